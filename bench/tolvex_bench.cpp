@@ -1,0 +1,84 @@
+// tolvex-bench [--runs N] FILE.fountain: times each per-keystroke stage on one script and prints
+// "stage median_ms" per stage, then "pages N".
+#include "bench_stage.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace tolvex::bench;
+
+namespace {
+
+double medianMilliseconds(const std::function<void()> &work, int runs)
+{
+    work();   // warm-up: compiled patterns, caches, first allocations
+    std::vector<double> times;
+    times.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto stop = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    const size_t mid = times.size() / 2;
+    return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2.0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: tolvex-bench [--runs N] FILE.fountain\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int runs = 20;
+    QString path;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--runs")) {
+            if (args.isEmpty())
+                return usage();
+            bool ok = false;
+            runs = args.takeFirst().toInt(&ok);
+            if (!ok || runs < 1)
+                return usage();
+        } else if (path.isEmpty()) {
+            path = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (path.isEmpty())
+        return usage();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "tolvex-bench: cannot read %s\n", qPrintable(path));
+        return 1;
+    }
+    const QString script = QString::fromUtf8(file.readAll());
+
+    auto ordered = stages();
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Stage &a, const Stage &b) { return a.order < b.order; });
+    for (const Stage &stage : ordered) {
+        const auto work = stage.prepare(script);
+        std::printf("%s %.3f\n", qPrintable(stage.name), medianMilliseconds(work, runs));
+    }
+    if (pageCounter())
+        std::printf("pages %d\n", pageCounter()(script));
+    return 0;
+}

@@ -1,0 +1,37 @@
+# Helpers that give every library and test executable the same shape.
+
+function(tolvex_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# tolvex_library(<name> [LINKS <targets>...])
+# Builds src/<name>/**/*.cpp into the static library tolvex_<name>, with src/ on the include path.
+function(tolvex_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(tolvex_${name} STATIC ${sources})
+  target_include_directories(tolvex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(tolvex_${name} PUBLIC ${ARG_LINKS})
+  set_target_properties(tolvex_${name} PROPERTIES AUTOMOC ON)
+  tolvex_warnings(tolvex_${name})
+endfunction()
+
+# tolvex_test(<name> [LINKS <targets>...])
+# Builds tests/<name>/**/*.cpp into <name>_tests and registers each GoogleTest case with CTest.
+function(tolvex_test name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} tolvex_testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE
+      TOLVEX_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
+      TOLVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
+  tolvex_warnings(${name}_tests)
+  gtest_discover_tests(${name}_tests
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,305 @@
+#include "core/json_coding.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace tolvex::json {
+
+namespace {
+
+const QString kWrongType = QStringLiteral("has the wrong type");
+
+} // namespace
+
+QByteArray encode(const QJsonObject &object)
+{
+    // QJsonObject keeps its keys sorted, so the output is stable byte for byte.
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QByteArray encode(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QJsonValue parse(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DecodingError(QStringLiteral("The data isn't valid JSON: %1 at offset %2.")
+                                .arg(error.errorString())
+                                .arg(error.offset));
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    throw DecodingError(QStringLiteral("The data isn't valid JSON."));
+}
+
+QJsonObject parseObject(const QByteArray &bytes)
+{
+    const QJsonValue value = parse(bytes);
+    if (!value.isObject())
+        throw DecodingError(QStringLiteral("Expected a JSON object."));
+    return value.toObject();
+}
+
+QJsonArray parseArray(const QByteArray &bytes)
+{
+    const QJsonValue value = parse(bytes);
+    if (!value.isArray())
+        throw DecodingError(QStringLiteral("Expected a JSON array."));
+    return value.toArray();
+}
+
+QDateTime wholeSeconds(const QDateTime &date)
+{
+    if (!date.isValid())
+        return date;
+    const qint64 seconds = date.toSecsSinceEpoch();
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+QString dateText(const QDateTime &date)
+{
+    return wholeSeconds(date).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+QDateTime parseDate(const QString &text)
+{
+    // Internet date-time: a date, "T", a time and a zone ("Z" or an offset).
+    static const QStringList forms = {QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")};
+    QDateTime date = QDateTime::fromString(text, forms.front());
+    if (date.isValid()) {
+        date.setTimeSpec(Qt::UTC);
+        return date;
+    }
+    const bool hasZone = text.endsWith(u'Z') || (text.size() > 6 && (text[text.size() - 6] == u'+'
+                                                                       || text[text.size() - 6] == u'-'));
+    if (text.size() >= 20 && text.size() <= 35 && text[10] == u'T' && hasZone) {
+        date = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (date.isValid())
+            return date.toUTC();
+    }
+    throw DecodingError(QStringLiteral("The date \u201c%1\u201d isn't an ISO 8601 date.").arg(text.left(64)));
+}
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QUuid parseUuid(const QString &text)
+{
+    const QUuid id = text.size() == 36 ? QUuid::fromString(text) : QUuid();
+    if (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
+        throw DecodingError(QStringLiteral("\u201c%1\u201d isn't a UUID.").arg(text.left(64)));
+    return id;
+}
+
+QString base64Text(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toBase64());
+}
+
+QByteArray parseBase64(const QString &text)
+{
+    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        throw DecodingError(QStringLiteral("The data isn't valid Base64."));
+    return result.decoded;
+}
+
+ObjectReader::ObjectReader(const QJsonValue &value, QString context) : m_context(std::move(context))
+{
+    if (!value.isObject())
+        throw DecodingError(QStringLiteral("%1: expected an object.").arg(m_context));
+    m_object = value.toObject();
+}
+
+void ObjectReader::fail(const QString &key, const QString &problem) const
+{
+    throw DecodingError(QStringLiteral("%1: \u201c%2\u201d %3.").arg(m_context, key, problem));
+}
+
+bool ObjectReader::has(const QString &key) const
+{
+    const auto it = m_object.constFind(key);
+    return it != m_object.constEnd() && !it->isNull() && !it->isUndefined();
+}
+
+QJsonValue ObjectReader::required(const QString &key) const
+{
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd())
+        fail(key, QStringLiteral("is missing"));
+    if (it->isNull())
+        fail(key, QStringLiteral("is null"));
+    return *it;
+}
+
+QString ObjectReader::requiredString(const QString &key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isString())
+        fail(key, kWrongType);
+    return v.toString();
+}
+
+std::optional<QString> ObjectReader::optionalString(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredString(key);
+}
+
+QString ObjectReader::string(const QString &key, const QString &fallback) const
+{
+    return optionalString(key).value_or(fallback);
+}
+
+bool ObjectReader::requiredBool(const QString &key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isBool())
+        fail(key, kWrongType);
+    return v.toBool();
+}
+
+std::optional<bool> ObjectReader::optionalBool(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredBool(key);
+}
+
+qint64 ObjectReader::toInt(const QJsonValue &value, const QString &what)
+{
+    if (!value.isDouble())
+        throw DecodingError(QStringLiteral("%1 isn't a number.").arg(what));
+    const double d = value.toDouble();
+    // Beyond 2^53 a double no longer holds every whole number; treat that as out of range.
+    constexpr double limit = 9007199254740992.0;
+    if (!std::isfinite(d) || std::floor(d) != d || d > limit || d < -limit)
+        throw DecodingError(QStringLiteral("%1 isn't a whole number in range.").arg(what));
+    return qint64(d);
+}
+
+QString ObjectReader::toString(const QJsonValue &value, const QString &what)
+{
+    if (!value.isString())
+        throw DecodingError(QStringLiteral("%1 isn't a text.").arg(what));
+    return value.toString();
+}
+
+qint64 ObjectReader::requiredInt(const QString &key) const
+{
+    return toInt(required(key), QStringLiteral("%1: \u201c%2\u201d").arg(m_context, key));
+}
+
+std::optional<qint64> ObjectReader::optionalInt(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredInt(key);
+}
+
+double ObjectReader::requiredDouble(const QString &key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isDouble() || !std::isfinite(v.toDouble()))
+        fail(key, kWrongType);
+    return v.toDouble();
+}
+
+std::optional<double> ObjectReader::optionalDouble(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredDouble(key);
+}
+
+QJsonArray ObjectReader::requiredArray(const QString &key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isArray())
+        fail(key, kWrongType);
+    return v.toArray();
+}
+
+std::optional<QJsonArray> ObjectReader::optionalArray(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredArray(key);
+}
+
+QJsonObject ObjectReader::requiredObject(const QString &key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isObject())
+        fail(key, kWrongType);
+    return v.toObject();
+}
+
+std::optional<QJsonObject> ObjectReader::optionalObject(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredObject(key);
+}
+
+QUuid ObjectReader::requiredUuid(const QString &key) const
+{
+    return parseUuid(requiredString(key));
+}
+
+std::optional<QUuid> ObjectReader::optionalUuid(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredUuid(key);
+}
+
+QDateTime ObjectReader::requiredDate(const QString &key) const
+{
+    return parseDate(requiredString(key));
+}
+
+std::optional<QDateTime> ObjectReader::optionalDate(const QString &key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return requiredDate(key);
+}
+
+QByteArray ObjectReader::requiredData(const QString &key) const
+{
+    return parseBase64(requiredString(key));
+}
+
+QStringList toStringList(const QJsonValue &value, const QString &what)
+{
+    if (!value.isArray())
+        throw DecodingError(QStringLiteral("%1 isn't a list.").arg(what));
+    QStringList list;
+    const QJsonArray array = value.toArray();
+    list.reserve(array.size());
+    for (const QJsonValue &item : array)
+        list.append(ObjectReader::toString(item, what));
+    return list;
+}
+
+QJsonArray fromStringList(const QStringList &list)
+{
+    QJsonArray array;
+    for (const QString &s : list)
+        array.append(s);
+    return array;
+}
+
+} // namespace tolvex::json

@@ -1,0 +1,37 @@
+// Text rules every engine shares: what "trimmed", "upper case" and "equal" mean for script text.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace tolvex::text {
+
+/// True for the two characters a Fountain line is trimmed of: space and tab.
+[[nodiscard]] constexpr bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+
+/// Removes spaces and tabs (only those) from both ends. Line breaks and other white space stay.
+[[nodiscard]] QString trimmed(QStringView s);
+[[nodiscard]] QStringView trimmedView(QStringView s);
+
+/// Full Unicode upper-casing, including expansions such as "ß" -> "SS".
+[[nodiscard]] QString uppercased(const QString &s);
+
+/// Full Unicode lower-casing.
+[[nodiscard]] QString lowercased(const QString &s);
+
+/// Equality under Unicode canonical equivalence ("é" precomposed equals "e" + U+0301).
+[[nodiscard]] bool canonicallyEqual(const QString &a, const QString &b);
+
+/// Canonical composition (NFC), the form used to compare and sort text.
+[[nodiscard]] QString canonical(const QString &s);
+
+/// The number of user-perceived characters (extended grapheme clusters).
+[[nodiscard]] qsizetype graphemeCount(const QString &s);
+
+/// True when the text holds only white space (or nothing).
+[[nodiscard]] bool isBlank(QStringView s);
+
+/// Compares two texts by Unicode code point after canonical composition.
+[[nodiscard]] int compareCanonical(const QString &a, const QString &b);
+
+} // namespace tolvex::text

@@ -1,0 +1,54 @@
+// The title page of a screenplay: ten named fields and the further fields in the order met.
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace tolvex {
+
+/// A title-page entry whose key is not one of the ten named fields, kept as written.
+struct TitlePageField
+{
+    QString key;
+    QString value;
+
+    friend bool operator==(const TitlePageField &, const TitlePageField &);
+};
+
+struct TitlePageInfo
+{
+    QString title;
+    QString author;
+    QString credit;
+    QString source;
+    QString contact;
+    QString draftDate;
+    QString copyright;
+    QString notes;
+    QString episode;
+    QString revision;
+    std::vector<TitlePageField> customFields;
+
+    /// The empty title page.
+    TitlePageInfo() = default;
+
+    /// Builds a page from the ordered key/value entries of a Fountain title block.
+    [[nodiscard]] static TitlePageInfo fromEntries(const std::vector<std::pair<QString, QString>> &entries);
+    /// Builds a page from field-name -> text, the names being the JSON keys of the ten text fields.
+    [[nodiscard]] static TitlePageInfo fromValues(const QList<std::pair<QString, QString>> &values);
+
+    /// All ten texts empty and no custom field (nothing is trimmed).
+    [[nodiscard]] bool isEmpty() const;
+
+    [[nodiscard]] QJsonObject toJson() const;
+    /// Tolerant per key, strict per type; throws DecodingError.
+    [[nodiscard]] static TitlePageInfo fromJson(const QJsonValue &value);
+
+    friend bool operator==(const TitlePageInfo &, const TitlePageInfo &);
+};
+
+} // namespace tolvex
