@@ -20,13 +20,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's Courier Prime files do not tell their faces apart; teach fontconfig which is which
+# (see the file's comment), then rescan once.
+font_rules="$(dirname "$0")/fontconfig/60-tolvex-courier-prime.conf"
+installed_rules=/etc/fonts/conf.d/60-tolvex-courier-prime.conf
+if ! cmp -s "$font_rules" "$installed_rules"; then
+  $SUDO install -m 644 "$font_rules" "$installed_rules"
+  $SUDO fc-cache -f >/dev/null
+fi

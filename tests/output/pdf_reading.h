@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace tolvex::testing {
@@ -50,12 +51,19 @@ inline QString pageText(const Poppler::Document &document, int pageIndex)
     return page ? page->text(QRectF()) : QString();
 }
 
-/// The words of a page grouped into lines by their vertical position, top to bottom.
+/// The words of a page grouped into lines by their vertical position, top to bottom and left to
+/// right within a line.
 inline QStringList pageLines(const Poppler::Document &document, int pageIndex)
 {
+    QList<PdfWord> words = pageWords(document, pageIndex);
+    std::stable_sort(words.begin(), words.end(), [](const PdfWord &a, const PdfWord &b) {
+        if (qAbs(a.box.top() - b.box.top()) > 2.0)
+            return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
     QStringList lines;
     double lastTop = -1000;
-    for (const PdfWord &word : pageWords(document, pageIndex)) {
+    for (const PdfWord &word : words) {
         if (lines.isEmpty() || qAbs(word.box.top() - lastTop) > 2.0) {
             lines.append(word.text);
             lastTop = word.box.top();
