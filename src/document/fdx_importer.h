@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/import_error.h"
+#include "document/import_payload.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,6 +39,11 @@ public:
 inline constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
 /// Element nesting deeper than this is refused; real files nest fewer than ten levels.
 inline constexpr int maxElementDepth = 64;
+
+/// The converted script split into title page and body, the name "<file> (FDX Imported)", and
+/// under "fdx" a folder holding the source file's bytes unchanged. Throws FileError when the node
+/// is not a regular file, else the errors of fountainText.
+[[nodiscard]] ImportPayload importFile(const FileNode &node);
 
 /// The Fountain text of an FDX file, lines joined with "\n". Throws FDXError when the file holds
 /// a DOCTYPE or ENTITY declaration anywhere (no DTD is ever read, let alone expanded), has no root
