@@ -29,19 +29,12 @@ std::optional<QFont> installedFont(const QString &name, double size)
         const QString family = name.left(space);
         if (!QFontDatabase::hasFamily(family))
             continue;
-        const QString style = name.mid(space + 1);
-        if (QFontDatabase::styles(family).contains(style, Qt::CaseInsensitive)) {
-            QFont font(family);
-            font.setStyleName(style);
-            setSize(font, size);
-            return font;
-        }
-        // A family whose files do not tell their faces apart still has the traits the name asks
-        // for, drawn by the font system.
-        const QString lower = style.toLower();
-        const bool bold = lower.contains(u"bold");
-        const bool italic = lower.contains(u"italic") || lower.contains(u"oblique");
-        if (!bold && !italic && lower != u"regular")
+        // The face is chosen by its traits, not by its style name: fonts whose files mislabel
+        // their styles still resolve to the face the name asks for.
+        const QString style = name.mid(space + 1).toLower();
+        const bool bold = style.contains(u"bold");
+        const bool italic = style.contains(u"italic") || style.contains(u"oblique");
+        if (!bold && !italic && style != u"regular")
             continue;
         QFont font(family);
         setSize(font, size);
