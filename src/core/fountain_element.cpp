@@ -1,6 +1,10 @@
 #include "core/fountain_element.h"
 
+#include "core/json_coding.h"
 #include "core/text.h"
+
+#include <QJsonArray>
+#include <limits>
 
 namespace tolvex {
 
@@ -59,6 +63,73 @@ const std::vector<FountainElementType> &allFountainElementTypes()
         return list;
     }();
     return all;
+}
+
+namespace {
+
+QJsonArray elementsToJson(const std::vector<FountainElement> &elements)
+{
+    QJsonArray array;
+    for (const auto &element : elements)
+        array.append(element.toJson());
+    return array;
+}
+
+std::optional<std::vector<FountainElement>> elementsFromJson(const json::ObjectReader &reader,
+                                                             const QString &key)
+{
+    const auto array = reader.optionalArray(key);
+    if (!array)
+        return std::nullopt;
+    std::vector<FountainElement> elements;
+    elements.reserve(size_t(array->size()));
+    for (const QJsonValue &value : *array)
+        elements.push_back(FountainElement::fromJson(value));
+    return elements;
+}
+
+} // namespace
+
+QJsonObject FountainElement::toJson() const
+{
+    QJsonObject object{
+        {QStringLiteral("id"), json::uuidText(id)},
+        {QStringLiteral("type"), rawValue(type)},
+        {QStringLiteral("text"), text},
+        {QStringLiteral("dual"), dual},
+    };
+    if (sceneNumber)
+        object.insert(QStringLiteral("sceneNumber"), *sceneNumber);
+    if (level)
+        object.insert(QStringLiteral("level"), *level);
+    if (left)
+        object.insert(QStringLiteral("left"), elementsToJson(*left));
+    if (right)
+        object.insert(QStringLiteral("right"), elementsToJson(*right));
+    return object;
+}
+
+FountainElement FountainElement::fromJson(const QJsonValue &value)
+{
+    const json::ObjectReader reader(value, QStringLiteral("Fountain element"));
+    FountainElement element;
+    element.id = reader.requiredUuid(QStringLiteral("id"));
+    const QString raw = reader.requiredString(QStringLiteral("type"));
+    const auto type = fountainElementTypeFromRaw(raw);
+    if (!type)
+        reader.fail(QStringLiteral("type"), QStringLiteral("is not an element kind (%1)").arg(raw));
+    element.type = *type;
+    element.text = reader.requiredString(QStringLiteral("text"));
+    element.dual = reader.requiredBool(QStringLiteral("dual"));
+    element.sceneNumber = reader.optionalString(QStringLiteral("sceneNumber"));
+    if (const auto level = reader.optionalInt(QStringLiteral("level"))) {
+        if (*level < std::numeric_limits<int>::min() || *level > std::numeric_limits<int>::max())
+            reader.fail(QStringLiteral("level"), QStringLiteral("is out of range"));
+        element.level = int(*level);
+    }
+    element.left = elementsFromJson(reader, QStringLiteral("left"));
+    element.right = elementsFromJson(reader, QStringLiteral("right"));
+    return element;
 }
 
 bool operator==(const FountainElement &a, const FountainElement &b)

@@ -41,6 +41,10 @@ struct TitlePageInfo
     /// Builds a page from field-name -> text, the names being the JSON keys of the ten text fields.
     [[nodiscard]] static TitlePageInfo fromValues(const QList<std::pair<QString, QString>> &values);
 
+    /// A Fountain key as the field mapping compares it: lower case, trimmed of spaces and tabs,
+    /// inner runs of white space collapsed to one space ("Draft  Date " -> "draft date").
+    [[nodiscard]] static QString normalizedKey(const QString &key);
+
     /// All ten texts empty and no custom field (nothing is trimmed).
     [[nodiscard]] bool isEmpty() const;
 

@@ -1,0 +1,151 @@
+#include "core/title_page_info.h"
+
+#include "core/json_coding.h"
+#include "core/regex.h"
+#include "core/text.h"
+
+#include <QJsonArray>
+
+namespace tolvex {
+
+namespace {
+
+/// The field a normalised Fountain key fills, or nullptr for a key the page does not name.
+QString TitlePageInfo::*fieldForKey(const QString &normalisedKey)
+{
+    struct Alias
+    {
+        const char16_t *key;
+        QString TitlePageInfo::*field;
+    };
+    static const Alias aliases[] = {
+        {u"title", &TitlePageInfo::title},
+        {u"episode", &TitlePageInfo::episode},
+        {u"credit", &TitlePageInfo::credit},
+        {u"author", &TitlePageInfo::author},
+        {u"authors", &TitlePageInfo::author},
+        {u"source", &TitlePageInfo::source},
+        {u"contact", &TitlePageInfo::contact},
+        {u"contact info", &TitlePageInfo::contact},
+        {u"draft date", &TitlePageInfo::draftDate},
+        {u"draftdate", &TitlePageInfo::draftDate},
+        {u"copyright", &TitlePageInfo::copyright},
+        {u"notes", &TitlePageInfo::notes},
+        {u"revision", &TitlePageInfo::revision},
+    };
+    for (const auto &alias : aliases) {
+        if (normalisedKey == QStringView(alias.key))
+            return alias.field;
+    }
+    return nullptr;
+}
+
+struct NamedField
+{
+    const char16_t *jsonKey;
+    QString TitlePageInfo::*field;
+};
+
+/// The ten text fields in declaration order, under their JSON keys.
+constexpr NamedField kNamedFields[] = {
+    {u"title", &TitlePageInfo::title},
+    {u"author", &TitlePageInfo::author},
+    {u"credit", &TitlePageInfo::credit},
+    {u"source", &TitlePageInfo::source},
+    {u"contact", &TitlePageInfo::contact},
+    {u"draftDate", &TitlePageInfo::draftDate},
+    {u"copyright", &TitlePageInfo::copyright},
+    {u"notes", &TitlePageInfo::notes},
+    {u"episode", &TitlePageInfo::episode},
+    {u"revision", &TitlePageInfo::revision},
+};
+
+} // namespace
+
+bool operator==(const TitlePageField &a, const TitlePageField &b)
+{
+    return text::canonicallyEqual(a.key, b.key) && text::canonicallyEqual(a.value, b.value);
+}
+
+QString TitlePageInfo::normalizedKey(const QString &key)
+{
+    static const Regex whitespaceRun(u"\\s+");
+    const QString lowered = text::trimmed(text::lowercased(key));
+    return whitespaceRun.replaceAll(lowered, u" ");
+}
+
+TitlePageInfo TitlePageInfo::fromEntries(const std::vector<std::pair<QString, QString>> &entries)
+{
+    TitlePageInfo page;
+    for (const auto &[key, value] : entries) {
+        QString TitlePageInfo::*field = fieldForKey(normalizedKey(key));
+        if (!field) {
+            page.customFields.push_back({key, value});
+            continue;
+        }
+        QString &target = page.*field;
+        // A repeated key (or an alias after its main key) keeps every value, one per line.
+        target = target.isEmpty() ? value : target + u'\n' + value;
+    }
+    return page;
+}
+
+TitlePageInfo TitlePageInfo::fromValues(const QList<std::pair<QString, QString>> &values)
+{
+    TitlePageInfo page;
+    for (const auto &[name, value] : values) {
+        for (const auto &named : kNamedFields) {
+            if (name == QStringView(named.jsonKey))
+                page.*named.field = value;
+        }
+    }
+    return page;
+}
+
+bool TitlePageInfo::isEmpty() const
+{
+    for (const auto &named : kNamedFields) {
+        if (!(this->*named.field).isEmpty())
+            return false;
+    }
+    return customFields.empty();
+}
+
+QJsonObject TitlePageInfo::toJson() const
+{
+    QJsonObject object;
+    for (const auto &named : kNamedFields)
+        object.insert(QString::fromUtf16(named.jsonKey), this->*named.field);
+    QJsonArray custom;
+    for (const auto &field : customFields)
+        custom.append(QJsonObject{{QStringLiteral("key"), field.key}, {QStringLiteral("value"), field.value}});
+    object.insert(QStringLiteral("customFields"), custom);
+    return object;
+}
+
+TitlePageInfo TitlePageInfo::fromJson(const QJsonValue &value)
+{
+    const json::ObjectReader reader(value, QStringLiteral("Title page"));
+    TitlePageInfo page;
+    for (const auto &named : kNamedFields)
+        page.*named.field = reader.string(QString::fromUtf16(named.jsonKey));
+    if (const auto custom = reader.optionalArray(QStringLiteral("customFields"))) {
+        for (const QJsonValue &element : *custom) {
+            const json::ObjectReader fieldReader(element, QStringLiteral("Title page custom field"));
+            page.customFields.push_back({fieldReader.requiredString(QStringLiteral("key")),
+                                         fieldReader.requiredString(QStringLiteral("value"))});
+        }
+    }
+    return page;
+}
+
+bool operator==(const TitlePageInfo &a, const TitlePageInfo &b)
+{
+    for (const auto &named : kNamedFields) {
+        if (!text::canonicallyEqual(a.*named.field, b.*named.field))
+            return false;
+    }
+    return a.customFields == b.customFields;
+}
+
+} // namespace tolvex

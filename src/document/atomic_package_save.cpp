@@ -1,0 +1,134 @@
+// Write beside, swap in, remove the old: the save path of every package.
+#include "document/atomic_package_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvex {
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool exists(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+/// Removes a file, link or whole folder without following links; best effort.
+void removeTree(const QString &path)
+{
+    struct stat info {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::lstat(encoded.constData(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode)) {
+        QDir(path).removeRecursively();
+        return;
+    }
+    ::unlink(encoded.constData());
+}
+
+/// Makes the renames in `directory` durable; a file system that cannot sync folders is no error.
+void syncDirectory(const QString &directory)
+{
+    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+void syncTree(const QString &path, const FileNode &node)
+{
+    if (!node.isDirectory())
+        return;
+    for (const auto &[name, child] : node.entries())
+        syncTree(path + u'/' + name, child);
+    syncDirectory(path);
+}
+
+int renameFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+        ? 0
+        : errno;
+}
+
+/// Swaps two existing paths in one step; returns 0 or the error number.
+int exchange(const QString &a, const QString &b)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                       QFile::encodeName(b).constData(), RENAME_EXCHANGE) == 0
+        ? 0
+        : errno;
+}
+
+} // namespace
+
+void AtomicPackageSave::save(const FileNode &root, const QString &destination)
+{
+    const QFileInfo target(destination);
+    const QString folder = target.absolutePath();
+    const QString name = target.fileName();
+    if (name.isEmpty())
+        throw FileError(QStringLiteral("No file name was given to save to."));
+    if (!QFileInfo(folder).isDir())
+        throw FileError(QStringLiteral("The folder %1 does not exist.").arg(folder));
+
+    const QString scratch = QStringLiteral("%1/.%2.saving-%3")
+                                .arg(folder, name, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    try {
+        root.writeTo(scratch);
+        syncTree(scratch, root);
+    } catch (...) {
+        removeTree(scratch);
+        throw;
+    }
+
+    const QString finalPath = folder + u'/' + name;
+    if (!exists(finalPath)) {
+        if (const int error = renameFile(scratch, finalPath)) {
+            removeTree(scratch);
+            throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
+        }
+        syncDirectory(folder);
+        return;
+    }
+
+    int error = exchange(scratch, finalPath);
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+        // A file system without atomic exchange: move the old package aside first and put it
+        // back if the new one cannot take its place.
+        const QString aside = scratch + QStringLiteral(".old");
+        error = renameFile(finalPath, aside);
+        if (error == 0) {
+            error = renameFile(scratch, finalPath);
+            if (error != 0)
+                renameFile(aside, finalPath);
+            else
+                renameFile(aside, scratch);   // so that the old package is removed below
+        }
+    }
+    if (error != 0) {
+        removeTree(scratch);
+        throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
+    }
+    syncDirectory(folder);
+    removeTree(scratch);   // now the previous package
+}
+
+} // namespace tolvex

@@ -1,0 +1,52 @@
+// Reads the entries of a ZIP archive into memory: central directory first, local headers as the
+// fallback, stored and raw-DEFLATE entries, with unsafe names refused and total size bounded.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace tolvex {
+
+/// Entry name -> uncompressed bytes. Directory entries never appear; of two entries with the same
+/// name, the one read later wins.
+using ZipEntryTable = QMap<QString, QByteArray>;
+
+namespace ZipArchiveReader {
+
+/// Upper bound of the bytes one read may decode in all, so that a small hostile archive (many
+/// entries pointing at the same data, or DEFLATE bombs) cannot demand gigabytes. Entries that would
+/// go past it are left out.
+inline constexpr qint64 maxTotalDecodedSize = qint64(256) * 1024 * 1024;
+
+/// Upper bound of one inflated entry, whatever its compression ratio.
+inline constexpr qint64 maxInflatedEntrySize = qint64(512) * 1024 * 1024;
+
+/// The central directory's table; the local-header scan when that gives no table or an empty one.
+/// `budget` bounds the bytes decoded in all (tests pass a small one).
+[[nodiscard]] ZipEntryTable readEntries(QByteArrayView archive, qint64 budget = maxTotalDecodedSize);
+
+/// The entries listed in the central directory, or nullopt when no end record is found. Reading
+/// stops at the first damaged directory record and keeps what was read before it.
+[[nodiscard]] std::optional<ZipEntryTable> readCentralDirectory(QByteArrayView archive,
+                                                               qint64 budget = maxTotalDecodedSize);
+
+/// The entries of the local records from the start of the archive up to the first record that is
+/// not whole. Data descriptors are not supported.
+[[nodiscard]] ZipEntryTable scanLocalHeaders(QByteArrayView archive, qint64 budget = maxTotalDecodedSize);
+
+/// Raw DEFLATE (no zlib or gzip framing) into a buffer of the declared size. A declared size below
+/// 1 gives empty bytes; empty input, a declared size above the ratio limit, corrupt or truncated
+/// data give nullopt. Output beyond the declared size is dropped.
+[[nodiscard]] std::optional<QByteArray> inflateRaw(QByteArrayView compressed, qint64 expectedSize);
+
+/// False for names that could reach outside the folder they are unpacked into: an absolute path,
+/// a "." or ".." component, a backslash or a NUL character.
+[[nodiscard]] bool isSafeEntryName(const QString &name);
+
+} // namespace ZipArchiveReader
+
+} // namespace tolvex

@@ -1,0 +1,55 @@
+#include "production/breakdown_override_data.h"
+
+#include "core/json_coding.h"
+
+namespace tolvex {
+
+SceneBreakdown BreakdownOverrideData::appliedTo(SceneBreakdown breakdown) const
+{
+    if (cast)
+        breakdown.cast = *cast;
+    if (elements) {
+        for (auto it = elements->cbegin(); it != elements->cend(); ++it)
+            breakdown.elements.insert(it.key(), it.value());
+    }
+    return breakdown;
+}
+
+QJsonObject BreakdownOverrideData::toJson() const
+{
+    QJsonObject object;
+    if (cast)
+        object.insert(QStringLiteral("cast"), json::fromStringList(*cast));
+    if (elements)
+        object.insert(QStringLiteral("elements"), detail::elementsToJson(*elements));
+    return object;
+}
+
+BreakdownOverrideData BreakdownOverrideData::fromJson(const QJsonValue &value)
+{
+    const QString context = QStringLiteral("Breakdown override");
+    const json::ObjectReader reader(value, context);
+    BreakdownOverrideData data;
+    if (const auto cast = reader.optionalArray(QStringLiteral("cast")))
+        data.cast = json::toStringList(*cast, context + QStringLiteral(": \u201ccast\u201d"));
+    if (const auto elements = reader.optionalObject(QStringLiteral("elements")))
+        data.elements = detail::elementsFromJson(*elements, context);
+    return data;
+}
+
+std::vector<SceneBreakdown> applyBreakdownOverrides(std::vector<SceneBreakdown> breakdowns,
+                                                    const QList<SceneKey> &keys,
+                                                    const BreakdownOverrides &overrides)
+{
+    if (overrides.isEmpty())
+        return breakdowns;
+    const size_t count = std::min(breakdowns.size(), size_t(keys.size()));
+    for (size_t i = 0; i < count; ++i) {
+        const auto it = overrides.constFind(keys[qsizetype(i)]);
+        if (it != overrides.constEnd())
+            breakdowns[i] = it->appliedTo(std::move(breakdowns[i]));
+    }
+    return breakdowns;
+}
+
+} // namespace tolvex

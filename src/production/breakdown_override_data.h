@@ -1,0 +1,45 @@
+// The user's corrections of one scene's breakdown, kept by scene key in the document.
+#pragma once
+
+#include "production/scene_breakdown.h"
+#include "production/scene_key.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+struct BreakdownOverrideData
+{
+    /// When present, the scene's whole cast (a present empty list empties it).
+    std::optional<QStringList> cast;
+    /// When present, per category the whole item list; categories not named keep the engine's.
+    std::optional<BreakdownElements> elements;
+
+    /// The breakdown with this correction applied: a present cast replaces the cast, each entry
+    /// of a present map replaces (or adds) the list under its id; the rest stays as built.
+    [[nodiscard]] SceneBreakdown appliedTo(SceneBreakdown breakdown) const;
+
+    /// Both keys only when present.
+    [[nodiscard]] QJsonObject toJson() const;
+    /// Both keys optional (missing or null: absent). Throws DecodingError.
+    [[nodiscard]] static BreakdownOverrideData fromJson(const QJsonValue &value);
+
+    friend bool operator==(const BreakdownOverrideData &, const BreakdownOverrideData &) = default;
+};
+
+/// The document's corrections by scene key.
+using BreakdownOverrides = QHash<SceneKey, BreakdownOverrideData>;
+
+/// Applies the stored corrections to freshly built breakdowns, pairing breakdowns and keys by
+/// position (the shorter list decides the length). Corrections whose key names no current scene
+/// have no effect and are kept by the caller.
+[[nodiscard]] std::vector<SceneBreakdown> applyBreakdownOverrides(std::vector<SceneBreakdown> breakdowns,
+                                                                  const QList<SceneKey> &keys,
+                                                                  const BreakdownOverrides &overrides);
+
+} // namespace tolvex

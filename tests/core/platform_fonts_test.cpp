@@ -1,0 +1,101 @@
+// Font lookup with its fallbacks, bold and italic faces, and the current drawing target.
+#include "core/platform_fonts.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace tolvex;
+
+namespace {
+
+bool courierPrimeInstalled()
+{
+    return QFontDatabase::hasFamily(QStringLiteral("Courier Prime"));
+}
+
+} // namespace
+
+TEST(PlatformFontResolver, MissingFamilyFallsBackToFixedPitchAtTheAskedSize)
+{
+    const QFont font = PlatformFontResolver::font(QStringLiteral("No Such Font"), 12);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 12);
+}
+
+TEST(PlatformFontResolver, FindsInstalledFamilyAndFamilyStyleNames)
+{
+    if (!courierPrimeInstalled())
+        GTEST_SKIP() << "Courier Prime is not installed";
+    const QFont regular = PlatformFontResolver::font(QStringLiteral("Courier Prime"), 12);
+    EXPECT_EQ(QFontInfo(regular).family(), QStringLiteral("Courier Prime"));
+    EXPECT_FALSE(PlatformFontTraits::isBold(regular));
+    EXPECT_FALSE(PlatformFontTraits::isItalic(regular));
+
+    const QFont boldItalic = PlatformFontResolver::font(QStringLiteral("Courier Prime Bold Italic"), 12);
+    EXPECT_EQ(QFontInfo(boldItalic).family(), QStringLiteral("Courier Prime"));
+    EXPECT_TRUE(PlatformFontTraits::isBold(boldItalic));
+    EXPECT_TRUE(PlatformFontTraits::isItalic(boldItalic));
+    EXPECT_DOUBLE_EQ(boldItalic.pointSizeF(), 12);
+}
+
+TEST(PlatformFontTraits, ConvertsToBoldAndItalicAndLeavesAFontAloneWithoutFlags)
+{
+    const QFont base = PlatformFontResolver::font(QStringLiteral("Courier Prime"), 12);
+    EXPECT_EQ(PlatformFontTraits::font(base, false, false), base);
+
+    struct Case
+    {
+        bool bold;
+        bool italic;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        const QFont converted = PlatformFontTraits::font(base, c.bold, c.italic);
+        EXPECT_EQ(PlatformFontTraits::isBold(converted), c.bold) << c.bold << c.italic;
+        EXPECT_EQ(PlatformFontTraits::isItalic(converted), c.italic) << c.bold << c.italic;
+        EXPECT_EQ(QFontInfo(converted).family(), QFontInfo(base).family());
+        EXPECT_DOUBLE_EQ(converted.pointSizeF(), 12);
+    }
+}
+
+TEST(PlatformGraphics, RestoresThePreviousTargetAfterwardsEvenOnThrow)
+{
+    QImage image(100, 200, QImage::Format_ARGB32);
+    QPainter outer(&image);
+    QPainter *seenInside = nullptr;
+    EXPECT_EQ(PlatformGraphics::currentPainter(), nullptr);
+    PlatformGraphics::withContext(outer, true, [&] {
+        seenInside = PlatformGraphics::currentPainter();
+        QImage other(10, 10, QImage::Format_ARGB32);
+        QPainter inner(&other);
+        PlatformGraphics::withContext(inner, true, [&] {
+            EXPECT_EQ(PlatformGraphics::currentPainter(), &inner);
+        });
+        EXPECT_EQ(PlatformGraphics::currentPainter(), &outer);
+    });
+    EXPECT_EQ(seenInside, &outer);
+    EXPECT_EQ(PlatformGraphics::currentPainter(), nullptr);
+
+    EXPECT_THROW(PlatformGraphics::withContext(outer, true, [] { throw std::runtime_error("drawing failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(PlatformGraphics::currentPainter(), nullptr);
+    EXPECT_TRUE(outer.transform().isIdentity());
+}
+
+TEST(PlatformGraphics, FlippedRunsYDownAndUnflippedRunsYUp)
+{
+    QImage image(100, 200, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    PlatformGraphics::withContext(painter, true, [&] {
+        EXPECT_EQ(painter.transform().map(QPointF(10, 0)), QPointF(10, 0));
+    });
+    PlatformGraphics::withContext(painter, false, [&] {
+        EXPECT_EQ(painter.transform().map(QPointF(10, 0)), QPointF(10, 200));
+        EXPECT_EQ(painter.transform().map(QPointF(10, 150)), QPointF(10, 50));
+    });
+    EXPECT_TRUE(painter.transform().isIdentity());
+}

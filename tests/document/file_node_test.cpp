@@ -1,0 +1,113 @@
+// File trees: disk round trip, unsafe names, and values that do not leak changes into copies.
+#include "document/file_node.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+FileNode sampleTree()
+{
+    FileNode assets = FileNode::directory({
+        {QStringLiteral("poster.png"), FileNode::file(QByteArray("\x89PNG\0\x01\xff", 7))},
+        {QStringLiteral("Notes – draft 2.md"), FileNode::file("# Notes\n")},
+        {QStringLiteral(".hidden"), FileNode::file("h")},
+        {QStringLiteral("empty.txt"), FileNode::file({})},
+        {QStringLiteral("folder"), FileNode::directory()},
+        {QStringLiteral("link"), FileNode::symbolicLink(QStringLiteral("../elsewhere/target"))},
+    });
+    return FileNode::directory({{QStringLiteral("assets"), assets},
+                                {QStringLiteral("text.md"), FileNode::file("INT. HOUSE - DAY\n")}});
+}
+
+} // namespace
+
+TEST(FileNode, TreeSurvivesWriteAndReadBack)
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("Package.qndl"));
+    const FileNode tree = sampleTree();
+
+    tree.writeTo(path);
+    const FileNode back = FileNode::readFrom(path);
+
+    EXPECT_EQ(back, tree);
+    EXPECT_EQ(back.preferredName(), QStringLiteral("Package.qndl"));
+    const FileNode *link = back.entry(QStringLiteral("assets"))->entry(QStringLiteral("link"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isSymbolicLink());   // kept as a link, not followed (its target is missing)
+    EXPECT_EQ(link->preferredName(), QStringLiteral("link"));
+}
+
+TEST(FileNode, LinkToAFolderOutsideIsNotFollowed)
+{
+    QTemporaryDir scratch;
+    QDir(scratch.path()).mkdir(QStringLiteral("outside"));
+    QFile secret(scratch.filePath(QStringLiteral("outside/secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("not part of the package");
+    secret.close();
+    const QString path = scratch.filePath(QStringLiteral("Package.qndl"));
+    FileNode::directory({{QStringLiteral("out"), FileNode::symbolicLink(scratch.filePath(QStringLiteral("outside")))}})
+        .writeTo(path);
+
+    const FileNode back = FileNode::readFrom(path);
+
+    ASSERT_TRUE(back.entry(QStringLiteral("out"))->isSymbolicLink());
+    EXPECT_TRUE(back.entry(QStringLiteral("out"))->entries().empty());
+}
+
+TEST(FileNode, NamesThatLeaveTheirFolderAreRefusedBeforeWriting)
+{
+    const QString badNames[] = {QString(), QStringLiteral("."), QStringLiteral(".."),
+                                QStringLiteral("../escape.txt"), QStringLiteral("a/b"),
+                                QStringLiteral("nul") + QChar(0)};
+    for (const QString &bad : badNames) {
+        SCOPED_TRACE(bad.toStdString());
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath(QStringLiteral("Package.qndl"));
+        FileNode tree = sampleTree();
+        FileNode assets = *tree.entry(QStringLiteral("assets"));
+        assets.setEntry(bad, FileNode::file("x"));
+        tree.setEntry(QStringLiteral("assets"), assets);
+
+        EXPECT_THROW(tree.writeTo(path), FileError);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_FALSE(QFileInfo::exists(scratch.filePath(QStringLiteral("escape.txt"))));
+    }
+}
+
+TEST(FileNode, ChangingACopyLeavesTheOriginal)
+{
+    const FileNode original = sampleTree();
+    FileNode copy = original;
+    FileNode assets = *copy.entry(QStringLiteral("assets"));
+    assets.setEntry(QStringLiteral("poster.png"), FileNode::file("replaced"));
+    assets.removeEntry(QStringLiteral(".hidden"));
+    copy.setEntry(QStringLiteral("assets"), assets);
+
+    EXPECT_EQ(original, sampleTree());
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(copy.entry(QStringLiteral("assets"))->entry(QStringLiteral("poster.png"))->contents(),
+              QByteArray("replaced"));
+}
+
+TEST(FileNode, EntriesTakeTheirNameAsPreferredName)
+{
+    FileNode folder;
+    folder.setEntry(QStringLiteral("b.txt"), FileNode::file("b", QStringLiteral("other-name.txt")));
+    const FileNode built = FileNode::directory({{QStringLiteral("a.txt"), FileNode::file("a")}});
+
+    EXPECT_EQ(folder.entry(QStringLiteral("b.txt"))->preferredName(), QStringLiteral("b.txt"));
+    EXPECT_EQ(built.entry(QStringLiteral("a.txt"))->preferredName(), QStringLiteral("a.txt"));
+}
+
+TEST(FileNode, ReadingAMissingPathFails)
+{
+    QTemporaryDir scratch;
+    EXPECT_THROW((void)FileNode::readFrom(scratch.filePath(QStringLiteral("missing"))), FileError);
+}

@@ -1,0 +1,161 @@
+// The ZIP reader: both ways of finding entries, DEFLATE, and the defences against hostile archives.
+#include "document/zip_archive_reader.h"
+
+#include "core/stored_zip_writer.h"
+#include "zip_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+namespace zf = tolvex::zipfixture;
+
+namespace {
+
+ZipEntryTable table(std::initializer_list<std::pair<const char *, QByteArray>> entries)
+{
+    ZipEntryTable result;
+    for (const auto &[name, data] : entries)
+        result.insert(QString::fromUtf8(name), data);
+    return result;
+}
+
+} // namespace
+
+TEST(ZipArchiveReader, ReadsWhatTheStoredWriterWrites)
+{
+    const auto zip = ZipStoredWriter::archive({{QStringLiteral("B.textbundle/"), {}},
+                                               {QStringLiteral("B.textbundle/text.md"), "INT. X"},
+                                               {QStringLiteral("B.textbundle/caf\u00E9.txt"), QByteArray("\xFF\x00", 2)},
+                                               {QStringLiteral("B.textbundle/empty"), {}}});
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(ZipArchiveReader::readEntries(*zip),
+              table({{"B.textbundle/text.md", "INT. X"},
+                     {"B.textbundle/caf\xC3\xA9.txt", QByteArray("\xFF\x00", 2)},
+                     {"B.textbundle/empty", {}}}));
+}
+
+TEST(ZipArchiveReader, InflatesDeflatedEntries)
+{
+    const QByteArray script = QByteArray("INT. HOUSE - DAY\n\nJOHN\nHello.\n").repeated(200);
+    const QByteArray zip = zf::archive({zf::deflated("text.md", script), zf::stored("info.json", "{}")},
+                                       "a trailing archive comment");
+    EXPECT_EQ(ZipArchiveReader::readEntries(zip), table({{"text.md", script}, {"info.json", "{}"}}));
+}
+
+TEST(ZipArchiveReader, FallsBackToLocalHeadersWhenTheDirectoryIsGone)
+{
+    const std::vector<zf::Record> records = {zf::stored("a.txt", "alpha"), zf::deflated("b.txt", "beta beta beta")};
+    const auto expected = table({{"a.txt", "alpha"}, {"b.txt", "beta beta beta"}});
+
+    EXPECT_FALSE(ZipArchiveReader::readCentralDirectory(zf::localsOnly(records)).has_value());
+    EXPECT_EQ(ZipArchiveReader::readEntries(zf::localsOnly(records)), expected);
+
+    // A directory whose offset points nowhere yields an empty table, so the scan takes over too.
+    QByteArray locals = zf::localsOnly(records);
+    QByteArray badEnd = locals + zf::endRecord(2, 0, 0x7FFFFFF0);
+    EXPECT_EQ(ZipArchiveReader::readCentralDirectory(badEnd), ZipEntryTable());
+    EXPECT_EQ(ZipArchiveReader::readEntries(badEnd), expected);
+
+    // A damaged local record ends the scan; what came before it is kept.
+    QByteArray damaged = locals;
+    damaged.append(QByteArray("PK\x03\x04", 4) + QByteArray(10, '\0'));
+    EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(damaged), expected);
+}
+
+TEST(ZipArchiveReader, DamagedDirectoryRecordKeepsTheEntriesBeforeIt)
+{
+    QByteArray zip = zf::archive({zf::stored("one", "1"), zf::stored("two", "2"), zf::stored("three", "3")});
+    const qsizetype directory = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    const qsizetype second = zip.indexOf(QByteArray("PK\x01\x02", 4), directory + 4);
+    zip[second] = 'X';
+    EXPECT_EQ(ZipArchiveReader::readEntries(zip), table({{"one", "1"}}));
+}
+
+TEST(ZipArchiveReader, LeavesOutEntriesItCannotOrMustNotRead)
+{
+    zf::Record unknownMethod = zf::stored("bzip.txt", "data");
+    unknownMethod.method = 12;
+    zf::Record corrupt = zf::deflated("corrupt.txt", QByteArray(1000, 'x'));
+    corrupt.payload[0] = char(0xFF);   // reserved block type
+    zf::Record truncated = zf::deflated("truncated.txt", QByteArray("some text that compresses").repeated(50));
+    truncated.payload.chop(truncated.payload.size() / 2);
+    zf::Record emptyDeclared = zf::deflated("zero.txt", "abc");
+    emptyDeclared.uncompressedSize = 0;
+    zf::Record overLimit = zf::deflated("bomb.txt", "abc");
+    overLimit.uncompressedSize = quint32(overLimit.payload.size() * 1100 + 65537);
+
+    const std::vector<zf::Record> records = {
+        unknownMethod, corrupt, truncated, emptyDeclared, overLimit,
+        zf::stored("../outside.txt", "x"), zf::stored("/etc/passwd", "x"),
+        zf::stored("dir\\win.txt", "x"), zf::stored("a/../../b.txt", "x"),
+        zf::stored("./dot.txt", "x"), zf::stored(QByteArray("nul\0.txt", 8), "x"),
+        zf::stored("dir/", {}), zf::stored("kept.txt", "ok"),
+    };
+    const auto expected = table({{"zero.txt", {}}, {"kept.txt", "ok"}});
+    EXPECT_EQ(ZipArchiveReader::readEntries(zf::archive(records)), expected);
+    EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(zf::localsOnly(records)), expected);
+}
+
+TEST(ZipArchiveReader, SafeEntryNames)
+{
+    const struct { const char16_t *name; bool safe; } cases[] = {
+        {u"text.md", true}, {u"A.textbundle/assets/a.png", true}, {u"..name", true}, {u"a..b/c", true},
+        {u"..", false}, {u"../x", false}, {u"x/..", false}, {u"/abs", false}, {u"a\\b", false},
+        {u"./x", false}, {u"a/./b", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZipArchiveReader::isSafeEntryName(QString::fromUtf16(c.name)), c.safe)
+            << QString::fromUtf16(c.name).toStdString();
+    EXPECT_FALSE(ZipArchiveReader::isSafeEntryName(QString(QChar(0)) + QStringLiteral("x")));
+}
+
+TEST(ZipArchiveReader, LaterDuplicateWinsAndBadUtf8NameBecomesEmpty)
+{
+    const QByteArray zip = zf::archive({zf::stored("same", "first"), zf::stored("same", "second"),
+                                        zf::stored("\xC3\x28", "bad name")});
+    EXPECT_EQ(ZipArchiveReader::readEntries(zip), table({{"same", "second"}, {"", "bad name"}}));
+}
+
+TEST(ZipArchiveReader, TotalDecodedSizeIsBounded)
+{
+    // Ten directory records share one 1,000-byte local record: decoding them all would cost ten
+    // times the file. With a budget of 3,500 bytes only three are read.
+    const zf::Record big = zf::stored("big", QByteArray(1000, 'b'));
+    QByteArray zip = zf::localHeader(big) + big.payload;
+    QByteArray directory;
+    for (int i = 0; i < 10; ++i) {
+        zf::Record alias = big;
+        alias.name = "copy" + QByteArray::number(i);
+        directory += zf::centralHeader(alias, 0);
+    }
+    zip += directory + zf::endRecord(10, quint32(directory.size()), quint32(zip.size()));
+    EXPECT_EQ(ZipArchiveReader::readEntries(zip, 3500).size(), 3);
+
+    // A deflate bomb is charged at its declared size before it is inflated.
+    const QByteArray zeros(2'000'000, '\0');
+    const QByteArray bombs = zf::archive({zf::deflated("b1", zeros), zf::deflated("b2", zeros),
+                                          zf::stored("small", "s")});
+    ASSERT_LT(bombs.size(), 20'000);
+    const auto bounded = ZipArchiveReader::readEntries(bombs, 3'000'000);
+    EXPECT_EQ(bounded.keys(), QStringList({"b1", "small"}));
+    EXPECT_EQ(bounded.value("b1"), zeros);
+}
+
+TEST(ZipArchiveReader, InputThatIsNoArchive)
+{
+    EXPECT_FALSE(ZipArchiveReader::readCentralDirectory(QByteArray("short")).has_value());
+    EXPECT_TRUE(ZipArchiveReader::readEntries(QByteArray()).isEmpty());
+    EXPECT_TRUE(ZipArchiveReader::readEntries(QByteArray(5000, '\x7F')).isEmpty());
+    EXPECT_TRUE(ZipArchiveReader::readEntries(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\xFF')).isEmpty());
+}
+
+TEST(ZipArchiveReader, InflateRawLimits)
+{
+    const QByteArray data = QByteArray("abcdefgh").repeated(100);
+    const QByteArray packed = zf::deflateRaw(data);
+    EXPECT_EQ(ZipArchiveReader::inflateRaw(packed, data.size()), data);
+    EXPECT_EQ(ZipArchiveReader::inflateRaw(packed, 10), data.left(10));   // excess dropped
+    EXPECT_EQ(ZipArchiveReader::inflateRaw(packed, 0), QByteArray());
+    EXPECT_EQ(ZipArchiveReader::inflateRaw(QByteArray(), 5), std::nullopt);
+    EXPECT_EQ(ZipArchiveReader::inflateRaw(packed, packed.size() * 1100 + 65537), std::nullopt);
+}

@@ -1,0 +1,193 @@
+// The scene-grouped line diff of two script texts.
+#include "scriptci/script_diff.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tolvex::ScriptDiff {
+
+void PrintTo(const Line &line, std::ostream *out)
+{
+    *out << (line.kind == Line::Kind::added ? "+" : "-") << '"' << line.text.toStdString() << '"';
+}
+
+void PrintTo(const SceneChange &change, std::ostream *out)
+{
+    *out << "{" << change.id << " " << change.heading.toStdString() << " #" << change.sceneNumber.toStdString()
+         << "# " << ::testing::PrintToString(change.lines) << "}";
+}
+
+} // namespace tolvex::ScriptDiff
+
+using namespace tolvex;
+using ScriptDiff::Line;
+using ScriptDiff::SceneChange;
+
+namespace {
+
+Line added(const char *text)
+{
+    return {Line::Kind::added, QString::fromUtf8(text)};
+}
+
+Line removed(const char *text)
+{
+    return {Line::Kind::removed, QString::fromUtf8(text)};
+}
+
+const QString fiveScenes = QStringLiteral(
+        "Title: Test\n"
+        "\n"
+        "INT. ONE - DAY\n\nFirst.\n\n"
+        "EXT. TWO - NIGHT #2#\n\nSecond.\n\n"
+        "INT. THREE - DAY\n\nThird.\n\n"
+        "EXT. FOUR - DAY\n\nFourth.\n\n"
+        "INT. FIVE - DAY #5A#\n\nFifth.\n");
+
+QString replaced(QString text, const char *from, const char *to)
+{
+    return text.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+}
+
+} // namespace
+
+TEST(ScriptDiff, EqualTextsGiveNoChanges)
+{
+    EXPECT_TRUE(ScriptDiff::diff(fiveScenes, fiveScenes).empty());
+    EXPECT_TRUE(ScriptDiff::diff(QString(), QString()).empty());
+}
+
+TEST(ScriptDiff, GroupsChangesUnderTheirScene)
+{
+    struct Case
+    {
+        const char *name;
+        QString newer;
+        std::vector<SceneChange> expected;
+    };
+    const std::vector<Case> cases{
+        {"front matter", replaced(fiveScenes, "Title: Test", "Title: Other"),
+         {{0, "(front matter)", "", {removed("Title: Test"), added("Title: Other")}}}},
+        {"third scene only", replaced(fiveScenes, "Third.", "Third, changed."),
+         {{0, "INT. THREE - DAY", "", {removed("Third."), added("Third, changed.")}}}},
+        {"scenes two and five take ids 0 and 1",
+         replaced(replaced(fiveScenes, "Second.", "Deux."), "Fifth.", "Cinq."),
+         {{0, "EXT. TWO - NIGHT", "2", {removed("Second."), added("Deux.")}},
+          {1, "INT. FIVE - DAY", "5A", {removed("Fifth."), added("Cinq.")}}}},
+        {"a scene added at the end belongs to the last unchanged heading",
+         fiveScenes + QStringLiteral("\nINT. SIX - DAY\n\nSixth.\n"),
+         {{0, "INT. FIVE - DAY", "5A",
+           {added("INT. SIX - DAY"), added(""), added("Sixth."), added("")}}}},
+        {"a renumbered heading is a change of the scene before it",
+         replaced(replaced(fiveScenes, "EXT. TWO - NIGHT #2#", "EXT. TWO - NIGHT #3#"), "Second.", "Zwei."),
+         // No unchanged heading comes between, so the old scene two's body belongs to scene one.
+         {{0, "INT. ONE - DAY", "",
+           {removed("EXT. TWO - NIGHT #2#"), added("EXT. TWO - NIGHT #3#"), removed("Second."),
+            added("Zwei.")}}}},
+        {"a final line feed added", fiveScenes + QStringLiteral("\n"),
+         {{0, "INT. FIVE - DAY", "5A", {added("")}}}},
+        {"a line deleted", replaced(fiveScenes, "Fourth.\n", ""),
+         {{0, "EXT. FOUR - DAY", "", {removed("Fourth.")}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScriptDiff::diff(fiveScenes, c.newer), c.expected);
+    }
+}
+
+TEST(ScriptDiff, MovedSceneShowsAsRemovedAndAdded)
+{
+    const QString older = QStringLiteral("INT. A - DAY\n\nAlpha.\n\nINT. B - DAY\n\nBeta.\n\nINT. C - DAY\n\nGamma.\n");
+    const QString newer = QStringLiteral("INT. A - DAY\n\nAlpha.\n\nINT. C - DAY\n\nGamma.\n\nINT. B - DAY\n\nBeta.\n");
+    const auto changes = ScriptDiff::diff(older, newer);
+    int addedLines = 0, removedLines = 0;
+    for (const SceneChange &change : changes) {
+        addedLines += change.added();
+        removedLines += change.removed();
+    }
+    EXPECT_GT(addedLines, 0);
+    EXPECT_EQ(addedLines, removedLines);
+    QStringList removedTexts, addedTexts;
+    for (const SceneChange &change : changes) {
+        for (const Line &line : change.lines)
+            (line.kind == Line::Kind::added ? addedTexts : removedTexts) << line.text;
+    }
+    // One of the two scenes stays put; the other is taken out in one place and put in another.
+    const bool movedB = removedTexts.contains(QStringLiteral("Beta.")) && addedTexts.contains(QStringLiteral("Beta."));
+    const bool movedC = removedTexts.contains(QStringLiteral("Gamma.")) && addedTexts.contains(QStringLiteral("Gamma."));
+    EXPECT_TRUE(movedB != movedC);
+}
+
+TEST(ScriptDiff, LineDiffListsEveryLineOnceWithRemovalsFirst)
+{
+    using ScriptDiff::Entry;
+    using ScriptDiff::EntryKind;
+    const auto entries = ScriptDiff::lineDiff({"a", "b", "c", "d"}, {"a", "x", "c", "d", "e"});
+    const std::vector<Entry> expected{{EntryKind::context, "a"}, {EntryKind::removed, "b"},
+                                      {EntryKind::added, "x"},   {EntryKind::context, "c"},
+                                      {EntryKind::context, "d"}, {EntryKind::added, "e"}};
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(ScriptDiff, CarriageReturnsStayOnTheirLine)
+{
+    const auto changes = ScriptDiff::diff(QStringLiteral("INT. A #7#\r\nOne.\r\n"),
+                                          QStringLiteral("INT. A #7#\r\nTwo.\r\n"));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].heading, QStringLiteral("INT. A"));
+    EXPECT_EQ(changes[0].sceneNumber, QStringLiteral("7"));
+    EXPECT_EQ(changes[0].lines, (std::vector<Line>{removed("One.\r"), added("Two.\r")}));
+}
+
+TEST(ScriptDiff, HeadingTagsAndPrefixes)
+{
+    struct Case
+    {
+        QString line;
+        QString heading;
+        QString number;
+    };
+    const std::vector<Case> cases{
+        {"INT. KITCHEN - DAY #12A#", "INT. KITCHEN - DAY", "12A"},
+        {"INT. KITCHEN - DAY", "INT. KITCHEN - DAY", ""},
+        {"EXT. PARK #1#   ", "EXT. PARK", "1"},
+        {"  int. house  ", "int. house", ""},
+        {"INT. A #1# - #2#", "INT. A #1# -", "2"},
+        {"\u00A0EXT. FIELD\u2003#3#", "EXT. FIELD", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(ScriptDiff::headingWithoutNumber(c.line), c.heading);
+        EXPECT_EQ(ScriptDiff::sceneNumber(c.line), c.number);
+    }
+
+    // A lower-case heading still opens a scene; "INTERIOR" needs the space or full stop to count.
+    const auto lower = ScriptDiff::diff(QStringLiteral("int. house\nOld.\n"), QStringLiteral("int. house\nNew.\n"));
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_EQ(lower[0].heading, QStringLiteral("int. house"));
+    const auto interior = ScriptDiff::diff(QStringLiteral("INTERIOR\nOld.\n"), QStringLiteral("INTERIOR\nNew.\n"));
+    ASSERT_EQ(interior.size(), 1u);
+    EXPECT_EQ(interior[0].heading, QStringLiteral("(front matter)"));
+}
+
+TEST(ScriptDiff, CountsAddedAndRemovedLines)
+{
+    const SceneChange change{0, "INT. A", "", {added("x"), removed("y"), added("z")}};
+    EXPECT_EQ(change.added(), 2);
+    EXPECT_EQ(change.removed(), 1);
+}
+
+TEST(ScriptDiff, SmallEditInALongScriptIsReportedInItsScene)
+{
+    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
+    if (!file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "corpus not available";
+    const QString older = QString::fromUtf8(file.readAll());
+    QStringList lines = older.split(u'\n');
+    const qsizetype middle = lines.size() / 2;
+    lines.insert(middle, QStringLiteral("A NEW LINE NOBODY WROTE BEFORE."));
+    const auto changes = ScriptDiff::diff(older, lines.join(u'\n'));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].lines, std::vector<Line>{added("A NEW LINE NOBODY WROTE BEFORE.")});
+}
