@@ -2,6 +2,8 @@
 
 #include "core/json_coding.h"
 
+#include <algorithm>
+
 namespace tolvex {
 
 SceneBreakdown BreakdownOverrideData::appliedTo(SceneBreakdown breakdown) const
@@ -35,6 +37,31 @@ BreakdownOverrideData BreakdownOverrideData::fromJson(const QJsonValue &value)
     if (const auto elements = reader.optionalObject(QStringLiteral("elements")))
         data.elements = detail::elementsFromJson(*elements, context);
     return data;
+}
+
+QJsonArray overrideEntriesToJson(const BreakdownOverrides &overrides)
+{
+    QList<SceneKey> keys = overrides.keys();
+    std::sort(keys.begin(), keys.end(), sceneKeyLess);
+    QJsonArray entries;
+    for (const SceneKey &key : keys) {
+        entries.append(QJsonObject{{QStringLiteral("scene"), key.toJson()},
+                                   {QStringLiteral("overrides"), overrides.value(key).toJson()}});
+    }
+    return entries;
+}
+
+BreakdownOverrides overrideEntriesFromJson(const QJsonValue &entries)
+{
+    if (!entries.isArray())
+        throw DecodingError(QStringLiteral("Breakdown override entries: expected a list."));
+    BreakdownOverrides overrides;
+    for (const QJsonValue &entryValue : entries.toArray()) {
+        const json::ObjectReader entry(entryValue, QStringLiteral("Breakdown override entry"));
+        const SceneKey key = SceneKey::fromJson(entry.requiredObject(QStringLiteral("scene")));
+        overrides.insert(key, BreakdownOverrideData::fromJson(entry.requiredObject(QStringLiteral("overrides"))));
+    }
+    return overrides;
 }
 
 std::vector<SceneBreakdown> applyBreakdownOverrides(std::vector<SceneBreakdown> breakdowns,

@@ -5,6 +5,7 @@
 #include "production/scene_key.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 
@@ -34,6 +35,13 @@ struct BreakdownOverrideData
 
 /// The document's corrections by scene key.
 using BreakdownOverrides = QHash<SceneKey, BreakdownOverrideData>;
+
+/// The "overrideEntries" list of the breakdown side file: one {"scene", "overrides"} object per
+/// key, ordered by `sceneKeyLess`, so that equal maps always write equal bytes.
+[[nodiscard]] QJsonArray overrideEntriesToJson(const BreakdownOverrides &overrides);
+/// Reads such a list in order; a later entry for an equal key replaces an earlier one.
+/// Throws DecodingError.
+[[nodiscard]] BreakdownOverrides overrideEntriesFromJson(const QJsonValue &entries);
 
 /// Applies the stored corrections to freshly built breakdowns, pairing breakdowns and keys by
 /// position (the shorter list decides the length). Corrections whose key names no current scene

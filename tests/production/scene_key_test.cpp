@@ -196,3 +196,32 @@ TEST(BreakdownOverride, AppliesByKeyIncludingOccurrence)
     EXPECT_EQ(applied[1], built[1]);
     EXPECT_EQ(applied[2].cast, QStringList{QStringLiteral("ZED")});
 }
+
+TEST(BreakdownOverride, StoredEntriesAreOrderedByKeyWhateverTheMapOrder)
+{
+    const QList<SceneKey> keys{
+        SceneKey{QStringLiteral("INT. B"), std::nullopt, 0}, SceneKey{QStringLiteral("INT. A"), QStringLiteral("2"), 0},
+        SceneKey{QStringLiteral("INT. A"), std::nullopt, 1}, SceneKey{QStringLiteral("INT. A"), std::nullopt, 0},
+        SceneKey{QStringLiteral("INT. A"), QString(), 0}};
+    BreakdownOverrides forward, backward;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const BreakdownOverrideData data{QStringList{QString::number(i)}, std::nullopt};
+        forward.insert(keys[i], data);
+        backward.insert(keys[keys.size() - 1 - i], BreakdownOverrideData{QStringList{QString::number(keys.size() - 1 - i)}, std::nullopt});
+    }
+    const QJsonArray entries = overrideEntriesToJson(forward);
+    EXPECT_EQ(json::encode(entries), json::encode(overrideEntriesToJson(backward)));
+    QList<SceneKey> written;
+    for (const QJsonValue &entry : entries)
+        written.append(SceneKey::fromJson(entry.toObject().value(QStringLiteral("scene"))));
+    EXPECT_EQ(written, (QList<SceneKey>{keys[3], keys[4], keys[2], keys[1], keys[0]}));
+    EXPECT_EQ(overrideEntriesFromJson(entries), forward);
+
+    QJsonArray repeated = entries;
+    repeated.append(QJsonObject{{QStringLiteral("scene"), keys[0].toJson()},
+                                {QStringLiteral("overrides"), QJsonObject()}});
+    EXPECT_EQ(overrideEntriesFromJson(repeated).value(keys[0]), BreakdownOverrideData{});
+    EXPECT_THROW((void)overrideEntriesFromJson(QJsonArray{QJsonObject{{QStringLiteral("scene"), keys[0].toJson()}}}),
+                 DecodingError);
+    EXPECT_THROW((void)overrideEntriesFromJson(QJsonObject()), DecodingError);
+}

@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvex::ScriptDiff {

@@ -1,0 +1,555 @@
+#include "core/fountain_parser.h"
+
+#include "core/fountain_patterns.h"
+#include "core/regex.h"
+#include "core/text.h"
+
+namespace tolvex {
+
+using detail::isBlankLine;
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isKeyCharacter(QChar c)
+{
+    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u' ' || c == u'_' || c == u'-';
+}
+
+/// A line read by "^([A-Za-z][A-Za-z0-9 _-]*?):\s*(.*)$": its key and its value.
+struct KeyValue
+{
+    QStringView key;
+    QStringView value;
+};
+
+std::optional<KeyValue> keyValueMatch(QStringView line)
+{
+    // The key runs to the first colon, so it is found by a scan; only the value part goes
+    // through the pattern, which keeps ICU's reading of white space and line ends.
+    if (line.isEmpty() || !isAsciiLetter(line[0]))
+        return std::nullopt;
+    qsizetype colon = 1;
+    while (colon < line.size() && isKeyCharacter(line[colon]))
+        ++colon;
+    if (colon >= line.size() || line[colon] != u':')
+        return std::nullopt;
+    static const Regex valuePattern(u"^\\s*(.*)$");
+    const QStringView rest = line.mid(colon + 1);
+    const auto match = valuePattern.firstMatch(rest);
+    if (!match)
+        return std::nullopt;
+    const auto [start, end] = match->groups[0];
+    return KeyValue{line.first(colon), rest.mid(start, end - start)};
+}
+
+bool startsWithSpaceOrTab(QStringView line)
+{
+    return !line.isEmpty() && text::isSpaceOrTab(line[0]);
+}
+
+qsizetype nextNonBlankLine(const FountainLines &lines, qsizetype from)
+{
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (!isBlankLine(lines[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool isAllWhitespace(QStringView line)
+{
+    for (QChar c : line) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+/// The body walk: one pass over the lines, each speech or paragraph consuming its own lines.
+class BodyWalk
+{
+public:
+    BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength)
+        : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength)
+    {
+        // Every element takes at least one non-empty line (a lyrics spacer aside), so this
+        // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
+        qsizetype nonEmpty = 0;
+        for (const QStringView line : lines)
+            nonEmpty += line.isEmpty() ? 0 : 1;
+        m_elements.reserve(size_t(nonEmpty));
+    }
+
+    std::vector<FountainElement> run()
+    {
+        qsizetype i = 0;
+        while (i < m_lines.size())
+            i = step(i);
+        // An unclosed boneyard hides everything after its opening line.
+        return std::move(m_elements);
+    }
+
+private:
+    qsizetype step(qsizetype i)
+    {
+        const QStringView line = m_lines[i];
+        const QStringView t = text::trimmedView(line);
+
+        if (m_inBoneyard) {
+            if (t.endsWith(u"*/")) {
+                append(FountainElementType::boneyard, m_boneyard);
+                m_boneyard.clear();
+                m_inBoneyard = false;
+            } else {
+                m_boneyard += line;
+                m_boneyard += u'\n';
+            }
+            return i + 1;
+        }
+        if (line.size() >= 3 && isAllWhitespace(line)) {
+            append(FountainElementType::action, line.toString());
+            return i + 1;
+        }
+        if (t.isEmpty())
+            return i + 1;
+        if (t.startsWith(u"/*")) {
+            if (t.endsWith(u"*/")) {
+                QString inner = t.toString();
+                inner.replace(QStringLiteral("/*"), QString());
+                inner.replace(QStringLiteral("*/"), QString());
+                append(FountainElementType::boneyard, inner);
+            } else {
+                m_inBoneyard = true;
+                m_boneyard = QStringLiteral("\n");
+            }
+            return i + 1;
+        }
+        if (t.startsWith(u"[[") && t.endsWith(u"]]")) {
+            auto &note = append(FountainElementType::note,
+                                text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t, 2), 2)));
+            note.sourceRange = sourceRange(i);
+            return i + 1;
+        }
+        if (detail::matchesSectionTest(line)) {
+            static const Regex parts(u"^(#+)\\s(.*)$");
+            if (const auto match = parts.firstMatch(line)) {
+                auto &section = append(FountainElementType::section, match->captured(line, 2));
+                section.level = int(match->groups[0].second - match->groups[0].first);
+            }
+            return i + 1;
+        }
+        if (detail::matchesSynopsisTest(line)) {
+            append(FountainElementType::synopsis, detail::dropFirstCharacters(t, 2).toString());
+            return i + 1;
+        }
+        if (detail::matchesPageBreakTest(t)) {
+            append(FountainElementType::pageBreak, QString());
+            return i + 1;
+        }
+        if (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)) {
+            appendSceneHeading(i, t);
+            return i + 1;
+        }
+        if (t.startsWith(u'>') && !t.endsWith(u'<')) {
+            append(FountainElementType::transition,
+                   text::uppercased(text::trimmed(detail::dropFirstCharacters(t))));
+            return i + 1;
+        }
+        if (t.startsWith(u'>') && t.endsWith(u'<')) {
+            append(FountainElementType::centered,
+                   text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t))));
+            return i + 1;
+        }
+        if (t.startsWith(u'~') && !t.startsWith(u"~~")) {
+            if (i > 0 && previousIsBlank(i) && !m_elements.empty()
+                && m_elements.back().type == FountainElementType::lyrics)
+                append(FountainElementType::lyrics, QStringLiteral(" "));
+            append(FountainElementType::lyrics, text::trimmed(detail::dropFirstCharacters(t)));
+            return i + 1;
+        }
+        const bool isLast = i + 1 >= m_lines.size();
+        if (FountainParser::isTransition(line) && (isLast || isBlankLine(m_lines[i + 1]))) {
+            append(FountainElementType::transition, text::uppercased(t.toString()));
+            return i + 1;
+        }
+        const std::optional<QStringView> next = isLast ? std::nullopt : std::optional(m_lines[i + 1]);
+        if (FountainParser::isCharacterLine(line, next, previousIsBlank(i)))
+            return speech(i, t);
+        return actionParagraph(i, line, t);
+    }
+
+    void appendSceneHeading(qsizetype i, QStringView t)
+    {
+        QString heading = (detail::isForcedSceneHeading(t) ? text::trimmed(detail::dropFirstCharacters(t))
+                                                           : t.toString());
+        std::optional<QString> number;
+        static const Regex sceneNumber(u"#([^#]+)#\\s*$");
+        if (heading.contains(u'#')) {
+            if (const auto match = sceneNumber.firstMatch(heading)) {
+                number = match->captured(heading, 1);
+                heading = text::trimmed(heading.left(match->start) + heading.mid(match->end));
+            }
+        }
+        auto &element = append(FountainElementType::sceneHeading, text::uppercased(heading));
+        element.sceneNumber = std::move(number);
+        element.sourceRange = sourceRange(i);
+    }
+
+    qsizetype speech(qsizetype i, QStringView t)
+    {
+        QStringView cue = t;
+        if (cue.startsWith(u'@'))
+            cue = detail::dropFirstCharacters(cue);
+        const bool dual = cue.endsWith(u'^');
+        QString cueText = dual ? text::trimmed(detail::dropLastCharacters(cue)) : cue.toString();
+        if (dual && m_lastCharacter >= 0)
+            m_elements[size_t(m_lastCharacter)].dual = true;
+        append(FountainElementType::character, std::move(cueText)).dual = dual;
+        m_lastCharacter = qsizetype(m_elements.size()) - 1;
+
+        qsizetype k = i + 1;
+        for (; k < m_lines.size(); ++k) {
+            const QStringView line = m_lines[k];
+            if (line.size() == 2 && line[0].isSpace() && line[1].isSpace()) {
+                // Two spaces keep an empty line inside a speech.
+                appendDialogue(line);
+                continue;
+            }
+            const QStringView m = text::trimmedView(line);
+            if (m.isEmpty())
+                break;
+            if (FountainParser::isParentheticalLine(line))
+                append(FountainElementType::parenthetical, m.toString());
+            else
+                appendDialogue(m);
+        }
+        return k;
+    }
+
+    void appendDialogue(QStringView line)
+    {
+        if (!m_elements.empty() && m_elements.back().type == FountainElementType::dialogue) {
+            QString &text = m_elements.back().text;
+            text += u'\n';
+            text += line;
+            return;
+        }
+        append(FountainElementType::dialogue, line.toString());
+    }
+
+    static bool endsParagraph(QStringView line)
+    {
+        const QStringView t = text::trimmedView(line);
+        return t.isEmpty() || detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)
+            || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
+            || detail::matchesSynopsisTest(line);
+    }
+
+    qsizetype actionParagraph(qsizetype i, QStringView line, QStringView t)
+    {
+        QString paragraph = line.toString();
+        if (t.startsWith(u'!'))
+            paragraph.remove(paragraph.indexOf(u'!'), 1);
+        qsizetype k = i + 1;
+        for (; k < m_lines.size() && !endsParagraph(m_lines[k]); ++k) {
+            paragraph += u'\n';
+            paragraph += m_lines[k];
+        }
+        if (i > 0 && !previousIsBlank(i) && !m_elements.empty()
+            && m_elements.back().type == FountainElementType::sceneHeading) {
+            // A heading with action directly under it is read as part of that action.
+            FountainElement &heading = m_elements.back();
+            heading.type = FountainElementType::action;
+            heading.text += u'\n';
+            heading.text += paragraph;
+            return k;
+        }
+        append(FountainElementType::action, std::move(paragraph));
+        return k;
+    }
+
+    bool previousIsBlank(qsizetype i) const { return i == 0 || isBlankLine(m_lines[i - 1]); }
+
+    SourceRange sourceRange(qsizetype i) const
+    {
+        const qsizetype end = i + 1 < qsizetype(m_offsets.size()) ? m_offsets[size_t(i) + 1] : m_totalLength;
+        return {m_offsets[size_t(i)], end};
+    }
+
+    FountainElement &append(FountainElementType type, QString text)
+    {
+        m_elements.emplace_back(type, std::move(text));
+        return m_elements.back();
+    }
+
+    const FountainLines &m_lines;
+    const std::vector<qsizetype> &m_offsets;
+    const qsizetype m_totalLength;
+    std::vector<FountainElement> m_elements;
+    bool m_inBoneyard = false;
+    QString m_boneyard;
+    qsizetype m_lastCharacter = -1;
+};
+
+} // namespace
+
+FountainLineSplit FountainParser::splitLines(const QString &text)
+{
+    FountainLineSplit split;
+    split.totalLength = text.size();
+    const QStringView view(text);
+    qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;
+    for (qsizetype i = start; i < view.size(); ++i) {
+        if (!isLineBreak(view[i]))
+            continue;
+        split.lines.append(view.mid(start, i - start));
+        split.offsets.push_back(start);
+        if (view[i] == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    split.lines.append(view.mid(start));
+    split.offsets.push_back(start);
+    return split;
+}
+
+ParsedFountain FountainParser::parse(const QString &text)
+{
+    ParsedFountain parsed;
+    if (text.isEmpty())
+        return parsed;
+    const FountainLineSplit split = splitLines(text);
+    qsizetype consumed = 0;
+    if (hasTitlePage(split.lines)) {
+        const TitlePageExtraction extraction = extractTitlePage(split.lines);
+        parsed.titlePage = TitlePageInfo::fromEntries(extraction.entries);
+        consumed = extraction.consumedLines;
+    }
+    const FountainLines bodyLines = split.lines.mid(consumed);
+    const std::vector<qsizetype> bodyOffsets(split.offsets.begin() + consumed, split.offsets.end());
+    parsed.elements = parseBody(bodyLines, bodyOffsets, split.totalLength);
+    return parsed;
+}
+
+TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
+{
+    TitlePageSplit result;
+    if (text.isEmpty())
+        return result;
+    const FountainLineSplit split = splitLines(text);
+    qsizetype consumed = 0;
+    if (hasTitlePage(split.lines)) {
+        const TitlePageExtraction extraction = extractTitlePage(split.lines);
+        result.titlePage = TitlePageInfo::fromEntries(extraction.entries);
+        consumed = extraction.consumedLines;
+    }
+    // The body starts at the first line the title block did not take, so no script line is
+    // lost even where the block ends without a blank line.
+    if (consumed >= split.lines.size())
+        return result;
+    QStringView body = QStringView(text).mid(split.offsets[size_t(consumed)]);
+    while (!body.isEmpty() && (body[0] == u'\n' || body[0] == u'\r' || text::isSpaceOrTab(body[0])))
+        body = body.mid(1);
+    result.body = body.toString();
+    return result;
+}
+
+bool FountainParser::hasTitlePage(const FountainLines &lines)
+{
+    const qsizetype first = nextNonBlankLine(lines, 0);
+    return first >= 0 && isTitlePageStart(lines, first);
+}
+
+bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
+{
+    if (index < 0 || index >= lines.size())
+        return false;
+    const QStringView line = lines[index];
+    const auto match = keyValueMatch(line);
+    if (!match)
+        return false;
+    if (!isBlankLine(match->value))
+        return true;
+    const qsizetype next = nextNonBlankLine(lines, index + 1);
+    if (next < 0)
+        return false;
+    return startsWithSpaceOrTab(lines[next]) || keyValueMatch(lines[next]).has_value();
+}
+
+TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
+{
+    static const Regex indentation(u"^\\s+");
+    TitlePageExtraction result;
+    std::optional<QString> key;
+    QStringList valueLines;
+    const auto flush = [&] {
+        if (key)
+            result.entries.emplace_back(*key, text::trimmed(valueLines.join(u'\n')));
+        key.reset();
+        valueLines.clear();
+    };
+
+    qsizetype index = 0;
+    while (index < lines.size()) {
+        const QStringView line = lines[index];
+        if (isBlankLine(line)) {
+            result.consumedLines = index + 1;
+            const qsizetype next = nextNonBlankLine(lines, index + 1);
+            if (next < 0 || !isTitlePageStart(lines, next))
+                break;
+            index = next;
+            continue;
+        }
+        if (const auto match = keyValueMatch(line)) {
+            flush();
+            key = match->key.toString();
+            if (!match->value.isEmpty())
+                valueLines.append(match->value.toString());
+            result.consumedLines = index + 1;
+            ++index;
+            continue;
+        }
+        if (key && indentation.contains(line)) {
+            valueLines.append(text::trimmed(line));
+            result.consumedLines = index + 1;
+            ++index;
+            continue;
+        }
+        result.consumedLines = index;
+        break;
+    }
+    flush();
+    return result;
+}
+
+std::vector<FountainElement> FountainParser::parseBody(const FountainLines &lines,
+                                                       const std::vector<qsizetype> &lineOffsets,
+                                                       qsizetype totalLength)
+{
+    return BodyWalk(lines, lineOffsets, totalLength).run();
+}
+
+bool FountainParser::isSceneHeading(QStringView text)
+{
+    return detail::matchesSceneHeadingPattern(text);
+}
+
+bool FountainParser::isTransition(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
+        return false;
+    if (t.startsWith(u'>') && !t.endsWith(u'<'))
+        return true;
+    // Every other transition ends in ":" or "." (both their own upper case), which spares the
+    // upper-casing on nearly every line of a script.
+    if (!t.endsWith(u':') && !t.endsWith(u'.'))
+        return false;
+    if (t.endsWith(u"TO:") && detail::isUpperCase(t))
+        return true;
+    return knownTransitions().contains(text::uppercased(t.toString()));
+}
+
+CueParts FountainParser::cueParts(QStringView line)
+{
+    QStringView s = line;
+    if (s.endsWith(u'^'))
+        s = text::trimmedView(detail::dropLastCharacters(s));
+    if (s.endsWith(u')') && s.contains(u'(')) {
+        const qsizetype open = s.lastIndexOf(u'(');
+        return {text::trimmed(s.first(open)), s.mid(open).toString()};
+    }
+    return {line.toString(), QString()};
+}
+
+bool FountainParser::isCharacterCue(QStringView line)
+{
+    if (line.isEmpty() || isTransition(line))
+        return false;
+    const QStringView t = text::trimmedView(line);
+    if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
+        return false;
+    const CueParts parts = cueParts(line);
+    if (parts.name.isEmpty() || !detail::isUpperCase(parts.name) || !detail::containsAsciiCapital(parts.name))
+        return false;
+    static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
+    if (!cueName.contains(parts.name))
+        return false;
+    return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
+}
+
+bool FountainParser::isCharacterLine(QStringView line, std::optional<QStringView> next, bool previousIsBlank)
+{
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
+        return false;
+    if (t.startsWith(u'@'))
+        return true;
+    return previousIsBlank && next && !isBlankLine(*next) && isCharacterCue(t);
+}
+
+bool FountainParser::isParentheticalLine(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    return t.startsWith(u'(');
+}
+
+bool FountainParser::isSceneHeadingLine(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    return !t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t));
+}
+
+bool FountainParser::isCentered(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    return t.startsWith(u'>') && t.endsWith(u'<');
+}
+
+bool FountainParser::isSection(QStringView line)
+{
+    return detail::matchesSectionTest(line);
+}
+
+bool FountainParser::isSynopsis(QStringView line)
+{
+    return detail::matchesSynopsisTest(line);
+}
+
+bool FountainParser::isTitleKeyLine(QStringView line)
+{
+    return keyValueMatch(line).has_value();
+}
+
+const QStringList &FountainParser::knownTransitions()
+{
+    static const QStringList list{
+        QStringLiteral("CUT TO:"),      QStringLiteral("FADE IN:"),     QStringLiteral("FADE OUT."),
+        QStringLiteral("FADE TO:"),     QStringLiteral("DISSOLVE TO:"), QStringLiteral("SMASH CUT TO:"),
+        QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("TIME CUT:"),
+        QStringLiteral("BACK TO:"),
+    };
+    return list;
+}
+
+const QStringList &FountainParser::sceneHeadingPrefixes()
+{
+    static const QStringList list{
+        QStringLiteral("INT."),     QStringLiteral("EXT."), QStringLiteral("INT./EXT."),
+        QStringLiteral("INT/EXT."), QStringLiteral("I/E."), QStringLiteral("EST."),
+    };
+    return list;
+}
+
+} // namespace tolvex

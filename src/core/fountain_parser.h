@@ -1,0 +1,106 @@
+// Fountain text in, title page and typed screenplay elements out; plus the line tests that the
+// editor and the line classifier share with the parser.
+#pragma once
+
+#include "core/fountain_element.h"
+#include "core/title_page_info.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tolvex {
+
+/// Lines of a text as views into it; the text must outlive them.
+using FountainLines = QList<QStringView>;
+
+/// The lines of a text as the parser sees them, with each line's UTF-16 start offset.
+struct FountainLineSplit
+{
+    FountainLines lines;
+    std::vector<qsizetype> offsets;
+    qsizetype totalLength = 0;
+};
+
+/// A title page and the script text that follows its block.
+struct TitlePageSplit
+{
+    TitlePageInfo titlePage;
+    QString body;
+
+    friend bool operator==(const TitlePageSplit &, const TitlePageSplit &) = default;
+};
+
+/// The entries of a title block and how many lines the block took.
+struct TitlePageExtraction
+{
+    std::vector<std::pair<QString, QString>> entries;
+    qsizetype consumedLines = 0;
+};
+
+/// A character cue cut into its name and its parenthesised extension ("(V.O.)", or empty).
+struct CueParts
+{
+    QString name;
+    QString extension;
+
+    friend bool operator==(const CueParts &, const CueParts &) = default;
+};
+
+class FountainParser
+{
+public:
+    /// The one parse of a screenplay text. Never fails; any text, however malformed, gives a
+    /// result in time linear in its length.
+    [[nodiscard]] static ParsedFountain parse(const QString &text);
+
+    /// Splits a text into its title page and the body after the block. Every line the title
+    /// block did not take as an entry stays in the body; line feeds, carriage returns, spaces
+    /// and tabs at the start of the body are removed.
+    [[nodiscard]] static TitlePageSplit normalizedTitlePage(const QString &text);
+
+    /// Cuts a text into lines. "\r\n" is one line break, and so is each of "\n", "\r", U+000B,
+    /// U+000C, U+0085, U+2028 and U+2029 alone; a leading byte-order mark belongs to no line.
+    /// Offsets are UTF-16 positions in the text as given.
+    [[nodiscard]] static FountainLineSplit splitLines(const QString &text);
+
+    /// True when the first non-blank line opens a title-page entry.
+    [[nodiscard]] static bool hasTitlePage(const FountainLines &lines);
+    /// True when line `index` opens a title-page entry: a key line with a value, or a key line
+    /// without one whose next non-blank line is indented or is itself a key line.
+    [[nodiscard]] static bool isTitlePageStart(const FountainLines &lines, qsizetype index);
+    /// Reads the title block at the start of the lines.
+    [[nodiscard]] static TitlePageExtraction extractTitlePage(const FountainLines &lines);
+    /// Turns body lines (with their offsets in the whole text) into elements.
+    [[nodiscard]] static std::vector<FountainElement> parseBody(const FountainLines &lines,
+                                                                const std::vector<qsizetype> &lineOffsets,
+                                                                qsizetype totalLength);
+
+    // Line tests shared with the classifier and the editor.
+
+    /// The scene-heading pattern finds a match in the text as passed (not trimmed).
+    [[nodiscard]] static bool isSceneHeading(QStringView text);
+    [[nodiscard]] static bool isTransition(QStringView line);
+    [[nodiscard]] static CueParts cueParts(QStringView line);
+    [[nodiscard]] static bool isCharacterCue(QStringView line);
+    /// A forced "@" cue needs neither a blank line before it nor a line after it.
+    [[nodiscard]] static bool isCharacterLine(QStringView line, std::optional<QStringView> next,
+                                              bool previousIsBlank);
+    /// The first character that is not a space or tab is "(".
+    [[nodiscard]] static bool isParentheticalLine(QStringView line);
+    [[nodiscard]] static bool isSceneHeadingLine(QStringView line);
+    [[nodiscard]] static bool isCentered(QStringView line);
+    [[nodiscard]] static bool isSection(QStringView line);
+    [[nodiscard]] static bool isSynopsis(QStringView line);
+    [[nodiscard]] static bool isTitleKeyLine(QStringView line);
+
+    [[nodiscard]] static const QStringList &knownTransitions();
+    [[nodiscard]] static const QStringList &sceneHeadingPrefixes();
+};
+
+} // namespace tolvex

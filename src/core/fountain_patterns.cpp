@@ -1,0 +1,120 @@
+#include "core/fountain_patterns.h"
+
+#include "core/regex.h"
+#include "core/text.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace tolvex::detail {
+
+namespace {
+
+// Units below the combining marks never join a neighbour into one character, except "\r\n".
+bool isSimpleUnit(QChar c)
+{
+    return c.unicode() < 0x300;
+}
+
+bool isSimpleRun(QStringView text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < to && i < text.size(); ++i) {
+        if (!isSimpleUnit(text[i]))
+            return false;
+        if (i > 0 && text[i] == u'\n' && text[i - 1] == u'\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Each pattern test first rules out, cheaply, the lines its anchored pattern cannot match; the
+// pattern itself then decides, so ICU's notion of white space and line ends still holds.
+
+bool matchesSceneHeadingPattern(QStringView text)
+{
+    if (text.isEmpty() || (text[0] != u'I' && text[0] != u'E'))
+        return false;
+    static const Regex pattern(u"^(INT\\.?/EXT\\.?|INT\\.?|EXT\\.?|EST\\.?|I/E\\.?)\\s+.+");
+    return pattern.contains(text);
+}
+
+bool matchesSectionTest(QStringView line)
+{
+    if (line.isEmpty() || line[0] != u'#')
+        return false;
+    static const Regex pattern(u"^#+\\s");
+    return pattern.contains(line);
+}
+
+bool matchesSynopsisTest(QStringView line)
+{
+    if (line.size() < 2 || line[0] != u'=')
+        return false;
+    static const Regex pattern(u"^=\\s");
+    return pattern.contains(line);
+}
+
+bool matchesPageBreakTest(QStringView text)
+{
+    if (!text.startsWith(u"==="))
+        return false;
+    static const Regex pattern(u"^={3,}$");
+    return pattern.contains(text);
+}
+
+bool containsAsciiCapital(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+bool containsAsciiLowercase(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+bool isBlankLine(QStringView line)
+{
+    return text::trimmedView(line).isEmpty();
+}
+
+bool isForcedSceneHeading(QStringView trimmed)
+{
+    return trimmed.startsWith(u'.') && !trimmed.startsWith(u"..");
+}
+
+bool isUpperCase(QStringView text)
+{
+    // A lower-case ASCII letter never equals its capital, whatever surrounds it.
+    if (containsAsciiLowercase(text))
+        return false;
+    const QString original = text.toString();
+    return text::canonicallyEqual(original, text::uppercased(original));
+}
+
+QStringView dropFirstCharacters(QStringView text, qsizetype count)
+{
+    if (isSimpleRun(text, 0, count + 1))
+        return text.mid(std::min(count, text.size()));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype position = 0;
+    for (qsizetype n = 0; n < count && position >= 0 && position < text.size(); ++n)
+        position = finder.toNextBoundary();
+    return position < 0 ? QStringView() : text.mid(position);
+}
+
+QStringView dropLastCharacters(QStringView text, qsizetype count)
+{
+    if (isSimpleRun(text, text.size() - count - 1, text.size()))
+        return text.first(std::max<qsizetype>(text.size() - count, 0));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    finder.toEnd();
+    qsizetype position = text.size();
+    for (qsizetype n = 0; n < count && position > 0; ++n)
+        position = finder.toPreviousBoundary();
+    return text.first(std::max<qsizetype>(position, 0));
+}
+
+} // namespace tolvex::detail

@@ -1,0 +1,570 @@
+#include "core/pagination_engine.h"
+
+#include "core/regex.h"
+#include "core/text.h"
+
+#include <QTextBoundaryFinder>
+#include <QtGlobal>
+
+#include <unicode/uchar.h>
+
+#include <deque>
+
+namespace tolvex {
+
+namespace {
+
+using Type = FountainElementType;
+
+constexpr int kBody = PaginationEngine::bodyHeight;
+constexpr int kLine = PaginationEngine::lineHeight;
+/// Below this much room a speech is never split: "(MORE)" and one line would not fit.
+constexpr int kMinimumSplitRoom = 60;
+
+int checkedSum(int a, int b)
+{
+    int sum = 0;
+    if (qAddOverflow(a, b, &sum))
+        qFatal("PaginationEngine: height overflows");
+    return sum;
+}
+
+// ---- line counting ----------------------------------------------------------------------
+
+bool isBreakingSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isHyphen(QChar c)
+{
+    return c == u'-' || c == u'\u2010';
+}
+
+/// True when every code unit stands for one character one cell wide, so no clustering is needed.
+bool isSimpleText(QStringView s)
+{
+    for (QChar c : s) {
+        if (c.unicode() >= 0x0300)
+            return false;
+    }
+    return true;
+}
+
+/// Greedy line filling over a sequence of characters (grapheme clusters) with cell widths.
+/// `at(i)` gives the first code unit of character i, `width(i)` its cells (1, or 2 for East Asian
+/// wide characters, which are about one em wide in any fallback font).
+template<typename At, typename Width>
+int fillLines(qsizetype count, int columns, At at, Width width)
+{
+    int lines = 1;
+    int column = 0;
+    qsizetype i = 0;
+    while (i < count) {
+        if (isBreakingSpace(at(i))) {
+            // Spaces hang past the end of a line; they never push a line over.
+            column = checkedSum(column, 1);
+            ++i;
+            continue;
+        }
+        int word = 0;
+        qsizetype taken = 0;
+        while (i < count && !isBreakingSpace(at(i))) {
+            word = checkedSum(word, width(i));
+            ++taken;
+            ++i;
+            // A break after a hyphen (or a run of them) inside a word, but not before a digit:
+            // "well-known" may break, "-5" and "10-5" stay whole.
+            if (taken > 1 && isHyphen(at(i - 1)) && i < count && !isBreakingSpace(at(i))
+                && !isHyphen(at(i)) && !at(i).isDigit())
+                break;
+        }
+        if (column + word <= columns) {
+            column += word;
+            continue;
+        }
+        if (column > 0) {
+            ++lines;
+            column = 0;
+        }
+        if (word <= columns) {
+            column = word;
+            continue;
+        }
+        // A word longer than a line fills whole lines and goes on in the next.
+        const int fullLines = (word - 1) / columns;
+        lines = checkedSum(lines, fullLines);
+        column = word - fullLines * columns;
+    }
+    return lines;
+}
+
+int paragraphLines(QStringView paragraph, int columns)
+{
+    if (isSimpleText(paragraph))
+        return fillLines(paragraph.size(), columns, [&](qsizetype i) { return paragraph[i]; },
+                         [](qsizetype) { return 1; });
+
+    struct Character
+    {
+        QChar first;
+        int width;
+    };
+    std::vector<Character> characters;
+    const QString copy = paragraph.toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end <= start)
+            continue;
+        const char32_t codePoint = QStringView(copy).mid(start, end - start).toUcs4().value(0);
+        const int eastAsian = u_getIntPropertyValue(UChar32(codePoint), UCHAR_EAST_ASIAN_WIDTH);
+        const bool wide = eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH;
+        characters.push_back({copy[start], wide ? 2 : 1});
+        start = end;
+    }
+    return fillLines(qsizetype(characters.size()), columns,
+                     [&](qsizetype i) { return characters[size_t(i)].first; },
+                     [&](qsizetype i) { return characters[size_t(i)].width; });
+}
+
+// ---- elements -----------------------------------------------------------------------------
+
+bool isSpeechPart(Type type)
+{
+    return type == Type::dialogue || type == Type::parenthetical || type == Type::lyrics;
+}
+
+bool isSkippedAlways(Type type)
+{
+    return type == Type::section || type == Type::synopsis || type == Type::boneyard;
+}
+
+FountainElement madeElement(Type type, QString text)
+{
+    return FountainElement(type, std::move(text));
+}
+
+/// The cue that heads the page a speech goes on to. A cue the writer already marked as continued
+/// keeps its text, so it never reads "(CONT'D) (CONT'D)".
+FountainElement continuationCue(const FountainElement &cue)
+{
+    const QStringView text = text::trimmedView(cue.text);
+    static const QString marks[] = {QStringLiteral("(CONT'D)"), QStringLiteral("(CONT\u2019D)")};
+    for (const QString &mark : marks) {
+        if (text.endsWith(mark, Qt::CaseInsensitive))
+            return madeElement(Type::character, cue.text);
+    }
+    return madeElement(Type::character, cue.text + QStringLiteral(" (CONT'D)"));
+}
+
+/// Where each sentence of a dialogue ends: after a run of ".", "?" or "!" and the white space
+/// that follows it. Text after the last run forms no sentence.
+std::vector<qsizetype> sentenceEnds(const QString &text)
+{
+    static const Regex sentence(u"(.+?[.?!]+\\s*)", Regex::DotMatchesAll);
+    std::vector<qsizetype> ends;
+    for (const auto &match : sentence.allMatches(text))
+        ends.push_back(match.end);
+    return ends;
+}
+
+int columnHeight(const std::optional<std::vector<FountainElement>> &column)
+{
+    int height = 0;
+    if (!column)
+        return height;
+    for (const FountainElement &element : *column)
+        height = checkedSum(height, PaginationEngine::textHeight(element.text, dualDialogueColumnWidth));
+    return height;
+}
+
+/// Replaces each speech directly followed by a speech whose cue is marked dual by one
+/// dual-dialogue block holding both. Only the second cue's mark counts.
+std::vector<const FountainElement *> groupedDualDialogue(const std::vector<FountainElement> &elements,
+                                                         std::deque<FountainElement> &made)
+{
+    std::vector<const FountainElement *> grouped;
+    grouped.reserve(elements.size());
+    const size_t count = elements.size();
+    auto speechEnd = [&](size_t cue) {
+        size_t end = cue + 1;
+        while (end < count && isSpeechPart(elements[end].type))
+            ++end;
+        return end;
+    };
+    size_t i = 0;
+    while (i < count) {
+        if (elements[i].type != Type::character) {
+            grouped.push_back(&elements[i]);
+            ++i;
+            continue;
+        }
+        const size_t firstEnd = speechEnd(i);
+        if (firstEnd < count && elements[firstEnd].type == Type::character && elements[firstEnd].dual) {
+            const size_t secondEnd = speechEnd(firstEnd);
+            FountainElement block(Type::dualDialogue, QString());
+            block.left = std::vector<FountainElement>(elements.begin() + qsizetype(i),
+                                                      elements.begin() + qsizetype(firstEnd));
+            block.right = std::vector<FountainElement>(elements.begin() + qsizetype(firstEnd),
+                                                       elements.begin() + qsizetype(secondEnd));
+            made.push_back(std::move(block));
+            grouped.push_back(&made.back());
+            i = secondEnd;
+            continue;
+        }
+        for (; i < firstEnd; ++i)
+            grouped.push_back(&elements[i]);
+    }
+    return grouped;
+}
+
+class PageCutter
+{
+public:
+    PageCutter(const std::vector<const FountainElement *> &elements, bool includeNotes,
+               std::vector<PaginatedPage> &pages)
+        : m_elements(elements), m_includeNotes(includeNotes), m_pages(pages)
+    {
+        m_heights.reserve(elements.size());
+        for (const FountainElement *element : elements)
+            m_heights.push_back(placedHeight(*element));
+    }
+
+    void run()
+    {
+        const size_t count = m_elements.size();
+        size_t i = 0;
+        while (i < count) {
+            const FountainElement &element = *m_elements[i];
+            switch (element.type) {
+            case Type::section:
+            case Type::synopsis:
+            case Type::boneyard:
+                ++i;
+                break;
+            case Type::note:
+                if (m_includeNotes)
+                    placeOrdinary(element, m_heights[i]);
+                ++i;
+                break;
+            case Type::pageBreak:
+                closePage();
+                ++i;
+                break;
+            case Type::sceneHeading:
+                placeHeading(i);
+                ++i;
+                break;
+            case Type::character:
+                i = placeSpeech(i);
+                break;
+            case Type::dualDialogue:
+                placeDualDialogue(element, m_heights[i]);
+                ++i;
+                break;
+            default:
+                placeOrdinary(element, m_heights[i]);
+                ++i;
+                break;
+            }
+        }
+        closePage();
+    }
+
+private:
+    bool isPlaced(const FountainElement &element) const
+    {
+        if (isSkippedAlways(element.type) || element.type == Type::pageBreak)
+            return false;
+        return element.type != Type::note || m_includeNotes;
+    }
+
+    int placedHeight(const FountainElement &element) const
+    {
+        if (!isPlaced(element))
+            return 0;
+        if (element.type == Type::dualDialogue)
+            return PaginationEngine::dualDialogueHeight(element);
+        return PaginationEngine::measuredHeight(element);
+    }
+
+    int spacing(Type type) const
+    {
+        return m_items.empty() ? 0 : kLine * blankLinesBefore(type);
+    }
+
+    void closePage()
+    {
+        if (m_items.empty())
+            return;
+        PaginatedPage page;
+        page.items = std::move(m_items);
+        m_pages.push_back(std::move(page));
+        m_items.clear();
+        m_y = 0;
+    }
+
+    void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
+    {
+        PaginatedItem item;
+        item.element = element;
+        item.sceneIndex = sceneIndex;
+        m_items.push_back(std::move(item));
+    }
+
+    void placeOrdinary(const FountainElement &element, int height,
+                       std::optional<int> sceneIndex = std::nullopt)
+    {
+        int space = spacing(element.type);
+        if (!m_items.empty() && m_y + space + height > kBody) {
+            closePage();
+            space = 0;
+        }
+        append(element, sceneIndex);
+        m_y = checkedSum(m_y, checkedSum(space, height));
+    }
+
+    /// The height a block needs below a heading: the speech with its cue, the taller column of
+    /// a dual block, or an element with the blank line before it.
+    int blockHeight(size_t p) const
+    {
+        const FountainElement &element = *m_elements[p];
+        switch (element.type) {
+        case Type::character: {
+            int height = checkedSum(kLine, m_heights[p]);
+            for (size_t k = p + 1; k < m_elements.size() && isSpeechPart(m_elements[k]->type); ++k)
+                height = checkedSum(height, m_heights[k]);
+            return height;
+        }
+        case Type::dualDialogue:
+        case Type::sceneHeading:
+        case Type::action:
+        case Type::transition:
+        case Type::centered:
+            return checkedSum(kLine, m_heights[p]);
+        default:
+            return m_heights[p];
+        }
+    }
+
+    std::optional<size_t> nextPlaced(size_t p) const
+    {
+        for (size_t k = p + 1; k < m_elements.size(); ++k) {
+            const FountainElement &element = *m_elements[k];
+            if (element.type == Type::pageBreak)
+                return std::nullopt;
+            if (isPlaced(element))
+                return k;
+        }
+        return std::nullopt;
+    }
+
+    void placeHeading(size_t p)
+    {
+        ++m_sceneCounter;
+        if (!m_items.empty()) {
+            if (const auto next = nextPlaced(p)) {
+                const int following = blockHeight(*next);
+                if (following >= kLine && m_y + kLine + m_heights[p] + following > kBody)
+                    closePage();
+            }
+        }
+        placeOrdinary(*m_elements[p], m_heights[p], m_sceneCounter);
+    }
+
+    void placeDualDialogue(const FountainElement &element, int height)
+    {
+        const int space = m_items.empty() ? 0 : kLine;
+        if (!m_items.empty() && m_y + space + height > kBody) {
+            closePage();
+            append(element);
+            m_y = height;
+            return;
+        }
+        append(element);
+        m_y = checkedSum(m_y, checkedSum(space, height));
+    }
+
+    /// Places the speech whose cue is at `cue` and returns the position after it.
+    size_t placeSpeech(size_t cue)
+    {
+        size_t end = cue + 1;
+        while (end < m_elements.size() && isSpeechPart(m_elements[end]->type))
+            ++end;
+        const FountainElement &cueElement = *m_elements[cue];
+        const int cueHeight = m_heights[cue];
+        int partsHeight = 0;
+        for (size_t k = cue + 1; k < end; ++k)
+            partsHeight = checkedSum(partsHeight, m_heights[k]);
+        const int space = m_items.empty() ? 0 : kLine;
+        const int total = checkedSum(space, checkedSum(cueHeight, partsHeight));
+
+        auto placeWhole = [&] {
+            for (size_t k = cue; k < end; ++k)
+                append(*m_elements[k]);
+        };
+        auto moveWhole = [&] {
+            closePage();
+            placeWhole();
+            m_y = cueHeight + partsHeight;
+            return end;
+        };
+
+        if (m_items.empty() || m_y + total <= kBody) {
+            placeWhole();
+            m_y += total;
+            return end;
+        }
+        const int room = kBody - m_y;
+        if (room < kMinimumSplitRoom || end == cue + 1)
+            return moveWhole();
+
+        int used = space + cueHeight;
+        size_t breaking = cue + 1;
+        while (breaking < end && used + m_heights[breaking] <= room) {
+            used += m_heights[breaking];
+            ++breaking;
+        }
+        const FountainElement &broken = *m_elements[breaking];
+        if (broken.type == Type::lyrics)
+            return moveWhole();
+
+        if (broken.type == Type::parenthetical) {
+            // The "(MORE)" line must fit under what stays, as it must for a dialogue split.
+            if (breaking == cue + 1 || used + kLine > room)
+                return moveWhole();
+            for (size_t k = cue; k < breaking; ++k)
+                append(*m_elements[k]);
+            append(madeElement(Type::more, QStringLiteral("(MORE)")));
+            closePage();
+            const FountainElement continued = continuationCue(cueElement);
+            int height = PaginationEngine::measuredHeight(continued);
+            append(continued);
+            for (size_t k = breaking; k < end; ++k) {
+                append(*m_elements[k]);
+                height = checkedSum(height, m_heights[k]);
+            }
+            m_y = height;
+            return end;
+        }
+
+        // The breaking element is dialogue: keep the sentences that fit above a "(MORE)" line.
+        const int firstRoom = room - used - kLine;
+        if (firstRoom < kLine)
+            return moveWhole();
+        const QString &speech = broken.text;
+        qsizetype keptEnd = 0;
+        for (qsizetype sentenceEnd : sentenceEnds(speech)) {
+            const QStringView kept = QStringView(speech).left(sentenceEnd);
+            if (PaginationEngine::textHeight(kept, columnWidth(Type::dialogue)) > firstRoom)
+                break;
+            keptEnd = sentenceEnd;
+        }
+        const QString firstPart = text::trimmed(QStringView(speech).left(keptEnd));
+        if (firstPart.isEmpty())
+            return moveWhole();
+        const QString rest = text::trimmed(QStringView(speech).mid(keptEnd));
+
+        for (size_t k = cue; k < breaking; ++k)
+            append(*m_elements[k]);
+        append(madeElement(Type::dialogue, firstPart));
+        append(madeElement(Type::more, QStringLiteral("(MORE)")));
+        closePage();
+        const FountainElement continued = continuationCue(cueElement);
+        int height = PaginationEngine::measuredHeight(continued);
+        append(continued);
+        if (!rest.isEmpty()) {
+            const FountainElement restElement = madeElement(Type::dialogue, rest);
+            height = checkedSum(height, PaginationEngine::measuredHeight(restElement));
+            append(restElement);
+        }
+        for (size_t k = breaking + 1; k < end; ++k) {
+            append(*m_elements[k]);
+            height = checkedSum(height, m_heights[k]);
+        }
+        m_y = height;
+        return end;
+    }
+
+    const std::vector<const FountainElement *> &m_elements;
+    const bool m_includeNotes;
+    std::vector<PaginatedPage> &m_pages;
+    std::vector<int> m_heights;
+    std::vector<PaginatedItem> m_items;
+    int m_y = 0;
+    int m_sceneCounter = -1;
+};
+
+} // namespace
+
+int PaginationEngine::charactersPerLine(int width)
+{
+    // 0.6 em of a 12-point font is 7.2 points, so width / 7.2 = width * 5 / 36 whole characters.
+    return qMax(1, int(qint64(width) * 5 / 36));
+}
+
+int PaginationEngine::lineCount(QStringView text, int width)
+{
+    if (text.isEmpty())
+        return 0;
+    const int columns = charactersPerLine(width);
+    int lines = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView paragraph = text.mid(start, end - start);
+        lines = checkedSum(lines, paragraph.isEmpty() ? 1 : paragraphLines(paragraph, columns));
+        start = end + 1;
+    }
+    return lines;
+}
+
+int PaginationEngine::textHeight(QStringView text, int width)
+{
+    int height = 0;
+    if (qMulOverflow(lineCount(text, width), lineHeight, &height))
+        qFatal("PaginationEngine: height overflows");
+    return height;
+}
+
+int PaginationEngine::measuredHeight(const FountainElement &element)
+{
+    return textHeight(element.text, columnWidth(element.type));
+}
+
+int PaginationEngine::dualDialogueHeight(const FountainElement &element)
+{
+    return qMax(columnHeight(element.left), columnHeight(element.right));
+}
+
+int PaginationEngine::bodyPageCount(const std::vector<PaginatedPage> &pages)
+{
+    int count = 0;
+    for (const PaginatedPage &page : pages) {
+        if (!page.titlePage)
+            ++count;
+    }
+    return count;
+}
+
+std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<FountainElement> &elements,
+                                                      const std::optional<TitlePageInfo> &titlePage,
+                                                      const PageGeometry &geometry, bool includeNotes)
+{
+    Q_UNUSED(geometry);
+    std::vector<PaginatedPage> pages;
+    if (titlePage && !titlePage->isEmpty()) {
+        PaginatedPage page;
+        page.titlePage = *titlePage;
+        pages.push_back(std::move(page));
+    }
+    std::deque<FountainElement> made;
+    const auto grouped = groupedDualDialogue(elements, made);
+    PageCutter(grouped, includeNotes, pages).run();
+    return pages;
+}
+
+} // namespace tolvex

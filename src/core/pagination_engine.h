@@ -1,0 +1,76 @@
+// Cuts a parsed screenplay into standard screenplay pages: 648-point bodies of 12-point lines,
+// fixed columns, headings kept with what follows them, speeches split with "(MORE)" and a
+// continued cue.
+#pragma once
+
+#include "core/fountain_element.h"
+#include "core/page_geometry.h"
+#include "core/title_page_info.h"
+
+#include <QStringView>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+/// One element placed on a page.
+struct PaginatedItem
+{
+    QUuid id = QUuid::createUuid();   ///< fresh for every item of every run
+    FountainElement element;
+    /// Scene headings only: the heading's 0-based number among all headings of the script.
+    std::optional<int> sceneIndex;
+
+    friend bool operator==(const PaginatedItem &, const PaginatedItem &) = default;
+};
+
+struct PaginatedPage
+{
+    QUuid id = QUuid::createUuid();   ///< fresh for every page of every run
+    std::vector<PaginatedItem> items;  ///< top to bottom; empty on the title page
+    std::optional<TitlePageInfo> titlePage;   ///< set on the title page only
+
+    friend bool operator==(const PaginatedPage &, const PaginatedPage &) = default;
+};
+
+class PaginationEngine
+{
+public:
+    static constexpr int pageWidth = 612;
+    static constexpr int pageHeight = 792;
+    static constexpr int verticalMargin = 72;
+    static constexpr int bodyHeight = 648;
+    static constexpr int lineHeight = 12;
+
+    /// Pages of `elements` (the body of a parse). A non-empty title page comes first as a page
+    /// without items. `note` elements are placed only with `includeNotes`; sections, synopses and
+    /// boneyard never. No page is empty. Pages are always cut for the standard 648-point body;
+    /// `geometry` is accepted for the callers' sake and does not change the result.
+    [[nodiscard]] static std::vector<PaginatedPage> paginate(const std::vector<FountainElement> &elements,
+                                                             const std::optional<TitlePageInfo> &titlePage,
+                                                             const PageGeometry &geometry,
+                                                             bool includeNotes);
+
+    /// The height in points of the element's text in its kind's column; no spacing included.
+    [[nodiscard]] static int measuredHeight(const FountainElement &element);
+    /// The height of a dual-dialogue block: the taller of its two 209-point columns.
+    [[nodiscard]] static int dualDialogueHeight(const FountainElement &element);
+
+    /// 12 points for every line the text occupies at `width` points (see lineCount).
+    [[nodiscard]] static int textHeight(QStringView text, int width);
+    /// Lines of the text in a column `width` points wide, set in the monospaced body font with an
+    /// advance of 0.6 em (7.2 points): 34 characters at 250, 19 at 137, 59 at 430. Every "\n"
+    /// ends a line, an empty line counts, a final "\n" adds none; lines break at spaces and after
+    /// hyphens, and a word longer than a line is broken between characters. Counting by rule
+    /// rather than by laying glyphs out makes page breaks the same on every machine.
+    [[nodiscard]] static int lineCount(QStringView text, int width);
+    /// Whole 7.2-point characters that fit in `width` points (at least 1).
+    [[nodiscard]] static int charactersPerLine(int width);
+
+    /// Pages that are not the title page: the count every page number rests on.
+    [[nodiscard]] static int bodyPageCount(const std::vector<PaginatedPage> &pages);
+};
+
+} // namespace tolvex

@@ -1,0 +1,415 @@
+#include "scriptci/script_checks.h"
+
+#include "core/json_coding.h"
+#include "core/regex.h"
+#include "core/text.h"
+#include "scriptci/script_text.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace tolvex::ScriptCI {
+
+namespace {
+
+bool beginsWithSlugline(const QString &heading)
+{
+    const QString upper = text::uppercased(heading);
+    return std::any_of(sluglinePrefixes().begin(), sluglinePrefixes().end(),
+                       [&upper](const QString &prefix) { return upper.startsWith(prefix); });
+}
+
+QString escapedItem(const QString &item)
+{
+    QString out;
+    out.reserve(item.size() + 2);
+    out += u'"';
+    for (const QChar qc : item) {
+        const char16_t c = qc.unicode();
+        switch (c) {
+        case u'"': out += QLatin1String("\\\""); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        case u'\0': out += QLatin1String("\\0"); break;
+        default:
+            // Control characters all lie in the BMP, so code units are enough here.
+            if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+                out += QLatin1String("\\u{") + QString::number(uint(c), 16) + u'}';
+            else
+                out += qc;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+QStringList sortedByScalars(QStringList list)
+{
+    std::sort(list.begin(), list.end(), scalarLess);
+    return list;
+}
+
+/// Number -> start page of the numbered scenes; a repeated number keeps its last scene.
+QMap<QString, int> startPagesByNumber(const ScriptReport &report)
+{
+    QMap<QString, int> pages;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (!scene.number.isEmpty())
+            pages.insert(scene.number, scene.startPage);
+    }
+    return pages;
+}
+
+Check sluglineCheck(const ScriptReport &report)
+{
+    QStringList failing;
+    int failures = 0;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (beginsWithSlugline(scene.heading))
+            continue;
+        ++failures;
+        if (failing.size() < 5)
+            failing << scene.number;
+    }
+    QString detail = QString::number(report.sceneCount - failures) + u'/' + QString::number(report.sceneCount)
+            + QLatin1String(" parse");
+    if (failures > 0)
+        detail += QLatin1String("; bad: ") + listForm(failing);
+    return {QStringLiteral("sluglines parse"), failures == 0, detail, false};
+}
+
+Check uniqueNumbersCheck(const ScriptReport &report)
+{
+    QHash<QString, int> counts;
+    int numbered = 0;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (scene.number.isEmpty())
+            continue;
+        ++numbered;
+        ++counts[scene.number];
+    }
+    QStringList duplicates;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > 1)
+            duplicates << it.key();
+    }
+    duplicates = sortedByScalars(duplicates);
+    QString detail = QString::number(numbered) + QLatin1String(" numbered");
+    detail += duplicates.isEmpty() ? QStringLiteral("; no dupes") : QLatin1String("; dupes: ") + listForm(duplicates);
+    return {QStringLiteral("scene numbers unique"), duplicates.isEmpty(), detail, false};
+}
+
+Check titlePageCheck(const ScriptReport &report)
+{
+    const QString detail = QString::number(report.sheetCount) + QLatin1String(" sheets vs ")
+            + QString::number(report.pageCount) + QLatin1String(" body");
+    return {QStringLiteral("title page present"), report.pageCount < report.sheetCount, detail, false};
+}
+
+Check pageCountCheck(const ScriptReport &report, int expected)
+{
+    const QString detail = QLatin1String("registry=") + QString::number(expected) + QLatin1String(", derived=")
+            + QString::number(report.pageCount);
+    return {QStringLiteral("canonical page count in sync"), expected == report.pageCount, detail, false};
+}
+
+Check locationsCheck(const ScriptReport &report)
+{
+    QStringList examples;
+    int counted = 0;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (!beginsWithSlugline(scene.heading) || !isUnderspecified(scene.heading))
+            continue;
+        ++counted;
+        if (examples.size() < 3)
+            examples << text::uppercased(scene.heading);
+    }
+    if (counted == 0)
+        return {QStringLiteral("locations specified"), true, QStringLiteral("every slugline names a place"), true};
+    const QString detail = QString::number(counted) + QLatin1String(" underspecified (e.g. ")
+            + examples.join(QStringLiteral(" \u00B7 "))
+            + QStringLiteral(") \u2014 consider a name/region for scouting");
+    return {QStringLiteral("locations specified"), false, detail, true};
+}
+
+QJsonObject pagesToJson(const QMap<QString, int> &pages)
+{
+    QJsonObject object;
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+} // namespace
+
+const QStringList &sluglinePrefixes()
+{
+    static const QStringList prefixes{QStringLiteral("INT."), QStringLiteral("EXT."), QStringLiteral("EST."),
+                                      QStringLiteral("I/E"),  QStringLiteral("INT/EXT"), QStringLiteral("INT "),
+                                      QStringLiteral("EXT ")};
+    return prefixes;
+}
+
+const QStringList &locationPrefixes()
+{
+    static const QStringList prefixes{QStringLiteral("INT./EXT."), QStringLiteral("INT/EXT."),
+                                      QStringLiteral("EXT./INT."), QStringLiteral("EST."),
+                                      QStringLiteral("I/E."),      QStringLiteral("INT."),
+                                      QStringLiteral("EXT."),      QStringLiteral("INT "),
+                                      QStringLiteral("EXT ")};
+    return prefixes;
+}
+
+const QSet<QString> &timeOfDayWords()
+{
+    static const QSet<QString> words{
+        QStringLiteral("DAY"),       QStringLiteral("NIGHT"),      QStringLiteral("MORNING"),
+        QStringLiteral("EVENING"),   QStringLiteral("AFTERNOON"),  QStringLiteral("DUSK"),
+        QStringLiteral("DAWN"),      QStringLiteral("LATER"),      QStringLiteral("CONTINUOUS"),
+        QStringLiteral("SAME"),      QStringLiteral("MOMENTS LATER"), QStringLiteral("SUNSET"),
+        QStringLiteral("SUNRISE"),
+    };
+    return words;
+}
+
+const QSet<QString> &fillerWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> set;
+        for (const char *word : {"A", "AN", "THE", "SOME", "NEAR", "AT", "OF", "ON", "IN", "BY", "OUTSIDE",
+                                 "INSIDE", "OFF", "ALONG", "DOWN", "UP", "TO", "AND", "OLD", "ABANDONED",
+                                 "EMPTY", "DARK", "SMALL", "LARGE"})
+            set.insert(QLatin1String(word));
+        return set;
+    }();
+    return words;
+}
+
+const QSet<QString> &genericPlaceWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> set;
+        for (const char *word :
+             {"MOUNTAIN", "MOUNTAINS", "MOUNTAINSIDE", "ROAD", "HIGHWAY", "FREEWAY", "ROUTE", "BOULEVARD",
+              "PATH", "TRAIL", "BRIDGE", "TUNNEL", "OVERPASS", "FOREST", "WOODS", "JUNGLE", "BEACH", "SHORE",
+              "COAST", "LAKE", "RIVER", "OCEAN", "SEA", "DESERT", "FIELD", "MEADOW", "HILL", "HILLS", "VALLEY",
+              "CLIFF", "CLIFFS", "CAVE", "COUNTRYSIDE", "WILDERNESS", "PARK", "PARKING", "LOT", "HOUSE", "HOME",
+              "BUILDING", "WAREHOUSE", "FACTORY", "APARTMENT", "MANSION", "ESTATE", "CABIN", "SHACK", "BARN"})
+            set.insert(QLatin1String(word));
+        return set;
+    }();
+    return words;
+}
+
+bool isUnderspecified(QStringView heading)
+{
+    QString place = detail::trimmedOfInlineBlanks(text::uppercased(heading.toString())).toString();
+    for (const QString &prefix : locationPrefixes()) {
+        if (place.startsWith(prefix)) {
+            place.remove(0, prefix.size());
+            break;
+        }
+    }
+    const qsizetype dash = place.lastIndexOf(QLatin1String(" - "));
+    if (dash >= 0) {
+        const QString tail = place.mid(dash + 3).trimmed();
+        if (timeOfDayWords().contains(tail))
+            place.truncate(dash);
+    }
+
+    // Words are runs of letters and apostrophes; digits and punctuation only separate them.
+    static const Regex wordPattern(u"[\\p{L}']+");
+    bool anyWord = false;
+    for (const Regex::Match &match : wordPattern.allMatches(place)) {
+        QStringView word = QStringView(place).mid(match.start, match.length());
+        while (!word.isEmpty() && word.front() == u'\'')
+            word = word.mid(1);
+        while (!word.isEmpty() && word.back() == u'\'')
+            word.chop(1);
+        if (word.isEmpty())
+            continue;
+        const QString w = word.toString();
+        if (fillerWords().contains(w))
+            continue;
+        if (!genericPlaceWords().contains(w))
+            return false;
+        anyWord = true;
+    }
+    return anyWord;
+}
+
+bool scalarLess(const QString &a, const QString &b)
+{
+    // UTF-16 order equals code point order except that surrogates (supplementary characters) must
+    // sort after U+E000..U+FFFF; shifting the two ranges at the first difference fixes that.
+    const auto rank = [](char16_t c) -> int {
+        if (c < 0xD800)
+            return c;
+        return c >= 0xE000 ? c - 0x800 : c + 0x2000;
+    };
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return rank(a[i].unicode()) < rank(b[i].unicode());
+    }
+    return a.size() < b.size();
+}
+
+QString listForm(const QStringList &items)
+{
+    QStringList quoted;
+    quoted.reserve(items.size());
+    for (const QString &item : items)
+        quoted << escapedItem(item);
+    return u'[' + quoted.join(QStringLiteral(", ")) + u']';
+}
+
+Baseline::Baseline(const ScriptReport &report)
+    : pageCount(report.pageCount)
+    , sceneCount(report.sceneCount)
+    , runtimeBand(report.runtimeBand)
+    , scenePages(startPagesByNumber(report))
+{
+}
+
+std::vector<Check> runChecks(const ScriptReport &report, std::optional<int> expectedPageCount)
+{
+    std::vector<Check> checks{sluglineCheck(report), uniqueNumbersCheck(report), titlePageCheck(report)};
+    if (expectedPageCount)
+        checks.push_back(pageCountCheck(report, *expectedPageCount));
+    checks.push_back(locationsCheck(report));
+    return checks;
+}
+
+std::optional<Delta> delta(const ScriptReport &report, const std::optional<Baseline> &baseline)
+{
+    if (!baseline)
+        return std::nullopt;
+    const QMap<QString, int> current = startPagesByNumber(report);
+    Delta result;
+    result.pagesFrom = baseline->pageCount;
+    result.pagesTo = report.pageCount;
+    result.scenesFrom = baseline->sceneCount;
+    result.scenesTo = report.sceneCount;
+    result.bandFrom = baseline->runtimeBand;
+    result.bandTo = report.runtimeBand;
+    for (auto it = current.cbegin(); it != current.cend(); ++it) {
+        const auto before = baseline->scenePages.constFind(it.key());
+        if (before == baseline->scenePages.cend())
+            result.added << it.key();
+        else if (before.value() != it.value())
+            result.moved << it.key();
+    }
+    for (auto it = baseline->scenePages.cbegin(); it != baseline->scenePages.cend(); ++it) {
+        if (!current.contains(it.key()))
+            result.removed << it.key();
+    }
+    result.added = sortedByScalars(result.added);
+    result.removed = sortedByScalars(result.removed);
+    result.moved = sortedByScalars(result.moved);
+    return result;
+}
+
+BuildReport build(const ScriptReport &report, const std::optional<Baseline> &baseline,
+                  std::optional<int> expectedPageCount)
+{
+    return {report, runChecks(report, expectedPageCount), delta(report, baseline)};
+}
+
+bool BuildReport::passed() const
+{
+    return std::all_of(checks.begin(), checks.end(), [](const Check &c) { return c.ok || c.advisory; });
+}
+
+QJsonObject Check::toJson() const
+{
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("ok"), ok},
+            {QStringLiteral("detail"), detail},
+            {QStringLiteral("advisory"), advisory}};
+}
+
+Check Check::fromJson(const QJsonValue &value)
+{
+    const json::ObjectReader reader(value, QStringLiteral("script check"));
+    return {reader.requiredString(QStringLiteral("name")), reader.requiredBool(QStringLiteral("ok")),
+            reader.requiredString(QStringLiteral("detail")), reader.requiredBool(QStringLiteral("advisory"))};
+}
+
+QJsonObject Baseline::toJson() const
+{
+    return {{QStringLiteral("pageCount"), pageCount},
+            {QStringLiteral("sceneCount"), sceneCount},
+            {QStringLiteral("runtimeBand"), runtimeBand},
+            {QStringLiteral("scenePages"), pagesToJson(scenePages)}};
+}
+
+Baseline Baseline::fromJson(const QJsonValue &value)
+{
+    const json::ObjectReader reader(value, QStringLiteral("script baseline"));
+    Baseline baseline;
+    baseline.pageCount = int(reader.requiredInt(QStringLiteral("pageCount")));
+    baseline.sceneCount = int(reader.requiredInt(QStringLiteral("sceneCount")));
+    baseline.runtimeBand = reader.requiredString(QStringLiteral("runtimeBand"));
+    const QJsonObject pages = reader.requiredObject(QStringLiteral("scenePages"));
+    for (auto it = pages.begin(); it != pages.end(); ++it)
+        baseline.scenePages.insert(it.key(), int(json::ObjectReader::toInt(it.value(), QStringLiteral("scenePages"))));
+    return baseline;
+}
+
+QJsonObject Delta::toJson() const
+{
+    return {{QStringLiteral("pagesFrom"), pagesFrom},
+            {QStringLiteral("pagesTo"), pagesTo},
+            {QStringLiteral("scenesFrom"), scenesFrom},
+            {QStringLiteral("scenesTo"), scenesTo},
+            {QStringLiteral("bandFrom"), bandFrom},
+            {QStringLiteral("bandTo"), bandTo},
+            {QStringLiteral("added"), json::fromStringList(added)},
+            {QStringLiteral("removed"), json::fromStringList(removed)},
+            {QStringLiteral("moved"), json::fromStringList(moved)}};
+}
+
+Delta Delta::fromJson(const QJsonValue &value)
+{
+    const json::ObjectReader reader(value, QStringLiteral("script delta"));
+    Delta delta;
+    delta.pagesFrom = int(reader.requiredInt(QStringLiteral("pagesFrom")));
+    delta.pagesTo = int(reader.requiredInt(QStringLiteral("pagesTo")));
+    delta.scenesFrom = int(reader.requiredInt(QStringLiteral("scenesFrom")));
+    delta.scenesTo = int(reader.requiredInt(QStringLiteral("scenesTo")));
+    delta.bandFrom = reader.requiredString(QStringLiteral("bandFrom"));
+    delta.bandTo = reader.requiredString(QStringLiteral("bandTo"));
+    delta.added = json::toStringList(reader.requiredArray(QStringLiteral("added")), QStringLiteral("added"));
+    delta.removed = json::toStringList(reader.requiredArray(QStringLiteral("removed")), QStringLiteral("removed"));
+    delta.moved = json::toStringList(reader.requiredArray(QStringLiteral("moved")), QStringLiteral("moved"));
+    return delta;
+}
+
+QJsonObject BuildReport::toJson() const
+{
+    QJsonArray checkArray;
+    for (const Check &check : checks)
+        checkArray.append(check.toJson());
+    QJsonObject object{{QStringLiteral("report"), report.toJson()}, {QStringLiteral("checks"), checkArray}};
+    if (delta)
+        object.insert(QStringLiteral("delta"), delta->toJson());
+    return object;
+}
+
+BuildReport BuildReport::fromJson(const QJsonValue &value)
+{
+    const json::ObjectReader reader(value, QStringLiteral("build report"));
+    BuildReport result;
+    result.report = ScriptReport::fromJson(reader.requiredObject(QStringLiteral("report")));
+    for (const QJsonValue &check : reader.requiredArray(QStringLiteral("checks")))
+        result.checks.push_back(Check::fromJson(check));
+    if (const auto delta = reader.optionalObject(QStringLiteral("delta")))
+        result.delta = Delta::fromJson(*delta);
+    return result;
+}
+
+} // namespace tolvex::ScriptCI

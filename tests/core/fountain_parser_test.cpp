@@ -1,0 +1,294 @@
+// The parser: title block, body element rules, source ranges and hostile input.
+#include "core/fountain_parser.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+/// One element as "kind:text", plus its extra fields, so whole parses compare as short lists.
+QString describe(const FountainElement &element)
+{
+    QString out = rawValue(element.type) + u':' + element.text;
+    if (element.sceneNumber)
+        out += QStringLiteral(" #") + *element.sceneNumber;
+    if (element.level)
+        out += QStringLiteral(" L%1").arg(*element.level);
+    if (element.dual)
+        out += u" ^"_qs;
+    return out;
+}
+
+QStringList describeBody(const QString &text)
+{
+    QStringList out;
+    for (const auto &element : FountainParser::parse(text).elements)
+        out.append(describe(element));
+    return out;
+}
+
+struct BodyCase
+{
+    const char *name;
+    QString text;
+    QStringList expected;
+};
+
+} // namespace
+
+TEST(FountainParser, ElementRules)
+{
+    const BodyCase cases[] = {
+        {"heading with number, cue and joined dialogue",
+         "INT. HOUSE - DAY #12A#\n\nJOHN\nHello.\nHow are you?",
+         {"sceneHeading:INT. HOUSE - DAY #12A", "character:JOHN", "dialogue:Hello.\nHow are you?"}},
+        {"forced heading", ".the beach", {"sceneHeading:THE BEACH"}},
+        {"ellipsis is action", "...and then", {"action:...and then"}},
+        {"lower-case heading is action", "int. house", {"action:int. house"}},
+        {"heading absorbed by action", "INT. HOUSE - DAY\nThe door opens.",
+         {"action:INT. HOUSE - DAY\nThe door opens."}},
+        {"cue without blank before is action", "INT. HOUSE - DAY\nJOHN\nHello.",
+         {"action:INT. HOUSE - DAY\nJOHN\nHello."}},
+        {"blank after heading keeps it", "INT. HOUSE - DAY\n\nJOHN\nHello.",
+         {"sceneHeading:INT. HOUSE - DAY", "character:JOHN", "dialogue:Hello."}},
+        {"parentheticals split a speech", "\nJOHN\n(quietly)\nHello.\n(beat)\nBye.",
+         {"character:JOHN", "parenthetical:(quietly)", "dialogue:Hello.", "parenthetical:(beat)",
+          "dialogue:Bye."}},
+        {"two spaces keep an empty speech line", "JOHN\nHello.\n  \nAgain.",
+         {"character:JOHN", "dialogue:Hello.\n  \nAgain."}},
+        {"dual pair", "\nANNA\nYes.\n\nBEN ^\nNo.",
+         {"character:ANNA ^", "dialogue:Yes.", "character:BEN ^", "dialogue:No."}},
+        {"dual without earlier cue", "BEN ^\nNo.", {"character:BEN ^", "dialogue:No."}},
+        {"forced cue after action", "Door slams.\n@Ann-Marie\nHi there.",
+         {"action:Door slams.", "character:Ann-Marie", "dialogue:Hi there."}},
+        {"cue as last line is action", "Walks in.\n\nJOHN", {"action:Walks in.", "action:JOHN"}},
+        {"cue before blank is action", "JOHN\n\nHello.", {"action:JOHN", "action:Hello."}},
+        {"speech swallows look-alikes", "JOHN\nCUT TO:\n[[note]]\n~la\nINT. HOUSE",
+         {"character:JOHN", "dialogue:CUT TO:\n[[note]]\n~la\nINT. HOUSE"}},
+        {"transition before blank", "CUT TO:\n\nINT. HOUSE - DAY",
+         {"transition:CUT TO:", "sceneHeading:INT. HOUSE - DAY"}},
+        {"transition-like line before text is action", "CUT TO:\nINT. HOUSE - DAY",
+         {"action:CUT TO:", "sceneHeading:INT. HOUSE - DAY"}},
+        {"lower-case known transition", "cut to:\n", {"transition:CUT TO:"}},
+        {"centered", "> THE END <", {"centered:THE END"}},
+        {"forced transition", "> fade out", {"transition:FADE OUT"}},
+        {"lyrics with a stanza spacer", "~First line\n~Second line\n\n~Third line",
+         {"lyrics:First line", "lyrics:Second line", "lyrics: ", "lyrics:Third line"}},
+        {"boneyard block", "/*\nhidden one\nhidden two\n*/\nAfter.",
+         {"boneyard:\nhidden one\nhidden two\n", "action:After."}},
+        {"one-line boneyard", "/* aside */", {"boneyard: aside "}},
+        {"unclosed boneyard hides the rest", "Before.\n\n/*\nnever closed\n\nINT. HOUSE - DAY",
+         {"action:Before."}},
+        {"note line", "[[ remember ]]", {"note:remember"}},
+        {"note inside action", "Some action\n[[ remember ]]", {"action:Some action\n[[ remember ]]"}},
+        {"sections", "## Act Two\n\n##  Act Two\n\n#Act",
+         {"section:Act Two L2", "section: Act Two L2", "action:#Act"}},
+        {"synopsis and page break", "= A short summary\n\n===",
+         {"synopsis:A short summary", "pageBreak:"}},
+        {"whitespace lines", "   \n  ", {"action:   "}},
+        {"forced action", "!CUT TO THE CHASE\n\n   !Indented",
+         {"action:CUT TO THE CHASE", "action:   Indented"}},
+        {"action keeps indentation and stops at a heading", "  Line one\n    line two\nINT. CAR - NIGHT",
+         {"action:  Line one\n    line two", "sceneHeading:INT. CAR - NIGHT"}},
+        {"heading upper-cases with full mappings", "EXT. STRAßE - NIGHT", {"sceneHeading:EXT. STRASSE - NIGHT"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(describeBody(c.text), c.expected) << c.name;
+}
+
+TEST(FountainParser, TitleBlock)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        std::vector<std::pair<QString, QString>> entries;
+        QString firstBodyElement;   // empty: no elements
+    };
+    const Case cases[] = {
+        {"three entries", "Title: Night Ferry\nCredit: Written by\nAuthor: Me\n\nINT. HOUSE - DAY",
+         {{"Title", "Night Ferry"}, {"Credit", "Written by"}, {"Author", "Me"}}, "sceneHeading:INT. HOUSE - DAY"},
+        {"leading blank lines", "\n\nTitle: X\n\nINT. HOUSE", {{"Title", "X"}}, "sceneHeading:INT. HOUSE"},
+        {"indented continuation", "Title:\n    Night Ferry\n    Part Two\nAuthor: Me",
+         {{"Title", "Night Ferry\nPart Two"}, {"Author", "Me"}}, ""},
+        {"key without value before body", "Title:\n\nINT. HOUSE", {}, "action:Title:"},
+        {"groups separated by blank lines", "Title: A\n\nAuthor: B\n\nINT. HOUSE",
+         {{"Title", "A"}, {"Author", "B"}}, "sceneHeading:INT. HOUSE"},
+        {"transition is no title page", "FADE IN:\n\nINT. HOUSE - DAY", {}, "transition:FADE IN:"},
+        {"indented first line", "  Title: A\n\nINT. HOUSE", {}, "action:  Title: A"},
+        {"indented value after a blank line", "Title:\n\n    Night Ferry", {{"Title", ""}}, "action:    Night Ferry"},
+        {"block ends at a body line", "Title: A\nINT. HOUSE - DAY", {{"Title", "A"}}, "sceneHeading:INT. HOUSE - DAY"},
+        {"trailing spaces of a value", "Title: A  \n\nX", {{"Title", "A"}}, "action:X"},
+        {"key runs to the first colon", "Key-1_x y:\tA: B\n\nX", {{"Key-1_x y", "A: B"}}, "action:X"},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = FountainParser::parse(c.text);
+        EXPECT_EQ(parsed.titlePage, TitlePageInfo::fromEntries(c.entries)) << c.name;
+        const auto split = FountainParser::splitLines(c.text);
+        if (FountainParser::hasTitlePage(split.lines))
+            EXPECT_EQ(FountainParser::extractTitlePage(split.lines).entries, c.entries) << c.name;
+        else
+            EXPECT_TRUE(c.entries.empty()) << c.name;
+        const QString first = parsed.elements.empty() ? QString() : describe(parsed.elements.front());
+        EXPECT_EQ(first, c.firstBodyElement) << c.name;
+    }
+}
+
+TEST(FountainParser, OneBlankLineIsConsumedWithTheBlock)
+{
+    const auto split = FountainParser::splitLines(u"Title: A\n\n\nINT. HOUSE"_qs);
+    EXPECT_EQ(FountainParser::extractTitlePage(split.lines).consumedLines, 2);
+}
+
+TEST(FountainParser, SourceRangesAreOffsetsIntoTheWholeText)
+{
+    const QString text = u"Title: \U0001F6A2 Ferry\n\nINT. HOUSE - DAY\n\n[[ note ]]\n\nEXT. DECK"_qs;
+    const auto elements = FountainParser::parse(text).elements;
+    ASSERT_EQ(elements.size(), 3u);
+    const qsizetype heading = text.indexOf(u"INT");
+    EXPECT_EQ(elements[0].sourceRange, (SourceRange{heading, heading + 17}));
+    const qsizetype note = text.indexOf(u"[[");
+    EXPECT_EQ(elements[1].sourceRange, (SourceRange{note, note + 11}));
+    EXPECT_EQ(elements[2].sourceRange, (SourceRange{text.indexOf(u"EXT"), text.size()}));
+
+    // An absorbed heading keeps its range and number; other kinds have none.
+    const auto absorbed = FountainParser::parse(u"INT. HOUSE #4#\nThe door opens.\n\nJOHN\nHi."_qs).elements;
+    ASSERT_EQ(absorbed.size(), 3u);
+    EXPECT_EQ(absorbed[0].sourceRange, (SourceRange{0, 15}));
+    EXPECT_EQ(absorbed[0].sceneNumber, QStringLiteral("4"));
+    EXPECT_FALSE(absorbed[1].sourceRange);
+    EXPECT_FALSE(absorbed[2].sourceRange);
+}
+
+TEST(FountainParser, ParsesAreEqualInShapeButNotInIdentity)
+{
+    const QString text = QStringLiteral("INT. HOUSE - DAY\n\nJOHN\nHello.");
+    const auto first = FountainParser::parse(text).elements;
+    const auto second = FountainParser::parse(text).elements;
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(describe(first[i]), describe(second[i]));
+        EXPECT_NE(first[i], second[i]);
+    }
+    EXPECT_EQ(FountainParser::parse(QString()), ParsedFountain());
+}
+
+TEST(FountainParser, WindowsAndOldMacLineEndsParseLikeLineFeeds)
+{
+    const QString unix = QStringLiteral("Title: Night Ferry\nAuthor: Me\n\nINT. HOUSE - DAY\n\nJOHN\nHello.\n");
+    for (const char *lineEnd : {"\r\n", "\r", "\u2028"}) {
+        QString other = unix;
+        other.replace(u'\n', QString::fromUtf8(lineEnd));
+        const auto expected = FountainParser::parse(unix);
+        const auto parsed = FountainParser::parse(other);
+        EXPECT_EQ(parsed.titlePage, expected.titlePage) << lineEnd;
+        QStringList got;
+        QStringList want;
+        for (const auto &e : parsed.elements)
+            got.append(describe(e));
+        for (const auto &e : expected.elements)
+            want.append(describe(e));
+        EXPECT_EQ(got, want) << lineEnd;
+        EXPECT_EQ(FountainParser::normalizedTitlePage(other).titlePage, expected.titlePage);
+    }
+
+    // Ranges still point into the text as given, "\r\n" included.
+    const QString crlf = QStringLiteral("INT. HOUSE\r\n\r\nEXT. YARD\r\n");
+    const auto elements = FountainParser::parse(crlf).elements;
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0].sourceRange, (SourceRange{0, 12}));
+    EXPECT_EQ(elements[1].sourceRange, (SourceRange{14, 25}));
+}
+
+TEST(FountainParser, ByteOrderMarkIsNotPartOfTheFirstLine)
+{
+    const QString text = u"\uFEFFTitle: Night Ferry\n\nINT. HOUSE"_qs;
+    const auto parsed = FountainParser::parse(text);
+    EXPECT_EQ(parsed.titlePage.title, QStringLiteral("Night Ferry"));
+    const auto heading = FountainParser::parse(u"\uFEFFINT. HOUSE"_qs).elements;
+    ASSERT_EQ(heading.size(), 1u);
+    EXPECT_EQ(describe(heading[0]), QStringLiteral("sceneHeading:INT. HOUSE"));
+    EXPECT_EQ(heading[0].sourceRange, (SourceRange{1, 11}));
+    EXPECT_EQ(FountainParser::normalizedTitlePage(u"\uFEFFINT. HOUSE"_qs).body, QStringLiteral("INT. HOUSE"));
+}
+
+TEST(FountainParser, NormalizedTitlePageKeepsEveryLineNotTakenAsAnEntry)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString title;
+        QString body;
+    };
+    const Case cases[] = {
+        {"empty", "", "", ""},
+        {"no block", "\n\n  INT. HOUSE - DAY\n", "", "INT. HOUSE - DAY\n"},
+        {"block and body", "Title: A\n\nAuthor: B\n\nINT. HOUSE", "A", "INT. HOUSE"},
+        {"body directly under the block", "Title: A\nINT. HOUSE - DAY\n\nJOHN\nHi.", "A",
+         "INT. HOUSE - DAY\n\nJOHN\nHi."},
+        {"continuation then body line", "Title:\n    Night Ferry\nThe sea.", "Night Ferry", "The sea."},
+        {"extra blank lines", "Title: A\n\n\n\nINT. HOUSE", "A", "INT. HOUSE"},
+        {"only a block", "Title: A\n", "A", ""},
+        {"windows line ends", "Title: A\r\n\r\n\r\nINT. HOUSE\r\n", "A", "INT. HOUSE\r\n"},
+    };
+    for (const auto &c : cases) {
+        const auto split = FountainParser::normalizedTitlePage(c.text);
+        EXPECT_EQ(split.titlePage.title, c.title) << c.name;
+        EXPECT_EQ(split.body, c.body) << c.name;
+    }
+}
+
+TEST(FountainParser, LineTests)
+{
+    for (const char *cue : {"BOB", "DR. NO (V.O.)", "BOB (cont'd)", "BOB ^", "  BOB"})
+        EXPECT_TRUE(FountainParser::isCharacterCue(QString::fromUtf8(cue))) << cue;
+    for (const char *notCue : {"Bob", "123", "CUT TO:", "INT. HOUSE", "BOB!", "ÉMILE", ".BOB", ""})
+        EXPECT_FALSE(FountainParser::isCharacterCue(QString::fromUtf8(notCue))) << notCue;
+
+    EXPECT_EQ(FountainParser::cueParts(u"DR. NO (V.O.) ^"), (CueParts{"DR. NO", "(V.O.)"}));
+    EXPECT_EQ(FountainParser::cueParts(u" BOB ^"), (CueParts{" BOB ^", ""}));
+
+    for (const char *transition : {"CUT TO:", "  fade out.  ", "> whatever", "LATER TO:", "Time cut:"})
+        EXPECT_TRUE(FountainParser::isTransition(QString::fromUtf8(transition))) << transition;
+    for (const char *notTransition : {"", "> centered <", "Cut to:x", "Back to: the car"})
+        EXPECT_FALSE(FountainParser::isTransition(QString::fromUtf8(notTransition))) << notTransition;
+
+    EXPECT_TRUE(FountainParser::isSceneHeading(u"INT/EXT. CAR"));
+    EXPECT_TRUE(FountainParser::isSceneHeading(u"I/E CAR"));
+    EXPECT_FALSE(FountainParser::isSceneHeading(u" INT. CAR"));
+    EXPECT_FALSE(FountainParser::isSceneHeading(u"INTERIOR"));
+    EXPECT_TRUE(FountainParser::isSceneHeadingLine(u"  .garden"));
+    EXPECT_TRUE(FountainParser::isCharacterLine(u"@bob", std::nullopt, false));
+    EXPECT_FALSE(FountainParser::isCharacterLine(u"BOB", std::nullopt, true));
+    EXPECT_TRUE(FountainParser::isParentheticalLine(u" \t(beat"));
+    for (const char *key : {"Draft date: 1/1", "Title:", "a-b_c 9:x"})
+        EXPECT_TRUE(FountainParser::isTitleKeyLine(QString::fromUtf8(key))) << key;
+    for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "Ünder: x"})
+        EXPECT_FALSE(FountainParser::isTitleKeyLine(QString::fromUtf8(notKey))) << notKey;
+    EXPECT_EQ(FountainParser::knownTransitions().size(), 10);
+    EXPECT_EQ(FountainParser::sceneHeadingPrefixes().size(), 6);
+}
+
+TEST(FountainParser, SurvivesHostileInput)
+{
+    QString surrogates = QStringLiteral("INT. HOUSE ");
+    surrogates += QChar(0xD800);
+    surrogates += QStringLiteral("\n\nJOHN");
+    surrogates += QChar(0xDC00);
+    surrogates += QStringLiteral("\n");
+    surrogates += QChar(0xDBFF);
+    const QString nuls = QString::fromUtf16(u"Title: A\0B\n\nJOHN\n\0\0\0\n", 20);
+    const QString longLine = QString(1 << 20, u'A') + QStringLiteral(":\n\n") + QString(1 << 20, u'x');
+    const QString emptyLines(100000, u'\n');
+    const QString boneyards = QStringLiteral("/*\n").repeated(20000);
+    const QString dualCues = QStringLiteral("\nBOB ^\nHi.\n").repeated(20000);
+    for (const QString &text : {surrogates, nuls, longLine, emptyLines, boneyards, dualCues}) {
+        const auto parsed = FountainParser::parse(text);
+        const auto split = FountainParser::normalizedTitlePage(text);
+        EXPECT_LE(split.body.size(), text.size());
+    }
+    EXPECT_TRUE(FountainParser::parse(emptyLines).elements.empty());
+    EXPECT_EQ(FountainParser::parse(dualCues).elements.size(), 40000u);
+}

@@ -1,0 +1,401 @@
+// Page cutting: the monospaced line count, spacing, headings kept with their block, speeches
+// split with "(MORE)" and a continued cue, dual dialogue, and bodies that never overflow.
+#include "core/pagination_engine.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+using Type = FountainElementType;
+
+namespace {
+
+FountainElement element(Type type, const QString &text)
+{
+    return FountainElement(type, text);
+}
+
+FountainElement cue(const QString &name, bool dual = false)
+{
+    FountainElement e(Type::character, name);
+    e.dual = dual;
+    return e;
+}
+
+/// An action of `lines` one-line rows: 12 points per row.
+FountainElement actionOfLines(int lines)
+{
+    QStringList rows;
+    for (int i = 0; i < lines; ++i)
+        rows << QStringLiteral("Row %1.").arg(i);
+    return element(Type::action, rows.join(u'\n'));
+}
+
+/// A sentence that fills one 250-point dialogue line on its own (33 characters and a space).
+QString lineSentence(QChar letter)
+{
+    return QString(5, letter) + QStringLiteral(" ") + QString(26, letter) + QStringLiteral(".");
+}
+
+std::vector<PaginatedPage> paginate(const std::vector<FountainElement> &elements, bool includeNotes = false)
+{
+    return PaginationEngine::paginate(elements, std::nullopt, PageGeometry::standard(), includeNotes);
+}
+
+/// The points a page's items take, by the same rules the renderers draw them with.
+int usedHeight(const PaginatedPage &page)
+{
+    int y = 0;
+    bool first = true;
+    for (const PaginatedItem &item : page.items) {
+        const FountainElement &e = item.element;
+        const bool dual = e.type == Type::dualDialogue;
+        const int spacing = first ? 0 : (dual ? 12 : 12 * blankLinesBefore(e.type));
+        y += spacing + (dual ? PaginationEngine::dualDialogueHeight(e) : PaginationEngine::measuredHeight(e));
+        first = false;
+    }
+    return y;
+}
+
+QStringList texts(const PaginatedPage &page)
+{
+    QStringList list;
+    for (const PaginatedItem &item : page.items)
+        list << item.element.text;
+    return list;
+}
+
+} // namespace
+
+TEST(PaginationLineCount, FollowsTheMonospacedRule)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int width;
+        int lines;
+    };
+    const QString x34(34, u'x');
+    const Case cases[] = {
+        {"empty text", QString(), 430, 0},
+        {"one character", QStringLiteral("A"), 430, 1},
+        {"an empty line counts", QStringLiteral("A\n\nB"), 430, 3},
+        {"a final break adds no line", QStringLiteral("A\n"), 430, 1},
+        {"a lone break is one line", QStringLiteral("\n"), 430, 1},
+        {"34 fit at 250", x34, 250, 1},
+        {"35 do not fit at 250", x34 + u'x', 250, 2},
+        {"19 fit at 137", QString(19, u'x'), 137, 1},
+        {"20 do not fit at 137", QString(20, u'x'), 137, 2},
+        {"59 fit at 430", QString(59, u'x'), 430, 1},
+        {"60 do not fit at 430", QString(60, u'x'), 430, 2},
+        {"49 fit in the lyrics column", QString(49, u'x'), 358, 1},
+        {"50 do not fit in the lyrics column", QString(50, u'x'), 358, 2},
+        {"29 fit in a dual column", QString(29, u'x'), 209, 1},
+        {"30 do not fit in a dual column", QString(30, u'x'), 209, 2},
+        {"words wrap whole", QString(30, u'a') + QStringLiteral(" bbbbbbbbbb"), 250, 2},
+        {"trailing spaces hang", x34 + QStringLiteral("   "), 250, 1},
+        {"a long word is broken between characters", QString(70, u'x'), 250, 3},
+        {"a long word starts on a new line", QStringLiteral("ab ") + QString(70, u'x'), 250, 4},
+        {"a line may break after a hyphen",
+         QStringLiteral("xxxxx ") + QString(20, u'a') + u'-' + QString(20, u'b'), 250, 2},
+        {"no break after a hyphen before a digit",
+         QStringLiteral("xxxxx ") + QString(20, u'1') + u'-' + QString(20, u'2'), 250, 3},
+        {"indentation counts", QString(4, u' ') + QString(31, u'x'), 250, 2},
+        {"combining marks take no cell", QStringLiteral("e\u0301").repeated(34), 250, 1},
+        {"wide characters take two cells", QString(18, QChar(0x65E5)), 250, 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PaginationEngine::lineCount(c.text, c.width), c.lines) << c.name;
+}
+
+TEST(PaginationLineCount, AgreesWithTextLayoutInCourierPrimeOnOrdinaryText)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Courier Prime")))
+        GTEST_SKIP() << "Courier Prime is not installed";
+    QFont font(QStringLiteral("Courier Prime"));
+    font.setPixelSize(12);   // one pixel per point, as on the page
+    const QStringList texts = {
+        QStringLiteral("He looks up."),
+        QStringLiteral("The door swings open and a cold wind sweeps the papers off the desk."),
+        QStringLiteral("I told you already, I was never there. Not that night, not any night."),
+        QStringLiteral("(quietly, to herself)"),
+        QStringLiteral("A well-known face turns toward the window, half-lit by the neon sign."),
+        QStringLiteral("Wait. Wait! Did you hear that? Something moved behind the old shed."),
+        QStringLiteral("Twenty-three people crowd into a room built for eight, shoulder to shoulder."),
+        QStringLiteral("MARY (V.O.)"),
+        QStringLiteral("Supercalifragilisticexpialidociousness is a word that nobody uses."),
+        QStringLiteral("We walk, and walk, and walk, until the road runs out beneath the hills."),
+    };
+    for (int width : {250, 137, 430, 358, 209}) {
+        for (const QString &text : texts) {
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int lines = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                if (line.textLength() > 0)
+                    ++lines;
+            }
+            layout.endLayout();
+            EXPECT_EQ(PaginationEngine::lineCount(text, width), lines) << width << " " << qPrintable(text);
+        }
+    }
+}
+
+TEST(PaginationMeasuredHeight, IsTwelvePointsPerLineInTheKindsColumn)
+{
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::action, QString())), 0);
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::action, QStringLiteral("A\n\nB"))), 36);
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::action, QStringLiteral("A line\n"))),
+              PaginationEngine::measuredHeight(element(Type::action, QStringLiteral("A line"))));
+    const QString forty(40, u'x');
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::action, forty)), 12);
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::dialogue, forty)), 24);
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::parenthetical, forty)), 36);
+    // Lyrics are set 72 points in, so a line of them ends at the right margin after 49 characters.
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::lyrics, QString(50, u'x'))), 24);
+}
+
+TEST(PaginationEngine, EmptyScriptsAndTitlePages)
+{
+    TitlePageInfo title;
+    title.title = QStringLiteral("Brick & Steel");
+    const auto none = PaginationEngine::paginate({}, std::nullopt, PageGeometry::standard(), false);
+    const auto emptyTitle = PaginationEngine::paginate({}, TitlePageInfo(), PageGeometry::standard(), false);
+    const auto onlyTitle = PaginationEngine::paginate({}, title, PageGeometry::standard(), false);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(emptyTitle.empty());
+    ASSERT_EQ(onlyTitle.size(), 1u);
+    EXPECT_EQ(onlyTitle[0].titlePage, title);
+    EXPECT_TRUE(onlyTitle[0].items.empty());
+    EXPECT_EQ(PaginationEngine::bodyPageCount(onlyTitle), 0);
+
+    const auto withBody = PaginationEngine::paginate({element(Type::action, QStringLiteral("Hi."))}, title,
+                                                     PageGeometry::standard(), false);
+    ASSERT_EQ(withBody.size(), 2u);
+    EXPECT_TRUE(withBody[0].titlePage);
+    EXPECT_FALSE(withBody[1].titlePage);
+    EXPECT_EQ(PaginationEngine::bodyPageCount(withBody), 1);
+}
+
+TEST(PaginationEngine, PageBreaksNeverLeaveAnEmptyPage)
+{
+    const auto pages = paginate({element(Type::pageBreak, QString()), element(Type::action, QStringLiteral("One.")),
+                                 element(Type::pageBreak, QString()), element(Type::pageBreak, QString()),
+                                 element(Type::action, QStringLiteral("Two.")), element(Type::pageBreak, QString())});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(texts(pages[0]), QStringList{QStringLiteral("One.")});
+    EXPECT_EQ(texts(pages[1]), QStringList{QStringLiteral("Two.")});
+}
+
+TEST(PaginationEngine, SkipsOutlineAndBoneyardAndPlacesNotesOnlyWhenAsked)
+{
+    const std::vector<FountainElement> script = {
+        element(Type::section, QStringLiteral("Act One")), element(Type::synopsis, QStringLiteral("They meet.")),
+        element(Type::boneyard, QStringLiteral("cut")),     element(Type::action, QStringLiteral("Rain.")),
+        element(Type::note, QStringLiteral("fix this")),
+    };
+    EXPECT_EQ(texts(paginate(script).at(0)), QStringList{QStringLiteral("Rain.")});
+    EXPECT_EQ(texts(paginate(script, true).at(0)), (QStringList{QStringLiteral("Rain."), QStringLiteral("fix this")}));
+}
+
+TEST(PaginationEngine, FirstItemOfAPageHasNoSpacing)
+{
+    // Page 1 is full at 648. On page 2 the action takes 12 points, not 24, so a 52-line action
+    // still fits after it (12 + 12 + 624 = 648).
+    const auto pages = paginate({actionOfLines(54), actionOfLines(1), actionOfLines(52)});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].items.size(), 2u);
+    EXPECT_EQ(usedHeight(pages[1]), 648);
+}
+
+TEST(PaginationEngine, SceneHeadingsAreNumberedInScriptOrderAcrossPages)
+{
+    const auto pages = paginate({element(Type::sceneHeading, QStringLiteral("INT. A")), actionOfLines(50),
+                                 element(Type::sceneHeading, QStringLiteral("INT. B")), actionOfLines(50),
+                                 element(Type::pageBreak, QString()),
+                                 element(Type::sceneHeading, QStringLiteral("INT. C"))});
+    std::vector<int> indexes;
+    for (const PaginatedPage &page : pages) {
+        for (const PaginatedItem &item : page.items) {
+            if (item.element.type == Type::sceneHeading)
+                indexes.push_back(item.sceneIndex.value_or(-1));
+            else
+                EXPECT_FALSE(item.sceneIndex);
+        }
+    }
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(pages.size(), 3u);
+}
+
+TEST(PaginationEngine, HeadingMovesWithTheBlockThatFollowsIt)
+{
+    const FountainElement heading = element(Type::sceneHeading, QStringLiteral("EXT. ROAD - NIGHT"));
+    // y = 612: heading and one action need 612 + 12 + 12 + 24 = 660, so the heading moves on.
+    const auto moved = paginate({actionOfLines(51), heading, element(Type::action, QStringLiteral("Cars."))});
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[1].items.front().element.type, Type::sceneHeading);
+    // With nothing laid out after it, or a page break next, the heading alone fits (636).
+    for (const auto &after : {std::vector<FountainElement>{},
+                              std::vector<FountainElement>{element(Type::pageBreak, QString()),
+                                                           element(Type::action, QStringLiteral("Cars."))}}) {
+        std::vector<FountainElement> script = {actionOfLines(51), heading};
+        script.insert(script.end(), after.begin(), after.end());
+        const auto pages = paginate(script);
+        EXPECT_EQ(pages[0].items.back().element.type, Type::sceneHeading);
+    }
+}
+
+TEST(PaginationEngine, SpeechThatFitsExactlyStays)
+{
+    const auto pages = paginate({actionOfLines(50), cue(QStringLiteral("NAME")),
+                                 element(Type::dialogue, lineSentence(u'a') + u' ' + lineSentence(u'b'))});
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(usedHeight(pages[0]), 648);
+}
+
+TEST(PaginationEngine, SplitsDialogueBetweenSentencesWithMoreAndAContinuedCue)
+{
+    struct Case
+    {
+        const char *name;
+        int roomLines;   // body lines left above the speech
+        QString last;    // the dialogue's last sentence
+        QStringList firstPage;
+        QStringList secondPage;
+    };
+    const QString a = lineSentence(u'a');
+    const QString b = lineSentence(u'b');
+    const QString c = lineSentence(u'c');
+    const QString d = lineSentence(u'd');
+    const QString unfinished = QStringLiteral("and then nothing at all");
+    // Four lines of dialogue under a cue need 72 points with spacing; 60 leave room for the cue,
+    // two lines and "(MORE)".
+    const Case cases[] = {
+        {"room for two sentences", 5, d, {QStringLiteral("NAME"), a + u' ' + b, QStringLiteral("(MORE)")},
+         {QStringLiteral("NAME (CONT'D)"), c + u' ' + d}},
+        {"an unfinished last sentence goes on", 5, unfinished,
+         {QStringLiteral("NAME"), a + u' ' + b, QStringLiteral("(MORE)")},
+         {QStringLiteral("NAME (CONT'D)"), c + u' ' + unfinished}},
+        // Room is always whole lines: 48 points is the most that is still below 60.
+        {"under 60 points the speech moves whole", 4, d, {},
+         {QStringLiteral("NAME"), a + u' ' + b + u' ' + c + u' ' + d}},
+    };
+    for (const Case &t : cases) {
+        const QString speech = a + u' ' + b + u' ' + c + u' ' + t.last;
+        const auto pages = paginate({actionOfLines(54 - t.roomLines), cue(QStringLiteral("NAME")),
+                                     element(Type::dialogue, speech)});
+        ASSERT_EQ(pages.size(), 2u) << t.name;
+        QStringList first = texts(pages[0]);
+        first.removeFirst();   // the filler action
+        EXPECT_EQ(first, t.firstPage) << t.name;
+        EXPECT_EQ(texts(pages[1]), t.secondPage) << t.name;
+        if (!t.firstPage.isEmpty()) {
+            EXPECT_EQ(pages[0].items.back().element.type, Type::more) << t.name;
+            EXPECT_EQ(pages[1].items.front().element.type, Type::character) << t.name;
+        }
+    }
+}
+
+TEST(PaginationEngine, DialogueWithoutSentenceEndsMovesWhole)
+{
+    const QString words = QString(QStringLiteral("word ")).repeated(30);
+    // 60 points of room, a speech of 84: no sentence to stop after.
+    const auto pages = paginate({actionOfLines(49), cue(QStringLiteral("NAME")), element(Type::dialogue, words)});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].items.size(), 1u);
+    EXPECT_EQ(texts(pages[1]).front(), QStringLiteral("NAME"));
+}
+
+TEST(PaginationEngine, SplitsBeforeAParentheticalOnlyWhenMoreFitsAndNotRightAfterTheCue)
+{
+    const FountainElement longAside = element(Type::parenthetical, QStringLiteral("(slowly, then with growing anger, then not)"));
+    const FountainElement line = element(Type::dialogue, QStringLiteral("Go."));
+    const FountainElement threeLines = element(Type::dialogue, lineSentence(u'a') + u' ' + lineSentence(u'b') + u' ' + lineSentence(u'c'));
+    struct Case
+    {
+        const char *name;
+        std::vector<FountainElement> speech;
+        bool split;
+    };
+    const Case cases[] = {
+        // Room 60: spacing, cue and one line take 36, "(MORE)" 12 more; the aside does not fit.
+        {"after a line of dialogue", {cue(QStringLiteral("NAME")), line, longAside, line}, true},
+        {"directly after the cue", {cue(QStringLiteral("NAME")), longAside, line}, false},
+        // Spacing, cue and three lines fill all 60 points: no room is left for "(MORE)".
+        {"when (MORE) would not fit", {cue(QStringLiteral("NAME")), threeLines, longAside, line}, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<FountainElement> script = {actionOfLines(49)};
+        script.insert(script.end(), c.speech.begin(), c.speech.end());
+        const auto pages = paginate(script);
+        ASSERT_EQ(pages.size(), 2u) << c.name;
+        EXPECT_EQ(pages[0].items.back().element.type == Type::more, c.split) << c.name;
+        EXPECT_EQ(texts(pages[1]).front(), c.split ? QStringLiteral("NAME (CONT'D)") : QStringLiteral("NAME")) << c.name;
+        if (c.split) {
+            EXPECT_EQ(pages[1].items[1].element.type, Type::parenthetical) << c.name;
+        }
+        for (const PaginatedPage &page : pages)
+            EXPECT_LE(usedHeight(page), PaginationEngine::bodyHeight) << c.name;
+    }
+}
+
+TEST(PaginationEngine, ContinuedCueIsMarkedOnce)
+{
+    struct Case
+    {
+        QString cue;
+        QString continued;
+    };
+    const Case cases[] = {
+        {QStringLiteral("NAME"), QStringLiteral("NAME (CONT'D)")},
+        {QStringLiteral("NAME (V.O.)"), QStringLiteral("NAME (V.O.) (CONT'D)")},
+        {QStringLiteral("NAME (CONT'D)"), QStringLiteral("NAME (CONT'D)")},
+        {QStringLiteral("NAME (cont'd)"), QStringLiteral("NAME (cont'd)")},
+    };
+    const QString speech = lineSentence(u'a') + u' ' + lineSentence(u'b') + u' ' + lineSentence(u'c')
+        + u' ' + lineSentence(u'd');
+    for (const Case &c : cases) {
+        const auto pages = paginate({actionOfLines(49), cue(c.cue), element(Type::dialogue, speech)});
+        ASSERT_EQ(pages.size(), 2u) << qPrintable(c.cue);
+        EXPECT_EQ(pages[1].items.front().element.text, c.continued);
+    }
+}
+
+TEST(PaginationEngine, DualDialogueIsOneBlockOfTheTallerColumnAndNeverSplit)
+{
+    // 30 characters: one line in a 250-point column, two in a 209-point dual column.
+    const QString thirty = QStringLiteral("I never said that, not once!!!");
+    ASSERT_EQ(thirty.size(), 30);
+    const std::vector<FountainElement> pair = {cue(QStringLiteral("ANNA"), true), element(Type::dialogue, thirty),
+                                               cue(QStringLiteral("BEN"), true), element(Type::dialogue, QStringLiteral("No."))};
+    const auto alone = paginate(pair);
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(alone[0].items.size(), 1u);
+    const FountainElement &block = alone[0].items[0].element;
+    EXPECT_EQ(block.type, Type::dualDialogue);
+    EXPECT_TRUE(block.text.isEmpty());
+    ASSERT_TRUE(block.left && block.right);
+    EXPECT_EQ(block.left->size(), 2u);
+    EXPECT_EQ(block.right->at(0).text, QStringLiteral("BEN"));
+    EXPECT_EQ(PaginationEngine::dualDialogueHeight(block), 36);
+
+    // At y = 612 the block needs 612 + 12 + 36 = 660 (it would fit, at 648, were its columns
+    // measured 250 wide): it moves whole.
+    std::vector<FountainElement> script = {actionOfLines(51)};
+    script.insert(script.end(), pair.begin(), pair.end());
+    const auto pages = paginate(script);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].items.front().element.type, Type::dualDialogue);
+
+    // Only the second cue's mark makes a pair.
+    const auto unpaired = paginate({cue(QStringLiteral("ANNA"), true), element(Type::dialogue, QStringLiteral("Yes.")),
+                                    cue(QStringLiteral("BEN")), element(Type::dialogue, QStringLiteral("No."))});
+    EXPECT_EQ(unpaired.at(0).items.size(), 4u);
+}

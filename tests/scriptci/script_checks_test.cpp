@@ -1,0 +1,202 @@
+// The five named checks, the baseline and its delta, and the build report's stored form.
+#include "scriptci/script_checks.h"
+
+#include "core/decoding_error.h"
+#include "core/json_coding.h"
+
+#include "test_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+ScriptReport::Scene scene(const char *heading, const char *number, int startPage = 1)
+{
+    ScriptReport::Scene s;
+    s.heading = QString::fromUtf8(heading);
+    s.number = QString::fromUtf8(number);
+    s.startPage = startPage;
+    s.absPosition = startPage;
+    return s;
+}
+
+ScriptReport reportOf(std::vector<ScriptReport::Scene> scenes, int pageCount = 3, int sheetCount = 4)
+{
+    ScriptReport report;
+    report.pageCount = pageCount;
+    report.sheetCount = sheetCount;
+    report.sceneCount = int(scenes.size());
+    report.runtimeBand = QStringLiteral("3 min");
+    for (int i = 0; i < int(scenes.size()); ++i)
+        scenes[size_t(i)].index = i;
+    report.scenes = std::move(scenes);
+    return report;
+}
+
+const ScriptCI::Check &checkNamed(const std::vector<ScriptCI::Check> &checks, const char *name)
+{
+    for (const auto &check : checks) {
+        if (check.name == QLatin1String(name))
+            return check;
+    }
+    static const ScriptCI::Check missing;
+    ADD_FAILURE() << "no check " << name;
+    return missing;
+}
+
+} // namespace
+
+TEST(ScriptChecks, EmptyScriptPassesEveryCheck)
+{
+    const auto checks = ScriptCI::runChecks(reportOf({}), std::nullopt);
+    ASSERT_EQ(checks.size(), 4u);
+    EXPECT_EQ(checks[0], (ScriptCI::Check{"sluglines parse", true, "0/0 parse", false}));
+    EXPECT_EQ(checks[1], (ScriptCI::Check{"scene numbers unique", true, "0 numbered; no dupes", false}));
+    EXPECT_EQ(checks[2], (ScriptCI::Check{"title page present", true, "4 sheets vs 3 body", false}));
+    EXPECT_EQ(checks[3], (ScriptCI::Check{"locations specified", true, "every slugline names a place", true}));
+}
+
+TEST(ScriptChecks, SluglineFailuresListTheirNumbers)
+{
+    const auto fiveScenes = reportOf({scene("INT. A - DAY", "1"), scene("EXT. B - DAY", "2"),
+                                      scene("KITCHEN - DAY", "3"), scene("int. d", "4"), scene("THE YARD", "")});
+    EXPECT_EQ(checkNamed(ScriptCI::runChecks(fiveScenes, std::nullopt), "sluglines parse"),
+              (ScriptCI::Check{"sluglines parse", false, "3/5 parse; bad: [\"3\", \"\"]", false}));
+
+    std::vector<ScriptReport::Scene> sevenBad;
+    for (int i = 1; i <= 7; ++i)
+        sevenBad.push_back(scene("NOWHERE", QByteArray::number(i).constData()));
+    EXPECT_EQ(checkNamed(ScriptCI::runChecks(reportOf(sevenBad), std::nullopt), "sluglines parse").detail,
+              QStringLiteral("0/7 parse; bad: [\"1\", \"2\", \"3\", \"4\", \"5\"]"));
+
+    // The prefixes are tested on the heading as written, leading blanks included.
+    EXPECT_FALSE(checkNamed(ScriptCI::runChecks(reportOf({scene(" INT. A", "")}), std::nullopt), "sluglines parse").ok);
+    for (const char *heading : {"I/E CAR", "INT/EXT CAR", "INT HALL", "EXT YARD", "EST. CITY"})
+        EXPECT_TRUE(checkNamed(ScriptCI::runChecks(reportOf({scene(heading, "")}), std::nullopt), "sluglines parse").ok)
+                << heading;
+}
+
+TEST(ScriptChecks, DuplicateNumbersSortByScalarValue)
+{
+    const auto report = reportOf({scene("INT. A", "1"), scene("INT. B", "2"), scene("INT. C", "2"),
+                                  scene("INT. D", "10"), scene("INT. E", "10"), scene("INT. F", "10"),
+                                  scene("INT. G", "")});
+    EXPECT_EQ(checkNamed(ScriptCI::runChecks(report, std::nullopt), "scene numbers unique"),
+              (ScriptCI::Check{"scene numbers unique", false, "6 numbered; dupes: [\"10\", \"2\"]", false}));
+}
+
+TEST(ScriptChecks, TitlePageAndCanonicalPageCount)
+{
+    EXPECT_FALSE(checkNamed(ScriptCI::runChecks(reportOf({}, 3, 3), std::nullopt), "title page present").ok);
+    EXPECT_EQ(checkNamed(ScriptCI::runChecks(reportOf({}, 3, 3), std::nullopt), "title page present").detail,
+              QStringLiteral("3 sheets vs 3 body"));
+
+    const auto checks = ScriptCI::runChecks(reportOf({}, 98, 99), 100);
+    ASSERT_EQ(checks.size(), 5u);
+    EXPECT_EQ(checks[3], (ScriptCI::Check{"canonical page count in sync", false, "registry=100, derived=98", false}));
+    EXPECT_EQ(checks[4].name, QStringLiteral("locations specified"));
+    EXPECT_TRUE(ScriptCI::runChecks(reportOf({}, 98, 99), 98)[3].ok);
+}
+
+TEST(ScriptChecks, UnderspecifiedHeadings)
+{
+    struct Case
+    {
+        const char *heading;
+        bool underspecified;
+    };
+    const Case cases[] = {
+        {"EXT. FOREST - NIGHT", true},
+        {"EXT. THE OLD ROAD", true},
+        {"INT. HOUSE - CONTINUOUS", true},
+        {"EXT. HOUSE 12 - DAY", true},                // digits form no word
+        {"int./ext. parking lot - moments later", true},
+        {"EXT. 'WOODS' - DAY", true},                 // apostrophes trimmed from words
+        {"INT. SMITH HOUSE - DAY", false},
+        {"INT. HOUSE - DAY (FLASHBACK)", false},      // the tail is no time of day, so DAY stays a word
+        {"INT. - DAY", false},                        // no word left at all
+        {"EXT. THE OLD", false},                      // only filler
+        {"EXT. FOREST - SOMEWHERE", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScriptCI::isUnderspecified(QString::fromUtf8(c.heading)), c.underspecified) << c.heading;
+}
+
+TEST(ScriptChecks, LocationsCheckIsAdvisoryAndNamesThreeExamples)
+{
+    const auto report = reportOf({scene("EXT. FOREST - NIGHT", "1"), scene("ext. the old road", "2"),
+                                  scene("INT. SMITH HOUSE - DAY", "3"), scene("EXT. BEACH", "4"),
+                                  scene("EXT. LAKE - DAY", "5"), scene("EXT. RIVER", "6"),
+                                  scene("FOREST", "7")});   // no slugline: check 1's business, not this one's
+    const auto checks = ScriptCI::runChecks(report, std::nullopt);
+    const auto &locations = checkNamed(checks, "locations specified");
+    EXPECT_FALSE(locations.ok);
+    EXPECT_TRUE(locations.advisory);
+    EXPECT_EQ(locations.detail,
+              QStringLiteral("5 underspecified (e.g. EXT. FOREST - NIGHT \u00B7 EXT. THE OLD ROAD \u00B7 EXT. BEACH)"
+                             " \u2014 consider a name/region for scouting"));
+
+    ScriptCI::BuildReport onlyAdvisoryFails{report, {}, std::nullopt};
+    onlyAdvisoryFails.checks = {locations, checkNamed(checks, "title page present")};
+    EXPECT_TRUE(onlyAdvisoryFails.passed());
+    EXPECT_FALSE(ScriptCI::build(report, std::nullopt, std::nullopt).passed());   // check 1 fails
+    EXPECT_TRUE((ScriptCI::BuildReport{}).passed());
+}
+
+TEST(ScriptChecks, ListFormEscapes)
+{
+    EXPECT_EQ(ScriptCI::listForm({}), QStringLiteral("[]"));
+    EXPECT_EQ(ScriptCI::listForm({"a\"b", "c\\d", "e\nf", ""}),
+              QStringLiteral("[\"a\\\"b\", \"c\\\\d\", \"e\\nf\", \"\"]"));
+}
+
+TEST(ScriptChecks, DeltaAgainstBaseline)
+{
+    const auto opened = reportOf({scene("INT. A", "1", 1), scene("INT. B", "2", 3), scene("INT. C", "", 3)});
+    const ScriptCI::Baseline baseline(opened);
+    EXPECT_EQ(baseline.scenePages, (QMap<QString, int>{{"1", 1}, {"2", 3}}));
+
+    auto now = reportOf({scene("INT. A", "1", 1), scene("INT. B", "2", 4), scene("INT. D", "3", 5),
+                         scene("INT. E", "", 6)},
+                        5, 6);
+    now.runtimeBand = QStringLiteral("5 min");
+    const auto delta = ScriptCI::delta(now, baseline);
+    ASSERT_TRUE(delta);
+    EXPECT_EQ(*delta, (ScriptCI::Delta{3, 5, 3, 4, "3 min", "5 min", {"3"}, {}, {"2"}}));
+
+    EXPECT_FALSE(ScriptCI::delta(now, std::nullopt));
+    EXPECT_FALSE(ScriptCI::build(now, std::nullopt, std::nullopt).toJson().contains(QStringLiteral("delta")));
+
+    // Removed numbers, scalar order, and a repeated number keeping its last scene on both sides.
+    const auto renumbered = reportOf({scene("INT. A", "12A", 1), scene("INT. B", "7", 4), scene("INT. C", "7", 6)});
+    const ScriptCI::Baseline older(reportOf({scene("INT. A", "12", 1), scene("INT. B", "7", 2),
+                                             scene("INT. C", "7", 6), scene("INT. D", "10", 7)}));
+    EXPECT_EQ(older.scenePages.value(QStringLiteral("7")), 6);
+    const auto changed = ScriptCI::delta(renumbered, older);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->added, QStringList{"12A"});
+    EXPECT_EQ(changed->removed, (QStringList{"10", "12"}));
+    EXPECT_TRUE(changed->moved.isEmpty());
+}
+
+TEST(ScriptChecks, BuildReportRoundTripsThroughJson)
+{
+    const auto report = reportOf({scene("INT. A", "1", 1), scene("EXT. FOREST", "1", 2)});
+    const auto withDelta = ScriptCI::build(report, ScriptCI::Baseline(report), 7);
+    const QJsonObject encoded = json::parseObject(json::encode(withDelta.toJson()));
+    EXPECT_EQ(ScriptCI::BuildReport::fromJson(encoded), withDelta);
+
+    const auto withoutDelta = ScriptCI::build(report, std::nullopt, std::nullopt);
+    EXPECT_EQ(ScriptCI::BuildReport::fromJson(withoutDelta.toJson()), withoutDelta);
+
+    QJsonObject broken = encoded;
+    QJsonObject check = broken[QStringLiteral("checks")].toArray()[0].toObject();
+    check.remove(QStringLiteral("advisory"));
+    broken[QStringLiteral("checks")] = QJsonArray{check};
+    EXPECT_THROW((void)ScriptCI::BuildReport::fromJson(broken), DecodingError);
+    QJsonObject noBand = withDelta.delta->toJson();
+    noBand.remove(QStringLiteral("bandTo"));
+    EXPECT_THROW((void)ScriptCI::Delta::fromJson(noBand), DecodingError);
+}
