@@ -21,7 +21,7 @@ constexpr RawEntry<Attachment::Kind> kKinds[] = {
 
 constexpr RawEntry<Attachment::Category> kCategories[] = {
     {Attachment::Category::poster, u"poster", u"Poster"},
-    {Attachment::Category::conceptArt, u"concept", u"Concept"},
+    {Attachment::Category::concept_, u"concept", u"Concept"},
     {Attachment::Category::reference, u"reference", u"Reference"},
     {Attachment::Category::document, u"document", u"Document"},
     {Attachment::Category::savedReport, u"savedReport", u"Saved Reports"},

@@ -15,8 +15,8 @@ namespace tolvex {
 struct Attachment
 {
     enum class Kind { image, pdf, audio, video, other };
-    /// `conceptArt` is stored as "concept" (a reserved word in C++20).
-    enum class Category { poster, conceptArt, reference, document, savedReport, other };
+    /// A case named after a C++ keyword takes a trailing underscore; it is stored as "concept".
+    enum class Category { poster, concept_, reference, document, savedReport, other };
 
     QUuid id;
     QString filename;   ///< key into the document's asset files

@@ -130,7 +130,7 @@ TEST(Attachments, CategoriesHaveStoredTextsLabelsAndOrder)
         const char *raw;
         const char *label;
     } cases[] = {
-        {C::poster, "poster", "Poster"},           {C::conceptArt, "concept", "Concept"},
+        {C::poster, "poster", "Poster"},           {C::concept_, "concept", "Concept"},
         {C::reference, "reference", "Reference"}, {C::document, "document", "Document"},
         {C::savedReport, "savedReport", "Saved Reports"}, {C::other, "other", "Other"},
     };
@@ -148,7 +148,7 @@ TEST(Attachments, EncodesEveryKeyAndTheRenditionOnlyWhenPresent)
 {
     Attachment a = record(0, Attachment::Kind::image, true);
     a.id = QUuid::fromString(QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"));
-    a.category = Attachment::Category::conceptArt;
+    a.category = Attachment::Category::concept_;
     const QJsonObject encoded = a.toJson();
     EXPECT_EQ(encoded, (QJsonObject{{"id", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
                                     {"filename", "file-0"},

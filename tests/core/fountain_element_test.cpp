@@ -2,6 +2,8 @@
 #include "core/fountain_element.h"
 #include "core/json_coding.h"
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;

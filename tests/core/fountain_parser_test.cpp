@@ -1,6 +1,8 @@
 // The parser: title block, body element rules, source ranges and hostile input.
 #include "core/fountain_parser.h"
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;

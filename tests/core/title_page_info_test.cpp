@@ -2,6 +2,8 @@
 #include "core/json_coding.h"
 #include "core/title_page_info.h"
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;

@@ -1,0 +1,599 @@
+#include "document/fdx_importer.h"
+
+#include "core/text.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace tolvex {
+
+namespace {
+
+bool isInlineWhitespace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+template <typename Predicate>
+QString trimmedBy(const QString &s, Predicate trimmed)
+{
+    qsizetype start = 0;
+    qsizetype end = s.size();
+    while (start < end && trimmed(s.at(start)))
+        ++start;
+    while (end > start && trimmed(s.at(end - 1)))
+        --end;
+    return s.mid(start, end - start);
+}
+
+QString trimmedWhitespace(const QString &s)
+{
+    return trimmedBy(s, isInlineWhitespace);
+}
+
+QString trimmedWhitespaceAndNewlines(const QString &s)
+{
+    return trimmedBy(s, [](QChar c) { return isInlineWhitespace(c) || isNewline(c); });
+}
+
+QString utf8(const pugi::char_t *s)
+{
+    return QString::fromUtf8(s);
+}
+
+bool hasName(const pugi::xml_node &node, const char *name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+std::optional<QString> attribute(const pugi::xml_node &node, const char *name)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        return std::nullopt;
+    return utf8(a.value());
+}
+
+bool isXmlWhitespaceOnly(const char *s)
+{
+    for (; *s; ++s) {
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r')
+            return false;
+    }
+    return true;
+}
+
+/// The text a character-data node contributes. Whitespace-only text between elements is layout
+/// of the file, not script text; inside a "Text" run it is kept (a run of spaces is real text).
+QString characterData(const pugi::xml_node &node)
+{
+    if (node.type() == pugi::node_cdata)
+        return utf8(node.value());
+    if (node.type() != pugi::node_pcdata)
+        return {};
+    if (!hasName(node.parent(), "Text") && isXmlWhitespaceOnly(node.value()))
+        return {};
+    return utf8(node.value());
+}
+
+/// Calls `visit` for every node below `root` in document order, without recursion.
+template <typename Visit>
+void forEachDescendant(const pugi::xml_node &root, Visit visit)
+{
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        visit(node);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == root)
+            return;
+        node = node.next_sibling();
+    }
+}
+
+/// Bounds the text gathered in one conversion. Nested paragraphs or runs can make the same
+/// character data count several times; a hostile file could use that to multiply its size.
+class TextBudget
+{
+public:
+    explicit TextBudget(qint64 limit) : m_remaining(limit) {}
+
+    void spend(qsizetype characters)
+    {
+        m_remaining -= characters;
+        if (m_remaining < 0)
+            throw FDXImporter::FDXError();
+    }
+
+private:
+    qint64 m_remaining;
+};
+
+/// The concatenated character data of a node and everything below it.
+QString stringValue(const pugi::xml_node &node, TextBudget &budget)
+{
+    QString value;
+    if (node.type() != pugi::node_element)
+        value = characterData(node);
+    else
+        forEachDescendant(node, [&](const pugi::xml_node &n) { value += characterData(n); });
+    budget.spend(value.size());
+    return value;
+}
+
+int elementDepth(const pugi::xml_document &document)
+{
+    int depth = 0;
+    int deepest = 0;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        deepest = std::max(deepest, depth + 1);
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node == document)
+                return deepest;
+        }
+        if (!node)
+            return deepest;
+        node = node.next_sibling();
+    }
+    return deepest;
+}
+
+/// Text and plain character data of a paragraph. Other child elements (scene properties,
+/// synopses, script notes, dual-dialogue blocks) are not part of the paragraph's own text.
+QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBudget &budget)
+{
+    QString text;
+    for (const pugi::xml_node &child : paragraph.children()) {
+        if (hasName(child, "Text")) {
+            const QString run = stringValue(child, budget);
+            text += applyStyles ? FDXImporter::applyStyle(run, attribute(child, "Style")) : run;
+        } else if (child.type() != pugi::node_element) {
+            text += characterData(child);
+        }
+    }
+    return text;
+}
+
+QString parenthesized(const QString &text)
+{
+    QString result = text;
+    if (!result.startsWith(u'('))
+        result.prepend(u'(');
+    if (!result.endsWith(u')'))
+        result.append(u')');
+    return result;
+}
+
+bool isCreditPhrase(const QString &text)
+{
+    static const QStringList phrases = {
+        QStringLiteral("by"), QStringLiteral("written by"), QStringLiteral("adapted by"),
+        QStringLiteral("story by"), QStringLiteral("screenplay by"), QStringLiteral("screen story by"),
+        QStringLiteral("teleplay by"), QStringLiteral("directed by"), QStringLiteral("based on"),
+        QStringLiteral("based on a true story"), QStringLiteral("from a story by"),
+    };
+    return phrases.contains(text::lowercased(trimmedWhitespaceAndNewlines(text)));
+}
+
+/// The title-page lines of the paragraphs selected as //TitlePage/Content/Paragraph.
+QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budget)
+{
+    std::vector<pugi::xml_node> paragraphs;
+    forEachDescendant(document, [&](const pugi::xml_node &n) {
+        if (hasName(n, "Paragraph") && hasName(n.parent(), "Content") && hasName(n.parent().parent(), "TitlePage"))
+            paragraphs.push_back(n);
+    });
+
+    QStringList lines;
+    bool titleSeen = false;
+    bool authorSeen = false;
+    bool previousWasCredit = false;
+    for (const pugi::xml_node &paragraph : paragraphs) {
+        const QString kind = attribute(paragraph, "Type").value_or(QString());
+        const QString text = paragraphText(paragraph, false, budget);
+        if (kind.isEmpty()) {
+            if (trimmedWhitespaceAndNewlines(text).isEmpty())
+                continue;
+            const QString alignment = attribute(paragraph, "Alignment").value_or(QString());
+            if (alignment == u"Center" && isCreditPhrase(text)) {
+                lines << QStringLiteral("Credit: ") + text;
+                previousWasCredit = true;
+                continue;
+            }
+            if (alignment == u"Center" && previousWasCredit && !authorSeen) {
+                lines << QStringLiteral("Author: ") + text;
+                authorSeen = true;
+            } else if (alignment == u"Center") {
+                lines << (titleSeen ? QStringLiteral("Notes: ") : QStringLiteral("Title: ")) + text;
+                titleSeen = true;
+            } else if (alignment == u"Left") {
+                lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
+            } else if (alignment == u"Right") {
+                lines << QStringLiteral("Draft date: ") + text;
+            } else {
+                lines << QStringLiteral("Notes: ") + text;
+            }
+            previousWasCredit = false;
+            continue;
+        }
+
+        previousWasCredit = false;
+        const QString key = text::lowercased(kind);
+        if (key == u"title")
+            lines << QStringLiteral("Title: ") + text;
+        else if (key == u"author" || key == u"writtenby")
+            lines << QStringLiteral("Author: ") + text;
+        else if (key == u"source")
+            lines << QStringLiteral("Source: ") + text;
+        else if (key == u"draftdate" || key == u"draft date")
+            lines << QStringLiteral("Draft date: ") + text;
+        else if (key == u"contact")
+            lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
+        else if (key == u"copyright")
+            lines << QStringLiteral("Copyright: ") + text;
+        else if (!trimmedWhitespace(text).isEmpty())
+            lines << QStringLiteral("Notes: ") + text;
+    }
+    return lines;
+}
+
+/// Optional sign and ASCII digits only; nullopt on anything else or on overflow.
+std::optional<qint64> parseOffset(const QString &text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        // Accumulate negatively so that the smallest 64-bit value still fits.
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+/// The note's text: the "Text" runs below it, trimmed. A "Text" inside another "Text" is already
+/// part of the outer run's value and is not counted twice.
+QString noteText(const pugi::xml_node &note, TextBudget &budget)
+{
+    QString text;
+    forEachDescendant(note, [&](const pugi::xml_node &n) {
+        if (!hasName(n, "Text"))
+            return;
+        for (pugi::xml_node up = n.parent(); up && up != note; up = up.parent()) {
+            if (hasName(up, "Text"))
+                return;
+        }
+        text += stringValue(n, budget);
+    });
+    return trimmedWhitespaceAndNewlines(text);
+}
+
+class Converter
+{
+public:
+    Converter(const pugi::xml_document &document, qint64 textLimit)
+        : m_document(document), m_root(document.document_element()), m_budget(textLimit)
+    {
+        for (const pugi::xml_node &child : m_root.children()) {
+            if (hasName(child, "Content")) {
+                m_content = child;
+                break;
+            }
+        }
+        for (const pugi::xml_node &child : m_content.children()) {
+            if (hasName(child, "Paragraph")) {
+                m_paragraphIndex.insert(child.internal_object(), qsizetype(m_paragraphs.size()));
+                m_paragraphs.push_back(child);
+            }
+        }
+    }
+
+    QString convert()
+    {
+        const QStringList titleLines = titlePageLines(m_document, m_budget);
+        if (!titleLines.isEmpty()) {
+            m_lines << titleLines;
+            m_lines << QString();
+        }
+        const auto notes = notesByParagraph();
+        for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
+            const pugi::xml_node dual = firstDualDialogue(m_paragraphs[i]);
+            if (dual)
+                appendDualDialogue(dual);
+            else
+                appendParagraph(m_paragraphs[i]);
+            for (const QString &note : notes[i]) {
+                m_lines << QString();
+                m_lines << QStringLiteral("[[ ") + note + QStringLiteral(" ]]");
+            }
+        }
+        QString text = m_lines.join(u'\n');
+        // Character references can still carry carriage returns past the XML reader's own
+        // line-end handling; a Fountain reader would see them as extra line breaks.
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+        return text;
+    }
+
+private:
+    static pugi::xml_node firstDualDialogue(const pugi::xml_node &paragraph)
+    {
+        for (const pugi::xml_node &child : paragraph.children()) {
+            if (hasName(child, "DualDialogue"))
+                return child;
+        }
+        return {};
+    }
+
+    static QString kindOf(const pugi::xml_node &paragraph)
+    {
+        return attribute(paragraph, "Type").value_or(QStringLiteral("Action"));
+    }
+
+    void appendParagraph(const pugi::xml_node &paragraph)
+    {
+        const QString kind = kindOf(paragraph);
+        if (kind == u"Scene Heading") {
+            QString heading = paragraphText(paragraph, false, m_budget);
+            const auto number = attribute(paragraph, "Number");
+            if (number && !trimmedWhitespace(*number).isEmpty())
+                heading += QStringLiteral(" #") + *number + u'#';
+            if (!heading.startsWith(u'.'))
+                heading.prepend(u'.');
+            m_lines << QString() << heading;
+        } else if (kind == u"Action" || kind == u"General") {
+            m_lines << QString() << paragraphText(paragraph, true, m_budget);
+        } else if (kind == u"Character") {
+            m_lines << QString() << text::uppercased(paragraphText(paragraph, false, m_budget));
+        } else if (kind == u"Dialogue") {
+            m_lines << paragraphText(paragraph, true, m_budget);
+        } else if (kind == u"Parenthetical") {
+            m_lines << parenthesized(paragraphText(paragraph, false, m_budget));
+        } else if (kind == u"Transition") {
+            m_lines << QString() << QStringLiteral("> ") + paragraphText(paragraph, false, m_budget);
+        } else if (kind == u"Shot") {
+            m_lines << QString() << QStringLiteral("!") + paragraphText(paragraph, false, m_budget);
+        } else if (kind == u"Lyrics") {
+            if (!m_lines.isEmpty() && !m_lines.last().isEmpty() && !m_lines.last().startsWith(u'~'))
+                m_lines << QString();
+            m_lines << QStringLiteral("~") + paragraphText(paragraph, true, m_budget);
+        } else if (kind == u"Centered" || kind == u"Center") {
+            m_lines << QStringLiteral("> ") + paragraphText(paragraph, true, m_budget) + QStringLiteral(" <");
+        } else if (!trimmedWhitespace(paragraphText(paragraph, false, m_budget)).isEmpty()) {
+            m_lines << QString() << paragraphText(paragraph, true, m_budget);
+        }
+    }
+
+    void appendDualDialogue(const pugi::xml_node &dual)
+    {
+        int cues = 0;
+        for (const pugi::xml_node &paragraph : dual.children()) {
+            if (!hasName(paragraph, "Paragraph"))
+                continue;
+            const QString kind = kindOf(paragraph);
+            if (kind == u"Character") {
+                ++cues;
+                QString cue = text::uppercased(paragraphText(paragraph, false, m_budget));
+                if (cues >= 2)
+                    cue += QStringLiteral(" ^");
+                m_lines << QString() << cue;
+            } else if (kind == u"Dialogue") {
+                m_lines << paragraphText(paragraph, true, m_budget);
+            } else if (kind == u"Parenthetical") {
+                m_lines << parenthesized(paragraphText(paragraph, false, m_budget));
+            } else {
+                m_lines << paragraphText(paragraph, false, m_budget);
+            }
+        }
+    }
+
+    /// The body paragraph that holds `node`, as an index, or -1.
+    qsizetype enclosingParagraph(const pugi::xml_node &node) const
+    {
+        if (!m_content)
+            return -1;
+        for (pugi::xml_node n = node; n && n != m_root; n = n.parent()) {
+            if (n.parent() == m_content)
+                return m_paragraphIndex.value(n.internal_object(), -1);
+        }
+        return -1;
+    }
+
+    /// Note texts per body paragraph, in the order the notes stand in the file. A note is
+    /// anchored by the first number of its range, counted over the paragraphs' plain text with
+    /// two positions between paragraphs; a note without a usable range that sits inside a body
+    /// paragraph belongs to that paragraph.
+    std::vector<QStringList> notesByParagraph()
+    {
+        std::vector<QStringList> notes(m_paragraphs.size());
+        if (m_paragraphs.empty())
+            return notes;
+        std::vector<qint64> starts;
+        starts.reserve(m_paragraphs.size());
+        qint64 start = 0;
+        for (const pugi::xml_node &paragraph : m_paragraphs) {
+            starts.push_back(start);
+            start += paragraphText(paragraph, false, m_budget).size() + 2;
+        }
+
+        forEachDescendant(m_root.parent(), [&](const pugi::xml_node &n) {
+            if (!hasName(n, "ScriptNote"))
+                return;
+            const QString text = noteText(n, m_budget);
+            if (text.isEmpty())
+                return;
+            std::optional<qint64> offset;
+            const QStringList pieces = attribute(n, "Range").value_or(QString()).split(u',', Qt::SkipEmptyParts);
+            if (!pieces.isEmpty())
+                offset = parseOffset(pieces.first());
+            qsizetype index = -1;
+            if (offset) {
+                const auto after = std::upper_bound(starts.begin(), starts.end(), *offset);
+                index = after == starts.begin() ? 0 : (after - starts.begin()) - 1;
+            } else {
+                index = enclosingParagraph(n);
+            }
+            if (index >= 0)
+                notes[std::size_t(index)] << text;
+        });
+        return notes;
+    }
+
+    const pugi::xml_document &m_document;
+    pugi::xml_node m_root;
+    pugi::xml_node m_content;
+    std::vector<pugi::xml_node> m_paragraphs;
+    QHash<const void *, qsizetype> m_paragraphIndex;
+    TextBudget m_budget;
+    QStringList m_lines;
+};
+
+bool containsMarkerIgnoringCase(QByteArrayView bytes)
+{
+    static const char *markers[] = {"<!doctype", "<!entity"};
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (bytes[i] != '<' || bytes[i + 1] != '!')
+            continue;
+        for (const char *marker : markers) {
+            const qsizetype length = qsizetype(std::strlen(marker));
+            if (i + length > n)
+                continue;
+            bool equal = true;
+            for (qsizetype k = 2; k < length && equal; ++k)
+                equal = (bytes[i + k] | 0x20) == marker[k];
+            if (equal)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool FDXImporter::hasDoctypeOrEntity(QByteArrayView bytes)
+{
+    if (containsMarkerIgnoringCase(bytes))
+        return true;
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    const bool bigEndian = bytes.startsWith("\xFE\xFF");
+    if (!littleEndian && !bigEndian)
+        return false;
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto a = quint8(bytes[2 * i]);
+        const auto b = quint8(bytes[2 * i + 1]);
+        text[i] = QChar(littleEndian ? char16_t(a | b << 8) : char16_t(b | a << 8));
+    }
+    return text.contains(QStringLiteral("<!DOCTYPE"), Qt::CaseInsensitive)
+           || text.contains(QStringLiteral("<!ENTITY"), Qt::CaseInsensitive);
+}
+
+QString FDXImporter::applyStyle(const QString &text, const std::optional<QString> &style)
+{
+    if (!style || trimmedWhitespace(text).isEmpty())
+        return text;
+    const QStringList names = text::lowercased(*style).split(u'+', Qt::SkipEmptyParts);
+    const bool bold = names.contains(u"bold");
+    const bool italic = names.contains(u"italic");
+    const bool underline = names.contains(u"underline");
+    if (!bold && !italic && !underline)
+        return text;
+
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text::isSpaceOrTab(text.at(start)))
+        ++start;
+    while (end > start && text::isSpaceOrTab(text.at(end - 1)))
+        --end;
+    QString core = text.mid(start, end - start);
+    if (italic)
+        core = u'*' + core + u'*';
+    if (bold)
+        core = QStringLiteral("**") + core + QStringLiteral("**");
+    if (underline)
+        core = u'_' + core + u'_';
+    return text.left(start) + core + text.mid(end);
+}
+
+QString FDXImporter::titlePageLine(const QString &key, const QString &value)
+{
+    const QStringList pieces = value.split(u'\n');
+    if (pieces.size() == 1)
+        return key + QStringLiteral(": ") + value;
+    QString line = key + u':';
+    for (const QString &piece : pieces)
+        line += QStringLiteral("\n    ") + piece;
+    return line;
+}
+
+QString FDXImporter::fountainText(QByteArrayView fdx)
+{
+    if (fdx.size() > maxFileSize || hasDoctypeOrEntity(fdx))
+        throw FDXError();
+
+    pugi::xml_document document;
+    // The reader knows only the predefined entities and character references; a document type
+    // declaration is kept as a node (never interpreted) so that one in any encoding is refused.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
+    const pugi::xml_parse_result result = document.load_buffer(fdx.data(), std::size_t(fdx.size()), options);
+    if (result.status == pugi::status_no_document_element)
+        throw FDXError();
+    if (!result) {
+        throw XmlError(QStringLiteral("The file is not well-formed XML (%1 at byte %2).")
+                           .arg(QString::fromUtf8(result.description()))
+                           .arg(qint64(result.offset)));
+    }
+    for (const pugi::xml_node &child : document.children()) {
+        if (child.type() == pugi::node_doctype)
+            throw FDXError();
+    }
+    if (!document.document_element() || elementDepth(document) > maxElementDepth)
+        throw FDXError();
+
+    // Real files hold far less text than bytes of markup; eight times the file is generous.
+    return Converter(document, qint64(fdx.size()) * 8 + 65536).convert();
+}
+
+} // namespace tolvex

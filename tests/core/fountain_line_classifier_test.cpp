@@ -1,0 +1,87 @@
+// Line classes for the editor's colouring, one per "\n"-separated line.
+#include "core/fountain_line_classifier.h"
+
+#include <QStringList>
+
+#include "test_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+QStringList classes(const QString &text)
+{
+    QStringList out;
+    for (const LineType type : FountainLineClassifier::classify(text))
+        out.append(rawValue(type));
+    return out;
+}
+
+} // namespace
+
+TEST(FountainLineClassifier, ClassifiesLines)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"empty text", "", {"blank"}},
+        {"title page then heading", "Title: Night Ferry\nAuthor: Me\n\nINT. HOUSE - DAY",
+         {"title", "title", "blank", "scene"}},
+        {"title page only at the top", "\nTitle: X", {"blank", "action"}},
+        {"key-like first line", "FADE IN:\n\nINT. HOUSE - DAY", {"title", "blank", "scene"}},
+        {"indented continuation", "Credit:\n    Second revision", {"title", "title"}},
+        {"indented line after a blank", "Credit: x\n\n    Second revision", {"title", "blank", "action"}},
+        {"cue and dialogue", "\nJOHN\nHello.", {"blank", "character", "dialogue"}},
+        {"cue needs a following line", "\nJOHN\n\nHello.", {"blank", "action", "blank", "action"}},
+        {"cue needs a blank before", "INT. HOUSE - DAY\nJOHN\nHello.", {"scene", "action", "action"}},
+        {"forced cue", "\n@Ann-Marie\nHi.", {"blank", "character", "dialogue"}},
+        {"forced cue right after action", "\nDoor.\n@Ann-Marie\nHi.", {"blank", "action", "action", "action"}},
+        {"speech lines", "\nJOHN\n(quietly)\n(quietly\n> THE END <\nStill talking.\n!Pause.\nAfter.",
+         {"blank", "character", "parenthetical", "dialogue", "centered", "dialogue", "action", "action"}},
+        {"transitions", "\nCUT TO:\nINT. HOUSE\n\ncut to:\n\n> LATER", 
+         {"blank", "transition", "scene", "blank", "action", "blank", "transition"}},
+        {"boneyard block", "\n/* start\nmore\nend */\nAfter.", {"blank", "boneyard", "boneyard", "boneyard", "action"}},
+        {"one-line boneyard", "\n/* one-liner */\nAfter.", {"blank", "boneyard", "action"}},
+        {"notes", "\n[[x]]\n[[]]\n[[x]", {"blank", "note", "note", "action"}},
+        {"sections", "\n  # Act One\n#Act\n# Act", {"blank", "action", "action", "section"}},
+        {"synopsis and page breaks", "\n===\n  ===  \n= Summary\n=Summary",
+         {"blank", "pagebreak", "pagebreak", "synopsis", "action"}},
+        {"page break keeps the flags", "\n===\nJOHN\nHi", {"blank", "pagebreak", "character", "dialogue"}},
+        {"lyrics", "\n~La la\n~~strike", {"blank", "lyrics", "action"}},
+        {"trailing line feed", "Some action.\n", {"action", "blank"}},
+        {"trailing line feed after action", "\nSome action.\n", {"blank", "action", "blank"}},
+        {"open boneyard swallows the end", "\n/*\n", {"blank", "boneyard", "boneyard"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(classes(c.text), c.expected) << c.name;
+}
+
+TEST(FountainLineClassifier, WindowsLineEndsClassifyLikeLineFeeds)
+{
+    const QString unix = QStringLiteral("Title: X\n\nINT. HOUSE\n\nJOHN\nHello.\n\nCUT TO:\n");
+    QString windows = unix;
+    windows.replace(u"\n"_qs, u"\r\n"_qs);
+    EXPECT_EQ(classes(windows), classes(unix));
+}
+
+TEST(FountainLineClassifier, RawValues)
+{
+    EXPECT_EQ(rawValue(LineType::pagebreak), QStringLiteral("pagebreak"));
+    EXPECT_EQ(lineTypeFromRaw(QStringLiteral("note")), LineType::note);
+    EXPECT_FALSE(lineTypeFromRaw(QStringLiteral("pageBreak")));
+    EXPECT_FALSE(lineTypeFromRaw(QStringLiteral("Blank")));
+}
+
+TEST(FountainLineClassifier, OneTypePerLineOnHostileInput)
+{
+    const QString emptyLines(100000, u'\n');
+    EXPECT_EQ(FountainLineClassifier::classify(emptyLines).size(), 100001u);
+    QString odd = QString(1 << 20, u'x') + u'\n' + QChar(0xD800) + QChar(0) + u"\n\r\r\n"_qs;
+    EXPECT_EQ(FountainLineClassifier::classify(odd).size(), 4u);
+}

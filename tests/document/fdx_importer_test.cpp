@@ -1,0 +1,220 @@
+// Final Draft import: paragraph kinds, styles, title page, dual dialogue, notes, and hostile XML.
+#include "document/fdx_importer.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+QByteArray script(const QByteArray &content, const QByteArray &rest = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\">\n  <Content>\n"
+           + content + "\n  </Content>\n" + rest + "</FinalDraft>\n";
+}
+
+QByteArray paragraph(const QByteArray &type, const QByteArray &text, const QByteArray &attributes = {})
+{
+    const QByteArray typeAttribute = type.isNull() ? QByteArray() : " Type=\"" + type + "\"";
+    return "    <Paragraph" + typeAttribute + attributes + ">\n      <Text>" + text + "</Text>\n    </Paragraph>\n";
+}
+
+QString convert(const QByteArray &fdx)
+{
+    return FDXImporter::fountainText(fdx);
+}
+
+struct Case
+{
+    const char *name;
+    QByteArray fdx;
+    const char16_t *fountain;
+};
+
+} // namespace
+
+TEST(FDXImporter, ConvertsParagraphKinds)
+{
+    const Case cases[] = {
+        {"numbered heading", script(paragraph("Scene Heading", "INT. HOUSE - DAY", " Number=\"12\"")),
+         u"\n.INT. HOUSE - DAY #12#"},
+        {"forced heading, blank number", script(paragraph("Scene Heading", ".THE BEACH", " Number=\"  \"")),
+         u"\n.THE BEACH"},
+        {"untyped is action", script(paragraph(QByteArray(), "She waits.")), u"\nShe waits."},
+        {"empty untyped adds two lines", script("<Paragraph/>"), u"\n"},
+        {"speech", script(paragraph("Character", "anna") + paragraph("Parenthetical", "quietly")
+                          + paragraph("Dialogue", "Hello.") + paragraph("Parenthetical", "(beat")),
+         u"\nANNA\n(quietly)\nHello.\n(beat)"},
+        {"transition, shot, centered", script(paragraph("Transition", "CUT TO:") + paragraph("Shot", "ON THE DOOR")
+                                              + paragraph("Centered", "THE END")),
+         u"\n> CUT TO:\n\n!ON THE DOOR\n> THE END <"},
+        {"unknown kinds", script(paragraph("Cast List", "ANNA, BEN") + paragraph("Outline", "  ")),
+         u"\nANNA, BEN"},
+        {"empty type is an unknown kind", script(paragraph("", "Kept")), u"\nKept"},
+        {"lyrics", script(paragraph("Character", "ANNA") + paragraph("Dialogue", "La.") + paragraph("Lyrics", "One")
+                          + paragraph("Lyrics", "Two")),
+         u"\nANNA\nLa.\n\n~One\n~Two"},
+        {"lyrics first", script(paragraph("Lyrics", "One")), u"~One"},
+        {"dual dialogue",
+         script("<Paragraph><DualDialogue>" + paragraph("Character", "Anna") + paragraph("Dialogue", "Yes.")
+                + paragraph("Character", "BEN") + paragraph("Parenthetical", "flat") + paragraph("Dialogue", "No.")
+                + paragraph("Character", "CARL") + paragraph("Action", "odd") + "</DualDialogue></Paragraph>"),
+         u"\nANNA\nYes.\n\nBEN ^\n(flat)\nNo.\n\nCARL ^\nodd"},
+        {"runs and character data join", script("<Paragraph Type=\"Action\"><Text>Run </Text>plain<Text>s</Text></Paragraph>"),
+         u"\nRun plains"},
+        {"scene properties are not heading text",
+         script("<Paragraph Type=\"Scene Heading\">\n <SceneProperties><Summary><Paragraph><Text>Synopsis.</Text>"
+                "</Paragraph></Summary></SceneProperties>\n <Text>INT. A - DAY</Text>\n</Paragraph>"),
+         u"\n.INT. A - DAY"},
+        {"carriage returns from character references", script(paragraph("Action", "One&#13;&#10;Two&#13;Three")),
+         u"\nOne\nTwo\nThree"},
+        {"no content", "<FinalDraft><Other/></FinalDraft>", u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(convert(c.fdx), QString::fromUtf16(c.fountain)) << c.name;
+}
+
+TEST(FDXImporter, AppliesStylesInsideSurroundingBlanks)
+{
+    const struct { const char16_t *text; const char *style; const char16_t *result; } cases[] = {
+        {u"  word ", "Bold+Italic", u"  ***word*** "},
+        {u"word", "Underline+Bold", u"_**word**_"},
+        {u"word", "ITALIC+AllCaps", u"*word*"},
+        {u"word", "Italic+Bold+Underline", u"_***word***_"},
+        {u"   ", "Bold", u"   "},
+        {u"word", "Bold + Italic", u"word"},
+        {u"word", "AllCaps", u"word"},
+        {u"word", "", u"word"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FDXImporter::applyStyle(QString::fromUtf16(c.text), QString::fromUtf8(c.style)),
+                  QString::fromUtf16(c.result)) << c.style;
+    EXPECT_EQ(FDXImporter::applyStyle(QStringLiteral("word"), std::nullopt), QStringLiteral("word"));
+
+    const QByteArray fdx = script("<Paragraph Type=\"Action\"><Text>He </Text><Text Style=\"Bold\">runs</Text>"
+                                  "<Text Style=\"Italic\"> </Text><Text>.</Text></Paragraph>"
+                                  "<Paragraph Type=\"Character\"><Text Style=\"Bold\">ann</Text></Paragraph>");
+    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\nANN"));
+}
+
+TEST(FDXImporter, BuildsTheTitlePage)
+{
+    const QByteArray titlePage =
+        "<TitlePage><Content>"
+        "<Paragraph Alignment=\"Center\"><Text>My Film</Text></Paragraph>"
+        "<Paragraph Alignment=\"Center\"><Text>written by</Text></Paragraph>"
+        "<Paragraph Alignment=\"Center\"><Text> </Text></Paragraph>"
+        "<Paragraph Alignment=\"Center\"><Text>Jane Doe</Text></Paragraph>"
+        "<Paragraph Alignment=\"Center\"><Text>Second Title</Text></Paragraph>"
+        "<Paragraph Alignment=\"Left\"><Text>1 Road&#10;Town</Text></Paragraph>"
+        "<Paragraph Alignment=\"Right\"><Text>May 2024</Text></Paragraph>"
+        "<Paragraph Alignment=\"Full\"><Text>Other</Text></Paragraph>"
+        "<Paragraph Type=\"Copyright\"><Text>(c) Me</Text></Paragraph>"
+        "<Paragraph Type=\"Footnote\"><Text>  </Text></Paragraph>"
+        "</Content></TitlePage>";
+    const QString expected = QStringLiteral(
+        "Title: My Film\nCredit: written by\nAuthor: Jane Doe\nNotes: Second Title\nContact:\n    1 Road\n    Town\n"
+        "Draft date: May 2024\nNotes: Other\nCopyright: (c) Me\n\n\n.INT. A - DAY");
+    EXPECT_EQ(convert(script(paragraph("Scene Heading", "INT. A - DAY"), titlePage)), expected);
+
+    // A typed paragraph between a credit and the name ends the credit.
+    const QByteArray typedBetween =
+        "<TitlePage><Content>"
+        "<Paragraph Alignment=\"Center\"><Text>by</Text></Paragraph>"
+        "<Paragraph Type=\"Source\"><Text>a novel</Text></Paragraph>"
+        "<Paragraph Alignment=\"Center\"><Text>Jane</Text></Paragraph>"
+        "<Paragraph Type=\"Draft Date\"><Text>Today</Text></Paragraph>"
+        "</Content></TitlePage>";
+    EXPECT_EQ(convert("<FinalDraft>" + typedBetween + "</FinalDraft>"),
+              QStringLiteral("Credit: by\nSource: a novel\nTitle: Jane\nDraft date: Today\n"));
+}
+
+TEST(FDXImporter, AnchorsScriptNotes)
+{
+    const QByteArray body = paragraph("Action", "First.") + paragraph("Action", "Second.");   // starts 0 and 8
+    const QByteArray notes =
+        "<ScriptNotes>"
+        "<ScriptNote Range=\"0,3\"><Paragraph><Text>at zero</Text></Paragraph></ScriptNote>"
+        "<ScriptNote Range=\"8\"><Paragraph><Text>on second</Text></Paragraph></ScriptNote>"
+        "<ScriptNote Range=\"7\"><Paragraph><Text>still first</Text></Paragraph></ScriptNote>"
+        "<ScriptNote Range=\"-4\"><Paragraph><Text>negative</Text></Paragraph></ScriptNote>"
+        "<ScriptNote Range=\"900\"><Paragraph><Text>past the end</Text></Paragraph></ScriptNote>"
+        "<ScriptNote Range=\"ab,1\"><Paragraph><Text>letters</Text></Paragraph></ScriptNote>"
+        "<ScriptNote><Paragraph><Text>no range</Text></Paragraph></ScriptNote>"
+        "<ScriptNote Range=\"1\"><Paragraph><Text>   </Text></Paragraph></ScriptNote>"
+        "<ScriptNote Range=\"99999999999999999999\"><Paragraph><Text>overflow</Text></Paragraph></ScriptNote>"
+        "</ScriptNotes>";
+    EXPECT_EQ(convert(script(body, notes)),
+              QStringLiteral("\nFirst.\n\n[[ at zero ]]\n\n[[ still first ]]\n\n[[ negative ]]"
+                             "\n\nSecond.\n\n[[ on second ]]\n\n[[ past the end ]]"));
+
+    // A note inside a paragraph is not part of its text and, without a range, stays with it.
+    const QByteArray inline_ = "<Paragraph Type=\"Action\">\n <ScriptNote ID=\"2\"><Paragraph><Text>Check this."
+                               "</Text></Paragraph></ScriptNote>\n <Text>Action.</Text>\n</Paragraph>";
+    EXPECT_EQ(convert(script(inline_)), QStringLiteral("\nAction.\n\n[[ Check this. ]]"));
+}
+
+TEST(FDXImporter, RefusesDocumentTypesAndEntities)
+{
+    const QByteArray plain = script(paragraph("Action", "x"));
+    const QByteArray refused[] = {
+        "<!DOCTYPE FinalDraft>" + plain.mid(plain.indexOf('\n')),
+        "<?xml version=\"1.0\"?><!doctype x [<!ENTITY a \"aaaa\">]><FinalDraft/>",
+        script(paragraph("Action", "x"), "<!-- <!EnTiTy note -->"),
+        // Past the first 64 KiB as well.
+        script(paragraph("Action", QByteArray(70'000, 'x')), "<!-- <!DOCTYPE later -->"),
+        // The classic entity expansion bomb.
+        "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;\">]>"
+        "<FinalDraft><Content><Paragraph><Text>&lol2;</Text></Paragraph></Content></FinalDraft>",
+        "<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"file:///etc/passwd\"><FinalDraft>&x;</FinalDraft>",
+    };
+    for (const QByteArray &fdx : refused) {
+        EXPECT_TRUE(FDXImporter::hasDoctypeOrEntity(fdx));
+        EXPECT_THROW(convert(fdx), FDXImporter::FDXError);
+    }
+
+    // UTF-16 with a byte-order mark.
+    const QString utf16Text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DocType x><FinalDraft/>");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+    EXPECT_TRUE(FDXImporter::hasDoctypeOrEntity(utf16));
+    EXPECT_THROW(convert(utf16), FDXImporter::FDXError);
+    EXPECT_FALSE(FDXImporter::hasDoctypeOrEntity(plain));
+
+    try {
+        convert(refused[0]);
+    } catch (const ImportError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Invalid Final Draft file structure."));
+    }
+}
+
+TEST(FDXImporter, BadInputGivesTypedErrors)
+{
+    // Not XML, truncated, binary: the reader's error.
+    for (const QByteArray &bad : {QByteArray("just some text < >"), script(paragraph("Action", "x")).left(80),
+                                  QByteArray("<FinalDraft>\xFF\xFE\x00\x01", 16), QByteArray("<a><b></a>")}) {
+        EXPECT_THROW(convert(bad), FDXImporter::XmlError) << bad.toStdString();
+    }
+    // No root element at all.
+    for (const QByteArray &empty : {QByteArray(), QByteArray("<?xml version=\"1.0\"?>"), QByteArray("  <!-- -->")})
+        EXPECT_THROW(convert(empty), FDXImporter::FDXError);
+    // Nesting far beyond any real file.
+    const QByteArray deep = "<FinalDraft>" + QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000)
+                            + "</FinalDraft>";
+    EXPECT_THROW(convert(deep), FDXImporter::FDXError);
+}
+
+TEST(FDXImporter, NestedTextCannotMultiplyTheFile)
+{
+    // Each nested title paragraph would repeat everything inside it.
+    QByteArray nested = QByteArray("x").repeated(50'000);
+    for (int i = 0; i < 15; ++i)
+        nested = "<TitlePage><Content><Paragraph Type=\"Title\"><Text>" + nested + "</Text></Paragraph></Content></TitlePage>";
+    EXPECT_THROW(convert("<FinalDraft>" + nested + "</FinalDraft>"), FDXImporter::FDXError);
+}
+
+TEST(FDXImporter, TitlePageLine)
+{
+    EXPECT_EQ(FDXImporter::titlePageLine("Contact", "one"), QStringLiteral("Contact: one"));
+    EXPECT_EQ(FDXImporter::titlePageLine("Contact", "a\nb"), QStringLiteral("Contact:\n    a\n    b"));
+}

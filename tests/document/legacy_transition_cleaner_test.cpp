@@ -1,0 +1,46 @@
+// Legacy transition and centring markup, and the line breaks of imported text.
+#include "document/legacy_transition_cleaner.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+TEST(LegacyTransitionCleaner, CleansLines)
+{
+    const struct { const char16_t *line; const char16_t *cleaned; } cases[] = {
+        {u"CUT TO: >", u"> CUT TO:"},
+        {u"  SMASH CUT TO. >  ", u"> SMASH CUT TO."},
+        {u"FADE OUT >", u"> FADE OUT."},
+        {u"CUT TO :>", u"> CUT TO :"},
+        {u"\u00A0DISSOLVE TO:>\t", u"> DISSOLVE TO:"},
+        // Too short a name, or not upper case: unchanged, blanks included.
+        {u"END >", u"END >"},
+        {u" cut to: > ", u" cut to: > "},
+        {u"_>THE END<_", u"> THE END <"},
+        {u"_>  The End  <_", u"> The End <"},
+        {u"_><_", u">  <"},
+        {u"  plain action  ", u"  plain action  "},
+        {u"> ALREADY FORCED", u"> ALREADY FORCED"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LegacyTransitionCleaner::cleanLine(QString::fromUtf16(c.line)), QString::fromUtf16(c.cleaned))
+            << QString::fromUtf16(c.line).toStdString();
+}
+
+TEST(LegacyTransitionCleaner, EveryLineBreakBecomesOneLineFeed)
+{
+    const struct { const char16_t *text; const char16_t *cleaned; } cases[] = {
+        {u"", u""},
+        {u"A\nB\n", u"A\nB\n"},
+        {u"A\rB", u"A\nB"},
+        // A Windows line end is one break, so a cue stays directly above its dialogue.
+        {u"A\r\nB", u"A\nB"},
+        {u"JOHN\r\nHello.\r\n\r\nCUT TO: >\r\n", u"JOHN\nHello.\n\n> CUT TO:\n"},
+        {u"A\n\rB", u"A\n\nB"},
+        {u"A\u2028B\u0085C\u2029D\u000BE\u000CF", u"A\nB\nC\nD\nE\nF"},
+        {u"\r\n", u"\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LegacyTransitionCleaner::clean(QString::fromUtf16(c.text)), QString::fromUtf16(c.cleaned))
+            << QString::fromUtf16(c.text).toStdString();
+}
