@@ -6,6 +6,9 @@
 
 #include "test_printers.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -159,6 +162,30 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
             EXPECT_EQ(TitlePageSerializer::replaceTitlePage(text, p), text) << text.toStdString();
         }
     }
+}
+
+// The same over the title pages and bodies of real scripts, as an import then a save and an open
+// would hand them over.
+TEST(TitlePageSerializer, CorpusBodiesSurviveAWrittenBlock)
+{
+    const QDir corpus(QStringLiteral(TOLVEX_CORPUS_DIR "/fountain"));
+    const QStringList names = corpus.entryList({QStringLiteral("*.fountain")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    int withTitlePage = 0;
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const auto split = FountainParser::normalizedTitlePage(QString::fromUtf8(file.readAll()));
+        const QString block = TitlePageSerializer::serialize(split.titlePage);
+        if (block.isEmpty())
+            continue;
+        ++withTitlePage;
+        const QString stored = block + u"\n\n"_qs + split.body;
+        EXPECT_EQ(TitlePageSerializer::replaceTitlePage(stored, TitlePageInfo()), split.body) << name.toStdString();
+        // Read back through the parser too (the package reader's path without a stored page).
+        EXPECT_EQ(FountainParser::normalizedTitlePage(stored).body, split.body) << name.toStdString();
+    }
+    EXPECT_GT(withTitlePage, 0);
 }
 
 // What the writer puts in a block comes back through the parser as the same fields.
