@@ -10,8 +10,19 @@ namespace tolvex {
 
 namespace {
 
-/// Puts every entry of `preserved` into `written` where the writer made nothing of that name,
-/// descending into folders both have. What the writer made always wins.
+/// A name beside `name` that `folder` does not use yet: "<name>.corrupt", then
+/// "<name>.2.corrupt" and so on.
+QString freeNameBeside(const FileNode &folder, const QString &name)
+{
+    QString candidate = name + package::corruptSuffix;
+    for (int n = 2; folder.entry(candidate); ++n)
+        candidate = name + u'.' + QString::number(n) + package::corruptSuffix;
+    return candidate;
+}
+
+/// Puts every entry of `preserved` into `written`, descending into folders both have. Where the
+/// writer made a file of the same name (a folder stood where a side file belongs), the kept
+/// entry moves beside it instead of being lost.
 void overlay(FileNode &written, const FileNode &preserved)
 {
     for (const auto &[name, node] : preserved.entries()) {
@@ -24,7 +35,9 @@ void overlay(FileNode &written, const FileNode &preserved)
             FileNode merged = *existing;
             overlay(merged, node);
             written.setEntry(name, merged);
+            continue;
         }
+        written.setEntry(freeNameBeside(written, name), node);
     }
 }
 

@@ -479,3 +479,45 @@ TEST(PackageRecovery, ScriptWithAnotherNameOpensEmptyAndIsKept)
     EXPECT_TRUE(opened.text.isEmpty());
     EXPECT_EQ(bundleOf(written(opened)).entry(QStringLiteral("text.markdown"))->contents(), "INT. HOUSE - DAY");
 }
+
+TEST(PackageRecovery, FolderWhereAFileBelongsIsMovedBesideNotLost)
+{
+    FileNode odd = FileNode::directory();
+    odd.setEntry(QStringLiteral("inside.txt"), FileNode::file("keep me"));
+    struct Case
+    {
+        const char *label;
+        bool inResources;
+        QString name;
+        FileNode node;
+        QString expectedName;
+    };
+    const std::vector<Case> cases{
+        {"always written side file", true, QStringLiteral("cast.json"), odd, QStringLiteral("cast.json.corrupt")},
+        {"side file with kept bytes too", true, QStringLiteral("schedule.json"), odd, QStringLiteral("schedule.json.2.corrupt")},
+        {"side file not written when empty", true, QStringLiteral("history.json"), odd, QStringLiteral("history.json")},
+        {"script as a folder", false, QStringLiteral("text.md"), odd, QStringLiteral("text.md.corrupt")},
+        {"assets as a file", false, QStringLiteral("assets"), FileNode::file("x"), QStringLiteral("assets.corrupt")},
+    };
+    for (const Case &c : cases) {
+        TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
+        payload.corruptResources.emplace(QStringLiteral("schedule.json"), QByteArray("old damage"));
+        FileNode root = written(payload);
+        FileNode bundle = bundleOf(root);
+        if (c.inResources) {
+            FileNode resources = *bundle.entry(QStringLiteral("resources"));
+            resources.setEntry(c.name, c.node);
+            bundle.setEntry(QStringLiteral("resources"), resources);
+        } else {
+            bundle.setEntry(c.name, c.node);
+        }
+        root.setEntry(QStringLiteral("Document.textbundle"), bundle);
+
+        const FileNode saved = written(TextBundlePackage::read(root));
+        const FileNode &folder = c.inResources ? resourcesOf(saved) : bundleOf(saved);
+        ASSERT_NE(folder.entry(c.expectedName), nullptr) << c.label;
+        EXPECT_EQ(*folder.entry(c.expectedName), c.node) << c.label;
+        EXPECT_EQ(resourcesOf(saved).entry(QStringLiteral("schedule.json.corrupt"))->contents(), "old damage") << c.label;
+        EXPECT_EQ(written(TextBundlePackage::read(saved)), saved) << c.label;
+    }
+}
