@@ -230,9 +230,10 @@ qint64 ObjectReader::toInt(const QJsonValue &value, const QString &what)
     if (!value.isDouble())
         throw DecodingError(QStringLiteral("%1 isn't a number.").arg(what));
     const double d = value.toDouble();
-    // Beyond 2^53 a double no longer holds every whole number; treat that as out of range.
+    // From 2^53 on a double no longer holds every whole number: 2^53 + 1 in a file already reads
+    // as 2^53, so that magnitude is out of range too rather than a silently altered value.
     constexpr double limit = 9007199254740992.0;
-    if (!std::isfinite(d) || std::floor(d) != d || d > limit || d < -limit)
+    if (!std::isfinite(d) || std::floor(d) != d || d >= limit || d <= -limit)
         throw DecodingError(QStringLiteral("%1 isn't a whole number in range.").arg(what));
     return qint64(d);
 }
