@@ -224,3 +224,27 @@ TEST(TitlePageSerializer, WrittenBlockParsesBackIntoTheSamePage)
             << c.name;
     }
 }
+
+TEST(TitlePageSerializer, SurvivesHostileText)
+{
+    QString surrogates = QStringLiteral("Title: ");
+    surrogates += QChar(0xD800);
+    surrogates += QStringLiteral("\n\n");
+    surrogates += QChar(0xDC00);
+    const QString nuls = QString::fromUtf16(u"Title: A\0B\n\0\n\nX\0", 16);
+    const QString longKeyLine = QString(1 << 20, u'A') + QStringLiteral(": v\n\nbody");
+    const QString emptyLines(100000, u'\n');
+    const QString keysWithoutValues = QStringLiteral("Key:\n\n").repeated(20000);
+    const QString continuations = QStringLiteral("Title:\n") + QStringLiteral("    more\n").repeated(50000);
+    for (const QString &source : {surrogates, nuls, longKeyLine, emptyLines, keysWithoutValues, continuations}) {
+        const QString stripped = TitlePageSerializer::replaceTitlePage(source, TitlePageInfo());
+        EXPECT_LE(stripped.size(), source.size());
+        EXPECT_TRUE(TitlePageSerializer::replaceTitlePage(source, titled(u"T"_qs)).startsWith(u"Title: T\n\n"));
+        // The same texts as values of a page.
+        const QString block = TitlePageSerializer::serialize(titled(source));
+        EXPECT_FALSE(block.contains(u"\n\n"));
+    }
+    EXPECT_EQ(TitlePageSerializer::replaceTitlePage(longKeyLine, TitlePageInfo()), u"body"_qs);
+    // A line holding only a NUL is script, not part of the block.
+    EXPECT_EQ(TitlePageSerializer::replaceTitlePage(nuls, TitlePageInfo()), QString::fromUtf16(u"\0\n\nX\0", 5));
+}
