@@ -5,7 +5,6 @@
 #include "core/fountain_parser.h"
 #include "core/json_coding.h"
 #include "core/title_page_writer.h"
-#include "document/export_preferences.h"
 #include "document/package_format.h"
 #include "production/breakdown_engine.h"
 
@@ -19,15 +18,15 @@ namespace {
 
 using namespace package;
 
-/// The side files read from "resources", in reading order. Anything else there, apart from the
-/// "imported" folder and ".corrupt" files, is kept untouched for the next save.
-const QStringList &knownSideFiles()
+/// The side files read from "resources". Anything else there, apart from the "imported" folder
+/// and ".corrupt" files, is kept untouched for the next save.
+const QSet<QString> &knownSideFiles()
 {
-    static const QStringList names{castFile,       attachmentsFile,   commentsFile,        breakdownFile,
-                                   scheduleFile,   shotsFile,         consolidationFile,   settingsFile,
-                                   backgroundFile, musicCuesFile,     productionFlagsFile, coverageFile,
-                                   deepCoverageFile, askTolvexFile,   savedReportsFile,    projectBriefFile,
-                                   historyFile,    sourceLinkFile,    exportPrefsFile,     titlePageFile};
+    static const QSet<QString> names{castFile,       attachmentsFile,  commentsFile,        breakdownFile,
+                                     scheduleFile,   shotsFile,        consolidationFile,   settingsFile,
+                                     backgroundFile, musicCuesFile,    productionFlagsFile, coverageFile,
+                                     deepCoverageFile, askTolvexFile,  savedReportsFile,    projectBriefFile,
+                                     historyFile,    sourceLinkFile,   exportPrefsFile,     titlePageFile};
     return names;
 }
 
@@ -41,22 +40,20 @@ public:
 
     /// Runs `decode` over the bytes of the file `name` when it is a regular file. A file that
     /// does not decode keeps its bytes for the next save; a folder or link of that name is kept
-    /// as it stands. Returns whether `decode` succeeded.
-    bool read(const QString &name, const std::function<void(const QByteArray &)> &decode)
+    /// as it stands.
+    void read(const QString &name, const std::function<void(const QByteArray &)> &decode)
     {
         const FileNode *node = m_folder.entry(name);
         if (!node)
-            return false;
+            return;
         if (!node->isFile()) {
             preserve(name, *node);
-            return false;
+            return;
         }
         try {
             decode(node->contents());
-            return true;
         } catch (const DecodingError &) {
             m_payload.corruptResources[name] = node->contents();
-            return false;
         }
     }
 
@@ -169,13 +166,12 @@ ResourceOutcome readResources(const FileNode &folder, TextBundlePackage::Payload
     reader.read(titlePageFile, [&](const QByteArray &b) { outcome.storedTitlePage = TitlePageInfo::fromJson(json::parse(b)); });
 
     // The kept bytes of earlier failures, in name order so that numbered copies keep theirs.
-    const QSet<QString> known(knownSideFiles().cbegin(), knownSideFiles().cend());
     for (const auto &[name, node] : folder.entries()) {
         if (name.endsWith(corruptSuffix) && name.size() > corruptSuffix.size() && node.isFile()) {
             keepEarlierFailure(payload.corruptResources, name.chopped(corruptSuffix.size()), node.contents());
             continue;
         }
-        if (!known.contains(name) && name != importedFolderName)
+        if (!knownSideFiles().contains(name) && name != importedFolderName)
             reader.preserve(name, node);
     }
     if (!reader.preserved().entries().empty())

@@ -1,6 +1,7 @@
 // The errors of opening and saving a document, and the payload of a new document.
 #include "document/text_bundle_package.h"
 
+#include "core/json_coding.h"
 #include "document/export_preferences.h"
 
 namespace tolvex {
@@ -67,7 +68,8 @@ TextBundlePackage::Payload TextBundlePackage::Payload::empty()
 {
     Payload payload;
     payload.documentId = QUuid::createUuid();
-    payload.createdAt = QDateTime::currentDateTimeUtc();
+    // Stored dates keep whole seconds; starting with one makes a new document read back equal.
+    payload.createdAt = json::wholeSeconds(QDateTime::currentDateTimeUtc());
     payload.sidesHighlightColorHex = defaultSidesHighlightColorHex();
     return payload;
 }

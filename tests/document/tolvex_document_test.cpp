@@ -138,6 +138,10 @@ TEST(TolvexDocument, SaveAndOpenKeepEveryStoredFieldButTheSuggestedName)
     edited.text += QStringLiteral("\nINT. FERRY - NIGHT\n");
     edited.save(path);
     EXPECT_EQ(TolvexDocument::open(path), edited);
+
+    const TolvexDocument fresh = TolvexDocument::fromText(QStringLiteral("Title: New\n\nINT. HOUSE - DAY"));
+    fresh.save(path);
+    EXPECT_EQ(TolvexDocument::open(path), fresh);
 }
 
 TEST(TolvexDocument, FailedSaveLeavesThePreviousPackageWhole)
