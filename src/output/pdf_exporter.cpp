@@ -188,6 +188,13 @@ AttributedText noteText(const FountainElement &element, const QFont &italic)
     return note;
 }
 
+/// Blank lines above an element that is not first on its page, as pagination reserved them: a
+/// dual-dialogue block gets the one its first cue would.
+int gapLinesBefore(Type type)
+{
+    return type == Type::dualDialogue ? 1 : blankLinesBefore(type);
+}
+
 bool isSpeechContinuation(Type type)
 {
     return type == Type::dialogue || type == Type::parenthetical || type == Type::more;
@@ -276,7 +283,7 @@ void PDFExporter::drawBodyPage(QPainter &painter, const PaginatedPage &page, int
         if (element.type == Type::boneyard)
             continue;
         if (placed)
-            y += gap * blankLinesBefore(element.type == Type::dualDialogue ? Type::character : element.type);
+            y += gap * gapLinesBefore(element.type);
         placed = true;
 
         if (element.type == Type::dualDialogue) {

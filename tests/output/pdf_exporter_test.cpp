@@ -227,6 +227,39 @@ TEST(PdfExporter, SceneNumbersSitInBothMarginsAndRevisedElementsGetAnAsterisk)
     EXPECT_NEAR(marks[1].top(), lastAction.top(), 0.5);
 }
 
+TEST(PdfExporter, EachElementKindSitsInItsColumnWithItsAlignment)
+{
+    const auto pages = paginated(QStringLiteral(
+        "INT. HALL - DAY\n\nWalk in.\nSecond line.\n\n> MIDDLE <\n\nANNA\n(softly)\nWords.\n\nCUT TO:\n"));
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+
+    enum class Edge { Left, Right, Centre };
+    struct Case { QString word; Edge edge; double at; double lineTop; };
+    // Line tops: the heading at the top margin, a blank line before action, centered, cue and
+    // transition, none before parenthetical and dialogue.
+    const Case cases[] = {
+        {QStringLiteral("INT."), Edge::Left, 108, 72},
+        {QStringLiteral("Walk"), Edge::Left, 108, 96},
+        {QStringLiteral("Second"), Edge::Left, 108, 108},
+        {QStringLiteral("MIDDLE"), Edge::Centre, 108 + 215, 132},
+        {QStringLiteral("ANNA"), Edge::Left, 108 + 168, 156},
+        {QStringLiteral("(softly)"), Edge::Left, 108 + 120, 168},
+        {QStringLiteral("Words."), Edge::Left, 108 + 72, 180},
+        {QStringLiteral("TO:"), Edge::Right, 108 + 430, 204},
+    };
+    const double boxTopInLine = findWord(*document, 0, QStringLiteral("INT.")).box.top() - 72;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const QRectF box = findWord(*document, 0, c.word).box;
+        ASSERT_FALSE(box.isEmpty());
+        const double x = c.edge == Edge::Left ? box.left() : c.edge == Edge::Right ? box.right() : box.center().x();
+        EXPECT_NEAR(x, c.at, 0.6);
+        EXPECT_NEAR(box.top() - boxTopInLine, c.lineTop, 0.6);
+    }
+}
+
 TEST(PdfExporter, FirstElementStartsAtTheTopMarginAndAFullPageEndsAtTheBottomMargin)
 {
     // A two-line action and 26 one-line actions, each after a blank line, fill the 648-point
