@@ -1,7 +1,9 @@
 // The first schedule drawn from the breakdowns: grouping, labels, order and the bucket day.
 #include "production/schedule_builder.h"
 
+#include "core/fountain_parser.h"
 #include "json_fixture.h"
+#include "production/breakdown_engine.h"
 #include "production/scene_breakdown.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +123,16 @@ TEST(ScheduleBuilder, DaysAreNewAndBare)
     EXPECT_EQ(ids.size(), 6) << "every run and every day draws its own id";
     EXPECT_TRUE(first.last().isUnscheduledBucket());
     EXPECT_EQ(ScheduleBuilder::unscheduledLabel(), QStringLiteral("Unscheduled"));
+}
+
+TEST(ScheduleBuilder, GroupsTheHeadingsOfAParsedScript)
+{
+    const QString text = QStringLiteral("INT. KITCHEN - DAY\n\nTea.\n\n"
+                                        "EXT. GARDEN - NIGHT\n\nOwls.\n\n"
+                                        "INT. Kitchen - DAY\n\nMore tea.\n\n"
+                                        ".THE ATTIC\n\nDust.\n");
+    const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(FountainParser::parse(text));
+    ASSERT_EQ(breakdowns.size(), 4u);
+    EXPECT_EQ(shape(ScheduleBuilder::build(breakdowns), breakdowns),
+              QStringLiteral("INT. KITCHEN - DAY: 1 3 | EXT. GARDEN - NIGHT: 2 | Unscheduled: 4"));
 }
