@@ -1,6 +1,7 @@
 // The typed vocabulary of a parsed screenplay: element kinds, elements and the parse result.
 #pragma once
 
+#include "core/fresh_uuid.h"
 #include "core/title_page_info.h"
 
 #include <QJsonObject>
@@ -49,7 +50,7 @@ struct SourceRange
 
 struct FountainElement
 {
-    QUuid id = QUuid::createUuid();
+    QUuid id = freshUuid();
     FountainElementType type = FountainElementType::action;
     QString text;
     std::optional<QString> sceneNumber;   ///< scene headings only

@@ -307,10 +307,8 @@ private:
 
     void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
     {
-        PaginatedItem item;
-        item.element = element;
-        item.sceneIndex = sceneIndex;
-        m_items.push_back(std::move(item));
+        // Built in one go: a default item would draw an id for an element it then discards.
+        m_items.push_back(PaginatedItem{freshUuid(), element, sceneIndex});
     }
 
     void placeOrdinary(const FountainElement &element, int height,

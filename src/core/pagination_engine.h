@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/fountain_element.h"
+#include "core/fresh_uuid.h"
 #include "core/page_geometry.h"
 #include "core/title_page_info.h"
 
@@ -18,7 +19,7 @@ namespace tolvex {
 /// One element placed on a page.
 struct PaginatedItem
 {
-    QUuid id = QUuid::createUuid();   ///< fresh for every item of every run
+    QUuid id = freshUuid();   ///< fresh for every item of every run
     FountainElement element;
     /// Scene headings only: the heading's 0-based number among all headings of the script.
     std::optional<int> sceneIndex;
@@ -28,7 +29,7 @@ struct PaginatedItem
 
 struct PaginatedPage
 {
-    QUuid id = QUuid::createUuid();   ///< fresh for every page of every run
+    QUuid id = freshUuid();   ///< fresh for every page of every run
     std::vector<PaginatedItem> items;  ///< top to bottom; empty on the title page
     std::optional<TitlePageInfo> titlePage;   ///< set on the title page only
 

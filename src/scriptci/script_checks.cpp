@@ -319,6 +319,12 @@ BuildReport build(const ScriptReport &report, const std::optional<Baseline> &bas
     return {report, runChecks(report, expectedPageCount), delta(report, baseline)};
 }
 
+BuildReport build(const QString &fountain, const std::optional<Baseline> &baseline,
+                  std::optional<int> expectedPageCount)
+{
+    return build(ScriptReport::build(fountain, false), baseline, expectedPageCount);
+}
+
 bool BuildReport::passed() const
 {
     return std::all_of(checks.begin(), checks.end(), [](const Check &c) { return c.ok || c.advisory; });

@@ -2,6 +2,10 @@
 // split with "(MORE)" and a continued cue, dual dialogue, and bodies that never overflow.
 #include "core/pagination_engine.h"
 
+#include "core/fountain_parser.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
 #include <QTextLayout>
@@ -398,4 +402,32 @@ TEST(PaginationEngine, DualDialogueIsOneBlockOfTheTallerColumnAndNeverSplit)
     const auto unpaired = paginate({cue(QStringLiteral("ANNA"), true), element(Type::dialogue, QStringLiteral("Yes.")),
                                     cue(QStringLiteral("BEN")), element(Type::dialogue, QStringLiteral("No."))});
     EXPECT_EQ(unpaired.at(0).items.size(), 4u);
+}
+
+TEST(PaginationEngine, NoPageOfTheBenchmarkScriptsRunsPastTheBody)
+{
+    const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR);
+    QStringList paths = {corpus + QStringLiteral("/long-120.fountain"), corpus + QStringLiteral("/long-300.fountain")};
+    for (const QString &name : QDir(corpus + QStringLiteral("/fountain")).entryList({QStringLiteral("*.fountain")}))
+        paths << corpus + QStringLiteral("/fountain/") + name;
+    int checked = 0;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const auto parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+        const auto pages = PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
+        for (size_t n = 0; n < pages.size(); ++n) {
+            const PaginatedPage &page = pages[n];
+            if (page.titlePage)
+                continue;
+            ++checked;
+            EXPECT_FALSE(page.items.empty()) << qPrintable(path) << " page " << n;
+            EXPECT_LE(usedHeight(page), PaginationEngine::bodyHeight) << qPrintable(path) << " page " << n;
+            for (const PaginatedItem &item : page.items)
+                EXPECT_FALSE(item.element.text.contains(QStringLiteral("(CONT'D) (CONT'D)"))) << qPrintable(path);
+        }
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "the benchmark scripts are not present";
 }

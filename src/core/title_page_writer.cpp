@@ -1,0 +1,131 @@
+#include "core/title_page_writer.h"
+
+#include "core/fountain_parser.h"
+#include "core/fountain_patterns.h"
+#include "core/regex.h"
+#include "core/text.h"
+
+#include <QStringList>
+
+namespace tolvex {
+
+using detail::isBlankLine;
+
+namespace {
+
+
+/// A key the parser reads back whole from "key: value": an ASCII letter, then ASCII letters,
+/// digits, spaces, "_" and "-". Any other key would end the block where it stands when the
+/// text is read again, and the rest of the page would fall into the script.
+bool isReadableKey(const QString &key)
+{
+    return !key.contains(u':') && FountainParser::isTitleKeyLine(key + u':');
+}
+
+void appendField(QStringList &lines, const QString &label, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    // Every break the parser knows starts a new line of the value, so a "\r" or U+2028 in a
+    // value cannot leave a stray unindented line in the block.
+    const FountainLineSplit split = FountainParser::splitLines(value);
+    if (split.lines.size() == 1) {
+        if (!isBlankLine(value))
+            lines.append(label + QStringLiteral(": ") + value);
+        return;
+    }
+    // A blank line would end the block, so blank pieces are left out; the parser trims each
+    // continuation line and would read such a piece as empty anyway.
+    QStringList pieces;
+    for (const QStringView piece : split.lines) {
+        if (!isBlankLine(piece))
+            pieces.append(QStringLiteral("    ") + piece.toString());
+    }
+    if (pieces.isEmpty())
+        return;
+    lines.append(label + u':');
+    lines.append(pieces);
+}
+
+qsizetype firstNonBlankLine(const FountainLines &lines, qsizetype from)
+{
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (!isBlankLine(lines[i]))
+            return i;
+    }
+    return lines.size();
+}
+
+/// The number of lines the title block at the start of the text takes, blank lines after it
+/// included; 0 when the text does not open with a block.
+qsizetype blockLineCount(const FountainLines &lines)
+{
+    static const Regex indentation(u"^\\s+");
+    const qsizetype first = firstNonBlankLine(lines, 0);
+    if (first == lines.size() || !FountainParser::isTitlePageStart(lines, first))
+        return 0;
+    // Only the lines the parser reads as entries belong to the block: key lines and the indented
+    // lines that continue them. The first other line is script, and stays.
+    qsizetype end = first;
+    while (end < lines.size() && !isBlankLine(lines[end])
+           && (FountainParser::isTitleKeyLine(lines[end]) || indentation.contains(lines[end])))
+        ++end;
+    if (end < lines.size() && !isBlankLine(lines[end]))
+        return end;
+    // The block also ends at its first blank line, even when a key line follows: the blocks this
+    // writer makes never hold a blank line, and a script may well open with "SUPER: ..." or
+    // "INSERT: ..." right after its title page.
+    return firstNonBlankLine(lines, end);
+}
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+QString TitlePageSerializer::serialize(const TitlePageInfo &page)
+{
+    if (page.isEmpty())
+        return {};
+    QStringList lines;
+    appendField(lines, QStringLiteral("Title"), page.title);
+    appendField(lines, QStringLiteral("Episode"), page.episode);
+    appendField(lines, QStringLiteral("Credit"), page.credit);
+    appendField(lines, QStringLiteral("Author"), page.author);
+    appendField(lines, QStringLiteral("Source"), page.source);
+    appendField(lines, QStringLiteral("Contact"), page.contact);
+    appendField(lines, QStringLiteral("Draft date"), page.draftDate);
+    appendField(lines, QStringLiteral("Revision"), page.revision);
+    appendField(lines, QStringLiteral("Copyright"), page.copyright);
+    appendField(lines, QStringLiteral("Notes"), page.notes);
+    for (const TitlePageField &field : page.customFields) {
+        if (isReadableKey(field.key))
+            appendField(lines, field.key, field.value);
+    }
+    return lines.join(u'\n');
+}
+
+QString TitlePageSerializer::replaceTitlePage(const QString &source, const TitlePageInfo &page)
+{
+    const FountainLineSplit split = FountainParser::splitLines(source);
+    const qsizetype count = blockLineCount(split.lines);
+    // The body is the source's own text, so its line ends stay as they were written.
+    QStringView body;
+    if (count < split.lines.size())
+        body = QStringView(source).mid(split.offsets[size_t(count)]);
+
+    const QString block = serialize(page);
+    if (block.isEmpty()) {
+        while (!body.isEmpty() && (isLineBreak(body[0]) || text::isSpaceOrTab(body[0])))
+            body = body.mid(1);
+        return body.toString();
+    }
+    while (!body.isEmpty() && isLineBreak(body[0]))
+        body = body.mid(1);
+    return block + QStringLiteral("\n\n") + body.toString();
+}
+
+} // namespace tolvex

@@ -1,0 +1,40 @@
+// Writes a title page back as the Fountain key/value block that opens a script, and swaps the
+// block at the start of a text for another.
+#pragma once
+
+#include "core/title_page_info.h"
+
+#include <QString>
+
+namespace tolvex {
+
+class TitlePageSerializer
+{
+public:
+    /// The Fountain block of the page: one "Label: value" line per set field, a multi-line value
+    /// as "Label:" and one line of four spaces + text per line of the value. Lines are joined
+    /// with "\n", with no break after the last; "" for an empty page.
+    ///
+    /// The block never holds a blank line, so it always ends at the first blank line after it:
+    /// blank lines inside a value are left out (a Fountain title block cannot carry them), and so
+    /// are fields whose value is only spaces, tabs and line breaks, and custom fields whose key
+    /// could not be read back as a Fountain key.
+    [[nodiscard]] static QString serialize(const TitlePageInfo &page);
+
+    /// `source` with the title block at its start (if any) replaced by the block of `page`:
+    /// block + "\n\n" + body, where the body keeps its leading spaces and tabs but loses its
+    /// leading line breaks. With an empty page the block and all blank space after it are
+    /// removed.
+    ///
+    /// A block starts at the first non-blank line when that line opens a title-page entry, and
+    /// takes the key lines and indented continuation lines that follow, up to the first blank
+    /// line (which ends it even when a key line comes next) or the first other line (which is
+    /// script and stays); the blank lines after it belong to it. So
+    /// `replaceTitlePage(serialize(p) + "\n\n" + body, {})` gives back `body` for every page p
+    /// with a non-empty block, even when the body opens with a line such as
+    /// "SUPER: LOS ANGELES, 1992". Lines are split like the parser splits them ("\r\n" is one
+    /// break), and the body is the source's own text from its first line on.
+    [[nodiscard]] static QString replaceTitlePage(const QString &source, const TitlePageInfo &page);
+};
+
+} // namespace tolvex

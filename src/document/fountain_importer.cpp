@@ -1,0 +1,37 @@
+#include "document/fountain_importer.h"
+
+#include "core/fountain_parser.h"
+#include "document/legacy_transition_cleaner.h"
+
+namespace tolvex {
+
+QString FountainImporter::ImportError::description(Kind kind)
+{
+    switch (kind) {
+    case Kind::notARegularFile:
+        return QStringLiteral("The Fountain file is not a regular file.");
+    case Kind::invalidEncoding:
+        return QStringLiteral("Could not decode file as UTF-8 text.");
+    case Kind::unsupportedFormat:
+        break;
+    }
+    return QStringLiteral("Unsupported file format.");
+}
+
+ImportPayload FountainImporter::importFile(const FileNode &node)
+{
+    if (!node.isFile())
+        throw ImportError(ImportError::Kind::notARegularFile);
+    if (node.contents().size() > maxFileSize)
+        throw ImportError(ImportError::Kind::unsupportedFormat);
+    const std::optional<QString> text = ImportText::decodeUtf8(node.contents());
+    if (!text)
+        throw ImportError(ImportError::Kind::invalidEncoding);
+
+    TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
+    const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fountain"));
+    return ImportPayload{std::move(split.body), std::move(split.titlePage),
+                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}};
+}
+
+} // namespace tolvex

@@ -1,0 +1,38 @@
+// Plain-text screenplay files (Fountain, and text or Markdown files holding Fountain) to an
+// import payload.
+#pragma once
+
+#include "document/import_error.h"
+#include "document/import_payload.h"
+
+namespace tolvex::FountainImporter {
+
+/// Why a Fountain file could not be imported; `message()` is the text shown to the user.
+class ImportError : public ::tolvex::ImportError
+{
+public:
+    enum class Kind { notARegularFile, invalidEncoding, unsupportedFormat };
+
+    explicit ImportError(Kind kind) : ::tolvex::ImportError(description(kind)), m_kind(kind) {}
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] static QString description(Kind kind);
+
+    friend bool operator==(const ImportError &a, const ImportError &b) { return a.m_kind == b.m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+/// Files above this size are no screenplay; they are refused with `unsupportedFormat` rather
+/// than decoded and parsed in full.
+inline constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
+
+/// The file's text, cleaned of legacy transition markup (every line break becomes "\n"), split
+/// into title page and body; the name "<file> (Fountain Imported)"; no imported resources.
+/// A leading byte-order mark is dropped. Throws ImportError: `notARegularFile` for a directory or
+/// link, `invalidEncoding` for text that is not strict UTF-8 or holds a NUL character,
+/// `unsupportedFormat` for a file above `maxFileSize`.
+[[nodiscard]] ImportPayload importFile(const FileNode &node);
+
+} // namespace tolvex::FountainImporter

@@ -1,0 +1,183 @@
+#include "document/highland_importer.h"
+
+#include "core/decoding_error.h"
+#include "core/fountain_parser.h"
+#include "core/json_coding.h"
+#include "core/text.h"
+#include "document/legacy_transition_cleaner.h"
+
+#include <QJsonObject>
+
+namespace tolvex {
+
+namespace {
+
+const QString &fountainCandidate()
+{
+    static const QString name = QStringLiteral("text.fountain");
+    return name;
+}
+
+const QString &markdownCandidate()
+{
+    static const QString name = QStringLiteral("text.md");
+    return name;
+}
+
+constexpr qsizetype maxFolderDepth = 64;
+
+bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool isBlankText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != u'\t' && c.category() != QChar::Separator_Space && !isNewline(c))
+            return false;
+    }
+    return true;
+}
+
+/// The entry holding `candidate`: the root one, else the shallowest one in a folder (the first in
+/// name order among equally deep ones). Bundles put the script one folder down; a copy further
+/// down is more likely an archived older version than the script itself.
+std::optional<QString> entryFor(const ZipEntryTable &entries, const QString &candidate)
+{
+    if (entries.contains(candidate))
+        return candidate;
+    const QString suffix = u'/' + candidate;
+    std::optional<QString> best;
+    qsizetype bestDepth = 0;
+    for (auto it = entries.keyBegin(); it != entries.keyEnd(); ++it) {
+        if (!it->endsWith(suffix))
+            continue;
+        const qsizetype depth = it->count(u'/');
+        if (!best || depth < bestDepth) {
+            best = *it;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+QString HighlandImporter::HighlandImportError::description(Kind kind)
+{
+    if (kind == Kind::notARegularFile)
+        return QStringLiteral("The Highland file is not a regular ZIP archive.");
+    return QStringLiteral("No screenplay (`text.fountain` or `text.md`) found inside the Highland file.");
+}
+
+ImportPayload HighlandImporter::importFile(const FileNode &node)
+{
+    if (!node.isFile())
+        throw HighlandImportError(HighlandImportError::Kind::notARegularFile);
+    const ZipEntryTable entries = ZipArchiveReader::readEntries(node.contents());
+    return makePayload(entries, ImportNaming::sourceFileName(node, QStringLiteral("Untitled.highland")));
+}
+
+std::optional<QString> HighlandImporter::preferredScreenplayName(const ZipEntryTable &entries)
+{
+    auto manifest = entries.constFind(QStringLiteral("info.json"));
+    if (manifest == entries.cend()) {
+        for (manifest = entries.cbegin(); manifest != entries.cend(); ++manifest) {
+            if (manifest.key().endsWith(QStringLiteral("/info.json")))
+                break;
+        }
+    }
+    if (manifest == entries.cend())
+        return std::nullopt;
+
+    QJsonObject object;
+    try {
+        object = json::parseObject(manifest.value());
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+    const QJsonValue type = object.value(QStringLiteral("type"));
+    if (!type.isString())
+        return std::nullopt;
+    const QString flavour = text::lowercased(type.toString());
+    if (flavour.contains(QStringLiteral("fountain")))
+        return fountainCandidate();
+    if (flavour.contains(QStringLiteral("markdown")))
+        return markdownCandidate();
+    return std::nullopt;
+}
+
+ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const QString &fileName)
+{
+    QStringList candidates = {fountainCandidate(), markdownCandidate()};
+    if (preferredScreenplayName(entries) == markdownCandidate())
+        std::swap(candidates[0], candidates[1]);
+
+    QString candidate;
+    std::optional<QString> entry;
+    for (const QString &name : std::as_const(candidates)) {
+        entry = entryFor(entries, name);
+        if (entry) {
+            candidate = name;
+            break;
+        }
+    }
+    if (!entry)
+        throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
+
+    // The first script found decides: a blank or undecodable one is not replaced by the other.
+    const std::optional<QString> script = ImportText::decodeUtf8(entries.value(*entry));
+    if (!script || isBlankText(*script))
+        throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
+
+    const QString prefix = entry->chopped(candidate.size());
+    ZipEntryTable resources;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const QString rest = it.key().mid(prefix.size());
+        if (rest.isEmpty() || rest == candidate)
+            continue;
+        resources.insert(rest, it.value());
+    }
+    FileNode folder = directoryWrapper(resources);
+    folder.setPreferredName(QStringLiteral("highland"));
+
+    TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*script));
+    return ImportPayload{std::move(split.body), std::move(split.titlePage),
+                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Highland Imported)")),
+                         {{QStringLiteral("highland"), std::move(folder)}}};
+}
+
+FileNode HighlandImporter::directoryWrapper(const ZipEntryTable &files)
+{
+    std::map<QString, QByteArray> plainFiles;
+    std::map<QString, ZipEntryTable> folders;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QStringList components = it.key().split(u'/', Qt::SkipEmptyParts);
+        // A name of 64 KiB could nest thousands of folders; no bundle nests that deep, and a
+        // tree like that could not be written into a package on disk anyway.
+        if (components.isEmpty() || components.size() > maxFolderDepth)
+            continue;
+        bool safe = true;
+        for (const QString &component : components)
+            safe = safe && FileNode::isSafeEntryName(component);
+        if (!safe)
+            continue;
+        if (components.size() == 1)
+            plainFiles[components.first()] = it.value();
+        else
+            folders[components.first()].insert(components.mid(1).join(u'/'), it.value());
+    }
+
+    FileNode directory = FileNode::directory();
+    for (const auto &[name, contents] : plainFiles)
+        directory.setEntry(name, FileNode::file(contents, name));
+    for (const auto &[name, subtree] : folders)
+        directory.setEntry(name, directoryWrapper(subtree));
+    return directory;
+}
+
+} // namespace tolvex

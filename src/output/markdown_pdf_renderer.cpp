@@ -1,0 +1,496 @@
+// Markdown report text to blocks of formatted text, fixed-size pages, then PDF pages.
+#include "output/markdown_pdf_renderer.h"
+
+#include "core/fountain_inline_formatter.h"
+#include "core/platform_fonts.h"
+#include "core/text.h"
+#include "output/report_theme.h"
+
+#include <QPainter>
+#include <QStringList>
+#include <QTextCharFormat>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+namespace {
+
+/// Paragraph measures of one block, in points.
+struct Paragraph
+{
+    double spacingBefore = 0;
+    double spacingAfter = 0;
+    double lineSpacing = 0;
+    double headIndent = 0; ///< indent of every line but the first
+    std::optional<double> tabStop;
+};
+
+/// One Markdown line turned into formatted text.
+struct Block
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    Paragraph paragraph;
+    bool sectionRule = false;
+};
+
+QTextCharFormat charFormat(const QFont &font, const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    format.setForeground(colour);
+    return format;
+}
+
+void appendText(Block &block, const QString &text, const QTextCharFormat &format)
+{
+    if (text.isEmpty())
+        return;
+    // Neighbouring pieces with the same look become one range, as the text system would keep
+    // them; this keeps the range list short for long reports.
+    if (!block.formats.isEmpty()) {
+        QTextLayout::FormatRange &last = block.formats.last();
+        if (last.start + last.length == block.text.size() && last.format == format) {
+            block.text += text;
+            last.length += int(text.size());
+            return;
+        }
+    }
+    block.formats.append({int(block.text.size()), int(text.size()), format});
+    block.text += text;
+}
+
+/// The system's yellow at 40 % under highlighted runs.
+QColor highlightColour() { return QColor(255, 204, 0, 102); }
+
+/// Appends `source` with its inline notes removed and its emphasis markers turned into runs of
+/// bold, italic, underline, strikethrough or highlight, all in `colour`. Italic asides that open
+/// with "(" or "[" are coloured `gold` instead.
+void appendEmphasized(Block &block, const QString &source, const QFont &baseFont,
+                      const QColor &colour, const QColor &gold)
+{
+    const qsizetype firstRange = block.formats.size();
+    const QFont bold = PlatformFontTraits::font(baseFont, true, false);
+    const QFont italic = PlatformFontTraits::font(baseFont, false, true);
+    const QFont boldItalic = PlatformFontTraits::font(baseFont, true, true);
+    for (const InlineRun &run : FountainInlineFormatter::runs(source)) {
+        QTextCharFormat format;
+        switch (run.style) {
+        case InlineStyle::Plain:
+            format = charFormat(baseFont, colour);
+            break;
+        case InlineStyle::BoldItalic:
+            format = charFormat(boldItalic, colour);
+            break;
+        case InlineStyle::Bold:
+            format = charFormat(bold, colour);
+            break;
+        case InlineStyle::Italic:
+            format = charFormat(italic, colour);
+            break;
+        case InlineStyle::Underline:
+            format = charFormat(baseFont, colour);
+            format.setFontUnderline(true);
+            break;
+        case InlineStyle::Strikethrough:
+            format = charFormat(baseFont, colour);
+            format.setFontStrikeOut(true);
+            break;
+        case InlineStyle::Highlight:
+            format = charFormat(baseFont, colour);
+            format.setBackground(highlightColour());
+            break;
+        }
+        appendText(block, run.text, format);
+    }
+
+    // Asides are judged per stretch of one font: "*(derived)*" is one italic stretch even when
+    // it is split over several ranges by underline or highlight.
+    qsizetype stretchStart = firstRange;
+    while (stretchStart < block.formats.size()) {
+        const QFont font = block.formats.at(stretchStart).format.font();
+        qsizetype stretchEnd = stretchStart + 1;
+        while (stretchEnd < block.formats.size()
+               && block.formats.at(stretchEnd).format.font() == font)
+            ++stretchEnd;
+        if (font.italic()) {
+            const QTextLayout::FormatRange &first = block.formats.at(stretchStart);
+            const QTextLayout::FormatRange &last = block.formats.at(stretchEnd - 1);
+            const QStringView stretch = QStringView(block.text).mid(
+                first.start, last.start + last.length - first.start);
+            const QStringView trimmed = text::trimmedView(stretch);
+            if (trimmed.startsWith(u'(') || trimmed.startsWith(u'[')) {
+                for (qsizetype i = stretchStart; i < stretchEnd; ++i)
+                    block.formats[i].format.setForeground(gold);
+            }
+        }
+        stretchStart = stretchEnd;
+    }
+}
+
+/// Kerning over the whole block, as extra space after every character.
+void addLetterSpacing(Block &block, double points)
+{
+    for (QTextLayout::FormatRange &range : block.formats) {
+        QFont font = range.format.font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, points);
+        range.format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    }
+}
+
+struct LabelledValue
+{
+    QString label;
+    QString value;
+};
+
+/// "**Label**: value" after the "- "; the label must not be empty, the value may be.
+std::optional<LabelledValue> labelledValue(QStringView item)
+{
+    if (!item.startsWith(u"**"))
+        return std::nullopt;
+    const qsizetype close = item.indexOf(u"**", 2);
+    if (close < 0)
+        return std::nullopt;
+    const QStringView label = item.mid(2, close - 2);
+    const QStringView rest = item.mid(close + 2);
+    if (label.isEmpty() || !rest.startsWith(u':'))
+        return std::nullopt;
+    return LabelledValue{label.toString(), text::trimmed(rest.mid(1))};
+}
+
+Paragraph paragraph(double before, double after, double lineSpacing)
+{
+    Paragraph result;
+    result.spacingBefore = before;
+    result.spacingAfter = after;
+    result.lineSpacing = lineSpacing;
+    return result;
+}
+
+Paragraph hangingParagraph(double after, double headIndent, std::optional<double> tabStop)
+{
+    Paragraph result;
+    result.spacingAfter = after;
+    result.headIndent = headIndent;
+    result.tabStop = tabStop;
+    return result;
+}
+
+bool isWholeLineItalic(const QString &line)
+{
+    return line.size() > 2 && line.startsWith(u'*') && line.endsWith(u'*')
+           && !line.startsWith(u"**") && !line.endsWith(u"**");
+}
+
+bool isAnnotation(const QString &note)
+{
+    return note.contains(u"(est.") || note.contains(u"[Analysis]")
+           || note.contains(u"Derived values");
+}
+
+Block blockForLine(const QString &line, bool inHeader, const ReportTheme &theme)
+{
+    const ReportTheme::Fonts &fonts = theme.fonts;
+    const ReportTheme::Palette &palette = theme.palette;
+    const double lineSpacing = theme.geometry.lineSpacing;
+    Block block;
+
+    if (line.startsWith(u"# ")) {
+        appendEmphasized(block, line.mid(2), fonts.h1, palette.ink, palette.gold);
+        block.paragraph = paragraph(0, 2, lineSpacing);
+    } else if (line.startsWith(u"## ")) {
+        appendEmphasized(block, line.mid(3), fonts.h2, palette.accent, palette.gold);
+        addLetterSpacing(block, 0.5);
+        block.paragraph = paragraph(18, 10, lineSpacing);
+        block.sectionRule = true;
+    } else if (line.startsWith(u"### ")) {
+        if (inHeader) {
+            appendEmphasized(block, line.mid(4), fonts.docTitle, palette.ink, palette.gold);
+            block.paragraph = paragraph(4, 2, lineSpacing);
+        } else {
+            appendEmphasized(block, line.mid(4), fonts.h3, palette.ink, palette.gold);
+            block.paragraph = paragraph(10, 3, lineSpacing);
+        }
+    } else if (line.startsWith(u"- ")) {
+        const QStringView item = QStringView(line).mid(2);
+        if (const std::optional<LabelledValue> row = labelledValue(item)) {
+            appendText(block, row->label + u'\t', charFormat(fonts.label, palette.ink));
+            appendEmphasized(block, row->value, fonts.body, palette.ink, palette.gold);
+            const double column = theme.geometry.valueColumn;
+            block.paragraph = hangingParagraph(2, column, column);
+        } else {
+            appendText(block, QStringLiteral("•  "), charFormat(fonts.body, palette.accent));
+            appendEmphasized(block, item.toString(), fonts.body, palette.ink, palette.gold);
+            block.paragraph = hangingParagraph(1, 14, std::nullopt);
+        }
+    } else if (isWholeLineItalic(line)) {
+        const QString note = line.mid(1, line.size() - 2);
+        const QFont italic = PlatformFontTraits::font(fonts.caption, false, true);
+        const QColor colour = isAnnotation(note) ? palette.gold : palette.secondary;
+        appendEmphasized(block, note, italic, colour, palette.gold);
+        block.paragraph = paragraph(4, 4, lineSpacing);
+    } else if (!line.isEmpty()) {
+        appendEmphasized(block, line, fonts.body, palette.ink, palette.gold);
+        block.paragraph = paragraph(0, 0, lineSpacing);
+    }
+
+    // A line that holds only a note draws nothing and keeps none of its paragraph measures.
+    if (block.text.isEmpty())
+        return {};
+    return block;
+}
+
+struct ReportHeader
+{
+    QString title;
+    QString subtitle;
+};
+
+ReportHeader reportHeader(const QStringList &lines)
+{
+    ReportHeader header;
+    bool titleFound = false;
+    bool inHeader = true;
+    bool subtitleFound = false;
+    for (const QString &line : lines) {
+        if (!titleFound && line.startsWith(u"# ")) {
+            header.title = text::trimmed(QStringView(line).mid(2));
+            titleFound = true;
+        }
+        if (line.startsWith(u"## "))
+            inHeader = false;
+        if (inHeader && !subtitleFound && line.startsWith(u"### ")) {
+            header.subtitle = text::trimmed(QStringView(line).mid(4));
+            subtitleFound = true;
+        }
+    }
+    return header;
+}
+
+/// One laid-out line; its position is relative to the top-left corner of its page's text area.
+struct PlacedLine
+{
+    const QTextLayout *layout;
+    int lineIndex;
+};
+
+/// Where a section heading's lines end on one page, for the rule drawn under them.
+struct SectionRule
+{
+    const QTextLayout *heading;
+    double bottom;
+};
+
+struct ReportPage
+{
+    std::vector<PlacedLine> lines;
+    std::vector<SectionRule> rules;
+};
+
+/// The whole report laid out: kept alive by the page drawers until the PDF is written.
+struct ReportLayout
+{
+    ReportTheme theme;
+    ReportHeader header;
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    std::vector<ReportPage> pages;
+};
+
+std::unique_ptr<QTextLayout> layoutBlock(const Block &block, const QFont &bodyFont, double width)
+{
+    auto layout = std::make_unique<QTextLayout>(block.text, bodyFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (block.paragraph.tabStop)
+        option.setTabs({QTextOption::Tab(*block.paragraph.tabStop, QTextOption::LeftTab)});
+    layout->setTextOption(option);
+    layout->setFormats(block.formats);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    for (int index = 0;; ++index) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        const double indent = index == 0 ? 0.0 : block.paragraph.headIndent;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(qMax(1.0, width - indent));
+        line.setPosition(QPointF(indent, 0));
+    }
+    layout->endLayout();
+    return layout;
+}
+
+/// Fills pages of the theme's text area line by line. A line goes to the next page when it
+/// would cross the bottom edge; a line taller than a whole page still gets a page of its own, so
+/// no text is ever dropped.
+void paginate(ReportLayout &report, const std::vector<Block> &blocks)
+{
+    const ReportTheme::Geometry &geometry = report.theme.geometry;
+    const double width = geometry.pageSize.width() - 2 * geometry.margin;
+    const double height = geometry.pageSize.height() - 2 * geometry.margin;
+
+    double y = 0;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const Block &block = blocks.at(b);
+        // A final empty line holds no character (the line break before it belongs to the line
+        // above) and so never starts a page of its own.
+        if (b + 1 == blocks.size() && block.text.isEmpty())
+            break;
+        report.layouts.push_back(layoutBlock(block, report.theme.fonts.body, width));
+        QTextLayout &layout = *report.layouts.back();
+        if (report.pages.empty())
+            report.pages.emplace_back();
+        // Space before a paragraph is left out at the top of a page, where it would only push
+        // the text below the margin line.
+        if (y > 0)
+            y += block.paragraph.spacingBefore;
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            QTextLine line = layout.lineAt(index);
+            const double lineHeight = line.height();
+            if (y > 0 && y + lineHeight > height) {
+                report.pages.emplace_back();
+                y = 0;
+            }
+            line.setPosition(QPointF(line.position().x(), y));
+            ReportPage &page = report.pages.back();
+            page.lines.push_back({&layout, index});
+            if (block.sectionRule) {
+                // A heading that wraps gets one rule under its last line on each page.
+                if (!page.rules.empty() && page.rules.back().heading == &layout)
+                    page.rules.back().bottom = y + lineHeight;
+                else
+                    page.rules.push_back({&layout, y + lineHeight});
+            }
+            y += lineHeight + block.paragraph.lineSpacing;
+        }
+        y += block.paragraph.spacingAfter;
+    }
+}
+
+double furnitureWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.naturalTextWidth() : 0.0;
+}
+
+/// Draws one line of furniture text with its top-left corner at `topLeft`.
+void drawFurnitureText(QPainter &painter, const QString &text, const QFont &font,
+                       const QColor &colour, const QPointF &topLeft)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    QTextCharFormat format;
+    format.setForeground(colour);
+    layout.setFormats({{0, int(text.size()), format}});
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    layout.draw(&painter, topLeft);
+}
+
+QFont spaced(QFont font, double points)
+{
+    font.setLetterSpacing(QFont::AbsoluteSpacing, points);
+    return font;
+}
+
+void drawPage(QPainter &painter, const ReportLayout &report, std::size_t pageIndex)
+{
+    const ReportTheme &theme = report.theme;
+    const double margin = theme.geometry.margin;
+    const double pageWidth = theme.geometry.pageSize.width();
+    const double pageHeight = theme.geometry.pageSize.height();
+    const double textWidth = pageWidth - 2 * margin;
+    const ReportPage &page = report.pages.at(pageIndex);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PlacedLine &placed : page.lines)
+        placed.layout->lineAt(placed.lineIndex).draw(&painter, QPointF(margin, margin));
+
+    if (theme.furniture.sectionRules) {
+        for (const SectionRule &rule : page.rules)
+            painter.fillRect(QRectF(margin, margin + rule.bottom + 3, textWidth, 0.75),
+                             theme.palette.hairline);
+    }
+
+    if (theme.furniture.mastheadBar) {
+        painter.fillRect(QRectF(margin, margin - 16, textWidth, 2.5), theme.palette.accent);
+        QStringList parts;
+        for (const QString &part : {report.header.title, report.header.subtitle}) {
+            if (!part.isEmpty())
+                parts.append(text::uppercased(part));
+        }
+        if (pageIndex > 0 && !parts.isEmpty())
+            drawFurnitureText(painter, parts.join(QStringLiteral("  ·  ")),
+                              spaced(theme.fonts.furniture, 0.8), theme.palette.secondary,
+                              QPointF(margin, margin - 36));
+    }
+
+    if (!theme.furniture.footerText && !theme.furniture.pageNumberOnly)
+        return;
+    QString footer = QStringLiteral("Page %1 of %2").arg(pageIndex + 1).arg(report.pages.size());
+    if (theme.furniture.footerText)
+        footer += QStringLiteral("   ✦   ") + *theme.furniture.footerText;
+    const QFont font = spaced(theme.fonts.furniture, 0.5);
+    const double width = furnitureWidth(footer, font);
+    drawFurnitureText(painter, footer, font, theme.palette.secondary,
+                      QPointF(pageWidth - margin - width, pageHeight - margin + 22));
+}
+
+} // namespace
+
+QList<PDFContextWriter::Page> MarkdownPDFRenderer::pages(const QString &markdown,
+                                                         const ReportTheme &theme)
+{
+    auto report = std::make_shared<ReportLayout>();
+    report->theme = theme;
+    const QStringList lines = markdown.split(u'\n');
+    report->header = reportHeader(lines);
+
+    std::vector<Block> blocks;
+    blocks.reserve(std::size_t(lines.size()));
+    bool inHeader = true;
+    for (const QString &line : lines) {
+        if (line.startsWith(u"## "))
+            inHeader = false;
+        blocks.push_back(blockForLine(line, inHeader, theme));
+    }
+    // A body that holds no character at all (no text, a single note) has no page.
+    const bool emptyBody = blocks.size() == 1 && blocks.front().text.isEmpty();
+    if (!emptyBody)
+        paginate(*report, blocks);
+
+    QList<PDFContextWriter::Page> result;
+    result.reserve(qsizetype(report->pages.size()));
+    const QRectF mediaBox(QPointF(0, 0), theme.geometry.pageSize);
+    for (std::size_t index = 0; index < report->pages.size(); ++index) {
+        result.append({mediaBox, [report, index](QPainter &painter) {
+                           drawPage(painter, *report, index);
+                       }});
+    }
+    return result;
+}
+
+bool MarkdownPDFRenderer::render(const QString &markdown, const QString &filePath,
+                                 const ReportTheme &theme)
+{
+    return PDFContextWriter::write(filePath, pages(markdown, theme));
+}
+
+} // namespace tolvex

@@ -1,0 +1,31 @@
+// Draws the application's Markdown reports as paginated, themed PDF pages.
+#pragma once
+
+#include "output/pdf_page_writer.h"
+
+#include <QList>
+#include <QString>
+
+namespace tolvex {
+
+struct ReportTheme;
+
+/// Renders the line-based Markdown the report builders write: "# " title, "## " sections,
+/// "### " subtitle or subsection, "- **Label**: value" rows, "- " bullets, whole-line "*italic*"
+/// notes, paragraphs with inline emphasis and blank lines. Anything else is drawn as its own
+/// characters: links, images, tables or HTML in a script's text never load anything.
+class MarkdownPDFRenderer
+{
+public:
+    /// Lays the report out in `theme` and writes it to `filePath` (atomically). Every page of
+    /// the body is written, however long the report. An empty body writes a PDF with one blank
+    /// page. Returns false only when the file could not be written.
+    [[nodiscard]] static bool render(const QString &markdown, const QString &filePath,
+                                     const ReportTheme &theme);
+
+    /// The pages `render` writes, for callers that print or preview without a file.
+    [[nodiscard]] static QList<PDFContextWriter::Page> pages(const QString &markdown,
+                                                             const ReportTheme &theme);
+};
+
+} // namespace tolvex

@@ -1,0 +1,21 @@
+// Comma-separated text as the exports write it: RFC 4180 quoting, "\n" between rows, none after.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tolvex::CsvText {
+
+/// The field as written: quoted, with inner double quotes doubled, when it holds a comma, a
+/// double quote, a line feed or a carriage return; otherwise unchanged. A carriage return is
+/// quoted like a line feed so that no reader takes it for the end of the row.
+[[nodiscard]] QString field(const QString &value);
+
+/// The fields joined with ",".
+[[nodiscard]] QString row(const QStringList &fields);
+
+/// The rows joined with "\n", without a final line feed.
+[[nodiscard]] QString table(const QList<QStringList> &rows);
+
+} // namespace tolvex::CsvText

@@ -1,0 +1,109 @@
+// Fountain import: decoding, title page split, line endings, suggested names and refusals.
+#include "document/fountain_importer.h"
+
+#include "core/fountain_parser.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+using Kind = FountainImporter::ImportError::Kind;
+
+ImportPayload importBytes(const QByteArray &bytes, const QString &name = QStringLiteral("Pilot.fountain"))
+{
+    return FountainImporter::importFile(FileNode::file(bytes, name));
+}
+
+std::optional<Kind> failureOf(const FileNode &node)
+{
+    try {
+        (void)FountainImporter::importFile(node);
+    } catch (const FountainImporter::ImportError &error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(FountainImporter, SplitsTitlePageAndBody)
+{
+    const struct { const char *name; QByteArray file; const char *title; const char *body; } cases[] = {
+        {"empty file", "", "", ""},
+        {"title block", "Title: Night Run\nAuthor: Jo\n\n\nINT. HOUSE - DAY\n\nShe waits.\n", "Night Run",
+         "INT. HOUSE - DAY\n\nShe waits.\n"},
+        {"no title page", "\n\n  \tINT. HOUSE - DAY\n\nShe waits.  \n\n", "", "INT. HOUSE - DAY\n\nShe waits.  \n\n"},
+        {"byte-order mark", "\xEF\xBB\xBFTitle: Marked\n\nEXT. ROAD - NIGHT", "Marked", "EXT. ROAD - NIGHT"},
+        {"windows line ends", "Title: Crlf\r\n\r\nINT. A - DAY\r\n\r\nJOHN\r\nHello.\r\n", "Crlf",
+         "INT. A - DAY\n\nJOHN\nHello.\n"},
+        {"old mac line ends", "INT. A - DAY\r\rJOHN\rHello.\r", "", "INT. A - DAY\n\nJOHN\nHello.\n"},
+        {"legacy transition", "She leaves.\n\nCUT TO: >\n\n_>THE END<_", "", "She leaves.\n\n> CUT TO:\n\n> THE END <"},
+    };
+    for (const auto &c : cases) {
+        const ImportPayload payload = importBytes(c.file);
+        EXPECT_EQ(payload.titlePage.title, QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(payload.scriptBody, QString::fromUtf8(c.body)) << c.name;
+        EXPECT_TRUE(payload.importedResources.empty()) << c.name;
+        EXPECT_EQ(payload.suggestedName, QStringLiteral("Pilot (Fountain Imported)")) << c.name;
+    }
+    EXPECT_TRUE(importBytes("").titlePage.isEmpty());
+}
+
+TEST(FountainImporter, WindowsFileKeepsCuesAndSpeeches)
+{
+    const ImportPayload payload = importBytes("INT. A - DAY\r\n\r\nJOHN\r\n(quietly)\r\nHello.\r\n\r\nMARY\r\nHi.\r\n");
+    std::vector<FountainElementType> types;
+    for (const FountainElement &element : FountainParser::parse(payload.scriptBody).elements)
+        types.push_back(element.type);
+    const std::vector<FountainElementType> expected = {
+        FountainElementType::sceneHeading, FountainElementType::character, FountainElementType::parenthetical,
+        FountainElementType::dialogue,     FountainElementType::character, FountainElementType::dialogue,
+    };
+    EXPECT_EQ(types, expected);
+}
+
+TEST(FountainImporter, SuggestedNameFromTheFileName)
+{
+    const struct { const char *file; const char *suggested; } cases[] = {
+        {"Act.One.fountain", "Act.One (Fountain Imported)"},
+        {"Notes", "Notes (Fountain Imported)"},
+        {"draft.txt", "draft (Fountain Imported)"},
+        {"", "Untitled (Fountain Imported)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(importBytes("x", QString::fromUtf8(c.file)).suggestedName, QString::fromUtf8(c.suggested)) << c.file;
+}
+
+TEST(FountainImporter, RefusesWhatIsNoUtf8TextFile)
+{
+    const struct { const char *name; FileNode node; Kind kind; } cases[] = {
+        {"directory", FileNode::directory({{QStringLiteral("a.fountain"), FileNode::file("x")}}), Kind::notARegularFile},
+        {"symbolic link", FileNode::symbolicLink(QStringLiteral("elsewhere.fountain")), Kind::notARegularFile},
+        {"latin-1", FileNode::file("JOS\xC9\n\nHola."), Kind::invalidEncoding},
+        {"cut sequence", FileNode::file("Hello \xE2\x80"), Kind::invalidEncoding},
+        {"binary", FileNode::file(QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)), Kind::invalidEncoding},
+        {"utf-16", FileNode::file(QByteArray("\xFF\xFEI\0N\0T\0", 8)), Kind::invalidEncoding},
+        {"enormous", FileNode::file(QByteArray(FountainImporter::maxFileSize + 1, 'a')), Kind::unsupportedFormat},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(failureOf(c.node), c.kind) << c.name;
+    EXPECT_EQ(failureOf(FileNode::file(QByteArray(4096, 'a'))), std::nullopt);
+}
+
+TEST(FountainImporter, ErrorsCarryTheirMessages)
+{
+    const struct { Kind kind; const char *message; } cases[] = {
+        {Kind::notARegularFile, "The Fountain file is not a regular file."},
+        {Kind::invalidEncoding, "Could not decode file as UTF-8 text."},
+        {Kind::unsupportedFormat, "Unsupported file format."},
+    };
+    for (const auto &c : cases) {
+        const FountainImporter::ImportError error(c.kind);
+        EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        EXPECT_STREQ(error.what(), c.message);
+    }
+    EXPECT_EQ(FountainImporter::ImportError(Kind::invalidEncoding), FountainImporter::ImportError(Kind::invalidEncoding));
+    EXPECT_FALSE(FountainImporter::ImportError(Kind::invalidEncoding) == FountainImporter::ImportError(Kind::unsupportedFormat));
+}

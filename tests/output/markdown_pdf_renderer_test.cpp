@@ -1,0 +1,410 @@
+// Markdown reports drawn as themed PDF pages, read back with poppler: pages, furniture, the line
+// rules, colours and long reports.
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
+
+#include "pdf_reading.h"
+
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace tolvex {
+namespace {
+
+using testing::findWord;
+using testing::loadPdf;
+using testing::pageLines;
+using testing::pageText;
+using testing::pageWords;
+using testing::PdfWord;
+
+class MarkdownPDFRendererTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    /// Renders and loads the result; fails the test when either step fails.
+    std::unique_ptr<Poppler::Document> rendered(const QString &markdown,
+                                                const ReportTheme &theme = ReportTheme::report())
+    {
+        const QString file = path(QStringLiteral("report-%1.pdf").arg(++m_count));
+        EXPECT_TRUE(MarkdownPDFRenderer::render(markdown, file, theme));
+        auto document = loadPdf(file);
+        EXPECT_NE(document, nullptr);
+        return document;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+/// `count` numbered paragraphs; the words avoid ligatures ("fi", "fl") that poppler would
+/// report as single glyphs.
+QString numberedLines(int count, const QString &prefix = QStringLiteral("Row"))
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(QStringLiteral("%1 %2 ends here").arg(prefix).arg(i, 5, 10, QChar(u'0')));
+    return lines.join(u'\n');
+}
+
+QString reportWithHeader(int bodyLines)
+{
+    return QStringLiteral("# Scene Breakdown\n### Draft Two\n## Cast\n") + numberedLines(bodyLines);
+}
+
+/// The line poppler finds lowest on the page (the footer when there is one).
+QString lastLine(const Poppler::Document &document, int page)
+{
+    const QStringList lines = pageLines(document, page);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+/// The words whose top lies above `y` (furniture above the text area).
+QString textAbove(const Poppler::Document &document, int page, double y)
+{
+    QStringList words;
+    for (const PdfWord &word : pageWords(document, page)) {
+        if (word.box.top() < y)
+            words.append(word.text);
+    }
+    return words.join(u' ');
+}
+
+TEST_F(MarkdownPDFRendererTest, FurnitureFollowsTheTheme)
+{
+    struct Case
+    {
+        const ReportTheme &theme;
+        QString footerText; // "Page 1 of N" follows it; empty: no footer at all
+        QString headerPage2; // empty: no running header
+    };
+    const Case cases[] = {
+        {ReportTheme::report(), QStringLiteral("Page %1 of %2 ✦ Quendrel"),
+         QStringLiteral("SCENE BREAKDOWN · DRAFT TWO")},
+        {ReportTheme::clean(), QString(), QString()},
+        {ReportTheme::manuscript(), QStringLiteral("Page %1 of %2"), QString()},
+        {ReportTheme::typewriter(), QStringLiteral("Page %1 of %2"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.theme.id.toStdString());
+        const auto document = rendered(reportWithHeader(100), c.theme);
+        ASSERT_NE(document, nullptr);
+        const int pages = document->numPages();
+        ASSERT_GE(pages, 3);
+        const double margin = c.theme.geometry.margin;
+
+        // The running header never appears on the first page, and only the report theme has it.
+        EXPECT_EQ(textAbove(*document, 0, margin - 20), QString());
+        EXPECT_EQ(textAbove(*document, 1, margin - 20), c.headerPage2);
+
+        if (c.footerText.isEmpty()) {
+            EXPECT_FALSE(pageText(*document, 0).contains(u"Page"));
+            continue;
+        }
+        EXPECT_EQ(lastLine(*document, 0), c.footerText.arg(1).arg(pages));
+        EXPECT_EQ(lastLine(*document, pages - 1), c.footerText.arg(pages).arg(pages));
+        // The footer sits below the text area, its right edge on the right margin.
+        const PdfWord page = findWord(*document, 0, QStringLiteral("Page"));
+        const PdfWord last = pageWords(*document, 0).last();
+        EXPECT_GE(page.box.top(), 792 - margin + 20);
+        EXPECT_NEAR(last.box.right(), 612 - margin, 2.0);
+    }
+}
+
+TEST_F(MarkdownPDFRendererTest, RunningHeaderTakesTitleAndHeaderSubtitleOnly)
+{
+    struct Case
+    {
+        const char *name;
+        QString head;
+        QString header;
+    };
+    const Case cases[] = {
+        {"title and subtitle", QStringLiteral("# Cast List\n### Second Draft\n## Leads\n"),
+         QStringLiteral("CAST LIST · SECOND DRAFT")},
+        {"title alone", QStringLiteral("# Cast List\n## Leads\n"), QStringLiteral("CAST LIST")},
+        {"subsection after a section is not the subtitle",
+         QStringLiteral("# Cast List\n## Leads\n### Second Draft\n"), QStringLiteral("CAST LIST")},
+        {"a second title does not replace the first",
+         QStringLiteral("# Cast List\n## Leads\n# Other Title\n"), QStringLiteral("CAST LIST")},
+        {"subtitle alone", QStringLiteral("### Second Draft\n## Leads\n"),
+         QStringLiteral("SECOND DRAFT")},
+        {"neither", QStringLiteral("## Leads\n"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = rendered(c.head + numberedLines(60));
+        ASSERT_NE(document, nullptr);
+        ASSERT_GE(document->numPages(), 2);
+        EXPECT_EQ(textAbove(*document, 0, 52), QString());
+        EXPECT_EQ(textAbove(*document, 1, 52), c.header);
+    }
+}
+
+TEST_F(MarkdownPDFRendererTest, LabelledRowsAlignValuesAndBulletsDoNot)
+{
+    const ReportTheme &theme = ReportTheme::report();
+    const double margin = theme.geometry.margin;
+    const double valueColumn = margin + theme.geometry.valueColumn;
+    const auto document = rendered(QStringLiteral(
+        "- **Budget**: $2M\n"
+        "- **Cost** $3M\n"
+        "- **Schedule**:\n"
+        "- **Notes**: alpha beta gamma delta epsilon zeta theta iota kappa lambda omicron sigma "
+        "upsilon omega wraps\n"
+        "- one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+        "fifteen sixteen seventeen wraps"));
+    ASSERT_NE(document, nullptr);
+
+    const PdfWord budget = findWord(*document, 0, QStringLiteral("Budget"));
+    const PdfWord value = findWord(*document, 0, QStringLiteral("$2M"));
+    EXPECT_NEAR(budget.box.left(), margin, 1.5);
+    EXPECT_NEAR(value.box.left(), valueColumn, 1.5);
+
+    // Without the colon it is a bullet: marker at the margin, the bold label right after it.
+    const PdfWord bullet = findWord(*document, 0, QStringLiteral("•"));
+    const PdfWord cost = findWord(*document, 0, QStringLiteral("Cost"));
+    const PdfWord costValue = findWord(*document, 0, QStringLiteral("$3M"));
+    EXPECT_NEAR(bullet.box.left(), margin, 1.5);
+    EXPECT_LT(cost.box.left(), margin + 30);
+    EXPECT_LT(costValue.box.left(), valueColumn - 20);
+    EXPECT_FALSE(pageText(*document, 0).contains(u"**"));
+
+    // An empty value still makes a row.
+    EXPECT_NEAR(findWord(*document, 0, QStringLiteral("Schedule")).box.left(), margin, 1.5);
+
+    // Wrapped lines hang at the value column for rows and 14 points in for bullets.
+    const QList<PdfWord> words = pageWords(*document, 0);
+    std::optional<PdfWord> rowSecondLine;
+    std::optional<PdfWord> bulletSecondLine;
+    const double notesTop = findWord(*document, 0, QStringLiteral("Notes")).box.top();
+    const double bulletTop = findWord(*document, 0, QStringLiteral("one")).box.top();
+    for (const PdfWord &word : words) {
+        if (!rowSecondLine && word.box.top() > notesTop + 5 && word.box.top() < bulletTop - 5)
+            rowSecondLine = word;
+        if (!bulletSecondLine && word.box.top() > bulletTop + 5)
+            bulletSecondLine = word;
+    }
+    ASSERT_TRUE(rowSecondLine.has_value());
+    ASSERT_TRUE(bulletSecondLine.has_value());
+    EXPECT_NEAR(rowSecondLine->box.left(), valueColumn, 1.5);
+    EXPECT_NEAR(bulletSecondLine->box.left(), margin + 14, 1.5);
+}
+
+TEST_F(MarkdownPDFRendererTest, LongReportLosesNoLine)
+{
+    // Headings, rows, bullets, notes and blank lines between numbered paragraphs, 300 lines.
+    QStringList lines{QStringLiteral("# Location Report"), QStringLiteral("### Draft")};
+    QStringList expected;
+    for (int kind = 0; lines.size() < 300; kind = (kind + 1) % 6) {
+        if (kind == 5) {
+            lines.append(QString());
+            continue;
+        }
+        const QString id = QStringLiteral("%1").arg(expected.size() + 1, 4, 10, QChar(u'0'));
+        expected.append(id);
+        const QString prefixes[] = {QStringLiteral("## Section "), QStringLiteral("- **Label**: Value "),
+                                    QStringLiteral("- Bullet "), QStringLiteral("*Note "),
+                                    QStringLiteral("Paragraph ")};
+        const QString suffixes[] = {QString(), QString(), QString(), QStringLiteral("*"),
+                                    QStringLiteral(" with words")};
+        lines.append(prefixes[kind] + id + suffixes[kind]);
+    }
+    const auto document = rendered(lines.join(u'\n'));
+    ASSERT_NE(document, nullptr);
+    ASSERT_GT(document->numPages(), 3);
+
+    struct Found
+    {
+        int page;
+        double top;
+        QString id;
+    };
+    std::vector<Found> found;
+    for (int page = 0; page < document->numPages(); ++page) {
+        for (const PdfWord &word : pageWords(*document, page)) {
+            if (word.text.size() == 4 && word.text.toInt() > 0) {
+                found.push_back({page, word.box.top(), word.text});
+                // Every line of the body lies inside the text area.
+                EXPECT_GE(word.box.top(), 72 - 4);
+                EXPECT_LE(word.box.bottom(), 792 - 72 + 0.5);
+            }
+        }
+    }
+    // Reading order, not poppler's column order: the row values stand in a column of their own.
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.page != b.page ? a.page < b.page : a.top < b.top - 2;
+    });
+    QStringList ids;
+    for (const Found &f : found)
+        ids.append(f.id);
+    EXPECT_EQ(ids, expected);
+}
+
+TEST_F(MarkdownPDFRendererTest, ReportPastTwoHundredPagesKeepsEveryPage)
+{
+    // Far beyond the 200 pages a fixed page cap would keep.
+    const int lines = 230 * 46;
+    const auto document = rendered(numberedLines(lines));
+    ASSERT_NE(document, nullptr);
+    ASSERT_GT(document->numPages(), 200);
+    const int last = document->numPages() - 1;
+    EXPECT_TRUE(pageText(*document, last).contains(QStringLiteral("Row %1 ends here").arg(lines)));
+    EXPECT_EQ(lastLine(*document, last),
+              QStringLiteral("Page %1 of %1 ✦ Quendrel").arg(document->numPages()));
+}
+
+TEST_F(MarkdownPDFRendererTest, ForeignMarkupIsDrawnAsItsCharacters)
+{
+    // Text that reaches reports from a script (scene headings, notes) may look like links,
+    // images or HTML: it is drawn, never followed or loaded.
+    const QStringList kept = {
+        QStringLiteral("![poster](/etc/passwd)"),
+        QStringLiteral("[site](https://example.com/x)"),
+        QStringLiteral("<img src=\"https://example.com/a.png\">"),
+        QStringLiteral("#NoBlank"),
+        QStringLiteral("#### Deep heading"),
+        QStringLiteral("1. Numbered"),
+        QStringLiteral("| a | b |"),
+        QStringLiteral("> quoted"),
+        QStringLiteral("```"),
+        QStringLiteral("*"),
+    };
+    const auto document = rendered(kept.join(u'\n'));
+    ASSERT_NE(document, nullptr);
+    const QStringList lines = pageLines(*document, 0);
+    for (const QString &line : kept) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(lines.contains(line)) << lines.join(u'\n').toStdString();
+    }
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    EXPECT_TRUE(page->links().empty());
+}
+
+TEST_F(MarkdownPDFRendererTest, EmptyBodiesAndUnwritableDestinations)
+{
+    struct Case
+    {
+        const char *name;
+        QString markdown;
+        QString file;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"empty text", QString(), path(QStringLiteral("empty.pdf")), true},
+        {"only a note", QStringLiteral("[[nothing to show]]"), path(QStringLiteral("note.pdf")),
+         true},
+        {"missing folder", QStringLiteral("# Title"),
+         path(QStringLiteral("missing/folder/report.pdf")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MarkdownPDFRenderer::render(c.markdown, c.file, ReportTheme::report()), c.ok);
+        EXPECT_EQ(QFile::exists(c.file), c.ok);
+        if (!c.ok)
+            continue;
+        // Viewers reject a PDF without pages, so an empty report is one blank page.
+        const auto document = loadPdf(c.file);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->numPages(), 1);
+        EXPECT_TRUE(pageWords(*document, 0).isEmpty());
+    }
+}
+
+/// True when some pixel inside `box` (points, on a page rendered at `scale` pixels per point)
+/// is within a small distance of `colour`.
+bool boxHasColour(const QImage &image, const QRectF &box, double scale, const QColor &colour)
+{
+    const QRect pixels = QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect();
+    for (int y = qMax(0, pixels.top()); y <= qMin(image.height() - 1, pixels.bottom()); ++y) {
+        for (int x = qMax(0, pixels.left()); x <= qMin(image.width() - 1, pixels.right()); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = qAbs(pixel.red() - colour.red())
+                                 + qAbs(pixel.green() - colour.green())
+                                 + qAbs(pixel.blue() - colour.blue());
+            if (distance < 30)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MarkdownPDFRendererTest, NotesAsidesAndHeadingsTakeTheirColours)
+{
+    const ReportTheme &theme = ReportTheme::report();
+    const ReportTheme::Palette &palette = theme.palette;
+    const auto document = rendered(QStringLiteral(
+        "# Title\n"
+        "*Runtime (est. 104 min)*\n"
+        "*Draft notes*\n"
+        "## Cast\n"
+        "Total *(derived)*\n"
+        "Plain *emphasis*\n"
+        "- Bullet"));
+    ASSERT_NE(document, nullptr);
+    const double scale = 4;
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    const QImage image = page->renderToImage(72 * scale, 72 * scale);
+
+    struct Case
+    {
+        QString word;
+        QColor colour;
+        QColor notColour;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Runtime"), palette.gold, palette.secondary},
+        {QStringLiteral("notes"), palette.secondary, palette.gold},
+        {QStringLiteral("Cast"), palette.accent, palette.ink},
+        {QStringLiteral("(derived)"), palette.gold, palette.ink},
+        {QStringLiteral("Total"), palette.ink, palette.gold},
+        {QStringLiteral("emphasis"), palette.ink, palette.gold},
+        {QStringLiteral("•"), palette.accent, palette.ink},
+        {QStringLiteral("Bullet"), palette.ink, palette.accent},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const PdfWord word = findWord(*document, 0, c.word);
+        ASSERT_FALSE(word.text.isEmpty());
+        EXPECT_TRUE(boxHasColour(image, word.box, scale, c.colour));
+        EXPECT_FALSE(boxHasColour(image, word.box, scale, c.notColour));
+    }
+
+    // The masthead bar 16 points above the text, and a hairline under the section heading.
+    const double margin = theme.geometry.margin;
+    EXPECT_TRUE(boxHasColour(image, QRectF(margin, margin - 16, 300, 2.5), scale, palette.accent));
+    const PdfWord cast = findWord(*document, 0, QStringLiteral("Cast"));
+    EXPECT_TRUE(boxHasColour(image, QRectF(margin + 200, cast.box.bottom(), 100, 8), scale,
+                             palette.hairline));
+}
+
+TEST_F(MarkdownPDFRendererTest, CleanThemeDrawsNoBarOrRules)
+{
+    const auto document = rendered(QStringLiteral("# Title\n## Cast\nText"), ReportTheme::clean());
+    ASSERT_NE(document, nullptr);
+    const double scale = 4;
+    const QImage image = document->page(0)->renderToImage(72 * scale, 72 * scale);
+    // Nothing but white around the text: no bar above it, no rule beside the heading.
+    const PdfWord cast = findWord(*document, 0, QStringLiteral("Cast"));
+    EXPECT_FALSE(boxHasColour(image, QRectF(72, 40, 468, 30), scale, ReportTheme::clean().palette.ink));
+    EXPECT_FALSE(boxHasColour(image, QRectF(72 + 200, cast.box.bottom(), 100, 8), scale,
+                              ReportTheme::clean().palette.hairline));
+}
+
+} // namespace
+} // namespace tolvex

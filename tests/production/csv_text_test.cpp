@@ -1,0 +1,49 @@
+// CSV fields, rows and tables as every export writes them.
+#include "production/csv_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+TEST(CsvText, QuotesFieldsThatWouldBreakTheRow)
+{
+    struct Case
+    {
+        const char *what;
+        QString field;
+        QString written;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Bottle"), QStringLiteral("Bottle")},
+        {"empty", QString(), QString()},
+        {"spaces kept", QStringLiteral("  a b "), QStringLiteral("  a b ")},
+        {"comma", QStringLiteral("1, 3, 4"), QStringLiteral("\"1, 3, 4\"")},
+        {"double quote doubled", QStringLiteral("the \"red\" one"), QStringLiteral("\"the \"\"red\"\" one\"")},
+        {"only a quote", QStringLiteral("\""), QStringLiteral("\"\"\"\"")},
+        {"line feed", QStringLiteral("two\nlines"), QStringLiteral("\"two\nlines\"")},
+        {"semicolon is not special", QStringLiteral("a;b"), QStringLiteral("a;b")},
+        {"tab is not special", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CsvText::field(c.field), c.written) << c.what;
+}
+
+// A bare carriage return inside a field ends the row for most readers, so it is quoted exactly
+// like a line feed.
+TEST(CsvText, CarriageReturnIsQuotedLikeLineFeed)
+{
+    EXPECT_EQ(CsvText::field(QStringLiteral("two\rlines")), QStringLiteral("\"two\rlines\""));
+    EXPECT_EQ(CsvText::field(QStringLiteral("crlf\r\n")), QStringLiteral("\"crlf\r\n\""));
+    EXPECT_EQ(CsvText::row({QStringLiteral("a\r"), QStringLiteral("b")}), QStringLiteral("\"a\r\",b"));
+}
+
+TEST(CsvText, JoinsRowsWithoutFinalLineFeed)
+{
+    EXPECT_EQ(CsvText::table({}), QString());
+    EXPECT_EQ(CsvText::table({{QStringLiteral("A"), QStringLiteral("B")}}), QStringLiteral("A,B"));
+    EXPECT_EQ(CsvText::table({{QStringLiteral("A"), QString()}, {QStringLiteral("x,y"), QStringLiteral("z")}}),
+              QStringLiteral("A,\n\"x,y\",z"));
+    EXPECT_EQ(CsvText::row({}), QString());
+    EXPECT_EQ(CsvText::row({QString()}), QString());
+    EXPECT_EQ(CsvText::row({QString(), QString()}), QStringLiteral(","));
+}

@@ -1,0 +1,273 @@
+// The scene breakdown exports: exact Markdown and CSV text, checked line by line on small cases
+// and byte for byte against golden files for one small script.
+#include "production/scene_breakdown_exporter.h"
+
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/scene_breakdown_report.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <clocale>
+#include <string>
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+QString dataPath(const QString &name)
+{
+    return QStringLiteral(TOLVEX_TEST_DATA_DIR "/production/") + name;
+}
+
+QByteArray readData(const QString &name)
+{
+    QFile file(dataPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+/// Setting TOLVEX_WRITE_GOLDEN to a folder writes the outputs there for review.
+void writeForReview(const QString &name, const QByteArray &bytes)
+{
+    const QString folder = qEnvironmentVariable("TOLVEX_WRITE_GOLDEN");
+    if (folder.isEmpty())
+        return;
+    QSaveFile file(folder + u'/' + name);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        file.commit();
+    }
+}
+
+/// The fixture script's breakdowns with the corrections a user would make: background, and
+/// items holding a comma, a double quote and a line break.
+struct Fixture
+{
+    ParsedFountain parsed;
+    SceneBreakdownReport report;
+};
+
+Fixture fixture()
+{
+    Fixture f;
+    f.parsed = FountainParser::parse(QString::fromUtf8(readData(QStringLiteral("breakdown_fixture.fountain"))));
+    std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(f.parsed);
+    if (breakdowns.size() == 4) {
+        breakdowns[0].elements[QStringLiteral("props")].append(QStringLiteral("Mug \"WORLD'S BEST\""));
+        breakdowns[1].elements[QStringLiteral("extras")] = {QStringLiteral("Neighbours, two"),
+                                                            QStringLiteral("Dog walker")};
+        breakdowns[2].elements[QStringLiteral("extras")] = {QStringLiteral(" neighbours, TWO")};
+        breakdowns[2].elements[QStringLiteral("set_dressing")] = {QStringLiteral("Table\nand chairs")};
+        breakdowns[3].cast = {QStringLiteral("PILOT")};
+    }
+    f.report = SceneBreakdownReportBuilder::build(breakdowns, f.parsed);
+    return f;
+}
+
+struct Output
+{
+    const char *file;
+    QString (*write)(const Fixture &);
+};
+
+const Output kOutputs[] = {
+    {"breakdown_sheet.md",
+     [](const Fixture &f) { return SceneBreakdownExporter::breakdownSheetMarkdown(f.report, f.parsed.titlePage); }},
+    {"department_pull_lists.md",
+     [](const Fixture &f) {
+         return SceneBreakdownExporter::departmentPullListsMarkdown(f.report, f.parsed.titlePage);
+     }},
+    {"background_report.md",
+     [](const Fixture &f) { return SceneBreakdownExporter::backgroundReportMarkdown(f.report, f.parsed.titlePage); }},
+    {"department_pull_lists.csv", [](const Fixture &f) { return SceneBreakdownExporter::departmentPullListsCSV(f.report); }},
+    {"scene_breakdown.csv", [](const Fixture &f) { return SceneBreakdownExporter::sceneBreakdownCSV(f.report); }},
+};
+
+void expectGoldenOutputs(const char *context)
+{
+    const Fixture f = fixture();
+    ASSERT_EQ(f.report.scenes.size(), 4u) << context;
+    for (const Output &output : kOutputs) {
+        const QString name = QString::fromLatin1(output.file);
+        const QByteArray actual = output.write(f).toUtf8();
+        writeForReview(name, actual);
+        const QByteArray golden = readData(name);
+        EXPECT_FALSE(golden.isEmpty()) << "missing golden file " << name.toStdString();
+        EXPECT_EQ(actual.toStdString(), golden.toStdString()) << context << ": " << name.toStdString();
+    }
+}
+
+SceneBreakdownEntry entry(const QString &ref, const QString &heading, const QString &intExt, const QString &time,
+                          const QString &location)
+{
+    SceneBreakdownEntry e;
+    e.ref = ref;
+    e.heading = heading;
+    e.intExt = intExt;
+    e.timeOfDay = time;
+    e.location = location;
+    return e;
+}
+
+TitlePageInfo titled(const QString &title, const QString &author)
+{
+    TitlePageInfo page;
+    page.title = title;
+    page.author = author;
+    return page;
+}
+
+} // namespace
+
+TEST(SceneBreakdownExports, MatchGoldenFiles)
+{
+    expectGoldenOutputs("C locale");
+}
+
+// The files are read by other programs: counts and lengths must not follow the user's locale.
+TEST(SceneBreakdownExports, MatchGoldenFilesUnderAGermanLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::string previousNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    const bool haveGerman = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.utf8");
+    expectGoldenOutputs(haveGerman ? "German locale" : "German default QLocale");
+    std::setlocale(LC_NUMERIC, previousNumeric.c_str());
+    QLocale::setDefault(previous);
+}
+
+TEST(SceneBreakdownExports, TitleHeaderDropsMarkupAndNotes)
+{
+    struct Case
+    {
+        const char *what;
+        TitlePageInfo page;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"empty page", TitlePageInfo(), {QString()}},
+        {"title and author", titled(QStringLiteral("**Pilot** [[draft]]"), QStringLiteral("_Ann Lee_")),
+         {QStringLiteral("### Pilot "), QStringLiteral("*by Ann Lee*"), QString()}},
+        {"author only", titled(QString(), QStringLiteral("Ann")), {QStringLiteral("*by Ann*"), QString()}},
+        {"blank title is not empty", titled(QStringLiteral(" "), QString()), {QStringLiteral("###  "), QString()}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SceneBreakdownExporter::titleHeader(c.page), c.lines) << c.what;
+}
+
+TEST(SceneBreakdownExports, SceneLineJoinsTheKnownParts)
+{
+    struct Case
+    {
+        const char *what;
+        QString intExt;
+        std::optional<QString> location;
+        QString time;
+        QString line;
+    };
+    const QString heading = QStringLiteral("  the raw heading - DAY");
+    const Case cases[] = {
+        {"all parts", QStringLiteral("INT."), QStringLiteral("KITCHEN"), QStringLiteral("DAY"),
+         QStringLiteral("7 · INT. KITCHEN - DAY")},
+        {"parts trimmed", QStringLiteral(" INT.\t"), QStringLiteral("  KITCHEN "), QStringLiteral(" DAY "),
+         QStringLiteral("7 · INT. KITCHEN - DAY")},
+        {"no time", QStringLiteral("EXT."), QStringLiteral("YARD"), QString(), QStringLiteral("7 · EXT. YARD")},
+        {"no location", QStringLiteral("EXT."), std::nullopt, QStringLiteral("DAY"), QStringLiteral("7 · EXT. - DAY")},
+        {"no prefix", QString(), QStringLiteral("THE ROOF"), QStringLiteral("NIGHT"),
+         QStringLiteral("7 · THE ROOF - NIGHT")},
+        {"neither prefix nor location: raw heading, no time", QStringLiteral(" "), QStringLiteral("\t"),
+         QStringLiteral("DAY"), QStringLiteral("7 ·   the raw heading - DAY")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SceneBreakdownExporter::sceneLine(QStringLiteral("7"), c.intExt, c.location, c.time, heading), c.line)
+            << c.what;
+    }
+}
+
+TEST(SceneBreakdownExports, EmptyReportsSayThereIsNothing)
+{
+    const SceneBreakdownReport empty;
+    const TitlePageInfo page = titled(QStringLiteral("Pilot"), QString());
+    EXPECT_EQ(SceneBreakdownExporter::breakdownSheetMarkdown(empty, page),
+              QStringLiteral("# Scene Breakdown Sheet\n### Pilot\n\n*No scenes to report.*"));
+    EXPECT_EQ(SceneBreakdownExporter::departmentPullListsMarkdown(empty, TitlePageInfo()),
+              QStringLiteral("# Department Pull Lists\n\n*No department elements to report.*"));
+    EXPECT_EQ(SceneBreakdownExporter::backgroundReportMarkdown(empty, TitlePageInfo()),
+              QStringLiteral("# Background / Extras Report\n\n*No background / extras called for in this script.*"));
+    EXPECT_EQ(SceneBreakdownExporter::departmentPullListsCSV(empty), QStringLiteral("Department,Item,Scene Count,Scenes"));
+    EXPECT_EQ(SceneBreakdownExporter::sceneBreakdownCSV(empty), QStringLiteral("Scene,Heading,INT/EXT,Time,Category,Item"));
+}
+
+TEST(SceneBreakdownExports, OneSceneSheetWithoutLengthOrItems)
+{
+    SceneBreakdownReport report;
+    report.scenes.push_back(entry(QStringLiteral("3"), QStringLiteral("EXT. YARD - DAY"), QStringLiteral("EXT."),
+                                  QStringLiteral("DAY"), QStringLiteral("YARD")));
+    EXPECT_EQ(SceneBreakdownExporter::breakdownSheetMarkdown(report, TitlePageInfo()),
+              QStringLiteral("# Scene Breakdown Sheet\n\n*1 scene.*\n\n## 3 · EXT. YARD - DAY\n"));
+    // A scene with neither cast nor items has no row in the scene table.
+    EXPECT_EQ(SceneBreakdownExporter::sceneBreakdownCSV(report), QStringLiteral("Scene,Heading,INT/EXT,Time,Category,Item"));
+
+    report.scenes[0].eighths = 0;
+    report.scenes.push_back(report.scenes[0]);
+    report.scenes[1].eighths = 13;
+    EXPECT_EQ(SceneBreakdownExporter::breakdownSheetMarkdown(report, TitlePageInfo()),
+              QStringLiteral("# Scene Breakdown Sheet\n\n*2 scenes.*\n\n"
+                             "## 3 · EXT. YARD - DAY\n- **Pages**: 0/8\n\n"
+                             "## 3 · EXT. YARD - DAY\n- **Pages**: 1 5/8\n"));
+}
+
+TEST(SceneBreakdownExports, CsvQuotesItemsHeadingsAndRefLists)
+{
+    SceneBreakdownReport report;
+    SceneBreakdownEntry scene = entry(QStringLiteral("1"), QStringLiteral("INT. BAR, BACK ROOM - NIGHT"),
+                                      QStringLiteral("INT."), QStringLiteral("NIGHT"), QStringLiteral("BAR, BACK ROOM"));
+    scene.cast = {QStringLiteral("ANNA")};
+    scene.categories.push_back({QStringLiteral("props"), QStringLiteral("Props"),
+                                {QStringLiteral("glass, empty"), QStringLiteral("the \"good\" cup"),
+                                 QStringLiteral("note\rcard")}});
+    report.scenes.push_back(scene);
+    report.departments.push_back({QStringLiteral("props"), QStringLiteral("Props"),
+                                  {{QStringLiteral("glass, empty"), {QStringLiteral("1"), QStringLiteral("3"),
+                                                                     QStringLiteral("4")}},
+                                   {QStringLiteral("line\nbreak"), {QStringLiteral("1")}}}});
+    EXPECT_EQ(SceneBreakdownExporter::sceneBreakdownCSV(report),
+              QStringLiteral("Scene,Heading,INT/EXT,Time,Category,Item\n"
+                             "1,\"INT. BAR, BACK ROOM - NIGHT\",INT.,NIGHT,Cast,ANNA\n"
+                             "1,\"INT. BAR, BACK ROOM - NIGHT\",INT.,NIGHT,Props,\"glass, empty\"\n"
+                             "1,\"INT. BAR, BACK ROOM - NIGHT\",INT.,NIGHT,Props,\"the \"\"good\"\" cup\"\n"
+                             "1,\"INT. BAR, BACK ROOM - NIGHT\",INT.,NIGHT,Props,\"note\rcard\""));
+    EXPECT_EQ(SceneBreakdownExporter::departmentPullListsCSV(report),
+              QStringLiteral("Department,Item,Scene Count,Scenes\n"
+                             "Props,\"glass, empty\",3,\"1, 3, 4\"\n"
+                             "Props,\"line\nbreak\",1,1"));
+    EXPECT_EQ(SceneBreakdownExporter::departmentPullListsMarkdown(report, TitlePageInfo()),
+              QStringLiteral("# Department Pull Lists\n\n"
+                             "*1 department with elements. Items de-duplicated case-insensitively; near-duplicates "
+                             "are intentionally left for editing.*\n\n"
+                             "## Props\n*2 items.*\n\n"
+                             "- **glass, empty** — 3 scenes (1, 3, 4)\n"
+                             "- **line\nbreak** — 1 scene (1)\n"));
+}
+
+TEST(SceneBreakdownExports, BackgroundSceneLineNeverShowsTheLocation)
+{
+    SceneBreakdownReport report;
+    report.background.scenes.push_back({QStringLiteral("3"), QStringLiteral("EXT. MARKET - DAY"),
+                                        QStringLiteral("EXT."), QStringLiteral("DAY"),
+                                        {QStringLiteral(" Shoppers "), QStringLiteral("Vendor")}});
+    report.background.types = {{QStringLiteral("Shoppers"), {QStringLiteral("3")}},
+                               {QStringLiteral("Vendor"), {QStringLiteral("3"), QStringLiteral("5")}}};
+    EXPECT_EQ(SceneBreakdownExporter::backgroundReportMarkdown(report, TitlePageInfo()),
+              QStringLiteral("# Background / Extras Report\n\n## By Scene\n\n"
+                             "### 3 · EXT. - DAY\n-  Shoppers \n- Vendor\n\n"
+                             "## Background Types (whole script)\n\n"
+                             "- **Shoppers** — 1 scene (3)\n"
+                             "- **Vendor** — 2 scenes (3, 5)"));
+}
