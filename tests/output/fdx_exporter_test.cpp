@@ -362,42 +362,17 @@ Reading readingOf(const FountainElement &e)
     return r;
 }
 
-/// What a reader of the FDX should find for the source's elements.
-std::vector<Reading> expectedReadings(const std::vector<FountainElement> &elements)
+/// The readings of the written elements. An empty paragraph comes back as an empty line, which is
+/// no element at all (an empty lyric alone comes back as "~"), so empty readings are left out.
+std::vector<Reading> readings(const std::vector<FountainElement> &elements)
 {
     std::vector<Reading> result;
     for (const FountainElement &e : elements) {
         if (!isWritten(e.type))
             continue;
-        const Reading reading = readingOf(e);
-        // An empty paragraph comes back as an empty line, which is no element at all (an empty
-        // lyric alone comes back as "~"; empty readings are left out on both sides).
-        if (reading.text.isEmpty())
-            continue;
-        if (e.type == Type::action) {
-            // A forced action ("!FADE IN:") has no FDX form of its own: the importer writes an
-            // Action paragraph as a plain line, so it comes back as whatever its text reads as
-            // on its own. At the very start that can even be a title page.
-            const ParsedFountain alone = FountainParser::parse(e.text);
-            const bool opensScript = result.empty();
-            if ((opensScript && !alone.titlePage.isEmpty())
-                || (alone.elements.size() == 1 && isWritten(alone.elements.front().type))) {
-                for (const FountainElement &part : alone.elements)
-                    result.push_back(readingOf(part));
-                continue;
-            }
-        }
-        result.push_back(reading);
-    }
-    return result;
-}
-
-std::vector<Reading> readings(const std::vector<FountainElement> &elements)
-{
-    std::vector<Reading> result;
-    for (const FountainElement &e : elements) {
-        if (isWritten(e.type) && !readingOf(e).text.isEmpty())
-            result.push_back(readingOf(e));
+        Reading reading = readingOf(e);
+        if (!reading.text.isEmpty())
+            result.push_back(std::move(reading));
     }
     return result;
 }
@@ -465,7 +440,7 @@ TEST(FDXExporter, CorpusScriptsReadBackAsTheSameElements)
         for (const TitlePageInfo &page : singleFieldPages(original.titlePage))
             EXPECT_EQ(fieldsText(readBack(FDXExporter::exportText({}, page)).titlePage, false), fieldsText(page, true));
 
-        const std::vector<Reading> expected = expectedReadings(original.elements);
+        const std::vector<Reading> expected = readings(original.elements);
         const std::vector<Reading> actual = readings(readBack(FDXExporter::exportText(original.elements, {})).elements);
         const auto [wanted, found] = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
         if (wanted != expected.end() || found != actual.end()) {
