@@ -701,6 +701,10 @@ QString FDXImporter::fountainText(QByteArrayView fdx)
                            .arg(QString::fromUtf8(result.description()))
                            .arg(qint64(result.offset)));
     }
+    // The reader passes malformed UTF-8 through unchecked; such a file is not well-formed, and
+    // taking it would put replacement characters into the script.
+    if (result.encoding == pugi::encoding_utf8 && !ImportText::decodeUtf8(fdx))
+        throw XmlError(QStringLiteral("The file is not well-formed XML (it is not valid UTF-8 text)."));
     for (const pugi::xml_node &child : document.children()) {
         if (child.type() == pugi::node_doctype)
             throw FDXError();

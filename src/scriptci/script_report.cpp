@@ -6,6 +6,7 @@
 #include "core/runtime_estimator.h"
 #include "core/text.h"
 #include "scriptci/script_text.h"
+#include "scriptci/stored_int.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -148,10 +149,10 @@ ScriptReport::Scene ScriptReport::Scene::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("script report scene"));
     Scene scene;
-    scene.index = int(reader.requiredInt(QStringLiteral("index")));
+    scene.index = detail::requiredStoredInt(reader, QStringLiteral("index"));
     scene.number = reader.requiredString(QStringLiteral("number"));
     scene.heading = reader.requiredString(QStringLiteral("heading"));
-    scene.startPage = int(reader.requiredInt(QStringLiteral("startPage")));
+    scene.startPage = detail::requiredStoredInt(reader, QStringLiteral("startPage"));
     scene.yFraction = reader.requiredDouble(QStringLiteral("yFraction"));
     scene.absPosition = reader.requiredDouble(QStringLiteral("absPosition"));
     return scene;
@@ -179,13 +180,13 @@ ScriptReport ScriptReport::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("script report"));
     ScriptReport report;
-    report.pageCount = int(reader.requiredInt(QStringLiteral("pageCount")));
-    report.sheetCount = int(reader.requiredInt(QStringLiteral("sheetCount")));
-    report.sceneCount = int(reader.requiredInt(QStringLiteral("sceneCount")));
-    report.locationCount = int(reader.requiredInt(QStringLiteral("locationCount")));
-    report.runtimeLow = int(reader.requiredInt(QStringLiteral("runtimeLow")));
-    report.runtimeHigh = int(reader.requiredInt(QStringLiteral("runtimeHigh")));
-    report.runtimePoint = int(reader.requiredInt(QStringLiteral("runtimePoint")));
+    report.pageCount = detail::requiredStoredInt(reader, QStringLiteral("pageCount"));
+    report.sheetCount = detail::requiredStoredInt(reader, QStringLiteral("sheetCount"));
+    report.sceneCount = detail::requiredStoredInt(reader, QStringLiteral("sceneCount"));
+    report.locationCount = detail::requiredStoredInt(reader, QStringLiteral("locationCount"));
+    report.runtimeLow = detail::requiredStoredInt(reader, QStringLiteral("runtimeLow"));
+    report.runtimeHigh = detail::requiredStoredInt(reader, QStringLiteral("runtimeHigh"));
+    report.runtimePoint = detail::requiredStoredInt(reader, QStringLiteral("runtimePoint"));
     report.runtimeBand = reader.requiredString(QStringLiteral("runtimeBand"));
     for (const QJsonValue &scene : reader.requiredArray(QStringLiteral("scenes")))
         report.scenes.push_back(Scene::fromJson(scene));

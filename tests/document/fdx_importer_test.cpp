@@ -197,6 +197,15 @@ TEST(FDXImporter, BadInputGivesTypedErrors)
                                   QByteArray("<FinalDraft>\xFF\xFE\x00\x01", 16), QByteArray("<a><b></a>")}) {
         EXPECT_THROW(convert(bad), FDXImporter::XmlError) << bad.toStdString();
     }
+    // Declared or taken as UTF-8 but not: a Latin-1 name, a cut sequence, a NUL inside the text.
+    for (const QByteArray &bad : {script(paragraph("Character", "JOS\xC9")), script(paragraph("Action", "caf\xC3")),
+                                  script(paragraph("Action", QByteArray("a\0b", 3)))}) {
+        EXPECT_THROW(convert(bad), FDXImporter::XmlError) << bad.toStdString();
+    }
+    // The same name in a file that declares Latin-1 is read as such.
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><FinalDraft><Content>"
+                              + paragraph("Character", "JOS\xC9") + paragraph("Dialogue", "Hola.") + "</Content></FinalDraft>";
+    EXPECT_EQ(convert(latin1), QStringLiteral("\n@JOS\u00C9\nHola."));
     // No root element at all.
     for (const QByteArray &empty : {QByteArray(), QByteArray("<?xml version=\"1.0\"?>"), QByteArray("  <!-- -->")})
         EXPECT_THROW(convert(empty), FDXImporter::FDXError);
