@@ -148,9 +148,32 @@ void markWord(const QString &lower, qsizetype start, qsizetype length, quint64 k
         found[size_t(hit.category)] |= std::uint64_t(1) << hit.keyword;
 }
 
-/// Marks every single-word keyword that stands as a whole word of `lower`: a maximal run of
-/// letters, numbers (in the Unicode sense) and "_". One pass that packs each word as it goes.
-void findWords(const QString &lower, const KeywordIndex &index, FoundKeywords &found)
+/// Marks the multi-word keywords whose first space is the space at `at` of `lower`. Every
+/// occurrence of a phrase has its first space on a space of the text, so visiting the spaces
+/// finds them all, and at each only the phrases whose next letter matches are compared.
+void findPhrasesAt(QStringView lower, qsizetype at, const KeywordIndex &index, FoundKeywords &found)
+{
+    const auto tryPhrases = [&](const QList<KeywordIndex::Phrase> &phrases) {
+        for (const KeywordIndex::Phrase &phrase : phrases) {
+            const qsizetype start = at - phrase.space;
+            // The letter before the space rules out most phrases before a whole comparison.
+            if (start < 0 || start + phrase.text.size() > lower.size()
+                || (phrase.space > 0 && lower[at - 1] != phrase.text[phrase.space - 1]))
+                continue;
+            if (lower.mid(start, phrase.text.size()) == phrase.text)
+                found[size_t(phrase.hit.category)] |= std::uint64_t(1) << phrase.hit.keyword;
+        }
+    };
+    const size_t slot = letterSlot(lower, at + 1);
+    tryPhrases(index.phrasesByNextLetter[slot]);
+    if (slot != 26)
+        tryPhrases(index.phrasesByNextLetter[26]);
+}
+
+/// Marks every keyword found in `lower`: single words where they stand as a whole word (a maximal
+/// run of letters, numbers in the Unicode sense and "_"), phrases anywhere. One pass that packs
+/// each word as it goes and tries the phrases at each space.
+void findKeywords(const QString &lower, const KeywordIndex &index, FoundKeywords &found)
 {
     const char16_t *data = reinterpret_cast<const char16_t *>(lower.constData());
     const qsizetype size = lower.size();
@@ -179,9 +202,13 @@ void findWords(const QString &lower, const KeywordIndex &index, FoundKeywords &f
                 key |= quint64(c - u'a' + 1) << (5 * position);
             else
                 key = 0;
-        } else if (wordStart >= 0) {
-            markWord(lower, wordStart, i - wordStart, key, index, found);
-            wordStart = -1;
+        } else {
+            if (wordStart >= 0) {
+                markWord(lower, wordStart, i - wordStart, key, index, found);
+                wordStart = -1;
+            }
+            if (c == u' ')
+                findPhrasesAt(lower, i, index, found);
         }
         i += width;
     }
@@ -189,33 +216,12 @@ void findWords(const QString &lower, const KeywordIndex &index, FoundKeywords &f
         markWord(lower, wordStart, size - wordStart, key, index, found);
 }
 
-/// Marks every multi-word keyword that occurs anywhere in `lower`. Each occurrence has its first
-/// space on a space of the text, so only the spaces are visited, and at each only the phrases
-/// whose next letter matches are compared.
-void findPhrases(const QString &lower, const KeywordIndex &index, FoundKeywords &found)
-{
-    const QStringView text(lower);
-    for (qsizetype at = text.indexOf(u' '); at >= 0; at = text.indexOf(u' ', at + 1)) {
-        for (const size_t slot : {letterSlot(text, at + 1), size_t(26)}) {
-            for (const KeywordIndex::Phrase &phrase : index.phrasesByNextLetter[slot]) {
-                const qsizetype start = at - phrase.space;
-                if (start >= 0 && start + phrase.text.size() <= text.size()
-                    && text.mid(start, phrase.text.size()) == phrase.text)
-                    found[size_t(phrase.hit.category)] |= std::uint64_t(1) << phrase.hit.keyword;
-            }
-            if (slot == 26)
-                break;
-        }
-    }
-}
-
 BreakdownElements suggestedElements(const QString &rawText)
 {
     const KeywordIndex &index = KeywordIndex::instance();
     const QString lower = text::lowercased(rawText);
     FoundKeywords found{};
-    findWords(lower, index, found);
-    findPhrases(lower, index, found);
+    findKeywords(lower, index, found);
 
     BreakdownElements elements;
     const QList<BreakdownCategory> &categories = BreakdownCategory::all();
@@ -287,30 +293,29 @@ bool isHyphenOrBlank(QChar c)
 
 BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &heading)
 {
-    static const Regex prefix(kPrefixPattern, Regex::CaseInsensitive);
     static const Regex prefixWithBlank(QString::fromUtf16(kPrefixPattern) + QStringLiteral("\\s*"),
                                        Regex::CaseInsensitive);
     static const Regex time(u"-\\s*([A-Z][A-Z ]+?)\\s*$");
 
     HeadingParts parts;
-    if (const auto match = prefix.firstMatch(heading))
+    // The location is the heading without the prefix (and the blanks after it) and without the
+    // time. No prefix holds a hyphen, so the time found in the whole heading is the one left
+    // once the prefix is gone: one search for each serves all three parts.
+    qsizetype locationStart = 0;
+    if (const auto match = prefixWithBlank.firstMatch(heading)) {
         parts.intExt = text::uppercased(match->captured(heading, 1));
-    if (const auto match = time.firstMatch(heading))
+        locationStart = match->end;
+    }
+    qsizetype locationEnd = heading.size();
+    if (const auto match = time.firstMatch(heading); match && match->start >= locationStart) {
         parts.timeOfDay = text::trimmed(match->captured(heading, 1));
-
-    QString location = heading;
-    if (const auto match = prefixWithBlank.firstMatch(location))
-        location.remove(match->start, match->length());
-    if (const auto match = time.firstMatch(location)) {
-        location.truncate(match->start);
         // The hyphens that set the time apart belong to neither part: "FOOTHILLS--DAY" is the
         // location FOOTHILLS, not "FOOTHILLS-".
-        qsizetype end = location.size();
-        while (end > 0 && isHyphenOrBlank(location[end - 1]))
-            --end;
-        location.truncate(end);
+        locationEnd = match->start;
+        while (locationEnd > locationStart && isHyphenOrBlank(heading[locationEnd - 1]))
+            --locationEnd;
     }
-    parts.location = text::trimmed(location);
+    parts.location = text::trimmed(QStringView(heading).mid(locationStart, locationEnd - locationStart));
     return parts;
 }
 
