@@ -11,6 +11,7 @@ QStringList NameOrder::sorted(QStringList names)
 {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end());
     std::stable_sort(names.begin(), names.end(),
                      [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     return names;

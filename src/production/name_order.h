@@ -6,7 +6,8 @@
 namespace tolvex::NameOrder {
 
 /// The names sorted ascending by the user's locale, ignoring letter case ("anna" before "Ben").
-/// Names that differ only in letter case are both kept, in no fixed order between them.
+/// Names that differ only in letter case are both kept, upper case first ("BEN" before "Ben"),
+/// so the same names always give the same list.
 [[nodiscard]] QStringList sorted(QStringList names);
 
 } // namespace tolvex::NameOrder
