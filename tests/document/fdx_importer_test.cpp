@@ -96,7 +96,7 @@ TEST(FDXImporter, AppliesStylesInsideSurroundingBlanks)
     const QByteArray fdx = script("<Paragraph Type=\"Action\"><Text>He </Text><Text Style=\"Bold\">runs</Text>"
                                   "<Text Style=\"Italic\"> </Text><Text>.</Text></Paragraph>"
                                   "<Paragraph Type=\"Character\"><Text Style=\"Bold\">ann</Text></Paragraph>");
-    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\nANN"));
+    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\n@ANN"));
 }
 
 TEST(FDXImporter, BuildsTheTitlePage)
@@ -197,9 +197,20 @@ TEST(FDXImporter, BadInputGivesTypedErrors)
                                   QByteArray("<FinalDraft>\xFF\xFE\x00\x01", 16), QByteArray("<a><b></a>")}) {
         EXPECT_THROW(convert(bad), FDXImporter::XmlError) << bad.toStdString();
     }
+    // Declared or taken as UTF-8 but not: a Latin-1 name, a cut sequence, a NUL inside the text.
+    for (const QByteArray &bad : {script(paragraph("Character", "JOS\xC9")), script(paragraph("Action", "caf\xC3")),
+                                  script(paragraph("Action", QByteArray("a\0b", 3)))}) {
+        EXPECT_THROW(convert(bad), FDXImporter::XmlError) << bad.toStdString();
+    }
+    // The same name in a file that declares Latin-1 is read as such.
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><FinalDraft><Content>"
+                              + paragraph("Character", "JOS\xC9") + paragraph("Dialogue", "Hola.") + "</Content></FinalDraft>";
+    EXPECT_EQ(convert(latin1), QStringLiteral("\n@JOS\u00C9\nHola."));
     // No root element at all.
     for (const QByteArray &empty : {QByteArray(), QByteArray("<?xml version=\"1.0\"?>"), QByteArray("  <!-- -->")})
         EXPECT_THROW(convert(empty), FDXImporter::FDXError);
+    // Larger than any script: refused before it is parsed into memory.
+    EXPECT_THROW(convert(QByteArray(FDXImporter::maxFileSize + 1, ' ')), FDXImporter::FDXError);
     // Nesting far beyond any real file.
     const QByteArray deep = "<FinalDraft>" + QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000)
                             + "</FinalDraft>";
@@ -228,6 +239,9 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
          u"\n@JOS\u00C9\nHola."},
         {"cue in another script", script(paragraph("Character", "\xE6\x9D\x8E") + paragraph("Dialogue", "Ni hao.")),
          u"\n@\u674E\nNi hao."},
+        {"cue without a speech", script(paragraph("Character", "Anna") + paragraph("Action", "She leaves.")
+                                        + paragraph("Character", "Ben")),
+         u"\n@ANNA\n\nShe leaves.\n\n@BEN"},
         {"plain cue stays plain", script(paragraph("Character", "Anna (V.O.)") + paragraph("Dialogue", "Hi.")),
          u"\nANNA (V.O.)\nHi."},
         {"dual cue outside the alphabet",
