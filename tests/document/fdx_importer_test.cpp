@@ -96,7 +96,7 @@ TEST(FDXImporter, AppliesStylesInsideSurroundingBlanks)
     const QByteArray fdx = script("<Paragraph Type=\"Action\"><Text>He </Text><Text Style=\"Bold\">runs</Text>"
                                   "<Text Style=\"Italic\"> </Text><Text>.</Text></Paragraph>"
                                   "<Paragraph Type=\"Character\"><Text Style=\"Bold\">ann</Text></Paragraph>");
-    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\nANN"));
+    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\n@ANN"));
 }
 
 TEST(FDXImporter, BuildsTheTitlePage)
@@ -209,6 +209,8 @@ TEST(FDXImporter, BadInputGivesTypedErrors)
     // No root element at all.
     for (const QByteArray &empty : {QByteArray(), QByteArray("<?xml version=\"1.0\"?>"), QByteArray("  <!-- -->")})
         EXPECT_THROW(convert(empty), FDXImporter::FDXError);
+    // Larger than any script: refused before it is parsed into memory.
+    EXPECT_THROW(convert(QByteArray(FDXImporter::maxFileSize + 1, ' ')), FDXImporter::FDXError);
     // Nesting far beyond any real file.
     const QByteArray deep = "<FinalDraft>" + QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000)
                             + "</FinalDraft>";
@@ -237,6 +239,9 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
          u"\n@JOS\u00C9\nHola."},
         {"cue in another script", script(paragraph("Character", "\xE6\x9D\x8E") + paragraph("Dialogue", "Ni hao.")),
          u"\n@\u674E\nNi hao."},
+        {"cue without a speech", script(paragraph("Character", "Anna") + paragraph("Action", "She leaves.")
+                                        + paragraph("Character", "Ben")),
+         u"\n@ANNA\n\nShe leaves.\n\n@BEN"},
         {"plain cue stays plain", script(paragraph("Character", "Anna (V.O.)") + paragraph("Dialogue", "Hi.")),
          u"\nANNA (V.O.)\nHi."},
         {"dual cue outside the alphabet",

@@ -372,6 +372,44 @@ TEST(PdfExporter, SidesHighlightEverySpeechOfTheCharacterUnderAnyAlias)
     }
 }
 
+TEST(PdfExporter, SidesFollowASpeechAcrossThePageBreak)
+{
+    QString speech;
+    for (int i = 1; i <= 10; ++i)
+        speech += QStringLiteral("Sentence number %1 is here. ").arg(i);
+    const auto pages = paginated(numberedActions(24) + QStringLiteral("DAVE\n") + speech.trimmed()
+                                 + QStringLiteral("\n\nBOB\nNot me.\n"));
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].items.back().element.type, FountainElementType::more);
+    const QColor colour(40, 170, 255);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages, {PDFExporter::SidesHighlight{QStringLiteral("DAVE"), {}, colour},
+                                               std::nullopt, {}});
+    ASSERT_TRUE(document);
+
+    struct Case { int page; QString word; bool marked; };
+    const Case cases[] = {
+        {0, QStringLiteral("DAVE"), true},     {0, QStringLiteral("(MORE)"), true},
+        {0, QStringLiteral("Sentence"), true}, {0, QStringLiteral("24"), false},
+        {1, QStringLiteral("DAVE"), true},     {1, QStringLiteral("(CONT'D)"), true},
+        {1, QStringLiteral("Sentence"), true}, {1, QStringLiteral("BOB"), false},
+        {1, QStringLiteral("Not"), false},
+    };
+    std::vector<QImage> images;
+    for (int page = 0; page < 2; ++page)
+        images.push_back(document->page(page)->renderToImage(72, 72));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const QRectF box = findWord(*document, c.page, c.word).box;
+        ASSERT_FALSE(box.isEmpty());
+        const double share = colourShare(images[size_t(c.page)], box, colour);
+        if (c.marked)
+            EXPECT_GT(share, 0.4);
+        else
+            EXPECT_EQ(share, 0);
+    }
+}
+
 TEST(PdfExporter, CorpusScriptsStayInsideTheMargins)
 {
     const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR);
