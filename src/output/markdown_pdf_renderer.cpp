@@ -47,15 +47,17 @@ QTextCharFormat charFormat(const QFont &font, const QColor &colour)
     return format;
 }
 
-void appendText(Block &block, const QString &text, const QTextCharFormat &format)
+/// Appends `text` in `format`. Neighbouring pieces with the same look become one range (it keeps
+/// the range list short for long reports), but never across `segmentStart`, so the pieces of one
+/// emphasized segment can be recoloured on their own.
+void appendText(Block &block, const QString &text, const QTextCharFormat &format,
+                qsizetype segmentStart = 0)
 {
     if (text.isEmpty())
         return;
-    // Neighbouring pieces with the same look become one range, as the text system would keep
-    // them; this keeps the range list short for long reports.
     if (!block.formats.isEmpty()) {
         QTextLayout::FormatRange &last = block.formats.last();
-        if (last.start + last.length == block.text.size() && last.format == format) {
+        if (last.start >= segmentStart && last.format == format) {
             block.text += text;
             last.length += int(text.size());
             return;
@@ -75,6 +77,7 @@ void appendEmphasized(Block &block, const QString &source, const QFont &baseFont
                       const QColor &colour, const QColor &gold)
 {
     const qsizetype firstRange = block.formats.size();
+    const qsizetype segmentStart = block.text.size();
     const QFont bold = PlatformFontTraits::font(baseFont, true, false);
     const QFont italic = PlatformFontTraits::font(baseFont, false, true);
     const QFont boldItalic = PlatformFontTraits::font(baseFont, true, true);
@@ -106,7 +109,7 @@ void appendEmphasized(Block &block, const QString &source, const QFont &baseFont
             format.setBackground(highlightColour());
             break;
         }
-        appendText(block, run.text, format);
+        appendText(block, run.text, format, segmentStart);
     }
 
     // Asides are judged per stretch of one font: "*(derived)*" is one italic stretch even when
