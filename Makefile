@@ -4,7 +4,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS = fountain_importer fdx_importer highland_importer
+CORPUS_DIR ?= ../shared/corpus
+
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	bash scripts/setup-deps.sh
@@ -28,5 +33,25 @@ test: build
 bench: build
 	$(BUILD)/bench/tolvex-bench ../shared/corpus/long-120.fountain
 
+# Builds the importers' libFuzzer targets with clang, ASan and UBSan in $(FUZZ_BUILD) (apart from
+# the normal build) and runs each for $(FUZZ_SECONDS) seconds, seeded from fuzz/seeds and the corpus.
+fuzz:
+	bash scripts/setup-fuzz-deps.sh
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLVEX_FUZZ=ON -DTOLVEX_BUILD_TESTS=OFF -DTOLVEX_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tolvex_fuzz_targets
+	set -e; for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
+	  seeds="fuzz/seeds/$$f"; \
+	  case $$f in \
+	    fountain_importer) [ -d $(CORPUS_DIR)/fountain ] && seeds="$$seeds $(CORPUS_DIR)/fountain" ;; \
+	    fdx_importer) [ -d $(CORPUS_DIR)/fdx ] && seeds="$$seeds $(CORPUS_DIR)/fdx" ;; \
+	  esac; \
+	  dict=""; [ -f fuzz/$$f.dict ] && dict="-dict=fuzz/$$f.dict"; \
+	  echo "== fuzz_$$f for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/ $$dict $(FUZZ_BUILD)/corpus/$$f $$seeds; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

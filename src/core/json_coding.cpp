@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <array>
 #include <cmath>
 
 namespace tolvex::json {
@@ -105,8 +106,55 @@ QString base64Text(const QByteArray &data)
     return QString::fromLatin1(data.toBase64());
 }
 
+namespace {
+
+/// Decodes canonical Base64 (length a multiple of four, padding only at the end) four characters
+/// at a time; draft histories hold megabytes of it. Anything else gives nothing, and the
+/// platform decoder then has the last word, so what is accepted does not change.
+std::optional<QByteArray> decodeCanonicalBase64(QStringView text)
+{
+    static const auto table = [] {
+        std::array<qint8, 128> values{};
+        values.fill(-1);
+        const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            values[size_t(alphabet[i])] = qint8(i);
+        return values;
+    }();
+    const qsizetype size = text.size();
+    if (size % 4 != 0)
+        return std::nullopt;
+    qsizetype padding = 0;
+    if (size > 0 && text[size - 1] == u'=')
+        padding = (size > 1 && text[size - 2] == u'=') ? 2 : 1;
+    QByteArray out(size / 4 * 3 - padding, Qt::Uninitialized);
+    char *target = out.data();
+    const char16_t *source = text.utf16();
+    const auto value = [](char16_t c) -> int { return c < 128 ? table[c] : -1; };
+    for (qsizetype i = 0; i < size; i += 4) {
+        const bool last = i + 4 == size;
+        const int a = value(source[i]);
+        const int b = value(source[i + 1]);
+        const int c = last && padding == 2 ? 0 : value(source[i + 2]);
+        const int d = last && padding >= 1 ? 0 : value(source[i + 3]);
+        if ((a | b | c | d) < 0)
+            return std::nullopt;
+        const quint32 bits = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+        *target++ = char(bits >> 16);
+        if (!last || padding < 2)
+            *target++ = char(bits >> 8);
+        if (!last || padding < 1)
+            *target++ = char(bits);
+    }
+    return out;
+}
+
+} // namespace
+
 QByteArray parseBase64(const QString &text)
 {
+    if (auto decoded = decodeCanonicalBase64(text))
+        return *std::move(decoded);
     const auto result = QByteArray::fromBase64Encoding(text.toLatin1(),
                                                        QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
@@ -182,9 +230,10 @@ qint64 ObjectReader::toInt(const QJsonValue &value, const QString &what)
     if (!value.isDouble())
         throw DecodingError(QStringLiteral("%1 isn't a number.").arg(what));
     const double d = value.toDouble();
-    // Beyond 2^53 a double no longer holds every whole number; treat that as out of range.
+    // From 2^53 on a double no longer holds every whole number: 2^53 + 1 in a file already reads
+    // as 2^53, so that magnitude is out of range too rather than a silently altered value.
     constexpr double limit = 9007199254740992.0;
-    if (!std::isfinite(d) || std::floor(d) != d || d > limit || d < -limit)
+    if (!std::isfinite(d) || std::floor(d) != d || d >= limit || d <= -limit)
         throw DecodingError(QStringLiteral("%1 isn't a whole number in range.").arg(what));
     return qint64(d);
 }

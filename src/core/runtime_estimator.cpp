@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tolvex {
@@ -24,18 +25,25 @@ int roundedMinutes(double minutes)
     return int(std::round(minutes));
 }
 
+constexpr std::array<bool, 128> kAsciiWhiteSpace = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c : {u' ', u'\t', u'\n', u'\v', u'\f', u'\r'})
+        table[c] = true;
+    return table;
+}();
+
 int countWords(QStringView text)
 {
+    // A word starts wherever a character that is not white space follows white space (or the
+    // start). Counted without branching on the text, since every keystroke counts every word.
     int words = 0;
-    bool inWord = false;
+    bool afterSpace = true;
     for (QChar c : text) {
+        const char16_t u = c.unicode();
         // QChar::isSpace is exactly the Unicode White_Space property.
-        if (c.isSpace()) {
-            inWord = false;
-        } else if (!inWord) {
-            inWord = true;
-            ++words;
-        }
+        const bool space = u < 0x80 ? kAsciiWhiteSpace[u] : c.isSpace();
+        words += int(afterSpace && !space);
+        afterSpace = space;
     }
     return words;
 }
@@ -73,14 +81,25 @@ double RuntimeEstimator::seconds(const FountainElement &element)
     }
 }
 
-double RuntimeEstimator::totalSeconds(const std::vector<FountainElement> &elements)
+namespace {
+
+std::vector<double> secondsOfEach(const std::vector<FountainElement> &elements)
+{
+    std::vector<double> times;
+    times.reserve(elements.size());
+    for (const FountainElement &element : elements)
+        times.push_back(RuntimeEstimator::seconds(element));
+    return times;
+}
+
+double totalOf(const std::vector<FountainElement> &elements, const std::vector<double> &times)
 {
     const size_t count = elements.size();
     double total = 0;
     size_t i = 0;
     while (i < count) {
         if (!isDualCue(elements[i])) {
-            total += seconds(elements[i]);
+            total += times[i];
             ++i;
             continue;
         }
@@ -93,12 +112,12 @@ double RuntimeEstimator::totalSeconds(const std::vector<FountainElement> &elemen
         }
         double first = 0;
         for (size_t k = i + 1; k < partner; ++k)
-            first += seconds(elements[k]);
+            first += times[k];
         double second = 0;
         size_t after = partner + 1;
         while (after < count
                && (elements[after].type == Type::dialogue || elements[after].type == Type::parenthetical)) {
-            second += seconds(elements[after]);
+            second += times[after];
             ++after;
         }
         // Both sides are spoken at once: the longer one is the time they take.
@@ -108,65 +127,90 @@ double RuntimeEstimator::totalSeconds(const std::vector<FountainElement> &elemen
     return total;
 }
 
-RuntimeEstimator::SpeechShares RuntimeEstimator::speechShares(const std::vector<FountainElement> &elements)
+RuntimeEstimator::SpeechShares sharesOf(const std::vector<FountainElement> &elements, const std::vector<double> &times)
 {
     double total = 0;
     double dialogue = 0;
     double lyrics = 0;
-    for (const FountainElement &element : elements) {
-        const double time = seconds(element);
-        total += time;
-        if (element.type == Type::dialogue)
-            dialogue += time;
-        else if (element.type == Type::lyrics)
-            lyrics += time;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        total += times[i];
+        if (elements[i].type == Type::dialogue)
+            dialogue += times[i];
+        else if (elements[i].type == Type::lyrics)
+            lyrics += times[i];
     }
     if (total <= 0)
         return {};
     return {dialogue / total, lyrics / total};
 }
 
-RuntimeEstimator::RuntimeRange RuntimeEstimator::range(const std::vector<FountainElement> &elements, int pages)
+QString bandOf(const RuntimeEstimator::RuntimeRange &minutes)
 {
-    if (elements.empty()) {
-        const int minutes = std::max(pages, 0);
-        return {minutes, minutes};
-    }
-    const double minutes = totalSeconds(elements) / 60;
-    if (minutes < 1)
-        return {};
-    const int point = roundedMinutes(minutes);
-    if (point <= 0)
-        return {};
-    const SpeechShares shares = speechShares(elements);
-    // Dialogue plays faster than it reads, so a talky script may run shorter; songs run longer.
-    const double lowFactor = std::max(0.88 - 0.2 * shares.dialogue, 0.72);
-    const double highFactor = 1 + 1.5 * shares.lyrics;
-    const int lowValue = roundedMinutes(lowFactor * point);
-    const int highValue = roundedMinutes(highFactor * point);
-    return {std::min(lowValue, highValue), std::max(lowValue, highValue)};
-}
-
-QString RuntimeEstimator::formattedPoint(const std::vector<FountainElement> &elements, int pages)
-{
-    if (elements.empty())
-        return pageEstimate(pages);
-    const double minutes = totalSeconds(elements) / 60;
-    if (minutes < 1)
-        return {};
-    return format(roundedMinutes(minutes));
-}
-
-QString RuntimeEstimator::band(const std::vector<FountainElement> &elements, int pages)
-{
-    const RuntimeRange minutes = range(elements, pages);
-    const QString low = format(minutes.low);
-    const QString high = format(minutes.high);
+    const QString low = RuntimeEstimator::format(minutes.low);
+    const QString high = RuntimeEstimator::format(minutes.high);
     if (high.isEmpty())
         return low;
     if (low.isEmpty() || minutes.low == minutes.high)
         return high;
     return low + u'\u2013' + high;
+}
+
+} // namespace
+
+double RuntimeEstimator::totalSeconds(const std::vector<FountainElement> &elements)
+{
+    return totalOf(elements, secondsOfEach(elements));
+}
+
+RuntimeEstimator::SpeechShares RuntimeEstimator::speechShares(const std::vector<FountainElement> &elements)
+{
+    return sharesOf(elements, secondsOfEach(elements));
+}
+
+RuntimeEstimator::Estimate RuntimeEstimator::estimate(const std::vector<FountainElement> &elements, int pages)
+{
+    Estimate result;
+    if (elements.empty()) {
+        const int minutes = std::max(pages, 0);
+        result.range = {minutes, minutes};
+        result.pointMinutes = minutes;
+        result.pointText = format(minutes);
+        result.band = bandOf(result.range);
+        return result;
+    }
+    const std::vector<double> times = secondsOfEach(elements);
+    result.shares = sharesOf(elements, times);
+    const double minutes = totalOf(elements, times) / 60;
+    if (minutes < 1)
+        return result;
+    const int point = roundedMinutes(minutes);
+    result.pointMinutes = std::max(point, 0);
+    result.pointText = format(point);
+    if (point > 0) {
+        // Dialogue plays faster than it reads, so a talky script may run shorter; songs run longer.
+        const double lowFactor = std::max(0.88 - 0.2 * result.shares.dialogue, 0.72);
+        const double highFactor = 1 + 1.5 * result.shares.lyrics;
+        const int lowValue = roundedMinutes(lowFactor * point);
+        const int highValue = roundedMinutes(highFactor * point);
+        result.range = {std::min(lowValue, highValue), std::max(lowValue, highValue)};
+    }
+    result.band = bandOf(result.range);
+    return result;
+}
+
+RuntimeEstimator::RuntimeRange RuntimeEstimator::range(const std::vector<FountainElement> &elements, int pages)
+{
+    return estimate(elements, pages).range;
+}
+
+QString RuntimeEstimator::formattedPoint(const std::vector<FountainElement> &elements, int pages)
+{
+    return estimate(elements, pages).pointText;
+}
+
+QString RuntimeEstimator::band(const std::vector<FountainElement> &elements, int pages)
+{
+    return estimate(elements, pages).band;
 }
 
 QString RuntimeEstimator::pageEstimate(int pages)

@@ -32,6 +32,23 @@ public:
         friend bool operator==(const SpeechShares &, const SpeechShares &) = default;
     };
 
+    /// Everything the estimator says about one script, from one timing pass over its elements.
+    struct Estimate
+    {
+        RuntimeRange range;
+        int pointMinutes = 0;   ///< 0 when the point text is empty
+        QString pointText;      ///< as formattedPoint()
+        QString band;           ///< as band()
+        SpeechShares shares;
+
+        friend bool operator==(const Estimate &, const Estimate &) = default;
+    };
+
+    /// The range, point and band of `elements` (with `pages` body pages) together. Callers that
+    /// need more than one of them on every keystroke time each element once instead of per
+    /// figure.
+    [[nodiscard]] static Estimate estimate(const std::vector<FountainElement> &elements, int pages);
+
     /// Words of a text: white-space separated pieces after one-line "[[notes]]" are removed.
     [[nodiscard]] static int wordCount(QStringView text);
     /// Seconds of one element: action at 175 words a minute, dialogue and lyrics at 140,

@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <optional>
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -23,14 +25,48 @@ QString trimmed(QStringView s)
     return trimmedView(s).toString();
 }
 
+namespace {
+
+/// Maps ASCII letters from [first, last] by `offset` when the whole text is ASCII; nullopt
+/// otherwise. Script text is nearly always ASCII, and every keystroke re-cases whole scenes, so
+/// this path skips the general Unicode tables (whose result it matches exactly). Both loops are
+/// free of branches on the text so that they vectorise.
+std::optional<QString> asciiCased(const QString &s, char16_t first, char16_t last, int offset)
+{
+    const char16_t *data = reinterpret_cast<const char16_t *>(s.constData());
+    const qsizetype size = s.size();
+    const unsigned span = unsigned(last - first);
+    char16_t bits = 0;
+    bool anyToChange = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        bits |= data[i];
+        anyToChange |= unsigned(data[i] - first) <= span;
+    }
+    if (bits >= 0x80)
+        return std::nullopt;
+    if (!anyToChange)
+        return s;
+    QString result(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char16_t(data[i] + (unsigned(data[i] - first) <= span ? offset : 0));
+    return result;
+}
+
+} // namespace
+
 QString uppercased(const QString &s)
 {
+    if (auto ascii = asciiCased(s, u'a', u'z', -32))
+        return *std::move(ascii);
     // QString::toUpper applies the full (special-casing) mappings, so "ß" becomes "SS".
     return s.toUpper();
 }
 
 QString lowercased(const QString &s)
 {
+    if (auto ascii = asciiCased(s, u'A', u'Z', 32))
+        return *std::move(ascii);
     return s.toLower();
 }
 

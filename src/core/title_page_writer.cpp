@@ -2,6 +2,7 @@
 
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
+#include "core/regex.h"
 #include "core/text.h"
 
 #include <QStringList>
@@ -59,13 +60,19 @@ qsizetype firstNonBlankLine(const FountainLines &lines, qsizetype from)
 /// included; 0 when the text does not open with a block.
 qsizetype blockLineCount(const FountainLines &lines)
 {
+    static const Regex indentation(u"^\\s+");
     const qsizetype first = firstNonBlankLine(lines, 0);
     if (first == lines.size() || !FountainParser::isTitlePageStart(lines, first))
         return 0;
+    // Only the lines the parser reads as entries belong to the block: key lines and the indented
+    // lines that continue them. The first other line is script, and stays.
     qsizetype end = first;
-    while (end < lines.size() && !isBlankLine(lines[end]))
+    while (end < lines.size() && !isBlankLine(lines[end])
+           && (FountainParser::isTitleKeyLine(lines[end]) || indentation.contains(lines[end])))
         ++end;
-    // The block ends at its first blank line, even when a key line follows: the blocks this
+    if (end < lines.size() && !isBlankLine(lines[end]))
+        return end;
+    // The block also ends at its first blank line, even when a key line follows: the blocks this
     // writer makes never hold a blank line, and a script may well open with "SUPER: ..." or
     // "INSERT: ..." right after its title page.
     return firstNonBlankLine(lines, end);

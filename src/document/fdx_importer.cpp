@@ -1,5 +1,6 @@
 #include "document/fdx_importer.h"
 
+#include "core/fountain_parser.h"
 #include "core/text.h"
 
 #include <QHash>
@@ -189,6 +190,86 @@ QString parenthesized(const QString &text)
     return result;
 }
 
+/// A character name that a Fountain reader would not take for a cue ("JOSÉ", "李", a name with
+/// "!", or any name with no speech under it) is forced with "@", so the speaker is kept.
+QString forcedCue(const QString &cue, std::optional<QStringView> next)
+{
+    if (text::isBlank(cue))
+        return cue;
+    const QStringView firstLine = QStringView(cue).split(u'\n').front();
+    if (next && !text::isBlank(*next) && FountainParser::isCharacterCue(firstLine))
+        return cue;
+    return u'@' + cue;
+}
+
+/// The line a reader would take as a cue when `next` follows it.
+bool readsAsCue(QStringView line, std::optional<QStringView> next)
+{
+    return next && !text::isBlank(*next) && FountainParser::isCharacterCue(text::trimmedView(line));
+}
+
+/// True when a transition test would claim the line. A line in upper case ending in "TO:" is a
+/// transition even after "!", so forcing it would only add a stray "!" to the transition.
+bool readsAsTransition(QStringView t)
+{
+    return FountainParser::isTransition(t) && !FountainParser::isTransition(QString(u'!' + t.toString()));
+}
+
+/// True when an action line standing after a blank line, with `next` after it, would be read as
+/// another element: a scene heading, transition, cue, section, synopsis, page break, note,
+/// boneyard, lyric, centred text, or an already forced line whose marker the reader would eat.
+/// At the start of the body a "Key: value" line would be taken for the title page.
+bool readsAsAnotherElement(QStringView line, std::optional<QStringView> next, bool startsBody)
+{
+    if (startsBody) {
+        FountainLines opening{line};
+        if (next)
+            opening << *next;
+        if (FountainParser::isTitlePageStart(opening, 0))
+            return true;
+    }
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
+        return false;
+    static const QString markers = QStringLiteral("!.@>~#=");
+    if (markers.contains(t.front()) || t.startsWith(u"[[") || t.startsWith(u"/*"))
+        return true;
+    return FountainParser::isSceneHeadingLine(t) || readsAsTransition(t) || readsAsCue(line, next);
+}
+
+/// True when a line inside an action paragraph would end it and start another element.
+bool endsActionParagraph(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    return !t.isEmpty()
+           && (t.startsWith(u'@') || FountainParser::isSceneHeadingLine(t) || readsAsTransition(t)
+               || FountainParser::isSection(line) || FountainParser::isSynopsis(line));
+}
+
+/// Action text with "!" in front of each line that would otherwise be read as something else;
+/// `next` is the line that follows the action in the output.
+QString forcedAction(const QString &action, std::optional<QStringView> next, bool startsBody)
+{
+    if (action.isEmpty())
+        return action;
+    QString normalised = action;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(u'\r', u'\n');
+    QStringList lines = normalised.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bool misread = false;
+        if (i == 0) {
+            const std::optional<QStringView> following = lines.size() > 1 ? std::optional<QStringView>(lines[1]) : next;
+            misread = readsAsAnotherElement(lines[0], following, startsBody);
+        } else {
+            misread = endsActionParagraph(lines[i]);
+        }
+        if (misread)
+            lines[i].prepend(u'!');
+    }
+    return lines.join(u'\n');
+}
+
 bool isCreditPhrase(const QString &text)
 {
     static const QStringList phrases = {
@@ -336,6 +417,7 @@ public:
             m_lines << titleLines;
             m_lines << QString();
         }
+        m_bodyScan = m_lines.size();
         const auto notes = notesByParagraph();
         for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
             const pugi::xml_node dual = firstDualDialogue(m_paragraphs[i]);
@@ -348,6 +430,7 @@ public:
                 m_lines << QStringLiteral("[[ ") + note + QStringLiteral(" ]]");
             }
         }
+        forceMisreadLines();
         QString text = m_lines.join(u'\n');
         // Character references can still carry carriage returns past the XML reader's own
         // line-end handling; a Fountain reader would see them as extra line breaks.
@@ -383,9 +466,11 @@ private:
                 heading.prepend(u'.');
             m_lines << QString() << heading;
         } else if (kind == u"Action" || kind == u"General") {
-            m_lines << QString() << paragraphText(paragraph, true, m_budget);
+            appendAction(paragraphText(paragraph, true, m_budget));
         } else if (kind == u"Character") {
-            m_lines << QString() << text::uppercased(paragraphText(paragraph, false, m_budget));
+            m_lines << QString();
+            m_cues.push_back(m_lines.size());
+            m_lines << text::uppercased(paragraphText(paragraph, false, m_budget));
         } else if (kind == u"Dialogue") {
             m_lines << paragraphText(paragraph, true, m_budget);
         } else if (kind == u"Parenthetical") {
@@ -401,8 +486,47 @@ private:
         } else if (kind == u"Centered" || kind == u"Center") {
             m_lines << QStringLiteral("> ") + paragraphText(paragraph, true, m_budget) + QStringLiteral(" <");
         } else if (!trimmedWhitespace(paragraphText(paragraph, false, m_budget)).isEmpty()) {
-            m_lines << QString() << paragraphText(paragraph, true, m_budget);
+            appendAction(paragraphText(paragraph, true, m_budget));
         }
+    }
+
+    void appendAction(const QString &text)
+    {
+        const bool startsBody = !bodyHasText();
+        m_lines << QString();
+        m_actions.push_back({m_lines.size(), startsBody});
+        m_lines << text;
+    }
+
+    /// Forces cue and action lines once the whole output is known: whether a line in capitals
+    /// reads as a cue depends on the line after it.
+    void forceMisreadLines()
+    {
+        for (const PendingAction &action : m_actions)
+            m_lines[action.index] = forcedAction(m_lines[action.index], nextEntryLine(action.index), action.startsBody);
+        for (const qsizetype cue : m_cues) {
+            const qsizetype lineBreak = m_lines[cue].indexOf(u'\n');
+            const std::optional<QStringView> next = lineBreak >= 0
+                                                        ? std::optional(QStringView(m_lines[cue]).sliced(lineBreak + 1))
+                                                        : nextEntryLine(cue);
+            m_lines[cue] = forcedCue(m_lines[cue], next);
+        }
+    }
+
+    /// The first line of the output entry after `index`, if there is one.
+    std::optional<QStringView> nextEntryLine(qsizetype index) const
+    {
+        if (index + 1 >= m_lines.size())
+            return std::nullopt;
+        return QStringView(m_lines[index + 1]).split(u'\n').front();
+    }
+
+    /// True once a non-empty line follows the title block.
+    bool bodyHasText()
+    {
+        for (; !m_bodyHasText && m_bodyScan < m_lines.size(); ++m_bodyScan)
+            m_bodyHasText = !text::isBlank(m_lines[m_bodyScan]);
+        return m_bodyHasText;
     }
 
     void appendDualDialogue(const pugi::xml_node &dual)
@@ -417,7 +541,9 @@ private:
                 QString cue = text::uppercased(paragraphText(paragraph, false, m_budget));
                 if (cues >= 2)
                     cue += QStringLiteral(" ^");
-                m_lines << QString() << cue;
+                m_lines << QString();
+                m_cues.push_back(m_lines.size());
+                m_lines << cue;
             } else if (kind == u"Dialogue") {
                 m_lines << paragraphText(paragraph, true, m_budget);
             } else if (kind == u"Parenthetical") {
@@ -487,6 +613,15 @@ private:
     QHash<const void *, qsizetype> m_paragraphIndex;
     TextBudget m_budget;
     QStringList m_lines;
+    qsizetype m_bodyScan = 0;
+    bool m_bodyHasText = false;
+    struct PendingAction
+    {
+        qsizetype index;
+        bool startsBody;
+    };
+    std::vector<PendingAction> m_actions;
+    std::vector<qsizetype> m_cues;   ///< output lines holding character cues
 };
 
 bool containsMarkerIgnoringCase(QByteArrayView bytes)
@@ -585,6 +720,10 @@ QString FDXImporter::fountainText(QByteArrayView fdx)
                            .arg(QString::fromUtf8(result.description()))
                            .arg(qint64(result.offset)));
     }
+    // The reader passes malformed UTF-8 through unchecked; such a file is not well-formed, and
+    // taking it would put replacement characters into the script.
+    if (result.encoding == pugi::encoding_utf8 && !ImportText::decodeUtf8(fdx))
+        throw XmlError(QStringLiteral("The file is not well-formed XML (it is not valid UTF-8 text)."));
     for (const pugi::xml_node &child : document.children()) {
         if (child.type() == pugi::node_doctype)
             throw FDXError();
@@ -594,6 +733,23 @@ QString FDXImporter::fountainText(QByteArrayView fdx)
 
     // Real files hold far less text than bytes of markup; eight times the file is generous.
     return Converter(document, qint64(fdx.size()) * 8 + 65536).convert();
+}
+
+} // namespace tolvex
+
+namespace tolvex {
+
+ImportPayload FDXImporter::importFile(const FileNode &node)
+{
+    if (!node.isFile())
+        throw FileError(QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
+    const QByteArray &bytes = node.contents();
+    TitlePageSplit split = FountainParser::normalizedTitlePage(fountainText(bytes));
+    const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fdx"));
+    FileNode source = FileNode::directory({{fileName, FileNode::file(bytes, fileName)}}, QStringLiteral("fdx"));
+    return ImportPayload{std::move(split.body), std::move(split.titlePage),
+                         ImportNaming::suggestedName(fileName, QStringLiteral(" (FDX Imported)")),
+                         {{QStringLiteral("fdx"), std::move(source)}}};
 }
 
 } // namespace tolvex

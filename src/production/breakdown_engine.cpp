@@ -1,5 +1,6 @@
 #include "production/breakdown_engine.h"
 
+#include "core/fresh_uuid.h"
 #include "core/regex.h"
 #include "core/text.h"
 #include "production/breakdown_category.h"
@@ -8,13 +9,46 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <unordered_map>
 
 namespace tolvex {
 
 namespace {
 
 constexpr char16_t kPrefixPattern[] = u"^(INT\\./EXT\\.|EXT\\./INT\\.|INT\\.|EXT\\.|EST\\.|I/E\\.)";
+
+constexpr qsizetype kLongestPackedWord = 12;
+
+/// A word of 1 to 12 ASCII lower-case letters as a number (5 bits a letter); 0 for any other
+/// word. Looking words up by this number spares hashing the text of every word of every scene.
+quint64 packedWord(const char16_t *data, qsizetype length)
+{
+    if (length == 0 || length > kLongestPackedWord)
+        return 0;
+    quint64 key = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = data[i];
+        if (c < u'a' || c > u'z')
+            return 0;
+        key |= quint64(c - u'a' + 1) << (5 * i);
+    }
+    return key;
+}
+
+size_t filterSlot(quint64 key)
+{
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> 50);
+}
+
+/// 0 to 25 for the ASCII lower-case letter at `at`, 26 for anything else or past the end.
+size_t letterSlot(QStringView text, qsizetype at)
+{
+    if (at >= text.size() || text[at] < u'a' || text[at] > u'z')
+        return 26;
+    return size_t(text[at].unicode() - u'a');
+}
 
 /// The keyword table laid out for one pass over a scene's words.
 struct KeywordIndex
@@ -25,8 +59,20 @@ struct KeywordIndex
         int keyword;    // index into that category's keywords
     };
 
-    QHash<QString, QList<Hit>> singleWords;
-    QList<std::pair<QString, Hit>> phrases;
+    std::unordered_map<quint64, QList<Hit>> packedWords;
+    /// One bit per filterSlot() of a packed keyword: most words of a scene are no keyword, and
+    /// a clear bit says so without a map lookup.
+    std::bitset<1 << 14> packedFilter;
+    /// Single-word keywords that do not pack (none in the table today).
+    QHash<QString, QList<Hit>> otherWords;
+    struct Phrase
+    {
+        QString text;
+        qsizetype space;   // where its first space is
+        Hit hit;
+    };
+    /// Multi-word keywords by the letter after their first space ('a' to 'z'), the rest at 26.
+    std::array<QList<Phrase>, 27> phrasesByNextLetter;
     /// Per category, keyword indices in ascending text order, so found items come out sorted.
     QList<QList<int>> sortedKeywords;
     qsizetype longestWord = 0;
@@ -46,12 +92,20 @@ private:
             QList<int> order;
             for (int k = 0; k < keywords.size(); ++k) {
                 order.append(k);
-                if (keywords[k].contains(u' ')) {
-                    phrases.append({keywords[k], Hit{c, k}});
-                } else {
-                    singleWords[keywords[k]].append(Hit{c, k});
-                    longestWord = std::max(longestWord, keywords[k].size());
+                const QString &keyword = keywords[k];
+                if (const qsizetype space = keyword.indexOf(u' '); space >= 0) {
+                    phrasesByNextLetter[letterSlot(keyword, space + 1)].append({keyword, space, Hit{c, k}});
+                    continue;
                 }
+                longestWord = std::max(longestWord, keyword.size());
+                const quint64 key =
+                    packedWord(reinterpret_cast<const char16_t *>(keyword.constData()), keyword.size());
+                if (key) {
+                    packedWords[key].append(Hit{c, k});
+                    packedFilter.set(filterSlot(key));
+                }
+                else
+                    otherWords[keyword].append(Hit{c, k});
             }
             std::sort(order.begin(), order.end(), [&](int a, int b) {
                 return text::compareCanonical(keywords[a], keywords[b]) < 0;
@@ -64,55 +118,102 @@ private:
 /// One bit per keyword of each category (no category has more than 64 keywords).
 using FoundKeywords = std::array<std::uint64_t, 14>;
 
-bool isWordCharacter(char32_t c)
+constexpr std::array<bool, 128> kAsciiWordCharacters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return table;
+}();
+
+void markWord(const QString &lower, qsizetype start, qsizetype length, quint64 key,
+              const KeywordIndex &index, FoundKeywords &found)
 {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-    return QChar::isLetterOrNumber(c);
+    if (length > index.longestWord)
+        return;
+    const QList<KeywordIndex::Hit> *hits = nullptr;
+    if (key) {
+        if (!index.packedFilter.test(filterSlot(key)))
+            return;
+        const auto it = index.packedWords.find(key);
+        if (it != index.packedWords.end())
+            hits = &it->second;
+    } else if (!index.otherWords.isEmpty()) {
+        const auto it = index.otherWords.constFind(QString::fromRawData(lower.constData() + start, length));
+        if (it != index.otherWords.constEnd())
+            hits = &*it;
+    }
+    if (!hits)
+        return;
+    for (const KeywordIndex::Hit &hit : *hits)
+        found[size_t(hit.category)] |= std::uint64_t(1) << hit.keyword;
 }
 
-/// Marks every single-word keyword that stands as a whole word of `lower`.
-void findWords(const QString &lower, const KeywordIndex &index, FoundKeywords &found)
+/// Marks the multi-word keywords whose first space is the space at `at` of `lower`. Every
+/// occurrence of a phrase has its first space on a space of the text, so visiting the spaces
+/// finds them all, and at each only the phrases whose next letter matches are compared.
+void findPhrasesAt(QStringView lower, qsizetype at, const KeywordIndex &index, FoundKeywords &found)
+{
+    const auto tryPhrases = [&](const QList<KeywordIndex::Phrase> &phrases) {
+        for (const KeywordIndex::Phrase &phrase : phrases) {
+            const qsizetype start = at - phrase.space;
+            // The letter before the space rules out most phrases before a whole comparison.
+            if (start < 0 || start + phrase.text.size() > lower.size()
+                || (phrase.space > 0 && lower[at - 1] != phrase.text[phrase.space - 1]))
+                continue;
+            if (lower.mid(start, phrase.text.size()) == phrase.text)
+                found[size_t(phrase.hit.category)] |= std::uint64_t(1) << phrase.hit.keyword;
+        }
+    };
+    const size_t slot = letterSlot(lower, at + 1);
+    tryPhrases(index.phrasesByNextLetter[slot]);
+    if (slot != 26)
+        tryPhrases(index.phrasesByNextLetter[26]);
+}
+
+/// Marks every keyword found in `lower`: single words where they stand as a whole word (a maximal
+/// run of letters, numbers in the Unicode sense and "_"), phrases anywhere. One pass that packs
+/// each word as it goes and tries the phrases at each space.
+void findKeywords(const QString &lower, const KeywordIndex &index, FoundKeywords &found)
 {
     const char16_t *data = reinterpret_cast<const char16_t *>(lower.constData());
     const qsizetype size = lower.size();
-    qsizetype i = 0;
-    while (i < size) {
-        // Skip separators.
-        qsizetype start = i;
-        while (i < size) {
-            char32_t c = data[i];
-            qsizetype width = 1;
+    qsizetype wordStart = -1;
+    quint64 key = 0;   // packedWord() of the word so far, 0 once it cannot pack
+    for (qsizetype i = 0; i < size;) {
+        char32_t c = data[i];
+        qsizetype width = 1;
+        bool isWord = false;
+        if (c < 0x80) {
+            isWord = kAsciiWordCharacters[c];
+        } else {
             if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1])) {
                 c = QChar::surrogateToUcs4(data[i], data[i + 1]);
                 width = 2;
             }
-            if (isWordCharacter(c))
-                break;
-            i += width;
+            isWord = QChar::isLetterOrNumber(c);
         }
-        start = i;
-        while (i < size) {
-            char32_t c = data[i];
-            qsizetype width = 1;
-            if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1])) {
-                c = QChar::surrogateToUcs4(data[i], data[i + 1]);
-                width = 2;
+        if (isWord) {
+            if (wordStart < 0) {
+                wordStart = i;
+                key = 0;
             }
-            if (!isWordCharacter(c))
-                break;
-            i += width;
+            const qsizetype position = i - wordStart;
+            if (c >= u'a' && c <= u'z' && position < kLongestPackedWord && (position == 0 || key))
+                key |= quint64(c - u'a' + 1) << (5 * position);
+            else
+                key = 0;
+        } else {
+            if (wordStart >= 0) {
+                markWord(lower, wordStart, i - wordStart, key, index, found);
+                wordStart = -1;
+            }
+            if (c == u' ')
+                findPhrasesAt(lower, i, index, found);
         }
-        const qsizetype length = i - start;
-        if (length == 0 || length > index.longestWord)
-            continue;
-        const QString word = QString::fromRawData(lower.constData() + start, length);
-        const auto it = index.singleWords.constFind(word);
-        if (it == index.singleWords.constEnd())
-            continue;
-        for (const KeywordIndex::Hit &hit : *it)
-            found[size_t(hit.category)] |= std::uint64_t(1) << hit.keyword;
+        i += width;
     }
+    if (wordStart >= 0)
+        markWord(lower, wordStart, size - wordStart, key, index, found);
 }
 
 BreakdownElements suggestedElements(const QString &rawText)
@@ -120,11 +221,7 @@ BreakdownElements suggestedElements(const QString &rawText)
     const KeywordIndex &index = KeywordIndex::instance();
     const QString lower = text::lowercased(rawText);
     FoundKeywords found{};
-    findWords(lower, index, found);
-    for (const auto &[phrase, hit] : index.phrases) {
-        if (lower.contains(phrase))
-            found[size_t(hit.category)] |= std::uint64_t(1) << hit.keyword;
-    }
+    findKeywords(lower, index, found);
 
     BreakdownElements elements;
     const QList<BreakdownCategory> &categories = BreakdownCategory::all();
@@ -175,7 +272,7 @@ struct SceneBuilder
     {
         const BreakdownEngine::HeadingParts parts = BreakdownEngine::analyzeHeading(heading->text);
         SceneBreakdown breakdown;
-        breakdown.id = QUuid::createUuid();
+        breakdown.id = freshUuid();
         breakdown.heading = heading->text;
         breakdown.sceneNumber = heading->sceneNumber;
         breakdown.intExt = parts.intExt;
@@ -196,30 +293,29 @@ bool isHyphenOrBlank(QChar c)
 
 BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &heading)
 {
-    static const Regex prefix(kPrefixPattern, Regex::CaseInsensitive);
     static const Regex prefixWithBlank(QString::fromUtf16(kPrefixPattern) + QStringLiteral("\\s*"),
                                        Regex::CaseInsensitive);
     static const Regex time(u"-\\s*([A-Z][A-Z ]+?)\\s*$");
 
     HeadingParts parts;
-    if (const auto match = prefix.firstMatch(heading))
+    // The location is the heading without the prefix (and the blanks after it) and without the
+    // time. No prefix holds a hyphen, so the time found in the whole heading is the one left
+    // once the prefix is gone: one search for each serves all three parts.
+    qsizetype locationStart = 0;
+    if (const auto match = prefixWithBlank.firstMatch(heading)) {
         parts.intExt = text::uppercased(match->captured(heading, 1));
-    if (const auto match = time.firstMatch(heading))
+        locationStart = match->end;
+    }
+    qsizetype locationEnd = heading.size();
+    if (const auto match = time.firstMatch(heading); match && match->start >= locationStart) {
         parts.timeOfDay = text::trimmed(match->captured(heading, 1));
-
-    QString location = heading;
-    if (const auto match = prefixWithBlank.firstMatch(location))
-        location.remove(match->start, match->length());
-    if (const auto match = time.firstMatch(location)) {
-        location.truncate(match->start);
         // The hyphens that set the time apart belong to neither part: "FOOTHILLS--DAY" is the
         // location FOOTHILLS, not "FOOTHILLS-".
-        qsizetype end = location.size();
-        while (end > 0 && isHyphenOrBlank(location[end - 1]))
-            --end;
-        location.truncate(end);
+        locationEnd = match->start;
+        while (locationEnd > locationStart && isHyphenOrBlank(heading[locationEnd - 1]))
+            --locationEnd;
     }
-    parts.location = text::trimmed(location);
+    parts.location = text::trimmed(QStringView(heading).mid(locationStart, locationEnd - locationStart));
     return parts;
 }
 

@@ -11,8 +11,8 @@ namespace tolvex::ExportNaming {
 /// empty title and no suffix.
 ///
 /// The title is used as written (surrounding spaces included) unless nothing is left of it once
-/// inline markup, notes and white space are gone; then it is "Untitled". A suffix that is empty
-/// or only spaces and tabs is left out. `extension` comes without its dot.
+/// inline markup, notes and white space are gone; then it is "Untitled". A suffix left empty or
+/// blank once its line breaks become spaces is left out. `extension` comes without its dot.
 ///
 /// The result is always a plain, visible file name: "/" becomes "-", line breaks and tabs
 /// become spaces, other control characters are dropped, and leading dots are removed from the

@@ -15,6 +15,9 @@ struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang before 17, used for fuzzing).
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 bool castHolds(const SceneBreakdown &breakdown, const QString &canonicalName, const CastAliasResolver &aliases)
 {

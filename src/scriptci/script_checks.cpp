@@ -4,6 +4,7 @@
 #include "core/regex.h"
 #include "core/text.h"
 #include "scriptci/script_text.h"
+#include "scriptci/stored_int.h"
 
 #include <QJsonArray>
 
@@ -319,6 +320,12 @@ BuildReport build(const ScriptReport &report, const std::optional<Baseline> &bas
     return {report, runChecks(report, expectedPageCount), delta(report, baseline)};
 }
 
+BuildReport build(const QString &fountain, const std::optional<Baseline> &baseline,
+                  std::optional<int> expectedPageCount)
+{
+    return build(ScriptReport::build(fountain, false), baseline, expectedPageCount);
+}
+
 bool BuildReport::passed() const
 {
     return std::all_of(checks.begin(), checks.end(), [](const Check &c) { return c.ok || c.advisory; });
@@ -351,12 +358,12 @@ Baseline Baseline::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("script baseline"));
     Baseline baseline;
-    baseline.pageCount = int(reader.requiredInt(QStringLiteral("pageCount")));
-    baseline.sceneCount = int(reader.requiredInt(QStringLiteral("sceneCount")));
+    baseline.pageCount = detail::requiredStoredInt(reader, QStringLiteral("pageCount"));
+    baseline.sceneCount = detail::requiredStoredInt(reader, QStringLiteral("sceneCount"));
     baseline.runtimeBand = reader.requiredString(QStringLiteral("runtimeBand"));
     const QJsonObject pages = reader.requiredObject(QStringLiteral("scenePages"));
     for (auto it = pages.begin(); it != pages.end(); ++it)
-        baseline.scenePages.insert(it.key(), int(json::ObjectReader::toInt(it.value(), QStringLiteral("scenePages"))));
+        baseline.scenePages.insert(it.key(), detail::storedInt(it.value(), QStringLiteral("scenePages")));
     return baseline;
 }
 
@@ -377,10 +384,10 @@ Delta Delta::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("script delta"));
     Delta delta;
-    delta.pagesFrom = int(reader.requiredInt(QStringLiteral("pagesFrom")));
-    delta.pagesTo = int(reader.requiredInt(QStringLiteral("pagesTo")));
-    delta.scenesFrom = int(reader.requiredInt(QStringLiteral("scenesFrom")));
-    delta.scenesTo = int(reader.requiredInt(QStringLiteral("scenesTo")));
+    delta.pagesFrom = detail::requiredStoredInt(reader, QStringLiteral("pagesFrom"));
+    delta.pagesTo = detail::requiredStoredInt(reader, QStringLiteral("pagesTo"));
+    delta.scenesFrom = detail::requiredStoredInt(reader, QStringLiteral("scenesFrom"));
+    delta.scenesTo = detail::requiredStoredInt(reader, QStringLiteral("scenesTo"));
     delta.bandFrom = reader.requiredString(QStringLiteral("bandFrom"));
     delta.bandTo = reader.requiredString(QStringLiteral("bandTo"));
     delta.added = json::toStringList(reader.requiredArray(QStringLiteral("added")), QStringLiteral("added"));

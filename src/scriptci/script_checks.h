@@ -102,6 +102,9 @@ struct BuildReport
 
 [[nodiscard]] BuildReport build(const ScriptReport &report, const std::optional<Baseline> &baseline,
                                 std::optional<int> expectedPageCount);
+/// The same for a Fountain text: parsed, paginated without notes, reported, then checked.
+[[nodiscard]] BuildReport build(const QString &fountain, const std::optional<Baseline> &baseline,
+                                std::optional<int> expectedPageCount);
 
 /// True when a heading names only a generic place ("EXT. FOREST - NIGHT", "EXT. THE OLD ROAD"),
 /// nothing a location scout could find.

@@ -1,12 +1,99 @@
 #include "scriptci/script_report.h"
 
+#include "core/fountain_parser.h"
 #include "core/json_coding.h"
+#include "core/page_geometry.h"
+#include "core/runtime_estimator.h"
 #include "core/text.h"
 #include "scriptci/script_text.h"
+#include "scriptci/stored_int.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace tolvex {
+
+namespace {
+
+/// The height an item takes on its page, as pagination placed it.
+int placedHeight(const FountainElement &element)
+{
+    // A dual-dialogue block has no text of its own; its columns are what fills the page.
+    if (element.type == FountainElementType::dualDialogue)
+        return PaginationEngine::dualDialogueHeight(element);
+    return PaginationEngine::measuredHeight(element);
+}
+
+/// The blank space pagination leaves above an item that is not first on its page.
+int gapBefore(const FountainElement &element)
+{
+    if (element.type == FountainElementType::dualDialogue)
+        return PaginationEngine::lineHeight;
+    return PaginationEngine::lineHeight * blankLinesBefore(element.type);
+}
+
+} // namespace
+
+ScriptReport ScriptReport::build(const std::vector<PaginatedPage> &pages, const std::vector<FountainElement> &elements)
+{
+    ScriptReport report;
+    int bodyPage = 0;
+    for (const PaginatedPage &page : pages) {
+        if (page.titlePage)
+            continue;
+        ++bodyPage;
+        // Only the items down to the page's last heading need measuring.
+        qsizetype lastHeading = -1;
+        for (qsizetype j = 0; j < qsizetype(page.items.size()); ++j) {
+            if (page.items[size_t(j)].element.type == FountainElementType::sceneHeading)
+                lastHeading = j;
+        }
+        int bottom = 0;   // the bottom of the items so far, in points below the top of the body
+        for (qsizetype j = 0; j <= lastHeading; ++j) {
+            const PaginatedItem &item = page.items[size_t(j)];
+            const int top = j == 0 ? 0 : bottom + gapBefore(item.element);
+            if (item.element.type == FountainElementType::sceneHeading) {
+                Scene scene;
+                scene.index = item.sceneIndex.value_or(int(report.scenes.size()));
+                scene.number = item.element.sceneNumber.value_or(QString());
+                scene.heading = item.element.text;
+                scene.startPage = bodyPage;
+                scene.yFraction = top / double(PaginationEngine::bodyHeight);
+                scene.absPosition = bodyPage + scene.yFraction;
+                report.scenes.push_back(std::move(scene));
+            }
+            if (j < lastHeading)
+                bottom = top + placedHeight(item.element);
+        }
+    }
+    report.pageCount = bodyPage;
+    report.sheetCount = int(pages.size());
+    report.sceneCount = int(report.scenes.size());
+
+    const RuntimeEstimator::Estimate runtime = RuntimeEstimator::estimate(elements, report.pageCount);
+    report.runtimeLow = runtime.range.low;
+    report.runtimeHigh = runtime.range.high;
+    report.runtimeBand = runtime.band;
+    report.runtimePoint = runtimeMinutes(runtime.pointText);
+
+    QSet<QString> locations;
+    for (const Scene &scene : report.scenes)
+        locations.insert(locationKey(scene.heading));
+    report.locationCount = int(locations.size());
+    return report;
+}
+
+ScriptReport ScriptReport::build(const std::vector<FountainElement> &elements,
+                                 const std::optional<TitlePageInfo> &titlePage, bool includeNotes)
+{
+    return build(PaginationEngine::paginate(elements, titlePage, PageGeometry::standard(), includeNotes), elements);
+}
+
+ScriptReport ScriptReport::build(const QString &fountain, bool includeNotes)
+{
+    const ParsedFountain parsed = FountainParser::parse(fountain);
+    return build(parsed.elements, parsed.titlePage, includeNotes);
+}
 
 QString ScriptReport::locationKey(QStringView heading)
 {
@@ -62,10 +149,10 @@ ScriptReport::Scene ScriptReport::Scene::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("script report scene"));
     Scene scene;
-    scene.index = int(reader.requiredInt(QStringLiteral("index")));
+    scene.index = detail::requiredStoredInt(reader, QStringLiteral("index"));
     scene.number = reader.requiredString(QStringLiteral("number"));
     scene.heading = reader.requiredString(QStringLiteral("heading"));
-    scene.startPage = int(reader.requiredInt(QStringLiteral("startPage")));
+    scene.startPage = detail::requiredStoredInt(reader, QStringLiteral("startPage"));
     scene.yFraction = reader.requiredDouble(QStringLiteral("yFraction"));
     scene.absPosition = reader.requiredDouble(QStringLiteral("absPosition"));
     return scene;
@@ -93,13 +180,13 @@ ScriptReport ScriptReport::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("script report"));
     ScriptReport report;
-    report.pageCount = int(reader.requiredInt(QStringLiteral("pageCount")));
-    report.sheetCount = int(reader.requiredInt(QStringLiteral("sheetCount")));
-    report.sceneCount = int(reader.requiredInt(QStringLiteral("sceneCount")));
-    report.locationCount = int(reader.requiredInt(QStringLiteral("locationCount")));
-    report.runtimeLow = int(reader.requiredInt(QStringLiteral("runtimeLow")));
-    report.runtimeHigh = int(reader.requiredInt(QStringLiteral("runtimeHigh")));
-    report.runtimePoint = int(reader.requiredInt(QStringLiteral("runtimePoint")));
+    report.pageCount = detail::requiredStoredInt(reader, QStringLiteral("pageCount"));
+    report.sheetCount = detail::requiredStoredInt(reader, QStringLiteral("sheetCount"));
+    report.sceneCount = detail::requiredStoredInt(reader, QStringLiteral("sceneCount"));
+    report.locationCount = detail::requiredStoredInt(reader, QStringLiteral("locationCount"));
+    report.runtimeLow = detail::requiredStoredInt(reader, QStringLiteral("runtimeLow"));
+    report.runtimeHigh = detail::requiredStoredInt(reader, QStringLiteral("runtimeHigh"));
+    report.runtimePoint = detail::requiredStoredInt(reader, QStringLiteral("runtimePoint"));
     report.runtimeBand = reader.requiredString(QStringLiteral("runtimeBand"));
     for (const QJsonValue &scene : reader.requiredArray(QStringLiteral("scenes")))
         report.scenes.push_back(Scene::fromJson(scene));

@@ -2,10 +2,15 @@
 // and where every scene heading stands in the page flow.
 #pragma once
 
+#include "core/fountain_element.h"
+#include "core/pagination_engine.h"
+#include "core/title_page_info.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace tolvex {
@@ -37,6 +42,17 @@ struct ScriptReport
     int runtimePoint = 0;    ///< minutes
     QString runtimeBand;     ///< as shown to the user ("95–110 min" and the like)
     std::vector<Scene> scenes;   ///< one per heading on the body pages, in page order
+
+    /// The report of paginated `pages` and the parsed `elements` they were cut from. A heading's
+    /// offset is where pagination placed it: the heights and gaps of the items above it on its
+    /// page, a dual-dialogue block counting its taller column and the blank line before it.
+    [[nodiscard]] static ScriptReport build(const std::vector<PaginatedPage> &pages,
+                                            const std::vector<FountainElement> &elements);
+    /// Paginates `elements` on the standard page first.
+    [[nodiscard]] static ScriptReport build(const std::vector<FountainElement> &elements,
+                                            const std::optional<TitlePageInfo> &titlePage, bool includeNotes);
+    /// Parses and paginates a Fountain text first.
+    [[nodiscard]] static ScriptReport build(const QString &fountain, bool includeNotes);
 
     /// The place a heading names, for counting distinct locations: the heading upper-cased, without
     /// a leading "INT.", "EXT.", "EST.", "I/E.", "INT/EXT.", "INT" or "EXT" (the first that

@@ -3,6 +3,9 @@
 
 #include "test_printers.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -201,6 +204,39 @@ TEST(FountainParser, WindowsAndOldMacLineEndsParseLikeLineFeeds)
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[0].sourceRange, (SourceRange{0, 12}));
     EXPECT_EQ(elements[1].sourceRange, (SourceRange{14, 25}));
+}
+
+// Real scripts saved on Windows (several corpus files are) must read exactly like their Unix
+// copies, a leading byte-order mark included.
+TEST(FountainParser, CorpusScriptsParseAlikeWhateverTheirLineEnds)
+{
+    const QDir corpus(QStringLiteral(TOLVEX_CORPUS_DIR "/fountain"));
+    const QStringList names = corpus.entryList({QStringLiteral("*.fountain")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QString unix = QString::fromUtf8(file.readAll());
+        unix.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QString windows = unix;
+        windows.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        const auto expected = FountainParser::parse(unix);
+        QStringList want;
+        for (const auto &e : expected.elements)
+            want.append(describe(e));
+        const auto expectedSplit = FountainParser::normalizedTitlePage(unix);
+        for (const QString &variant : {windows, QChar(0xFEFF) + windows, QChar(0xFEFF) + unix}) {
+            const auto parsed = FountainParser::parse(variant);
+            EXPECT_EQ(parsed.titlePage, expected.titlePage) << name.toStdString();
+            QStringList got;
+            for (const auto &e : parsed.elements)
+                got.append(describe(e));
+            EXPECT_EQ(got, want) << name.toStdString();
+            auto split = FountainParser::normalizedTitlePage(variant);
+            split.body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            EXPECT_EQ(split, expectedSplit) << name.toStdString();
+        }
+    }
 }
 
 TEST(FountainParser, ByteOrderMarkIsNotPartOfTheFirstLine)

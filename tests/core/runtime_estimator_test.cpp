@@ -101,6 +101,29 @@ TEST(RuntimeEstimator, PointRangeAndBand)
     }
 }
 
+TEST(RuntimeEstimator, EstimateGivesThePointInWholeMinutes)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<FountainElement> elements;
+        int pages;
+        int pointMinutes;
+        double dialogueShare;
+    } cases[] = {
+        {"no elements, 12 pages", {}, 12, 12, 0},
+        {"no elements, negative pages", {}, -3, 0, 0},
+        {"under a minute", {words(Type::dialogue, 70)}, 50, 0, 1},
+        {"two hours and a minute", {words(Type::action, 21175)}, 0, 121, 0},
+        {"half dialogue", {words(Type::action, 8750), words(Type::dialogue, 7000)}, 0, 100, 0.5},
+    };
+    for (const auto &c : cases) {
+        const RuntimeEstimator::Estimate estimate = RuntimeEstimator::estimate(c.elements, c.pages);
+        EXPECT_EQ(estimate.pointMinutes, c.pointMinutes) << c.name;
+        EXPECT_DOUBLE_EQ(estimate.shares.dialogue, c.dialogueShare) << c.name;
+    }
+}
+
 TEST(RuntimeEstimator, DualDialogueCountsOnceAsTheLongerSide)
 {
     const std::vector<FountainElement> pair = {dualCue(QStringLiteral("ANNA")), words(Type::dialogue, 140),

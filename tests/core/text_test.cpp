@@ -20,6 +20,29 @@ TEST(Text, UppercasesWithFullMappings)
     EXPECT_EQ(text::uppercased(QStringLiteral("josé")), QStringLiteral("JOSÉ"));
 }
 
+TEST(Text, CasesAsciiAndUnicodeAlike)
+{
+    struct Case
+    {
+        QString text;
+        QString upper;
+        QString lower;
+    };
+    // The letters' neighbours in ASCII ("@[`{") must come through unchanged.
+    const Case cases[] = {
+        {QString(), QString(), QString()},
+        {QStringLiteral("@AZ[`az{ 09_"), QStringLiteral("@AZ[`AZ{ 09_"), QStringLiteral("@az[`az{ 09_")},
+        {QStringLiteral("INT. HOUSE - NIGHT"), QStringLiteral("INT. HOUSE - NIGHT"), QStringLiteral("int. house - night")},
+        {QStringLiteral("cut to:"), QStringLiteral("CUT TO:"), QStringLiteral("cut to:")},
+        {QStringLiteral("Straße Émile"), QStringLiteral("STRASSE ÉMILE"), QStringLiteral("straße émile")},
+        {QStringLiteral("K and K"), QStringLiteral("K AND K"), QStringLiteral("k and k")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(text::uppercased(c.text), c.upper) << qPrintable(c.text);
+        EXPECT_EQ(text::lowercased(c.text), c.lower) << qPrintable(c.text);
+    }
+}
+
 TEST(Text, ComparesUnderCanonicalEquivalence)
 {
     const QString composed = QStringLiteral("caf\u00E9");

@@ -6,6 +6,9 @@
 
 #include "test_printers.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -94,8 +97,12 @@ TEST(TitlePageSerializer, ReplaceTitlePage)
          "Title: New\n\nEXT. BEACH - NIGHT", "EXT. BEACH - NIGHT"},
         {"block ends before a non-entry", "Title: A\n\nEXT. BEACH - NIGHT", "Title: New\n\nEXT. BEACH - NIGHT",
          "EXT. BEACH - NIGHT"},
-        {"non-blank lines under the block belong to it", "Title: A\nINT. HOUSE - DAY\n\nJOHN\nHi.",
-         "Title: New\n\nJOHN\nHi.", "JOHN\nHi."},
+        {"script line right under the block stays", "Title: A\nINT. HOUSE - DAY\n\nJOHN\nHi.",
+         "Title: New\n\nINT. HOUSE - DAY\n\nJOHN\nHi.", "INT. HOUSE - DAY\n\nJOHN\nHi."},
+        {"script line right under a continuation stays", "Title:\n    Night Ferry\nThe sea.",
+         "Title: New\n\nThe sea.", "The sea."},
+        {"key and continuation lines of any kind", "Title: A\nAuthor:\n    B\n\t C\nFormat: x\n\nBODY",
+         "Title: New\n\nBODY", "BODY"},
         {"continuation lines", "Title:\n    Night Ferry\n    Part Two\n\nINT. HOUSE",
          "Title: New\n\nINT. HOUSE", "INT. HOUSE"},
         {"key line opening the script after the block stays", "Title: A\n\nSUPER: LOS ANGELES, 1992\n\nINT. HOUSE",
@@ -161,6 +168,30 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
     }
 }
 
+// The same over the title pages and bodies of real scripts, as an import then a save and an open
+// would hand them over.
+TEST(TitlePageSerializer, CorpusBodiesSurviveAWrittenBlock)
+{
+    const QDir corpus(QStringLiteral(TOLVEX_CORPUS_DIR "/fountain"));
+    const QStringList names = corpus.entryList({QStringLiteral("*.fountain")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    int withTitlePage = 0;
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const auto split = FountainParser::normalizedTitlePage(QString::fromUtf8(file.readAll()));
+        const QString block = TitlePageSerializer::serialize(split.titlePage);
+        if (block.isEmpty())
+            continue;
+        ++withTitlePage;
+        const QString stored = block + u"\n\n"_qs + split.body;
+        EXPECT_EQ(TitlePageSerializer::replaceTitlePage(stored, TitlePageInfo()), split.body) << name.toStdString();
+        // Read back through the parser too (the package reader's path without a stored page).
+        EXPECT_EQ(FountainParser::normalizedTitlePage(stored).body, split.body) << name.toStdString();
+    }
+    EXPECT_GT(withTitlePage, 0);
+}
+
 // What the writer puts in a block comes back through the parser as the same fields.
 TEST(TitlePageSerializer, WrittenBlockParsesBackIntoTheSamePage)
 {
@@ -192,4 +223,28 @@ TEST(TitlePageSerializer, WrittenBlockParsesBackIntoTheSamePage)
         EXPECT_EQ(FountainParser::normalizedTitlePage(text), (TitlePageSplit{c.readBack, u"INT. HOUSE - DAY"_qs}))
             << c.name;
     }
+}
+
+TEST(TitlePageSerializer, SurvivesHostileText)
+{
+    QString surrogates = QStringLiteral("Title: ");
+    surrogates += QChar(0xD800);
+    surrogates += QStringLiteral("\n\n");
+    surrogates += QChar(0xDC00);
+    const QString nuls = QString::fromUtf16(u"Title: A\0B\n\0\n\nX\0", 16);
+    const QString longKeyLine = QString(1 << 20, u'A') + QStringLiteral(": v\n\nbody");
+    const QString emptyLines(100000, u'\n');
+    const QString keysWithoutValues = QStringLiteral("Key:\n\n").repeated(20000);
+    const QString continuations = QStringLiteral("Title:\n") + QStringLiteral("    more\n").repeated(50000);
+    for (const QString &source : {surrogates, nuls, longKeyLine, emptyLines, keysWithoutValues, continuations}) {
+        const QString stripped = TitlePageSerializer::replaceTitlePage(source, TitlePageInfo());
+        EXPECT_LE(stripped.size(), source.size());
+        EXPECT_TRUE(TitlePageSerializer::replaceTitlePage(source, titled(u"T"_qs)).startsWith(u"Title: T\n\n"));
+        // The same texts as values of a page.
+        const QString block = TitlePageSerializer::serialize(titled(source));
+        EXPECT_FALSE(block.contains(u"\n\n"));
+    }
+    EXPECT_EQ(TitlePageSerializer::replaceTitlePage(longKeyLine, TitlePageInfo()), u"body"_qs);
+    // A line holding only a NUL is script, not part of the block.
+    EXPECT_EQ(TitlePageSerializer::replaceTitlePage(nuls, TitlePageInfo()), QString::fromUtf16(u"\0\n\nX\0", 5));
 }

@@ -1,6 +1,8 @@
 // Final Draft import: paragraph kinds, styles, title page, dual dialogue, notes, and hostile XML.
 #include "document/fdx_importer.h"
 
+#include "core/fountain_parser.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -94,7 +96,7 @@ TEST(FDXImporter, AppliesStylesInsideSurroundingBlanks)
     const QByteArray fdx = script("<Paragraph Type=\"Action\"><Text>He </Text><Text Style=\"Bold\">runs</Text>"
                                   "<Text Style=\"Italic\"> </Text><Text>.</Text></Paragraph>"
                                   "<Paragraph Type=\"Character\"><Text Style=\"Bold\">ann</Text></Paragraph>");
-    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\nANN"));
+    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\n@ANN"));
 }
 
 TEST(FDXImporter, BuildsTheTitlePage)
@@ -195,9 +197,20 @@ TEST(FDXImporter, BadInputGivesTypedErrors)
                                   QByteArray("<FinalDraft>\xFF\xFE\x00\x01", 16), QByteArray("<a><b></a>")}) {
         EXPECT_THROW(convert(bad), FDXImporter::XmlError) << bad.toStdString();
     }
+    // Declared or taken as UTF-8 but not: a Latin-1 name, a cut sequence, a NUL inside the text.
+    for (const QByteArray &bad : {script(paragraph("Character", "JOS\xC9")), script(paragraph("Action", "caf\xC3")),
+                                  script(paragraph("Action", QByteArray("a\0b", 3)))}) {
+        EXPECT_THROW(convert(bad), FDXImporter::XmlError) << bad.toStdString();
+    }
+    // The same name in a file that declares Latin-1 is read as such.
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><FinalDraft><Content>"
+                              + paragraph("Character", "JOS\xC9") + paragraph("Dialogue", "Hola.") + "</Content></FinalDraft>";
+    EXPECT_EQ(convert(latin1), QStringLiteral("\n@JOS\u00C9\nHola."));
     // No root element at all.
     for (const QByteArray &empty : {QByteArray(), QByteArray("<?xml version=\"1.0\"?>"), QByteArray("  <!-- -->")})
         EXPECT_THROW(convert(empty), FDXImporter::FDXError);
+    // Larger than any script: refused before it is parsed into memory.
+    EXPECT_THROW(convert(QByteArray(FDXImporter::maxFileSize + 1, ' ')), FDXImporter::FDXError);
     // Nesting far beyond any real file.
     const QByteArray deep = "<FinalDraft>" + QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000)
                             + "</FinalDraft>";
@@ -217,4 +230,95 @@ TEST(FDXImporter, TitlePageLine)
 {
     EXPECT_EQ(FDXImporter::titlePageLine("Contact", "one"), QStringLiteral("Contact: one"));
     EXPECT_EQ(FDXImporter::titlePageLine("Contact", "a\nb"), QStringLiteral("Contact:\n    a\n    b"));
+}
+
+TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
+{
+    const Case cases[] = {
+        {"cue outside the cue alphabet", script(paragraph("Character", "Jos\xC3\xA9") + paragraph("Dialogue", "Hola.")),
+         u"\n@JOS\u00C9\nHola."},
+        {"cue in another script", script(paragraph("Character", "\xE6\x9D\x8E") + paragraph("Dialogue", "Ni hao.")),
+         u"\n@\u674E\nNi hao."},
+        {"cue without a speech", script(paragraph("Character", "Anna") + paragraph("Action", "She leaves.")
+                                        + paragraph("Character", "Ben")),
+         u"\n@ANNA\n\nShe leaves.\n\n@BEN"},
+        {"plain cue stays plain", script(paragraph("Character", "Anna (V.O.)") + paragraph("Dialogue", "Hi.")),
+         u"\nANNA (V.O.)\nHi."},
+        {"dual cue outside the alphabet",
+         script("<Paragraph><DualDialogue>" + paragraph("Character", "ANNA") + paragraph("Dialogue", "Yes.")
+                + paragraph("Character", "Ren\xC3\xA9") + paragraph("Dialogue", "No.") + "</DualDialogue></Paragraph>"),
+         u"\nANNA\nYes.\n\n@REN\u00C9 ^\nNo."},
+        {"action like a heading", script(paragraph("Action", "INT. HOUSE - DAY")), u"\n!INT. HOUSE - DAY"},
+        {"action like a cue over its next line", script(paragraph("Action", "BOOM&#10;The door flies open.")),
+         u"\n!BOOM\nThe door flies open."},
+        {"capitals before a blank line stay", script(paragraph("Action", "BOOM") + paragraph("Action", "Quiet.")),
+         u"\nBOOM\n\nQuiet."},
+        {"action like a known transition", script(paragraph("Action", "FADE IN:")), u"\n!FADE IN:"},
+        {"markers a reader would take", script(paragraph("Action", "> arrow") + paragraph("Action", "~la")
+                                              + paragraph("Action", "# one") + paragraph("General", "= two")
+                                              + paragraph("Action", "[[aside]]") + paragraph("Action", "@home")
+                                              + paragraph("Action", "!wow") + paragraph("Action", ".hidden")),
+         u"\n!> arrow\n\n!~la\n\n!# one\n\n!= two\n\n![[aside]]\n\n!@home\n\n!!wow\n\n!.hidden"},
+        {"heading inside a paragraph", script(paragraph("Action", "He reads the sign:&#10;EXT. PARK - DAY")),
+         u"\nHe reads the sign:\n!EXT. PARK - DAY"},
+        {"key line at the start of the body", script(paragraph("Action", "Time: 1985") + paragraph("Action", "Time: 1986")),
+         u"\n!Time: 1985\n\nTime: 1986"},
+        {"key with an indented value at the start", script(paragraph("Action", "Cast:&#10;    Anna")),
+         u"\n!Cast:\n    Anna"},
+        {"unknown kind like a cue", script(paragraph("Cast List", "ANNA, BEN") + paragraph("Action", "x")),
+         u"\nANNA, BEN\n\nx"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(convert(c.fdx), QString::fromUtf16(c.fountain)) << c.name;
+}
+
+TEST(FDXImporter, ImportedScriptParsesAsWritten)
+{
+    const QByteArray fdx =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<FinalDraft>\r\n<Content>\r\n"
+        + paragraph("Scene Heading", "INT. KITCHEN - DAY") + paragraph("Action", "Time: 6 AM")
+        + paragraph("Character", "Jos\xC3\xA9") + paragraph("Parenthetical", "sleepy")
+        + paragraph("Dialogue", "Caf\xC3\xA9?") + paragraph("Action", "EXT. GARDEN - DAY")
+        + paragraph("Action", "SILENCE&#13;&#10;Nobody moves.") + "</Content>\r\n</FinalDraft>\r\n";
+    const ImportPayload payload = FDXImporter::importFile(FileNode::file(fdx, QStringLiteral("Kitchen.fdx")));
+    EXPECT_TRUE(payload.titlePage.isEmpty());
+
+    std::vector<std::pair<FountainElementType, QString>> elements;
+    for (const FountainElement &element : FountainParser::parse(payload.scriptBody).elements)
+        elements.emplace_back(element.type, element.text);
+    const std::vector<std::pair<FountainElementType, QString>> expected = {
+        {FountainElementType::sceneHeading, QStringLiteral("INT. KITCHEN - DAY")},
+        {FountainElementType::action, QStringLiteral("Time: 6 AM")},
+        {FountainElementType::character, QStringLiteral("JOS\u00C9")},
+        {FountainElementType::parenthetical, QStringLiteral("(sleepy)")},
+        {FountainElementType::dialogue, QStringLiteral("Caf\u00E9?")},
+        {FountainElementType::action, QStringLiteral("EXT. GARDEN - DAY")},
+        {FountainElementType::action, QStringLiteral("SILENCE\nNobody moves.")},
+    };
+    EXPECT_EQ(elements, expected);
+}
+
+TEST(FDXImporter, ImportFileKeepsTheSourceBytes)
+{
+    const QByteArray fdx = script(paragraph("Action", "x"), "<Unread>bytes the conversion drops</Unread>");
+    const struct { const char *name; const char *suggested; const char *kept; } cases[] = {
+        {"Pilot.fdx", "Pilot (FDX Imported)", "Pilot.fdx"},
+        {"Season.2.fdx", "Season.2 (FDX Imported)", "Season.2.fdx"},
+        {"", "Untitled (FDX Imported)", "Untitled.fdx"},
+    };
+    for (const auto &c : cases) {
+        const ImportPayload payload = FDXImporter::importFile(FileNode::file(fdx, QString::fromUtf8(c.name)));
+        EXPECT_EQ(payload.suggestedName, QString::fromUtf8(c.suggested));
+        EXPECT_EQ(payload.scriptBody, QStringLiteral("x"));
+        ASSERT_EQ(payload.importedResources.size(), 1u);
+        const FileNode &folder = payload.importedResources.at(QStringLiteral("fdx"));
+        ASSERT_EQ(folder.entries().size(), 1u);
+        const FileNode *source = folder.entry(QString::fromUtf8(c.kept));
+        ASSERT_NE(source, nullptr) << c.name;
+        EXPECT_EQ(source->contents(), fdx);
+        EXPECT_EQ(source->preferredName(), QString::fromUtf8(c.kept));
+    }
+    EXPECT_THROW((void)FDXImporter::importFile(FileNode::directory()), FileError);
+    EXPECT_THROW((void)FDXImporter::importFile(FileNode::file("<!DOCTYPE x><x/>", QStringLiteral("a.fdx"))),
+                 FDXImporter::FDXError);
 }

@@ -178,6 +178,14 @@ TEST(BreakdownEngine, MatchesKeywordsAsWholeWordsOrPhrases)
         {"Une tablette, not a tablet2 nor a tablet.", "props", list({"tablet"})},
         {"café cup", "props", list({"cup"})},
         {"cupé", "props", {}},
+        // Phrases match as substrings, wherever the text places them.
+        {"Transports cargo.", "vehicles", list({"sports car"})},
+        {"sports car", "vehicles", list({"car", "sports car"})},
+        {"Two FLASH GRENADES", "sfx", list({"flash grenade", "flash grenades"})},
+        {"a chess  board, a chessboard", "equipment", {}},
+        {"Security Camera 2 by the green screen", "equipment", list({"camera", "security camera"})},
+        {"Security Camera 2 by the green screen", "vfx", list({"green screen"})},
+        {"A \u212ANIFE, spelt with the Kelvin sign", "weapons", list({"knife"})},
     };
     for (const auto &c : cases)
         EXPECT_EQ(suggestionsFor(c.text).value(QString::fromUtf8(c.category)), c.expected) << c.text;

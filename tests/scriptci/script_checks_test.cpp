@@ -196,7 +196,67 @@ TEST(ScriptChecks, BuildReportRoundTripsThroughJson)
     check.remove(QStringLiteral("advisory"));
     broken[QStringLiteral("checks")] = QJsonArray{check};
     EXPECT_THROW((void)ScriptCI::BuildReport::fromJson(broken), DecodingError);
+    QJsonObject hugeStartPage = ScriptCI::Baseline(report).toJson();
+    hugeStartPage.insert(QStringLiteral("scenePages"), QJsonObject{{QStringLiteral("1"), 4294967297.0}});
+    EXPECT_THROW((void)ScriptCI::Baseline::fromJson(hugeStartPage), DecodingError);
+    QJsonObject hugePages = withDelta.delta->toJson();
+    hugePages.insert(QStringLiteral("pagesTo"), 1e12);
+    EXPECT_THROW((void)ScriptCI::Delta::fromJson(hugePages), DecodingError);
     QJsonObject noBand = withDelta.delta->toJson();
     noBand.remove(QStringLiteral("bandTo"));
     EXPECT_THROW((void)ScriptCI::Delta::fromJson(noBand), DecodingError);
+}
+
+TEST(ScriptChecks, DeltaOfEditedTextAgainstTheTextAsOpened)
+{
+    // Each scene's action fills most of a page, so every scene starts on a page of its own.
+    QStringList rows;
+    for (int i = 0; i < 45; ++i)
+        rows << QStringLiteral("Row %1.").arg(i);
+    const QString filler = rows.join(u'\n');
+    const auto scriptOf = [&](const std::vector<std::pair<QString, QString>> &scenes) {
+        QString text = QStringLiteral("Title: Delta\n\n");
+        for (const auto &[heading, number] : scenes)
+            text += heading + QStringLiteral(" #") + number + QStringLiteral("#\n\n") + filler + QStringLiteral("\n\n");
+        return text;
+    };
+    const QString opened = scriptOf({{"INT. A - DAY", "1"}, {"INT. B - DAY", "2"}, {"INT. C - DAY", "3"}});
+    const ScriptCI::BuildReport first = ScriptCI::build(opened, std::nullopt, std::nullopt);
+    ASSERT_EQ(first.report.pageCount, 3);
+    ASSERT_FALSE(first.delta);
+    const ScriptCI::Baseline baseline(first.report);
+
+    const struct
+    {
+        const char *name;
+        QString edited;
+        QStringList added;
+        QStringList removed;
+        QStringList moved;
+        int pagesTo;
+    } cases[] = {
+        {"unchanged", opened, {}, {}, {}, 3},
+        {"a scene inserted before scene 2",
+         scriptOf({{"INT. A - DAY", "1"}, {"INT. NEW - DAY", "1A"}, {"INT. B - DAY", "2"}, {"INT. C - DAY", "3"}}),
+         {"1A"}, {}, {"2", "3"}, 4},
+        {"scene 2 deleted", scriptOf({{"INT. A - DAY", "1"}, {"INT. C - DAY", "3"}}), {}, {"2"}, {"3"}, 2},
+        {"scenes 2 and 3 swapped", scriptOf({{"INT. A - DAY", "1"}, {"INT. C - DAY", "3"}, {"INT. B - DAY", "2"}}), {},
+         {}, {"2", "3"}, 3},
+        {"a heading renamed", scriptOf({{"INT. A - DAY", "1"}, {"EXT. B - NIGHT", "2"}, {"INT. C - DAY", "3"}}), {},
+         {}, {}, 3},
+        {"scene 3 renumbered", scriptOf({{"INT. A - DAY", "1"}, {"INT. B - DAY", "2"}, {"INT. C - DAY", "30"}}),
+         {"30"}, {"3"}, {}, 3},
+    };
+    for (const auto &c : cases) {
+        const ScriptCI::BuildReport build = ScriptCI::build(c.edited, baseline, std::nullopt);
+        ASSERT_TRUE(build.delta) << c.name;
+        EXPECT_EQ(build.delta->added, c.added) << c.name;
+        EXPECT_EQ(build.delta->removed, c.removed) << c.name;
+        EXPECT_EQ(build.delta->moved, c.moved) << c.name;
+        EXPECT_EQ(build.delta->pagesFrom, 3) << c.name;
+        EXPECT_EQ(build.delta->pagesTo, c.pagesTo) << c.name;
+        EXPECT_EQ(build.delta->scenesFrom, 3) << c.name;
+        EXPECT_EQ(build.delta->bandFrom, first.report.runtimeBand) << c.name;
+        EXPECT_TRUE(build.passed()) << c.name;
+    }
 }

@@ -91,10 +91,55 @@ TEST(ScriptDiff, GroupsChangesUnderTheirScene)
          {{0, "INT. FIVE - DAY", "5A", {added("")}}}},
         {"a line deleted", replaced(fiveScenes, "Fourth.\n", ""),
          {{0, "EXT. FOUR - DAY", "", {removed("Fourth.")}}}},
+        {"a renamed heading is a change of the scene before it",
+         replaced(fiveScenes, "INT. THREE - DAY", "INT. THREE - NIGHT"),
+         {{0, "EXT. TWO - NIGHT", "2", {removed("INT. THREE - DAY"), added("INT. THREE - NIGHT")}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ScriptDiff::diff(fiveScenes, c.newer), c.expected);
+    }
+}
+
+// Which blank lines pair up around an inserted or deleted scene is the difference's free choice,
+// so these cases compare the lines that hold text.
+TEST(ScriptDiff, WholeScenesInsertedOrDeletedBelongToTheSceneBefore)
+{
+    struct Case
+    {
+        const char *name;
+        QString newer;
+        QString heading;
+        QString number;
+        QStringList addedTexts;
+        QStringList removedTexts;
+    };
+    const std::vector<Case> cases{
+        {"a scene inserted in the middle",
+         replaced(fiveScenes, "INT. THREE - DAY", "INT. BETWEEN - DAY\n\nBetween.\n\nINT. THREE - DAY"),
+         "EXT. TWO - NIGHT", "2", {"INT. BETWEEN - DAY", "Between."}, {}},
+        {"a scene deleted", replaced(fiveScenes, "INT. THREE - DAY\n\nThird.\n\n", ""), "EXT. TWO - NIGHT", "2", {},
+         {"INT. THREE - DAY", "Third."}},
+        {"the first scene deleted", replaced(fiveScenes, "INT. ONE - DAY\n\nFirst.\n\n", ""), "(front matter)", "",
+         {}, {"INT. ONE - DAY", "First."}},
+        {"a scene inserted before the first", replaced(fiveScenes, "INT. ONE - DAY", "INT. ZERO - DAY\n\nZero.\n\nINT. ONE - DAY"),
+         "(front matter)", "", {"INT. ZERO - DAY", "Zero."}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto changes = ScriptDiff::diff(fiveScenes, c.newer);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].id, 0);
+        EXPECT_EQ(changes[0].heading, c.heading);
+        EXPECT_EQ(changes[0].sceneNumber, c.number);
+        QStringList addedTexts, removedTexts;
+        for (const Line &line : changes[0].lines) {
+            if (!line.text.isEmpty())
+                (line.kind == Line::Kind::added ? addedTexts : removedTexts) << line.text;
+        }
+        EXPECT_EQ(addedTexts, c.addedTexts);
+        EXPECT_EQ(removedTexts, c.removedTexts);
+        EXPECT_EQ(changes[0].added() - changes[0].removed(), c.newer.count(u'\n') - fiveScenes.count(u'\n'));
     }
 }
 

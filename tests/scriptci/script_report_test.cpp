@@ -61,3 +61,29 @@ TEST(ScriptReport, JsonNeedsEveryKey)
     sceneWithoutNumber.remove(QStringLiteral("number"));
     EXPECT_THROW((void)ScriptReport::Scene::fromJson(sceneWithoutNumber), DecodingError);
 }
+
+TEST(ScriptReport, NumbersBeyondAnIntFailToDecodeRatherThanWrap)
+{
+    ScriptReport report;
+    report.scenes.push_back({0, "1", "INT. A", 1, 0, 1});
+    const struct
+    {
+        const char *key;
+        double value;
+    } cases[] = {
+        {"pageCount", 4294967297.0}, {"sheetCount", -4294967296.0}, {"runtimePoint", 1e15}, {"sceneCount", 2147483648.0},
+    };
+    for (const auto &c : cases) {
+        QJsonObject json = report.toJson();
+        json.insert(QString::fromLatin1(c.key), c.value);
+        EXPECT_THROW((void)ScriptReport::fromJson(json), DecodingError) << c.key;
+    }
+    QJsonObject scene = report.scenes[0].toJson();
+    scene.insert(QStringLiteral("startPage"), 4294967297.0);
+    EXPECT_THROW((void)ScriptReport::Scene::fromJson(scene), DecodingError);
+
+    // The largest int still reads.
+    QJsonObject largest = report.toJson();
+    largest.insert(QStringLiteral("pageCount"), 2147483647.0);
+    EXPECT_EQ(ScriptReport::fromJson(largest).pageCount, 2147483647);
+}

@@ -1,0 +1,223 @@
+// Manifest, breakdown and export-preference records of the package, and the form of "text.md".
+#include "document/package_format.h"
+
+#include "core/json_coding.h"
+#include "core/title_page_writer.h"
+
+#include <QJsonArray>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace tolvex::package {
+
+namespace {
+
+const QString quendrelBlockKey = QStringLiteral("com.quendrel");
+const QString legacyBlockKey = QStringLiteral("com.tolvex");
+
+std::optional<DocumentIdentity> identityFromBlock(const QJsonObject &manifest, const QString &key)
+{
+    if (!manifest.contains(key))
+        return std::nullopt;
+    try {
+        const json::ObjectReader block(manifest.value(key), key);
+        // Every field is required for the block to count, even those only other readers use.
+        (void)block.requiredInt(QStringLiteral("formatVersion"));
+        (void)block.requiredDate(QStringLiteral("lastModified"));
+        (void)block.requiredString(QStringLiteral("applicationVersion"));
+        return DocumentIdentity{block.requiredUuid(QStringLiteral("documentId")),
+                                block.requiredDate(QStringLiteral("createdAt"))};
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QByteArray encodeManifest(const DocumentIdentity &identity, const QDateTime &lastModified,
+                          const QString &applicationVersion)
+{
+    QJsonObject block;
+    block.insert(QStringLiteral("formatVersion"), 1);
+    block.insert(QStringLiteral("documentId"), json::uuidText(identity.documentId));
+    block.insert(QStringLiteral("createdAt"), json::dateText(identity.createdAt));
+    block.insert(QStringLiteral("lastModified"), json::dateText(lastModified));
+    block.insert(QStringLiteral("applicationVersion"), applicationVersion);
+
+    QJsonObject manifest;
+    manifest.insert(QStringLiteral("transient"), false);
+    manifest.insert(QStringLiteral("type"), fountainTypeIdentifier);
+    manifest.insert(QStringLiteral("version"), 2);
+    manifest.insert(quendrelBlockKey, block);
+    return json::encode(manifest);
+}
+
+ManifestReading readManifest(const QByteArray &bytes)
+{
+    ManifestReading reading;
+    QJsonObject manifest;
+    try {
+        const json::ObjectReader reader(json::parse(bytes), QStringLiteral("info.json"));
+        (void)reader.requiredBool(QStringLiteral("transient"));
+        (void)reader.requiredString(QStringLiteral("type"));
+        (void)reader.requiredInt(QStringLiteral("version"));
+        manifest = reader.object();
+    } catch (const DecodingError &) {
+        reading.unreadable = true;
+        return reading;
+    }
+    reading.identity = identityFromBlock(manifest, quendrelBlockKey);
+    if (!reading.identity)
+        reading.identity = identityFromBlock(manifest, legacyBlockKey);
+    reading.unreadable = !reading.identity
+        && (manifest.contains(quendrelBlockKey) || manifest.contains(legacyBlockKey));
+    return reading;
+}
+
+QByteArray encodeBreakdown(const BreakdownOverrides &overrides, const DepartmentNotes &notes)
+{
+    std::vector<std::pair<SceneKey, BreakdownOverrideData>> entries(overrides.keyValueBegin(),
+                                                                    overrides.keyValueEnd());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto &a, const auto &b) { return sceneKeyLess(a.first, b.first); });
+
+    QJsonArray entryArray;
+    for (const auto &[scene, data] : entries) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("scene"), scene.toJson());
+        entry.insert(QStringLiteral("overrides"), data.toJson());
+        entryArray.append(entry);
+    }
+    QJsonObject noteObject;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        noteObject.insert(it.key(), it.value());
+
+    QJsonObject object;
+    object.insert(QStringLiteral("overrideEntries"), entryArray);
+    object.insert(QStringLiteral("departmentNotes"), noteObject);
+    return json::encode(object);
+}
+
+std::optional<qint64> legacySceneIndex(const QString &key)
+{
+    qsizetype position = 0;
+    bool negative = false;
+    if (!key.isEmpty() && (key[0] == u'+' || key[0] == u'-')) {
+        negative = key[0] == u'-';
+        position = 1;
+    }
+    if (position >= key.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the most negative value fits too.
+    qint64 value = 0;
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    for (; position < key.size(); ++position) {
+        const char16_t c = key[position].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (lowest + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (negative)
+        return value;
+    if (value == lowest)
+        return std::nullopt;
+    return -value;
+}
+
+BreakdownReading decodeBreakdown(const QByteArray &bytes)
+{
+    const json::ObjectReader reader(json::parse(bytes), QStringLiteral("breakdown.json"));
+    BreakdownReading reading;
+    const QJsonObject notes = reader.requiredObject(QStringLiteral("departmentNotes"));
+    for (auto it = notes.begin(); it != notes.end(); ++it)
+        reading.departmentNotes.insert(it.key(), json::ObjectReader::toString(it.value(), it.key()));
+
+    if (const auto entries = reader.optionalArray(QStringLiteral("overrideEntries"))) {
+        for (const QJsonValue &value : *entries) {
+            const json::ObjectReader entry(value, QStringLiteral("override entry"));
+            const SceneKey scene = SceneKey::fromJson(entry.requiredObject(QStringLiteral("scene")));
+            reading.overrides.insert(scene,
+                                     BreakdownOverrideData::fromJson(entry.requiredObject(QStringLiteral("overrides"))));
+        }
+        return reading;
+    }
+    if (const auto legacy = reader.optionalObject(QStringLiteral("overrides"))) {
+        // Every value must decode, also under a key that is then dropped.
+        for (auto it = legacy->begin(); it != legacy->end(); ++it) {
+            const BreakdownOverrideData data = BreakdownOverrideData::fromJson(it.value());
+            if (const auto index = legacySceneIndex(it.key()))
+                reading.overridesByIndex[*index] = data;
+        }
+    }
+    return reading;
+}
+
+QByteArray encodeExportPrefs(const QString &sidesHighlightColorHex)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("sidesHighlightColorHex"), sidesHighlightColorHex);
+    return json::encode(object);
+}
+
+QString decodeExportPrefs(const QByteArray &bytes)
+{
+    const json::ObjectReader reader(json::parse(bytes), QStringLiteral("export-prefs.json"));
+    return reader.requiredString(QStringLiteral("sidesHighlightColorHex"));
+}
+
+QString composeScript(const TitlePageInfo &titlePage, const QString &body)
+{
+    if (titlePage.isEmpty())
+        return body;
+    const QString block = TitlePageSerializer::serialize(titlePage);
+    if (body.isEmpty())
+        return block;
+    return block + QStringLiteral("\n\n") + body;
+}
+
+std::optional<QString> bodyOfComposedScript(const QString &script, const TitlePageInfo &titlePage)
+{
+    if (titlePage.isEmpty())
+        return script;
+    const QString block = TitlePageSerializer::serialize(titlePage);
+    if (script == block)
+        return QString();
+    const QString head = block + QStringLiteral("\n\n");
+    if (!script.startsWith(head))
+        return std::nullopt;
+    return script.mid(head.size());
+}
+
+bool isLosslessUtf8(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> decodeUtf8(const QByteArray &bytes)
+{
+    // The byte-order mark stays a character of the text, so the bytes round-trip as they are.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace tolvex::package

@@ -1,0 +1,225 @@
+// The document value: new from text, read from and written to its package, and the supporting
+// materials it stores.
+#include "document/tolvex_document.h"
+
+#include "core/fountain_parser.h"
+#include "document/atomic_package_save.h"
+#include "document/notification_center.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+namespace tolvex {
+
+TolvexDocument TolvexDocument::fromText(const QString &text)
+{
+    TolvexDocument document = fromPayload(TextBundlePackage::Payload::empty());
+    const TitlePageSplit split = FountainParser::normalizedTitlePage(text);
+    document.titlePage = split.titlePage;
+    document.text = split.body;
+    return document;
+}
+
+TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &root)
+{
+    const bool readable = type == ContentType::nativeDocument() || type == ContentType::legacyNativeDocument()
+        || type.isPackage;
+    if (!readable)
+        throw DocumentError::unsupportedScheme();
+    return fromPayload(TextBundlePackage::read(root));
+}
+
+FileNode TolvexDocument::fileNode(const std::optional<QString> &destinationName) const
+{
+    checkWritableDestination(destinationName);
+    return TextBundlePackage::write(payload(), applicationVersionString(), QDateTime::currentDateTimeUtc());
+}
+
+TolvexDocument TolvexDocument::open(const QString &path)
+{
+    const ContentType type = ContentType::forPath(path);
+    // The type is checked before anything is read, so a foreign file is never touched here.
+    if (!(type == ContentType::nativeDocument() || type == ContentType::legacyNativeDocument() || type.isPackage))
+        throw DocumentError::unsupportedScheme();
+    return read(type, FileNode::readFrom(path));
+}
+
+void TolvexDocument::save(const QString &path) const
+{
+    AtomicPackageSave::save(fileNode(QFileInfo(path).fileName()), path);
+}
+
+const QList<ContentType> &TolvexDocument::readableContentTypes()
+{
+    static const QList<ContentType> types{ContentType::nativeDocument(), ContentType::legacyNativeDocument()};
+    return types;
+}
+
+const QList<ContentType> &TolvexDocument::writableContentTypes()
+{
+    static const QList<ContentType> types{ContentType::nativeDocument()};
+    return types;
+}
+
+void TolvexDocument::checkWritableDestination(const std::optional<QString> &filename)
+{
+    if (!filename || filename->isEmpty())
+        return;
+    static const QSet<QString> readOnly{QStringLiteral("highland"), QStringLiteral("fountain"), QStringLiteral("fdx")};
+    const qsizetype dot = filename->lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : filename->mid(dot + 1).toLower();
+    if (!readOnly.contains(extension))
+        return;
+    throw DocumentError(DocumentError::Kind::readOnlyFormat,
+                        QStringLiteral("Quendrel can\u2019t save to .%1 files.").arg(extension),
+                        QStringLiteral("This format is read-only in Quendrel. Use File \u2192 Save As to save this "
+                                       "document as a Quendrel document (.qndl)."));
+}
+
+void TolvexDocument::saveToSupportingMaterials(const QString &title, const std::optional<QString> &markdown,
+                                               const std::optional<QByteArray> &pdfData)
+{
+    const QString attachmentTitle = title.isEmpty() ? QStringLiteral("Saved") : title;
+    const QString base = sanitizedMaterialTitle(attachmentTitle);
+
+    const auto store = [&](const QString &extension, const QByteArray &bytes, Attachment::Kind kind,
+                           const std::optional<QString> &rendition) {
+        const QString filename = uniqueAssetFilename(base + extension);
+        assetFiles[filename] = FileNode::file(bytes, filename);
+        Attachment attachment;
+        attachment.id = QUuid::createUuid();
+        attachment.filename = filename;
+        attachment.kind = kind;
+        attachment.category = Attachment::Category::savedReport;
+        attachment.title = attachmentTitle;
+        attachment.isCoverArt = false;
+        attachment.addedAt = QDateTime::currentDateTimeUtc();
+        attachment.renditionMarkdown = rendition;
+        attachments.items.push_back(attachment);
+    };
+    if (markdown)
+        store(QStringLiteral(".md"), markdown->toUtf8(), Attachment::Kind::other, markdown);
+    else if (pdfData)
+        store(QStringLiteral(".pdf"), *pdfData, Attachment::Kind::pdf, std::nullopt);
+
+    NotificationCenter::defaultCenter().post(supportingMaterialsDidChange());
+}
+
+QString TolvexDocument::uniqueAssetFilename(const QString &name) const
+{
+    if (!assetFiles.contains(name))
+        return name;
+    // A leading dot starts a hidden name, not an extension.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+    for (int n = 2;; ++n) {
+        QString candidate = stem + u'-' + QString::number(n);
+        if (!extension.isEmpty())
+            candidate += u'.' + extension;
+        if (!assetFiles.contains(candidate))
+            return candidate;
+    }
+}
+
+QString TolvexDocument::supportingMaterialsDidChange()
+{
+    return QStringLiteral("com.quendrel.supportingMaterialsDidChange");
+}
+
+TextBundlePackage::Payload TolvexDocument::payload() const
+{
+    TextBundlePackage::Payload payload;
+    payload.text = text;
+    payload.titlePage = titlePage;
+    payload.castProfiles = castProfiles;
+    payload.departmentNotes = departmentNotes;
+    payload.breakdownOverrides = breakdownOverrides;
+    payload.documentId = documentId;
+    payload.createdAt = createdAt;
+    payload.importedResources = importedResources;
+    payload.schedule = schedule;
+    payload.shotList = shotList;
+    payload.sourceLink = sourceLink;
+    payload.sidesHighlightColorHex = sidesHighlightColorHex;
+    payload.consolidation = consolidation;
+    payload.documentSettings = documentSettings;
+    payload.background = background;
+    payload.musicCues = musicCues;
+    payload.productionFlags = productionFlags;
+    payload.storedCoverage = storedCoverage;
+    payload.storedDeepCoverage = storedDeepCoverage;
+    payload.storedAskTolvex = storedAskTolvex;
+    payload.savedReports = savedReports;
+    payload.projectBrief = projectBrief;
+    payload.draftHistory = draftHistory;
+    payload.corruptResources = corruptResources;
+    payload.attachments = attachments;
+    payload.comments = comments;
+    payload.assetFiles = assetFiles;
+    payload.preservedEntries = preservedEntries;
+    return payload;
+}
+
+TolvexDocument TolvexDocument::fromPayload(TextBundlePackage::Payload payload)
+{
+    TolvexDocument document;
+    document.text = std::move(payload.text);
+    document.titlePage = std::move(payload.titlePage);
+    document.castProfiles = std::move(payload.castProfiles);
+    document.departmentNotes = std::move(payload.departmentNotes);
+    document.breakdownOverrides = std::move(payload.breakdownOverrides);
+    document.documentId = payload.documentId;
+    document.createdAt = payload.createdAt;
+    document.importedResources = std::move(payload.importedResources);
+    document.schedule = std::move(payload.schedule);
+    document.shotList = std::move(payload.shotList);
+    document.sourceLink = std::move(payload.sourceLink);
+    document.sidesHighlightColorHex = std::move(payload.sidesHighlightColorHex);
+    document.consolidation = std::move(payload.consolidation);
+    document.documentSettings = std::move(payload.documentSettings);
+    document.background = std::move(payload.background);
+    document.musicCues = std::move(payload.musicCues);
+    document.productionFlags = std::move(payload.productionFlags);
+    document.storedCoverage = std::move(payload.storedCoverage);
+    document.storedDeepCoverage = std::move(payload.storedDeepCoverage);
+    document.storedAskTolvex = std::move(payload.storedAskTolvex);
+    document.savedReports = std::move(payload.savedReports);
+    document.projectBrief = std::move(payload.projectBrief);
+    document.draftHistory = std::move(payload.draftHistory);
+    document.corruptResources = std::move(payload.corruptResources);
+    document.attachments = std::move(payload.attachments);
+    document.comments = std::move(payload.comments);
+    document.assetFiles = std::move(payload.assetFiles);
+    document.preservedEntries = std::move(payload.preservedEntries);
+    return document;
+}
+
+QString sanitizedMaterialTitle(const QString &title)
+{
+    QString result = title;
+    for (QChar &c : result) {
+        if (c == u'/' || c == u':' || c == u'\\')
+            c = u'-';
+    }
+    if (result.isEmpty())
+        return QStringLiteral("Saved");
+    constexpr int maximumCharacters = 60;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, result);
+    int characters = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++characters == maximumCharacters)
+            return result.left(finder.position());
+    }
+    return result;
+}
+
+QString applicationVersionString()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("unknown") : version;
+}
+
+} // namespace tolvex

@@ -1,0 +1,235 @@
+// Builds the FDX text by concatenation: the format is small and fixed, and writing it directly
+// keeps the output byte-for-byte predictable.
+#include "output/fdx_exporter.h"
+
+#include "core/fountain_inline_formatter.h"
+#include "core/text.h"
+
+#include <QSaveFile>
+
+namespace tolvex {
+
+namespace {
+
+using Type = FountainElementType;
+
+/// The characters XML 1.0 allows. Anything else makes the whole file unreadable to every XML
+/// reader, so it is dropped rather than escaped (there is no escape for it).
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString escaped(const QString &text, bool forAttribute)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate() || !isXmlChar(c.unicode()))
+            continue;
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"':
+            if (forAttribute)
+                out += QLatin1String("&quot;");
+            else
+                out += c;
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString textRun(const QString &text)
+{
+    return QLatin1String("<Text>") + escaped(text, false) + QLatin1String("</Text>");
+}
+
+/// Emphasis runs with adjacent runs of one style joined, as the attributed text they stand for
+/// would enumerate them; empty runs (from markers closing at once) vanish.
+std::vector<InlineRun> mergedRuns(const QString &text)
+{
+    std::vector<InlineRun> merged;
+    for (InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(text))) {
+        if (run.text.isEmpty())
+            continue;
+        if (!merged.empty() && merged.back().style == run.style)
+            merged.back().text += run.text;
+        else
+            merged.push_back(std::move(run));
+    }
+    return merged;
+}
+
+/// The text a reader sees: notes gone, matched markers stripped. Built from the same runs as the
+/// styled paragraphs so every paragraph kind reads emphasis one way.
+QString visibleText(const QString &text)
+{
+    QString plain;
+    for (const InlineRun &run : mergedRuns(text))
+        plain += run.text;
+    return plain;
+}
+
+QString styleAttribute(InlineStyle style)
+{
+    switch (style) {
+    case InlineStyle::BoldItalic: return QStringLiteral(" Style=\"Bold+Italic\"");
+    case InlineStyle::Bold: return QStringLiteral(" Style=\"Bold\"");
+    case InlineStyle::Italic: return QStringLiteral(" Style=\"Italic\"");
+    case InlineStyle::Underline: return QStringLiteral(" Style=\"Underline\"");
+    // Final Draft has no text style for these; the words stay, unstyled.
+    case InlineStyle::Strikethrough:
+    case InlineStyle::Highlight:
+    case InlineStyle::Plain: break;
+    }
+    return {};
+}
+
+QString styledRuns(const QString &text)
+{
+    QString out;
+    for (const InlineRun &run : mergedRuns(text))
+        out += QLatin1String("<Text") + styleAttribute(run.style) + u'>' + escaped(run.text, false)
+               + QLatin1String("</Text>");
+    return out;
+}
+
+QString parenthetical(const QString &text)
+{
+    QString inner = text::trimmed(visibleText(text));
+    if (!inner.startsWith(u'('))
+        inner.prepend(u'(');
+    if (!inner.endsWith(u')'))
+        inner.append(u')');
+    return inner;
+}
+
+QString paragraph(const QString &type, const QString &content, const QString &attributes = {})
+{
+    return QLatin1String("<Paragraph Type=\"") + type + u'"' + attributes + u'>' + content
+           + QLatin1String("</Paragraph>\n");
+}
+
+QString cue(const FountainElement &element)
+{
+    return paragraph(QStringLiteral("Character"), textRun(text::uppercased(visibleText(element.text))));
+}
+
+/// The paragraph line of one element outside a dual-dialogue group; empty for kinds not written.
+QString paragraphLine(const FountainElement &element)
+{
+    switch (element.type) {
+    case Type::sceneHeading: {
+        QString attributes;
+        if (element.sceneNumber && !text::trimmedView(*element.sceneNumber).isEmpty())
+            attributes = QLatin1String(" Number=\"") + escaped(*element.sceneNumber, true) + u'"';
+        return paragraph(QStringLiteral("Scene Heading"), textRun(visibleText(element.text)), attributes);
+    }
+    case Type::action: return paragraph(QStringLiteral("Action"), styledRuns(element.text));
+    case Type::character: return cue(element);
+    case Type::dialogue: return paragraph(QStringLiteral("Dialogue"), styledRuns(element.text));
+    case Type::parenthetical: return paragraph(QStringLiteral("Parenthetical"), textRun(parenthetical(element.text)));
+    case Type::transition: return paragraph(QStringLiteral("Transition"), textRun(visibleText(element.text)));
+    case Type::centered:
+        return paragraph(QStringLiteral("Action"), styledRuns(element.text), QStringLiteral(" Alignment=\"Center\""));
+    case Type::lyrics: return paragraph(QStringLiteral("Lyrics"), styledRuns(element.text));
+    case Type::section:
+    case Type::synopsis:
+    case Type::boneyard:
+    case Type::pageBreak:
+    case Type::dualDialogue:
+    case Type::more:
+    case Type::note: break;
+    }
+    return {};
+}
+
+bool isDualCue(const FountainElement &element)
+{
+    return element.type == Type::character && element.dual;
+}
+
+bool continuesDualGroup(const FountainElement &element)
+{
+    return element.type == Type::dialogue || element.type == Type::parenthetical || isDualCue(element);
+}
+
+/// Writes the group that opens at `start` (a dual cue); returns the index after its last element.
+std::size_t appendDualGroup(QString &out, const std::vector<FountainElement> &elements, std::size_t start)
+{
+    out += QLatin1String("<Paragraph Type=\"General\">\n<DualDialogue>\n");
+    std::size_t i = start;
+    for (; i < elements.size() && (i == start || continuesDualGroup(elements[i])); ++i)
+        out += paragraphLine(elements[i]);
+    out += QLatin1String("</DualDialogue>\n</Paragraph>\n");
+    return i;
+}
+
+QString titlePageBlock(const TitlePageInfo &titlePage)
+{
+    if (titlePage.isEmpty())
+        return {};
+    const std::pair<const char *, const QString *> fields[] = {
+        {"Title", &titlePage.title},         {"Author", &titlePage.author},
+        {"Source", &titlePage.source},       {"Draft Date", &titlePage.draftDate},
+        {"Contact", &titlePage.contact},     {"Copyright", &titlePage.copyright},
+    };
+    QString paragraphs;
+    for (const auto &[name, value] : fields) {
+        const QString plain = FountainInlineFormatter::plainText(*value).trimmed();
+        if (!plain.isEmpty())
+            paragraphs += paragraph(QLatin1String(name), textRun(plain));
+    }
+    if (paragraphs.isEmpty())
+        return {};
+    return QLatin1String("<TitlePage>\n<Content>\n") + paragraphs + QLatin1String("</Content>\n</TitlePage>\n");
+}
+
+} // namespace
+
+QString FDXExporter::exportText(const std::vector<FountainElement> &elements, const TitlePageInfo &titlePage)
+{
+    QString out = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+        "<FinalDraft DocumentType=\"Script\" Template=\"Screenplay\" Version=\"5\">\n"
+        "<Content>\n");
+    for (std::size_t i = 0; i < elements.size();) {
+        if (isDualCue(elements[i])) {
+            i = appendDualGroup(out, elements, i);
+            continue;
+        }
+        out += paragraphLine(elements[i]);
+        ++i;
+    }
+    out += QLatin1String("</Content>\n");
+    out += titlePageBlock(titlePage);
+    out += QLatin1String("</FinalDraft>\n");
+    return out;
+}
+
+bool FDXExporter::writeFile(const QString &filePath, const std::vector<FountainElement> &elements,
+                            const TitlePageInfo &titlePage)
+{
+    const QByteArray bytes = exportText(elements, titlePage).toUtf8();
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace tolvex

@@ -1,0 +1,468 @@
+// Draws title and body pages with QTextLayout in the body font; lines break where pagination
+// counted them, so an element never outgrows the height pagination reserved for it.
+#include "output/pdf_exporter.h"
+
+#include "core/platform_fonts.h"
+#include "core/regex.h"
+#include "core/text.h"
+#include "output/column_line_breaks.h"
+#include "output/inline_emphasis.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvex {
+
+namespace {
+
+using Type = FountainElementType;
+
+constexpr double kLineHeight = PDFExporter::bodyLineHeight;
+/// The baseline of a body line lies this far below the line's top, so that capitals and
+/// descenders of the body font stay inside the line's 12 points.
+constexpr double kBaselineInLine = 9;
+
+/// The fonts of one page, resolved for the device drawn on (sizes in points at its resolution).
+struct PageFonts
+{
+    QFont regular;
+    QFont bold;
+    QFont italic;
+
+    PageFonts(const QFont &font, const QPaintDevice *device)
+        : regular(device ? QFont(font, device) : font)
+        , bold(PlatformFontTraits::font(regular, true, false))
+        , italic(PlatformFontTraits::font(regular, false, true))
+    {
+    }
+};
+
+struct Background
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QColor color;
+};
+
+/// The layout text of a string: line breaks become line separators, so a break inside a run
+/// keeps its place without being drawn.
+QString layoutText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(u'\n', QChar::LineSeparator);
+    return shown;
+}
+
+/// Splits the formats of `text` into those the layout draws and the backgrounds drawn under the
+/// lines. With `cover` set, one background in that colour replaces every other.
+QList<QTextLayout::FormatRange> splitBackgrounds(const AttributedText &text,
+                                                 const std::optional<QColor> &cover,
+                                                 std::vector<Background> &backgrounds)
+{
+    QList<QTextLayout::FormatRange> formats;
+    formats.reserve(text.formats.size());
+    for (QTextLayout::FormatRange range : text.formats) {
+        if (range.format.hasProperty(QTextFormat::BackgroundBrush)) {
+            if (!cover)
+                backgrounds.push_back({range.start, range.start + range.length,
+                                       range.format.background().color()});
+            range.format.clearProperty(QTextFormat::BackgroundBrush);
+        }
+        formats.append(range);
+    }
+    if (cover)
+        backgrounds.push_back({0, text.text.size(), *cover});
+    return formats;
+}
+
+/// Draws `text` in a body column at `rect`, one 12-point line per line of the column's rule.
+/// Lines that do not fit in the rectangle's height are not drawn.
+void drawColumnText(QPainter &painter, const AttributedText &text, const QFont &font,
+                    const QRectF &rect, Qt::Alignment alignment, const std::optional<QColor> &cover)
+{
+    if (text.isEmpty() || rect.height() <= 0)
+        return;
+    const std::vector<LineSpan> spans = ColumnLineBreaks::lines(text.text, int(rect.width()));
+    const size_t fitting = std::min(spans.size(), size_t(std::floor(rect.height() / kLineHeight + 1e-6)));
+    if (fitting == 0)
+        return;
+
+    QTextLayout layout(layoutText(text.text), font, painter.device());
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A tab takes one cell, as the line rule counts it.
+    option.setTabStopDistance(QFontMetricsF(font, painter.device()).horizontalAdvance(u' '));
+    layout.setTextOption(option);
+    std::vector<Background> backgrounds;
+    layout.setFormats(splitBackgrounds(text, cover, backgrounds));
+    layout.setCacheEnabled(true);
+
+    layout.beginLayout();
+    for (size_t i = 0; i < fitting; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setNumColumns(int(spans[i].length), rect.width());
+        line.setPosition(QPointF(0, double(i) * kLineHeight + kBaselineInLine - line.ascent()));
+    }
+    layout.endLayout();
+
+    for (const Background &background : backgrounds) {
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            qsizetype lineEnd = line.textStart() + line.textLength();
+            if (lineEnd > line.textStart() && text.text.at(lineEnd - 1) == u'\n')
+                --lineEnd;
+            const qsizetype from = std::max<qsizetype>(background.start, line.textStart());
+            const qsizetype to = std::min(background.end, lineEnd);
+            if (from >= to)
+                continue;
+            const double left = line.cursorToX(int(from));
+            const double right = line.cursorToX(int(to));
+            painter.fillRect(QRectF(rect.x() + left, rect.y() + i * kLineHeight, right - left, kLineHeight),
+                             background.color);
+        }
+    }
+    layout.draw(&painter, rect.topLeft());
+}
+
+/// One line of text in `font` whose line box starts at `top`.
+void drawLine(QPainter &painter, const QFont &font, const QString &text, double x, double top)
+{
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x, top + kBaselineInLine), text);
+}
+
+double advance(const QPainter &painter, const QFont &font, const QString &text)
+{
+    return QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+}
+
+// ---- body elements ------------------------------------------------------------------------
+
+struct ElementStyle
+{
+    const QFont *font = nullptr;
+    bool uppercased = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+ElementStyle styleOf(Type type, const PageFonts &fonts)
+{
+    switch (type) {
+    case Type::sceneHeading:
+    case Type::character:
+        return {&fonts.bold, true, Qt::AlignLeft};
+    case Type::transition:
+        return {&fonts.bold, true, Qt::AlignRight};
+    case Type::centered:
+        return {&fonts.regular, false, Qt::AlignHCenter};
+    case Type::lyrics:
+    case Type::note:
+        return {&fonts.italic, false, Qt::AlignLeft};
+    default:
+        return {&fonts.regular, false, Qt::AlignLeft};
+    }
+}
+
+QString shownText(const FountainElement &element, const ElementStyle &style)
+{
+    return style.uppercased ? text::uppercased(element.text) : element.text;
+}
+
+/// A note is drawn bracketed as written: its markers are not emphasis.
+AttributedText noteText(const FountainElement &element, const QFont &italic)
+{
+    AttributedText note;
+    note.text = QStringLiteral("[[ ") + element.text + QStringLiteral(" ]]");
+    QTextCharFormat format;
+    format.setFont(italic);
+    note.formats.append({0, int(note.text.size()), format});
+    return note;
+}
+
+/// Blank lines above an element that is not first on its page, as pagination reserved them: a
+/// dual-dialogue block gets the one its first cue would.
+int gapLinesBefore(Type type)
+{
+    return type == Type::dualDialogue ? 1 : blankLinesBefore(type);
+}
+
+bool isSpeechContinuation(Type type)
+{
+    return type == Type::dialogue || type == Type::parenthetical || type == Type::more;
+}
+
+/// Draws one column of a dual-dialogue block and returns how far down it reaches.
+double drawDualColumn(QPainter &painter, const std::optional<std::vector<FountainElement>> &column,
+                      const PageFonts &fonts, double x, double top, int gap)
+{
+    if (!column)
+        return 0;
+    double y = 0;
+    bool first = true;
+    for (const FountainElement &element : *column) {
+        if (element.type == Type::boneyard)
+            continue;
+        // The block's own blank line is set before it, so its first cue starts at the block's top.
+        if (!first)
+            y += gap * blankLinesBefore(element.type);
+        first = false;
+        const ElementStyle style = styleOf(element.type, fonts);
+        const QFont &font = element.type == Type::note ? fonts.regular : *style.font;
+        const AttributedText attributed = InlineEmphasis::attributedString(shownText(element, style), font);
+        const int height = PaginationEngine::textHeight(element.text, dualDialogueColumnWidth);
+        if (height > 0)
+            drawColumnText(painter, attributed, font, QRectF(x, top + y, dualDialogueColumnWidth, height),
+                           Qt::AlignLeft, std::nullopt);
+        y += height;
+    }
+    return y;
+}
+
+} // namespace
+
+QColor PDFExporter::noteBackground()
+{
+    QColor pink(255, 45, 85);
+    pink.setAlphaF(0.18f);
+    return pink;
+}
+
+QString PDFExporter::normalizedCueName(const QString &cue)
+{
+    static const Regex extension(u"\\s*\\(.*?\\)");
+    QString name = extension.replaceAll(cue, u"");
+    name.remove(u'^');
+    name.remove(u'@');
+    return text::trimmed(name);
+}
+
+void PDFExporter::drawBodyPage(QPainter &painter, const PaginatedPage &page, int pageNumber,
+                               const PageGeometry &geometry, const HeaderFooterStyle &headerFooter,
+                               const std::optional<SidesHighlight> &sides, const QRectF &pageRect,
+                               const QSet<QUuid> &revisedElementIDs)
+{
+    const PageFonts fonts(geometry.bodyFont(), painter.device());
+    const int gap = geometry.lineHeight();
+    const double pageWidth = pageRect.width();
+
+    if (const std::optional<QString> number = headerFooter.pageNumberText(pageNumber)) {
+        const double x = pageWidth - geometry.rightMargin - std::ceil(advance(painter, fonts.regular, *number));
+        drawLine(painter, fonts.regular, *number, x, std::max(0.0, (geometry.topMargin - gap) / 2.0));
+    }
+
+    const double x0 = geometry.leftMargin;
+    double y = geometry.topMargin;
+    bool inSpeech = false;
+    // Pagination sets no blank line above the first element of a page; neither may the drawing,
+    // or a full page would run a line past the bottom margin.
+    bool placed = false;
+    for (const PaginatedItem &item : page.items) {
+        const FountainElement &element = item.element;
+        bool highlighted = false;
+        if (sides) {
+            if (isSpeechContinuation(element.type)) {
+                highlighted = inSpeech;
+            } else {
+                inSpeech = false;
+                if (element.type == Type::character
+                    && sides->aliasResolver.canonicalName(normalizedCueName(element.text)) == sides->canonicalName) {
+                    inSpeech = true;
+                    highlighted = true;
+                }
+            }
+        }
+        if (element.type == Type::boneyard)
+            continue;
+        if (placed)
+            y += gap * gapLinesBefore(element.type);
+        placed = true;
+
+        if (element.type == Type::dualDialogue) {
+            const double left = drawDualColumn(painter, element.left, fonts, x0, y, gap);
+            const double right = drawDualColumn(painter, element.right, fonts,
+                                                x0 + dualDialogueColumnWidth + dualDialogueColumnGap, y, gap);
+            y += std::max(left, right);
+            continue;
+        }
+
+        const ElementStyle style = styleOf(element.type, fonts);
+        const int height = PaginationEngine::measuredHeight(element);
+        const QRectF rect(x0 + leftIndent(element.type), y, columnWidth(element.type), height);
+        if (height > 0) {
+            if (element.type == Type::note) {
+                drawColumnText(painter, noteText(element, fonts.italic), fonts.italic, rect, Qt::AlignLeft,
+                               noteBackground());
+            } else {
+                const AttributedText attributed =
+                    InlineEmphasis::attributedString(shownText(element, style), *style.font);
+                std::optional<QColor> cover;
+                if (highlighted)
+                    cover = sides->color;
+                drawColumnText(painter, attributed, *style.font, rect, style.alignment, cover);
+            }
+        }
+        if (element.type == Type::sceneHeading && element.sceneNumber && !element.sceneNumber->isEmpty()) {
+            const QString &number = *element.sceneNumber;
+            drawLine(painter, fonts.regular, number, sceneNumberInset, y);
+            drawLine(painter, fonts.regular, number,
+                     pageWidth - sceneNumberInset - advance(painter, fonts.regular, number), y);
+        }
+        if (revisedElementIDs.contains(element.id))
+            drawLine(painter, fonts.regular, QStringLiteral("*"), pageWidth - revisionMarkInset, y);
+        y += height;
+    }
+}
+
+// ---- title page ---------------------------------------------------------------------------
+
+namespace {
+
+/// Lays `text` out at `width` with the layout's own word wrapping and draws it with its top at
+/// `top`. Returns the block's height: its lines rounded up to a whole point, at least one line.
+double drawTitleBlock(QPainter &painter, const AttributedText &text, const QFont &font,
+                      Qt::Alignment alignment, double x, double top, double width)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    const double minimum = metrics.ascent() + metrics.descent();
+    if (text.isEmpty())
+        return minimum;
+    QTextLayout layout(layoutText(text.text), font, painter.device());
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<Background> backgrounds;
+    layout.setFormats(splitBackgrounds(text, std::nullopt, backgrounds));
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    for (const Background &background : backgrounds) {
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const qsizetype from = std::max<qsizetype>(background.start, line.textStart());
+            const qsizetype to = std::min<qsizetype>(background.end, line.textStart() + line.textLength());
+            if (from >= to)
+                continue;
+            const double left = line.cursorToX(int(from));
+            const double right = line.cursorToX(int(to));
+            painter.fillRect(QRectF(x + left, top + line.y(), right - left, line.height()), background.color);
+        }
+    }
+    layout.draw(&painter, QPointF(x, top));
+    return std::max(std::ceil(height), minimum);
+}
+
+} // namespace
+
+void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePage,
+                                const TitlePageLayout &layout, const std::optional<QString> &scopeLabel)
+{
+    const QFont named = PlatformFontResolver::font(layout.bodyFontName, layout.bodyFontSize);
+    const PageFonts fonts(named, painter.device());
+    const double left = layout.leftMargin;
+    const double contentWidth = layout.contentWidth();
+
+    auto block = [&](const QString &field, const QFont &font, Qt::Alignment alignment, double top,
+                     double width) {
+        return drawTitleBlock(painter, InlineEmphasis::attributedString(field, font), font, alignment,
+                              left, top, width);
+    };
+
+    const QString title = titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title;
+    block(text::uppercased(title), fonts.bold, Qt::AlignHCenter, layout.titleTop, contentWidth);
+    if (scopeLabel && !scopeLabel->isEmpty())
+        block(*scopeLabel, fonts.italic, Qt::AlignHCenter, layout.titleTop + layout.lineHeight + 4, contentWidth);
+
+    double y = layout.creditTop;
+    auto centred = [&](const QString &field, const QFont &font) {
+        if (field.isEmpty())
+            return;
+        block(field, font, Qt::AlignHCenter, y, contentWidth);
+        y += layout.creditLineSpacing;
+    };
+    centred(titlePage.credit, fonts.regular);
+    centred(titlePage.author, fonts.regular);
+    if (!titlePage.source.isEmpty()) {
+        y += layout.sourceTopPadding;
+        centred(titlePage.source, fonts.italic);
+    }
+    if (!titlePage.episode.isEmpty()) {
+        if (titlePage.source.isEmpty())
+            y += layout.sourceTopPadding;
+        centred(titlePage.episode, fonts.italic);
+    }
+    if (!titlePage.customFields.empty())
+        y += layout.customFieldsTopPadding;
+    for (const TitlePageField &field : titlePage.customFields)
+        centred(field.key + QStringLiteral(": ") + field.value, fonts.regular);
+
+    if (!titlePage.contact.isEmpty())
+        block(titlePage.contact, fonts.regular, Qt::AlignLeft, layout.bottomRowTop, contentWidth / 2 - 12);
+
+    double r = layout.bottomRowTop;
+    for (const QString *field : {&titlePage.draftDate, &titlePage.revision, &titlePage.copyright}) {
+        if (field->isEmpty())
+            continue;
+        block(*field, fonts.regular, Qt::AlignRight, r, contentWidth);
+        r += layout.creditLineSpacing;
+    }
+    if (!titlePage.notes.isEmpty())
+        block(titlePage.notes, fonts.regular, Qt::AlignHCenter,
+              std::max(layout.bottomRowTop + layout.creditLineSpacing, r) + layout.notesTopPadding, contentWidth);
+}
+
+// ---- whole files --------------------------------------------------------------------------
+
+QList<PDFContextWriter::Page> PDFExporter::contextPages(const std::vector<PaginatedPage> &pages,
+                                                        const PageGeometry &geometry,
+                                                        const TitlePageLayout &titlePageLayout,
+                                                        const HeaderFooterStyle &headerFooter,
+                                                        const std::optional<SidesHighlight> &sides,
+                                                        const std::optional<QString> &scopeLabel,
+                                                        const QSet<QUuid> &revisedElementIDs)
+{
+    QList<PDFContextWriter::Page> result;
+    result.reserve(qsizetype(pages.size()));
+    int bodyPage = 0;
+    for (const PaginatedPage &page : pages) {
+        if (page.titlePage) {
+            const QRectF box(0, 0, titlePageLayout.pageWidth, titlePageLayout.pageHeight);
+            result.append({box, [info = *page.titlePage, titlePageLayout, scopeLabel](QPainter &painter) {
+                               drawTitlePage(painter, info, titlePageLayout, scopeLabel);
+                           }});
+            continue;
+        }
+        ++bodyPage;
+        const QRectF box(0, 0, geometry.pageWidth, geometry.pageHeight);
+        result.append({box, [page, bodyPage, geometry, headerFooter, sides, box,
+                             revisedElementIDs](QPainter &painter) {
+                           drawBodyPage(painter, page, bodyPage, geometry, headerFooter, sides, box,
+                                        revisedElementIDs);
+                       }});
+    }
+    return result;
+}
+
+bool PDFExporter::export_(const std::vector<PaginatedPage> &pages, const QString &filePath,
+                          const PageGeometry &geometry, const TitlePageLayout &titlePageLayout,
+                          const HeaderFooterStyle &headerFooter, const std::optional<SidesHighlight> &sides,
+                          const std::optional<QString> &scopeLabel, const QSet<QUuid> &revisedElementIDs)
+{
+    return PDFContextWriter::write(filePath, contextPages(pages, geometry, titlePageLayout, headerFooter,
+                                                          sides, scopeLabel, revisedElementIDs));
+}
+
+} // namespace tolvex

@@ -1,0 +1,127 @@
+// Real scripts from other tools: every Fountain and Final Draft file of the shared corpus imports,
+// Windows line ends change nothing, and a Highland export of each script imports back unchanged.
+#include "core/fountain_parser.h"
+#include "core/highland_exporter.h"
+#include "core/text.h"
+#include "document/fdx_importer.h"
+#include "document/fountain_importer.h"
+#include "document/highland_importer.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using namespace tolvex;
+
+namespace {
+
+QStringList corpusFiles(const QString &suffix)
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.") + suffix}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Elements of a parse, flattened through dual-dialogue pairs.
+std::vector<FountainElement> flattened(const std::vector<FountainElement> &elements)
+{
+    std::vector<FountainElement> all;
+    for (const FountainElement &element : elements) {
+        all.push_back(element);
+        for (const auto *side : {&element.left, &element.right}) {
+            if (*side)
+                for (const FountainElement &inner : flattened(**side))
+                    all.push_back(inner);
+        }
+    }
+    return all;
+}
+
+/// Paragraphs of the given type anywhere in an FDX file (dual-dialogue blocks included).
+qsizetype paragraphsOfType(const QByteArray &fdx, const char *type)
+{
+    pugi::xml_document document;
+    document.load_buffer(fdx.data(), std::size_t(fdx.size()));
+    const std::string query = std::string("//Paragraph[@Type='") + type + "']";
+    return qsizetype(document.select_nodes(query.c_str()).size());
+}
+
+qsizetype countOf(const std::vector<FountainElement> &elements, FountainElementType type)
+{
+    return std::count_if(elements.begin(), elements.end(), [&](const FountainElement &e) { return e.type == type; });
+}
+
+} // namespace
+
+TEST(CorpusImport, FountainFilesImportWhateverTheirLineEnds)
+{
+    const QStringList files = corpusFiles(QStringLiteral("fountain"));
+    ASSERT_GE(files.size(), 20);
+    for (const QString &path : files) {
+        const QByteArray bytes = contentsOf(path);
+        const QString name = QFileInfo(path).fileName();
+        ImportPayload payload;
+        ASSERT_NO_THROW(payload = FountainImporter::importFile(FileNode::file(bytes, name))) << name.toStdString();
+        EXPECT_FALSE(text::isBlank(payload.scriptBody)) << name.toStdString();
+        EXPECT_GT(FountainParser::parse(payload.scriptBody).elements.size(), 0u) << name.toStdString();
+
+        // Several files of the corpus were written on Windows: their import must equal that of the
+        // same text with Unix line ends, and the other way round.
+        QByteArray unix = bytes;
+        unix.replace("\r\n", "\n");
+        QByteArray windows = unix;
+        windows.replace("\n", "\r\n");
+        for (const QByteArray &variant : {unix, windows, QByteArray("\xEF\xBB\xBF") + windows}) {
+            const ImportPayload other = FountainImporter::importFile(FileNode::file(variant, name));
+            EXPECT_EQ(other.scriptBody, payload.scriptBody) << name.toStdString();
+            EXPECT_EQ(other.titlePage, payload.titlePage) << name.toStdString();
+        }
+    }
+}
+
+TEST(CorpusImport, FinalDraftFilesKeepEveryHeadingAndSpeaker)
+{
+    const QStringList files = corpusFiles(QStringLiteral("fdx"));
+    ASSERT_GE(files.size(), 5);
+    for (const QString &path : files) {
+        const QByteArray bytes = contentsOf(path);
+        const QString name = QFileInfo(path).fileName();
+        ImportPayload payload;
+        ASSERT_NO_THROW(payload = FDXImporter::importFile(FileNode::file(bytes, name))) << name.toStdString();
+        EXPECT_FALSE(text::isBlank(payload.scriptBody)) << name.toStdString();
+        EXPECT_EQ(payload.importedResources.at(QStringLiteral("fdx")).entry(name)->contents(), bytes);
+
+        const auto elements = flattened(FountainParser::parse(payload.scriptBody).elements);
+        EXPECT_EQ(countOf(elements, FountainElementType::sceneHeading), paragraphsOfType(bytes, "Scene Heading"))
+            << name.toStdString();
+        EXPECT_EQ(countOf(elements, FountainElementType::character), paragraphsOfType(bytes, "Character"))
+            << name.toStdString();
+    }
+}
+
+TEST(CorpusImport, HighlandExportOfEachScriptImportsBack)
+{
+    for (const QString &path : corpusFiles(QStringLiteral("fountain"))) {
+        const QByteArray bytes = contentsOf(path);
+        const QString name = QFileInfo(path).fileName();
+        const ImportPayload fromFountain = FountainImporter::importFile(FileNode::file(bytes, name));
+        const std::optional<QByteArray> highland = HighlandExporter::exportText(bytes, QFileInfo(path).completeBaseName());
+        ASSERT_TRUE(highland) << name.toStdString();
+        const ImportPayload fromHighland = HighlandImporter::importFile(FileNode::file(*highland, name));
+        EXPECT_EQ(fromHighland.scriptBody, fromFountain.scriptBody) << name.toStdString();
+        EXPECT_EQ(fromHighland.titlePage, fromFountain.titlePage) << name.toStdString();
+    }
+}

@@ -1,0 +1,262 @@
+#include "document/tolvex_document.h"
+
+#include "document/notification_center.h"
+#include "package_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+using namespace tolvex::testing;
+
+namespace {
+
+TolvexDocument fullDocument()
+{
+    TolvexDocument document = TolvexDocument::fromPayload(fullPayload());
+    document.suggestedSaveName = QStringLiteral("Night Ferry (Imported)");
+    return document;
+}
+
+/// Counts the notifications of one name while it lives.
+class NotificationCounter
+{
+public:
+    explicit NotificationCounter(const QString &name)
+    {
+        m_connection = QObject::connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted,
+                                        [this, name](const QString &posted) { m_count += posted == name; });
+    }
+    ~NotificationCounter() { QObject::disconnect(m_connection); }
+    [[nodiscard]] int count() const { return m_count; }
+
+private:
+    QMetaObject::Connection m_connection;
+    int m_count = 0;
+};
+
+} // namespace
+
+TEST(TolvexDocument, NewFromEmptyTextHasOnlyDefaults)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const TolvexDocument a = TolvexDocument::fromText(QString());
+    const TolvexDocument b = TolvexDocument::fromText(QString());
+
+    EXPECT_TRUE(a.text.isEmpty());
+    EXPECT_TRUE(a.titlePage.isEmpty());
+    EXPECT_TRUE(a.castProfiles.isEmpty() && a.breakdownOverrides.isEmpty() && a.assetFiles.empty());
+    EXPECT_TRUE(a.schedule.days.isEmpty() && a.attachments.items.empty() && a.draftHistory.entries.empty());
+    EXPECT_FALSE(a.sourceLink || a.storedCoverage || a.storedDeepCoverage || a.storedAskTolvex);
+    EXPECT_EQ(a.sidesHighlightColorHex, QStringLiteral("#FFCC0040"));
+    EXPECT_TRUE(a.suggestedSaveName.isEmpty());
+    EXPECT_GE(a.createdAt, before);
+    EXPECT_NE(a.documentId, b.documentId);
+}
+
+TEST(TolvexDocument, NewFromTextSplitsOffTheTitlePage)
+{
+    const TolvexDocument document =
+        TolvexDocument::fromText(QStringLiteral("Title: Night Ferry\nAuthor: A\n\nINT. HOUSE - DAY\n\nAva waits."));
+    EXPECT_EQ(document.titlePage.title, QStringLiteral("Night Ferry"));
+    EXPECT_EQ(document.titlePage.author, QStringLiteral("A"));
+    EXPECT_EQ(document.text, QStringLiteral("INT. HOUSE - DAY\n\nAva waits."));
+}
+
+TEST(TolvexDocument, ReadsNativeOlderNativeAndFoldersOnly)
+{
+    const FileNode root = fullDocument().fileNode(std::nullopt);
+    for (const ContentType *type :
+         {&ContentType::nativeDocument(), &ContentType::legacyNativeDocument(), &ContentType::genericPackage()})
+        EXPECT_EQ(TolvexDocument::read(*type, root).documentId, fullPayload().documentId) << type->identifier.toStdString();
+
+    for (const ContentType &type : {ContentType::fountain(), ContentType::fdx(), ContentType::highland(), ContentType()}) {
+        try {
+            (void)TolvexDocument::read(type, root);
+            ADD_FAILURE() << type.identifier.toStdString() << " was read";
+        } catch (const DocumentError &error) {
+            EXPECT_EQ(error.kind(), DocumentError::Kind::unsupportedScheme);
+            EXPECT_EQ(error.code(), 262);
+        }
+    }
+    EXPECT_EQ(TolvexDocument::readableContentTypes(),
+              (QList<ContentType>{ContentType::nativeDocument(), ContentType::legacyNativeDocument()}));
+    EXPECT_EQ(TolvexDocument::writableContentTypes(), QList<ContentType>{ContentType::nativeDocument()});
+}
+
+TEST(TolvexDocument, SaveGuardRefusesReadOnlyForeignFormats)
+{
+    const std::vector<std::pair<std::optional<QString>, QString>> cases{
+        {QStringLiteral("Script.FDX"), QStringLiteral("fdx")},
+        {QStringLiteral("Script.fdx"), QStringLiteral("fdx")},
+        {QStringLiteral("my.script.fountain"), QStringLiteral("fountain")},
+        {QStringLiteral("Script.Highland"), QStringLiteral("highland")},
+        {QStringLiteral("Script.qndl"), QString()},
+        {QStringLiteral("notes.txt"), QString()},
+        {QStringLiteral("notes.md"), QString()},
+        {QStringLiteral("fdx"), QString()},
+        {QString(), QString()},
+        {std::nullopt, QString()},
+    };
+    for (const auto &[name, refused] : cases) {
+        const std::string label = name.value_or(QStringLiteral("<none>")).toStdString();
+        try {
+            TolvexDocument::checkWritableDestination(name);
+            EXPECT_TRUE(refused.isEmpty()) << label << " passed";
+        } catch (const DocumentError &error) {
+            EXPECT_FALSE(refused.isEmpty()) << label << " was refused";
+            EXPECT_EQ(error.domain(), QStringLiteral("com.tolvex.document.SafetyGuard"));
+            EXPECT_EQ(error.code(), 1);
+            EXPECT_EQ(error.message(), QStringLiteral("Quendrel can\u2019t save to .%1 files.").arg(refused)) << label;
+            EXPECT_EQ(error.recoverySuggestion(),
+                      QStringLiteral("This format is read-only in Quendrel. Use File \u2192 Save As to save this "
+                                     "document as a Quendrel document (.qndl)."));
+        }
+    }
+    EXPECT_THROW((void)fullDocument().fileNode(QStringLiteral("Night Ferry.fdx")), DocumentError);
+}
+
+TEST(TolvexDocument, SaveAndOpenKeepEveryStoredFieldButTheSuggestedName)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Night Ferry.qndl"));
+    const TolvexDocument document = fullDocument();
+    document.save(path);
+
+    const TolvexDocument opened = TolvexDocument::open(path);
+    EXPECT_TRUE(opened.suggestedSaveName.isEmpty());
+    TolvexDocument expected = document;
+    expected.suggestedSaveName.clear();
+    EXPECT_EQ(opened, expected);
+
+    // Saving over it again swaps the whole package.
+    TolvexDocument edited = opened;
+    edited.text += QStringLiteral("\nINT. FERRY - NIGHT\n");
+    edited.save(path);
+    EXPECT_EQ(TolvexDocument::open(path), edited);
+
+    const TolvexDocument fresh = TolvexDocument::fromText(QStringLiteral("Title: New\n\nINT. HOUSE - DAY"));
+    fresh.save(path);
+    EXPECT_EQ(TolvexDocument::open(path), fresh);
+}
+
+TEST(TolvexDocument, FailedSaveLeavesThePreviousPackageWhole)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Night Ferry.qndl"));
+    const TolvexDocument saved = fullDocument();
+    saved.save(path);
+    const TolvexDocument before = TolvexDocument::open(path);
+
+    // An asset whose name the file system refuses stops the write after the script, the
+    // manifest and part of the side files are already on disk.
+    TolvexDocument failing = before;
+    failing.text = QStringLiteral("A completely different script.");
+    failing.assetFiles.emplace(QString(300, u'z'), FileNode::file("too long a name"));
+    EXPECT_THROW(failing.save(path), FileError);
+
+    EXPECT_EQ(TolvexDocument::open(path), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Night Ferry.qndl")});
+}
+
+TEST(TolvexDocument, SaveGuardWritesNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Night Ferry.fountain"));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write("Title: Night Ferry\n\nINT. HOUSE - DAY\n");
+    original.close();
+
+    EXPECT_THROW(fullDocument().save(path), DocumentError);
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "Title: Night Ferry\n\nINT. HOUSE - DAY\n");
+    EXPECT_THROW((void)TolvexDocument::open(path), DocumentError);
+}
+
+TEST(TolvexDocument, StoredReportsGetUniqueFilesAndRecords)
+{
+    TolvexDocument document = TolvexDocument::fromText(QString());
+    const NotificationCounter notifications(TolvexDocument::supportingMaterialsDidChange());
+
+    document.saveToSupportingMaterials(QString(), QStringLiteral("# Notes"), std::nullopt);
+    document.saveToSupportingMaterials(QString(), QStringLiteral("# Notes"), QByteArray("%PDF"));
+    document.saveToSupportingMaterials(QStringLiteral("Act 1: Setup/Payoff"), std::nullopt, QByteArray("%PDF-1.7"));
+    document.saveToSupportingMaterials(QStringLiteral("Nothing"), std::nullopt, std::nullopt);
+
+    EXPECT_EQ(notifications.count(), 4);
+    ASSERT_EQ(document.attachments.items.size(), 3u);
+    const Attachment &first = document.attachments.items[0];
+    EXPECT_EQ(first.filename, QStringLiteral("Saved.md"));
+    EXPECT_EQ(first.title, QStringLiteral("Saved"));
+    EXPECT_EQ(first.kind, Attachment::Kind::other);
+    EXPECT_EQ(first.category, Attachment::Category::savedReport);
+    EXPECT_EQ(first.renditionMarkdown, QStringLiteral("# Notes"));
+    EXPECT_EQ(document.assetFiles.at(QStringLiteral("Saved.md")).contents(), "# Notes");
+
+    const Attachment &second = document.attachments.items[1];
+    EXPECT_EQ(second.filename, QStringLiteral("Saved-2.md"));   // Markdown wins over PDF bytes
+    EXPECT_EQ(second.kind, Attachment::Kind::other);
+
+    const Attachment &pdf = document.attachments.items[2];
+    EXPECT_EQ(pdf.filename, QStringLiteral("Act 1- Setup-Payoff.pdf"));
+    EXPECT_EQ(pdf.title, QStringLiteral("Act 1: Setup/Payoff"));
+    EXPECT_EQ(pdf.kind, Attachment::Kind::pdf);
+    EXPECT_FALSE(pdf.renditionMarkdown.has_value());
+    EXPECT_EQ(document.assetFiles.at(pdf.filename).contents(), "%PDF-1.7");
+
+    EXPECT_EQ(document.assetFiles.size(), 3u);
+    EXPECT_NE(first.id, second.id);
+}
+
+TEST(TolvexDocument, UniqueAssetFilenameCountsUpBeforeTheExtension)
+{
+    TolvexDocument document = TolvexDocument::fromText(QString());
+    for (const char *taken : {"Coverage.md", "Coverage-2.md", "README", "README-2", "a.b.c", ".hidden"})
+        document.assetFiles.emplace(QString::fromLatin1(taken), FileNode::file(""));
+
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("Fresh.md"), QStringLiteral("Fresh.md")},
+        {QStringLiteral("coverage.md"), QStringLiteral("coverage.md")},   // names are case-sensitive
+        {QStringLiteral("Coverage.md"), QStringLiteral("Coverage-3.md")},
+        {QStringLiteral("README"), QStringLiteral("README-3")},
+        {QStringLiteral("a.b.c"), QStringLiteral("a.b-2.c")},
+        {QStringLiteral(".hidden"), QStringLiteral(".hidden-2")},
+    };
+    for (const auto &[name, expected] : cases)
+        EXPECT_EQ(document.uniqueAssetFilename(name), expected) << name.toStdString();
+}
+
+TEST(TolvexDocument, MaterialTitlesBecomeFileNameBases)
+{
+    const QString hundred = QString(50, u'a') + QString(50, u'b');
+    const QString flags = QString(61, u'x').replace(0, 1, QStringLiteral("\U0001F1EB\U0001F1F7"));
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("Coverage: Draft 2"), QStringLiteral("Coverage- Draft 2")},
+        {QStringLiteral("Cast/Crew\\Notes"), QStringLiteral("Cast-Crew-Notes")},
+        {QStringLiteral("///"), QStringLiteral("---")},
+        {QStringLiteral("  spaced. "), QStringLiteral("  spaced. ")},
+        {QString(), QStringLiteral("Saved")},
+        {hundred, hundred.left(60)},
+        // A flag is one character made of four UTF-16 units; it is never cut in half.
+        {flags, flags.left(63)},
+    };
+    for (const auto &[title, expected] : cases)
+        EXPECT_EQ(sanitizedMaterialTitle(title), expected) << title.toStdString();
+}
+
+TEST(TolvexDocument, ApplicationVersionFallsBackToUnknown)
+{
+    const QString saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(applicationVersionString(), QStringLiteral("unknown"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.3"));
+    EXPECT_EQ(applicationVersionString(), QStringLiteral("2.3"));
+    QCoreApplication::setApplicationVersion(saved);
+}

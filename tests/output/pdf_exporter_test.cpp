@@ -1,0 +1,472 @@
+// The screenplay PDF read back with poppler: pages, numbers, margins, sides highlighting.
+#include "output/pdf_exporter.h"
+
+#include "core/fountain_parser.h"
+#include "pdf_reading.h"
+
+#include "test_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+using testing::findWord;
+using testing::loadPdf;
+using testing::pageLines;
+using testing::pageSize;
+using testing::pageWords;
+using testing::PdfWord;
+
+/// Body text of a standard page: 108 to 540 across, 72 to 720 down.
+constexpr double kLeft = 108;
+constexpr double kRight = 540;
+constexpr double kTop = 72;
+constexpr double kBottom = 720;
+/// Word boxes come from the font's ascent and descent, which reach past a 12-point line.
+constexpr double kVerticalSlack = 4;
+
+std::vector<PaginatedPage> paginated(const QString &fountain)
+{
+    const ParsedFountain parsed = FountainParser::parse(fountain);
+    return PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), true);
+}
+
+struct Export
+{
+    std::optional<PDFExporter::SidesHighlight> sides;
+    std::optional<QString> scopeLabel;
+    QSet<QUuid> revised;
+};
+
+std::unique_ptr<Poppler::Document> exported(const QTemporaryDir &dir, const std::vector<PaginatedPage> &pages,
+                                            const Export &options = {})
+{
+    const QString path = dir.filePath(QStringLiteral("script.pdf"));
+    if (!PDFExporter::export_(pages, path, PageGeometry::standard(), TitlePageLayout::standard(),
+                              HeaderFooterStyle::standard(), options.sides, options.scopeLabel,
+                              options.revised))
+        return nullptr;
+    return loadPdf(path);
+}
+
+QString numberedActions(int count)
+{
+    QString script;
+    for (int i = 1; i <= count; ++i)
+        script += QStringLiteral("Line %1 of the action.\n\n").arg(i);
+    return script;
+}
+
+/// The share of the pixels in `box` (shrunk to its core) that show the colour.
+double colourShare(const QImage &image, const QRectF &box, const QColor &colour)
+{
+    const QRect core = box.adjusted(1, 3, -1, -3).toAlignedRect().intersected(image.rect());
+    int matching = 0;
+    for (int y = core.top(); y <= core.bottom(); ++y) {
+        for (int x = core.left(); x <= core.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < 12 && qAbs(pixel.green() - colour.green()) < 12
+                && qAbs(pixel.blue() - colour.blue()) < 12)
+                ++matching;
+        }
+    }
+    const int all = core.width() * core.height();
+    return all > 0 ? double(matching) / all : 0;
+}
+
+TEST(PdfExporter, NormalizedCueNameKeepsTheBareName)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("DAVE (V.O.)"), QStringLiteral("DAVE")},
+        {QStringLiteral("^BOB (CONT'D)"), QStringLiteral("BOB")},
+        {QStringLiteral("@McCLANE"), QStringLiteral("McCLANE")},
+        {QStringLiteral("ANN (O.S.) (CONT'D)  "), QStringLiteral("ANN")},
+        {QStringLiteral("\tMARY JANE "), QStringLiteral("MARY JANE")},
+        {QStringLiteral("(V.O.)"), QString()},
+    };
+    for (const auto &[cue, name] : cases)
+        EXPECT_EQ(PDFExporter::normalizedCueName(cue), name) << cue.toStdString();
+}
+
+TEST(PdfExporter, TitlePageTakesNoNumberAndBodyPagesAreNumberedFromTheSecond)
+{
+    const auto pages = paginated(QStringLiteral("Title: *The* Long Night\nAuthor: Ann Writer\n\n")
+                                 + numberedActions(60));
+    ASSERT_EQ(pages.size(), 4u);   // title page and three body pages
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), 4);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_EQ(pageSize(*document, page), QSizeF(612, 792));
+
+    const QStringList title = pageLines(*document, 0);
+    ASSERT_GE(title.size(), 2);
+    EXPECT_EQ(title.at(0), QStringLiteral("THE LONG NIGHT"));
+    EXPECT_EQ(title.at(1), QStringLiteral("Ann Writer"));
+    const PdfWord night = findWord(*document, 0, QStringLiteral("NIGHT"));
+    EXPECT_NEAR(findWord(*document, 0, QStringLiteral("THE")).box.left() + night.box.right(), 2 * 324, 1);
+
+    struct Case { int pdfPage; QString number; };
+    const Case cases[] = {{1, QString()}, {2, QStringLiteral("2.")}, {3, QStringLiteral("3.")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pdfPage);
+        const QList<PdfWord> words = pageWords(*document, c.pdfPage);
+        const auto inHeader = std::count_if(words.begin(), words.end(),
+                                            [](const PdfWord &word) { return word.box.bottom() < kTop; });
+        if (c.number.isEmpty()) {
+            EXPECT_EQ(inHeader, 0);
+            continue;
+        }
+        EXPECT_EQ(inHeader, 1);
+        const QRectF box = findWord(*document, c.pdfPage, c.number).box;
+        // "2." is 14.4 points wide; rounded up to 15 it starts at 612 - 72 - 15.
+        EXPECT_NEAR(box.left(), 525, 0.6);
+        EXPECT_GT(box.top(), 24);
+        EXPECT_LT(box.bottom(), 44);
+    }
+}
+
+TEST(PdfExporter, TitlePageBlocksSitAtTheirLayoutPositions)
+{
+    const auto pages = paginated(QStringLiteral(
+        "Title: Big **Night**\nCredit: written by\nAuthor: Ann\nSource: from the novel\n"
+        "Episode: Pilot\nDraft date: 1 May 2026\nRevision: Blue\nContact: Ann Writer\n    12 Street\n"
+        "Notes: Private\nFormat: short\n\nINT. HOUSE - DAY\n"));
+    ASSERT_TRUE(pages.front().titlePage);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages, {std::nullopt, QStringLiteral("Scenes 1-3"), {}});
+    ASSERT_TRUE(document);
+
+    enum class Edge { Centre, Left, Right };
+    struct Case { QString word; Edge edge; double at; double top; };
+    // Word boxes start at the top of their line; centred words are checked by the centre of
+    // their line, which the layout puts on x = 324.
+    const Case cases[] = {
+        {QStringLiteral("BIG"), Edge::Left, 324 - 4.5 * 7.2, 252},
+        {QStringLiteral("Scenes"), Edge::Left, 324 - 5 * 7.2, 252 + 14 + 4},
+        {QStringLiteral("written"), Edge::Left, 324 - 5 * 7.2, 288},
+        {QStringLiteral("Ann"), Edge::Left, 324 - 1.5 * 7.2, 302},
+        {QStringLiteral("novel"), Edge::Right, 324 + 7 * 7.2, 316 + 14},
+        {QStringLiteral("Pilot"), Edge::Left, 324 - 2.5 * 7.2, 344},
+        {QStringLiteral("Format:"), Edge::Left, 324 - 6.5 * 7.2, 358 + 18},
+        {QStringLiteral("Writer"), Edge::Right, 108 + 10 * 7.2, 648},
+        {QStringLiteral("Street"), Edge::Right, 108 + 9 * 7.2, 664},
+        {QStringLiteral("2026"), Edge::Right, 540, 648},
+        {QStringLiteral("Blue"), Edge::Right, 540, 662},
+        {QStringLiteral("Private"), Edge::Left, 324 - 3.5 * 7.2, 676 + 14},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const QRectF box = findWord(*document, 0, c.word).box;
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(c.edge == Edge::Right ? box.right() : box.left(), c.at, 0.8);
+        EXPECT_NEAR(box.top(), c.top, 1);
+    }
+    // Only the body pages are numbered, and nothing else is drawn on the title page.
+    EXPECT_EQ(pageWords(*document, 0).size(), 22);
+}
+
+TEST(PdfExporter, EmphasisMarkersAndInlineNotesNeverReachThePage)
+{
+    const auto pages = paginated(QStringLiteral(
+        "INT. HOUSE - DAY\n\n**Bold** and _under_ words [[hidden remark]] here.\n\n[[Whole note]]\n"));
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(pageLines(*document, 0),
+              (QStringList{QStringLiteral("INT. HOUSE - DAY"), QStringLiteral("Bold and under words here."),
+                           QStringLiteral("[[ Whole note ]]")}));
+
+    // A note element keeps its brackets on a pale pink ground, right under the action.
+    const QRectF note = findWord(*document, 0, QStringLiteral("Whole")).box;
+    EXPECT_NEAR(note.top() - findWord(*document, 0, QStringLiteral("Bold")).box.top(), 12, 1);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    const QImage image = page->renderToImage(72, 72);
+    EXPECT_GT(colourShare(image, note, QColor(255, 217, 224)), 0.4);
+    EXPECT_EQ(colourShare(image, findWord(*document, 0, QStringLiteral("Bold")).box, QColor(255, 217, 224)), 0);
+}
+
+TEST(PdfExporter, SceneNumbersSitInBothMarginsAndRevisedElementsGetAnAsterisk)
+{
+    auto pages = paginated(QStringLiteral("INT. HOUSE - DAY #12A#\n\nShe waits.\n\nHe comes in.\n"));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].items.size(), 3u);
+    const QSet<QUuid> revised = {pages[0].items[0].element.id, pages[0].items[2].element.id};
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages, {std::nullopt, std::nullopt, revised});
+    ASSERT_TRUE(document);
+
+    QList<QRectF> numbers;
+    QList<QRectF> marks;
+    for (const PdfWord &word : pageWords(*document, 0)) {
+        if (word.text == QStringLiteral("12A"))
+            numbers.append(word.box);
+        if (word.text == QStringLiteral("*"))
+            marks.append(word.box);
+    }
+    ASSERT_EQ(numbers.size(), 2);
+    std::sort(numbers.begin(), numbers.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    EXPECT_NEAR(numbers[0].left(), 36, 0.6);
+    EXPECT_NEAR(numbers[1].right(), 576, 0.6);
+
+    const QRectF heading = findWord(*document, 0, QStringLiteral("HOUSE")).box;
+    const QRectF lastAction = findWord(*document, 0, QStringLiteral("comes")).box;
+    EXPECT_NEAR(numbers[0].top(), heading.top(), 0.5);
+    ASSERT_EQ(marks.size(), 2);
+    std::sort(marks.begin(), marks.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    for (const QRectF &mark : marks)
+        EXPECT_NEAR(mark.left(), 584, 0.6);
+    EXPECT_NEAR(marks[0].top(), heading.top(), 0.5);
+    EXPECT_NEAR(marks[1].top(), lastAction.top(), 0.5);
+}
+
+TEST(PdfExporter, EachElementKindSitsInItsColumnWithItsAlignment)
+{
+    const auto pages = paginated(QStringLiteral(
+        "INT. HALL - DAY\n\nWalk in.\nSecond line.\n\n> MIDDLE <\n\nANNA\n(softly)\nWords.\n\nCUT TO:\n"));
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+
+    enum class Edge { Left, Right, Centre };
+    struct Case { QString word; Edge edge; double at; double lineTop; };
+    // Line tops: the heading at the top margin, a blank line before action, centered, cue and
+    // transition, none before parenthetical and dialogue.
+    const Case cases[] = {
+        {QStringLiteral("INT."), Edge::Left, 108, 72},
+        {QStringLiteral("Walk"), Edge::Left, 108, 96},
+        {QStringLiteral("Second"), Edge::Left, 108, 108},
+        {QStringLiteral("MIDDLE"), Edge::Centre, 108 + 215, 132},
+        {QStringLiteral("ANNA"), Edge::Left, 108 + 168, 156},
+        {QStringLiteral("(softly)"), Edge::Left, 108 + 120, 168},
+        {QStringLiteral("Words."), Edge::Left, 108 + 72, 180},
+        {QStringLiteral("TO:"), Edge::Right, 108 + 430, 204},
+    };
+    const double boxTopInLine = findWord(*document, 0, QStringLiteral("INT.")).box.top() - 72;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const QRectF box = findWord(*document, 0, c.word).box;
+        ASSERT_FALSE(box.isEmpty());
+        const double x = c.edge == Edge::Left ? box.left() : c.edge == Edge::Right ? box.right() : box.center().x();
+        EXPECT_NEAR(x, c.at, 0.6);
+        EXPECT_NEAR(box.top() - boxTopInLine, c.lineTop, 0.6);
+    }
+}
+
+TEST(PdfExporter, FirstElementStartsAtTheTopMarginAndAFullPageEndsAtTheBottomMargin)
+{
+    // A two-line action and 26 one-line actions, each after a blank line, fill the 648-point
+    // body exactly: 24 + 26 * 24.
+    const QString opening = QStringLiteral("Opening words that run well past one line of action text, so two.\n\n");
+    auto pages = paginated(opening + numberedActions(27));
+    ASSERT_GE(pages.size(), 2u);
+    ASSERT_EQ(pages[0].items.size(), 27u);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+
+    const QRectF first = findWord(*document, 0, QStringLiteral("Opening")).box;
+    const QRectF last = findWord(*document, 0, QStringLiteral("26")).box;
+    EXPECT_GE(first.top(), kTop - kVerticalSlack);
+    EXPECT_LT(first.top(), kTop + 6);
+    EXPECT_LE(last.bottom(), kBottom + kVerticalSlack);
+    EXPECT_GT(last.bottom(), kBottom - 12);
+    // The next page starts at its top margin too.
+    EXPECT_LT(findWord(*document, 1, QStringLiteral("27")).box.top(), kTop + 6);
+}
+
+TEST(PdfExporter, LyricsAndDualDialogueStayInsideTheirColumns)
+{
+    const QString longLyric = QStringLiteral("~Oh the river runs and the river bends and the river never ever ends at all\n\n");
+    const QString dual = QStringLiteral(
+        "BOB\nThis is a long enough speech to wrap inside the narrow column of the left side.\n\n"
+        "ALICE ^\nAnd here is my answer, which is also long enough to wrap in the right column.\n\n");
+    const auto pages = paginated(longLyric + dual);
+    ASSERT_EQ(pages.size(), 1u);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+
+    const QStringList lines = pageLines(*document, 0);
+    ASSERT_GE(lines.size(), 2);
+    // 358 points hold 49 characters; at the 430 of action the first 57 would share a line.
+    EXPECT_EQ(lines.at(0), QStringLiteral("Oh the river runs and the river bends and the"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("river never ever ends at all"));
+
+    const double columnTop = findWord(*document, 0, QStringLiteral("BOB")).box.top();
+    EXPECT_NEAR(findWord(*document, 0, QStringLiteral("ALICE")).box.top(), columnTop, 0.5);
+    int left = 0;
+    int right = 0;
+    for (const PdfWord &word : pageWords(*document, 0)) {
+        SCOPED_TRACE(word.text.toStdString());
+        if (word.box.top() < columnTop - 1) {
+            EXPECT_GE(word.box.left(), kLeft + 72 - 0.5);
+            EXPECT_LE(word.box.right(), kRight + 0.5);
+            continue;
+        }
+        if (word.box.left() < kLeft + 209) {
+            ++left;
+            EXPECT_GE(word.box.left(), kLeft - 0.5);
+            EXPECT_LE(word.box.right(), kLeft + 209 + 0.5);
+        } else {
+            ++right;
+            EXPECT_GE(word.box.left(), kLeft + 221 - 0.5);
+            EXPECT_LE(word.box.right(), kLeft + 221 + 209 + 0.5);
+        }
+    }
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
+}
+
+TEST(PdfExporter, SidesHighlightEverySpeechOfTheCharacterUnderAnyAlias)
+{
+    const auto pages = paginated(QStringLiteral(
+        "INT. STUDIO - NIGHT\n\n"
+        "DAVE (V.O.)\n(quietly)\nHighlighted words here.\n\n"
+        "BOB\nPlain reply there.\n\n"
+        "Action ends nothing.\n\n"
+        "DAVID\nSecond marked speech.\n\n"
+        "Closing action line.\n"));
+    CastProfiles profiles;
+    profiles[QStringLiteral("DAVID")] = CastProfile();
+    profiles[QStringLiteral("DAVE")].aliasOf = QStringLiteral("DAVID");
+    const QColor colour(40, 170, 255);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages, {PDFExporter::SidesHighlight{QStringLiteral("DAVID"),
+                                                                         CastAliasResolver(profiles), colour},
+                                               std::nullopt, {}});
+    ASSERT_TRUE(document);
+
+    EXPECT_EQ(pageLines(*document, 0),
+              (QStringList{QStringLiteral("INT. STUDIO - NIGHT"), QStringLiteral("DAVE (V.O.)"),
+                           QStringLiteral("(quietly)"), QStringLiteral("Highlighted words here."),
+                           QStringLiteral("BOB"), QStringLiteral("Plain reply there."),
+                           QStringLiteral("Action ends nothing."), QStringLiteral("DAVID"),
+                           QStringLiteral("Second marked speech."), QStringLiteral("Closing action line.")}));
+
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    const QImage image = page->renderToImage(72, 72);
+    ASSERT_FALSE(image.isNull());
+    struct Case { QString word; bool marked; };
+    const Case cases[] = {
+        {QStringLiteral("DAVE"), true},     {QStringLiteral("(quietly)"), true},
+        {QStringLiteral("Highlighted"), true}, {QStringLiteral("DAVID"), true},
+        {QStringLiteral("Second"), true},   {QStringLiteral("BOB"), false},
+        {QStringLiteral("Plain"), false},   {QStringLiteral("Action"), false},
+        {QStringLiteral("Closing"), false}, {QStringLiteral("STUDIO"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const double share = colourShare(image, findWord(*document, 0, c.word).box, colour);
+        if (c.marked)
+            EXPECT_GT(share, 0.4);
+        else
+            EXPECT_EQ(share, 0);
+    }
+}
+
+TEST(PdfExporter, SidesFollowASpeechAcrossThePageBreak)
+{
+    QString speech;
+    for (int i = 1; i <= 10; ++i)
+        speech += QStringLiteral("Sentence number %1 is here. ").arg(i);
+    const auto pages = paginated(numberedActions(24) + QStringLiteral("DAVE\n") + speech.trimmed()
+                                 + QStringLiteral("\n\nBOB\nNot me.\n"));
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].items.back().element.type, FountainElementType::more);
+    const QColor colour(40, 170, 255);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages, {PDFExporter::SidesHighlight{QStringLiteral("DAVE"), {}, colour},
+                                               std::nullopt, {}});
+    ASSERT_TRUE(document);
+
+    struct Case { int page; QString word; bool marked; };
+    const Case cases[] = {
+        {0, QStringLiteral("DAVE"), true},     {0, QStringLiteral("(MORE)"), true},
+        {0, QStringLiteral("Sentence"), true}, {0, QStringLiteral("24"), false},
+        {1, QStringLiteral("DAVE"), true},     {1, QStringLiteral("(CONT'D)"), true},
+        {1, QStringLiteral("Sentence"), true}, {1, QStringLiteral("BOB"), false},
+        {1, QStringLiteral("Not"), false},
+    };
+    std::vector<QImage> images;
+    for (int page = 0; page < 2; ++page)
+        images.push_back(document->page(page)->renderToImage(72, 72));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        const QRectF box = findWord(*document, c.page, c.word).box;
+        ASSERT_FALSE(box.isEmpty());
+        const double share = colourShare(images[size_t(c.page)], box, colour);
+        if (c.marked)
+            EXPECT_GT(share, 0.4);
+        else
+            EXPECT_EQ(share, 0);
+    }
+}
+
+TEST(PdfExporter, CorpusScriptsStayInsideTheMargins)
+{
+    const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR);
+    const QStringList scripts = {
+        QStringLiteral("/fountain/eb-screenplay_template.fountain"),
+        QStringLiteral("/fountain/aw-samples-brick_and_steel.fountain"),
+        QStringLiteral("/fountain/aw-test-jp.fountain"),
+        QStringLiteral("/long-120.fountain"),
+    };
+    for (const QString &script : scripts) {
+        SCOPED_TRACE(script.toStdString());
+        QFile file(corpus + script);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto pages = paginated(QString::fromUtf8(file.readAll()));
+        QSet<QString> sceneNumbers;
+        for (const PaginatedPage &page : pages) {
+            for (const PaginatedItem &item : page.items) {
+                if (item.element.sceneNumber)
+                    sceneNumbers.insert(*item.element.sceneNumber);
+            }
+        }
+        QTemporaryDir dir;
+        const auto document = exported(dir, pages);
+        ASSERT_TRUE(document);
+        ASSERT_EQ(document->numPages(), int(pages.size()));
+        for (int index = 0; index < document->numPages(); ++index) {
+            if (pages[size_t(index)].titlePage)
+                continue;
+            for (const PdfWord &word : pageWords(*document, index)) {
+                const QRectF &box = word.box;
+                const bool inBody = box.left() >= kLeft - 0.5 && box.right() <= kRight + 0.5
+                    && box.top() >= kTop - kVerticalSlack && box.bottom() <= kBottom + kVerticalSlack;
+                const bool pageNumber = box.bottom() < kTop && box.right() <= kRight + 0.5;
+                const bool sceneNumber = sceneNumbers.contains(word.text) && box.left() >= 35.5
+                    && box.right() <= 576.5;
+                EXPECT_TRUE(inBody || pageNumber || sceneNumber)
+                    << "page " << index + 1 << ": '" << word.text.toStdString() << "' at " << box.left()
+                    << ", " << box.top() << " - " << box.right() << ", " << box.bottom();
+            }
+        }
+    }
+}
+
+TEST(PdfExporter, NoPagesGiveOneBlankPageAndAnUnwritablePathFails)
+{
+    QTemporaryDir dir;
+    const auto document = exported(dir, {});
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->numPages(), 1);
+    EXPECT_EQ(pageSize(*document, 0), QSizeF(612, 792));
+    EXPECT_TRUE(pageWords(*document, 0).isEmpty());
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+    EXPECT_FALSE(PDFExporter::export_(paginated(QStringLiteral("Some action.\n")), dir.filePath(QStringLiteral("folder.pdf")),
+                                      PageGeometry::standard(), TitlePageLayout::standard(),
+                                      HeaderFooterStyle::standard(), std::nullopt, std::nullopt, {}));
+}
+
+} // namespace
+} // namespace tolvex

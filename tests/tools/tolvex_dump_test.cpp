@@ -1,0 +1,158 @@
+// tolvex-dump run as a process on a small Windows-saved script: the JSON shape of each command
+// and the error paths.
+#include "core/fountain_line_classifier.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFixture = QStringLiteral(TOLVEX_TEST_DATA_DIR "/dump/night-ferry.fountain");
+
+struct DumpRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+DumpRun dump(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TOLVEX_DUMP_PATH), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+QJsonDocument dumpJson(const QString &command)
+{
+    const DumpRun run = dump({command, kFixture});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return document;
+}
+
+QJsonObject object(std::initializer_list<QPair<QString, QJsonValue>> members)
+{
+    return QJsonObject(members);
+}
+
+QStringList types(const QJsonArray &elements)
+{
+    QStringList out;
+    for (const QJsonValue &element : elements)
+        out.append(element.toObject().value(QStringLiteral("type")).toString());
+    return out;
+}
+
+} // namespace
+
+TEST(TolvexDump, ParsePrintsTitlePageAndElements)
+{
+    const QJsonObject root = dumpJson(QStringLiteral("parse")).object();
+    EXPECT_EQ(root.keys(), (QStringList{"elements", "titlePage"}));
+    EXPECT_EQ(root.value("titlePage").toObject(),
+              object({{"title", "Night Ferry"}, {"author", "Ann\nBen"},
+                      {"customFields", QJsonArray{QJsonArray{"Format", "Pilot"}}}}));
+
+    const QJsonArray elements = root.value("elements").toArray();
+    EXPECT_EQ(types(elements), (QStringList{"section", "sceneHeading", "action", "character", "parenthetical",
+                                           "dialogue", "character", "dialogue", "transition", "sceneHeading",
+                                           "action"}));
+    ASSERT_EQ(elements.size(), 11);
+    EXPECT_EQ(elements[0].toObject(), object({{"type", "section"}, {"text", "Act One"}, {"level", 1}}));
+    EXPECT_EQ(elements[1].toObject(),
+              object({{"type", "sceneHeading"}, {"text", "INT. FERRY DECK - NIGHT"}, {"sceneNumber", "1"}}));
+    EXPECT_EQ(elements[2].toObject(), object({{"type", "action"}, {"text", "Rain hammers the deck."}}));
+    EXPECT_EQ(elements[3].toObject(), object({{"type", "character"}, {"text", "ANNA"}, {"dual", true}}));
+    EXPECT_EQ(elements[6].toObject(), object({{"type", "character"}, {"text", "BEN"}, {"dual", true}}));
+}
+
+TEST(TolvexDump, ClassifyPrintsOneLineTypePerBodyLine)
+{
+    const QJsonArray lines = dumpJson(QStringLiteral("classify")).array();
+    // The body after the title block: 18 lines and the empty one after the final line break.
+    ASSERT_EQ(lines.size(), 19);
+    for (const QJsonValue &line : lines)
+        EXPECT_TRUE(tolvex::lineTypeFromRaw(line.toString())) << line.toString().toStdString();
+    EXPECT_EQ(lines[0].toString(), "section");
+    EXPECT_EQ(lines[2].toString(), "scene");
+    EXPECT_EQ(lines[6].toString(), "character");
+    EXPECT_EQ(lines[18].toString(), "blank");
+}
+
+TEST(TolvexDump, PaginatePrintsPagesRuntimeAndStructure)
+{
+    const QJsonObject root = dumpJson(QStringLiteral("paginate")).object();
+    EXPECT_EQ(root.keys(), (QStringList{"bodyPages", "pages", "runtimeBand", "structure"}));
+    EXPECT_EQ(root.value("bodyPages").toInt(), 1);
+    EXPECT_TRUE(root.value("runtimeBand").isString());
+
+    const QJsonArray pages = root.value("pages").toArray();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].toArray(), QJsonArray{object({{"type", "titlePage"}})});
+    const QJsonArray items = pages[1].toArray();
+    EXPECT_EQ(types(items), (QStringList{"sceneHeading", "action", "dualDialogue", "transition", "sceneHeading",
+                                        "action"}));
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[0].toObject().value("sceneIndex"), QJsonValue(0));
+    EXPECT_EQ(items[4].toObject().value("sceneIndex"), QJsonValue(1));
+    EXPECT_FALSE(items[1].toObject().contains("sceneIndex"));
+    const QJsonObject dual = items[2].toObject();
+    EXPECT_EQ(types(dual.value("left").toArray()), (QStringList{"character", "parenthetical", "dialogue"}));
+    EXPECT_EQ(types(dual.value("right").toArray()), (QStringList{"character", "dialogue"}));
+
+    const QJsonObject structure = root.value("structure").toObject();
+    EXPECT_EQ(structure.value("totalPages").toInt(), 1);
+    EXPECT_EQ(structure.value("beats").toArray().size(), 5);
+    const QJsonArray acts = structure.value("acts").toArray();
+    ASSERT_EQ(acts.size(), 3);
+    EXPECT_EQ(acts[0].toObject().value("name").toString(), "Act I");
+    // Both scenes start on body page 1 (the title page is not counted).
+    EXPECT_EQ(acts[0].toObject().value("sceneCount").toInt(), 2);
+    const QJsonObject beat = structure.value("beats").toArray()[0].toObject();
+    EXPECT_EQ(beat.value("sceneHeading").toString(), "EXT. HARBOUR - DAWN");
+    EXPECT_EQ(beat.value("sceneStartPage").toInt(), 1);
+}
+
+TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString latin1 = dir.filePath("latin1.fountain");
+    {
+        QFile file(latin1);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Caf\xe9 scene\n");
+    }
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        QString message;   // part of the error text
+    };
+    const Case cases[] = {
+        {"missing file", {"parse", dir.filePath("nowhere.fountain")}, 1, "nowhere.fountain"},
+        {"not UTF-8", {"paginate", latin1}, 1, "Could not decode file as UTF-8 text."},
+        {"directory", {"classify", dir.path()}, 1, "The Fountain file is not a regular file."},
+        {"unknown command", {"render", kFixture}, 2, "usage"},
+        {"missing file argument", {"parse"}, 2, "usage"},
+    };
+    for (const auto &c : cases) {
+        const DumpRun run = dump(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.message)) << c.name << ": " << run.err.toStdString();
+    }
+}

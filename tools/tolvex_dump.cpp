@@ -1,0 +1,197 @@
+// tolvex-dump: prints as JSON what the engines make of a Fountain file (its parse, the class of
+// each line, its pages), so a script's layout can be inspected and compared from the command line.
+#include "core/fountain_element.h"
+#include "core/fountain_line_classifier.h"
+#include "core/fountain_parser.h"
+#include "core/json_coding.h"
+#include "core/page_geometry.h"
+#include "core/pagination_engine.h"
+#include "core/runtime_estimator.h"
+#include "core/structure_analyzer.h"
+#include "document/file_node.h"
+#include "document/fountain_importer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+using namespace tolvex;
+
+namespace {
+
+constexpr const char *kUsage = "usage: tolvex-dump parse|classify|paginate FILE\n";
+
+/// The script as an import would take it in: the title page apart and the body as the editor
+/// holds it.
+struct Script
+{
+    TitlePageInfo titlePage;
+    QString body;
+};
+
+Script readScript(const QString &path)
+{
+    // A link named on the command line is read through, as any command-line tool would.
+    const QFileInfo info(path);
+    const QString target = info.exists() ? info.canonicalFilePath() : path;
+    const ImportPayload payload = FountainImporter::importFile(FileNode::readFrom(target));
+    return {payload.titlePage, payload.scriptBody};
+}
+
+QJsonObject titlePageJson(const TitlePageInfo &page)
+{
+    QJsonObject out;
+    const QJsonObject all = page.toJson();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it.value().isString() && !it.value().toString().isEmpty())
+            out.insert(it.key(), it.value());
+    }
+    QJsonArray custom;
+    for (const TitlePageField &field : page.customFields)
+        custom.append(QJsonArray{field.key, field.value});
+    if (!custom.isEmpty())
+        out.insert(QStringLiteral("customFields"), custom);
+    return out;
+}
+
+QJsonArray elementsJson(const std::vector<FountainElement> &elements);
+
+QJsonObject elementJson(const FountainElement &element)
+{
+    QJsonObject out{{QStringLiteral("type"), rawValue(element.type)}, {QStringLiteral("text"), element.text}};
+    if (element.sceneNumber)
+        out.insert(QStringLiteral("sceneNumber"), *element.sceneNumber);
+    if (element.level)
+        out.insert(QStringLiteral("level"), *element.level);
+    if (element.dual)
+        out.insert(QStringLiteral("dual"), true);
+    if (element.left)
+        out.insert(QStringLiteral("left"), elementsJson(*element.left));
+    if (element.right)
+        out.insert(QStringLiteral("right"), elementsJson(*element.right));
+    return out;
+}
+
+QJsonArray elementsJson(const std::vector<FountainElement> &elements)
+{
+    QJsonArray out;
+    for (const FountainElement &element : elements)
+        out.append(elementJson(element));
+    return out;
+}
+
+/// The parse the window works with: the body's elements under the imported title page.
+ParsedFountain parsed(const Script &script)
+{
+    ParsedFountain result = FountainParser::parse(script.body);
+    result.titlePage = script.titlePage;
+    return result;
+}
+
+QByteArray dumpParse(const Script &script)
+{
+    const ParsedFountain parse = parsed(script);
+    return json::encode(QJsonObject{{QStringLiteral("titlePage"), titlePageJson(parse.titlePage)},
+                                    {QStringLiteral("elements"), elementsJson(parse.elements)}});
+}
+
+QByteArray dumpClassify(const Script &script)
+{
+    QJsonArray out;
+    for (const LineType type : FountainLineClassifier::classify(script.body))
+        out.append(rawValue(type));
+    return json::encode(out);
+}
+
+QByteArray dumpPaginate(const Script &script)
+{
+    const ParsedFountain parse = parsed(script);
+    const std::vector<PaginatedPage> pages =
+        PaginationEngine::paginate(parse.elements, parse.titlePage, PageGeometry::standard(), false);
+    const int bodyPages = PaginationEngine::bodyPageCount(pages);
+
+    QJsonArray pagesJson;
+    std::vector<StructureAnalyzer::SceneAnchor> anchors;
+    int bodyPage = 0;
+    for (const PaginatedPage &page : pages) {
+        if (page.titlePage) {
+            pagesJson.append(QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("titlePage")}}});
+            continue;
+        }
+        ++bodyPage;
+        QJsonArray items;
+        for (const PaginatedItem &item : page.items) {
+            QJsonObject itemJson = elementJson(item.element);
+            if (item.sceneIndex)
+                itemJson.insert(QStringLiteral("sceneIndex"), *item.sceneIndex);
+            items.append(itemJson);
+            // Scenes are anchored on the body page their heading stands on, as the script
+            // report hands them to the structure view.
+            if (item.element.type == FountainElementType::sceneHeading)
+                anchors.push_back({item.element.sceneNumber.value_or(QString()), item.element.text, bodyPage});
+        }
+        pagesJson.append(items);
+    }
+    return json::encode(QJsonObject{
+        {QStringLiteral("pages"), pagesJson},
+        {QStringLiteral("bodyPages"), bodyPages},
+        {QStringLiteral("runtimeBand"), RuntimeEstimator::band(parse.elements, bodyPages)},
+        {QStringLiteral("structure"), StructureAnalyzer::analyze(anchors, bodyPages).toJson()},
+    });
+}
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "tolvex-dump: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const QString &command = arguments[1];
+    QByteArray (*dump)(const Script &) = nullptr;
+    if (command == u"parse")
+        dump = dumpParse;
+    else if (command == u"classify")
+        dump = dumpClassify;
+    else if (command == u"paginate")
+        dump = dumpPaginate;
+    if (!dump) {
+        printError(QStringLiteral("unknown command \"%1\"").arg(command));
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    const QString &path = arguments[2];
+    QByteArray output;
+    try {
+        output = dump(readScript(path));
+    } catch (const ImportError &error) {
+        printError(path + QStringLiteral(": ") + error.message());
+        return 1;
+    } catch (const FileError &error) {
+        printError(error.message());
+        return 1;
+    } catch (const std::exception &error) {
+        printError(path + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+    if (std::fwrite(output.constData(), 1, size_t(output.size()), stdout) != size_t(output.size())
+        || std::fflush(stdout) != 0) {
+        printError(QStringLiteral("could not write the output"));
+        return 1;
+    }
+    return 0;
+}
