@@ -302,22 +302,22 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
                 continue;
             const QString alignment = attribute(paragraph, "Alignment").value_or(QString());
             if (alignment == u"Center" && isCreditPhrase(text)) {
-                lines << QStringLiteral("Credit: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Credit"), text);
                 previousWasCredit = true;
                 continue;
             }
             if (alignment == u"Center" && previousWasCredit && !authorSeen) {
-                lines << QStringLiteral("Author: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Author"), text);
                 authorSeen = true;
             } else if (alignment == u"Center") {
-                lines << (titleSeen ? QStringLiteral("Notes: ") : QStringLiteral("Title: ")) + text;
+                lines << FDXImporter::titlePageLine(titleSeen ? QStringLiteral("Notes") : QStringLiteral("Title"), text);
                 titleSeen = true;
             } else if (alignment == u"Left") {
                 lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
             } else if (alignment == u"Right") {
-                lines << QStringLiteral("Draft date: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Draft date"), text);
             } else {
-                lines << QStringLiteral("Notes: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Notes"), text);
             }
             previousWasCredit = false;
             continue;
@@ -326,19 +326,19 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
         previousWasCredit = false;
         const QString key = text::lowercased(kind);
         if (key == u"title")
-            lines << QStringLiteral("Title: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Title"), text);
         else if (key == u"author" || key == u"writtenby")
-            lines << QStringLiteral("Author: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Author"), text);
         else if (key == u"source")
-            lines << QStringLiteral("Source: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Source"), text);
         else if (key == u"draftdate" || key == u"draft date")
-            lines << QStringLiteral("Draft date: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Draft date"), text);
         else if (key == u"contact")
             lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
         else if (key == u"copyright")
-            lines << QStringLiteral("Copyright: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Copyright"), text);
         else if (!trimmedWhitespace(text).isEmpty())
-            lines << QStringLiteral("Notes: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Notes"), text);
     }
     return lines;
 }

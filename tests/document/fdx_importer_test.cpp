@@ -131,6 +131,24 @@ TEST(FDXImporter, BuildsTheTitlePage)
               QStringLiteral("Credit: by\nSource: a novel\nTitle: Jane\nDraft date: Today\n"));
 }
 
+TEST(FDXImporter, MultiLineTitlePageValuesStayInTheTitlePage)
+{
+    // Every keyed value with line breaks is written as indented lines; unindented, its second
+    // line would end the title block and fall into the script.
+    const QByteArray titlePage =
+        "<TitlePage><Content>"
+        "<Paragraph Type=\"Title\"><Text>Night&#10;Ferry</Text></Paragraph>"
+        "<Paragraph Alignment=\"Right\"><Text>May 2024&#10;Revised</Text></Paragraph>"
+        "<Paragraph Alignment=\"Full\"><Text>one&#10;two</Text></Paragraph>"
+        "</Content></TitlePage>";
+    const TitlePageSplit split =
+        FountainParser::normalizedTitlePage(convert(script(paragraph("Scene Heading", "INT. A - DAY"), titlePage)));
+    EXPECT_EQ(split.body, QStringLiteral(".INT. A - DAY"));
+    EXPECT_EQ(split.titlePage.title, QStringLiteral("Night\nFerry"));
+    EXPECT_EQ(split.titlePage.draftDate, QStringLiteral("May 2024\nRevised"));
+    EXPECT_EQ(split.titlePage.notes, QStringLiteral("one\ntwo"));
+}
+
 TEST(FDXImporter, AnchorsScriptNotes)
 {
     const QByteArray body = paragraph("Action", "First.") + paragraph("Action", "Second.");   // starts 0 and 8
