@@ -1,6 +1,5 @@
 #include "core/pagination_engine.h"
 
-#include "core/regex.h"
 #include "core/text.h"
 
 #include <QTextBoundaryFinder>
@@ -9,6 +8,8 @@
 #include <unicode/uchar.h>
 
 #include <deque>
+#include <limits>
+#include <optional>
 
 namespace tolvex {
 
@@ -20,6 +21,7 @@ constexpr int kBody = PaginationEngine::bodyHeight;
 constexpr int kLine = PaginationEngine::lineHeight;
 /// Below this much room a speech is never split: "(MORE)" and one line would not fit.
 constexpr int kMinimumSplitRoom = 60;
+constexpr size_t kItemsPerPageGuess = 48;
 
 int checkedSum(int a, int b)
 {
@@ -39,16 +41,6 @@ bool isBreakingSpace(QChar c)
 bool isHyphen(QChar c)
 {
     return c == u'-' || c == u'\u2010';
-}
-
-/// True when every code unit stands for one character one cell wide, so no clustering is needed.
-bool isSimpleText(QStringView s)
-{
-    for (QChar c : s) {
-        if (c.unicode() >= 0x0300)
-            return false;
-    }
-    return true;
 }
 
 /// Greedy line filling over a sequence of characters (grapheme clusters) with cell widths.
@@ -99,11 +91,64 @@ int fillLines(qsizetype count, int columns, At at, Width width)
     return lines;
 }
 
+/// The same greedy filling as fillLines for a paragraph whose every code unit is one cell wide,
+/// in one pass and without per-character overflow checks (64-bit counters cannot overflow on a
+/// text that fits in memory); nullopt as soon as a character needs the general path. Nearly every
+/// paragraph of a script takes this path on every keystroke.
+std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
+{
+    const char16_t *data = paragraph.utf16();
+    const qsizetype count = paragraph.size();
+    qint64 lines = 1;
+    qint64 column = 0;
+    qsizetype i = 0;
+    while (i < count) {
+        if (data[i] >= 0x0300)
+            return std::nullopt;
+        if (data[i] == u' ' || data[i] == u'\t') {
+            ++column;
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        ++i;
+        while (i < count) {
+            const char16_t c = data[i];
+            if (c >= 0x0300)
+                return std::nullopt;
+            if (c == u' ' || c == u'\t')
+                break;
+            // A break after a hyphen (or a run of them) inside a word, but not before a digit.
+            if (i - start > 1 && data[i - 1] == u'-' && c != u'-' && !(c >= u'0' && c <= u'9'))
+                break;
+            ++i;
+        }
+        const qint64 word = i - start;
+        if (column + word <= columns) {
+            column += word;
+            continue;
+        }
+        if (column > 0) {
+            ++lines;
+            column = 0;
+        }
+        if (word <= columns) {
+            column = word;
+            continue;
+        }
+        const qint64 fullLines = (word - 1) / columns;
+        lines += fullLines;
+        column = word - fullLines * columns;
+    }
+    if (lines > std::numeric_limits<int>::max())
+        qFatal("PaginationEngine: height overflows");
+    return int(lines);
+}
+
 int paragraphLines(QStringView paragraph, int columns)
 {
-    if (isSimpleText(paragraph))
-        return fillLines(paragraph.size(), columns, [&](qsizetype i) { return paragraph[i]; },
-                         [](qsizetype) { return 1; });
+    if (const auto lines = simpleParagraphLines(paragraph, columns))
+        return *lines;
 
     struct Character
     {
@@ -158,15 +203,17 @@ FountainElement continuationCue(const FountainElement &cue)
     return madeElement(Type::character, cue.text + QStringLiteral(" (CONT'D)"));
 }
 
-/// Where each sentence of a dialogue ends: after a run of ".", "?" or "!" and the white space
-/// that follows it. Text after the last run forms no sentence.
-std::vector<qsizetype> sentenceEnds(const QString &text)
+bool isSentenceMark(QChar c)
 {
-    static const Regex sentence(u"(.+?[.?!]+\\s*)", Regex::DotMatchesAll);
-    std::vector<qsizetype> ends;
-    for (const auto &match : sentence.allMatches(text))
-        ends.push_back(match.end);
-    return ends;
+    return c == u'.' || c == u'?' || c == u'!';
+}
+
+/// The white space a sentence takes after its marks: the Unicode White_Space property, as the
+/// pattern's "\\s" reads it (QChar::isSpace is exactly that property; every such character lies
+/// in the Basic Multilingual Plane).
+bool isSentenceSpace(QChar c)
+{
+    return c.isSpace();
 }
 
 int columnHeight(const std::optional<std::vector<FountainElement>> &column)
@@ -226,9 +273,10 @@ public:
                std::vector<PaginatedPage> &pages)
         : m_elements(elements), m_includeNotes(includeNotes), m_pages(pages)
     {
-        m_heights.reserve(elements.size());
-        for (const FountainElement *element : elements)
-            m_heights.push_back(placedHeight(*element));
+        // Measured when first needed: the text is read while it is being placed, which keeps a
+        // long script's pass over memory to one.
+        m_heights.assign(elements.size(), -1);
+        m_items.reserve(kItemsPerPageGuess);
     }
 
     void run()
@@ -245,7 +293,7 @@ public:
                 break;
             case Type::note:
                 if (m_includeNotes)
-                    placeOrdinary(element, m_heights[i]);
+                    placeOrdinary(element, heightOf(i));
                 ++i;
                 break;
             case Type::pageBreak:
@@ -260,11 +308,11 @@ public:
                 i = placeSpeech(i);
                 break;
             case Type::dualDialogue:
-                placeDualDialogue(element, m_heights[i]);
+                placeDualDialogue(element, heightOf(i));
                 ++i;
                 break;
             default:
-                placeOrdinary(element, m_heights[i]);
+                placeOrdinary(element, heightOf(i));
                 ++i;
                 break;
             }
@@ -278,6 +326,13 @@ private:
         if (isSkippedAlways(element.type) || element.type == Type::pageBreak)
             return false;
         return element.type != Type::note || m_includeNotes;
+    }
+
+    int heightOf(size_t i) const
+    {
+        if (m_heights[i] < 0)
+            m_heights[i] = placedHeight(*m_elements[i]);
+        return m_heights[i];
     }
 
     int placedHeight(const FountainElement &element) const
@@ -301,7 +356,10 @@ private:
         PaginatedPage page;
         page.items = std::move(m_items);
         m_pages.push_back(std::move(page));
-        m_items.clear();
+        m_items = {};
+        // A full page holds a few dozen items; growing to that one at a time would move each
+        // item several times.
+        m_items.reserve(kItemsPerPageGuess);
         m_y = 0;
     }
 
@@ -330,9 +388,9 @@ private:
         const FountainElement &element = *m_elements[p];
         switch (element.type) {
         case Type::character: {
-            int height = checkedSum(kLine, m_heights[p]);
+            int height = checkedSum(kLine, heightOf(p));
             for (size_t k = p + 1; k < m_elements.size() && isSpeechPart(m_elements[k]->type); ++k)
-                height = checkedSum(height, m_heights[k]);
+                height = checkedSum(height, heightOf(k));
             return height;
         }
         case Type::dualDialogue:
@@ -340,9 +398,9 @@ private:
         case Type::action:
         case Type::transition:
         case Type::centered:
-            return checkedSum(kLine, m_heights[p]);
+            return checkedSum(kLine, heightOf(p));
         default:
-            return m_heights[p];
+            return heightOf(p);
         }
     }
 
@@ -364,11 +422,11 @@ private:
         if (!m_items.empty()) {
             if (const auto next = nextPlaced(p)) {
                 const int following = blockHeight(*next);
-                if (following >= kLine && m_y + kLine + m_heights[p] + following > kBody)
+                if (following >= kLine && m_y + kLine + heightOf(p) + following > kBody)
                     closePage();
             }
         }
-        placeOrdinary(*m_elements[p], m_heights[p], m_sceneCounter);
+        placeOrdinary(*m_elements[p], heightOf(p), m_sceneCounter);
     }
 
     void placeDualDialogue(const FountainElement &element, int height)
@@ -391,10 +449,10 @@ private:
         while (end < m_elements.size() && isSpeechPart(m_elements[end]->type))
             ++end;
         const FountainElement &cueElement = *m_elements[cue];
-        const int cueHeight = m_heights[cue];
+        const int cueHeight = heightOf(cue);
         int partsHeight = 0;
         for (size_t k = cue + 1; k < end; ++k)
-            partsHeight = checkedSum(partsHeight, m_heights[k]);
+            partsHeight = checkedSum(partsHeight, heightOf(k));
         const int space = m_items.empty() ? 0 : kLine;
         const int total = checkedSum(space, checkedSum(cueHeight, partsHeight));
 
@@ -420,8 +478,8 @@ private:
 
         int used = space + cueHeight;
         size_t breaking = cue + 1;
-        while (breaking < end && used + m_heights[breaking] <= room) {
-            used += m_heights[breaking];
+        while (breaking < end && used + heightOf(breaking) <= room) {
+            used += heightOf(breaking);
             ++breaking;
         }
         const FountainElement &broken = *m_elements[breaking];
@@ -441,7 +499,7 @@ private:
             append(continued);
             for (size_t k = breaking; k < end; ++k) {
                 append(*m_elements[k]);
-                height = checkedSum(height, m_heights[k]);
+                height = checkedSum(height, heightOf(k));
             }
             m_y = height;
             return end;
@@ -453,11 +511,11 @@ private:
             return moveWhole();
         const QString &speech = broken.text;
         qsizetype keptEnd = 0;
-        for (qsizetype sentenceEnd : sentenceEnds(speech)) {
-            const QStringView kept = QStringView(speech).left(sentenceEnd);
+        while (const auto end = PaginationEngine::sentenceEnd(speech, keptEnd)) {
+            const QStringView kept = QStringView(speech).left(*end);
             if (PaginationEngine::textHeight(kept, columnWidth(Type::dialogue)) > firstRoom)
                 break;
-            keptEnd = sentenceEnd;
+            keptEnd = *end;
         }
         const QString firstPart = text::trimmed(QStringView(speech).left(keptEnd));
         if (firstPart.isEmpty())
@@ -479,7 +537,7 @@ private:
         }
         for (size_t k = breaking + 1; k < end; ++k) {
             append(*m_elements[k]);
-            height = checkedSum(height, m_heights[k]);
+            height = checkedSum(height, heightOf(k));
         }
         m_y = height;
         return end;
@@ -488,13 +546,30 @@ private:
     const std::vector<const FountainElement *> &m_elements;
     const bool m_includeNotes;
     std::vector<PaginatedPage> &m_pages;
-    std::vector<int> m_heights;
+    mutable std::vector<int> m_heights;   // -1 until measured
     std::vector<PaginatedItem> m_items;
     int m_y = 0;
     int m_sceneCounter = -1;
 };
 
 } // namespace
+
+std::optional<qsizetype> PaginationEngine::sentenceEnd(QStringView text, qsizetype from)
+{
+    // A sentence is at least one character and then the first run of marks after it. Scanning
+    // for it directly keeps a long speech without marks linear, where a lazy pattern retried at
+    // every starting point would take quadratic time.
+    qsizetype i = from + 1;
+    while (i < text.size() && !isSentenceMark(text[i]))
+        ++i;
+    if (i >= text.size())
+        return std::nullopt;
+    while (i < text.size() && isSentenceMark(text[i]))
+        ++i;
+    while (i < text.size() && isSentenceSpace(text[i]))
+        ++i;
+    return i;
+}
 
 int PaginationEngine::charactersPerLine(int width)
 {

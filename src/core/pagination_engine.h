@@ -67,6 +67,11 @@ public:
     /// hyphens, and a word longer than a line is broken between characters. Counting by rule
     /// rather than by laying glyphs out makes page breaks the same on every machine.
     [[nodiscard]] static int lineCount(QStringView text, int width);
+    /// The end of the dialogue sentence that starts at `from`: the first run of ".", "?" or "!"
+    /// after at least one character, with the white space after it (what the pattern
+    /// "(.+?[.?!]+\s*)" matches, "." taking line breaks too). nullopt when no run follows, so
+    /// text after the last run forms no sentence. A split speech breaks only after a sentence.
+    [[nodiscard]] static std::optional<qsizetype> sentenceEnd(QStringView text, qsizetype from);
     /// Whole 7.2-point characters that fit in `width` points (at least 1).
     [[nodiscard]] static int charactersPerLine(int width);
 

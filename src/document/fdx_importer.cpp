@@ -190,11 +190,14 @@ QString parenthesized(const QString &text)
     return result;
 }
 
-/// A character name that a Fountain reader would not take for a cue on its own ("JOSÉ", "李",
-/// a name with "!") is forced with "@", so the speech keeps its speaker.
-QString forcedCue(const QString &cue)
+/// A character name that a Fountain reader would not take for a cue ("JOSÉ", "李", a name with
+/// "!", or any name with no speech under it) is forced with "@", so the speaker is kept.
+QString forcedCue(const QString &cue, std::optional<QStringView> next)
 {
-    if (text::isBlank(cue) || FountainParser::isCharacterCue(cue))
+    if (text::isBlank(cue))
+        return cue;
+    const QStringView firstLine = QStringView(cue).split(u'\n').front();
+    if (next && !text::isBlank(*next) && FountainParser::isCharacterCue(firstLine))
         return cue;
     return u'@' + cue;
 }
@@ -299,22 +302,22 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
                 continue;
             const QString alignment = attribute(paragraph, "Alignment").value_or(QString());
             if (alignment == u"Center" && isCreditPhrase(text)) {
-                lines << QStringLiteral("Credit: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Credit"), text);
                 previousWasCredit = true;
                 continue;
             }
             if (alignment == u"Center" && previousWasCredit && !authorSeen) {
-                lines << QStringLiteral("Author: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Author"), text);
                 authorSeen = true;
             } else if (alignment == u"Center") {
-                lines << (titleSeen ? QStringLiteral("Notes: ") : QStringLiteral("Title: ")) + text;
+                lines << FDXImporter::titlePageLine(titleSeen ? QStringLiteral("Notes") : QStringLiteral("Title"), text);
                 titleSeen = true;
             } else if (alignment == u"Left") {
                 lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
             } else if (alignment == u"Right") {
-                lines << QStringLiteral("Draft date: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Draft date"), text);
             } else {
-                lines << QStringLiteral("Notes: ") + text;
+                lines << FDXImporter::titlePageLine(QStringLiteral("Notes"), text);
             }
             previousWasCredit = false;
             continue;
@@ -323,19 +326,19 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
         previousWasCredit = false;
         const QString key = text::lowercased(kind);
         if (key == u"title")
-            lines << QStringLiteral("Title: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Title"), text);
         else if (key == u"author" || key == u"writtenby")
-            lines << QStringLiteral("Author: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Author"), text);
         else if (key == u"source")
-            lines << QStringLiteral("Source: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Source"), text);
         else if (key == u"draftdate" || key == u"draft date")
-            lines << QStringLiteral("Draft date: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Draft date"), text);
         else if (key == u"contact")
             lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
         else if (key == u"copyright")
-            lines << QStringLiteral("Copyright: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Copyright"), text);
         else if (!trimmedWhitespace(text).isEmpty())
-            lines << QStringLiteral("Notes: ") + text;
+            lines << FDXImporter::titlePageLine(QStringLiteral("Notes"), text);
     }
     return lines;
 }
@@ -427,7 +430,7 @@ public:
                 m_lines << QStringLiteral("[[ ") + note + QStringLiteral(" ]]");
             }
         }
-        forceActions();
+        forceMisreadLines();
         QString text = m_lines.join(u'\n');
         // Character references can still carry carriage returns past the XML reader's own
         // line-end handling; a Fountain reader would see them as extra line breaks.
@@ -465,7 +468,9 @@ private:
         } else if (kind == u"Action" || kind == u"General") {
             appendAction(paragraphText(paragraph, true, m_budget));
         } else if (kind == u"Character") {
-            m_lines << QString() << forcedCue(text::uppercased(paragraphText(paragraph, false, m_budget)));
+            m_lines << QString();
+            m_cues.push_back(m_lines.size());
+            m_lines << text::uppercased(paragraphText(paragraph, false, m_budget));
         } else if (kind == u"Dialogue") {
             m_lines << paragraphText(paragraph, true, m_budget);
         } else if (kind == u"Parenthetical") {
@@ -493,16 +498,27 @@ private:
         m_lines << text;
     }
 
-    /// Forces the action lines once the whole output is known: whether a line in capitals reads
-    /// as a cue depends on the line after it.
-    void forceActions()
+    /// Forces cue and action lines once the whole output is known: whether a line in capitals
+    /// reads as a cue depends on the line after it.
+    void forceMisreadLines()
     {
-        for (const PendingAction &action : m_actions) {
-            std::optional<QStringView> next;
-            if (action.index + 1 < m_lines.size())
-                next = QStringView(m_lines[action.index + 1]).split(u'\n').front();
-            m_lines[action.index] = forcedAction(m_lines[action.index], next, action.startsBody);
+        for (const PendingAction &action : m_actions)
+            m_lines[action.index] = forcedAction(m_lines[action.index], nextEntryLine(action.index), action.startsBody);
+        for (const qsizetype cue : m_cues) {
+            const qsizetype lineBreak = m_lines[cue].indexOf(u'\n');
+            const std::optional<QStringView> next = lineBreak >= 0
+                                                        ? std::optional(QStringView(m_lines[cue]).sliced(lineBreak + 1))
+                                                        : nextEntryLine(cue);
+            m_lines[cue] = forcedCue(m_lines[cue], next);
         }
+    }
+
+    /// The first line of the output entry after `index`, if there is one.
+    std::optional<QStringView> nextEntryLine(qsizetype index) const
+    {
+        if (index + 1 >= m_lines.size())
+            return std::nullopt;
+        return QStringView(m_lines[index + 1]).split(u'\n').front();
     }
 
     /// True once a non-empty line follows the title block.
@@ -522,10 +538,12 @@ private:
             const QString kind = kindOf(paragraph);
             if (kind == u"Character") {
                 ++cues;
-                QString cue = forcedCue(text::uppercased(paragraphText(paragraph, false, m_budget)));
+                QString cue = text::uppercased(paragraphText(paragraph, false, m_budget));
                 if (cues >= 2)
                     cue += QStringLiteral(" ^");
-                m_lines << QString() << cue;
+                m_lines << QString();
+                m_cues.push_back(m_lines.size());
+                m_lines << cue;
             } else if (kind == u"Dialogue") {
                 m_lines << paragraphText(paragraph, true, m_budget);
             } else if (kind == u"Parenthetical") {
@@ -603,6 +621,7 @@ private:
         bool startsBody;
     };
     std::vector<PendingAction> m_actions;
+    std::vector<qsizetype> m_cues;   ///< output lines holding character cues
 };
 
 bool containsMarkerIgnoringCase(QByteArrayView bytes)

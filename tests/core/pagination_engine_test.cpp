@@ -3,6 +3,7 @@
 #include "core/pagination_engine.h"
 
 #include "core/fountain_parser.h"
+#include "core/regex.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,32 @@ TEST(PaginationLineCount, FollowsTheMonospacedRule)
         EXPECT_EQ(PaginationEngine::lineCount(c.text, c.width), c.lines) << c.name;
 }
 
+// Plain text is counted on a fast path; a combining mark after the last character sends the same
+// cells down the general path (it joins the last character and takes no cell of its own), so the
+// two must agree on every text.
+TEST(PaginationLineCount, FastPathAgreesWithTheGeneralPath)
+{
+    QStringList texts = {
+        QStringLiteral("well-known"), QStringLiteral("--a--b--c"), QStringLiteral("x-5 y--6 z-"),
+        QString(70, u'x') + QStringLiteral(" ") + QString(3, u'y'), QStringLiteral("a\tb\t\tc   "),
+        QStringLiteral("- - - -"), QString(40, u'-') + QStringLiteral("a"),
+        QStringLiteral("co-operate re-enter 1-2-3 A-1 x-y-z"), QStringLiteral("-abc"), QStringLiteral("x -abc -5"),
+    };
+    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const FountainElement &e : FountainParser::parse(QString::fromUtf8(file.readAll())).elements)
+            texts << e.text;
+    }
+    for (const QString &text : texts) {
+        if (text.isEmpty() || text.endsWith(u'\n'))
+            continue;
+        for (int width : {250, 137, 430, 358, 209, 20}) {
+            ASSERT_EQ(PaginationEngine::lineCount(text, width), PaginationEngine::lineCount(text + QChar(0x0301), width))
+                << width << " " << qPrintable(text);
+        }
+    }
+}
+
 TEST(PaginationLineCount, AgreesWithTextLayoutInCourierPrimeOnOrdinaryText)
 {
     if (!QFontDatabase::hasFamily(QStringLiteral("Courier Prime")))
@@ -149,6 +176,38 @@ TEST(PaginationLineCount, AgreesWithTextLayoutInCourierPrimeOnOrdinaryText)
             layout.endLayout();
             EXPECT_EQ(PaginationEngine::lineCount(text, width), lines) << width << " " << qPrintable(text);
         }
+    }
+}
+
+TEST(PaginationSentences, EndWhereTheSentencePatternEnds)
+{
+    // The split rule is defined by an ICU pattern; the engine scans instead, and must agree.
+    static const Regex sentence(u"(.+?[.?!]+\\s*)", Regex::DotMatchesAll);
+    const QStringList texts = {
+        QString(),
+        QStringLiteral("No marks at all"),
+        QStringLiteral("One."),
+        QStringLiteral("One. Two? Three! Four"),
+        QStringLiteral(".Leading mark. ...ellipsis... ?!?"),
+        QStringLiteral("?"),
+        QStringLiteral("??"),
+        QStringLiteral("a.b.c."),
+        QStringLiteral("Wait!\n\nThen go.\r\nNow?\tYes.\fNo.\vMaybe."),
+        QStringLiteral("Spaces.\u00A0\u2003\u2028\u2029\u3000next.\u0085after.\u200Bzero.\u180Eend.\u1680\u205Fdone."),
+        QStringLiteral("\U0001F600. \U0001F600? x"),
+        QStringLiteral("Tail without a mark after the last.   and more words here"),
+    };
+    for (const QString &text : texts) {
+        std::vector<qsizetype> expected;
+        for (const Regex::Match &match : sentence.allMatches(text))
+            expected.push_back(match.end);
+        std::vector<qsizetype> ends;
+        qsizetype from = 0;
+        while (const auto end = PaginationEngine::sentenceEnd(text, from)) {
+            ends.push_back(*end);
+            from = *end;
+        }
+        EXPECT_EQ(ends, expected) << qPrintable(text);
     }
 }
 

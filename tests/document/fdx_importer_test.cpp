@@ -96,7 +96,7 @@ TEST(FDXImporter, AppliesStylesInsideSurroundingBlanks)
     const QByteArray fdx = script("<Paragraph Type=\"Action\"><Text>He </Text><Text Style=\"Bold\">runs</Text>"
                                   "<Text Style=\"Italic\"> </Text><Text>.</Text></Paragraph>"
                                   "<Paragraph Type=\"Character\"><Text Style=\"Bold\">ann</Text></Paragraph>");
-    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\nANN"));
+    EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\n@ANN"));
 }
 
 TEST(FDXImporter, BuildsTheTitlePage)
@@ -129,6 +129,24 @@ TEST(FDXImporter, BuildsTheTitlePage)
         "</Content></TitlePage>";
     EXPECT_EQ(convert("<FinalDraft>" + typedBetween + "</FinalDraft>"),
               QStringLiteral("Credit: by\nSource: a novel\nTitle: Jane\nDraft date: Today\n"));
+}
+
+TEST(FDXImporter, MultiLineTitlePageValuesStayInTheTitlePage)
+{
+    // Every keyed value with line breaks is written as indented lines; unindented, its second
+    // line would end the title block and fall into the script.
+    const QByteArray titlePage =
+        "<TitlePage><Content>"
+        "<Paragraph Type=\"Title\"><Text>Night&#10;Ferry</Text></Paragraph>"
+        "<Paragraph Alignment=\"Right\"><Text>May 2024&#10;Revised</Text></Paragraph>"
+        "<Paragraph Alignment=\"Full\"><Text>one&#10;two</Text></Paragraph>"
+        "</Content></TitlePage>";
+    const TitlePageSplit split =
+        FountainParser::normalizedTitlePage(convert(script(paragraph("Scene Heading", "INT. A - DAY"), titlePage)));
+    EXPECT_EQ(split.body, QStringLiteral(".INT. A - DAY"));
+    EXPECT_EQ(split.titlePage.title, QStringLiteral("Night\nFerry"));
+    EXPECT_EQ(split.titlePage.draftDate, QStringLiteral("May 2024\nRevised"));
+    EXPECT_EQ(split.titlePage.notes, QStringLiteral("one\ntwo"));
 }
 
 TEST(FDXImporter, AnchorsScriptNotes)
@@ -209,6 +227,8 @@ TEST(FDXImporter, BadInputGivesTypedErrors)
     // No root element at all.
     for (const QByteArray &empty : {QByteArray(), QByteArray("<?xml version=\"1.0\"?>"), QByteArray("  <!-- -->")})
         EXPECT_THROW(convert(empty), FDXImporter::FDXError);
+    // Larger than any script: refused before it is parsed into memory.
+    EXPECT_THROW(convert(QByteArray(FDXImporter::maxFileSize + 1, ' ')), FDXImporter::FDXError);
     // Nesting far beyond any real file.
     const QByteArray deep = "<FinalDraft>" + QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000)
                             + "</FinalDraft>";
@@ -237,6 +257,9 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
          u"\n@JOS\u00C9\nHola."},
         {"cue in another script", script(paragraph("Character", "\xE6\x9D\x8E") + paragraph("Dialogue", "Ni hao.")),
          u"\n@\u674E\nNi hao."},
+        {"cue without a speech", script(paragraph("Character", "Anna") + paragraph("Action", "She leaves.")
+                                        + paragraph("Character", "Ben")),
+         u"\n@ANNA\n\nShe leaves.\n\n@BEN"},
         {"plain cue stays plain", script(paragraph("Character", "Anna (V.O.)") + paragraph("Dialogue", "Hi.")),
          u"\nANNA (V.O.)\nHi."},
         {"dual cue outside the alphabet",

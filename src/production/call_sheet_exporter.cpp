@@ -1,0 +1,127 @@
+// Writing call sheets as Markdown.
+#include "production/call_sheet_exporter.h"
+
+#include "core/text.h"
+
+#include <QStringList>
+
+namespace tolvex {
+
+namespace {
+
+const QString &separator()
+{
+    static const QString dot = QStringLiteral(" \u00B7 ");
+    return dot;
+}
+
+const QString &dash()
+{
+    static const QString emDash = QStringLiteral(" \u2014 ");
+    return emDash;
+}
+
+bool counts(const QString &value)
+{
+    return !text::trimmedView(value).isEmpty();
+}
+
+bool counts(const std::optional<QString> &value)
+{
+    return value && counts(*value);
+}
+
+} // namespace
+
+QString CallSheetExporter::tierLabel(CastingTier tier)
+{
+    switch (tier) {
+    case CastingTier::lead: return QStringLiteral("Lead");
+    case CastingTier::supporting: return QStringLiteral("Supporting");
+    case CastingTier::recurring: return QStringLiteral("Recurring");
+    case CastingTier::guest: return QStringLiteral("Guest Star");
+    case CastingTier::dayPlayer: return QStringLiteral("Day Player");
+    case CastingTier::featured: return QStringLiteral("Featured");
+    case CastingTier::background: return QStringLiteral("Background");
+    case CastingTier::voice: return QStringLiteral("Voice Only");
+    case CastingTier::unassigned: return QStringLiteral("Unassigned");
+    }
+    return {};
+}
+
+QString CallSheetExporter::markdown(const CallSheet &sheet)
+{
+    QStringList lines;
+    lines << (counts(sheet.title) ? QStringLiteral("# Call Sheets") + dash() + sheet.title : QStringLiteral("# Call Sheets"));
+
+    QStringList credit;
+    if (counts(sheet.productionCompany))
+        credit << sheet.productionCompany;
+    if (counts(sheet.director))
+        credit << QStringLiteral("Dir. ") + sheet.director;
+    if (!credit.isEmpty())
+        lines << credit.join(separator());
+
+    if (sheet.days.empty()) {
+        lines << QString() << QStringLiteral("*No shooting days scheduled.*");
+        return lines.join(u'\n');
+    }
+    for (const CallSheetDay &day : sheet.days)
+        lines << QString() << dayBlock(day);
+    return lines.join(u'\n');
+}
+
+QString CallSheetExporter::dayBlock(const CallSheetDay &day)
+{
+    QStringList lines;
+    lines << QStringLiteral("## ") + day.label + (counts(day.date) ? dash() + *day.date : QString());
+
+    QStringList call;
+    if (counts(day.callTime))
+        call << QStringLiteral("**Call:** ") + *day.callTime;
+    if (counts(day.address))
+        call << QStringLiteral("**Location:** ") + *day.address;
+    if (!call.isEmpty())
+        lines << call.join(separator());
+
+    const qsizetype sceneCount = qsizetype(day.scenes.size());
+    QString pages = QStringLiteral("**Pages:** ") + day.pageCountDisplay + separator() + QStringLiteral("**")
+                  + QString::number(sceneCount) + QStringLiteral("** ")
+                  + (sceneCount == 1 ? QStringLiteral("scene") : QStringLiteral("scenes"));
+    if (!day.locations.isEmpty())
+        pages += separator() + QStringLiteral("**Locations:** ") + day.locations.join(QStringLiteral(", "));
+    lines << pages;
+
+    if (!day.scenes.empty()) {
+        lines << QString() << QStringLiteral("### Scenes");
+        for (const CallSheetScene &scene : day.scenes)
+            lines << QStringLiteral("- ") + sceneLine(scene);
+    }
+    if (!day.castByTier.empty()) {
+        lines << QString() << QStringLiteral("### Cast");
+        for (const CallSheetCastGroup &group : day.castByTier)
+            lines << QStringLiteral("- **") + tierLabel(group.tier) + QStringLiteral(":** ")
+                         + group.names.join(QStringLiteral(", "));
+    }
+    if (counts(day.notes))
+        lines << QString() << QStringLiteral("### Notes") << *day.notes;
+    return lines.join(u'\n');
+}
+
+QString CallSheetExporter::sceneLine(const CallSheetScene &scene)
+{
+    QStringList parts;
+    if (counts(scene.sceneNumber))
+        parts << QStringLiteral("**") + *scene.sceneNumber + QStringLiteral("**");
+
+    QString heading = scene.intExt.isEmpty() ? QString() : scene.intExt + u' ';
+    heading += counts(scene.location) ? scene.location : scene.heading;
+    if (!scene.timeOfDay.isEmpty())
+        heading += dash() + scene.timeOfDay;
+    parts << heading << scene.pageCountDisplay;
+    if (!scene.cast.isEmpty())
+        parts << scene.cast.join(QStringLiteral(", "));
+    return parts.join(separator());
+}
+
+} // namespace tolvex

@@ -1,0 +1,255 @@
+// Call sheets: the day records built from the master schedule and the schedule's paperwork
+// fields, cast by tier, and the Markdown, checked on small cases and against a golden file.
+#include "production/call_sheet.h"
+#include "production/call_sheet_exporter.h"
+
+#include "core/fountain_inline_formatter.h"
+#include "production/master_schedule.h"
+
+#include "paperwork_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+CastProfile tiered(CastingTier tier)
+{
+    CastProfile profile;
+    profile.tier = tier;
+    return profile;
+}
+
+MasterScheduleScene masterScene(qint64 eighths)
+{
+    MasterScheduleScene scene;
+    scene.heading = QStringLiteral("INT. ROOM - DAY");
+    scene.eighths = eighths;
+    return scene;
+}
+
+MasterScheduleDay masterDay(const QUuid &id, std::vector<MasterScheduleScene> scenes = {}, QStringList cast = {})
+{
+    MasterScheduleDay day;
+    day.id = id;
+    day.dayNumber = 4;
+    day.label = QStringLiteral("Studio");
+    day.scenes = std::move(scenes);
+    day.cast = std::move(cast);
+    return day;
+}
+
+CallSheetDay sheetDay()
+{
+    CallSheetDay day;
+    day.dayNumber = 1;
+    day.label = QStringLiteral("Day 1");
+    day.pageCountDisplay = QStringLiteral("0/8");
+    return day;
+}
+
+CallSheetScene sheetScene(std::optional<QString> number, const QString &intExt, const QString &location,
+                          const QString &time, QStringList cast = {})
+{
+    CallSheetScene scene;
+    scene.sceneNumber = std::move(number);
+    scene.intExt = intExt;
+    scene.location = location;
+    scene.timeOfDay = time;
+    scene.heading = QStringLiteral("EXT. THE FULL HEADING");
+    scene.pageCountDisplay = QStringLiteral("1 3/8");
+    scene.cast = std::move(cast);
+    return scene;
+}
+
+} // namespace
+
+TEST(CallSheetExports, MatchGoldenFile)
+{
+    const paperwork::Fixture f = paperwork::fixture();
+    ASSERT_EQ(f.keys.size(), 5);
+    const MasterSchedule schedule = MasterScheduleBuilder::build(f.days, f.breakdowns, f.castRows, f.shots, f.parsed);
+    DocumentSettings settings;
+    settings.productionCompany = QStringLiteral("Blue Door Pictures");
+    settings.director = QStringLiteral("Ines Roy");
+    const CallSheet sheet = CallSheetBuilder::build(schedule.days, f.days, f.profiles, settings,
+                                                    FountainInlineFormatter::plainText(f.parsed.titlePage.title));
+    const QByteArray actual = CallSheetExporter::markdown(sheet).toUtf8();
+    paperwork::writeForReview(QStringLiteral("call_sheets.md"), actual);
+    const QByteArray golden = paperwork::readData(QStringLiteral("call_sheets.md"));
+    EXPECT_FALSE(golden.isEmpty()) << "missing golden file";
+    EXPECT_EQ(actual.toStdString(), golden.toStdString());
+}
+
+TEST(CallSheetBuilder, TakesPaperworkFieldsFromTheScheduleDayWithTheSameId)
+{
+    ShootDay first;
+    first.date = QStringLiteral("Mon");
+    first.callTime = QStringLiteral("7:00");
+    first.address = QStringLiteral("Stage 2");
+    first.notes = QStringLiteral("Quiet");
+    ShootDay sameId = first;
+    sameId.date = QStringLiteral("Tue");
+    const ShootDay other;
+
+    const CallSheet sheet = CallSheetBuilder::build({masterDay(first.id), masterDay(QUuid::createUuid())},
+                                                    {other, first, sameId}, {}, DocumentSettings(), QStringLiteral("T"));
+    ASSERT_EQ(sheet.days.size(), 2u);
+    EXPECT_EQ(sheet.days[0].date, "Mon");
+    EXPECT_EQ(sheet.days[0].callTime, "7:00");
+    EXPECT_EQ(sheet.days[0].address, "Stage 2");
+    EXPECT_EQ(sheet.days[0].notes, "Quiet");
+    EXPECT_EQ(sheet.days[0].dayNumber, 4);
+    EXPECT_EQ(sheet.days[0].label, "Studio");
+    EXPECT_FALSE(sheet.days[1].date || sheet.days[1].callTime || sheet.days[1].address || sheet.days[1].notes);
+
+    EXPECT_TRUE(CallSheetBuilder::build({}, {first}, {}, DocumentSettings(), QString()).days.empty());
+}
+
+TEST(CallSheetBuilder, DisplaysSceneAndDayLengths)
+{
+    const CallSheet sheet = CallSheetBuilder::build(
+        {masterDay(QUuid(), {masterScene(3), masterScene(8), masterScene(13)}), masterDay(QUuid())}, {}, {},
+        DocumentSettings(), QString());
+    ASSERT_EQ(sheet.days.size(), 2u);
+    ASSERT_EQ(sheet.days[0].scenes.size(), 3u);
+    EXPECT_EQ(sheet.days[0].scenes[0].pageCountDisplay, "3/8");
+    EXPECT_EQ(sheet.days[0].scenes[1].pageCountDisplay, "1");
+    EXPECT_EQ(sheet.days[0].scenes[2].pageCountDisplay, "1 5/8");
+    EXPECT_EQ(sheet.days[0].pageCountDisplay, "3");
+    EXPECT_EQ(sheet.days[1].pageCountDisplay, "0/8");
+    EXPECT_TRUE(sheet.days[1].scenes.empty());
+    EXPECT_TRUE(sheet.days[1].castByTier.empty());
+}
+
+TEST(CallSheetBuilder, GroupsTheDaysCastByTier)
+{
+    const CastProfiles profiles{{QStringLiteral("ALICE"), tiered(CastingTier::lead)},
+                                {QStringLiteral("ZED"), tiered(CastingTier::lead)},
+                                {QStringLiteral("BOB"), tiered(CastingTier::voice)},
+                                {QStringLiteral("Éva"), tiered(CastingTier::guest)}};
+    const CastTierMap tiers = CallSheetBuilder::tierByName(profiles);
+
+    struct Case
+    {
+        const char *name;
+        QStringList cast;
+        std::vector<CallSheetCastGroup> expected;
+    };
+    const Case cases[] = {
+        {"no cast", {}, {}},
+        {"profiles and a stranger", {"ZED", "bob", "ALICE", "CARL"},
+         {{CastingTier::lead, {"ALICE", "ZED"}}, {CastingTier::voice, {"bob"}}, {CastingTier::unassigned, {"CARL"}}}},
+        {"full upper-casing finds the profile", {"éva"}, {{CastingTier::guest, {"éva"}}}},
+        {"code point order, duplicates kept", {"zoe", "ZOE", "Amy", "ZOE"},
+         {{CastingTier::unassigned, {"Amy", "ZOE", "ZOE", "zoe"}}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CallSheetBuilder::castByTier(c.cast, tiers), c.expected) << c.name;
+}
+
+TEST(CallSheetBuilder, TierMapKeysAreUpperCasedAndTheFirstNameWins)
+{
+    const CastProfiles profiles{{QStringLiteral("BOB"), tiered(CastingTier::lead)},
+                                {QStringLiteral("Bob"), tiered(CastingTier::guest)},
+                                {QStringLiteral("straße"), tiered(CastingTier::featured)}};
+    const CastTierMap tiers = CallSheetBuilder::tierByName(profiles);
+    EXPECT_EQ(tiers.size(), 2);
+    EXPECT_EQ(tiers.value(QStringLiteral("BOB")), CastingTier::lead);
+    EXPECT_EQ(tiers.value(QStringLiteral("STRASSE")), CastingTier::featured);
+}
+
+TEST(CallSheetExporter, HeaderAndCreditLine)
+{
+    struct Case
+    {
+        const char *name;
+        CallSheet sheet;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"nothing at all", {QStringLiteral(" \t"), {}, {}, {}},
+         QStringLiteral("# Call Sheets\n\n*No shooting days scheduled.*")},
+        {"title with leading blanks kept", {QStringLiteral("  Pilot"), {}, {}, {}},
+         QStringLiteral("# Call Sheets \u2014   Pilot\n\n*No shooting days scheduled.*")},
+        {"director only", {{}, QStringLiteral(" "), QStringLiteral("Ines Roy"), {}},
+         QStringLiteral("# Call Sheets\nDir. Ines Roy\n\n*No shooting days scheduled.*")},
+        {"company and director", {QStringLiteral("Pilot"), QStringLiteral("Blue Door"), QStringLiteral("Ines"), {}},
+         QStringLiteral("# Call Sheets \u2014 Pilot\nBlue Door \u00B7 Dir. Ines\n\n*No shooting days scheduled.*")},
+        {"one day", {QStringLiteral("Pilot"), {}, {}, {sheetDay()}},
+         QStringLiteral("# Call Sheets \u2014 Pilot\n\n## Day 1\n**Pages:** 0/8 \u00B7 **0** scenes")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CallSheetExporter::markdown(c.sheet), c.expected) << c.name;
+}
+
+TEST(CallSheetExporter, DayBlockPrintsOnlyTheFieldsThatCount)
+{
+    CallSheetDay full = sheetDay();
+    full.date = QStringLiteral("Mon 3 June");
+    full.callTime = QStringLiteral("18:00");
+    full.address = QStringLiteral("12 Elm St");
+    full.notes = QStringLiteral("Rain gear.\nQuiet on set.");
+    full.locations = {QStringLiteral("DINER"), QStringLiteral("LOT")};
+    full.pageCountDisplay = QStringLiteral("1 3/8");
+    full.scenes = {sheetScene(QStringLiteral("12"), QStringLiteral("INT."), QStringLiteral("KITCHEN"),
+                              QStringLiteral("NIGHT"), {QStringLiteral("ALICE"), QStringLiteral("BOB")})};
+    full.castByTier = {{CastingTier::guest, {QStringLiteral("ALICE")}}, {CastingTier::voice, {QStringLiteral("BOB")}}};
+
+    CallSheetDay blanks = sheetDay();
+    blanks.date = QStringLiteral("  ");
+    blanks.callTime = QStringLiteral("\t");
+    blanks.address = QStringLiteral("Stage 2");
+    blanks.notes = QStringLiteral(" ");
+
+    struct Case
+    {
+        const char *name;
+        CallSheetDay day;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"everything", full,
+         {"## Day 1 \u2014 Mon 3 June", "**Call:** 18:00 \u00B7 **Location:** 12 Elm St",
+          "**Pages:** 1 3/8 \u00B7 **1** scene \u00B7 **Locations:** DINER, LOT", "", "### Scenes",
+          "- **12** \u00B7 INT. KITCHEN \u2014 NIGHT \u00B7 1 3/8 \u00B7 ALICE, BOB", "", "### Cast",
+          "- **Guest Star:** ALICE", "- **Voice Only:** BOB", "", "### Notes", "Rain gear.", "Quiet on set."}},
+        {"blank date, call and notes", blanks, {"## Day 1", "**Location:** Stage 2", "**Pages:** 0/8 \u00B7 **0** scenes"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CallSheetExporter::dayBlock(c.day).split(u'\n'), c.lines) << c.name;
+}
+
+TEST(CallSheetExporter, SceneLineJoinsTheKnownParts)
+{
+    struct Case
+    {
+        const char *name;
+        CallSheetScene scene;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"all parts", sheetScene(QStringLiteral("12"), "INT.", "KITCHEN", "NIGHT", {"ALICE", "BOB"}),
+         "**12** \u00B7 INT. KITCHEN \u2014 NIGHT \u00B7 1 3/8 \u00B7 ALICE, BOB"},
+        {"no number, no cast", sheetScene(std::nullopt, "EXT.", "YARD", "DAY"), "EXT. YARD \u2014 DAY \u00B7 1 3/8"},
+        {"blank number", sheetScene(QStringLiteral(" "), "EXT.", "YARD", {}), "EXT. YARD \u00B7 1 3/8"},
+        {"no prefix and no location: the full heading", sheetScene(std::nullopt, {}, {}, {}),
+         "EXT. THE FULL HEADING \u00B7 1 3/8"},
+        {"blank location: the full heading", sheetScene(std::nullopt, "INT.", " ", "DAY"),
+         "INT. EXT. THE FULL HEADING \u2014 DAY \u00B7 1 3/8"},
+        {"untrimmed parts are tested as they are", sheetScene(std::nullopt, " ", "ROOF", " "),
+         "  ROOF \u2014   \u00B7 1 3/8"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CallSheetExporter::sceneLine(c.scene), QString::fromUtf8(c.line)) << c.name;
+}
+
+TEST(CallSheetExporter, TierLabels)
+{
+    QStringList labels;
+    for (CastingTier tier : allCastingTiers())
+        labels << CallSheetExporter::tierLabel(tier);
+    EXPECT_EQ(labels, (QStringList{"Lead", "Supporting", "Recurring", "Guest Star", "Day Player", "Featured",
+                                   "Background", "Voice Only", "Unassigned"}));
+}
