@@ -1,9 +1,9 @@
 // Markdown report text to blocks of formatted text, fixed-size pages, then PDF pages.
 #include "output/markdown_pdf_renderer.h"
 
-#include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
 #include "core/text.h"
+#include "output/inline_emphasis.h"
 #include "output/report_theme.h"
 
 #include <QPainter>
@@ -49,24 +49,9 @@ QTextCharFormat charFormat(const QFont &font, const QColor &colour)
 
 void appendText(Block &block, const QString &text, const QTextCharFormat &format)
 {
-    if (text.isEmpty())
-        return;
-    // Neighbouring pieces with the same look become one range, as the text system would keep
-    // them; this keeps the range list short for long reports.
-    if (!block.formats.isEmpty()) {
-        QTextLayout::FormatRange &last = block.formats.last();
-        if (last.start + last.length == block.text.size() && last.format == format) {
-            block.text += text;
-            last.length += int(text.size());
-            return;
-        }
-    }
     block.formats.append({int(block.text.size()), int(text.size()), format});
     block.text += text;
 }
-
-/// The system's yellow at 40 % under highlighted runs.
-QColor highlightColour() { return QColor(255, 204, 0, 102); }
 
 /// Appends `source` with its inline notes removed and its emphasis markers turned into runs of
 /// bold, italic, underline, strikethrough or highlight, all in `colour`. Italic asides that open
@@ -75,38 +60,13 @@ void appendEmphasized(Block &block, const QString &source, const QFont &baseFont
                       const QColor &colour, const QColor &gold)
 {
     const qsizetype firstRange = block.formats.size();
-    const QFont bold = PlatformFontTraits::font(baseFont, true, false);
-    const QFont italic = PlatformFontTraits::font(baseFont, false, true);
-    const QFont boldItalic = PlatformFontTraits::font(baseFont, true, true);
-    for (const InlineRun &run : FountainInlineFormatter::runs(source)) {
-        QTextCharFormat format;
-        switch (run.style) {
-        case InlineStyle::Plain:
-            format = charFormat(baseFont, colour);
-            break;
-        case InlineStyle::BoldItalic:
-            format = charFormat(boldItalic, colour);
-            break;
-        case InlineStyle::Bold:
-            format = charFormat(bold, colour);
-            break;
-        case InlineStyle::Italic:
-            format = charFormat(italic, colour);
-            break;
-        case InlineStyle::Underline:
-            format = charFormat(baseFont, colour);
-            format.setFontUnderline(true);
-            break;
-        case InlineStyle::Strikethrough:
-            format = charFormat(baseFont, colour);
-            format.setFontStrikeOut(true);
-            break;
-        case InlineStyle::Highlight:
-            format = charFormat(baseFont, colour);
-            format.setBackground(highlightColour());
-            break;
-        }
-        appendText(block, run.text, format);
+    const AttributedText emphasized = InlineEmphasis::attributedString(source, baseFont);
+    const int offset = int(block.text.size());
+    block.text += emphasized.text;
+    for (QTextLayout::FormatRange range : emphasized.formats) {
+        range.start += offset;
+        range.format.setForeground(colour);
+        block.formats.append(range);
     }
 
     // Asides are judged per stretch of one font: "*(derived)*" is one italic stretch even when
