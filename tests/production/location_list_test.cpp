@@ -84,13 +84,9 @@ TEST(LocationList, CharactersAreDistinctAndSortedIgnoringCase)
     };
     const LocationList list = LocationListBuilder::build(breakdowns, ParsedFountain());
     ASSERT_EQ(list.entries.size(), 3u);
-    const QStringList kitchen = list.entries[0].characters;
-    ASSERT_EQ(kitchen.size(), 4);
-    EXPECT_EQ(kitchen.first(), QStringLiteral("anna"));
-    EXPECT_EQ(kitchen.last(), QStringLiteral("carl"));
-    // The two spellings of Ben both stay, in either order, between anna and carl.
-    EXPECT_EQ(QSet<QString>(kitchen.begin() + 1, kitchen.begin() + 3),
-              (QSet<QString>{QStringLiteral("Ben"), QStringLiteral("BEN")}));
+    // Both spellings of Ben stay, upper case first, so every export of a script is the same.
+    EXPECT_EQ(list.entries[0].characters, (QStringList{QStringLiteral("anna"), QStringLiteral("BEN"),
+                                                       QStringLiteral("Ben"), QStringLiteral("carl")}));
     EXPECT_EQ(list.entries[1].characters, QStringList{QStringLiteral("Dora")});
     EXPECT_EQ(list.entries[2].characters, (QStringList{QStringLiteral("eve"), QStringLiteral("Zed")}));
 }
