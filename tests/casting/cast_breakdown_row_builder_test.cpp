@@ -1,7 +1,13 @@
 // Cast rows from profiles, the character-scene index and the script's scene lengths.
 #include "casting/cast_breakdown_row_builder.h"
 
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
 #include "production/page_eighths.h"
+#include "production/scene_breakdown.h"
+#include "production/scene_key.h"
+
+#include <QFile>
 
 #include <QStringList>
 
@@ -148,5 +154,39 @@ TEST(CastBreakdownRowBuilder, PagesTextWritesWholePagesAndEighths)
         CastBreakdownRow row;
         row.pageEighths = c.eighths;
         EXPECT_EQ(CastBreakdownRowBuilder::pagesText(row), QString::fromLatin1(c.expected));
+    }
+}
+
+// The window indexes the breakdowns' cast lists; every scene it lists must be found again in the
+// parse it came from, so no scene falls back to the one-eighth length of a lost heading.
+TEST(CastBreakdownRowBuilder, RowsFromTheWindowsIndexMeasureEveryScene)
+{
+    QFile file(QStringLiteral(TOLVEX_TEST_DATA_DIR "/production/schedule_fixture.fountain"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+    const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(parsed);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    ASSERT_EQ(breakdowns.size(), 5u);
+
+    CharacterSceneIndex index;
+    std::vector<std::pair<QString, qint64>> characters;
+    for (size_t i = 0; i < breakdowns.size(); ++i) {
+        for (const QString &name : breakdowns[i].cast) {
+            if (!index.contains(name))
+                characters.push_back({name, 0});
+            index[name].push_back({qsizetype(i), breakdowns[i].sceneNumber, breakdowns[i].heading});
+        }
+    }
+    const auto rows = CastBreakdownRowBuilder::rows(characters, {}, index, parsed);
+
+    const PageEighthsCalculator lengths(parsed);
+    for (const CastBreakdownRow &row : rows) {
+        const auto &entries = index[row.name];
+        ASSERT_EQ(row.scenes.size(), entries.size()) << row.name.toStdString();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const SceneKey &key = keys[entries[i].sceneIndex];
+            EXPECT_EQ(row.scenes[i].eighths, lengths.eighthsFor(key).value_or(-1))
+                << row.name.toStdString() << " scene " << entries[i].sceneIndex;
+        }
     }
 }

@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 namespace paperwork {

@@ -1,0 +1,84 @@
+// The plain Fountain file written from a document, with and without its notes.
+#include "document/fountain_export_text.h"
+
+#include "core/title_page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace tolvex;
+
+namespace {
+
+TolvexDocument documentOf(const char *text, const char *title = "")
+{
+    TolvexDocument document;
+    document.text = QString::fromUtf8(text);
+    document.titlePage.title = QString::fromUtf8(title);
+    return document;
+}
+
+std::optional<QByteArray> bytes(const char *text)
+{
+    return QByteArray(text);
+}
+
+} // namespace
+
+TEST(FountainExportText, TitleBlockBlankLineAndBody)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        const char *title;
+        bool includeNotes;
+        std::optional<QByteArray> expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing at all", "", "", false, std::nullopt},
+        {"nothing at all, notes kept", "", "", true, std::nullopt},
+        {"body only", "INT. HALL - DAY\n\nBob waits.\n", "", true, bytes("INT. HALL - DAY\n\nBob waits.\n")},
+        {"title and body", "INT. HALL - DAY\n", "Night Ferry", true, bytes("Title: Night Ferry\n\nINT. HALL - DAY\n")},
+        {"title only", "", "Night Ferry", false, bytes("Title: Night Ferry")},
+        {"only a note, removed", "[[fix this]]", "", false, std::nullopt},
+        {"only a note, removed, with title", "[[fix this]]", "Night Ferry", false, bytes("Title: Night Ferry")},
+        {"only a note, kept", "[[fix this]]", "", true, bytes("[[fix this]]")},
+        {"line break beside the note stays", "[[fix this]]\n", "", false, bytes("\n")},
+        {"note across lines removed whole", "Bob [[maybe\ncut]] waits.", "", false, bytes("Bob  waits.")},
+        {"note across lines kept", "Bob [[maybe\ncut]] waits.", "", true, bytes("Bob [[maybe\ncut]] waits.")},
+        {"two notes on a line", "A [[one]] B [[two]] C", "", false, bytes("A  B  C")},
+        {"nearest closing brackets", "[[a]] mid ]] end", "", false, bytes(" mid ]] end")},
+        {"unclosed note stays", "Bob [[ waits.", "", false, bytes("Bob [[ waits.")},
+        {"non-ASCII as UTF-8", "CAFÉ — “ok”", "", false, QByteArray("CAF\xC3\x89 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D")},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QByteArray> data = fountainExportData(documentOf(c.text, c.title), c.includeNotes);
+        EXPECT_EQ(data, c.expected) << c.name;
+    }
+}
+
+TEST(FountainExportText, TitleBlockIsTheSerializedPage)
+{
+    TolvexDocument document = documentOf("FADE IN:\n");
+    document.titlePage.title = QStringLiteral("Night Ferry");
+    document.titlePage.author = QStringLiteral("R. Vance");
+    document.titlePage.contact = QStringLiteral("Agency\n12 Pier Road");
+    const QByteArray expected = (TitlePageSerializer::serialize(document.titlePage) + QStringLiteral("\n\nFADE IN:\n")).toUtf8();
+    EXPECT_EQ(fountainExportData(document, true), expected);
+    EXPECT_TRUE(expected.startsWith("Title: Night Ferry\n"));
+}
+
+TEST(FountainExportText, BlankTitlePageWritesNoEmptyBlock)
+{
+    // Fields of only blanks count as content to the page but serialize to nothing; the file must
+    // neither open with two stray line breaks nor be written empty.
+    TolvexDocument document = documentOf("INT. HALL - DAY\n");
+    document.titlePage.author = QStringLiteral("   ");
+    ASSERT_FALSE(document.titlePage.isEmpty());
+    ASSERT_TRUE(TitlePageSerializer::serialize(document.titlePage).isEmpty());
+    EXPECT_EQ(fountainExportData(document, true), QByteArray("INT. HALL - DAY\n"));
+    document.text.clear();
+    EXPECT_EQ(fountainExportData(document, true), std::nullopt);
+}
