@@ -170,8 +170,13 @@ void M4AAudioWriter::writeSilence(qsizetype frames)
 {
     if (frames <= 0 || m_impl->finished)
         return;
-    m_impl->pending.insert(m_impl->pending.end(), static_cast<size_t>(frames * m_impl->channels), 0.0f);
-    m_impl->encodeWholeFrames();
+    // In slices, so that a long silence never needs a buffer of its whole length.
+    constexpr qsizetype slice = 65536;
+    for (qsizetype left = frames; left > 0; left -= slice) {
+        const qsizetype now = std::min(left, slice);
+        m_impl->pending.insert(m_impl->pending.end(), static_cast<size_t>(now * m_impl->channels), 0.0f);
+        m_impl->encodeWholeFrames();
+    }
 }
 
 void M4AAudioWriter::finish()
