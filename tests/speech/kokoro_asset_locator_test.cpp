@@ -94,3 +94,27 @@ TEST(KokoroAssetLocatorTest, AvailabilityNeedsEveryAssetButNoVoicePack)
         EXPECT_EQ(KokoroAssetLocator::resolve(sources).isAvailable(), c.available) << c.name;
     }
 }
+
+TEST(KokoroAssetLocatorTest, ProcessResolutionReadsTheEnvironment)
+{
+    AssetTree tree;
+    tree.makeCompleteSet("custom");
+    const char *variables[] = {"KOKORO_MODELS_DIR", "KOKORO_HNSF", "KOKORO_VOICE_DIR", "KOKORO_VENV_ROOT"};
+    const QString paths[] = {tree.path("custom/coreml"), tree.path("custom/hnsf_weights.json"),
+                             tree.path("custom/voices"), tree.path("custom/venv")};
+    std::vector<std::optional<QByteArray>> previous;
+    for (int i = 0; i < 4; ++i) {
+        previous.push_back(qEnvironmentVariableIsSet(variables[i]) ? std::optional(qgetenv(variables[i]))
+                                                                    : std::nullopt);
+        qputenv(variables[i], paths[i].toLocal8Bit());
+    }
+    const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
+    for (int i = 0; i < 4; ++i) {
+        if (previous[static_cast<size_t>(i)])
+            qputenv(variables[i], *previous[static_cast<size_t>(i)]);
+        else
+            qunsetenv(variables[i]);
+    }
+    EXPECT_EQ(locator, (KokoroAssetLocator{paths[0], paths[1], paths[2], paths[3]}));
+    EXPECT_TRUE(locator.isAvailable());
+}
