@@ -442,105 +442,160 @@ private:
         m_y = checkedSum(m_y, checkedSum(space, height));
     }
 
+    /// A speech as it is placed: its cue first, then its parts, each with its height.
+    struct Speech
+    {
+        std::vector<const FountainElement *> parts;
+        std::vector<int> heights;
+
+        int total() const
+        {
+            int sum = 0;
+            for (const int height : heights)
+                sum = checkedSum(sum, height);
+            return sum;
+        }
+    };
+
     /// Places the speech whose cue is at `cue` and returns the position after it.
     size_t placeSpeech(size_t cue)
     {
         size_t end = cue + 1;
         while (end < m_elements.size() && isSpeechPart(m_elements[end]->type))
             ++end;
-        const FountainElement &cueElement = *m_elements[cue];
-        const int cueHeight = heightOf(cue);
-        int partsHeight = 0;
-        for (size_t k = cue + 1; k < end; ++k)
-            partsHeight = checkedSum(partsHeight, heightOf(k));
-        const int space = m_items.empty() ? 0 : kLine;
-        const int total = checkedSum(space, checkedSum(cueHeight, partsHeight));
-
-        auto placeWhole = [&] {
-            for (size_t k = cue; k < end; ++k)
-                append(*m_elements[k]);
-        };
-        auto moveWhole = [&] {
-            closePage();
-            placeWhole();
-            m_y = cueHeight + partsHeight;
+        Speech speech;
+        speech.parts.reserve(end - cue);
+        speech.heights.reserve(end - cue);
+        for (size_t k = cue; k < end; ++k) {
+            speech.parts.push_back(m_elements[k]);
+            speech.heights.push_back(heightOf(k));
+        }
+        // Holds the cues and dialogue made for continued pages; the speech points into it.
+        std::deque<FountainElement> made;
+        if (m_items.empty()) {
+            placeOnFreshPage(std::move(speech), made);
             return end;
-        };
-
-        if (m_items.empty() || m_y + total <= kBody) {
-            placeWhole();
-            m_y += total;
+        }
+        const int space = kLine;
+        if (m_y + space + speech.total() <= kBody) {
+            placeWhole(speech, space);
             return end;
         }
         const int room = kBody - m_y;
-        if (room < kMinimumSplitRoom || end == cue + 1)
-            return moveWhole();
+        std::optional<Speech> continued;
+        if (room >= kMinimumSplitRoom && speech.parts.size() > 1)
+            continued = splitAcrossPage(speech, space, room, made);
+        if (!continued) {
+            closePage();
+            placeOnFreshPage(std::move(speech), made);
+            return end;
+        }
+        placeOnFreshPage(std::move(*continued), made);
+        return end;
+    }
 
-        int used = space + cueHeight;
-        size_t breaking = cue + 1;
-        while (breaking < end && used + heightOf(breaking) <= room) {
-            used += heightOf(breaking);
+    void placeWhole(const Speech &speech, int space)
+    {
+        for (const FountainElement *part : speech.parts)
+            append(*part);
+        m_y = checkedSum(m_y, checkedSum(space, speech.total()));
+    }
+
+    /// Places a speech at the top of an empty page. A speech taller than the page is split again
+    /// and again, so no page runs past the body; only a speech the rules cannot split (lyrics, a
+    /// passage without sentence ends) still overflows.
+    void placeOnFreshPage(Speech speech, std::deque<FountainElement> &made)
+    {
+        for (;;) {
+            if (speech.total() <= kBody || speech.parts.size() < 2) {
+                placeWhole(speech, 0);
+                return;
+            }
+            std::optional<Speech> continued = splitAcrossPage(speech, 0, kBody, made);
+            if (!continued) {
+                placeWhole(speech, 0);
+                return;
+            }
+            speech = std::move(*continued);
+        }
+    }
+
+    /// Puts on the current page as much of the speech as fits in `room` (below `space`) followed
+    /// by "(MORE)", closes the page and returns the rest headed by the continued cue. Gives
+    /// nothing, and places nothing, when the rules allow no split here. Elements made for the
+    /// rest are kept in `made`.
+    std::optional<Speech> splitAcrossPage(const Speech &speech, int space, int room,
+                                          std::deque<FountainElement> &made)
+    {
+        const size_t count = speech.parts.size();
+        int used = space + speech.heights[0];
+        size_t breaking = 1;
+        while (breaking < count && used + speech.heights[breaking] <= room) {
+            used += speech.heights[breaking];
             ++breaking;
         }
-        const FountainElement &broken = *m_elements[breaking];
+        if (breaking >= count)
+            return std::nullopt;
+        const FountainElement &broken = *speech.parts[breaking];
         if (broken.type == Type::lyrics)
-            return moveWhole();
+            return std::nullopt;
+
+        Speech rest;
+        auto startRest = [&] {
+            made.push_back(continuationCue(*speech.parts[0]));
+            rest.parts.push_back(&made.back());
+            rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
+        };
+        auto restFrom = [&](size_t first) {
+            for (size_t k = first; k < count; ++k) {
+                rest.parts.push_back(speech.parts[k]);
+                rest.heights.push_back(speech.heights[k]);
+            }
+        };
 
         if (broken.type == Type::parenthetical) {
             // The "(MORE)" line must fit under what stays, as it must for a dialogue split.
-            if (breaking == cue + 1 || used + kLine > room)
-                return moveWhole();
-            for (size_t k = cue; k < breaking; ++k)
-                append(*m_elements[k]);
+            if (breaking == 1 || used + kLine > room)
+                return std::nullopt;
+            for (size_t k = 0; k < breaking; ++k)
+                append(*speech.parts[k]);
             append(madeElement(Type::more, QStringLiteral("(MORE)")));
             closePage();
-            const FountainElement continued = continuationCue(cueElement);
-            int height = PaginationEngine::measuredHeight(continued);
-            append(continued);
-            for (size_t k = breaking; k < end; ++k) {
-                append(*m_elements[k]);
-                height = checkedSum(height, heightOf(k));
-            }
-            m_y = height;
-            return end;
+            startRest();
+            restFrom(breaking);
+            return rest;
         }
 
         // The breaking element is dialogue: keep the sentences that fit above a "(MORE)" line.
         const int firstRoom = room - used - kLine;
         if (firstRoom < kLine)
-            return moveWhole();
-        const QString &speech = broken.text;
+            return std::nullopt;
+        const QString &text = broken.text;
         qsizetype keptEnd = 0;
-        while (const auto end = PaginationEngine::sentenceEnd(speech, keptEnd)) {
-            const QStringView kept = QStringView(speech).left(*end);
+        while (const auto end = PaginationEngine::sentenceEnd(text, keptEnd)) {
+            const QStringView kept = QStringView(text).left(*end);
             if (PaginationEngine::textHeight(kept, columnWidth(Type::dialogue)) > firstRoom)
                 break;
             keptEnd = *end;
         }
-        const QString firstPart = text::trimmed(QStringView(speech).left(keptEnd));
+        const QString firstPart = text::trimmed(QStringView(text).left(keptEnd));
         if (firstPart.isEmpty())
-            return moveWhole();
-        const QString rest = text::trimmed(QStringView(speech).mid(keptEnd));
+            return std::nullopt;
+        const QString restText = text::trimmed(QStringView(text).mid(keptEnd));
 
-        for (size_t k = cue; k < breaking; ++k)
-            append(*m_elements[k]);
+        for (size_t k = 0; k < breaking; ++k)
+            append(*speech.parts[k]);
         append(madeElement(Type::dialogue, firstPart));
         append(madeElement(Type::more, QStringLiteral("(MORE)")));
         closePage();
-        const FountainElement continued = continuationCue(cueElement);
-        int height = PaginationEngine::measuredHeight(continued);
-        append(continued);
-        if (!rest.isEmpty()) {
-            const FountainElement restElement = madeElement(Type::dialogue, rest);
-            height = checkedSum(height, PaginationEngine::measuredHeight(restElement));
-            append(restElement);
+        startRest();
+        if (!restText.isEmpty()) {
+            made.push_back(madeElement(Type::dialogue, restText));
+            rest.parts.push_back(&made.back());
+            rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
         }
-        for (size_t k = breaking + 1; k < end; ++k) {
-            append(*m_elements[k]);
-            height = checkedSum(height, heightOf(k));
-        }
-        m_y = height;
-        return end;
+        restFrom(breaking + 1);
+        return rest;
     }
 
     const std::vector<const FountainElement *> &m_elements;
@@ -605,6 +660,9 @@ int PaginationEngine::textHeight(QStringView text, int width)
 
 int PaginationEngine::measuredHeight(const FountainElement &element)
 {
+    // A note is printed inside its brackets, so the brackets take room on its lines too.
+    if (element.type == Type::note)
+        return textHeight(QStringLiteral("[[ ") + element.text + QStringLiteral(" ]]"), columnWidth(element.type));
     return textHeight(element.text, columnWidth(element.type));
 }
 

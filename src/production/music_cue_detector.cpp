@@ -172,10 +172,9 @@ void scanAction(const QString &text, const QString &sceneRef, const QString &hea
     const bool musicVerb = containsAny(lower, musicVerbs());
     const bool musicNoun = containsAny(lower, musicNouns());
     const bool singing = containsAny(lower, singingStems());
-    const QString phrase = sourcePhraseExcerpt(text, kPhraseLimit);
-
     const auto append = [&](MusicCueKind kind, const QString &title, const QString &artist) {
-        MusicCueCandidate candidate{sceneRef, heading, kind, title, artist, phrase, DetectionSource::deterministic};
+        MusicCueCandidate candidate{sceneRef, heading, kind, title, artist, sourcePhraseExcerpt(text, kPhraseLimit),
+                                    DetectionSource::deterministic};
         const QString id = candidate.id();
         if (seen.contains(id))
             return;

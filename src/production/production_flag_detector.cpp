@@ -93,11 +93,13 @@ void scanAction(const QString &text, const QString &sceneRef, const QString &hea
     const QString lower = text::lowercased(text);
     const QStringList wordList = scanWords(lower);
     const QSet<QString> words(wordList.cbegin(), wordList.cend());
-    const QString phrase = sourcePhraseExcerpt(text, kPhraseLimit);
+    QString phrase;
     for (const FlagCategory category : allFlagCategories()) {
         const QString signal = signalFor(category, lower, words);
         if (signal.isNull())
             continue;
+        if (phrase.isNull())
+            phrase = sourcePhraseExcerpt(text, kPhraseLimit);
         ProductionFlagCandidate candidate{sceneRef, heading, category, signal, phrase};
         const QString id = candidate.id();
         if (seen.contains(id))

@@ -366,6 +366,44 @@ TEST(PaginationEngine, SplitsDialogueBetweenSentencesWithMoreAndAContinuedCue)
     }
 }
 
+TEST(PaginationEngine, SpeechLongerThanAPageIsSplitAgainOnEveryPage)
+{
+    // 130 one-line sentences: more than two pages of dialogue under one cue, starting on an empty
+    // page and, in the second script, below an action.
+    QStringList sentences;
+    for (int i = 0; i < 130; ++i)
+        sentences << lineSentence(QChar(u'a' + i % 26));
+    const FountainElement monologue = element(Type::dialogue, sentences.join(u' '));
+    for (const auto &script : {std::vector<FountainElement>{cue(QStringLiteral("NAME")), monologue},
+                               std::vector<FountainElement>{actionOfLines(20), cue(QStringLiteral("NAME")), monologue}}) {
+        const auto pages = paginate(script);
+        ASSERT_GE(pages.size(), 3u);
+        QStringList spoken;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_LE(usedHeight(pages[p]), 648) << "page " << p;
+            if (p + 1 < pages.size()) {
+                EXPECT_EQ(pages[p].items.back().element.type, Type::more) << "page " << p;
+            }
+            if (p > 0) {
+                EXPECT_EQ(pages[p].items.front().element.text, QStringLiteral("NAME (CONT'D)")) << "page " << p;
+            }
+            for (const PaginatedItem &item : pages[p].items) {
+                if (item.element.type == Type::dialogue)
+                    spoken << item.element.text;
+            }
+        }
+        EXPECT_EQ(spoken.join(u' '), monologue.text);
+    }
+}
+
+TEST(PaginationEngine, NoteIsMeasuredWithTheBracketsItIsPrintedIn)
+{
+    // 57 characters fit one 430-point line alone, but not with "[[ " and " ]]" around them.
+    const FountainElement note = element(Type::note, QString(57, u'n'));
+    EXPECT_GT(PaginationEngine::measuredHeight(note), 12);
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::note, QString(50, u'n'))), 12);
+}
+
 TEST(PaginationEngine, DialogueWithoutSentenceEndsMovesWhole)
 {
     const QString words = QString(QStringLiteral("word ")).repeated(30);

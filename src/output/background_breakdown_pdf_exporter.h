@@ -1,0 +1,50 @@
+// The background register drawn as a PDF casting sheet: a title block with a headcount badge,
+// then one card per bucket, optionally under shoot-day headings.
+#pragma once
+
+#include "core/title_page_info.h"
+#include "production/background_data.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace tolvex {
+
+class BackgroundBreakdownPDFExporter
+{
+public:
+    /// Writes the sheet to `filePath` (US Letter pages, atomically). Only the title page's
+    /// `title` is read; `date` is printed in the user's locale and time zone. Returns false only
+    /// when the file cannot be created.
+    [[nodiscard]] static bool exportPDF(const QList<BackgroundBucket> &buckets, const TitlePageInfo &titlePage,
+                                        const QDateTime &date, bool groupByDay, const QString &filePath);
+};
+
+/// The measuring and page-breaking rules of the sheet, apart so that they can be checked
+/// without reading a PDF back.
+namespace BackgroundBreakdownPDFLayout {
+
+/// One row of the sheet as the page breaker sees it.
+struct RowExtent
+{
+    double height = 0;
+    bool isDayHeading = false;   ///< a day heading stays on the page of the row after it
+};
+
+/// [start, end) row ranges, one per page. The first page starts below the title block; a row
+/// that does not fit moves to a new page unless it opens its page; no rows give one empty page.
+[[nodiscard]] QList<std::pair<qsizetype, qsizetype>> paginate(const QList<RowExtent> &rows, double headerHeight);
+
+/// The height of a bucket's card in points.
+[[nodiscard]] double cardHeight(const BackgroundBucket &bucket);
+
+/// The height of the first page's title block in points.
+[[nodiscard]] double headerHeight(const QList<BackgroundBucket> &buckets, const TitlePageInfo &titlePage,
+                                  const QDateTime &date);
+
+} // namespace BackgroundBreakdownPDFLayout
+
+} // namespace tolvex

@@ -1,0 +1,220 @@
+// The background breakdown drawn as a PDF, read back with poppler: title block and badge, cards,
+// day headings, page breaks and the failure to write.
+#include "output/background_breakdown_pdf_exporter.h"
+
+#include "pdf_reading.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace tolvex {
+namespace {
+
+using testing::loadPdf;
+using testing::pageLines;
+using testing::pageText;
+using Layout = BackgroundBreakdownPDFLayout::RowExtent;
+
+BackgroundBucket bucket(const QString &name, std::optional<qint64> count, const QString &shootDays = QString())
+{
+    BackgroundBucket b;
+    b.name = name;
+    b.count = count;
+    b.shootDays = shootDays;
+    return b;
+}
+
+TitlePageInfo titled(const QString &title)
+{
+    TitlePageInfo page;
+    page.title = title;
+    return page;
+}
+
+/// poppler's text of every page, with runs of white space made single spaces.
+QStringList pagesText(const Poppler::Document &document)
+{
+    QStringList pages;
+    for (int i = 0; i < document.numPages(); ++i)
+        pages.append(pageText(document, i).simplified());
+    return pages;
+}
+
+class BackgroundBreakdownPDFTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+    /// Exports and reads back every page's text; fails the test when either step fails.
+    QStringList exported(const QList<BackgroundBucket> &buckets, bool grouped,
+                         const TitlePageInfo &page = TitlePageInfo())
+    {
+        const QString file = m_dir.filePath(QStringLiteral("sheet-%1.pdf").arg(++m_count));
+        EXPECT_TRUE(BackgroundBreakdownPDFExporter::exportPDF(buckets, page, date(), grouped, file));
+        const auto document = loadPdf(file);
+        EXPECT_NE(document, nullptr);
+        if (!document)
+            return {};
+        for (int i = 0; i < document->numPages(); ++i)
+            EXPECT_EQ(testing::pageSize(*document, i), QSizeF(612, 792));
+        return pagesText(*document);
+    }
+
+    static QDateTime date() { return QDateTime(QDate(2026, 12, 9), QTime(12, 0)); }
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+TEST_F(BackgroundBreakdownPDFTest, EmptyRegisterIsOnePageWithTheNote)
+{
+    for (const bool grouped : {false, true}) {
+        const QStringList pages = exported({}, grouped);
+        ASSERT_EQ(pages.size(), 1);
+        for (const char *expected : {"Background Breakdown", "UNTITLED", "TOTAL BG HEADCOUNT",
+                                     "0 buckets \u00b7 sum of entered", "prepared for casting", "9 Dec 2026",
+                                     "No background buckets yet."}) {
+            EXPECT_TRUE(pages[0].contains(QString::fromUtf8(expected))) << expected << " in " << pages[0].toStdString();
+        }
+    }
+}
+
+TEST_F(BackgroundBreakdownPDFTest, BadgeTotalsEnteredCountsAndMarksPending)
+{
+    const struct
+    {
+        const char *name;
+        QList<BackgroundBucket> buckets;
+        QStringList present;
+        QStringList absent;
+    } cases[] = {
+        {"all entered", {bucket(QStringLiteral("Diners"), 12), bucket(QStringLiteral("Mourners"), 30)},
+         {QStringLiteral("42"), QStringLiteral("2 buckets \u00b7 sum of entered")},
+         {QStringLiteral("42+"), QStringLiteral("enter count")}},
+        {"one entered", {bucket(QStringLiteral("Diners"), 12)}, {QStringLiteral("1 bucket \u00b7 sum of entered")}, {}},
+        {"one pending",
+         {bucket(QStringLiteral("Diners"), 12), bucket(QStringLiteral("Mourners"), 30), bucket(QStringLiteral("Crowd"), {})},
+         {QStringLiteral("42+"), QStringLiteral("1 bucket pending count"), QStringLiteral("\u2014 enter count")},
+         {QStringLiteral("sum of entered")}},
+    };
+    for (const auto &c : cases) {
+        const QStringList pages = exported(c.buckets, false);
+        ASSERT_EQ(pages.size(), 1) << c.name;
+        for (const QString &text : c.present)
+            EXPECT_TRUE(pages[0].contains(text)) << c.name << ": " << text.toStdString();
+        for (const QString &text : c.absent)
+            EXPECT_FALSE(pages[0].contains(text)) << c.name << ": " << text.toStdString();
+    }
+}
+
+TEST_F(BackgroundBreakdownPDFTest, ProductionLineIsThePlainUpperCasedTitle)
+{
+    EXPECT_TRUE(exported({}, false, titled(QStringLiteral("**Night** _Shift_")))[0].contains(QStringLiteral("NIGHT SHIFT")));
+    EXPECT_TRUE(exported({}, false, titled(QStringLiteral("[[note only]]")))[0].contains(QStringLiteral("UNTITLED")));
+}
+
+TEST_F(BackgroundBreakdownPDFTest, CardsShowChipsFieldsAndTheDetectedLine)
+{
+    BackgroundBucket diners = bucket(QStringLiteral("Diners"), 12, QStringLiteral(" Day 2 "));
+    diners.unionStatus = UnionStatus::nonUnion;
+    diners.era = QStringLiteral(" 1950s ");
+    diners.wardrobe = QStringLiteral("   ");
+    diners.sourcePhrase = QStringLiteral("Diners crowd every booth");
+    diners.sceneRefs = {QStringLiteral("12"), QStringLiteral("14A")};
+    BackgroundBucket phraseOnly = bucket(QString(), std::nullopt);
+    phraseOnly.sourcePhrase = QStringLiteral("Mourners gather");
+    BackgroundBucket scenesOnly = bucket(QStringLiteral("Walkers"), 3);
+    scenesOnly.sceneRefs = {QStringLiteral("77")};
+
+    const QString page = exported({diners, phraseOnly, scenesOnly}, false)[0];
+    for (const char *expected : {"Day 2 \u00b7 Non-union", "Era 1950s", "Detected \u201cDiners crowd every booth\u201d \u00b7 sc. 12 \u00b7 14A",
+                                 "(unnamed bucket)", "Detected \u201cMourners gather\u201d"}) {
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << " in " << page.toStdString();
+    }
+    EXPECT_FALSE(page.contains(QStringLiteral("Wardrobe")));
+    EXPECT_FALSE(page.contains(QStringLiteral("\u201cMourners gather\u201d \u00b7 sc.")));
+    EXPECT_FALSE(page.contains(QStringLiteral("77")));
+}
+
+TEST_F(BackgroundBreakdownPDFTest, GroupingAddsDayHeadingsWithUnscheduledLast)
+{
+    const QList<BackgroundBucket> buckets{bucket(QStringLiteral("Diners"), 1),
+                                          bucket(QStringLiteral("Mourners"), 2, QStringLiteral("Day 2")),
+                                          bucket(QStringLiteral("Walkers"), 3, QStringLiteral("Day 1"))};
+    const QString grouped = exported(buckets, true)[0];
+    const qsizetype day2 = grouped.indexOf(QStringLiteral("DAY 2"));
+    const qsizetype day1 = grouped.indexOf(QStringLiteral("DAY 1"));
+    const qsizetype unscheduled = grouped.indexOf(QStringLiteral("UNSCHEDULED"));
+    EXPECT_TRUE(day2 >= 0 && day2 < day1 && day1 < unscheduled) << grouped.toStdString();
+    EXPECT_GT(grouped.indexOf(QStringLiteral("Diners")), unscheduled);
+
+    const QString plain = exported(buckets, false)[0];
+    EXPECT_FALSE(plain.contains(QStringLiteral("UNSCHEDULED")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("DAY 1")));
+}
+
+TEST_F(BackgroundBreakdownPDFTest, LongRegistersContinueOnPagesWithoutTheTitleBlock)
+{
+    QList<BackgroundBucket> buckets;
+    for (int i = 1; i <= 30; ++i)
+        buckets.append(bucket(QStringLiteral("Group %1").arg(i), i));
+    const QStringList pages = exported(buckets, false);
+    ASSERT_GT(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("TOTAL BG HEADCOUNT")));
+    for (qsizetype i = 1; i < pages.size(); ++i)
+        EXPECT_FALSE(pages[i].contains(QStringLiteral("Background Breakdown"))) << i;
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Group 30")));
+    EXPECT_TRUE(pages.join(u' ').contains(QStringLiteral("Group 1 ")));
+}
+
+TEST_F(BackgroundBreakdownPDFTest, UnwritableDestinationFails)
+{
+    EXPECT_FALSE(BackgroundBreakdownPDFExporter::exportPDF({}, TitlePageInfo(), date(), false,
+                                                           m_dir.filePath(QStringLiteral("missing/sheet.pdf"))));
+}
+
+TEST(BackgroundBreakdownPDFLayout, CardHeights)
+{
+    EXPECT_EQ(BackgroundBreakdownPDFLayout::cardHeight(BackgroundBucket()), 48);
+    EXPECT_EQ(BackgroundBreakdownPDFLayout::cardHeight(bucket(QStringLiteral("Diners"), 4)), 54);
+    BackgroundBucket withBody = bucket(QStringLiteral("Diners"), 4);
+    withBody.era = QStringLiteral("1950s");
+    EXPECT_GT(BackgroundBreakdownPDFLayout::cardHeight(withBody), 54 + 8);
+    const double header = BackgroundBreakdownPDFLayout::headerHeight({}, TitlePageInfo(), QDateTime::currentDateTime());
+    EXPECT_GE(header, 62 + 31);
+}
+
+TEST(BackgroundBreakdownPDFLayout, PageBreaks)
+{
+    using Ranges = QList<std::pair<qsizetype, qsizetype>>;
+    // The first page has 738 - 54 - 100 = 584 points below a 100-point title block; later pages 684.
+    const struct
+    {
+        const char *name;
+        QList<Layout> rows;
+        Ranges pages;
+    } cases[] = {
+        {"no rows is one empty page", {}, {{0, 0}}},
+        {"rows that fit", {{200}, {200}, {160}}, {{0, 3}}},
+        {"a card that does not fit moves", {{200}, {200}, {161}}, {{0, 2}, {2, 3}}},
+        {"a day heading moves with its card", {{400}, {30, true}, {150}}, {{0, 1}, {1, 3}}},
+        {"a day heading that fits with its card stays", {{400}, {30, true}, {130}}, {{0, 3}}},
+        {"a last day heading needs only itself", {{400}, {100}, {30, true}}, {{0, 3}}},
+        {"a card taller than a page stays on its own page", {{100}, {900}, {50}}, {{0, 1}, {1, 2}, {2, 3}}},
+        {"a tall first card stays on the first page", {{900}, {50}}, {{0, 1}, {1, 2}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BackgroundBreakdownPDFLayout::paginate(c.rows, 100), c.pages) << c.name;
+}
+
+} // namespace
+} // namespace tolvex
