@@ -12,6 +12,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace tolvex {
@@ -90,22 +91,45 @@ int osaDistanceOf(const QStringList &a, const QStringList &b)
         return int(columns);
     if (columns == 0)
         return int(rows);
-    std::vector<std::vector<int>> d(size_t(rows + 1), std::vector<int>(size_t(columns + 1), 0));
+    const qsizetype width = columns + 1;
+    std::vector<int> d(size_t((rows + 1) * width), 0);
+    const auto at = [&d, width](qsizetype i, qsizetype j) -> int & { return d[size_t(i * width + j)]; };
     for (qsizetype i = 0; i <= rows; ++i)
-        d[size_t(i)][0] = int(i);
+        at(i, 0) = int(i);
     for (qsizetype j = 0; j <= columns; ++j)
-        d[0][size_t(j)] = int(j);
+        at(0, j) = int(j);
     for (qsizetype i = 1; i <= rows; ++i) {
         for (qsizetype j = 1; j <= columns; ++j) {
             const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            int best = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
-                                 d[size_t(i - 1)][size_t(j - 1)] + cost});
+            int best = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
             if (i >= 2 && j >= 2 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                best = std::min(best, d[size_t(i - 2)][size_t(j - 2)] + 1);
-            d[size_t(i)][size_t(j)] = best;
+                best = std::min(best, at(i - 2, j - 2) + 1);
+            at(i, j) = best;
         }
     }
-    return d[size_t(rows)][size_t(columns)];
+    return at(rows, columns);
+}
+
+struct VocabularyWord
+{
+    QString word;
+    QStringList characters;
+};
+
+/// The vocabulary in one fixed order, so that the suggestion for a tie never changes between
+/// runs, with each word already cut into characters.
+const std::vector<VocabularyWord> &orderedVocabulary()
+{
+    static const std::vector<VocabularyWord> words = [] {
+        const QSet<QString> &set = ConsistencyEngine::standardTimesOfDay();
+        QStringList sorted(set.cbegin(), set.cend());
+        std::sort(sorted.begin(), sorted.end(), standardLess);
+        std::vector<VocabularyWord> result;
+        for (const QString &word : sorted)
+            result.push_back({word, graphemes(word)});
+        return result;
+    }();
+    return words;
 }
 
 /// A scene number that is a whole decimal number: optional sign, ASCII digits, 64-bit range.
@@ -252,21 +276,23 @@ std::vector<ConsistencyFinding> ConsistencyEngine::sluglineFindings(const Parsed
 std::vector<ConsistencyFinding> ConsistencyEngine::timeOfDayFindings(const ParsedFountain &parsed)
 {
     const QSet<QString> &vocabulary = standardTimesOfDay();
-    // Walk the words in one fixed order so the suggestion for a tie never changes between runs.
-    static const QStringList orderedVocabulary = sortedStandard(QStringList(vocabulary.cbegin(), vocabulary.cend()));
-
     std::vector<ConsistencyFinding> findings;
     for (const FountainElement *heading : headingsOf(parsed)) {
         const std::optional<QString> word = timeOfDayToken(heading->text);
         if (!word || vocabulary.contains(*word))
             continue;
+        const QStringList characters = graphemes(*word);
         int nearestDistance = std::numeric_limits<int>::max();
         QString nearest;
-        for (const QString &candidate : orderedVocabulary) {
-            const int distance = osaDistance(*word, candidate);
+        for (const VocabularyWord &candidate : orderedVocabulary()) {
+            // Lengths two or more apart are at least two edits apart: never the one-edit typo this
+            // looks for, and a long heading would otherwise cost a large table per word.
+            if (std::abs(characters.size() - candidate.characters.size()) > 1)
+                continue;
+            const int distance = osaDistanceOf(characters, candidate.characters);
             if (distance < nearestDistance) {
                 nearestDistance = distance;
-                nearest = candidate;
+                nearest = candidate.word;
             }
         }
         if (nearestDistance != 1)
