@@ -11,6 +11,8 @@ packages=(
   libicu-dev zlib1g-dev libpugixml-dev
   libpoppler-qt6-dev poppler-utils libqpdf-dev
   fonts-courier-prime fontconfig
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libespeak-ng-dev espeak-ng python3
 )
 
 missing=()
