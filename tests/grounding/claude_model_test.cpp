@@ -1,6 +1,8 @@
 // The Claude model table and the cost shown before a paid run.
 #include "grounding/claude_model.h"
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;

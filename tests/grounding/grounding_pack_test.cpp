@@ -2,6 +2,8 @@
 // spine are printed, and how the compact form shortens the pack.
 #include "grounding/grounding_pack.h"
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;

@@ -2,6 +2,8 @@
 #include "grounding/coverage_renderer.h"
 #include "grounding/deep_coverage_renderer.h"
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;

@@ -4,6 +4,8 @@
 #include "core/decoding_error.h"
 #include "core/json_coding.h"
 
+#include "test_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>

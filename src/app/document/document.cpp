@@ -1,0 +1,139 @@
+#include "app/document/document.h"
+
+#include <QFileInfo>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace tolvex {
+
+namespace {
+constexpr int typingCommandId = 1;
+constexpr qint64 typingBurstMilliseconds = 1500;
+} // namespace
+
+/// Swaps whole values: undo restores the old one, redo the new one.
+class DocumentEdit : public QUndoCommand
+{
+public:
+    DocumentEdit(Document *document, TolvexDocument before, TolvexDocument after, const QString &name,
+                 bool typing)
+        : QUndoCommand(name), m_document(document), m_before(std::move(before)), m_after(std::move(after)),
+          m_typing(typing)
+    {
+    }
+
+    void undo() override { m_document->apply(m_before); }
+    void redo() override { m_document->apply(m_after); }
+    int id() const override { return m_typing ? typingCommandId : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *edit = static_cast<const DocumentEdit *>(other);
+        if (!m_typing || !edit->m_typing || !m_document->m_lastTyping.isValid()
+            || m_document->m_lastTyping.elapsed() > typingBurstMilliseconds)
+            return false;
+        m_after = edit->m_after;
+        return true;
+    }
+
+private:
+    Document *m_document;
+    TolvexDocument m_before;
+    TolvexDocument m_after;
+    bool m_typing;
+};
+
+unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
+{
+    unsigned parts = 0;
+    if (before.text != after.text)
+        parts |= Document::Text;
+    if (before.titlePage != after.titlePage)
+        parts |= Document::TitlePage;
+    if (before.breakdownOverrides != after.breakdownOverrides)
+        parts |= Document::BreakdownOverrides;
+    TolvexDocument rest = after;
+    rest.text = before.text;
+    rest.titlePage = before.titlePage;
+    rest.breakdownOverrides = before.breakdownOverrides;
+    if (!(rest == before))
+        parts |= Document::Other;
+    return parts;
+}
+
+Document::Document(TolvexDocument value, QObject *parent)
+    : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this))
+{
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+}
+
+Document::~Document() = default;
+
+void Document::setValue(const TolvexDocument &value, const QString &actionName)
+{
+    if (value == m_value)
+        return;
+    m_undoStack->push(new DocumentEdit(this, m_value, value, actionName, false));
+}
+
+void Document::setTyping(const QString &text)
+{
+    if (text == m_value.text)
+        return;
+    TolvexDocument next = m_value;
+    next.text = text;
+    m_undoStack->push(new DocumentEdit(this, m_value, std::move(next), tr("Typing"), true));
+    m_lastTyping.start();
+}
+
+void Document::apply(const TolvexDocument &value)
+{
+    const unsigned parts = changedParts(m_value, value);
+    m_value = value;
+    if (parts != 0)
+        emit changed(parts);
+}
+
+void Document::setFilePath(const QString &path)
+{
+    if (path == m_filePath)
+        return;
+    m_filePath = path;
+    emit filePathChanged(path);
+    emit displayNameChanged();
+}
+
+QString Document::displayName() const
+{
+    if (!m_filePath.isEmpty())
+        return QFileInfo(m_filePath).completeBaseName();
+    return m_displayName.isEmpty() ? QStringLiteral("Untitled") : m_displayName;
+}
+
+void Document::setDisplayName(const QString &name)
+{
+    if (name == m_displayName)
+        return;
+    m_displayName = name;
+    emit displayNameChanged();
+}
+
+bool Document::isModified() const
+{
+    return !m_undoStack->isClean();
+}
+
+bool Document::isLinkedReadOnly() const
+{
+    return m_value.importedResources.count(QStringLiteral("highland")) > 0
+        || m_value.importedResources.count(QStringLiteral("fdx")) > 0;
+}
+
+void Document::saveTo(const QString &path)
+{
+    m_value.save(path);
+    setFilePath(path);
+    m_undoStack->setClean();
+}
+
+} // namespace tolvex

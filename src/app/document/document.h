@@ -1,0 +1,80 @@
+// One open document: its value, where it lives on disk, whether it was edited, and the one undo
+// history every change of it goes through.
+#pragma once
+
+#include "document/tolvex_document.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class QUndoStack;
+
+namespace tolvex {
+
+class Document : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// What part of the value a change touched; windows rebuild only what depends on it.
+    enum Part : unsigned {
+        Text = 1u << 0,
+        TitlePage = 1u << 1,
+        BreakdownOverrides = 1u << 2,
+        Other = 1u << 3,
+    };
+
+    explicit Document(TolvexDocument value, QObject *parent = nullptr);
+    ~Document() override;
+
+    [[nodiscard]] const TolvexDocument &value() const { return m_value; }
+    /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
+    /// new value equals the current one.
+    void setValue(const TolvexDocument &value, const QString &actionName = {});
+    /// The editor's write of the whole script. Consecutive typing within a short pause merges
+    /// into one undo step.
+    void setTyping(const QString &text);
+
+    [[nodiscard]] QUndoStack *undoStack() const { return m_undoStack; }
+
+    /// The file the document was opened from or last saved to; empty while untitled.
+    [[nodiscard]] const QString &filePath() const { return m_filePath; }
+    void setFilePath(const QString &path);
+    [[nodiscard]] bool isUntitled() const { return m_filePath.isEmpty(); }
+    /// The name windows show: the file's name without its extension, else the name given to an
+    /// untitled document ("Untitled" by default).
+    [[nodiscard]] QString displayName() const;
+    void setDisplayName(const QString &name);
+
+    /// True when there are changes since the last open or save.
+    [[nodiscard]] bool isModified() const;
+    /// Linked read-only: the document keeps a Highland or Final Draft source under its
+    /// imported resources, so its script is that source's and is not edited in place.
+    [[nodiscard]] bool isLinkedReadOnly() const;
+
+    /// Writes the package to `path` (atomically) and makes it the document's file. Throws the
+    /// package writer's errors, leaving the document as it was.
+    void saveTo(const QString &path);
+
+signals:
+    void changed(unsigned parts);
+    void filePathChanged(const QString &path);
+    void displayNameChanged();
+    void modifiedChanged(bool modified);
+
+private:
+    friend class DocumentEdit;
+    void apply(const TolvexDocument &value);
+
+    TolvexDocument m_value;
+    QUndoStack *m_undoStack = nullptr;
+    QString m_filePath;
+    QString m_displayName;
+    QElapsedTimer m_lastTyping;
+};
+
+/// The parts that differ between two values.
+[[nodiscard]] unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after);
+
+} // namespace tolvex

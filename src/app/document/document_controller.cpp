@@ -1,0 +1,317 @@
+#include "app/document/document_controller.h"
+
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "core/decoding_error.h"
+#include "document/content_type.h"
+#include "document/fdx_importer.h"
+#include "document/file_node.h"
+#include "document/fountain_importer.h"
+#include "document/highland_importer.h"
+#include "document/import_error.h"
+#include "document/source_link.h"
+#include "document/tolvex_document.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+#include <QUuid>
+
+namespace tolvex {
+
+std::optional<ImportFormat> importFormat(const QString &pathExtension)
+{
+    const QString extension = pathExtension.toLower();
+    if (extension == QLatin1String("highland"))
+        return ImportFormat::highland;
+    if (extension == QLatin1String("fountain") || extension == QLatin1String("txt") || extension == QLatin1String("md"))
+        return ImportFormat::fountain;
+    if (extension == QLatin1String("fdx"))
+        return ImportFormat::fdx;
+    return std::nullopt;
+}
+
+namespace {
+
+QString canonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QString temporaryPackagePath(const QString &prefix)
+{
+    return QDir(QDir::tempPath()).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                           + QStringLiteral(".qndl"));
+}
+
+ImportPayload runImporter(ImportFormat format, const FileNode &node)
+{
+    switch (format) {
+    case ImportFormat::highland:
+        return HighlandImporter::importFile(node);
+    case ImportFormat::fountain:
+        return FountainImporter::importFile(node);
+    case ImportFormat::fdx:
+        return FDXImporter::importFile(node);
+    }
+    return FountainImporter::importFile(node);
+}
+
+} // namespace
+
+DocumentController::DocumentController(UserPrompts &prompts, QObject *parent)
+    : QObject(parent), m_prompts(prompts)
+{
+}
+
+DocumentController::~DocumentController() = default;
+
+Document *DocumentController::newDocument()
+{
+    auto *document = new Document(TolvexDocument::fromText(QString()), this);
+    addDocument(document);
+    return document;
+}
+
+Document *DocumentController::openDocument(const QString &path)
+{
+    if (m_launchState)
+        m_launchState->fileOpenedAtLaunch = true;
+    if (Document *open = documentForPath(path)) {
+        emit showRequested(open);
+        return open;
+    }
+    try {
+        auto *document = new Document(TolvexDocument::open(path), this);
+        document->setFilePath(canonicalPath(path));
+        addDocument(document);
+        return document;
+    } catch (const std::exception &error) {
+        showError(error);
+        return nullptr;
+    }
+}
+
+Document *DocumentController::importAsNewDocument(const QString &path, ImportFormat format)
+{
+    const FileNode node = FileNode::readFrom(path);
+    const ImportPayload imported = runImporter(format, node);
+
+    TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
+    payload.text = imported.scriptBody;
+    payload.titlePage = imported.titlePage;
+    payload.importedResources = imported.importedResources;
+    if (format != ImportFormat::fountain) {
+        const QString linkFormat = format == ImportFormat::highland ? SourceLink::highlandFormat()
+                                                                    : SourceLink::fdxFormat();
+        payload.sourceLink = SourceLink::make(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), linkFormat,
+                                              imported.scriptBody);
+    }
+    payload.documentId = QUuid::createUuid();
+    payload.createdAt = QDateTime::currentDateTimeUtc();
+    payload.sidesHighlightColorHex = QStringLiteral("#FFCC0040");
+    return openPackageAsUntitled(payload, QStringLiteral("quendrel-import-"), imported.suggestedName,
+                                 imported.suggestedName);
+}
+
+Document *DocumentController::openSampleDocument(const TextBundlePackage::Payload &payload, const QString &displayName)
+{
+    return openPackageAsUntitled(payload, QStringLiteral("quendrel-sample-"), displayName, QString());
+}
+
+Document *DocumentController::openPackageAsUntitled(const TextBundlePackage::Payload &payload, const QString &prefix,
+                                                    const QString &displayName, const QString &suggestedSaveName)
+{
+    const FileNode package = TextBundlePackage::write(payload, applicationVersionString(),
+                                                      QDateTime::currentDateTimeUtc());
+    const QString temporary = temporaryPackagePath(prefix);
+    try {
+        package.writeTo(temporary);
+    } catch (...) {
+        // A part-way write may have left folders behind; nothing of it is worth keeping.
+        QDir(temporary).removeRecursively();
+        throw;
+    }
+    // Reading the package back gives the untitled copy exactly what a later open of the saved
+    // file will give; the temporary package goes whatever happens.
+    TolvexDocument value;
+    try {
+        value = TolvexDocument::open(temporary);
+    } catch (...) {
+        QDir(temporary).removeRecursively();
+        throw;
+    }
+    QDir(temporary).removeRecursively();
+
+    value.suggestedSaveName = suggestedSaveName;
+    auto *document = new Document(std::move(value), this);
+    document->setDisplayName(displayName);
+    addDocument(document);
+    return document;
+}
+
+Document *DocumentController::openOrImportDocument(const QString &path)
+{
+    if (const auto format = importFormat(QFileInfo(path).suffix()))
+        return importAsNewDocument(path, *format);
+    openDocument(path);
+    return nullptr;
+}
+
+bool DocumentController::presentOpenPanel(const QString &title, const QList<ContentType> &types)
+{
+    const std::optional<QStringList> chosen = m_prompts.chooseFilesToOpen(title, types);
+    if (!chosen)
+        return false;
+    for (const QString &path : *chosen) {
+        const auto format = importFormat(QFileInfo(path).suffix());
+        if (!format) {
+            openDocument(path);
+            continue;
+        }
+        try {
+            importAsNewDocument(path, *format);
+        } catch (const std::exception &error) {
+            showError(error);
+        }
+    }
+    return true;
+}
+
+void DocumentController::openDocumentCommand()
+{
+    if (!m_launchState || !m_launchState->launchCompleted)
+        return;
+    presentOpenPanel(QStringLiteral("Open"), {ContentType::nativeDocument(), ContentType::legacyNativeDocument()});
+}
+
+void DocumentController::importScreenplayCommand()
+{
+    presentOpenPanel(QStringLiteral("Import Screenplay"),
+                     {ContentType::highland(), ContentType::fountain(), ContentType::fdx()});
+}
+
+bool DocumentController::save(Document *document)
+{
+    if (document->isUntitled())
+        return saveAs(document);
+    try {
+        document->saveTo(document->filePath());
+        return true;
+    } catch (const std::exception &error) {
+        showError(error);
+        return false;
+    }
+}
+
+bool DocumentController::saveAs(Document *document)
+{
+    std::optional<QString> path = m_prompts.chooseSaveLocation(document->displayName());
+    if (!path)
+        return false;
+    const QString extension = ContentType::nativeDocument().extensions.value(0);
+    if (QFileInfo(*path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        *path += QLatin1Char('.') + extension;
+    try {
+        document->saveTo(*path);
+        return true;
+    } catch (const std::exception &error) {
+        showError(error);
+        return false;
+    }
+}
+
+bool DocumentController::closeDocument(Document *document)
+{
+    if (!m_documents.contains(document))
+        return true;
+    if (document->isModified()) {
+        switch (m_prompts.askToSaveChanges(document->displayName())) {
+        case UserPrompts::SaveChoice::cancel:
+            return false;
+        case UserPrompts::SaveChoice::save:
+            if (!save(document))
+                return false;
+            break;
+        case UserPrompts::SaveChoice::discard:
+            break;
+        }
+    }
+    removeDocument(document);
+    return true;
+}
+
+QStringList DocumentController::recentDocumentPaths() const
+{
+    return QSettings().value(QLatin1String(recentDocumentsKey)).toStringList();
+}
+
+void DocumentController::noteNewRecentDocument(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString canonical = canonicalPath(path);
+    QStringList recent = recentDocumentPaths();
+    recent.removeAll(canonical);
+    recent.prepend(canonical);
+    while (recent.size() > maximumRecentDocuments)
+        recent.removeLast();
+    QSettings().setValue(QLatin1String(recentDocumentsKey), recent);
+}
+
+Document *DocumentController::documentForPath(const QString &path) const
+{
+    const QString canonical = canonicalPath(path);
+    for (Document *document : m_documents) {
+        if (!document->isUntitled() && canonicalPath(document->filePath()) == canonical)
+            return document;
+    }
+    return nullptr;
+}
+
+void DocumentController::addDocument(Document *document)
+{
+    m_documents.append(document);
+    if (!document->isUntitled())
+        noteNewRecentDocument(document->filePath());
+    // A first save, a Save As or a move gives the document a new file: it joins the recent list.
+    connect(document, &Document::filePathChanged, this, [this](const QString &path) { noteNewRecentDocument(path); });
+    emit documentAdded(document);
+    emit documentsChanged();
+}
+
+void DocumentController::removeDocument(Document *document)
+{
+    m_documents.removeAll(document);
+    disconnect(document, nullptr, this, nullptr);
+    emit documentRemoved(document);
+    emit documentsChanged();
+    document->deleteLater();
+}
+
+void DocumentController::showError(const std::exception &error)
+{
+    if (const auto *documentError = dynamic_cast<const DocumentError *>(&error)) {
+        m_prompts.showError(documentError->message(), documentError->recoverySuggestion());
+        return;
+    }
+    if (const auto *importError = dynamic_cast<const ImportError *>(&error)) {
+        m_prompts.showError(importError->message());
+        return;
+    }
+    if (const auto *fileError = dynamic_cast<const FileError *>(&error)) {
+        m_prompts.showError(fileError->message());
+        return;
+    }
+    if (const auto *decodingError = dynamic_cast<const DecodingError *>(&error)) {
+        m_prompts.showError(decodingError->message());
+        return;
+    }
+    m_prompts.showError(QString::fromUtf8(error.what()));
+}
+
+} // namespace tolvex

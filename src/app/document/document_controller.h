@@ -1,0 +1,122 @@
+// Opens, creates, imports, saves and closes documents, keeps the recent-documents list, and holds
+// File > Open back until the launch has settled.
+#pragma once
+
+#include "document/text_bundle_package.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tolvex {
+
+class Document;
+class UserPrompts;
+struct ContentType;
+
+/// The foreign formats that are imported into a new untitled document, never opened in place.
+enum class ImportFormat { highland, fountain, fdx };
+
+/// The format a file extension (any letter case) names; nothing for native documents, unknown
+/// extensions and no extension, which are opened natively.
+[[nodiscard]] std::optional<ImportFormat> importFormat(const QString &pathExtension);
+
+/// Flags of the launch sequence that the controller reads and sets.
+struct LaunchState
+{
+    bool launchCompleted = false;      ///< File > Open does nothing until this is set
+    bool fileOpenedAtLaunch = false;   ///< set by every open by path
+};
+
+class DocumentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maximumRecentDocuments = 10;
+    static constexpr const char *recentDocumentsKey = "recentDocuments";
+
+    /// `prompts` answers every question and shows every alert; it must outlive the controller.
+    explicit DocumentController(UserPrompts &prompts, QObject *parent = nullptr);
+    ~DocumentController() override;
+
+    [[nodiscard]] const QList<Document *> &documents() const { return m_documents; }
+    [[nodiscard]] UserPrompts &prompts() const { return m_prompts; }
+
+    void setLaunchState(LaunchState *state) { m_launchState = state; }
+    [[nodiscard]] LaunchState *launchState() const { return m_launchState; }
+
+    /// A new untitled document with an empty script.
+    Document *newDocument();
+
+    /// Opens the native document at `path` and shows it; a document already open is shown
+    /// again instead of being read twice. Marks that a file was opened. A failure is shown as
+    /// an alert and gives nullptr.
+    Document *openDocument(const QString &path);
+
+    /// Converts a foreign file into a native package in the temporary folder, opens that as an
+    /// untitled document named after the source and removes the package. The source is only
+    /// read. Throws the read, importer and package errors unchanged.
+    Document *importAsNewDocument(const QString &path, ImportFormat format);
+
+    /// Imports a foreign file (returning the new document; import errors are thrown) or opens a
+    /// native one (returning nullptr; its failure is shown as an alert).
+    Document *openOrImportDocument(const QString &path);
+
+    /// An open panel for several files of `types`; each chosen file is opened or imported by
+    /// its extension, a failed import showing its own alert. False when cancelled.
+    bool presentOpenPanel(const QString &title, const QList<ContentType> &types);
+
+    /// File > Open: the panel "Open" for native documents, only once the launch has settled.
+    void openDocumentCommand();
+    /// File > Import Screenplay...: the panel "Import Screenplay" for Highland, Fountain and FDX.
+    void importScreenplayCommand();
+
+    /// The built-in sample, with a fresh identity at every call.
+    [[nodiscard]] static TextBundlePackage::Payload samplePayload();
+    /// Opens `payload` as an untitled document named `displayName`, through a temporary
+    /// package as an import does. Throws the package errors.
+    Document *openSampleDocument(const TextBundlePackage::Payload &payload, const QString &displayName);
+
+    /// Saves to the document's file, or asks where when it has none. False when cancelled or
+    /// failed (the failure is shown).
+    bool save(Document *document);
+    /// Asks where and saves there. False when cancelled or failed.
+    bool saveAs(Document *document);
+    /// Closes the document, asking first whether to save an edited one. False when the person
+    /// cancelled or the save failed; the document then stays open.
+    bool closeDocument(Document *document);
+
+    /// Existing and missing alike, most recent first.
+    [[nodiscard]] QStringList recentDocumentPaths() const;
+    void noteNewRecentDocument(const QString &path);
+
+    /// The open document whose file is `path`, if any.
+    [[nodiscard]] Document *documentForPath(const QString &path) const;
+
+    /// A modal alert made from a thrown error: its message and its recovery suggestion.
+    void showError(const std::exception &error);
+
+signals:
+    void documentAdded(tolvex::Document *document);
+    void documentRemoved(tolvex::Document *document);
+    /// An already-open document was asked for again: its windows should come forward.
+    void showRequested(tolvex::Document *document);
+    void documentsChanged();
+
+private:
+    void addDocument(Document *document);
+    void removeDocument(Document *document);
+    Document *openPackageAsUntitled(const TextBundlePackage::Payload &payload, const QString &prefix,
+                                    const QString &displayName, const QString &suggestedSaveName);
+
+    UserPrompts &m_prompts;
+    LaunchState *m_launchState = nullptr;
+    QList<Document *> m_documents;
+};
+
+} // namespace tolvex

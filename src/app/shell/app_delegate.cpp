@@ -1,0 +1,208 @@
+#include "app/shell/app_delegate.h"
+
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "app/shell/action_registry.h"
+#include "app/shell/app_theme.h"
+#include "app/shell/menu_commands.h"
+#include "app/shell/start_window.h"
+#include "app/window/document_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+namespace tolvex {
+
+AppDelegate::AppDelegate(UserPrompts &prompts, QObject *parent)
+    : QObject(parent), m_prompts(prompts), m_controller(prompts)
+{
+    m_controller.setLaunchState(&m_launch);
+    connect(&m_controller, &DocumentController::documentAdded, this, &AppDelegate::documentAdded);
+    connect(&m_controller, &DocumentController::showRequested, this, &AppDelegate::showWindowsOf);
+}
+
+AppDelegate::~AppDelegate()
+{
+    delete m_startWindow.data();
+}
+
+void AppDelegate::finishLaunching()
+{
+    connect(&m_controller, &DocumentController::documentsChanged, this, [this] {
+        if (!m_controller.documents().isEmpty())
+            closeStartWindow();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &AppDelegate::focusWindowChanged);
+    connect(&CommandBus::instance(), &CommandBus::posted, this, &AppDelegate::handleCommand);
+    QPointer<AppDelegate> self(this);
+    QTimer::singleShot(settleDelayMilliseconds, this, [self] {
+        if (self)
+            self->settleLaunch();
+    });
+}
+
+void AppDelegate::settleLaunch()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *panel = qobject_cast<QFileDialog *>(widget); panel && panel->isVisible())
+            panel->reject();
+    }
+    showStartOrReopenRecent();
+    m_launch.launchCompleted = true;
+}
+
+void AppDelegate::showStartOrReopenRecent()
+{
+    if (m_launch.fileOpenedAtLaunch || !m_controller.documents().isEmpty())
+        return;
+    if (QSettings().value(QLatin1String(StartWindow::showOnLaunchKey), true).toBool()) {
+        showStartWindow();
+        return;
+    }
+    reopenMostRecentDocument();
+}
+
+void AppDelegate::reopenMostRecentDocument()
+{
+    for (const QString &path : m_controller.recentDocumentPaths()) {
+        if (QFileInfo::exists(path)) {
+            m_controller.openDocument(path);
+            return;
+        }
+    }
+    m_controller.newDocument();
+}
+
+void AppDelegate::showStartWindow()
+{
+    if (m_startWindow && m_startWindow->isVisible()) {
+        m_startWindow->raise();
+        m_startWindow->activateWindow();
+        return;
+    }
+    delete m_startWindow.data();
+    QPointer<AppDelegate> self(this);
+    m_startWindow = new StartWindow(m_controller, [self] {
+        if (self)
+            self->closeStartWindow();
+    });
+    // The Start window takes the theme once, as it is when the window is built.
+    ThemeManager::apply(m_startWindow, ThemeManager::instance().currentTheme());
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_startWindow->move(screen->availableGeometry().center() - m_startWindow->rect().center());
+    m_startWindow->show();
+    m_startWindow->raise();
+    m_startWindow->activateWindow();
+}
+
+void AppDelegate::closeStartWindow()
+{
+    if (!m_startWindow)
+        return;
+    m_startWindow->close();
+    m_startWindow->deleteLater();
+    m_startWindow = nullptr;
+}
+
+void AppDelegate::open(const QStringList &paths)
+{
+    m_launch.fileOpenedAtLaunch = true;
+    closeStartWindow();
+    for (const QString &path : paths) {
+        const auto format = importFormat(QFileInfo(path).suffix());
+        if (!format) {
+            m_controller.openDocument(path);
+            continue;
+        }
+        try {
+            m_controller.importAsNewDocument(path, *format);
+        } catch (const std::exception &error) {
+            m_controller.showError(error);
+        }
+    }
+}
+
+bool AppDelegate::quit()
+{
+    for (Document *document : QList<Document *>(m_controller.documents())) {
+        if (!m_controller.closeDocument(document))
+            return false;
+    }
+    closeStartWindow();
+    QApplication::closeAllWindows();
+    QApplication::quit();
+    return true;
+}
+
+QList<DocumentWindow *> AppDelegate::windowsOf(const Document *document) const
+{
+    QList<DocumentWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<DocumentWindow *>(widget);
+        if (window && window->document() == document)
+            windows << window;
+    }
+    return windows;
+}
+
+void AppDelegate::documentAdded(Document *document)
+{
+    auto *window = new DocumentWindow(document, &m_controller);
+    if (!document->isUntitled()) {
+        window->resize(900, 1000);
+        window->setFrameAutosaveName(QLatin1String(frameAutosavePrefix) + document->filePath());
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        window->setGeometry(screen->availableGeometry());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::showWindowsOf(Document *document)
+{
+    for (DocumentWindow *window : windowsOf(document)) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void AppDelegate::focusWindowChanged(QWindow *window)
+{
+    if (!window || !m_startWindow)
+        return;
+    QWidget *widget = QWidget::find(window->winId());
+    if (!widget || widget == m_startWindow.data())
+        return;
+    // Dialogs (panels and alerts) leave the Start window where it is.
+    if (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->windowType() == Qt::Popup
+        || widget->windowType() == Qt::Tool)
+        return;
+    closeStartWindow();
+}
+
+void AppDelegate::handleCommand(const QString &name)
+{
+    namespace S = StandardCommands;
+    if (name == QLatin1String(Commands::showWelcomeWindow)) {
+        showStartWindow();
+    } else if (name == QLatin1String(S::newDocument)) {
+        m_controller.newDocument();
+    } else if (name == QLatin1String(S::openDocument)) {
+        m_controller.openDocumentCommand();
+    } else if (name == QLatin1String(S::importScreenplay)) {
+        m_controller.importScreenplayCommand();
+    } else if (name == QLatin1String(S::quit)) {
+        quit();
+    } else if (name == QLatin1String(S::close) && m_startWindow && m_startWindow->isActiveWindow()) {
+        closeStartWindow();
+    }
+}
+
+} // namespace tolvex

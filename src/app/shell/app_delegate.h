@@ -1,0 +1,71 @@
+// The launch sequence and everything around it that belongs to no window: the document
+// controller, the Start window, reopening the last document, a remembered frame for each
+// document window, and files handed to the application.
+#pragma once
+
+#include "app/document/document_controller.h"
+#include "app/shell/start_window.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QWindow;
+
+namespace tolvex {
+
+class Document;
+class DocumentWindow;
+class UserPrompts;
+
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int settleDelayMilliseconds = 200;
+    static constexpr const char *frameAutosavePrefix = "Tolvex-Document-";
+
+    /// Installs the document controller; `prompts` (kept, not owned) answers its questions.
+    explicit AppDelegate(UserPrompts &prompts, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    [[nodiscard]] DocumentController &controller() { return m_controller; }
+    [[nodiscard]] const LaunchState &launchState() const { return m_launch; }
+    [[nodiscard]] StartWindow *startWindow() const { return m_startWindow; }
+    [[nodiscard]] QList<DocumentWindow *> windowsOf(const Document *document) const;
+
+    /// Observes the document list, key windows and the Start command, then settles the
+    /// launch after a short delay.
+    void finishLaunching();
+    /// Closes stray open panels, shows the Start window or reopens the last document, and
+    /// opens the gate of File > Open.
+    void settleLaunch();
+    void showStartOrReopenRecent();
+    void reopenMostRecentDocument();
+
+    void showStartWindow();
+    void closeStartWindow();
+
+    /// Files handed to the application: native ones are opened, foreign ones imported, each
+    /// failed import with its own alert.
+    void open(const QStringList &paths);
+
+    /// Closes every window, asking about edited documents; false when the person cancelled.
+    bool quit();
+
+private:
+    void handleCommand(const QString &name);
+    void documentAdded(Document *document);
+    void showWindowsOf(Document *document);
+    void focusWindowChanged(QWindow *window);
+
+    UserPrompts &m_prompts;
+    DocumentController m_controller;
+    LaunchState m_launch;
+    QPointer<StartWindow> m_startWindow;
+};
+
+} // namespace tolvex

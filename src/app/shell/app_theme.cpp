@@ -1,0 +1,175 @@
+#include "app/shell/app_theme.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QWidget>
+
+namespace tolvex {
+
+QString rawValue(AppTheme theme)
+{
+    switch (theme) {
+    case AppTheme::system:
+        return QStringLiteral("system");
+    case AppTheme::warm:
+        return QStringLiteral("warm");
+    case AppTheme::warmDark:
+        return QStringLiteral("warmDark");
+    }
+    return QStringLiteral("system");
+}
+
+QString pickerLabel(AppTheme theme)
+{
+    switch (theme) {
+    case AppTheme::system:
+        return QStringLiteral("System");
+    case AppTheme::warm:
+        return QStringLiteral("Warm (Light)");
+    case AppTheme::warmDark:
+        return QStringLiteral("Warm (Dark)");
+    }
+    return QStringLiteral("System");
+}
+
+const QList<AppTheme> &allAppThemes()
+{
+    static const QList<AppTheme> themes{AppTheme::system, AppTheme::warm, AppTheme::warmDark};
+    return themes;
+}
+
+std::optional<AppTheme> appThemeFromRaw(const QString &raw)
+{
+    for (AppTheme theme : allAppThemes()) {
+        if (rawValue(theme) == raw)
+            return theme;
+    }
+    return std::nullopt;
+}
+
+AppTheme resolvedAppTheme(const QString &raw)
+{
+    return appThemeFromRaw(raw).value_or(AppTheme::system);
+}
+
+namespace ThemeColors {
+QColor warmGold() { return QColor(169, 120, 31); }
+QColor warmDarkGold() { return QColor(201, 169, 97); }
+QColor warmCream() { return QColor(251, 242, 221); }
+QColor accentPurple() { return QColor(138, 92, 192); }
+QColor warmInk() { return QColor(26, 22, 20); }
+QColor warmWindowBackground() { return QColor(239, 235, 226); }
+QColor warmDarkWindowBackground() { return QColor(31, 27, 23); }
+QColor warmCardFill() { return QColor(250, 248, 243); }
+QColor warmDarkCardFill() { return QColor(42, 37, 31); }
+QColor statusGreen() { return QColor(52, 199, 89); }
+QColor statusOrange() { return QColor(255, 149, 0); }
+QColor statusRed() { return QColor(255, 59, 48); }
+} // namespace ThemeColors
+
+ThemeSurfaces ThemeSurfaces::of(AppTheme theme, const QPalette &systemPalette)
+{
+    switch (theme) {
+    case AppTheme::warm:
+        return {ThemeColors::warmWindowBackground(), ThemeColors::warmCardFill(), ThemeColors::warmGold(),
+                ColorScheme::light};
+    case AppTheme::warmDark:
+        return {ThemeColors::warmDarkWindowBackground(), ThemeColors::warmDarkCardFill(),
+                ThemeColors::warmDarkGold(), ColorScheme::dark};
+    case AppTheme::system:
+        break;
+    }
+    return {systemPalette.color(QPalette::Window), systemPalette.color(QPalette::Base), std::nullopt,
+            ColorScheme::followSystem};
+}
+
+QPalette themedPalette(AppTheme theme, const QPalette &systemPalette)
+{
+    if (theme == AppTheme::system)
+        return systemPalette;
+    const ThemeSurfaces surfaces = ThemeSurfaces::of(theme, systemPalette);
+    const bool dark = surfaces.colorScheme == ColorScheme::dark;
+    const QColor text = dark ? QColor(236, 230, 218) : ThemeColors::warmInk();
+    const QColor disabledText = dark ? QColor(120, 112, 100) : QColor(150, 142, 130);
+
+    QPalette palette;
+    palette.setColor(QPalette::Window, surfaces.windowBackground);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, surfaces.cardFill);
+    palette.setColor(QPalette::AlternateBase, surfaces.windowBackground);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, surfaces.cardFill);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, surfaces.cardFill);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Highlight, *surfaces.accent);
+    palette.setColor(QPalette::HighlightedText, dark ? ThemeColors::warmDarkWindowBackground() : Qt::white);
+    palette.setColor(QPalette::Link, *surfaces.accent);
+    palette.setColor(QPalette::BrightText, ThemeColors::statusRed());
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+ThemeManager &ThemeManager::instance()
+{
+    static ThemeManager *manager = new ThemeManager;   // lives as long as the application
+    return *manager;
+}
+
+ThemeManager::ThemeManager()
+    : m_systemPalette(QApplication::palette()), m_applied(currentTheme())
+{
+}
+
+QString ThemeManager::storedRawValue() const
+{
+    return QSettings().value(QLatin1String(settingsKey), QStringLiteral("system")).toString();
+}
+
+AppTheme ThemeManager::currentTheme() const
+{
+    return resolvedAppTheme(storedRawValue());
+}
+
+void ThemeManager::setTheme(AppTheme theme)
+{
+    QSettings().setValue(QLatin1String(settingsKey), rawValue(theme));
+    reload();
+}
+
+void ThemeManager::reload()
+{
+    const AppTheme theme = currentTheme();
+    if (theme == m_applied)
+        return;
+    m_applied = theme;
+    applyToFollowed();
+    emit themeChanged(theme);
+}
+
+void ThemeManager::follow(QWidget *window)
+{
+    if (!window || m_followed.contains(window))
+        return;
+    m_followed.append(window);
+    connect(window, &QObject::destroyed, this, [this, window] { m_followed.removeAll(window); });
+    apply(window, m_applied);
+}
+
+void ThemeManager::apply(QWidget *window, AppTheme theme)
+{
+    window->setPalette(themedPalette(theme, instance().systemPalette()));
+    window->setAutoFillBackground(true);
+    window->setProperty("tolvexTheme", rawValue(theme));
+}
+
+void ThemeManager::applyToFollowed()
+{
+    for (QWidget *window : std::as_const(m_followed))
+        apply(window, m_applied);
+}
+
+} // namespace tolvex

@@ -1,0 +1,64 @@
+// The small window shown when no document is open: new, open, import, the sample, the recent
+// documents that still exist, a drop target for files, and the show-on-launch switch.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QVBoxLayout;
+
+namespace tolvex {
+
+class DocumentController;
+
+class StartWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *showOnLaunchKey = "WelcomeWindowShowOnLaunch";
+    static constexpr int maximumRecentRows = 8;
+
+    /// `onAction` runs after an action has started opening a document; the host closes the
+    /// window in it.
+    StartWindow(DocumentController &controller, std::function<void()> onAction, QWidget *parent = nullptr);
+
+    /// The recent documents listed: the controller's, in order, those that exist now.
+    [[nodiscard]] const QStringList &recentPaths() const { return m_recentPaths; }
+
+    /// The title shown for a recent document: its file name without the extension.
+    [[nodiscard]] static QString recentTitle(const QString &path);
+
+    void newDocument();
+    void openDocument();
+    void importScreenplay();
+    void openSample();
+    void openRecent(const QString &path);
+    /// Opens or imports each dropped file in turn; a failure shows its alert.
+    void openDropped(const QStringList &paths);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void loadRecentDocuments();
+    void rebuildRecentList();
+    void openOrImport(const QString &path);
+
+    DocumentController &m_controller;
+    std::function<void()> m_onAction;
+    QStringList m_recentPaths;
+    QWidget *m_recentSection = nullptr;
+    QVBoxLayout *m_recentRows = nullptr;
+    QCheckBox *m_showOnLaunch = nullptr;
+    bool m_dropTargeted = false;
+};
+
+} // namespace tolvex

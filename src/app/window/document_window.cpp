@@ -1,0 +1,327 @@
+#include "app/window/document_window.h"
+
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/shell/action_registry.h"
+#include "app/shell/app_theme.h"
+#include "production/cursor_scene_locator.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace tolvex {
+
+/// The plain script editor that stands in the write tab's place. Undo belongs to the document,
+/// so the editor keeps no history of its own and leaves the undo keys to the menu.
+class ScriptEditor : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+                || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+                event->ignore();
+                return false;
+            }
+        }
+        return QPlainTextEdit::event(event);
+    }
+};
+
+namespace {
+constexpr double minimumZoom = 0.5;
+constexpr double maximumZoom = 3.0;
+constexpr double zoomStep = 0.1;
+constexpr double baseFontSize = 12.0;
+} // namespace
+
+DocumentWindow::DocumentWindow(Document *document, DocumentController *controller, QWidget *parent)
+    : QMainWindow(parent), m_document(document), m_controller(controller)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_editor = new ScriptEditor(this);
+    m_editor->setUndoRedoEnabled(false);
+    m_editor->setObjectName(QStringLiteral("scriptEditor"));
+    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setCentralWidget(m_editor);
+    applyZoom();
+
+    m_vitals = new QLabel(this);
+    m_vitals->setObjectName(QStringLiteral("scriptVitals"));
+    statusBar()->addPermanentWidget(m_vitals);
+
+    ActionRegistry::instance().populate(menuBar());
+    ThemeManager::instance().follow(this);
+
+    syncEditorFromDocument();
+    m_editor->setReadOnly(document->isLinkedReadOnly());
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &DocumentWindow::editorTextChanged);
+    connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, &DocumentWindow::publishFocusedValues);
+    connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
+    connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);
+    connect(document, &Document::modifiedChanged, this, &DocumentWindow::updateTitle);
+    connect(document, &QObject::destroyed, this, [this] {
+        // The controller closed the document; the window has nothing left to show.
+        m_controller = nullptr;
+        close();
+    });
+    connect(&CommandBus::instance(), &CommandBus::posted, this, [this](const QString &name) {
+        if (isActiveWindow())
+            handleCommand(name);
+    });
+    updateTitle();
+    updateStatus();
+}
+
+DocumentWindow::~DocumentWindow()
+{
+    FocusedState::instance().withdraw(this);
+}
+
+bool DocumentWindow::documentIsSaved() const
+{
+    return m_document && !m_document->isUntitled();
+}
+
+QPlainTextEdit *DocumentWindow::editor() const
+{
+    return m_editor;
+}
+
+bool DocumentWindow::isSidebarVisible() const
+{
+    return m_sidebarEnabled
+        && (m_activeTab == AppTab::write || m_activeTab == AppTab::preview || m_activeTab == AppTab::titlepage);
+}
+
+std::optional<int> DocumentWindow::cursorSceneIndex() const
+{
+    const std::vector<qsizetype> starts(m_derived.sceneBoundaries.begin(), m_derived.sceneBoundaries.end());
+    return CursorSceneLocator::sceneIndex(m_editor->textCursor().position(), starts);
+}
+
+FocusedValues DocumentWindow::focusedValues() const
+{
+    FocusedValues values;
+    values.activeDocument = ActiveDocumentInfo{m_document && m_document->isLinkedReadOnly()};
+    values.activeTab = m_activeTab;
+    values.sidebarVisible = isSidebarVisible();
+    values.activeCursorInfo = ActiveCursorInfo{cursorSceneIndex()};
+    return values;
+}
+
+void DocumentWindow::publishFocusedValues()
+{
+    if (isActiveWindow())
+        FocusedState::instance().publish(this, focusedValues());
+}
+
+void DocumentWindow::rebuildDerivedData()
+{
+    if (!m_document)
+        return;
+    m_derived.rebuild(m_document->value());
+    m_built = true;
+    updateStatus();
+    publishFocusedValues();
+    emit derivedDataRebuilt();
+}
+
+void DocumentWindow::documentChanged(unsigned parts)
+{
+    if (parts & Document::Text) {
+        syncEditorFromDocument();
+        rebuildDerivedData();
+    } else {
+        if (parts & Document::TitlePage)
+            m_derived.titlePageChanged(m_document->value().titlePage);
+        if (parts & Document::BreakdownOverrides)
+            m_derived.breakdownOverridesChanged(m_document->value().breakdownOverrides);
+        updateStatus();
+    }
+    m_editor->setReadOnly(m_document->isLinkedReadOnly());
+    publishFocusedValues();
+}
+
+void DocumentWindow::editorTextChanged()
+{
+    if (m_syncingEditor || !m_document)
+        return;
+    m_document->setTyping(m_editor->toPlainText());
+}
+
+void DocumentWindow::syncEditorFromDocument()
+{
+    const QString &text = m_document->value().text;
+    if (m_editor->toPlainText() == text)
+        return;
+    // Undo, another window or an action wrote the text: show it, keeping the caret near where
+    // it was.
+    const int position = m_editor->textCursor().position();
+    m_syncingEditor = true;
+    m_editor->setPlainText(text);
+    m_syncingEditor = false;
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.setPosition(std::clamp(position, 0, int(text.size())));
+    m_editor->setTextCursor(cursor);
+}
+
+void DocumentWindow::updateTitle()
+{
+    if (!m_document)
+        return;
+    setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
+    setWindowModified(m_document->isModified());
+}
+
+void DocumentWindow::updateStatus()
+{
+    const int scenes = int(m_derived.scenes.size());
+    m_vitals->setText(tr("%1 pages · %2 · %3 scenes")
+                          .arg(m_derived.bodyPageCount())
+                          .arg(m_derived.runtimeBandText())
+                          .arg(scenes));
+}
+
+void DocumentWindow::setActiveTab(AppTab tab)
+{
+    m_activeTab = tab;
+    statusBar()->showMessage(menuName(tab));
+    publishFocusedValues();
+}
+
+void DocumentWindow::applyZoom()
+{
+    QFont font(QStringLiteral("Courier Prime"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(baseFontSize * m_zoom);
+    m_editor->setFont(font);
+}
+
+bool DocumentWindow::handleCommand(const QString &name)
+{
+    if (const auto tab = appTabForNotificationName(name)) {
+        setActiveTab(*tab);
+        return true;
+    }
+    if (name == QLatin1String(Commands::toggleSidebar)) {
+        m_sidebarEnabled = !m_sidebarEnabled;
+        publishFocusedValues();
+        return true;
+    }
+    if (name == QLatin1String(Commands::toggleReference)) {
+        m_showReference = !m_showReference;
+        return true;
+    }
+    if (name == QLatin1String(Commands::zoomIn) || name == QLatin1String(Commands::zoomOut)
+        || name == QLatin1String(Commands::zoomReset)) {
+        if (name == QLatin1String(Commands::zoomReset))
+            m_zoom = 1.0;
+        else
+            m_zoom = std::clamp(m_zoom + (name == QLatin1String(Commands::zoomIn) ? zoomStep : -zoomStep),
+                                minimumZoom, maximumZoom);
+        applyZoom();
+        return true;
+    }
+    return handleStandardCommand(name);
+}
+
+bool DocumentWindow::handleStandardCommand(const QString &name)
+{
+    namespace S = StandardCommands;
+    if (!m_document)
+        return false;
+    if (name == QLatin1String(S::save)) {
+        if (m_controller)
+            m_controller->save(m_document);
+        return true;
+    }
+    if (name == QLatin1String(S::saveAs)) {
+        if (m_controller)
+            m_controller->saveAs(m_document);
+        return true;
+    }
+    if (name == QLatin1String(S::close)) {
+        close();
+        return true;
+    }
+    if (name == QLatin1String(S::undo)) {
+        m_document->undoStack()->undo();
+        return true;
+    }
+    if (name == QLatin1String(S::redo)) {
+        m_document->undoStack()->redo();
+        return true;
+    }
+    if (name == QLatin1String(S::cut) || name == QLatin1String(S::copy) || name == QLatin1String(S::paste)
+        || name == QLatin1String(S::selectAll)) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != this)
+            focus = m_editor;
+        const QByteArray slot = name.mid(name.indexOf(QLatin1Char('.')) + 1).toLatin1();
+        QMetaObject::invokeMethod(focus, slot.constData());
+        return true;
+    }
+    return false;
+}
+
+void DocumentWindow::setFrameAutosaveName(const QString &name)
+{
+    m_frameAutosaveName = name;
+    const QByteArray geometry = QSettings().value(name).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void DocumentWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_built)
+        rebuildDerivedData();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_document && m_controller) {
+        bool lastWindow = true;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *other = qobject_cast<DocumentWindow *>(widget);
+            if (other && other != this && other->document() == m_document && other->isVisible())
+                lastWindow = false;
+        }
+        if (lastWindow && !m_controller->closeDocument(m_document)) {
+            event->ignore();
+            return;
+        }
+    }
+    if (!m_frameAutosaveName.isEmpty())
+        QSettings().setValue(m_frameAutosaveName, saveGeometry());
+    FocusedState::instance().withdraw(this);
+    event->accept();
+}
+
+void DocumentWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        publishFocusedValues();
+    else
+        FocusedState::instance().withdraw(this);
+}
+
+} // namespace tolvex

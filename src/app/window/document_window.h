@@ -1,0 +1,94 @@
+// One window on one document: its own view state and derived caches, the script in the central
+// editor, the menu bar, and the menu commands it carries out while it is the key window.
+#pragma once
+
+#include "app/shell/focused_state.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/derived_data.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace tolvex {
+
+class Document;
+class DocumentController;
+class ScriptEditor;
+
+class DocumentWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    /// A window on `document`; `controller` decides about closing the document with its last
+    /// window. Nothing is derived until the window is first shown (or `rebuildDerivedData`).
+    DocumentWindow(Document *document, DocumentController *controller, QWidget *parent = nullptr);
+    ~DocumentWindow() override;
+
+    [[nodiscard]] Document *document() const { return m_document; }
+    [[nodiscard]] bool documentIsSaved() const;
+    [[nodiscard]] const DerivedData &derived() const { return m_derived; }
+    [[nodiscard]] QPlainTextEdit *editor() const;
+
+    [[nodiscard]] AppTab activeTab() const { return m_activeTab; }
+    [[nodiscard]] bool isSidebarEnabled() const { return m_sidebarEnabled; }
+    /// The sidebar shows only beside the write, preview and title-page tabs.
+    [[nodiscard]] bool isSidebarVisible() const;
+    [[nodiscard]] bool showReference() const { return m_showReference; }
+    [[nodiscard]] double zoom() const { return m_zoom; }
+    [[nodiscard]] std::optional<int> cursorSceneIndex() const;
+
+    /// What this window publishes to the menu bar while it is key.
+    [[nodiscard]] FocusedValues focusedValues() const;
+
+    /// Re-derives every cache from the document (the full rebuild).
+    void rebuildDerivedData();
+
+    /// Acts on a menu command when this is the key window; returns whether it acted.
+    bool handleCommand(const QString &name);
+
+    /// Remembers the frame under `name` and restores the one stored there, if any.
+    void setFrameAutosaveName(const QString &name);
+    [[nodiscard]] const QString &frameAutosaveName() const { return m_frameAutosaveName; }
+
+signals:
+    void derivedDataRebuilt();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void documentChanged(unsigned parts);
+    void editorTextChanged();
+    void syncEditorFromDocument();
+    void updateTitle();
+    void updateStatus();
+    void publishFocusedValues();
+    void setActiveTab(AppTab tab);
+    void applyZoom();
+    bool handleStandardCommand(const QString &name);
+
+    QPointer<Document> m_document;
+    QPointer<DocumentController> m_controller;
+    ScriptEditor *m_editor = nullptr;
+    QLabel *m_vitals = nullptr;
+    DerivedData m_derived;
+    bool m_built = false;
+    bool m_syncingEditor = false;
+
+    // View state of the window (the editor view model's share of it for now).
+    AppTab m_activeTab = AppTab::write;
+    bool m_sidebarEnabled = true;
+    double m_zoom = 1.0;
+    bool m_showReference = false;
+    bool m_showMaterials = false;
+    bool m_showComments = false;
+    QString m_frameAutosaveName;
+};
+
+} // namespace tolvex
