@@ -74,9 +74,8 @@ void BackgroundDetector::scan(const QString &text, const QString &sceneRef, cons
             matched.append(phrase);
     }
     const QStringList words = scanWords(lower);
-    const QSet<QString> wordSet(words.cbegin(), words.cend());
     for (const QString &marker : markerWords()) {
-        if (wordSet.contains(marker))
+        if (words.contains(marker))
             matched.append(marker);
     }
     for (const QString &word : words) {

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "production/register_scan.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -67,14 +68,49 @@ const std::array<CategoryKeywords, 12> &keywordTables()
     return tables;
 }
 
+/// Where each listed word stands: its category and its place in that category's list.
+struct WordEntry
+{
+    FlagCategory category;
+    qsizetype rank;
+};
+
+const QHash<QString, WordEntry> &wordIndex()
+{
+    static const QHash<QString, WordEntry> index = [] {
+        QHash<QString, WordEntry> entries;
+        for (const FlagCategory category : allFlagCategories()) {
+            const QStringList &words = keywordTables()[std::size_t(category)].words;
+            for (qsizetype rank = 0; rank < words.size(); ++rank)
+                entries.insert(words[rank], WordEntry{category, rank});
+        }
+        return entries;
+    }();
+    return index;
+}
+
+/// Per category, the list rank of the earliest-listed word of the category found in the text.
+std::array<qsizetype, 12> bestWordRanks(const QStringList &words)
+{
+    std::array<qsizetype, 12> best;
+    best.fill(-1);
+    for (const QString &word : words) {
+        const auto entry = wordIndex().constFind(word);
+        if (entry == wordIndex().cend())
+            continue;
+        qsizetype &rank = best[std::size_t(entry->category)];
+        if (rank < 0 || entry->rank < rank)
+            rank = entry->rank;
+    }
+    return best;
+}
+
 /// The keyword, phrase or (for `period`) year that triggers the category, or a null text.
-QString signalFor(FlagCategory category, const QString &lower, const QSet<QString> &words)
+QString signalFor(FlagCategory category, const QString &lower, qsizetype wordRank)
 {
     const CategoryKeywords &keywords = keywordTables()[std::size_t(category)];
-    for (const QString &word : keywords.words) {
-        if (words.contains(word))
-            return word;
-    }
+    if (wordRank >= 0)
+        return keywords.words[wordRank];
     for (const QString &phrase : keywords.phrases) {
         if (lower.contains(phrase))
             return phrase;
@@ -91,11 +127,10 @@ void scanAction(const QString &text, const QString &sceneRef, const QString &hea
                 QList<ProductionFlagCandidate> &results, QSet<QString> &seen)
 {
     const QString lower = text::lowercased(text);
-    const QStringList wordList = scanWords(lower);
-    const QSet<QString> words(wordList.cbegin(), wordList.cend());
+    const std::array<qsizetype, 12> wordRanks = bestWordRanks(scanWords(lower));
     QString phrase;
     for (const FlagCategory category : allFlagCategories()) {
-        const QString signal = signalFor(category, lower, words);
+        const QString signal = signalFor(category, lower, wordRanks[std::size_t(category)]);
         if (signal.isNull())
             continue;
         if (phrase.isNull())

@@ -8,12 +8,14 @@ namespace tolvex {
 
 namespace {
 
-/// Below U+0300 no character extends the one before it, so each code unit is a whole
-/// user-perceived character (CR LF aside, which is never a letter, digit or period).
+/// Below U+0300, and among the dashes, quotes and other general punctuation scripts are typed
+/// with, no character joins the one before it, so each code unit is a whole user-perceived
+/// character (CR LF aside, which is never a letter, digit or period).
 bool isSimpleText(const QString &text)
 {
     for (const QChar c : text) {
-        if (c.unicode() >= 0x300)
+        const char16_t code = c.unicode();
+        if (code >= 0x300 && !(code >= 0x2010 && code <= 0x205E))
             return false;
     }
     return true;
@@ -83,6 +85,21 @@ QString sourcePhraseExcerpt(const QString &text, qsizetype limit)
 QStringList scanWords(const QString &text)
 {
     QStringList words;
+    if (isSimpleText(text)) {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool inWord = text[i].isLetterOrNumber();
+            if (inWord && start < 0)
+                start = i;
+            if (!inWord && start >= 0) {
+                words.append(text.mid(start, i - start));
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            words.append(text.mid(start));
+        return words;
+    }
     const QList<qsizetype> boundaries = graphemeBoundaries(text);
     qsizetype wordStart = -1;
     for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {

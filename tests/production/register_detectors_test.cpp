@@ -96,6 +96,10 @@ TEST(ScanWords, SplitsAtEverythingButLettersAndNumbers)
         {QStringLiteral("bystander's"), {QStringLiteral("bystander"), QStringLiteral("s")}},
         {QStringLiteral("on-lookers, C4!"), {QStringLiteral("on"), QStringLiteral("lookers"), QStringLiteral("C4")}},
         {QStringLiteral("  --  "), {}},
+        {QStringLiteral("\u201cCrowd\u201d\u2014diners\u2026 caf\u00e9"),
+         {QStringLiteral("Crowd"), QStringLiteral("diners"), QStringLiteral("caf\u00e9")}},
+        {QStringLiteral("\u0643\u062a\u0627\u0628 \u0663\u0664 \U0001D400x"),
+         {QStringLiteral("\u0643\u062a\u0627\u0628"), QStringLiteral("\u0663\u0664"), QStringLiteral("\U0001D400x")}},
         {QStringLiteral("caf\u0065\u0301 \u00fcber \u0436\u0443\u0440"),
          {QStringLiteral("caf\u0065\u0301"), QStringLiteral("\u00fcber"), QStringLiteral("\u0436\u0443\u0440")}},
     };
