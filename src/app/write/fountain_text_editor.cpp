@@ -74,6 +74,20 @@ FountainTextView::FountainTextView(QWidget *parent)
 {
 }
 
+bool FountainTextView::event(QEvent *event)
+{
+    // Undo belongs to the document: the undo keys go to the menu, not to the view.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
 void FountainTextView::keyPressEvent(QKeyEvent *event)
 {
     const UserEventScope scope(m_userEventDepth);
