@@ -1,0 +1,110 @@
+#include "speech/kokoro_phonemizer_session.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace tolvex {
+
+namespace {
+
+constexpr int terminationGraceMilliseconds = 2000;
+
+} // namespace
+
+KokoroPhonemizerSession::KokoroPhonemizerSession(const KokoroPhonemizer::VenvLocation &location)
+    : m_process(std::make_unique<QProcess>())
+{
+    if (!location.isUsable())
+        throw KokoroPhonemizerError::venvUnavailable(location.root);
+    m_process->setProgram(location.pythonPath());
+    m_process->setArguments({location.scriptPath(), QStringLiteral("--serve")});
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+}
+
+KokoroPhonemizerSession::~KokoroPhonemizerSession()
+{
+    shutdown();
+}
+
+void KokoroPhonemizerSession::start()
+{
+    if (m_started)
+        return;
+    m_process->start();
+    if (!m_process->waitForStarted(-1))
+        throw KokoroPhonemizerError::launchFailed(m_process->errorString());
+    m_started = true;
+}
+
+bool KokoroPhonemizerSession::isRunning() const
+{
+    return m_process->state() == QProcess::Running;
+}
+
+std::optional<QString> KokoroPhonemizerSession::request(const QString &text)
+{
+    if (!m_started || !isRunning())
+        return std::nullopt;
+
+    QByteArray line = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    line.append('\n');
+    if (m_process->write(line) != line.size())
+        return std::nullopt;
+    // Push the request out now: the reply cannot come before the child has read it.
+    while (m_process->bytesToWrite() > 0) {
+        if (!m_process->waitForBytesWritten(replyTimeoutMilliseconds))
+            return std::nullopt;
+    }
+
+    const std::optional<QByteArray> reply = readLine();
+    if (!reply)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*reply, &error);
+    const QJsonValue phonemes = document.object().value(QStringLiteral("phonemes"));
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !phonemes.isString())
+        return std::nullopt;
+    if (phonemes.toString().isEmpty())
+        return std::nullopt;
+    return phonemes.toString();
+}
+
+std::optional<QByteArray> KokoroPhonemizerSession::readLine()
+{
+    QDeadlineTimer deadline(replyTimeoutMilliseconds);
+    for (;;) {
+        const qsizetype newline = m_buffer.indexOf('\n');
+        if (newline >= 0) {
+            QByteArray line = m_buffer.left(newline);
+            m_buffer.remove(0, newline + 1);
+            return line;
+        }
+        if (m_process->bytesAvailable() == 0) {
+            if (m_process->state() != QProcess::Running || deadline.hasExpired())
+                return std::nullopt;
+            m_process->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+            // The child may have ended after writing its last bytes; they are still readable.
+            if (m_process->bytesAvailable() == 0 &&
+                (m_process->state() != QProcess::Running || deadline.hasExpired()))
+                return std::nullopt;
+        }
+        m_buffer.append(m_process->readAllStandardOutput());
+    }
+}
+
+void KokoroPhonemizerSession::shutdown()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->closeWriteChannel();
+    m_process->terminate();
+    if (!m_process->waitForFinished(terminationGraceMilliseconds)) {
+        m_process->kill();
+        m_process->waitForFinished(terminationGraceMilliseconds);
+    }
+}
+
+} // namespace tolvex

@@ -1,0 +1,131 @@
+#include "speech/system_speech_synthesizer.h"
+
+#include "speech/tts_voice_router.h"
+
+#include <QLocale>
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace tolvex {
+
+namespace {
+
+std::mutex &engineLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+/// Under engineLock(). The sample rate, or 0 when the library cannot start.
+int engineSampleRate()
+{
+    static const int rate = [] {
+        const int initialized = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, espeakINITIALIZE_DONT_EXIT);
+        return initialized > 0 ? initialized : 0;
+    }();
+    return rate;
+}
+
+/// "en-us" -> "en-US"; the region part of a code is upper-cased as platforms report it.
+QString platformLanguage(const QString &espeakLanguage)
+{
+    const qsizetype dash = espeakLanguage.indexOf(u'-');
+    if (dash < 0)
+        return espeakLanguage;
+    return espeakLanguage.left(dash) + espeakLanguage.mid(dash).toUpper();
+}
+
+struct RenderState
+{
+    int sampleRate = 0;
+    const SystemSpeechSynthesizer::Delivery *deliver = nullptr;
+    bool stopped = false;
+};
+
+int receive(short *wave, int count, espeak_EVENT *events)
+{
+    auto *state = static_cast<RenderState *>(events ? events->user_data : nullptr);
+    if (!state || state->stopped)
+        return 1;
+    if (!wave || count <= 0)
+        return 0;
+    SpeechBuffer buffer{state->sampleRate, 1, std::vector<float>(static_cast<size_t>(count))};
+    for (int i = 0; i < count; ++i)
+        buffer.samples[static_cast<size_t>(i)] = static_cast<float>(wave[i]) / 32768.0f;
+    if (!(*state->deliver)(buffer))
+        state->stopped = true;
+    return state->stopped ? 1 : 0;
+}
+
+} // namespace
+
+bool EspeakSpeechSynthesizer::isAvailable()
+{
+    std::lock_guard guard(engineLock());
+    return engineSampleRate() > 0;
+}
+
+void EspeakSpeechSynthesizer::render(const QString &text, const std::optional<SystemVoice> &voice, double rateScale,
+                                     const Delivery &deliver)
+{
+    std::lock_guard guard(engineLock());
+    const int sampleRate = engineSampleRate();
+    if (sampleRate <= 0)
+        return;
+    const QByteArray voiceName = voice ? voice->identifier.toUtf8() : QByteArray("en");
+    if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK && voice)
+        espeak_SetVoiceByName("en");
+    const int rate = static_cast<int>(std::lround(espeakRATE_NORMAL * rateScale));
+    espeak_SetParameter(espeakRATE, std::clamp(rate, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
+    espeak_SetSynthCallback(receive);
+
+    RenderState state{sampleRate, &deliver, false};
+    const QByteArray utf8 = text.toUtf8();
+    espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                 nullptr, &state);
+}
+
+std::vector<SystemVoice> EspeakVoicePlatform::installedVoices() const
+{
+    std::lock_guard guard(engineLock());
+    std::vector<SystemVoice> voices;
+    if (engineSampleRate() <= 0)
+        return voices;
+    for (const espeak_VOICE **entry = espeak_ListVoices(nullptr); entry && *entry; ++entry) {
+        const espeak_VOICE *voice = *entry;
+        // `languages` is a priority byte followed by the language text.
+        const QString language =
+            voice->languages && voice->languages[0] ? QString::fromUtf8(voice->languages + 1) : QString();
+        voices.push_back({QString::fromUtf8(voice->identifier), QString::fromUtf8(voice->name),
+                          platformLanguage(language), 1, voice->gender});
+    }
+    return voices;
+}
+
+QString EspeakVoicePlatform::currentLanguageCode() const
+{
+    const QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("en-US");
+    return locale.name().replace(u'_', u'-');
+}
+
+std::optional<SystemVoice> EspeakVoicePlatform::voiceForLanguage(const QString &languageCode) const
+{
+    const auto voices = installedVoices();
+    for (const SystemVoice &voice : voices) {
+        if (voice.language.compare(languageCode, Qt::CaseInsensitive) == 0)
+            return voice;
+    }
+    const QString prefix = TTSVoiceRouter::languagePrefix(languageCode);
+    for (const SystemVoice &voice : voices) {
+        if (TTSVoiceRouter::languagePrefix(voice.language) == prefix)
+            return voice;
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvex

@@ -1,0 +1,70 @@
+// Renders text in a system voice to sample buffers, the way the platform speech synthesizer
+// hands them over: buffers in order, then the end.
+#pragma once
+
+#include "speech/system_voice.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+/// Interleaved float samples in the synthesizer's own format.
+struct SpeechBuffer
+{
+    int sampleRate = 0;
+    int channels = 1;
+    std::vector<float> samples;
+
+    [[nodiscard]] qsizetype frames() const
+    {
+        return channels > 0 ? static_cast<qsizetype>(samples.size()) / channels : 0;
+    }
+
+    friend bool operator==(const SpeechBuffer &, const SpeechBuffer &) = default;
+};
+
+class SystemSpeechSynthesizer
+{
+public:
+    /// Answers false to stop the rendering; the rest of the text is then dropped.
+    using Delivery = std::function<bool(const SpeechBuffer &)>;
+
+    virtual ~SystemSpeechSynthesizer() = default;
+
+    /// Speaks `text` unchanged with `voice` (none: the synthesizer's default voice) at
+    /// `rateScale` times the synthesizer's default rate, delivering non-empty buffers in order
+    /// and returning once the text is done or the delivery asked to stop.
+    virtual void render(const QString &text, const std::optional<SystemVoice> &voice, double rateScale,
+                        const Delivery &deliver) = 0;
+};
+
+/// The espeak-ng library as the system's voices. The library is process-wide and not reentrant:
+/// every call takes one shared lock, so renderings from several threads run one after another.
+class EspeakSpeechSynthesizer : public SystemSpeechSynthesizer
+{
+public:
+    /// False when the library or its voice data cannot be loaded; renderings then deliver nothing.
+    [[nodiscard]] static bool isAvailable();
+
+    void render(const QString &text, const std::optional<SystemVoice> &voice, double rateScale,
+                const Delivery &deliver) override;
+};
+
+/// The espeak-ng voices as installed system voices: identifier the voice file ("gmw/en-US"),
+/// language its first language ("en-US"), gender as the library gives it, quality 1.
+class EspeakVoicePlatform : public SystemVoicePlatform
+{
+public:
+    [[nodiscard]] std::vector<SystemVoice> installedVoices() const override;
+    /// The system locale as "en-US"; "en-US" for the C locale.
+    [[nodiscard]] QString currentLanguageCode() const override;
+    /// The first voice whose language equals the code ignoring case, else the first of the same
+    /// language prefix.
+    [[nodiscard]] std::optional<SystemVoice> voiceForLanguage(const QString &languageCode) const override;
+};
+
+} // namespace tolvex
