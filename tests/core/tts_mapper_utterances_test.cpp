@@ -1,15 +1,44 @@
 // Script-to-speech mapping: the walk, the pause rules, spoken headings, cue names and narration.
-#include "speech/tts_mapper.h"
+#include "core/tts_mapper.h"
 
-#include "speech_test_support.h"
+#include "test_printers.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+namespace tolvex {
+// Internal linkage: other test files may print units their own way.
+[[maybe_unused]] static void PrintTo(const SpeechUnit &unit, std::ostream *out)
+{
+    if (const auto text = unit.text()) {
+        *out << "speak(" << rawValue(*unit.role()).toStdString() << ", \"" << text->toStdString() << "\"";
+        if (const auto character = unit.character())
+            *out << ", " << character->toStdString();
+        *out << ")";
+    } else if (const auto length = unit.pauseLength()) {
+        *out << "pause(" << rawValue(*length).toStdString() << ")";
+    } else {
+        *out << "gap(" << *unit.rehearsalGapSeconds() << ")";
+    }
+}
+} // namespace tolvex
+
 using namespace tolvex;
-using namespace tolvex::testing_speech;
 using Type = FountainElementType;
 
 namespace {
+
+FountainElement element(FountainElementType type, const QString &text) { return FountainElement(type, text); }
+
+SpeechUnit dialogue(const QString &character, const QString &text)
+{
+    return SpeechUnit::speak(text, SpeechRole::dialogue, character);
+}
+
+SpeechUnit action(const QString &text) { return SpeechUnit::speak(text, SpeechRole::action); }
+
+SpeechUnit pause(PauseLength length) { return SpeechUnit::pause(length); }
 
 ParsedFountain script(std::vector<FountainElement> elements)
 {
@@ -26,7 +55,7 @@ ParsedFountain kitchenScene()
                    element(Type::transition, "CUT TO:")});
 }
 
-TEST(TTSMapper, KitchenSceneBecomesHeadingActionDialogueAndTransitionWithPauses)
+TEST(TTSMapperUtterances, KitchenSceneBecomesHeadingActionDialogueAndTransitionWithPauses)
 {
     const ParsedFountain parsed = kitchenScene();
     const std::vector<SpeechUnit> expected{
@@ -43,7 +72,7 @@ TEST(TTSMapper, KitchenSceneBecomesHeadingActionDialogueAndTransitionWithPauses)
     EXPECT_EQ(TTSMapper::utterances(parsed, TTSMapper::speakingCharacters(parsed), false), expected);
 }
 
-TEST(TTSMapper, SpokenCuesComeBeforeTheirSpeechesWithTheCleanedNameAsCharacter)
+TEST(TTSMapperUtterances, SpokenCuesComeBeforeTheirSpeechesWithTheCleanedNameAsCharacter)
 {
     const ParsedFountain parsed = kitchenScene();
     const auto units = TTSMapper::utterances(parsed, {"JOHN", "MARY"}, true);
@@ -53,7 +82,7 @@ TEST(TTSMapper, SpokenCuesComeBeforeTheirSpeechesWithTheCleanedNameAsCharacter)
     EXPECT_EQ(units[7], SpeechUnit::speak("Mary", SpeechRole::characterCue, QString("MARY")));
 }
 
-TEST(TTSMapper, PauseRulesBetweenRoles)
+TEST(TTSMapperUtterances, PauseRulesBetweenRoles)
 {
     using R = SpeechRole;
     struct Case { R current; std::optional<R> previous; std::optional<PauseLength> pause; };
@@ -78,7 +107,7 @@ TEST(TTSMapper, PauseRulesBetweenRoles)
             << (c.previous ? rawValue(*c.previous).toStdString() : "none");
 }
 
-TEST(TTSMapper, SceneHeadingsAreSpokenWithPrefixAndCommas)
+TEST(TTSMapperUtterances, SceneHeadingsAreSpokenWithPrefixAndCommas)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"INT. KITCHEN - NIGHT", "Interior. Kitchen, Night."},
@@ -98,7 +127,7 @@ TEST(TTSMapper, SceneHeadingsAreSpokenWithPrefixAndCommas)
         EXPECT_EQ(TTSMapper::spokenSceneHeading(heading), QString(said)) << heading;
 }
 
-TEST(TTSMapper, CueNamesAreCleanedAndSaid)
+TEST(TTSMapperUtterances, CueNamesAreCleanedAndSaid)
 {
     struct Case { const char16_t *cue; const char16_t *cleaned; const char16_t *said; };
     const Case cases[] = {
@@ -119,7 +148,7 @@ TEST(TTSMapper, CueNamesAreCleanedAndSaid)
     }
 }
 
-TEST(TTSMapper, NarrationReCasesOnlyWholeCollectedNames)
+TEST(TTSMapperUtterances, NarrationReCasesOnlyWholeCollectedNames)
 {
     const QSet<QString> names{"JOHN", "MARY ANN", "AL", "O"};
     const std::pair<const char16_t *, const char16_t *> cases[] = {
@@ -137,7 +166,7 @@ TEST(TTSMapper, NarrationReCasesOnlyWholeCollectedNames)
     EXPECT_EQ(TTSMapper::spokenNarration("JOHN enters.", {}), "JOHN enters.");
 }
 
-TEST(TTSMapper, ParentheticalsHoldBeatsOrShortPausesAndAreNeverSpoken)
+TEST(TTSMapperUtterances, ParentheticalsHoldBeatsOrShortPausesAndAreNeverSpoken)
 {
     const std::pair<const char *, PauseLength> cases[] = {
         {"(Beat)", PauseLength::medium}, {"(beat.)", PauseLength::medium}, {"(long pause)", PauseLength::medium},
@@ -151,7 +180,7 @@ TEST(TTSMapper, ParentheticalsHoldBeatsOrShortPausesAndAreNeverSpoken)
     }
 }
 
-TEST(TTSMapper, ElementsWithoutSpeechYieldNothingAndEmptyTextsStay)
+TEST(TTSMapperUtterances, ElementsWithoutSpeechYieldNothingAndEmptyTextsStay)
 {
     const ParsedFountain silent = script({element(Type::section, "Act"), element(Type::synopsis, "x"),
                                           element(Type::note, "n"), element(Type::boneyard, "b"),
@@ -165,7 +194,7 @@ TEST(TTSMapper, ElementsWithoutSpeechYieldNothingAndEmptyTextsStay)
     EXPECT_EQ(units, expected);
 }
 
-TEST(TTSMapper, DialogueKeepsCapitalsAndHasNoSpeakerRightAfterAHeading)
+TEST(TTSMapperUtterances, DialogueKeepsCapitalsAndHasNoSpeakerRightAfterAHeading)
 {
     const auto units = TTSMapper::utterances(
         script({element(Type::character, "JOHN"), element(Type::dialogue, "NO!"),
@@ -178,7 +207,7 @@ TEST(TTSMapper, DialogueKeepsCapitalsAndHasNoSpeakerRightAfterAHeading)
     EXPECT_EQ(units, expected);
 }
 
-TEST(TTSMapper, DualDialogueReadsLeftThenRightEachWithItsOwnSpeaker)
+TEST(TTSMapperUtterances, DualDialogueReadsLeftThenRightEachWithItsOwnSpeaker)
 {
     FountainElement dual(Type::dualDialogue, "");
     dual.left = std::vector<FountainElement>{element(Type::character, "JOHN"), element(Type::dialogue, "Left.")};
@@ -200,7 +229,7 @@ TEST(TTSMapper, DualDialogueReadsLeftThenRightEachWithItsOwnSpeaker)
     EXPECT_EQ(TTSMapper::speakingCharacters(parsed), (QSet<QString>{"BOB", "JOHN", "MARY ^", "ZED"}));
 }
 
-TEST(TTSMapper, ReadingFromASceneStartsAtThatHeading)
+TEST(TTSMapperUtterances, ReadingFromASceneStartsAtThatHeading)
 {
     const ParsedFountain parsed = script({element(Type::sceneHeading, "INT. A"), element(Type::action, "One."),
                                           element(Type::sceneHeading, "INT. B"), element(Type::action, "Two.")});
@@ -212,7 +241,7 @@ TEST(TTSMapper, ReadingFromASceneStartsAtThatHeading)
     EXPECT_TRUE(TTSMapper::utterancesInScenes(parsed, -1, {}, false).empty());
 }
 
-TEST(TTSMapper, TablesHoldTheirFixedEntries)
+TEST(TTSMapperUtterances, TablesHoldTheirFixedEntries)
 {
     EXPECT_EQ(TTSMapper::acronyms().size(), 49);
     EXPECT_EQ(TTSMapper::titleAbbreviations().size(), 18);

@@ -1,0 +1,440 @@
+#include "output/review_pdf_exporter.h"
+
+#include "core/pagination_engine.h"
+#include "core/text.h"
+#include "output/pdf_exporter.h"
+#include "output/pdf_page_writer.h"
+#include "output/review_pdf_field_scheme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUuid>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <variant>
+
+namespace tolvex {
+
+namespace {
+
+constexpr double kPageHeight = 792;
+constexpr double kRailX = 496;
+constexpr double kRailWidth = 94;
+constexpr double kLastEntryBottom = 720;
+constexpr double kMinimumBoxHeight = 22;
+constexpr double kMultiLineAbove = 30;
+
+using Type = FountainElementType;
+
+struct StyledText
+{
+    QString text;
+    QFont font;
+    QColor colour;
+    double kern = 0;
+};
+
+struct TextItem
+{
+    StyledText text;
+    QRectF rect;
+    bool clipped = true;
+};
+struct BoxItem { QRectF rect; };
+struct RuleItem { double y = 0; };
+struct ScaleItem { double y = 0; };
+
+using DrawItem = std::variant<TextItem, BoxItem, RuleItem, ScaleItem>;
+
+struct RailBox
+{
+    QString label;
+    std::optional<SceneKey> key;
+    double top = 0;
+    double bottom = 0;
+};
+
+struct FieldRect
+{
+    QString name;
+    int page = 0;
+    QRectF rect;
+};
+
+QColor grey(double whiteLevel)
+{
+    return QColor::fromRgbF(float(whiteLevel), float(whiteLevel), float(whiteLevel));
+}
+
+QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(size);
+    font.setWeight(weight);
+    return font;
+}
+
+StyledText headingStyle(const QString &text)
+{
+    return {text::uppercased(text), systemFont(13, QFont::Bold), Qt::black, 0.5};
+}
+
+StyledText noteStyle(const QString &text)
+{
+    return {text, systemFont(9), grey(0.38)};
+}
+
+/// Text is laid out against a device of 72 dots per inch, the resolution of the PDF pages, so
+/// that a point measured is a point drawn.
+QPaintDevice *pointDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = qRound(72 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+void drawText(QPainter &painter, const TextItem &item)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(pointDevice());
+    document.setDocumentMargin(0);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    QTextCharFormat format;
+    format.setFont(item.text.font);
+    format.setForeground(item.text.colour);
+    if (item.text.kern != 0) {
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(item.text.kern);
+    }
+    QTextCursor(&document).insertText(item.text.text, format);
+    document.setTextWidth(item.rect.width());
+
+    painter.save();
+    // A title or label too long for its place is cut at its rectangle rather than drawn over the
+    // box or field below it.
+    if (item.clipped)
+        painter.setClipRect(item.rect, Qt::IntersectClip);
+    painter.translate(item.rect.topLeft());
+    document.drawContents(&painter);
+    painter.restore();
+}
+
+void drawBox(QPainter &painter, const QRectF &rect)
+{
+    painter.save();
+    painter.fillRect(rect, grey(0.96));
+    painter.setPen(QPen(grey(0.73), 0.75));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0.4, 0.4, -0.4, -0.4));
+    painter.restore();
+}
+
+void drawRule(QPainter &painter, double y)
+{
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(QPointF(108, y), QPointF(482, y));
+    painter.restore();
+}
+
+void drawScale(QPainter &painter, double y)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const double x = 108 + 30 * (k - 1);
+        painter.save();
+        painter.setPen(QPen(Qt::black, 0.8));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(x, y - 2, 18, 18));
+        painter.restore();
+        drawText(painter, TextItem{{QString::number(k), systemFont(10), Qt::black}, QRectF(x + 5, y + 1, 18, 18), false});
+    }
+}
+
+void drawList(QPainter &painter, const QList<DrawItem> &items)
+{
+    for (const DrawItem &item : items) {
+        if (const auto *text = std::get_if<TextItem>(&item))
+            drawText(painter, *text);
+        else if (const auto *box = std::get_if<BoxItem>(&item))
+            drawBox(painter, box->rect);
+        else if (const auto *rule = std::get_if<RuleItem>(&item))
+            drawRule(painter, rule->y);
+        else if (const auto *scale = std::get_if<ScaleItem>(&item))
+            drawScale(painter, scale->y);
+    }
+}
+
+bool takesLineBefore(Type type)
+{
+    switch (type) {
+    case Type::sceneHeading:
+    case Type::action:
+    case Type::character:
+    case Type::transition:
+    case Type::centered:
+    // The page drawing sets a blank line above a dual-dialogue block, as above its first cue.
+    case Type::dualDialogue:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The height the page drawing gives an element: a dual-dialogue block is as tall as its taller
+/// column, not as its own (empty) text.
+int drawnHeight(const FountainElement &element)
+{
+    if (element.type == Type::dualDialogue)
+        return PaginationEngine::dualDialogueHeight(element);
+    return PaginationEngine::measuredHeight(element);
+}
+
+/// The scenes that start on the page, each with the span of the rail beside it.
+QList<RailBox> railEntries(const PaginatedPage &page, const QList<SceneKey> &sceneKeys, const PageGeometry &geometry)
+{
+    QList<RailBox> entries;
+    const int lineHeight = geometry.lineHeight();
+    double y = geometry.topMargin;
+    for (const PaginatedItem &item : page.items) {
+        const FountainElement &element = item.element;
+        if (element.type == Type::boneyard)
+            continue;
+        if (takesLineBefore(element.type))
+            y += lineHeight;
+        if (element.type == Type::sceneHeading) {
+            RailBox entry;
+            const int index = item.sceneIndex.value_or(0);
+            if (item.sceneIndex && index >= 0 && index < sceneKeys.size())
+                entry.key = sceneKeys[index];
+            entry.label = ReviewLabel::label(element.text, element.sceneNumber, index);
+            entry.top = y;
+            entries.append(entry);
+        }
+        y += drawnHeight(element);
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries[i].bottom = i + 1 < entries.size() ? entries[i + 1].top - 6 : kLastEntryBottom;
+    return entries;
+}
+
+void addRail(const QList<RailBox> &entries, int pageIndex, QList<DrawItem> &draw, QList<FieldRect> &fields)
+{
+    for (const RailBox &entry : entries) {
+        draw.append(TextItem{{text::uppercased(entry.label), systemFont(8), grey(0.38)},
+                             QRectF(kRailX, entry.top, kRailWidth, 11)});
+        const double height = std::max(kMinimumBoxHeight, entry.bottom - entry.top - 16);
+        const QRectF box(kRailX, entry.top + 13, kRailWidth, height);
+        draw.append(BoxItem{box});
+        if (entry.key)
+            fields.append({ReviewField::noteName(*entry.key), pageIndex, box});
+    }
+}
+
+void addFirstPageHeader(const QString &title, QList<DrawItem> &draw, QList<FieldRect> &fields)
+{
+    const QString heading = title.isEmpty() ? QStringLiteral("Review Copy")
+                                            : title + QStringLiteral(" \u2014 Review Copy");
+    draw.append(TextItem{headingStyle(heading), QRectF(108, 30, 482, 20)});
+    draw.append(TextItem{noteStyle(QStringLiteral("Add a note beside any scene in the right column. "
+                                                  "Then save (or print & pen) and send it back.")),
+                         QRectF(108, 52, 482, 14)});
+    draw.append(TextItem{noteStyle(QStringLiteral("Your name:")), QRectF(108, 75, 60, 14)});
+    const QRectF nameBox(172, 72, 220, 18);
+    draw.append(BoxItem{nameBox});
+    fields.append({ReviewField::reviewerName(), 0, nameBox});
+    draw.append(RuleItem{98});
+}
+
+QList<DrawItem> overallPage(int pageIndex, QList<FieldRect> &fields)
+{
+    QList<DrawItem> draw;
+    draw.append(TextItem{headingStyle(QStringLiteral("Overall")), QRectF(108, 96, 300, 18)});
+    double y = 126;
+    for (const ReviewField::OverallPrompt &question : ReviewField::overallPrompts()) {
+        draw.append(TextItem{{question.prompt, systemFont(11, QFont::DemiBold), Qt::black}, QRectF(108, y, 452, 28)});
+        const QString name = ReviewField::overallName(question.slug);
+        if (question.slug == QLatin1String("lands")) {
+            draw.append(ScaleItem{y + 22});
+            const QRectF box(358, y + 18, 60, 22);
+            draw.append(BoxItem{box});
+            fields.append({name, pageIndex, box});
+            y += 58;
+        } else {
+            const QRectF box(108, y + 22, 452, 54);
+            draw.append(BoxItem{box});
+            fields.append({name, pageIndex, box});
+            y += 88;
+        }
+    }
+    return draw;
+}
+
+QPDFObjectHandle name(const char *text)
+{
+    return QPDFObjectHandle::newName(text);
+}
+
+QPDFObjectHandle textFieldWidget(const FieldRect &field, const QPDFObjectHandle &page)
+{
+    // PDF pages count y up from the bottom edge.
+    const QRectF &r = field.rect;
+    const double bottom = kPageHeight - r.bottom();
+    QPDFObjectHandle widget = QPDFObjectHandle::newDictionary();
+    widget.replaceKey("/Type", name("/Annot"));
+    widget.replaceKey("/Subtype", name("/Widget"));
+    widget.replaceKey("/FT", name("/Tx"));
+    widget.replaceKey("/T", QPDFObjectHandle::newUnicodeString(field.name.toStdString()));
+    widget.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(
+                                   QPDFObjectHandle::Rectangle(r.left(), bottom, r.right(), bottom + r.height())));
+    widget.replaceKey("/F", QPDFObjectHandle::newInteger(4));   // printed
+    widget.replaceKey("/P", page);
+    widget.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 10 Tf 0 g"));
+    // No background or border colours: the drawn box shows through.
+    widget.replaceKey("/MK", QPDFObjectHandle::newDictionary());
+    if (r.height() > kMultiLineAbove)
+        widget.replaceKey("/Ff", QPDFObjectHandle::newInteger(1 << 12));
+    return widget;
+}
+
+QPDFObjectHandle acroForm(const QPDFObjectHandle &fieldList)
+{
+    QPDFObjectHandle helvetica = QPDFObjectHandle::newDictionary();
+    helvetica.replaceKey("/Type", name("/Font"));
+    helvetica.replaceKey("/Subtype", name("/Type1"));
+    helvetica.replaceKey("/BaseFont", name("/Helvetica"));
+    helvetica.replaceKey("/Encoding", name("/WinAnsiEncoding"));
+    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/Helv", helvetica);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", fieldList);
+    form.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 10 Tf 0 g"));
+    form.replaceKey("/DR", resources);
+    // The fields carry no appearance of their own; readers draw them, and redraw filled ones.
+    form.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+    return form;
+}
+
+/// Adds the fields to the drawn pages and writes the result to the destination.
+bool writeWithFields(const QString &basePath, const QList<FieldRect> &fields, const QString &filePath)
+{
+    std::unique_ptr<Buffer> bytes;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(basePath).constData());
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        QPDFObjectHandle fieldList = QPDFObjectHandle::newArray();
+        for (const FieldRect &field : fields) {
+            if (field.page < 0 || size_t(field.page) >= pages.size())
+                continue;
+            QPDFObjectHandle page = pages[size_t(field.page)].getObjectHandle();
+            QPDFObjectHandle widget = pdf.makeIndirectObject(textFieldWidget(field, page));
+            QPDFObjectHandle annotations = page.getKey("/Annots");
+            if (!annotations.isArray()) {
+                annotations = QPDFObjectHandle::newArray();
+                page.replaceKey("/Annots", annotations);
+            }
+            annotations.appendItem(widget);
+            fieldList.appendItem(widget);
+        }
+        pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(acroForm(fieldList)));
+
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.setDeterministicID(true);
+        writer.write();
+        bytes.reset(writer.getBuffer());
+    } catch (const std::exception &) {
+        return false;
+    }
+
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto size = qint64(bytes->getSize());
+    if (file.write(reinterpret_cast<const char *>(bytes->getBuffer()), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+PageGeometry ReviewPDFExporter::reviewGeometry()
+{
+    PageGeometry geometry;
+    geometry.pageWidth = 612;
+    geometry.pageHeight = 792;
+    geometry.leftMargin = 52;
+    geometry.topMargin = 108;
+    geometry.rightMargin = 130;
+    geometry.bottomMargin = 72;
+    geometry.bodyFontName = QStringLiteral("Courier Prime");
+    geometry.bodyFontSize = 12;
+    geometry.revisionGutter.reset();
+    geometry.pageColor.reset();
+    return geometry;
+}
+
+bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, const QList<SceneKey> &sceneKeys,
+                                const QString &title, const QString &filePath)
+{
+    const PageGeometry geometry = reviewGeometry();
+    const std::vector<PaginatedPage> pages = PaginationEngine::paginate(elements, std::nullopt, geometry, false);
+    const QRectF pageRect(0, 0, geometry.pageWidth, geometry.pageHeight);
+    const HeaderFooterStyle headerFooter = HeaderFooterStyle::standard();
+
+    QList<PDFContextWriter::Page> pdfPages;
+    QList<FieldRect> fields;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int pageIndex = int(i);
+        QList<DrawItem> draw;
+        if (pageIndex == 0)
+            addFirstPageHeader(title, draw, fields);
+        addRail(railEntries(pages[i], sceneKeys, geometry), pageIndex, draw, fields);
+        pdfPages.append({pageRect, [page = pages[i], pageIndex, geometry, headerFooter, pageRect, draw](QPainter &painter) {
+                             PDFExporter::drawBodyPage(painter, page, pageIndex + 1, geometry, headerFooter,
+                                                       std::nullopt, pageRect, {});
+                             drawList(painter, draw);
+                         }});
+    }
+    const QList<DrawItem> overall = overallPage(int(pages.size()), fields);
+    pdfPages.append({pageRect, [overall](QPainter &painter) { drawList(painter, overall); }});
+
+    const QString basePath = QDir(QDir::tempPath())
+                                 .filePath(QStringLiteral("review-base-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                           + QStringLiteral(".pdf"));
+    if (!PDFContextWriter::write(basePath, pdfPages))
+        return false;
+    const bool written = writeWithFields(basePath, fields, filePath);
+    QFile::remove(basePath);
+    return written;
+}
+
+} // namespace tolvex

@@ -1,0 +1,34 @@
+// The fillable review copy of a script: the script pages with a note field beside every scene,
+// a field for the reader's name and a closing page of general questions.
+#pragma once
+
+#include "core/fountain_element.h"
+#include "core/page_geometry.h"
+#include "production/scene_key.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace tolvex {
+
+/// Writes review copies. Field names follow ReviewField, so ReviewPDFImporter reads the answers
+/// back whichever application the reader filled them in with.
+class ReviewPDFExporter
+{
+public:
+    /// Paginates `elements` on the review page (script column 52 to 482, rail 496 to 590), draws
+    /// every page with a note box per scene that starts on it and adds the text fields. Entry i of
+    /// `sceneKeys` names the scene with scene index i; a scene without an entry gets a box but no
+    /// field. `title` is plain text, possibly empty. The destination is replaced atomically; false
+    /// when any step of writing fails, and then an existing file there is left as it was.
+    [[nodiscard]] static bool export_(const std::vector<FountainElement> &elements,
+                                      const QList<SceneKey> &sceneKeys, const QString &title,
+                                      const QString &filePath);
+
+    /// US Letter, margins 108 top, 52 left, 130 right, 72 bottom; 12-point Courier Prime.
+    [[nodiscard]] static PageGeometry reviewGeometry();
+};
+
+} // namespace tolvex

@@ -1,0 +1,195 @@
+#include "output/review_pdf_field_scheme.h"
+
+#include "core/decoding_error.h"
+#include "core/text.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QTextBoundaryFinder>
+
+namespace tolvex {
+
+namespace {
+
+const QString &reviewerFieldName()
+{
+    static const QString name = QStringLiteral("tolvex.reviewer");
+    return name;
+}
+
+const QString &notePrefix()
+{
+    static const QString prefix = QStringLiteral("tolvex.note.");
+    return prefix;
+}
+
+const QString &overallPrefix()
+{
+    static const QString prefix = QStringLiteral("tolvex.overall.");
+    return prefix;
+}
+
+/// A JSON string literal with the standard escapes; "/" is escaped too, so that every writer of
+/// a key produces the same bytes, and text outside ASCII stays as it is.
+QByteArray jsonString(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    out.append('"');
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '/': out.append("\\/"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out.append("\\u00").append(QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0'));
+            else
+                out.append(c);
+        }
+    }
+    out.append('"');
+    return out;
+}
+
+QString firstGraphemes(const QString &text, qsizetype count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+namespace ReviewField {
+
+QString reviewerName()
+{
+    return reviewerFieldName();
+}
+
+QString noteName(const SceneKey &key)
+{
+    return notePrefix() + encodeKey(key);
+}
+
+QString overallName(const QString &slug)
+{
+    return overallPrefix() + slug;
+}
+
+QString encodeKey(const SceneKey &key)
+{
+    QByteArray json = "{\"heading\":" + jsonString(key.heading) + ",\"occurrence\":"
+                      + QByteArray::number(key.occurrence);
+    if (key.sceneNumber)
+        json += ",\"sceneNumber\":" + jsonString(*key.sceneNumber);
+    json += '}';
+    return QString::fromLatin1(
+        json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+std::optional<SceneKey> decodeKey(const QString &encoded)
+{
+    QString standard = encoded;
+    standard.replace(u'-', u'+').replace(u'_', u'/');
+    while (standard.size() % 4 != 0)
+        standard.append(u'=');
+    // Any character beyond Latin-1 becomes "?", which the strict decoder rejects like any other
+    // character outside the alphabet.
+    const QByteArray::FromBase64Result bytes = QByteArray::fromBase64Encoding(
+        standard.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    try {
+        return SceneKey::fromJson(document.object());
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Decoded> decode(const QString &fieldName)
+{
+    if (fieldName == reviewerFieldName())
+        return Decoded::reviewer();
+    if (fieldName.startsWith(notePrefix())) {
+        const std::optional<SceneKey> key = decodeKey(fieldName.mid(notePrefix().size()));
+        if (!key)
+            return std::nullopt;
+        return Decoded::scene(*key);
+    }
+    if (fieldName.startsWith(overallPrefix())) {
+        const QString slug = fieldName.mid(overallPrefix().size());
+        return Decoded::overall(slug, promptBySlug().value(slug, slug));
+    }
+    return std::nullopt;
+}
+
+const QList<OverallPrompt> &overallPrompts()
+{
+    // The prompt, not the slug, becomes an imported comment's prompt: rewording one makes a new
+    // import miss the comments that earlier imports made for it.
+    static const QList<OverallPrompt> prompts{
+        {QStringLiteral("lands"), QStringLiteral("Overall, the script lands for me (1\u20135).")},
+        {QStringLiteral("change"), QStringLiteral("The single most important thing you'd change?")},
+        {QStringLiteral("describe"), QStringLiteral("In a sentence or two, how would you describe this script?")},
+        {QStringLiteral("anything"),
+         QStringLiteral("Anything else \u2014 reactions, notes, questions \u2014 the form didn't ask about?")},
+    };
+    return prompts;
+}
+
+const QHash<QString, QString> &promptBySlug()
+{
+    static const QHash<QString, QString> bySlug = [] {
+        QHash<QString, QString> table;
+        for (const OverallPrompt &entry : overallPrompts())
+            table.insert(entry.slug, entry.prompt);
+        return table;
+    }();
+    return bySlug;
+}
+
+} // namespace ReviewField
+
+namespace ReviewLabel {
+
+QString label(const QString &heading, const std::optional<QString> &sceneNumber, int index)
+{
+    const QString number = sceneNumber ? *sceneNumber : QString::number(qint64(index) + 1);
+    QString place = text::uppercased(heading);
+    static const QStringList prefixes{QStringLiteral("INT./EXT. "), QStringLiteral("INT/EXT. "),
+                                      QStringLiteral("INT. "), QStringLiteral("EXT. "),
+                                      QStringLiteral("I/E. ")};
+    for (const QString &prefix : prefixes) {
+        if (place.startsWith(prefix)) {
+            place.remove(0, prefix.size());
+            break;
+        }
+    }
+    if (const qsizetype dash = place.indexOf(QStringLiteral(" - ")); dash >= 0)
+        place.truncate(dash);
+    if (text::graphemeCount(place) > 24)
+        place = firstGraphemes(place, 23) + u'\u2026';
+    return QStringLiteral("Sc. ") + number + QStringLiteral(" \u2014 ") + place;
+}
+
+} // namespace ReviewLabel
+
+} // namespace tolvex
