@@ -2,7 +2,7 @@
 
 #include "core/regex.h"
 #include "core/text.h"
-#include "speech/tts_mapper.h"
+#include "core/tts_mapper.h"
 
 #include <QSet>
 #include <QStringList>
