@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace tolvex {
 
@@ -21,51 +22,49 @@ namespace {
 /// Field trees deeper than this are not followed; real forms nest a handful of levels.
 constexpr int kMaximumFieldDepth = 32;
 
-/// Calls `visit` on the widget and each of its parent fields, nearest first, stopping at a cycle
-/// or at kMaximumFieldDepth.
-template <typename Visit>
-void walkUp(QPDFObjectHandle node, Visit visit)
+/// The widget and its parent fields, nearest first, up to the root field; nothing when the chain
+/// runs in a circle or deeper than kMaximumFieldDepth, as only a damaged or crafted file does:
+/// a name put together from part of such a chain would not be the field's name.
+std::optional<std::vector<QPDFObjectHandle>> fieldChain(const QPDFObjectHandle &widget)
 {
+    std::vector<QPDFObjectHandle> chain;
     std::set<QPDFObjGen> seen;
-    for (int depth = 0; depth < kMaximumFieldDepth && node.isDictionary(); ++depth) {
+    for (QPDFObjectHandle node = widget; node.isDictionary(); node = node.getKey("/Parent")) {
+        if (chain.size() == size_t(kMaximumFieldDepth))
+            return std::nullopt;
         if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
-            return;
-        if (!visit(node))
-            return;
-        node = node.getKey("/Parent");
+            return std::nullopt;
+        chain.push_back(node);
     }
+    return chain;
 }
 
-/// The full name of the field a widget belongs to: the partial names from the root down, joined
-/// by ".". Readers that split "tolvex.note.X" into nested fields give the same name back.
-std::optional<QString> fullFieldName(const QPDFObjectHandle &widget)
+/// The full name of the field: the partial names from the root down, joined by ".". Readers that
+/// split "tolvex.note.X" into nested fields give the same name back.
+std::optional<QString> fullFieldName(const std::vector<QPDFObjectHandle> &chain)
 {
     QStringList parts;
-    walkUp(widget, [&](QPDFObjectHandle node) {
+    for (QPDFObjectHandle node : chain) {
         QPDFObjectHandle partial = node.getKey("/T");
         if (partial.isString())
             parts.prepend(QString::fromStdString(partial.getUTF8Value()));
-        return true;
-    });
+    }
     if (parts.isEmpty())
         return std::nullopt;
     return parts.join(u'.');
 }
 
-/// The field's text value, inherited from a parent when the widget has none; empty when there is
+/// The field's text value, inherited from the nearest field that has one; empty when there is
 /// none or it is not text.
-QString fieldValue(const QPDFObjectHandle &widget)
+QString fieldValue(const std::vector<QPDFObjectHandle> &chain)
 {
-    QString value;
-    walkUp(widget, [&](QPDFObjectHandle node) {
+    for (QPDFObjectHandle node : chain) {
         if (!node.hasKey("/V"))
-            return true;
-        QPDFObjectHandle v = node.getKey("/V");
-        if (v.isString())
-            value = QString::fromStdString(v.getUTF8Value());
-        return false;
-    });
-    return value;
+            continue;
+        QPDFObjectHandle value = node.getKey("/V");
+        return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
+    }
+    return QString();
 }
 
 struct Answers
@@ -77,13 +76,16 @@ struct Answers
 
 void readWidget(const QPDFObjectHandle &widget, Answers &answers)
 {
-    const std::optional<QString> name = fullFieldName(widget);
+    const std::optional<std::vector<QPDFObjectHandle>> chain = fieldChain(widget);
+    if (!chain)
+        return;
+    const std::optional<QString> name = fullFieldName(*chain);
     if (!name)
         return;
     const std::optional<ReviewField::Decoded> decoded = ReviewField::decode(*name);
     if (!decoded)
         return;
-    const QString text = fieldValue(widget).trimmed();
+    const QString text = fieldValue(*chain).trimmed();
     if (text.size() > ReviewPDFImporter::maximumAnswerLength)
         throw ReviewPDFImporter::ImportError(ReviewPDFImporter::ImportError::Kind::answerTooLong);
     if (text.isEmpty())

@@ -1,6 +1,8 @@
 // Entry point of the application tests: a QApplication on the offscreen platform, with settings
-// kept in a scratch folder so that no test reads or changes the user's own.
+// and temporary files kept in a scratch folder so that no test reads or changes the user's own.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +18,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("tolvex-app-tests"));
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir settingsDir;
+    // Tests run side by side in separate processes; each counts the temporary packages it
+    // leaves, so each gets a temporary folder of its own.
+    const QString temporary = settingsDir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    qputenv("TMPDIR", QFile::encodeName(temporary));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     ::testing::InitGoogleTest(&argc, argv);

@@ -68,7 +68,8 @@ QList<Said> said(const QList<ReviewComment> &comments)
 }
 
 /// A widget of a hand-made form: its partial name, its value, and optionally a parent chain
-/// (outermost first) that holds the rest of the name and, when `valueOnParent`, the value.
+/// (outermost first; a null name leaves a parent untitled) that holds the rest of the name and,
+/// when `valueOnParent`, the value.
 struct HandField
 {
     HandField(QString name, std::optional<QString> value, int page = 0, QStringList parents = {},
@@ -116,7 +117,8 @@ void writeHandMadeForm(const QString &path, const QList<HandField> &fields, int 
         QPDFObjectHandle top = widget;
         for (qsizetype i = field.parents.size() - 1; i >= 0; --i) {
             QPDFObjectHandle parent = QPDFObjectHandle::newDictionary();
-            parent.replaceKey("/T", QPDFObjectHandle::newUnicodeString(field.parents[i].toStdString()));
+            if (!field.parents[i].isNull())
+                parent.replaceKey("/T", QPDFObjectHandle::newUnicodeString(field.parents[i].toStdString()));
             parent.replaceKey("/Kids", QPDFObjectHandle::newArray({top}));
             parent = pdf.makeIndirectObject(parent);
             top.replaceKey("/Parent", parent);
@@ -385,23 +387,29 @@ TEST_F(ReviewPDFImporterTest, HugeAnswersAreRefusedNotCut)
     }
 }
 
-TEST_F(ReviewPDFImporterTest, CyclicFieldTreeEndsTheWalk)
+TEST_F(ReviewPDFImporterTest, MalformedFieldTreesAreSkipped)
 {
-    // A widget whose parent names it as its own parent: the name walk must stop, not loop.
-    const QString file = path(QStringLiteral("cycle.pdf"));
-    writeHandMadeForm(file, {{ReviewField::encodeKey(kitchen), "Loop.", 0, {"tolvex.note"}}});
+    // A widget whose parent names the widget as its parent, and a widget under a chain of
+    // parents too deep to follow, whose real name starts far out of reach ("outer.tolvex.note.…",
+    // not a review field): neither has a name to trust, and neither stops the rest.
+    const QString file = path(QStringLiteral("malformed.pdf"));
+    QStringList deep{QStringLiteral("outer")};
+    deep += QStringList(40, QString());
+    deep += QStringList{QStringLiteral("tolvex"), QStringLiteral("note")};
+    writeHandMadeForm(file, {{ReviewField::encodeKey(kitchen), "Loop.", 0, {"tolvex.note"}},
+                             {ReviewField::encodeKey(kitchen), "Deep.", 0, deep},
+                             {ReviewField::noteName(garden), "Fine."}});
     QPDF pdf;
     pdf.processFile(QFile::encodeName(file).constData());
-    QPDFObjectHandle widget = QPDFPageDocumentHelper(pdf).getAllPages().front().getObjectHandle().getKey("/Annots").getArrayItem(0);
-    QPDFObjectHandle parent = widget.getKey("/Parent");
-    parent.replaceKey("/Parent", widget);
-    const QString cyclic = path(QStringLiteral("cyclic.pdf"));
-    QPDFWriter writer(pdf, QFile::encodeName(cyclic).constData());
+    QPDFObjectHandle annotations = QPDFPageDocumentHelper(pdf).getAllPages().front().getObjectHandle().getKey("/Annots");
+    QPDFObjectHandle looped = annotations.getArrayItem(0);
+    looped.getKey("/Parent").replaceKey("/Parent", looped);
+    const QString damaged = path(QStringLiteral("damaged.pdf"));
+    QPDFWriter writer(pdf, QFile::encodeName(damaged).constData());
     writer.write();
 
-    // Walking up from the widget meets the widget again: the name is what was seen once.
-    EXPECT_EQ(said(ReviewPDFImporter::importComments(cyclic, at(9))),
-              (QList<Said>{{kitchen, std::nullopt, QStringLiteral("Loop."), QString()}}));
+    EXPECT_EQ(said(ReviewPDFImporter::importComments(damaged, at(9))),
+              (QList<Said>{{garden, std::nullopt, QStringLiteral("Fine."), QString()}}));
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+// The shadow is built from a few widening translucent rounded rectangles, a cheap stand-in for a
+// blur that reads the same at this size.
+#include "app/preview/paper_sheet.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace tolvex::preview {
+
+namespace {
+
+constexpr int shadowRoom = 8;
+
+QPainterPath roundedPaper(const QRectF &rect)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, Paper::cornerRadius, Paper::cornerRadius);
+    return path;
+}
+
+} // namespace
+
+QColor Paper::paperColor()
+{
+    return QColor::fromRgbF(0.98f, 0.97f, 0.95f);
+}
+
+QColor Paper::inkColor()
+{
+    return QColor::fromRgbF(0.1f, 0.09f, 0.09f);
+}
+
+PaperSheet::PaperSheet(QSizeF pageSize, QWidget *parent)
+    : QWidget(parent)
+    , m_pageSize(pageSize)
+{
+    setScale(1);
+}
+
+QRectF PaperSheet::paperRect() const
+{
+    return QRectF(QPointF(shadowRoom, shadowRoom), m_pageSize * m_scale);
+}
+
+void PaperSheet::setScale(double scale)
+{
+    m_scale = scale;
+    const QSizeF scaled = m_pageSize * scale;
+    setFixedSize(int(std::ceil(scaled.width())) + 2 * shadowRoom, int(std::ceil(scaled.height())) + 2 * shadowRoom);
+    update();
+}
+
+QImage PaperSheet::renderPage() const
+{
+    QImage image(m_pageSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(roundedPaper(QRectF(QPointF(0, 0), m_pageSize)));
+    painter.fillRect(QRectF(QPointF(0, 0), m_pageSize), Paper::paperColor());
+    paintContent(painter);
+    return image;
+}
+
+void PaperSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintPaper(painter);
+    painter.translate(paperRect().topLeft());
+    painter.scale(m_scale, m_scale);
+    painter.setClipPath(roundedPaper(QRectF(QPointF(0, 0), m_pageSize)));
+    paintContent(painter);
+}
+
+void PaperSheet::paintPaper(QPainter &painter) const
+{
+    const QRectF paper = paperRect();
+    const int steps = int(Paper::shadowRadius);
+    for (int step = steps; step >= 1; --step) {
+        QColor shade(Qt::black);
+        shade.setAlphaF(float(Paper::shadowOpacity / steps));
+        const double spread = step;
+        painter.fillPath(roundedPaper(paper.translated(0, Paper::shadowOffsetY).adjusted(-spread / 2, -spread / 2,
+                                                                                          spread / 2, spread / 2)),
+                         shade);
+    }
+    painter.fillPath(roundedPaper(paper), Paper::paperColor());
+}
+
+} // namespace tolvex::preview

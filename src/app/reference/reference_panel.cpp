@@ -1,0 +1,525 @@
+#include "app/reference/reference_panel.h"
+
+#include "core/fountain_inline_formatter.h"
+
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+namespace {
+
+QFont scaledFont(const QFont &base, double factor, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QColor secondaryColor(const QWidget *widget)
+{
+    QColor color = widget->palette().color(QPalette::WindowText);
+    color.setAlphaF(0.6f);
+    return color;
+}
+
+QColor tertiaryColor(const QWidget *widget)
+{
+    QColor color = widget->palette().color(QPalette::WindowText);
+    color.setAlphaF(0.35f);
+    return color;
+}
+
+QColor accentColor(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::Highlight);
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QLabel *sectionHeader(const QString &title, QWidget *parent)
+{
+    auto *header = new QLabel(title.toUpper(), parent);
+    header->setFont(scaledFont(parent->font(), 0.85, QFont::DemiBold));
+    header->setContentsMargins(12, 6, 12, 6);
+    header->setBackgroundRole(QPalette::AlternateBase);
+    header->setAutoFillBackground(true);
+    setTextColor(header, secondaryColor(parent));
+    return header;
+}
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+}
+
+/// A quickstart row; rows with an action respond to a click anywhere inside their padding.
+class QuickstartRow : public QWidget
+{
+public:
+    QuickstartRow(const QuickstartItem &item, std::function<void()> action, QWidget *parent)
+        : QWidget(parent)
+        , m_action(std::move(action))
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 7, 12, 7);
+        row->setSpacing(10);
+        row->setAlignment(Qt::AlignTop);
+        auto *symbol = new QLabel(QStringLiteral("\u25cf"), this);
+        symbol->setToolTip(item.icon);
+        symbol->setFixedWidth(20);
+        symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setTextColor(symbol, accentColor(parent));
+        row->addWidget(symbol, 0, Qt::AlignTop);
+
+        auto *text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto *firstLine = new QHBoxLayout;
+        firstLine->setSpacing(6);
+        auto *name = new QLabel(item.name, this);
+        name->setFont(scaledFont(font(), 0.95, QFont::Medium));
+        firstLine->addWidget(name);
+        if (!item.access.isEmpty()) {
+            auto *access = new QLabel(item.access, this);
+            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            mono.setPointSizeF(font().pointSizeF() * 0.75);
+            access->setFont(mono);
+            setTextColor(access, secondaryColor(parent));
+            firstLine->addWidget(access);
+        }
+        firstLine->addStretch(1);
+        text->addLayout(firstLine);
+        if (!item.detail.isEmpty()) {
+            auto *detail = new QLabel(item.detail, this);
+            detail->setFont(scaledFont(font(), 0.85));
+            setTextColor(detail, secondaryColor(parent));
+            text->addWidget(detail);
+        }
+        row->addLayout(text);
+        if (m_action)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+QString emphasisHtml(const QString &fountain)
+{
+    QString html;
+    for (const InlineRun &run : FountainInlineFormatter::runs(fountain)) {
+        const QString text = escaped(run.text);
+        switch (run.style) {
+        case InlineStyle::Plain:
+            html += text;
+            break;
+        case InlineStyle::BoldItalic:
+            html += QStringLiteral("<b><i>") + text + QStringLiteral("</i></b>");
+            break;
+        case InlineStyle::Bold:
+            html += QStringLiteral("<b>") + text + QStringLiteral("</b>");
+            break;
+        case InlineStyle::Italic:
+            html += QStringLiteral("<i>") + text + QStringLiteral("</i>");
+            break;
+        case InlineStyle::Underline:
+            html += QStringLiteral("<u>") + text + QStringLiteral("</u>");
+            break;
+        case InlineStyle::Strikethrough:
+            html += QStringLiteral("<s>") + text + QStringLiteral("</s>");
+            break;
+        case InlineStyle::Highlight:
+            html += QStringLiteral("<span style=\"background-color: rgba(255, 204, 0, 40%)\">") + text
+                    + QStringLiteral("</span>");
+            break;
+        }
+    }
+    return html;
+}
+
+MarkupRowView::MarkupRowView(const MarkupRow &row, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(10);
+
+    m_token = new QLabel(row.token, this);
+    m_token->setTextFormat(Qt::PlainText);
+    m_token->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_token->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_token->setFixedWidth(tokenColumnWidth);
+    m_token->setWordWrap(true);
+    m_token->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColor(m_token, accentColor(this));
+    layout->addWidget(m_token, 0, Qt::AlignTop);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(3);
+    if (row.example || row.isNew) {
+        auto *exampleLine = new QHBoxLayout;
+        exampleLine->setSpacing(6);
+        if (row.example) {
+            const QColor arrow = tertiaryColor(this);
+            m_example = new QLabel(QStringLiteral("<span style=\"color: %1\">\u2192 </span>%2")
+                                       .arg(arrow.name(QColor::HexArgb), emphasisHtml(*row.example)),
+                                   this);
+            m_example->setTextFormat(Qt::RichText);
+            exampleLine->addWidget(m_example);
+        }
+        if (row.isNew) {
+            m_badge = new QLabel(QStringLiteral("NEW"), this);
+            QFont badgeFont = font();
+            badgeFont.setPixelSize(10);
+            badgeFont.setBold(true);
+            m_badge->setFont(badgeFont);
+            QColor fill = accentColor(this);
+            fill.setAlphaF(0.18f);
+            m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 7px;"
+                                                  " padding: 2px 5px; }")
+                                       .arg(accentColor(this).name(), fill.name(QColor::HexArgb)));
+            exampleLine->addWidget(m_badge);
+        }
+        exampleLine->addStretch(1);
+        text->addLayout(exampleLine);
+    }
+    if (!row.detail.isEmpty()) {
+        m_detail = new QLabel(row.detail, this);
+        m_detail->setWordWrap(true);
+        m_detail->setFont(scaledFont(font(), 0.95));
+        setTextColor(m_detail, secondaryColor(this));
+        text->addWidget(m_detail);
+    }
+    layout->addLayout(text, 1);
+}
+
+QString ReferencePanel::rawValue(Tab tab)
+{
+    switch (tab) {
+    case Tab::quickstart:
+        return QStringLiteral("Quickstart");
+    case Tab::markup:
+        return QStringLiteral("Markup");
+    case Tab::palette:
+        return QStringLiteral("Palette");
+    case Tab::shortcuts:
+        return QStringLiteral("Shortcuts");
+    }
+    return {};
+}
+
+std::optional<ReferencePanel::Tab> ReferencePanel::tabFromRaw(const QString &raw)
+{
+    for (Tab tab : allTabs())
+        if (rawValue(tab) == raw)
+            return tab;
+    return std::nullopt;
+}
+
+const QList<ReferencePanel::Tab> &ReferencePanel::allTabs()
+{
+    static const QList<Tab> tabs{Tab::quickstart, Tab::markup, Tab::palette, Tab::shortcuts};
+    return tabs;
+}
+
+ReferencePanel::ReferencePanel(AppTheme theme, std::function<void()> onClose, std::function<void(AppTab)> onNavigate,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_onClose(std::move(onClose))
+    , m_onNavigate(std::move(onNavigate))
+{
+    setMinimumWidth(240);
+    setMaximumWidth(420);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    switch (theme) {
+    case AppTheme::warm:
+        background.setColor(QPalette::Window, ThemeColors::warmWindowBackground());
+        break;
+    case AppTheme::warmDark:
+        background.setColor(QPalette::Window, ThemeColors::warmDarkWindowBackground());
+        break;
+    case AppTheme::system:
+        break;
+    }
+    setPalette(background);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *top = new QWidget(this);
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(12, 10, 12, 10);
+    topLayout->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(tr("Reference"), top);
+    title->setFont(scaledFont(font(), 1.0, QFont::DemiBold));
+    header->addWidget(title);
+    header->addStretch(1);
+    m_hideButton = new QToolButton(top);
+    m_hideButton->setAutoRaise(true);
+    m_hideButton->setIcon(QIcon::fromTheme(QStringLiteral("view-right-close")));
+    if (m_hideButton->icon().isNull())
+        m_hideButton->setText(QStringLiteral("\u25e8"));
+    m_hideButton->setToolTip(tr("Hide the Reference panel (%1)").arg(referenceShortcutText()));
+    m_hideButton->setAccessibleName(tr("Hide Reference panel"));
+    connect(m_hideButton, &QToolButton::clicked, this, [this] {
+        if (m_onClose)
+            m_onClose();
+    });
+    header->addWidget(m_hideButton);
+    topLayout->addLayout(header);
+
+    auto *segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    auto *group = new QButtonGroup(this);
+    for (Tab tab : allTabs()) {
+        auto *button = new QPushButton(rawValue(tab), top);
+        button->setCheckable(true);
+        group->addButton(button);
+        segments->addWidget(button);
+        m_segments.append(button);
+        connect(button, &QPushButton::clicked, this, [this, tab] { setTab(tab); });
+    }
+    topLayout->addLayout(segments);
+    outer->addWidget(top);
+    outer->addWidget(divider(this));
+
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildQuickstart());
+    m_pages->addWidget(buildMarkup());
+    m_pages->addWidget(buildPlaceholder(Tab::palette));
+    m_pages->addWidget(buildPlaceholder(Tab::shortcuts));
+    outer->addWidget(m_pages, 1);
+
+    m_tab = Tab::quickstart;   // differs from the start value, so setTab shows it
+    setTab(Tab::markup);
+}
+
+QSize ReferencePanel::sizeHint() const
+{
+    return {300, QWidget::sizeHint().height()};
+}
+
+void ReferencePanel::setTab(Tab tab)
+{
+    m_segments.at(int(allTabs().indexOf(tab)))->setChecked(true);
+    if (tab == m_tab && m_pages->currentIndex() == int(allTabs().indexOf(tab)))
+        return;
+    m_tab = tab;
+    m_pages->setCurrentIndex(int(allTabs().indexOf(tab)));
+}
+
+QString ReferencePanel::filter() const
+{
+    return m_filterField->text();
+}
+
+void ReferencePanel::setFilter(const QString &filter)
+{
+    m_filterField->setText(filter);
+}
+
+QStringList ReferencePanel::shownMarkupSections() const
+{
+    return m_shownSections;
+}
+
+QString ReferencePanel::noMatchText() const
+{
+    return m_noMatch ? m_noMatch->text() : QString();
+}
+
+QAbstractButton *ReferencePanel::segment(Tab tab) const
+{
+    return m_segments.at(int(allTabs().indexOf(tab)));
+}
+
+QWidget *ReferencePanel::currentContent() const
+{
+    return m_pages->currentWidget();
+}
+
+void ReferencePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    QSettings settings;
+    if (settings.value(QLatin1String(hasSeenQuickstartKey), false).toBool())
+        return;
+    setTab(Tab::quickstart);
+    settings.setValue(QLatin1String(hasSeenQuickstartKey), true);
+}
+
+QWidget *ReferencePanel::buildQuickstart()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    const QStringList titles = quickstartSectionTitles();
+
+    stack->addWidget(sectionHeader(titles.at(0), content));
+    for (const QuickstartTabRow &row : quickstartTabRows()) {
+        const AppTab tab = row.tab;
+        auto *view = new QuickstartRow(row.item, [this, tab] {
+            if (m_onNavigate)
+                m_onNavigate(tab);
+        }, content);
+        stack->addWidget(view, 0, Qt::AlignLeft);
+        m_tabRows.append(view);
+    }
+    stack->addWidget(sectionHeader(titles.at(1), content));
+    for (const QuickstartItem &item : quickstartReportItems())
+        stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
+    stack->addWidget(sectionHeader(titles.at(2), content));
+    for (const QuickstartItem &item : quickstartMoreItems())
+        stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
+    stack->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *ReferencePanel::buildMarkup()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *filterRow = new QHBoxLayout;
+    filterRow->setContentsMargins(12, 8, 12, 8);
+    filterRow->setSpacing(6);
+    auto *glass = new QLabel(QStringLiteral("\U0001F50D"), page);
+    glass->setFont(scaledFont(font(), 0.85));
+    setTextColor(glass, secondaryColor(this));
+    filterRow->addWidget(glass);
+    m_filterField = new QLineEdit(page);
+    m_filterField->setFrame(false);
+    m_filterField->setPlaceholderText(tr("Filter markup\u2026"));
+    filterRow->addWidget(m_filterField, 1);
+    layout->addLayout(filterRow);
+    layout->addWidget(divider(page));
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_markupList = new QWidget;
+    m_markupLayout = new QVBoxLayout(m_markupList);
+    m_markupLayout->setContentsMargins(0, 0, 0, 0);
+    m_markupLayout->setSpacing(0);
+    scroll->setWidget(m_markupList);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(divider(page));
+
+    auto *footer = new QLabel(tr("Fountain reference \u00b7 read-only"), page);
+    footer->setFont(scaledFont(font(), 0.75));
+    footer->setContentsMargins(12, 6, 12, 6);
+    setTextColor(footer, tertiaryColor(this));
+    layout->addWidget(footer);
+
+    connect(m_filterField, &QLineEdit::textChanged, this, [this] { rebuildMarkupList(); });
+    rebuildMarkupList();
+    return page;
+}
+
+void ReferencePanel::rebuildMarkupList()
+{
+    while (QLayoutItem *item = m_markupLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_noMatch = nullptr;
+    m_shownSections.clear();
+    const std::vector<MarkupGroup> groups = filteredMarkupGroups(m_filterField->text());
+    if (groups.empty()) {
+        m_noMatch = new QLabel(noMarkupMatchText(m_filterField->text()), m_markupList);
+        m_noMatch->setTextFormat(Qt::PlainText);
+        m_noMatch->setWordWrap(true);
+        m_noMatch->setContentsMargins(16, 16, 16, 16);
+        setTextColor(m_noMatch, secondaryColor(this));
+        m_markupLayout->addWidget(m_noMatch);
+    }
+    for (const MarkupGroup &group : groups) {
+        m_markupLayout->addWidget(sectionHeader(group.title, m_markupList));
+        QStringList tokens;
+        for (const MarkupRow &row : group.rows) {
+            m_markupLayout->addWidget(new MarkupRowView(row, m_markupList));
+            tokens << row.token;
+        }
+        m_shownSections << group.title + QStringLiteral(": ") + tokens.join(QStringLiteral(" | "));
+    }
+    m_markupLayout->addStretch(1);
+}
+
+QWidget *ReferencePanel::buildPlaceholder(Tab tab)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    auto *symbol = new QLabel(QStringLiteral("\U0001F6E0"), page);
+    symbol->setFont(scaledFont(font(), 2.4));
+    symbol->setAlignment(Qt::AlignHCenter);
+    setTextColor(symbol, tertiaryColor(this));
+    layout->addWidget(symbol);
+    auto *headline = new QLabel(rawValue(tab) + QStringLiteral(" \u2014 coming soon"), page);
+    headline->setAlignment(Qt::AlignHCenter);
+    setTextColor(headline, secondaryColor(this));
+    layout->addWidget(headline);
+    auto *line = new QLabel(tab == Tab::palette ? tr("A click-to-insert element palette.")
+                                                : tr("A keyboard-shortcut reference."),
+                            page);
+    line->setFont(scaledFont(font(), 0.85));
+    line->setAlignment(Qt::AlignHCenter);
+    line->setWordWrap(true);
+    setTextColor(line, tertiaryColor(this));
+    layout->addWidget(line);
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace tolvex

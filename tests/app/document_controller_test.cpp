@@ -1,0 +1,211 @@
+#include "app/document/document_controller.h"
+
+#include "app/document/document.h"
+#include "document/content_type.h"
+#include "document/source_link.h"
+
+#include "app_test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+using testing::ScriptedPrompts;
+
+QStringList leftoverPackages()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("quendrel-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+const QByteArray fountainScript = "Title: Harbour\n\nINT. DOCK - NIGHT\n\nWaves.\n\nMARA\nCold out.\n";
+
+TEST(ImportFormatTest, ExtensionsMapWithoutRegardToCase)
+{
+    const struct { const char *extension; std::optional<ImportFormat> format; } cases[] = {
+        {"fdx", ImportFormat::fdx},           {"FDX", ImportFormat::fdx},
+        {"Highland", ImportFormat::highland}, {"fountain", ImportFormat::fountain},
+        {"TXT", ImportFormat::fountain},      {"Md", ImportFormat::fountain},
+        {"qndl", std::nullopt},               {"tolvex", std::nullopt},
+        {"pdf", std::nullopt},                {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(importFormat(QString::fromUtf8(c.extension)), c.format) << c.extension;
+}
+
+TEST_F(AppTest, FountainImportOpensAnUntitledCopyNamedAfterTheSourceAndLeavesNothingBehind)
+{
+    const QString source = writeFile(QStringLiteral("Harbour.fountain"), fountainScript);
+    const QStringList before = leftoverPackages();
+    DocumentController controller(prompts);
+
+    Document *document = controller.importAsNewDocument(source, ImportFormat::fountain);
+
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->isUntitled());
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(document->displayName(), QStringLiteral("Harbour (Fountain Imported)"));
+    EXPECT_EQ(document->value().suggestedSaveName, QStringLiteral("Harbour (Fountain Imported)"));
+    EXPECT_EQ(document->value().titlePage.title, QStringLiteral("Harbour"));
+    EXPECT_TRUE(document->value().text.startsWith(QStringLiteral("INT. DOCK - NIGHT")));
+    EXPECT_FALSE(document->value().sourceLink.has_value());
+    EXPECT_FALSE(document->isLinkedReadOnly());
+    EXPECT_EQ(controller.documents(), QList<Document *>{document});
+    EXPECT_EQ(leftoverPackages(), before);
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), fountainScript);
+}
+
+TEST_F(AppTest, FinalDraftImportLinksToItsSourceByTheHashOfTheConvertedBody)
+{
+    const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR "/fdx/aw-test-note.fdx");
+    QFile::copy(corpus, QDir(scratch.path()).filePath(QStringLiteral("Note.FDX")));
+    DocumentController controller(prompts);
+
+    Document *document = controller.importAsNewDocument(QDir(scratch.path()).filePath(QStringLiteral("Note.FDX")),
+                                                        ImportFormat::fdx);
+
+    ASSERT_TRUE(document->value().sourceLink.has_value());
+    EXPECT_EQ(document->value().sourceLink->format, QStringLiteral("fdx"));
+    EXPECT_EQ(document->value().sourceLink->originalFilename, QStringLiteral("Note.FDX"));
+    EXPECT_EQ(document->value().sourceLink->lastSyncedContentHash, SourceLink::contentHash(document->value().text));
+    EXPECT_TRUE(document->isLinkedReadOnly());
+}
+
+TEST_F(AppTest, OpenPanelImportsEachFileAndShowsOneAlertPerFailure)
+{
+    const QString first = writeFile(QStringLiteral("One.fountain"), fountainScript);
+    const QString broken = writeFile(QStringLiteral("Two.fdx"), QByteArray("<not xml"));
+    const QString third = writeFile(QStringLiteral("Three.txt"), fountainScript);
+    prompts.filesToOpen.push_back({first, broken, third});
+    DocumentController controller(prompts);
+
+    EXPECT_TRUE(controller.presentOpenPanel(QStringLiteral("Import Screenplay"), {ContentType::fountain()}));
+
+    ASSERT_EQ(controller.documents().size(), 2);
+    EXPECT_EQ(controller.documents()[0]->displayName(), QStringLiteral("One (Fountain Imported)"));
+    EXPECT_EQ(controller.documents()[1]->displayName(), QStringLiteral("Three (Fountain Imported)"));
+    EXPECT_EQ(prompts.errors.size(), 1);
+}
+
+TEST_F(AppTest, CancelledOpenPanelOpensNothing)
+{
+    DocumentController controller(prompts);
+    EXPECT_FALSE(controller.presentOpenPanel(QStringLiteral("Open"), {ContentType::nativeDocument()}));
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(AppTest, FileOpenWaitsForTheLaunchToSettle)
+{
+    LaunchState launch;
+    DocumentController controller(prompts);
+    controller.setLaunchState(&launch);
+
+    controller.openDocumentCommand();
+    EXPECT_TRUE(prompts.openPanelTitles.isEmpty());
+
+    launch.launchCompleted = true;
+    controller.openDocumentCommand();
+    EXPECT_EQ(prompts.openPanelTitles, QStringList{QStringLiteral("Open")});
+}
+
+TEST_F(AppTest, SampleOpensAsAnUntitledSampleFeatureWithFreshIdentity)
+{
+    DocumentController controller(prompts);
+    const QStringList before = leftoverPackages();
+    Document *first = controller.openSampleDocument(DocumentController::samplePayload(), QStringLiteral("Sample Feature"));
+    Document *second = controller.openSampleDocument(DocumentController::samplePayload(), QStringLiteral("Sample Feature"));
+
+    EXPECT_EQ(first->displayName(), QStringLiteral("Sample Feature"));
+    EXPECT_TRUE(first->isUntitled());
+    const TolvexDocument &value = first->value();
+    EXPECT_EQ(value.titlePage.title, QStringLiteral("Sample Feature"));
+    EXPECT_EQ(value.titlePage.author, QStringLiteral("The Quendrel Team"));
+    EXPECT_EQ(value.text.split(QLatin1Char('\n')).size(), 63);
+    EXPECT_FALSE(value.text.endsWith(QLatin1Char('\n')));
+    EXPECT_EQ(value.castProfiles.value(QStringLiteral("AVA")).tier, CastingTier::lead);
+    EXPECT_EQ(value.castProfiles.value(QStringLiteral("BEN")).tier, CastingTier::supporting);
+    ASSERT_EQ(value.schedule.days.size(), 2);
+    EXPECT_EQ(value.schedule.days[0].sceneRefs.size(), 2);
+    EXPECT_EQ(value.schedule.days[1].sceneRefs[1].heading, QStringLiteral("INT. WAREHOUSE - CONTINUOUS"));
+    EXPECT_EQ(value.sidesHighlightColorHex, QStringLiteral("#FFCC0040"));
+    EXPECT_NE(first->value().documentId, second->value().documentId);
+    EXPECT_EQ(leftoverPackages(), before);
+}
+
+TEST_F(AppTest, FirstSaveAsksWhereAndJoinsTheRecentList)
+{
+    DocumentController controller(prompts);
+    Document *document = controller.newDocument();
+    TolvexDocument edited = document->value();
+    edited.text = QStringLiteral("INT. ROOM - DAY\n");
+    document->setValue(edited);
+    ASSERT_TRUE(document->isModified());
+
+    const QString target = QDir(scratch.path()).filePath(QStringLiteral("Draft"));
+    prompts.saveLocations.push_back(target);
+    ASSERT_TRUE(controller.save(document));
+
+    EXPECT_EQ(document->filePath(), target + QStringLiteral(".qndl"));
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(document->displayName(), QStringLiteral("Draft"));
+    EXPECT_EQ(controller.recentDocumentPaths().value(0), QFileInfo(target + QStringLiteral(".qndl")).canonicalFilePath());
+
+    // Opening the saved package again shows the open document rather than reading it twice.
+    EXPECT_EQ(controller.openDocument(target + QStringLiteral(".qndl")), document);
+    EXPECT_EQ(controller.documents().size(), 1);
+}
+
+TEST_F(AppTest, ClosingAnEditedDocumentAsksFirst)
+{
+    const struct {
+        const char *name;
+        UserPrompts::SaveChoice choice;
+        bool closed;
+    } cases[] = {
+        {"cancel keeps it open", UserPrompts::SaveChoice::cancel, false},
+        {"discard closes it", UserPrompts::SaveChoice::discard, true},
+        {"save without a location keeps it open", UserPrompts::SaveChoice::save, false},
+    };
+    for (const auto &c : cases) {
+        ScriptedPrompts answers;
+        answers.saveChoices.push_back(c.choice);
+        DocumentController controller(answers);
+        Document *document = controller.newDocument();
+        document->setTyping(QStringLiteral("Words."));
+        EXPECT_EQ(controller.closeDocument(document), c.closed) << c.name;
+        EXPECT_EQ(controller.documents().size(), c.closed ? 0 : 1) << c.name;
+        EXPECT_EQ(answers.saveQuestions, 1) << c.name;
+    }
+    DocumentController controller(prompts);
+    EXPECT_TRUE(controller.closeDocument(controller.newDocument()));
+    EXPECT_EQ(prompts.saveQuestions, 0);
+}
+
+TEST_F(AppTest, NativeOpenFailureIsShownAndOpensNothing)
+{
+    DocumentController controller(prompts);
+    const QString notAPackage = writeFile(QStringLiteral("Broken.qndl"), QByteArray("plain bytes"));
+    EXPECT_EQ(controller.openDocument(notAPackage), nullptr);
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(AppTest, RecentListKeepsTheNewestTenWithoutDuplicates)
+{
+    DocumentController controller(prompts);
+    for (int i = 0; i < 12; ++i)
+        controller.noteNewRecentDocument(QStringLiteral("/nowhere/doc%1.qndl").arg(i));
+    controller.noteNewRecentDocument(QStringLiteral("/nowhere/doc5.qndl"));
+    const QStringList recent = controller.recentDocumentPaths();
+    EXPECT_EQ(recent.size(), DocumentController::maximumRecentDocuments);
+    EXPECT_EQ(recent.first(), QStringLiteral("/nowhere/doc5.qndl"));
+    EXPECT_EQ(recent.count(QStringLiteral("/nowhere/doc5.qndl")), 1);
+    EXPECT_FALSE(recent.contains(QStringLiteral("/nowhere/doc0.qndl")));
+}
+
+} // namespace
+} // namespace tolvex

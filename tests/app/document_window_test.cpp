@@ -1,0 +1,201 @@
+#include "app/window/document_window.h"
+
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/shell/action_registry.h"
+#include "app/shell/focused_state.h"
+
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+/// Types like a person: each line, then Return.
+void type(QWidget *editor, const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, lines[i]);
+    }
+}
+
+const QString twoScenes = QStringLiteral("INT. KITCHEN - DAY #1#\n\nANNA\nMorning.\n\nEXT. PARK - NIGHT #2#\n\nBEN\nEvening.\n");
+
+class DocumentWindowTest : public AppTest
+{
+protected:
+    Document *openDocument(const QString &text)
+    {
+        Document *document = controller.newDocument();
+        TolvexDocument value = document->value();
+        value.text = text;
+        document->setValue(value);
+        document->undoStack()->clear();
+        document->undoStack()->setClean();
+        return document;
+    }
+
+    DocumentWindow *openWindow(Document *document)
+    {
+        auto *window = new DocumentWindow(document, &controller);
+        window->resize(600, 400);
+        window->show();
+        return window;
+    }
+
+    static void activate(QWidget *window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<DocumentWindow>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DocumentWindow *>(widget))
+                windows << window;
+        }
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    DocumentController controller{prompts};
+};
+
+TEST_F(DocumentWindowTest, TypingWritesTheWholeTextAndRebuildsTheCaches)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    EXPECT_EQ(window->derived().scenes.size(), 2u);
+    EXPECT_EQ(window->editor()->toPlainText(), twoScenes);
+
+    window->editor()->moveCursor(QTextCursor::End);
+    type(window->editor(), QStringLiteral("\nINT. CAR - DAY\n\nDriving."));
+
+    EXPECT_EQ(document->value().text, twoScenes + QStringLiteral("\nINT. CAR - DAY\n\nDriving."));
+    EXPECT_EQ(window->derived().scenes.size(), 3u);
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(DocumentWindowTest, UndoFromTheMenuRestoresTheEditorAndTheCaches)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    activate(window);
+    window->editor()->moveCursor(QTextCursor::End);
+    type(window->editor(), QStringLiteral("\nEXT. ROOF - DAY\n"));
+    ASSERT_EQ(window->derived().scenes.size(), 3u);
+
+    ActionRegistry::instance().action(QLatin1String(StandardCommands::undo))->trigger();
+
+    EXPECT_EQ(document->value().text, twoScenes);
+    EXPECT_EQ(window->editor()->toPlainText(), twoScenes);
+    EXPECT_EQ(window->derived().scenes.size(), 2u);
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(DocumentWindowTest, OnlyTheKeyWindowActsAndTwoWindowsShareOnlyTheDocument)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *first = openWindow(document);
+    DocumentWindow *second = openWindow(document);
+    activate(second);
+
+    postMenuCommand(QStringLiteral("tolvex.showCastTab"));
+    EXPECT_EQ(second->activeTab(), AppTab::cast);
+    EXPECT_EQ(first->activeTab(), AppTab::write);
+
+    second->editor()->moveCursor(QTextCursor::End);
+    type(second->editor(), QStringLiteral("\nINT. HALL - DAY #3#\n"));
+    EXPECT_EQ(first->editor()->toPlainText(), document->value().text);
+    EXPECT_EQ(first->derived().scenes.size(), 3u);
+    EXPECT_EQ(first->derived().sessionStartText, twoScenes);
+    ASSERT_TRUE(first->derived().scriptCIReport && first->derived().scriptCIReport->delta);
+    EXPECT_EQ(first->derived().scriptCIReport->delta->added, QStringList{QStringLiteral("3")});
+}
+
+TEST_F(DocumentWindowTest, KeyWindowPublishesItsFocusedValues)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    activate(window);
+    const FocusedValues &values = FocusedState::instance().values();
+    ASSERT_TRUE(values.activeDocument.has_value());
+    EXPECT_FALSE(values.activeDocument->isLinkedReadOnly);
+    EXPECT_EQ(values.activeTab, AppTab::write);
+    EXPECT_EQ(values.sidebarVisible, true);
+
+    postMenuCommand(QStringLiteral("tolvex.showCastTab"));
+    EXPECT_EQ(FocusedState::instance().values().sidebarVisible, false);
+    EXPECT_EQ(ActionRegistry::instance().action(QStringLiteral("tolvex.toggleSidebar"))->text(),
+              QStringLiteral("Show Sidebar"));
+    EXPECT_FALSE(ActionRegistry::instance().action(QStringLiteral("tolvex.formatBold"))->isEnabled());
+
+    QTextCursor cursor = window->editor()->textCursor();
+    cursor.setPosition(int(twoScenes.indexOf(QLatin1String("BEN"))));
+    window->editor()->setTextCursor(cursor);
+    EXPECT_EQ(FocusedState::instance().values().activeCursorInfo, ActiveCursorInfo{1});
+
+    delete window;
+    EXPECT_EQ(FocusedState::instance().values(), FocusedValues{});
+}
+
+TEST_F(DocumentWindowTest, LinkedDocumentIsReadOnlyInTheEditor)
+{
+    Document *document = openDocument(twoScenes);
+    TolvexDocument value = document->value();
+    value.importedResources[QStringLiteral("fdx")] = FileNode::directory();
+    document->setValue(value);
+    DocumentWindow *window = openWindow(document);
+    activate(window);
+    EXPECT_TRUE(window->editor()->isReadOnly());
+    EXPECT_FALSE(ActionRegistry::instance().action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
+}
+
+TEST_F(DocumentWindowTest, ClosingTheLastWindowOfAnEditedDocumentAsks)
+{
+    Document *document = openDocument(twoScenes);
+    QPointer<DocumentWindow> window = openWindow(document);
+    QPointer<DocumentWindow> other = openWindow(document);
+    document->setTyping(QStringLiteral("Changed."));
+
+    other->close();   // another window still shows the document: no question
+    EXPECT_EQ(prompts.saveQuestions, 0);
+
+    prompts.saveChoices.push_back(UserPrompts::SaveChoice::cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.saveQuestions, 1);
+    EXPECT_EQ(controller.documents().size(), 1);
+
+    prompts.saveChoices.push_back(UserPrompts::SaveChoice::discard);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(DocumentWindowTest, ZoomStaysWithinItsBounds)
+{
+    DocumentWindow *window = openWindow(openDocument(QString()));
+    activate(window);
+    for (int i = 0; i < 40; ++i)
+        postMenuCommand(QStringLiteral("tolvex.zoomIn"));
+    EXPECT_DOUBLE_EQ(window->zoom(), 3.0);
+    for (int i = 0; i < 40; ++i)
+        postMenuCommand(QStringLiteral("tolvex.zoomOut"));
+    EXPECT_DOUBLE_EQ(window->zoom(), 0.5);
+    postMenuCommand(QStringLiteral("tolvex.zoomReset"));
+    EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
+}
+
+} // namespace
+} // namespace tolvex

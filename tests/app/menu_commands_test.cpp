@@ -1,0 +1,182 @@
+#include "app/shell/action_registry.h"
+#include "app/shell/focused_state.h"
+#include "app/shell/menu_commands.h"
+
+#include "app_test_support.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+TEST(MenuCommandsTest, VocabularyHasSixtyNineDistinctNames)
+{
+    const QStringList &names = Commands::all();
+    EXPECT_EQ(names.size(), 69);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 69);
+    for (const QString &name : names)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("tolvex."))) << name.toStdString();
+}
+
+TEST(MenuCommandsTest, TabNamesRoundTrip)
+{
+    EXPECT_EQ(notificationName(AppTab::titlepage), QStringLiteral("tolvex.showTitlePageTab"));
+    EXPECT_EQ(notificationName(AppTab::checkup), QStringLiteral("tolvex.showCheckupTab"));
+    for (AppTab tab : allAppTabs()) {
+        EXPECT_TRUE(Commands::all().contains(notificationName(tab)));
+        EXPECT_EQ(appTabForNotificationName(notificationName(tab)), tab);
+    }
+    EXPECT_FALSE(appTabForNotificationName(QStringLiteral("tolvex.exportPDF")).has_value());
+}
+
+TEST(MenuEnablementTest, RulesReadTheFocusedValues)
+{
+    const FocusedValues none;
+    FocusedValues writing;
+    writing.activeDocument = ActiveDocumentInfo{false};
+    writing.activeTab = AppTab::write;
+    FocusedValues casting = writing;
+    casting.activeTab = AppTab::cast;
+    FocusedValues linked = writing;
+    linked.activeDocument = ActiveDocumentInfo{true};
+    FocusedValues noTab = writing;
+    noTab.activeTab.reset();
+
+    using R = EnablementRule;
+    const struct {
+        const char *name;
+        R rule;
+        FocusedValues values;
+        bool deepRead;
+        bool enabled;
+    } cases[] = {
+        {"always without a document", R::always, none, false, true},
+        {"document command without one", R::needsDocument, none, false, false},
+        {"document command with one", R::needsDocument, linked, false, true},
+        {"edit on a linked document", R::needsEditableDocument, linked, false, false},
+        {"edit on an own document", R::needsEditableDocument, casting, false, true},
+        {"format while writing", R::needsWriteTab, writing, false, true},
+        {"format on the cast tab", R::needsWriteTab, casting, false, false},
+        {"format on a linked document", R::needsWriteTab, linked, false, false},
+        {"format without a tab", R::needsWriteTab, noTab, false, false},
+        {"deep read switched off", R::needsDeepRead, writing, false, false},
+        {"deep read switched on", R::needsDeepRead, writing, true, true},
+        {"deep read without a document", R::needsDeepRead, none, true, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isEnabled(c.rule, c.values, c.deepRead), c.enabled) << c.name;
+}
+
+class MenuBarTest : public AppTest
+{
+protected:
+    void TearDown() override { FocusedState::instance().withdraw(&publisher); }
+
+    void publish(const FocusedValues &values)
+    {
+        FocusedState::instance().publish(&publisher, values);
+    }
+
+    QObject publisher;
+    ActionRegistry &registry = ActionRegistry::instance();
+};
+
+TEST_F(MenuBarTest, ItemsCarryTheirExactTitlesAndShortcuts)
+{
+    const struct { const char *id; const char *title; const char *shortcut; } cases[] = {
+        {"tolvex.printScreenplay", "Print...", "Ctrl+P"},
+        {"tolvex.openCoverage", "Script Report…", ""},
+        {"tolvex.exportCastingBreakdownPDFSubmission", "Casting Breakdown — Submission (PDF)...", ""},
+        {"tolvex.showTitlePageTab", "Show Title Page", "Ctrl+3"},
+        {"tolvex.showCheckupTab", "Show Checkup", "Ctrl+9"},
+        {"tolvex.formatCenter", "Center", "Ctrl+>"},
+        {"tolvex.zoomIn", "Zoom In", "Ctrl++"},
+        {"tolvex.openDocumentSettings", "Document Settings...", "Ctrl+Shift+D"},
+        {"app.importScreenplay", "Import Screenplay...", "Ctrl+Shift+I"},
+        {"tolvex.toggleReference", "Reference", "Ctrl+Alt+R"},
+    };
+    for (const auto &c : cases) {
+        QAction *action = registry.action(QString::fromUtf8(c.id));
+        ASSERT_NE(action, nullptr) << c.id;
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.title)) << c.id;
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromUtf8(c.shortcut))) << c.id;
+    }
+}
+
+TEST_F(MenuBarTest, EveryPostedCommandReachesTheBusByItsName)
+{
+    QStringList posted;
+    const auto connection = QObject::connect(&CommandBus::instance(), &CommandBus::posted,
+                                             [&posted](const QString &name) { posted << name; });
+    publish({ActiveDocumentInfo{false}, AppTab::write, true, std::nullopt});
+    QSettings().setValue(QLatin1String(ActionRegistry::deepReadEnabledKey), true);
+    registry.refresh();
+    QStringList withItem;
+    for (const QString &name : Commands::all()) {
+        QAction *action = registry.action(name);
+        if (!action)
+            continue;
+        withItem << name;
+        action->trigger();
+    }
+    QObject::disconnect(connection);
+    EXPECT_EQ(posted, withItem);
+    // The four names no menu item posts, and nothing else, are without an item.
+    EXPECT_EQ(Commands::all().size() - withItem.size(), 4);
+    EXPECT_EQ(registry.action(QStringLiteral("tolvex.readAloudPlay")), nullptr);
+}
+
+TEST_F(MenuBarTest, FocusedValuesEnableAndTitleTheItems)
+{
+    publish({});
+    EXPECT_FALSE(registry.action(QStringLiteral("tolvex.exportPDF"))->isEnabled());
+    EXPECT_TRUE(registry.action(QStringLiteral("tolvex.showWriteTab"))->isEnabled());
+    EXPECT_EQ(registry.action(QStringLiteral("tolvex.toggleSidebar"))->text(), QStringLiteral("Show Sidebar"));
+
+    publish({ActiveDocumentInfo{true}, AppTab::write, true, std::nullopt});
+    EXPECT_TRUE(registry.action(QStringLiteral("tolvex.exportPDF"))->isEnabled());
+    EXPECT_FALSE(registry.action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
+    EXPECT_FALSE(registry.action(QStringLiteral("tolvex.addSceneNumbers"))->isEnabled());
+    EXPECT_FALSE(registry.action(QStringLiteral("tolvex.formatBold"))->isEnabled());
+    EXPECT_EQ(registry.action(QStringLiteral("tolvex.toggleSidebar"))->text(), QStringLiteral("Hide Sidebar"));
+
+    publish({ActiveDocumentInfo{false}, AppTab::write, false, std::nullopt});
+    EXPECT_TRUE(registry.action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
+    EXPECT_TRUE(registry.action(QStringLiteral("tolvex.formatBold"))->isEnabled());
+    EXPECT_EQ(registry.action(QStringLiteral("tolvex.toggleSidebar"))->text(), QStringLiteral("Show Sidebar"));
+}
+
+TEST_F(MenuBarTest, MarkdownThemePickerChecksTheStoredThemeOrNone)
+{
+    registry.refresh();
+    EXPECT_TRUE(registry.action(QStringLiteral("markdownTheme.report"))->isChecked());
+    EXPECT_EQ(registry.action(QStringLiteral("markdownTheme.typewriter"))->text(), QStringLiteral("Typewriter"));
+
+    registry.action(QStringLiteral("markdownTheme.clean"))->trigger();
+    EXPECT_EQ(QSettings().value(QLatin1String(ActionRegistry::markdownThemeKey)).toString(), QStringLiteral("clean"));
+    EXPECT_FALSE(registry.action(QStringLiteral("markdownTheme.report"))->isChecked());
+
+    QSettings().setValue(QLatin1String(ActionRegistry::markdownThemeKey), QStringLiteral("Clean"));
+    registry.refresh();
+    for (const char *id : {"report", "clean", "manuscript", "typewriter"})
+        EXPECT_FALSE(registry.action(QStringLiteral("markdownTheme.") + QLatin1String(id))->isChecked()) << id;
+}
+
+TEST_F(MenuBarTest, MenuBarHoldsTheSixMenusInOrder)
+{
+    QMenuBar bar;
+    registry.populate(&bar);
+    QStringList titles;
+    for (QAction *menu : bar.actions())
+        titles << menu->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
+                                   QStringLiteral("Format"), QStringLiteral("Tools"), QStringLiteral("Reports")}));
+}
+
+} // namespace
+} // namespace tolvex

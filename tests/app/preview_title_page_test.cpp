@@ -1,0 +1,150 @@
+// The title page's blocks on its paper, and the Title Page tab's click.
+#include "app/preview/title_page_page_layout.h"
+#include "app/preview/title_page_page_view.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tolvex::preview {
+namespace {
+
+const TitlePageLayout &standard() { return TitlePageLayout::standard(); }
+
+const PlacedText *blockWithText(const std::vector<PlacedText> &blocks, const QString &text)
+{
+    for (const PlacedText &block : blocks)
+        if (block.text.text == text)
+            return &block;
+    return nullptr;
+}
+
+TitlePageInfo page(std::initializer_list<std::pair<QString TitlePageInfo::*, QString>> fields)
+{
+    TitlePageInfo info;
+    for (const auto &[field, value] : fields)
+        info.*field = value;
+    return info;
+}
+
+TEST(TitlePageLayoutBlocks, CreditBlockBottomCountsOnlyTheLinesThatAreSet)
+{
+    struct Case
+    {
+        const char *name;
+        TitlePageInfo info;
+        double bottom;
+    };
+    const Case cases[] = {
+        {"empty", TitlePageInfo(), 288},
+        {"credit author source", page({{&TitlePageInfo::credit, "by"}, {&TitlePageInfo::author, "A"},
+                                       {&TitlePageInfo::source, "S"}}), 344},
+        {"episode alone has the padding", page({{&TitlePageInfo::episode, "E"}}), 316},
+        {"source and episode share one padding", page({{&TitlePageInfo::source, "S"}, {&TitlePageInfo::episode, "E"}}), 330},
+        {"a field of spaces counts", page({{&TitlePageInfo::author, " "}}), 302},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(creditBlockBottom(c.info, standard()), c.bottom) << c.name;
+}
+
+TEST(TitlePageLayoutBlocks, EmptyPageDrawsOnlyUntitledAtTheTitleTop)
+{
+    const auto blocks = layoutTitlePage(TitlePageInfo(), standard());
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].text.text, "UNTITLED");
+    EXPECT_DOUBLE_EQ(blocks[0].origin.y(), 252);
+    EXPECT_DOUBLE_EQ(blocks[0].origin.x(), 108);
+    EXPECT_DOUBLE_EQ(blocks[0].width, 432);
+    EXPECT_TRUE(blocks[0].text.formats.first().format.font().bold());
+}
+
+TEST(TitlePageLayoutBlocks, FieldsKeepTheirCaseAndEmphasisIsStyledNotShown)
+{
+    const TitlePageInfo info = page({{&TitlePageInfo::title, "the *long* way"},
+                                     {&TitlePageInfo::author, "Ann Lee[[check spelling]]"},
+                                     {&TitlePageInfo::source, "based on _a story_"}});
+    const auto blocks = layoutTitlePage(info, standard());
+    ASSERT_TRUE(blockWithText(blocks, "THE LONG WAY"));
+    EXPECT_TRUE(blockWithText(blocks, "Ann Lee")) << "inline notes are dropped";
+    const PlacedText *source = blockWithText(blocks, "based on a story");
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->text.formats.first().format.font().italic());
+    // The source line box starts after credit-less author (288 + 14) and the source padding (14).
+    EXPECT_NEAR(source->origin.y(), 316, 2);
+}
+
+TEST(TitlePageLayoutBlocks, CustomFieldsFollowTheCreditBlock)
+{
+    TitlePageInfo info;
+    info.customFields = {{"Format", "Feature"}, {"Genre", "Drama"}};
+    const auto blocks = layoutTitlePage(info, standard());
+    const PlacedText *format = blockWithText(blocks, "Format: Feature");
+    const PlacedText *genre = blockWithText(blocks, "Genre: Drama");
+    ASSERT_TRUE(format && genre);
+    EXPECT_NEAR(format->origin.y(), 306, 2);
+    EXPECT_NEAR(genre->origin.y() - format->origin.y(), 14, 0.01);
+}
+
+TEST(TitlePageLayoutBlocks, BottomRowPutsContactLeftDateRightAndNotesBelow)
+{
+    const TitlePageInfo info = page({{&TitlePageInfo::contact, "Agent\nPhone"},
+                                     {&TitlePageInfo::draftDate, "May 1"},
+                                     {&TitlePageInfo::revision, "Blue"},
+                                     {&TitlePageInfo::notes, "Private"}});
+    const auto blocks = layoutTitlePage(info, standard());
+    const PlacedText *contact = blockWithText(blocks, "Agent\nPhone");
+    ASSERT_TRUE(contact);
+    EXPECT_DOUBLE_EQ(contact->origin.x(), 108);
+    EXPECT_DOUBLE_EQ(contact->origin.y(), 648);
+    EXPECT_DOUBLE_EQ(contact->width, 204);
+    const PlacedText *date = blockWithText(blocks, "May 1");
+    const PlacedText *revision = blockWithText(blocks, "Blue");
+    ASSERT_TRUE(date && revision);
+    EXPECT_NEAR(date->origin.x() + date->width, 540, 0.01);
+    EXPECT_NEAR(revision->origin.x() + revision->width, 540, 0.01);
+    EXPECT_DOUBLE_EQ(date->origin.y(), 648);
+    EXPECT_GT(revision->origin.y(), date->origin.y() + 4);
+    const PlacedText *notes = blockWithText(blocks, "Private");
+    ASSERT_TRUE(notes);
+    EXPECT_DOUBLE_EQ(notes->origin.y(), 704);
+    EXPECT_EQ(notes->lineAlignment, Qt::AlignHCenter);
+
+    const auto dateOnly = layoutTitlePage(page({{&TitlePageInfo::draftDate, "Today"}}), standard());
+    ASSERT_EQ(dateOnly.size(), 2u);
+    EXPECT_NEAR(dateOnly[1].origin.x() + dateOnly[1].width, 540, 0.01);
+}
+
+TEST(TitlePageView, SingleClickOnThePageRunsTheActionOnlyWhenOneIsGiven)
+{
+    int taps = 0;
+    TitlePageView tappable(TitlePageInfo(), [&] { ++taps; });
+    tappable.resize(800, 900);
+    tappable.show();
+    QTest::mouseClick(tappable.page(), Qt::LeftButton, {}, tappable.page()->paperRect().center().toPoint());
+    EXPECT_EQ(taps, 1);
+
+    TitlePageView inert{TitlePageInfo()};
+    inert.resize(800, 900);
+    inert.show();
+    QTest::mouseClick(inert.page(), Qt::LeftButton, {}, inert.page()->paperRect().center().toPoint());
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(TitlePageView, PaperKeepsItsInkInEveryAppearance)
+{
+    TitlePagePageView view(page({{&TitlePageInfo::title, "Ink"}}));
+    QPalette dark;
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    view.setPalette(dark);
+    const QImage image = view.renderPage();
+    EXPECT_EQ(image.pixelColor(20, 20).rgb(), Paper::paperColor().rgb());
+    bool inkFound = false;
+    for (int x = 108; x < 540 && !inkFound; ++x)
+        for (int y = 250; y < 270 && !inkFound; ++y)
+            inkFound = image.pixelColor(x, y).red() < 60;
+    EXPECT_TRUE(inkFound) << "the title is drawn in near-black ink";
+}
+
+} // namespace
+} // namespace tolvex::preview

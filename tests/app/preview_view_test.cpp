@@ -1,0 +1,210 @@
+// The Preview tab: which pages it shows, how it numbers and counts them, when it paginates the
+// Writer's View and where it scrolls.
+#include "app/preview/page_view.h"
+#include "app/preview/preview_view.h"
+#include "app/preview/title_page_page_view.h"
+#include "core/fountain_parser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tolvex::preview {
+namespace {
+
+std::vector<PaginatedPage> productionPagesOf(const ParsedFountain &parsed)
+{
+    return PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
+}
+
+struct Preview
+{
+    ParsedFountain parsed;
+    PreviewView view;
+
+    explicit Preview(const QString &script, int activeScene = 0)
+        : parsed(FountainParser::parse(script))
+        , view(productionPagesOf(parsed), parsed, activeScene)
+    {
+        view.resize(900, 700);
+        view.show();
+    }
+};
+
+QString scriptWithScenes(int scenes, const QString &extra = QString())
+{
+    QString text;
+    for (int scene = 0; scene < scenes; ++scene) {
+        text += QStringLiteral("INT. ROOM %1 - DAY\n\n").arg(scene);
+        for (int line = 0; line < 8; ++line)
+            text += QStringLiteral("Something happens in room %1, line %2.\n\n").arg(scene).arg(line);
+        text += extra;
+    }
+    return text;
+}
+
+std::vector<int> pageNumbers(const PreviewView &view)
+{
+    std::vector<int> numbers;
+    for (QWidget *widget : view.pageWidgets())
+        if (auto *page = dynamic_cast<PageView *>(widget))
+            numbers.push_back(page->pageNumber());
+    return numbers;
+}
+
+bool showsNote(const std::vector<PaginatedPage> &pages)
+{
+    for (const PaginatedPage &page : pages)
+        for (const PaginatedItem &item : page.items)
+            if (item.element.type == FountainElementType::note)
+                return true;
+    return false;
+}
+
+std::vector<QUuid> pageIds(const std::vector<PaginatedPage> &pages)
+{
+    std::vector<QUuid> ids;
+    for (const PaginatedPage &page : pages)
+        ids.push_back(page.id);
+    return ids;
+}
+
+TEST(PreviewView, PageCountTextCountsInWords)
+{
+    const std::pair<qsizetype, const char *> cases[] = {{0, "0 pages"}, {1, "1 page"}, {2, "2 pages"}, {24, "24 pages"}};
+    for (const auto &[count, text] : cases)
+        EXPECT_EQ(PreviewView::pageCountText(count), text);
+}
+
+TEST(PreviewView, EmptyScriptShowsOnlyTheCount)
+{
+    Preview preview{QString()};
+    EXPECT_TRUE(preview.view.pageWidgets().empty());
+    EXPECT_EQ(preview.view.pageCountLabelText(), "0 pages");
+}
+
+TEST(PreviewView, TitlePageLeadsAndTakesTheFirstNumber)
+{
+    Preview titled(QStringLiteral("Title: The Test\nAuthor: Me\n\nINT. A - DAY\n\nHello.\n"));
+    ASSERT_EQ(titled.view.pageWidgets().size(), 2u);
+    EXPECT_TRUE(dynamic_cast<TitlePagePageView *>(titled.view.pageWidgets()[0]));
+    EXPECT_EQ(pageNumbers(titled.view), std::vector<int>{2});
+    EXPECT_EQ(titled.view.pageCountLabelText(), "2 pages");
+
+    Preview untitled(QStringLiteral("INT. A - DAY\n\nHello.\n"));
+    EXPECT_EQ(pageNumbers(untitled.view), std::vector<int>{1});
+    EXPECT_EQ(untitled.view.pageCountLabelText(), "1 page");
+}
+
+TEST(PreviewView, WritersViewPaginatesWithNotesOnceAndKeepsTheCache)
+{
+    Preview preview(scriptWithScenes(6, QStringLiteral("[[A note to self that takes a line of its own.]]\n\n")));
+    EXPECT_FALSE(preview.view.hasWriterPages()) << "nothing is paginated before Writer's View is chosen";
+    EXPECT_FALSE(showsNote(preview.view.displayedPages()));
+
+    preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(preview.view.hasWriterPages());
+    EXPECT_TRUE(showsNote(preview.view.displayedPages()));
+    const auto firstWriterIds = pageIds(preview.view.displayedPages());
+    EXPECT_GE(firstWriterIds.size(), productionPagesOf(preview.parsed).size());
+    EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(firstWriterIds.size())));
+
+    preview.view.setIncludeNotes(false);
+    EXPECT_FALSE(showsNote(preview.view.displayedPages()));
+    preview.view.setIncludeNotes(true);
+    EXPECT_EQ(pageIds(preview.view.displayedPages()), firstWriterIds) << "no second pagination without an edit";
+}
+
+TEST(PreviewView, EditsDropOrRefreshTheWritersPages)
+{
+    Preview preview(QStringLiteral("Title: Old\n\nINT. A - DAY\n\nHello.\n\n[[note]]\n"));
+    preview.view.setIncludeNotes(true);
+    const auto cached = pageIds(preview.view.displayedPages());
+
+    // A new title page alone leaves the cache, title page included, as it was.
+    ParsedFountain retitled = preview.parsed;
+    retitled.titlePage.title = QStringLiteral("New");
+    preview.view.setParsed(retitled);
+    EXPECT_EQ(pageIds(preview.view.displayedPages()), cached);
+    EXPECT_EQ(preview.view.displayedPages().front().titlePage->title, "Old");
+
+    // An edit while Production View is shown drops the cache; Writer's View then shows the edit.
+    preview.view.setIncludeNotes(false);
+    const ParsedFountain edited = FountainParser::parse(QStringLiteral("Title: New\n\nINT. B - NIGHT\n\nBye.\n"));
+    preview.view.setParsed(edited);
+    EXPECT_FALSE(preview.view.hasWriterPages());
+    preview.view.setIncludeNotes(true);
+    ASSERT_EQ(preview.view.displayedPages().size(), 2u);
+    EXPECT_EQ(preview.view.displayedPages()[1].items.front().element.text, "INT. B - NIGHT");
+
+    // An edit while Writer's View is shown paginates again at once.
+    preview.view.setParsed(FountainParser::parse(QStringLiteral("INT. C - DAY\n\nAgain.\n")));
+    EXPECT_EQ(preview.view.displayedPages().front().items.front().element.text, "INT. C - DAY");
+}
+
+TEST(PreviewView, ScriptWithoutNotesHasTheSameBreaksInBothViews)
+{
+    Preview preview(scriptWithScenes(12));
+    const auto production = pageNumbers(preview.view);
+    preview.view.setIncludeNotes(true);
+    EXPECT_EQ(pageNumbers(preview.view), production);
+}
+
+TEST(PreviewView, ChosenSceneScrollsToTheTopAndUnknownScenesLeaveThePositionAlone)
+{
+    Preview preview(scriptWithScenes(20));
+    QApplication::processEvents();
+    QScrollBar *bar = preview.view.scrollArea()->verticalScrollBar();
+    const int atScene0 = bar->value();
+    EXPECT_GT(atScene0, 0) << "the first heading sits below the page's top margin";
+
+    preview.view.setActiveSceneIndex(15);
+    EXPECT_EQ(bar->value(), atScene0) << "the request waits for the next turn of the event loop";
+    QApplication::processEvents();
+    const int atScene15 = bar->value();
+    EXPECT_GT(atScene15, 0);
+
+    preview.view.setActiveSceneIndex(999);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), atScene15);
+
+    // Switching views keeps the active heading at the top.
+    preview.view.setActiveSceneIndex(10);
+    QApplication::processEvents();
+    const int atScene10 = bar->value();
+    preview.view.setIncludeNotes(true);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), atScene10);
+    EXPECT_LT(atScene10, atScene15);
+    EXPECT_GT(atScene10, atScene0);
+}
+
+TEST(PreviewView, OpensOnTheActiveScene)
+{
+    Preview atStart(scriptWithScenes(20), 0);
+    Preview atTwelve(scriptWithScenes(20), 12);
+    QApplication::processEvents();
+    EXPECT_GT(atTwelve.view.scrollArea()->verticalScrollBar()->value(),
+              atStart.view.scrollArea()->verticalScrollBar()->value() + 1000);
+}
+
+TEST(PreviewView, GrabOfALongScriptForTheEye)
+{
+    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Preview preview(QString::fromUtf8(file.readAll()), 3);
+    QApplication::processEvents();
+    EXPECT_GT(preview.view.pageWidgets().size(), 100u);
+    const QImage image = preview.view.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    image.save(QDir::current().filePath(QStringLiteral("preview-long-120.png")));
+    if (auto *page = dynamic_cast<PageView *>(preview.view.pageWidgets().at(1)))
+        page->renderPage().save(QDir::current().filePath(QStringLiteral("preview-page.png")));
+}
+
+} // namespace
+} // namespace tolvex::preview

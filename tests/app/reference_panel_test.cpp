@@ -1,0 +1,127 @@
+// The reference panel as a person uses it: first showing, filter, tab rows and hide button.
+#include "app/reference/reference_panel.h"
+#include "app_test_support.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+namespace tolvex {
+namespace {
+
+class ReferencePanelTest : public testing::AppTest
+{
+protected:
+    std::unique_ptr<ReferencePanel> shownPanel()
+    {
+        auto panel = std::make_unique<ReferencePanel>(AppTheme::system, [this] { ++closes; },
+                                                      [this](AppTab tab) { navigated << tab; });
+        panel->resize(300, 700);
+        panel->show();
+        return panel;
+    }
+
+    int closes = 0;
+    QList<AppTab> navigated;
+};
+
+TEST_F(ReferencePanelTest, FirstPanelEverOpensOnQuickstartAndLaterOnesOnMarkup)
+{
+    auto first = shownPanel();
+    EXPECT_EQ(first->tab(), ReferencePanel::Tab::quickstart);
+    EXPECT_TRUE(QSettings().value("hasSeenQuickstart").toBool());
+    first->hide();
+    first->show();
+    EXPECT_EQ(first->tab(), ReferencePanel::Tab::quickstart) << "appearing again changes nothing";
+
+    auto second = shownPanel();
+    EXPECT_EQ(second->tab(), ReferencePanel::Tab::markup);
+    EXPECT_TRUE(second->segment(ReferencePanel::Tab::markup)->isChecked());
+}
+
+TEST_F(ReferencePanelTest, TabRawValuesNeedAnExactMatch)
+{
+    EXPECT_EQ(ReferencePanel::tabFromRaw("Palette"), ReferencePanel::Tab::palette);
+    EXPECT_FALSE(ReferencePanel::tabFromRaw("palette"));
+    EXPECT_FALSE(ReferencePanel::tabFromRaw("Markup "));
+}
+
+TEST_F(ReferencePanelTest, FilterNarrowsTheListAndReportsWhenNothingMatches)
+{
+    QSettings().setValue("hasSeenQuickstart", true);
+    auto panel = shownPanel();
+    EXPECT_EQ(panel->shownMarkupSections().size(), 4);
+
+    QTest::keyClicks(panel->findChild<QLineEdit *>(), " TO: ");
+    EXPECT_EQ(panel->shownMarkupSections(), QStringList({"Script: TO: / >"}));
+    EXPECT_TRUE(panel->noMatchText().isEmpty());
+
+    panel->setFilter("zzz");
+    EXPECT_TRUE(panel->shownMarkupSections().isEmpty());
+    EXPECT_EQ(panel->noMatchText(), QString::fromUtf8("No markup matches \u201czzz\u201d."));
+
+    // The filter belongs to the panel: switching tabs keeps it.
+    panel->segment(ReferencePanel::Tab::palette)->click();
+    EXPECT_EQ(panel->tab(), ReferencePanel::Tab::palette);
+    panel->segment(ReferencePanel::Tab::markup)->click();
+    EXPECT_EQ(panel->filter(), "zzz");
+
+    auto fresh = shownPanel();
+    EXPECT_TRUE(fresh->filter().isEmpty()) << "a new panel starts with an empty filter";
+}
+
+TEST_F(ReferencePanelTest, TabRowsNavigateFromAnywhereInsideTheirPadding)
+{
+    auto panel = shownPanel();
+    ASSERT_EQ(panel->tabRows().size(), 9);
+    QWidget *titleRow = panel->tabRows().at(2);
+    QTest::mouseClick(titleRow, Qt::LeftButton, {}, QPoint(2, 2));
+    QWidget *checkupRow = panel->tabRows().at(8);
+    QTest::mouseClick(checkupRow, Qt::LeftButton, {}, QPoint(checkupRow->width() - 2, checkupRow->height() - 2));
+    EXPECT_EQ(navigated, QList<AppTab>({AppTab::titlepage, AppTab::checkup}));
+}
+
+TEST_F(ReferencePanelTest, HideButtonCallsBackWithItsHelpText)
+{
+    auto panel = shownPanel();
+    EXPECT_EQ(panel->hideButton()->toolTip(), "Hide the Reference panel (Ctrl+Alt+R)");
+    EXPECT_EQ(panel->hideButton()->accessibleName(), "Hide Reference panel");
+    panel->hideButton()->click();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(ReferencePanelTest, MarkupRowsShowTokenExampleBadgeAndDetail)
+{
+    const auto &formatting = markupReference()[2].rows;
+    MarkupRowView italic(formatting[0]);
+    EXPECT_EQ(italic.tokenLabel()->text(), "*italic*");
+    EXPECT_EQ(italic.tokenLabel()->width(), MarkupRowView::tokenColumnWidth);
+    EXPECT_TRUE(italic.tokenLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    ASSERT_TRUE(italic.exampleLabel());
+    EXPECT_TRUE(italic.exampleLabel()->text().contains("<i>italic</i>"));
+    EXPECT_FALSE(italic.exampleLabel()->text().contains("*italic*"));
+    EXPECT_FALSE(italic.badge());
+    EXPECT_FALSE(italic.detailLabel());
+
+    MarkupRowView strike(formatting[4]);
+    ASSERT_TRUE(strike.badge());
+    EXPECT_EQ(strike.badge()->text(), "NEW");
+
+    MarkupRowView transition(markupReference()[0].rows[5]);
+    EXPECT_EQ(transition.tokenLabel()->text(), "TO: / >");
+    EXPECT_EQ(transition.tokenLabel()->width(), MarkupRowView::tokenColumnWidth);
+    EXPECT_FALSE(transition.exampleLabel());
+    ASSERT_TRUE(transition.detailLabel());
+}
+
+TEST(EmphasisHtml, MarkersBecomeTagsAndTextIsEscaped)
+{
+    EXPECT_EQ(emphasisHtml("**bold** <x>"), "<b>bold</b> &lt;x&gt;");
+    EXPECT_EQ(emphasisHtml("_u_ ~~s~~"), "<u>u</u> <s>s</s>");
+}
+
+} // namespace
+} // namespace tolvex
