@@ -3,6 +3,9 @@
 #include "app_test_support.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -71,6 +74,43 @@ TEST_F(ReferencePanelTest, FilterNarrowsTheListAndReportsWhenNothingMatches)
 
     auto fresh = shownPanel();
     EXPECT_TRUE(fresh->filter().isEmpty()) << "a new panel starts with an empty filter";
+}
+
+TEST_F(ReferencePanelTest, FilterIsShownAsTypedNeverAsMarkup)
+{
+    QSettings().setValue("hasSeenQuickstart", true);
+    auto panel = shownPanel();
+    panel->setFilter("<b>zz</b>");
+    EXPECT_EQ(panel->noMatchText(), QString::fromUtf8("No markup matches \u201c<b>zz</b>\u201d."));
+    const auto labels = panel->findChildren<QLabel *>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [&](QLabel *label) { return label->text() == panel->noMatchText(); });
+    ASSERT_NE(shown, labels.end());
+    EXPECT_EQ((*shown)->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ReferencePanelTest, SectionHeaderStaysPinnedWhileItsSectionScrolls)
+{
+    auto panel = shownPanel();
+    panel->resize(300, 260);
+    QApplication::processEvents();
+    auto *scroll = qobject_cast<QScrollArea *>(panel->currentContent());
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(panel->pinnedSectionHeader().isEmpty());
+
+    const QWidget *reportsRow = nullptr;
+    for (QLabel *label : scroll->widget()->findChildren<QLabel *>())
+        if (label->text() == "Call Sheets")
+            reportsRow = label->parentWidget();
+    ASSERT_TRUE(reportsRow);
+    scroll->verticalScrollBar()->setValue(reportsRow->y());
+    EXPECT_EQ(panel->pinnedSectionHeader(), "REPORTS & AI");
+    scroll->verticalScrollBar()->setValue(panel->tabRows().at(4)->y());
+    EXPECT_EQ(panel->pinnedSectionHeader(), "WORK IN THE DOCUMENT");
+    panel->grab().save("reference-quickstart.png");
+    panel->setTab(ReferencePanel::Tab::markup);
+    panel->resize(300, 700);
+    panel->grab().save("reference-markup.png");
 }
 
 TEST_F(ReferencePanelTest, TabRowsNavigateFromAnywhereInsideTheirPadding)
