@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libgl-dev
   libicu-dev zlib1g-dev libpugixml-dev
+  qtkeychain-qt6-dev
   libpoppler-qt6-dev poppler-utils libqpdf-dev
   fonts-courier-prime fontconfig
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev

@@ -3,6 +3,9 @@
 #include "app_test_support.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -42,6 +45,25 @@ TEST_F(ReferencePanelTest, FirstPanelEverOpensOnQuickstartAndLaterOnesOnMarkup)
     EXPECT_TRUE(second->segment(ReferencePanel::Tab::markup)->isChecked());
 }
 
+TEST_F(ReferencePanelTest, PaletteAndShortcutsShowTheirPlaceholders)
+{
+    auto panel = shownPanel();
+    const std::pair<ReferencePanel::Tab, QStringList> cases[] = {
+        {ReferencePanel::Tab::palette, {QString::fromUtf8("Palette \u2014 coming soon"), "A click-to-insert element palette."}},
+        {ReferencePanel::Tab::shortcuts, {QString::fromUtf8("Shortcuts \u2014 coming soon"), "A keyboard-shortcut reference."}},
+    };
+    for (const auto &[tab, texts] : cases) {
+        panel->segment(tab)->click();
+        QStringList shown;
+        for (QLabel *label : panel->currentContent()->findChildren<QLabel *>())
+            shown << label->text();
+        for (const QString &text : texts)
+            EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+    panel->segment(ReferencePanel::Tab::quickstart)->click();
+    EXPECT_EQ(panel->tabRows().size(), 9);
+}
+
 TEST_F(ReferencePanelTest, TabRawValuesNeedAnExactMatch)
 {
     EXPECT_EQ(ReferencePanel::tabFromRaw("Palette"), ReferencePanel::Tab::palette);
@@ -71,6 +93,43 @@ TEST_F(ReferencePanelTest, FilterNarrowsTheListAndReportsWhenNothingMatches)
 
     auto fresh = shownPanel();
     EXPECT_TRUE(fresh->filter().isEmpty()) << "a new panel starts with an empty filter";
+}
+
+TEST_F(ReferencePanelTest, FilterIsShownAsTypedNeverAsMarkup)
+{
+    QSettings().setValue("hasSeenQuickstart", true);
+    auto panel = shownPanel();
+    panel->setFilter("<b>zz</b>");
+    EXPECT_EQ(panel->noMatchText(), QString::fromUtf8("No markup matches \u201c<b>zz</b>\u201d."));
+    const auto labels = panel->findChildren<QLabel *>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [&](QLabel *label) { return label->text() == panel->noMatchText(); });
+    ASSERT_NE(shown, labels.end());
+    EXPECT_EQ((*shown)->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ReferencePanelTest, SectionHeaderStaysPinnedWhileItsSectionScrolls)
+{
+    auto panel = shownPanel();
+    panel->resize(300, 260);
+    QApplication::processEvents();
+    auto *scroll = qobject_cast<QScrollArea *>(panel->currentContent());
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(panel->pinnedSectionHeader().isEmpty());
+
+    const QWidget *reportsRow = nullptr;
+    for (QLabel *label : scroll->widget()->findChildren<QLabel *>())
+        if (label->text() == "Call Sheets")
+            reportsRow = label->parentWidget();
+    ASSERT_TRUE(reportsRow);
+    scroll->verticalScrollBar()->setValue(reportsRow->y());
+    EXPECT_EQ(panel->pinnedSectionHeader(), "REPORTS & AI");
+    scroll->verticalScrollBar()->setValue(panel->tabRows().at(4)->y());
+    EXPECT_EQ(panel->pinnedSectionHeader(), "WORK IN THE DOCUMENT");
+    panel->grab().save("reference-quickstart.png");
+    panel->setTab(ReferencePanel::Tab::markup);
+    panel->resize(300, 700);
+    panel->grab().save("reference-markup.png");
 }
 
 TEST_F(ReferencePanelTest, TabRowsNavigateFromAnywhereInsideTheirPadding)

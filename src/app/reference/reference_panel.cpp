@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -73,10 +75,95 @@ QLabel *sectionHeader(const QString &title, QWidget *parent)
     return header;
 }
 
+/// A small magnifying glass in `color`, drawn rather than taken from an icon theme that may lack it.
+QPixmap magnifyingGlass(int size, const QColor &color)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, qMax(1.5, size / 9.0)));
+    const double lens = size * 0.6;
+    painter.drawEllipse(QRectF(size * 0.1, size * 0.1, lens, lens));
+    painter.drawLine(QPointF(size * 0.62, size * 0.62), QPointF(size * 0.9, size * 0.9));
+    return pixmap;
+}
+
 QString escaped(const QString &text)
 {
     return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
 }
+
+} // namespace
+
+/// Keeps the header of the section at the top of a scroll area pinned there while the section
+/// scrolls under it; the next header pushes it out as it arrives.
+class PinnedSectionHeaders : public QObject
+{
+public:
+    explicit PinnedSectionHeaders(QScrollArea *scroll)
+        : QObject(scroll)
+        , m_scroll(scroll)
+        , m_overlay(new QLabel(scroll->viewport()))
+    {
+        m_overlay->hide();
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+        scroll->viewport()->installEventFilter(this);
+    }
+
+    void setHeaders(QList<QLabel *> headers)
+    {
+        m_headers = std::move(headers);
+        if (!m_headers.isEmpty()) {
+            const QLabel *model = m_headers.first();
+            m_overlay->setFont(model->font());
+            m_overlay->setContentsMargins(model->contentsMargins());
+            m_overlay->setPalette(model->palette());
+            m_overlay->setBackgroundRole(model->backgroundRole());
+            m_overlay->setAutoFillBackground(true);
+        }
+        place();
+    }
+
+    /// The text pinned at the top, or empty while no section has scrolled under the top edge.
+    [[nodiscard]] QString pinnedText() const { return m_overlay->isHidden() ? QString() : m_overlay->text(); }
+
+    void place()
+    {
+        const int top = m_scroll->verticalScrollBar()->value();
+        qsizetype current = -1;
+        for (qsizetype i = 0; i < m_headers.size(); ++i)
+            if (m_headers[i]->y() < top)
+                current = i;
+        if (current < 0) {
+            m_overlay->hide();
+            return;
+        }
+        const QLabel *header = m_headers[current];
+        int y = 0;
+        if (current + 1 < m_headers.size())
+            y = qMin(0, m_headers[current + 1]->y() - top - header->height());
+        m_overlay->setText(header->text());
+        m_overlay->setGeometry(0, y, m_scroll->viewport()->width(), header->height());
+        m_overlay->show();
+        m_overlay->raise();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    QScrollArea *m_scroll;
+    QLabel *m_overlay;
+    QList<QLabel *> m_headers;
+};
+
+namespace {
 
 /// A quickstart row; rows with an action respond to a click anywhere inside their padding.
 class QuickstartRow : public QWidget
@@ -378,9 +465,6 @@ QWidget *ReferencePanel::currentContent() const
 void ReferencePanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_appeared)
-        return;
-    m_appeared = true;
     QSettings settings;
     if (settings.value(QLatin1String(hasSeenQuickstartKey), false).toBool())
         return;
@@ -399,8 +483,10 @@ QWidget *ReferencePanel::buildQuickstart()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     const QStringList titles = quickstartSectionTitles();
+    QList<QLabel *> headers;
 
-    stack->addWidget(sectionHeader(titles.at(0), content));
+    headers << sectionHeader(titles.at(0), content);
+    stack->addWidget(headers.back());
     for (const QuickstartTabRow &row : quickstartTabRows()) {
         const AppTab tab = row.tab;
         auto *view = new QuickstartRow(row.item, [this, tab] {
@@ -410,14 +496,18 @@ QWidget *ReferencePanel::buildQuickstart()
         stack->addWidget(view, 0, Qt::AlignLeft);
         m_tabRows.append(view);
     }
-    stack->addWidget(sectionHeader(titles.at(1), content));
+    headers << sectionHeader(titles.at(1), content);
+    stack->addWidget(headers.back());
     for (const QuickstartItem &item : quickstartReportItems())
         stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
-    stack->addWidget(sectionHeader(titles.at(2), content));
+    headers << sectionHeader(titles.at(2), content);
+    stack->addWidget(headers.back());
     for (const QuickstartItem &item : quickstartMoreItems())
         stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
     stack->addStretch(1);
     scroll->setWidget(content);
+    m_quickstartPins = new PinnedSectionHeaders(scroll);
+    m_quickstartPins->setHeaders(headers);
     return scroll;
 }
 
@@ -431,9 +521,8 @@ QWidget *ReferencePanel::buildMarkup()
     auto *filterRow = new QHBoxLayout;
     filterRow->setContentsMargins(12, 8, 12, 8);
     filterRow->setSpacing(6);
-    auto *glass = new QLabel(QStringLiteral("\U0001F50D"), page);
-    glass->setFont(scaledFont(font(), 0.85));
-    setTextColor(glass, secondaryColor(this));
+    auto *glass = new QLabel(page);
+    glass->setPixmap(magnifyingGlass(QFontMetrics(scaledFont(font(), 0.85)).height(), secondaryColor(this)));
     filterRow->addWidget(glass);
     m_filterField = new QLineEdit(page);
     m_filterField->setFrame(false);
@@ -451,6 +540,7 @@ QWidget *ReferencePanel::buildMarkup()
     m_markupLayout->setContentsMargins(0, 0, 0, 0);
     m_markupLayout->setSpacing(0);
     scroll->setWidget(m_markupList);
+    m_markupPins = new PinnedSectionHeaders(scroll);
     layout->addWidget(scroll, 1);
     layout->addWidget(divider(page));
 
@@ -482,8 +572,10 @@ void ReferencePanel::rebuildMarkupList()
         setTextColor(m_noMatch, secondaryColor(this));
         m_markupLayout->addWidget(m_noMatch);
     }
+    QList<QLabel *> headers;
     for (const MarkupGroup &group : groups) {
-        m_markupLayout->addWidget(sectionHeader(group.title, m_markupList));
+        headers << sectionHeader(group.title, m_markupList);
+        m_markupLayout->addWidget(headers.back());
         QStringList tokens;
         for (const MarkupRow &row : group.rows) {
             m_markupLayout->addWidget(new MarkupRowView(row, m_markupList));
@@ -492,6 +584,16 @@ void ReferencePanel::rebuildMarkupList()
         m_shownSections << group.title + QStringLiteral(": ") + tokens.join(QStringLiteral(" | "));
     }
     m_markupLayout->addStretch(1);
+    m_markupPins->setHeaders(headers);
+}
+
+QString ReferencePanel::pinnedSectionHeader() const
+{
+    if (m_tab == Tab::quickstart)
+        return m_quickstartPins->pinnedText();
+    if (m_tab == Tab::markup)
+        return m_markupPins->pinnedText();
+    return {};
 }
 
 QWidget *ReferencePanel::buildPlaceholder(Tab tab)
@@ -501,7 +603,7 @@ QWidget *ReferencePanel::buildPlaceholder(Tab tab)
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(8);
     layout->addStretch(1);
-    auto *symbol = new QLabel(QStringLiteral("\U0001F6E0"), page);
+    auto *symbol = new QLabel(QStringLiteral("\u2692"), page);
     symbol->setFont(scaledFont(font(), 2.4));
     symbol->setAlignment(Qt::AlignHCenter);
     setTextColor(symbol, tertiaryColor(this));

@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace tolvex {
 
+class PinnedSectionHeaders;
+
 class ReferencePanel : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     /// The clickable rows of "Work in the document", in tab order.
     [[nodiscard]] const QList<QWidget *> &tabRows() const { return m_tabRows; }
     [[nodiscard]] QWidget *currentContent() const;
+    /// The section header pinned at the top of the current tab's list, or empty.
+    [[nodiscard]] QString pinnedSectionHeader() const;
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -66,7 +70,6 @@ private:
     std::function<void()> m_onClose;
     std::function<void(AppTab)> m_onNavigate;
     Tab m_tab = Tab::markup;
-    bool m_appeared = false;
 
     QToolButton *m_hideButton = nullptr;
     QList<QAbstractButton *> m_segments;
@@ -77,6 +80,8 @@ private:
     QLabel *m_noMatch = nullptr;
     QStringList m_shownSections;
     QList<QWidget *> m_tabRows;
+    PinnedSectionHeaders *m_quickstartPins = nullptr;
+    PinnedSectionHeaders *m_markupPins = nullptr;
 };
 
 /// One row of the markup reference: token, rendered example with its badge, and detail.

@@ -1,0 +1,255 @@
+#include "grounding/anthropic_client.h"
+
+#include "core/decoding_error.h"
+#include "grounding/grounding_text.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace tolvex {
+
+namespace {
+
+const QString kFence = QStringLiteral("```");
+
+QString errorEnvelopeMessage(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue detail = document.object().value(QLatin1String("error"));
+    const QJsonValue message = detail.toObject().value(QLatin1String("message"));
+    // An envelope needs both members as texts; anything else is no envelope at all.
+    if (!document.isObject() || !detail.isObject() || !message.isString()
+        || !detail.toObject().value(QLatin1String("type")).isString())
+        return {};
+    return message.toString();
+}
+
+} // namespace
+
+ClaudeBackendError::ClaudeBackendError(Case c, int status, QString message)
+    : m_case(c), m_status(status), m_message(std::move(message))
+{
+    m_what = QStringLiteral("ClaudeBackendError(%1, %2, %3)").arg(int(c)).arg(status).arg(m_message).toStdString();
+}
+
+QJsonObject AnthropicClient::Message::toJson() const
+{
+    QJsonObject object{{QStringLiteral("role"), role}};
+    if (const auto *text = std::get_if<QString>(&content)) {
+        object.insert(QStringLiteral("content"), *text);
+        return object;
+    }
+    QJsonArray blocks;
+    for (const auto &block : std::get<std::vector<Block>>(content)) {
+        QJsonObject b{{QStringLiteral("type"), block.type}, {QStringLiteral("text"), block.text}};
+        if (block.cacheControl)
+            b.insert(QStringLiteral("cache_control"), QJsonObject{{QStringLiteral("type"), block.cacheControl->type}});
+        blocks.append(b);
+    }
+    object.insert(QStringLiteral("content"), blocks);
+    return object;
+}
+
+QJsonObject AnthropicClient::MessagesRequest::toJson() const
+{
+    QJsonArray list;
+    for (const auto &message : messages)
+        list.append(message.toJson());
+    QJsonObject object{{QStringLiteral("model"), model}, {QStringLiteral("system"), system},
+                       {QStringLiteral("messages"), list}};
+    if (maxTokens)
+        object.insert(QStringLiteral("max_tokens"), *maxTokens);
+    return object;
+}
+
+QUrl AnthropicClient::defaultBaseURL() { return QUrl(QStringLiteral("https://api.anthropic.com")); }
+
+QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, int timeoutSeconds) const
+{
+    QUrl url = baseURL;
+    url.setPath(url.path().endsWith(u'/') ? url.path() + path.mid(1) : url.path() + path);
+
+    QNetworkRequest request(url);
+    request.setRawHeader("x-api-key", apiKey.toUtf8());
+    request.setRawHeader("anthropic-version", apiVersion().toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // A POST carrying the key is never sent on to another address.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    const auto cancelled = [this] { return cancellation && cancellation->load(); };
+    const QString cancelledText = QStringLiteral("The request was cancelled.");
+    if (cancelled())
+        throw ClaudeBackendError::network(cancelledText);
+
+    // One manager per request, owned by the calling thread: the client keeps no state and any
+    // number of requests may be in flight on different threads.
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutSeconds * 1000);
+    // The flag is polled: the thread that sets it has no event loop of ours to post into.
+    QTimer cancelPoll;
+    bool wasCancelled = false;
+    QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
+        if (cancelled()) {
+            wasCancelled = true;
+            reply->abort();
+        }
+    });
+    if (cancellation)
+        cancelPoll.start(50);
+    if (!reply->isFinished())
+        loop.exec();
+    timer.stop();
+    cancelPoll.stop();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray replyBody = reply->readAll();
+    const QString transportError = reply->errorString();
+    const bool transportFailed = reply->error() != QNetworkReply::NoError && !statusAttribute.isValid();
+    reply->deleteLater();
+
+    if (wasCancelled)
+        throw ClaudeBackendError::network(cancelledText);
+    if (timedOut)
+        throw ClaudeBackendError::network(QStringLiteral("The request timed out after %1 seconds.").arg(timeoutSeconds));
+    if (transportFailed)
+        throw ClaudeBackendError::network(transportError);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (auto error = errorForStatus(status, replyBody))
+        throw *error;
+    return replyBody;
+}
+
+std::optional<ClaudeBackendError> AnthropicClient::errorForStatus(int status, const QByteArray &body)
+{
+    if (status >= 200 && status <= 299)
+        return std::nullopt;
+    const QString message = errorEnvelopeMessage(body);
+    if (status == 400) {
+        if (message.toLower().contains(QLatin1String("credit balance")))
+            return ClaudeBackendError::outOfCredits();
+        return ClaudeBackendError::requestFailed(400, message);
+    }
+    if (status == 429)
+        return ClaudeBackendError::rateLimited();
+    if (status == 401)
+        return ClaudeBackendError::invalidKey();
+    if (status >= 500 && status <= 599)
+        return ClaudeBackendError::serverError(status);
+    return ClaudeBackendError::requestFailed(status, message);
+}
+
+QString AnthropicClient::answerText(const QByteArray &body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    const QJsonValue content = document.object().value(QLatin1String("content"));
+    if (parseError.error != QJsonParseError::NoError || !document.isObject() || !content.isArray())
+        throw ClaudeBackendError::decodingFailed(QStringLiteral("response envelope"));
+    // Every block must carry a text "type" and, where present, a text "text", as the envelope
+    // requires; the first text block alone gives the answer.
+    std::optional<QString> answer;
+    for (const auto &item : content.toArray()) {
+        const QJsonObject block = item.toObject();
+        const QJsonValue type = block.value(QLatin1String("type"));
+        const QJsonValue text = block.value(QLatin1String("text"));
+        if (!item.isObject() || !type.isString() || !(text.isUndefined() || text.isString()))
+            throw ClaudeBackendError::decodingFailed(QStringLiteral("response envelope"));
+        if (!answer && type.toString() == QLatin1String("text"))
+            answer = text.toString();
+    }
+    if (!answer || answer->trimmed().isEmpty())
+        throw ClaudeBackendError::emptyResponse();
+    return *answer;
+}
+
+QString AnthropicClient::extractJSON(const QString &text)
+{
+    QString s = text.trimmed();
+    if (s.startsWith(kFence)) {
+        const qsizetype lineEnd = s.indexOf(u'\n');
+        if (lineEnd >= 0) {
+            s = s.mid(lineEnd + 1);
+            const qsizetype closing = s.lastIndexOf(kFence);
+            if (closing >= 0)
+                s = s.left(closing);
+        }
+    }
+    const qsizetype open = s.indexOf(u'{');
+    const qsizetype close = s.lastIndexOf(u'}');
+    if (open >= 0 && close >= 0 && open < close)
+        s = s.mid(open, close - open + 1);
+    return s.trimmed();
+}
+
+DeepCoverage AnthropicClient::decodeDevelopmentNotes(const QByteArray &body)
+{
+    const QString extracted = extractJSON(answerText(body));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(extracted.toUtf8(), &parseError);
+    QString problem;
+    if (parseError.error != QJsonParseError::NoError) {
+        problem = QStringLiteral("the response looks truncated or isn't valid JSON");
+    } else {
+        try {
+            return DeepCoverage::fromJson(document.isObject() ? QJsonValue(document.object())
+                                                              : QJsonValue(document.array()));
+        } catch (const DecodingError &error) {
+            problem = error.message();
+        }
+    }
+    throw ClaudeBackendError::decodingFailed(problem + QStringLiteral(" — got: ")
+                                             + grounding_text::leftGraphemes(extracted, 200));
+}
+
+int AnthropicClient::countTokens(ClaudeModel model, const QString &system, const QString &user) const
+{
+    const MessagesRequest request{rawValue(model), std::nullopt, system, {{QStringLiteral("user"), user}}};
+    const QByteArray body = send(QStringLiteral("/v1/messages/count_tokens"), request.toJson(), 60);
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue tokens = document.object().value(QLatin1String("input_tokens"));
+    const double number = tokens.toDouble(-1);
+    if (!tokens.isDouble() || number < 0 || number > std::numeric_limits<int>::max() || number != std::floor(number))
+        throw ClaudeBackendError::decodingFailed(QStringLiteral("count_tokens"));
+    return int(number);
+}
+
+void AnthropicClient::ping(ClaudeModel model) const
+{
+    const MessagesRequest request{rawValue(model), 1, QString(),
+                                  {{QStringLiteral("user"), QStringLiteral("Reply with the single word: ok")}}};
+    (void)send(QStringLiteral("/v1/messages"), request.toJson(), 60);
+}
+
+QString AnthropicClient::messagesRequest(ClaudeModel model, int maxTokens, const QString &system,
+                                         const std::vector<Message> &messages) const
+{
+    const MessagesRequest request{rawValue(model), maxTokens, system, messages};
+    return answerText(send(QStringLiteral("/v1/messages"), request.toJson(), 180));
+}
+
+DeepCoverage AnthropicClient::createCoverage(ClaudeModel model, int maxTokens, const QString &system,
+                                             const QString &user) const
+{
+    const MessagesRequest request{rawValue(model), maxTokens, system, {{QStringLiteral("user"), user}}};
+    return decodeDevelopmentNotes(send(QStringLiteral("/v1/messages"), request.toJson(), 300));
+}
+
+} // namespace tolvex

@@ -1,0 +1,149 @@
+// The cast grid PDF: column widths, row heights, pagination and the pages read back with poppler.
+#include "output/cast_grid_pdf_exporter.h"
+
+#include "pdf_reading.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace tolvex {
+namespace {
+
+using testing::loadPdf;
+using testing::pageText;
+
+double sum(const QList<double> &widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); }
+
+TEST(CastGridPDFExporter, ColumnWidths)
+{
+    EXPECT_EQ(CastGridPDFExporter::columnWidths({"Name"}, {{"JANE"}}, 5, true), QList<double>{720});
+
+    // Fourteen long columns: every other column is capped at 180, then all are scaled to share 600.
+    const QString longText = QString("word ").repeated(60);
+    const QStringList headers(14, "Header");
+    const std::vector<QStringList> rows{QStringList(14, longText)};
+    const QList<double> crowded = CastGridPDFExporter::columnWidths(headers, rows, 9, false);
+    ASSERT_EQ(crowded.size(), 14);
+    EXPECT_NEAR(crowded.at(9), 120, 1e-9);
+    for (qsizetype i = 0; i < 14; ++i) {
+        if (i != 9) {
+            EXPECT_NEAR(crowded.at(i), 600.0 / 13, 1e-9) << i;
+        }
+    }
+
+    // A few short columns leave the rest to the flex column; an all-empty column is 10 wide.
+    const QList<double> roomy = CastGridPDFExporter::columnWidths({"Name", "Description", ""},
+                                                                  {{"JANE", longText, ""}}, 1, true);
+    ASSERT_EQ(roomy.size(), 3);
+    EXPECT_DOUBLE_EQ(roomy.at(2), 10);
+    EXPECT_GT(roomy.at(0), 10);
+    EXPECT_LT(roomy.at(0), 180);
+    EXPECT_DOUBLE_EQ(sum(roomy), 720);
+
+    const struct
+    {
+        qsizetype flex;
+        qsizetype widest;
+    } clamps[] = {{-1, 0}, {0, 0}, {7, 2}};
+    for (const auto &c : clamps) {
+        const QList<double> widths = CastGridPDFExporter::columnWidths({"A", "B", "C"}, {}, c.flex, false);
+        EXPECT_EQ(std::max_element(widths.begin(), widths.end()) - widths.begin(), c.widest) << c.flex;
+    }
+}
+
+TEST(CastGridPDFExporter, RowHeights)
+{
+    const QList<double> widths{100, 620};
+    const double oneLine = CastGridPDFExporter::rowHeight({"JANE", "Short"}, widths, true, false);
+    EXPECT_GT(oneLine, 12);
+    EXPECT_EQ(CastGridPDFExporter::rowHeight({"", ""}, widths, false, false), oneLine) << "at least one line";
+    const double wrapped = CastGridPDFExporter::rowHeight({QString("word ").repeated(40), "x"}, widths, true, false);
+    EXPECT_GT(wrapped, 3 * (oneLine - 12) + 12);
+    EXPECT_EQ(CastGridPDFExporter::rowHeight({"JANE", "x", QString("word ").repeated(40)}, widths, true, false),
+              oneLine)
+        << "cells past the last width are ignored";
+    EXPECT_EQ(wrapped - 12, std::ceil(wrapped - 12)) << "cell heights are whole points";
+}
+
+TEST(CastGridPDFExporter, TitleBlock)
+{
+    EXPECT_EQ(CastGridPDFExporter::titleBlockHeight(QString(), std::nullopt), 0);
+    EXPECT_EQ(CastGridPDFExporter::titleBlockHeight(QString(), QString()), 0);
+    const double subtitleOnly = CastGridPDFExporter::titleBlockHeight(QString(), QString("Standard"));
+    const double titleOnly = CastGridPDFExporter::titleBlockHeight("Night Shift", std::nullopt);
+    const double both = CastGridPDFExporter::titleBlockHeight("Night Shift", QString("Standard"));
+    EXPECT_GT(subtitleOnly, 10);
+    EXPECT_GT(titleOnly, subtitleOnly) << "13-point bold title";
+    EXPECT_DOUBLE_EQ(both, (titleOnly - 10) + (subtitleOnly - 10) + 10);
+}
+
+TEST(CastGridPDFExporter, Pagination)
+{
+    // Header 20 and no title: the first row starts at 36 + 20 + 6 = 62, leaving 514 above 576.
+    const struct
+    {
+        const char *label;
+        QList<double> heights;
+        double titleBlock;
+        QList<std::pair<qsizetype, qsizetype>> pages;
+    } cases[] = {
+        {"no rows", {}, 30, {{0, 0}}},
+        {"rows reaching the limit exactly stay", {500, 14}, 0, {{0, 2}}},
+        {"half a point over moves", {500, 14.5}, 0, {{0, 1}, {1, 2}}},
+        {"title block pushes the first page", {500}, 20, {{0, 1}}},
+        {"title block then a second row", {500, 14}, 20, {{0, 1}, {1, 2}}},
+        {"a row taller than a page sits alone", {100, 900, 50}, 0, {{0, 1}, {1, 2}, {2, 3}}},
+        {"following pages start without the title", {514, 514, 514}, 100, {{0, 1}, {1, 2}, {2, 3}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CastGridPDFExporter::paginate(c.heights, 20, c.titleBlock), c.pages) << c.label;
+}
+
+TEST(CastGridPDFExporter, WritesLandscapePagesWithTheHeaderOnEach)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.pdf");
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.push_back({QStringLiteral("ROLE%1").arg(i), QStringLiteral("Description of role %1").arg(i)});
+    ASSERT_TRUE(CastGridPDFExporter::exportPdf({"Name", "Description"}, rows, 1, true, "Night Shift",
+                                               QString("Standard · Whole script"), path));
+    const auto document = loadPdf(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_GE(document->numPages(), 2);
+    QString all;
+    for (int page = 0; page < document->numPages(); ++page) {
+        EXPECT_EQ(testing::pageSize(*document, page), QSizeF(792, 612));
+        const QString text = pageText(*document, page);
+        EXPECT_TRUE(text.contains("Name")) << page;
+        EXPECT_TRUE(text.contains("Description")) << page;
+        EXPECT_EQ(text.contains("Night Shift"), page == 0) << page;
+        all += text;
+    }
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("ROLE%1\n").arg(i)) + all.count(QStringLiteral("ROLE%1 ").arg(i)), 1) << i;
+
+    const QString empty = dir.filePath("empty.pdf");
+    ASSERT_TRUE(CastGridPDFExporter::exportPdf({"Role"}, {}, 0, false, QString(), std::nullopt, empty));
+    const auto headerOnly = loadPdf(empty);
+    ASSERT_NE(headerOnly, nullptr);
+    EXPECT_EQ(headerOnly->numPages(), 1);
+    EXPECT_TRUE(pageText(*headerOnly, 0).contains("Role"));
+}
+
+TEST(CastGridPDFExporter, Failures)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.pdf");
+    EXPECT_FALSE(CastGridPDFExporter::exportPdf({}, {{"JANE"}}, 0, true, "T", std::nullopt, path));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(CastGridPDFExporter::exportPdf({"Name"}, {}, 0, true, "T", std::nullopt,
+                                                dir.filePath("missing/grid.pdf")));
+}
+
+} // namespace
+} // namespace tolvex
