@@ -80,7 +80,8 @@ TEST_F(DocumentWindowTest, TypingWritesTheWholeTextAndRebuildsTheCaches)
     EXPECT_EQ(window->editor()->toPlainText(), twoScenes);
 
     window->editor()->moveCursor(QTextCursor::End);
-    type(window->editor(), QStringLiteral("\nINT. CAR - DAY\n\nDriving."));
+    // Return at the end of a scene heading leaves the blank line after it by itself.
+    type(window->editor(), QStringLiteral("\nINT. CAR - DAY\nDriving."));
 
     EXPECT_EQ(document->value().text, twoScenes + QStringLiteral("\nINT. CAR - DAY\n\nDriving."));
     EXPECT_EQ(window->derived().scenes.size(), 3u);
@@ -189,10 +190,10 @@ TEST_F(DocumentWindowTest, ZoomStaysWithinItsBounds)
     activate(window);
     for (int i = 0; i < 40; ++i)
         postMenuCommand(QStringLiteral("tolvex.zoomIn"));
-    EXPECT_DOUBLE_EQ(window->zoom(), 3.0);
+    EXPECT_DOUBLE_EQ(window->zoom(), 2.0);
     for (int i = 0; i < 40; ++i)
         postMenuCommand(QStringLiteral("tolvex.zoomOut"));
-    EXPECT_DOUBLE_EQ(window->zoom(), 0.5);
+    EXPECT_DOUBLE_EQ(window->zoom(), 0.6);
     postMenuCommand(QStringLiteral("tolvex.zoomReset"));
     EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
 }

@@ -4,13 +4,16 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
+#include "app/write/editor_view_model.h"
+#include "app/write/format_actions.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSettings>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -19,45 +22,17 @@
 
 namespace tolvex {
 
-/// The plain script editor that stands in the write tab's place. Undo belongs to the document,
-/// so the editor keeps no history of its own and leaves the undo keys to the menu.
-class ScriptEditor : public QPlainTextEdit
-{
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-                || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
-                event->ignore();
-                return false;
-            }
-        }
-        return QPlainTextEdit::event(event);
-    }
-};
-
-namespace {
-constexpr double minimumZoom = 0.5;
-constexpr double maximumZoom = 3.0;
-constexpr double zoomStep = 0.1;
-constexpr double baseFontSize = 12.0;
-} // namespace
-
 DocumentWindow::DocumentWindow(Document *document, DocumentController *controller, QWidget *parent)
     : QMainWindow(parent), m_document(document), m_controller(controller)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_editor = new ScriptEditor(this);
-    m_editor->setUndoRedoEnabled(false);
-    m_editor->setObjectName(QStringLiteral("scriptEditor"));
-    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setCentralWidget(m_editor);
-    applyZoom();
+    m_editorViewModel = new EditorViewModel(this);
+    m_formatRouter = new FormatRouter(this);
+    m_writeView = new WriteView(m_editorViewModel, document->value().text, this);
+    m_writeView->setFormatRouter(m_formatRouter);
+    editor()->setObjectName(QStringLiteral("scriptEditor"));
+    setCentralWidget(m_writeView);
+    applyEditorAppearance();
 
     m_vitals = new QLabel(this);
     m_vitals->setObjectName(QStringLiteral("scriptVitals"));
@@ -67,9 +42,10 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     ThemeManager::instance().follow(this);
 
     syncEditorFromDocument();
-    m_editor->setReadOnly(document->isLinkedReadOnly());
-    connect(m_editor, &QPlainTextEdit::textChanged, this, &DocumentWindow::editorTextChanged);
-    connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, &DocumentWindow::publishFocusedValues);
+    m_writeView->setEditable(!document->isLinkedReadOnly());
+    connect(m_writeView, &WriteView::textEdited, this, &DocumentWindow::editorTextChanged);
+    connect(editor(), &QTextEdit::cursorPositionChanged, this, &DocumentWindow::publishFocusedValues);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DocumentWindow::applyEditorAppearance);
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
     connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);
     connect(document, &Document::modifiedChanged, this, &DocumentWindow::updateTitle);
@@ -96,9 +72,20 @@ bool DocumentWindow::documentIsSaved() const
     return m_document && !m_document->isUntitled();
 }
 
-QPlainTextEdit *DocumentWindow::editor() const
+QTextEdit *DocumentWindow::editor() const
 {
-    return m_editor;
+    return m_writeView->editor()->textView();
+}
+
+double DocumentWindow::zoom() const
+{
+    return m_editorViewModel->zoom() / 100.0;
+}
+
+void DocumentWindow::applyEditorAppearance()
+{
+    const bool systemIsDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_writeView->setAppearance(ThemeManager::instance().currentTheme(), systemIsDark);
 }
 
 bool DocumentWindow::isSidebarVisible() const
@@ -110,7 +97,7 @@ bool DocumentWindow::isSidebarVisible() const
 std::optional<int> DocumentWindow::cursorSceneIndex() const
 {
     const std::vector<qsizetype> starts(m_derived.sceneBoundaries.begin(), m_derived.sceneBoundaries.end());
-    return CursorSceneLocator::sceneIndex(m_editor->textCursor().position(), starts);
+    return CursorSceneLocator::sceneIndex(editor()->textCursor().position(), starts);
 }
 
 FocusedValues DocumentWindow::focusedValues() const
@@ -135,6 +122,8 @@ void DocumentWindow::rebuildDerivedData()
         return;
     m_derived.rebuild(m_document->value());
     m_built = true;
+    m_writeView->setParsed(m_derived.parsed);
+    m_writeView->setSceneBoundaries({m_derived.sceneBoundaries.begin(), m_derived.sceneBoundaries.end()});
     updateStatus();
     publishFocusedValues();
     emit derivedDataRebuilt();
@@ -152,31 +141,24 @@ void DocumentWindow::documentChanged(unsigned parts)
             m_derived.breakdownOverridesChanged(m_document->value().breakdownOverrides);
         updateStatus();
     }
-    m_editor->setReadOnly(m_document->isLinkedReadOnly());
+    m_writeView->setEditable(!m_document->isLinkedReadOnly());
     publishFocusedValues();
 }
 
-void DocumentWindow::editorTextChanged()
+void DocumentWindow::editorTextChanged(const QString &text)
 {
     if (m_syncingEditor || !m_document)
         return;
-    m_document->setTyping(m_editor->toPlainText());
+    m_document->setTyping(text);
 }
 
 void DocumentWindow::syncEditorFromDocument()
 {
-    const QString &text = m_document->value().text;
-    if (m_editor->toPlainText() == text)
-        return;
-    // Undo, another window or an action wrote the text: show it, keeping the caret near where
-    // it was.
-    const int position = m_editor->textCursor().position();
+    // Undo, another window or an action wrote the text: the editor shows it, keeping the caret
+    // where it was as far as the new text reaches.
     m_syncingEditor = true;
-    m_editor->setPlainText(text);
+    m_writeView->setText(m_document->value().text);
     m_syncingEditor = false;
-    QTextCursor cursor = m_editor->textCursor();
-    cursor.setPosition(std::clamp(position, 0, int(text.size())));
-    m_editor->setTextCursor(cursor);
 }
 
 void DocumentWindow::updateTitle()
@@ -203,14 +185,6 @@ void DocumentWindow::setActiveTab(AppTab tab)
     publishFocusedValues();
 }
 
-void DocumentWindow::applyZoom()
-{
-    QFont font(QStringLiteral("Courier Prime"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(baseFontSize * m_zoom);
-    m_editor->setFont(font);
-}
-
 bool DocumentWindow::handleCommand(const QString &name)
 {
     if (const auto tab = appTabForNotificationName(name)) {
@@ -229,13 +203,15 @@ bool DocumentWindow::handleCommand(const QString &name)
     if (name == QLatin1String(Commands::zoomIn) || name == QLatin1String(Commands::zoomOut)
         || name == QLatin1String(Commands::zoomReset)) {
         if (name == QLatin1String(Commands::zoomReset))
-            m_zoom = 1.0;
+            m_editorViewModel->setZoom(100);
+        else if (name == QLatin1String(Commands::zoomIn))
+            m_editorViewModel->zoomIn();
         else
-            m_zoom = std::clamp(m_zoom + (name == QLatin1String(Commands::zoomIn) ? zoomStep : -zoomStep),
-                                minimumZoom, maximumZoom);
-        applyZoom();
+            m_editorViewModel->zoomOut();
         return true;
     }
+    if (FormatRouter::isFormatCommand(name))
+        return m_document && !m_document->isLinkedReadOnly() && m_formatRouter->handleCommand(name);
     return handleStandardCommand(name);
 }
 
@@ -270,7 +246,7 @@ bool DocumentWindow::handleStandardCommand(const QString &name)
         || name == QLatin1String(S::selectAll)) {
         QWidget *focus = QApplication::focusWidget();
         if (!focus || focus->window() != this)
-            focus = m_editor;
+            focus = editor();
         const QByteArray slot = name.mid(name.indexOf(QLatin1Char('.')) + 1).toLatin1();
         QMetaObject::invokeMethod(focus, slot.constData());
         return true;

@@ -10,13 +10,15 @@
 #include <QPointer>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace tolvex {
 
 class Document;
 class DocumentController;
-class ScriptEditor;
+class EditorViewModel;
+class FormatRouter;
+class WriteView;
 
 class DocumentWindow : public QMainWindow
 {
@@ -31,14 +33,17 @@ public:
     [[nodiscard]] Document *document() const { return m_document; }
     [[nodiscard]] bool documentIsSaved() const;
     [[nodiscard]] const DerivedData &derived() const { return m_derived; }
-    [[nodiscard]] QPlainTextEdit *editor() const;
+    /// The Write tab's text view.
+    [[nodiscard]] QTextEdit *editor() const;
+    [[nodiscard]] WriteView *writeView() const { return m_writeView; }
+    [[nodiscard]] EditorViewModel *editorViewModel() const { return m_editorViewModel; }
 
     [[nodiscard]] AppTab activeTab() const { return m_activeTab; }
     [[nodiscard]] bool isSidebarEnabled() const { return m_sidebarEnabled; }
     /// The sidebar shows only beside the write, preview and title-page tabs.
     [[nodiscard]] bool isSidebarVisible() const;
     [[nodiscard]] bool showReference() const { return m_showReference; }
-    [[nodiscard]] double zoom() const { return m_zoom; }
+    [[nodiscard]] double zoom() const;
     [[nodiscard]] std::optional<int> cursorSceneIndex() const;
 
     /// What this window publishes to the menu bar while it is key.
@@ -64,18 +69,20 @@ protected:
 
 private:
     void documentChanged(unsigned parts);
-    void editorTextChanged();
+    void editorTextChanged(const QString &text);
+    void applyEditorAppearance();
     void syncEditorFromDocument();
     void updateTitle();
     void updateStatus();
     void publishFocusedValues();
     void setActiveTab(AppTab tab);
-    void applyZoom();
     bool handleStandardCommand(const QString &name);
 
     QPointer<Document> m_document;
     QPointer<DocumentController> m_controller;
-    ScriptEditor *m_editor = nullptr;
+    EditorViewModel *m_editorViewModel = nullptr;
+    FormatRouter *m_formatRouter = nullptr;
+    WriteView *m_writeView = nullptr;
     QLabel *m_vitals = nullptr;
     DerivedData m_derived;
     bool m_built = false;
@@ -84,7 +91,6 @@ private:
     // View state of the window (the editor view model's share of it for now).
     AppTab m_activeTab = AppTab::write;
     bool m_sidebarEnabled = true;
-    double m_zoom = 1.0;
     bool m_showReference = false;
     bool m_showMaterials = false;
     bool m_showComments = false;

@@ -1,0 +1,124 @@
+// The Write tab's screenplay editor: Fountain text on a page, styled as it is typed, emphasis
+// markers hidden away from the caret, Tab and Return rules, caret reports and scroll requests.
+#pragma once
+
+#include "app/write/fountain_highlighter.h"
+#include "app/write/inline_markup.h"
+
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+
+namespace tolvex {
+
+class FormatRouter;
+class PageContainerView;
+
+/// The page itself. It knows which of its selection changes a person caused, and hands Tab and
+/// Return to its editor first.
+class FountainTextView : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit FountainTextView(QWidget *parent = nullptr);
+
+    /// True while a mouse button or key event is being handled.
+    [[nodiscard]] bool isHandlingUserEvent() const { return m_userEventDepth > 0; }
+
+signals:
+    /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
+    void tabPressed(bool *handled);
+    void returnPressed(bool *handled);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    int m_userEventDepth = 0;
+};
+
+class FountainTextEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// The page text width at `fontSize`: 432 at 12, growing with the size.
+    [[nodiscard]] static int pageWidth(double fontSize);
+    /// What Tab makes of a line's text (without its line break); nothing for a blank line.
+    /// Repeated Tabs cycle a name: NAME, (name), (NAME), NAME …
+    [[nodiscard]] static std::optional<QString> tabRewrite(const QString &lineText);
+    /// Whether Return at `selection` gives a scene heading its blank line ("\n\n" instead of "\n").
+    [[nodiscard]] static bool returnAddsBlankLine(const QString &text, const TextRange &selection);
+
+    FountainTextEditor(const QString &text, double fontSize, bool isDarkMode, QWidget *parent = nullptr);
+    ~FountainTextEditor() override;
+
+    [[nodiscard]] FountainTextView *textView() const { return m_textView; }
+    [[nodiscard]] PageContainerView *pageContainer() const { return m_container; }
+    [[nodiscard]] QScrollArea *scrollArea() const { return m_scrollArea; }
+    [[nodiscard]] const MarkupGlyphHider &glyphHider() const { return m_glyphHider; }
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] double fontSize() const { return m_fontSize; }
+    [[nodiscard]] bool isDarkMode() const { return m_isDarkMode; }
+    [[nodiscard]] int containerWidth() const { return m_containerWidth; }
+    /// Whether a full restyle is waiting for the pause in typing.
+    [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive(); }
+
+    /// Text from outside (undo, another window): shown with only the caret kept, clamped to the
+    /// new end. Nothing happens when the view holds this text already.
+    void setText(const QString &text);
+    void setFontSize(double fontSize);
+    void setDarkMode(bool isDarkMode);
+    void setEditable(bool editable);
+    /// Hands the text view to the router so Format commands edit it.
+    void setFormatRouter(FormatRouter *router);
+    /// Scrolls `range` (clamped to the text) to 20 points below the top of the visible area and
+    /// puts the caret at its start.
+    void scrollToRange(const TextRange &range);
+
+signals:
+    /// The whole text after every edit the writer made (typing, Tab, Return, Format commands).
+    void textEdited(const QString &text);
+    /// The caret offset after a selection change a person caused.
+    void cursorChanged(qsizetype location);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void textChanged();
+    void selectionChanged();
+    bool insertTab();
+    bool handleReturn();
+    void performDeferredRestyle();
+    void restyleAll(const TextRange &selection);
+    void runInlinePass();
+    void applyColours();
+    void applyPageGeometry();
+    void followTextHeight();
+    void keepCaretInView();
+    [[nodiscard]] TextRange currentSelection() const;
+
+    FountainTextView *m_textView = nullptr;
+    PageContainerView *m_container = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    QPointer<FormatRouter> m_formatRouter;
+    MarkupGlyphHider m_glyphHider;
+    QTimer m_restyleTimer;
+    double m_fontSize = 14;
+    bool m_isDarkMode = false;
+    bool m_isUpdating = false;
+    int m_containerWidth = 432;
+};
+
+} // namespace tolvex

@@ -1,0 +1,72 @@
+// The marked spans of a Fountain text: notes and boneyard (zones), and the paired emphasis markers,
+// with the marker ranges that hide while the caret is away from them.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace tolvex {
+
+/// A character range in UTF-16 code units.
+struct TextRange
+{
+    qsizetype location = 0;
+    qsizetype length = 0;
+
+    [[nodiscard]] qsizetype end() const { return location + length; }
+    /// At least one character in common; ranges that only touch share none.
+    [[nodiscard]] bool sharesCharacterWith(const TextRange &other) const;
+    friend bool operator==(const TextRange &, const TextRange &) = default;
+};
+
+/// A note ("[[" … "]]") or a boneyard ("/*" … "*/"); both markers are two characters long.
+struct InlineZoneRun
+{
+    enum class Kind { note, boneyard };
+
+    Kind kind = Kind::note;
+    TextRange runRange;
+    TextRange openMarkerRange;
+    TextRange contentRange;   ///< possibly empty
+    TextRange closeMarkerRange;
+
+    /// Every note in text order, then every boneyard in text order; they may span lines and be
+    /// empty. Overlaps between notes and boneyards are left as found.
+    [[nodiscard]] static std::vector<InlineZoneRun> find(const QString &text);
+    friend bool operator==(const InlineZoneRun &, const InlineZoneRun &) = default;
+};
+
+/// A paired emphasis span on one line, never empty.
+struct InlineMarkupRun
+{
+    enum class Kind { bold, italic, underline, highlight, strikethrough };
+
+    Kind kind = Kind::bold;
+    TextRange runRange;
+    TextRange openMarkerRange;
+    TextRange contentRange;
+    TextRange closeMarkerRange;
+
+    /// All bold runs, then italic, underline, strikethrough and highlight runs. A match that shares
+    /// a character with a run already taken, or with a note or boneyard marker, is dropped; so
+    /// emphasis inside a note's content is found but never emphasis across its markers.
+    [[nodiscard]] static std::vector<InlineMarkupRun> find(const QString &text);
+    friend bool operator==(const InlineMarkupRun &, const InlineMarkupRun &) = default;
+};
+
+[[nodiscard]] qsizetype markerLength(InlineMarkupRun::Kind kind);
+
+namespace InlineMarkup {
+
+/// Whether a selection touches a run: both ends count, so a caret right before the opening marker
+/// or right after the closing one touches it.
+[[nodiscard]] bool touches(const TextRange &selection, const TextRange &runRange);
+
+/// The opening and closing marker ranges of every run the selection does not touch, in run order.
+[[nodiscard]] std::vector<TextRange> hiddenMarkerRanges(const std::vector<InlineMarkupRun> &runs,
+                                                         const TextRange &selection);
+
+} // namespace InlineMarkup
+} // namespace tolvex

@@ -1,0 +1,197 @@
+// The Write tab's toolbar, editor and its reactions to the editor view model.
+#include "app/write/write_view.h"
+
+#include "app/write/editor_view_model.h"
+#include "app/write/format_actions.h"
+#include "app/write/fountain_text_editor.h"
+#include "production/cursor_scene_locator.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+double WriteView::fontSizeForZoom(int zoom)
+{
+    return zoom * 14.0 / 100.0;
+}
+
+bool WriteView::editorIsDark(AppTheme theme, bool prefersDarkMode, bool systemIsDark)
+{
+    switch (theme) {
+    case AppTheme::warm:
+        return false;
+    case AppTheme::warmDark:
+        return true;
+    case AppTheme::system:
+        break;
+    }
+    return prefersDarkMode || systemIsDark;
+}
+
+WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_model(editorViewModel)
+{
+    auto *toolbar = new QWidget(this);
+    toolbar->setObjectName(u"writeToolbar"_qs);
+    toolbar->setBackgroundRole(QPalette::Window);
+    toolbar->setAutoFillBackground(true);
+    auto *tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(12, 6, 12, 6);
+    tools->setSpacing(6);
+
+    const auto button = [&](const QString &name, const QString &label, const QString &icon, const QString &help) {
+        auto *tool = new QToolButton(toolbar);
+        tool->setObjectName(name);
+        tool->setAutoRaise(true);
+        tool->setIcon(QIcon::fromTheme(icon));
+        tool->setText(label);
+        tool->setToolTip(help);
+        tools->addWidget(tool);
+        return tool;
+    };
+    QToolButton *zoomOut = button(u"zoomOutButton"_qs, u"−"_qs, u"zoom-out"_qs, tr("Zoom out (⌘-)"));
+    zoomOut->setAccessibleName(tr("Zoom out"));
+    m_zoomPicker = new QComboBox(toolbar);
+    m_zoomPicker->setObjectName(u"zoomPicker"_qs);
+    m_zoomPicker->setFixedWidth(80);
+    m_zoomPicker->setToolTip(tr("Set the editor zoom level"));
+    for (int step : EditorViewModel::zoomSteps)
+        m_zoomPicker->addItem(u"%1%"_qs.arg(step), step);
+    tools->addWidget(m_zoomPicker);
+    QToolButton *zoomIn = button(u"zoomInButton"_qs, u"+"_qs, u"zoom-in"_qs, tr("Zoom in (⌘+)"));
+    zoomIn->setAccessibleName(tr("Zoom in"));
+    QToolButton *reset = button(u"zoomResetButton"_qs, tr("Reset"), QString(), tr("Reset zoom (⌘0)"));
+    QFont caption = reset->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    reset->setFont(caption);
+    tools->addStretch(1);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+
+    const int zoom = m_model ? m_model->zoom() : 100;
+    m_editor = new FountainTextEditor(text, fontSizeForZoom(zoom), editorIsDark(m_theme, false, false), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(divider);
+    layout->addWidget(m_editor, 1);
+
+    connect(m_editor, &FountainTextEditor::textEdited, this, &WriteView::textEdited);
+    connect(m_editor, &FountainTextEditor::cursorChanged, this, &WriteView::handleCursorChange);
+    if (!m_model)
+        return;
+    connect(zoomOut, &QToolButton::clicked, m_model, &EditorViewModel::zoomOut);
+    connect(zoomIn, &QToolButton::clicked, m_model, &EditorViewModel::zoomIn);
+    connect(reset, &QToolButton::clicked, m_model, [this] { m_model->setZoom(100); });
+    connect(m_zoomPicker, &QComboBox::activated, this, [this](int index) {
+        m_model->setZoom(m_zoomPicker->itemData(index).toInt());
+    });
+    connect(m_model, &EditorViewModel::zoomChanged, this, &WriteView::applyZoom);
+    connect(m_model, &EditorViewModel::prefersDarkModeChanged, this, &WriteView::applyAppearance);
+    connect(m_model, &EditorViewModel::activeSceneIndexChanged, this, &WriteView::scrollToActiveScene);
+    connect(m_model, &EditorViewModel::pendingNavigatorScrollChanged, this, &WriteView::consumeNavigatorScroll);
+    applyZoom();
+    applyAppearance();
+}
+
+void WriteView::setText(const QString &text)
+{
+    m_editor->setText(text);
+}
+
+void WriteView::setSceneBoundaries(const std::vector<qsizetype> &boundaries)
+{
+    if (boundaries == m_sceneBoundaries)
+        return;
+    m_sceneBoundaries = boundaries;
+    if (m_model && m_model->cursorLocation())
+        updateCursorScene(*m_model->cursorLocation());
+}
+
+void WriteView::setEditable(bool editable)
+{
+    m_editor->setEditable(editable);
+}
+
+void WriteView::setFormatRouter(FormatRouter *router)
+{
+    m_editor->setFormatRouter(router);
+}
+
+void WriteView::setAppearance(AppTheme theme, bool systemIsDark)
+{
+    m_theme = theme;
+    m_systemIsDark = systemIsDark;
+    applyAppearance();
+}
+
+void WriteView::applyZoom()
+{
+    const int zoom = m_model ? m_model->zoom() : 100;
+    m_zoomPicker->setCurrentIndex(m_zoomPicker->findData(zoom));
+    m_editor->setFontSize(fontSizeForZoom(zoom));
+}
+
+void WriteView::applyAppearance()
+{
+    m_editor->setDarkMode(editorIsDark(m_theme, m_model && m_model->prefersDarkMode(), m_systemIsDark));
+}
+
+void WriteView::handleCursorChange(qsizetype location)
+{
+    if (!m_model)
+        return;
+    m_model->setCursorLocation(location);
+    updateCursorScene(location);
+}
+
+void WriteView::updateCursorScene(qsizetype location)
+{
+    if (!m_model || m_sceneBoundaries.empty())
+        return;
+    m_model->setCursorSceneIndex(CursorSceneLocator::sceneIndex(location, m_sceneBoundaries));
+}
+
+void WriteView::scrollToActiveScene(int sceneIndex)
+{
+    int position = 0;
+    for (const FountainElement &element : m_parsed.elements) {
+        if (element.type != FountainElementType::sceneHeading)
+            continue;
+        if (position++ != sceneIndex)
+            continue;
+        if (element.sourceRange)
+            setScrollTarget({element.sourceRange->start, element.sourceRange->length()});
+        return;
+    }
+}
+
+void WriteView::consumeNavigatorScroll(std::optional<TextRange> request)
+{
+    if (!request)
+        return;
+    setScrollTarget(*request);
+    QTimer::singleShot(0, this, [this] {
+        if (m_model)
+            m_model->setPendingNavigatorScroll(std::nullopt);
+    });
+}
+
+void WriteView::setScrollTarget(const TextRange &range)
+{
+    m_scrollTarget = range;
+    m_editor->scrollToRange(range);
+    // The request is carried out once; it clears after the current turn of the event loop.
+    QTimer::singleShot(0, this, [this] { m_scrollTarget.reset(); });
+}
+
+} // namespace tolvex

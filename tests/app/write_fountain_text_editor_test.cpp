@@ -1,0 +1,266 @@
+// The screenplay editor driven with keys and clicks: Tab and Return rules, writes back to the
+// document, caret reports, outside text, scroll requests and the page it is drawn on.
+#include "app/write/fountain_text_editor.h"
+
+#include "app/write/page_container_view.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+TEST(FountainTextEditorRulesTest, TabCyclesANameThroughItsForms)
+{
+    struct Case
+    {
+        QString line;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {u"mary"_qs, u"MARY"_qs},
+        {u"MARY"_qs, u"(mary)"_qs},
+        {u"(mary)"_qs, u"(MARY)"_qs},
+        {u"(MARY)"_qs, u"MARY"_qs},
+        {u"  mary  "_qs, u"  MARY  "_qs},
+        {u"  MARY "_qs, u"(mary)"_qs},
+        {u""_qs, std::nullopt},
+        {u" \t "_qs, std::nullopt},
+        {u"1234"_qs, u"1234"_qs},
+        {u"("_qs, u"("_qs},
+        {u"straße"_qs, u"STRASSE"_qs},
+        // An unclosed parenthetical keeps its last letter.
+        {u"(MARY"_qs, u"MARY"_qs},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FountainTextEditor::tabRewrite(c.line), c.expected) << c.line.toStdString();
+}
+
+TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedByText)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        TextRange selection;
+        bool expected;
+    };
+    const QString script = u"INT. HOUSE - DAY\nShe waits."_qs;
+    const std::vector<Case> cases{
+        {"end of a heading before an action line", script, {16, 0}, true},
+        {"heading as the last line", u"EXT. ROAD - NIGHT"_qs, {17, 0}, true},
+        {"a selection", script, {10, 6}, false},
+        {"middle of the heading", script, {8, 0}, false},
+        {"after a non-heading line", script, {27, 0}, false},
+        {"blank line already follows", u"INT. HOUSE - DAY\n\nShe waits."_qs, {16, 0}, false},
+        {"the heading's line break ends the text", u"INT. HOUSE - DAY\n"_qs, {16, 0}, false},
+        {"lower-case heading", u"int. house - day\nShe waits."_qs, {16, 0}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FountainTextEditor::returnAddsBlankLine(c.text, c.selection), c.expected) << c.name;
+}
+
+class FountainTextEditorTest : public ::testing::Test
+{
+protected:
+    void open(const QString &text)
+    {
+        editor = std::make_unique<FountainTextEditor>(text, 14, false);
+        editor->resize(800, 600);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        edits = std::make_unique<QSignalSpy>(editor.get(), &FountainTextEditor::textEdited);
+        carets = std::make_unique<QSignalSpy>(editor.get(), &FountainTextEditor::cursorChanged);
+    }
+    void placeCaret(int position)
+    {
+        QTextCursor cursor = editor->textView()->textCursor();
+        cursor.setPosition(position);
+        editor->textView()->setTextCursor(cursor);
+    }
+    [[nodiscard]] int caret() const { return editor->textView()->textCursor().position(); }
+    void press(Qt::Key key) { QTest::keyClick(editor->textView(), key); }
+
+    std::unique_ptr<FountainTextEditor> editor;
+    std::unique_ptr<QSignalSpy> edits;
+    std::unique_ptr<QSignalSpy> carets;
+};
+
+TEST_F(FountainTextEditorTest, TypingWritesTheWholeTextAndRestylesAfterThePause)
+{
+    open(u"INT. HOUSE - DAY\n"_qs);
+    placeCaret(17);
+    QTest::keyClicks(editor->textView(), u"Hi **you**"_qs);
+    ASSERT_FALSE(edits->isEmpty());
+    EXPECT_EQ(edits->last().at(0).toString(), u"INT. HOUSE - DAY\nHi **you**"_qs);
+    EXPECT_EQ(edits->count(), 10) << "one write per keystroke";
+    EXPECT_TRUE(editor->hasPendingRestyle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 2000));
+
+    // The caret sits after the run, so its markers show; moving away hides them.
+    EXPECT_TRUE(editor->glyphHider().hiddenRanges().empty());
+    placeCaret(0);
+    EXPECT_EQ(editor->glyphHider().hiddenRanges(), (std::vector<TextRange>{{20, 2}, {25, 2}}));
+    QTextCursor probe(editor->textView()->document());
+    probe.setPosition(24);
+    EXPECT_GE(probe.charFormat().fontWeight(), QFont::DemiBold);
+    probe.setPosition(19);
+    EXPECT_LT(probe.charFormat().fontWeight(), QFont::DemiBold) << "the new line is not part of the heading";
+}
+
+TEST_F(FountainTextEditorTest, TabRewritesOnlyTheCaretsLineAndNeverInsertsATab)
+{
+    open(u"INT. HOUSE - DAY\n\nmary\nHello.\n\n42\n\n"_qs);
+    placeCaret(20);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\nMARY\nHello.\n\n42\n\n"_qs);
+    EXPECT_EQ(edits->count(), 1);
+    EXPECT_EQ(caret(), 22);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\n(mary)\nHello.\n\n42\n\n"_qs);
+    EXPECT_FALSE(editor->hasPendingRestyle()) << "a Tab restyles at once";
+
+    placeCaret(33);   // the line "42"
+    press(Qt::Key_Tab);
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\n(mary)\nHello.\n\n42\n\n"_qs);
+    EXPECT_EQ(caret(), 35) << "digits stay, the caret goes to the line's end";
+    placeCaret(36);   // an empty line
+    const int before = edits->count();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(edits->count(), before);
+    EXPECT_FALSE(editor->text().contains(u'\t'));
+}
+
+TEST_F(FountainTextEditorTest, ReturnAfterAHeadingLeavesABlankLine)
+{
+    open(u"INT. HOUSE - DAY\nShe waits."_qs);
+    placeCaret(16);
+    press(Qt::Key_Return);
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\n\nShe waits."_qs);
+    EXPECT_EQ(caret(), 18);
+    EXPECT_EQ(edits->last().at(0).toString(), editor->text());
+
+    placeCaret(int(editor->text().size()));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(editor->text().endsWith(u"waits.\n"_qs)) << "after an action line Return is a single break";
+}
+
+TEST_F(FountainTextEditorTest, ClicksAreReportedButTheEditorsOwnMovesAreNot)
+{
+    open(u"INT. HOUSE - DAY\n\nShe waits by the door."_qs);
+    editor->setText(u"INT. HOUSE - DAY\n\nShe waits."_qs);
+    placeCaret(3);
+    EXPECT_TRUE(carets->isEmpty());
+
+    QTextCursor target(editor->textView()->document());
+    target.setPosition(20);
+    const QPoint point = editor->textView()->cursorRect(target).center();
+    QTest::mouseClick(editor->textView()->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_FALSE(carets->isEmpty());
+    EXPECT_EQ(carets->last().at(0).value<qsizetype>(), caret());
+    EXPECT_NEAR(caret(), 20, 1);
+
+    press(Qt::Key_Right);
+    EXPECT_EQ(carets->last().at(0).value<qsizetype>(), caret());
+}
+
+TEST_F(FountainTextEditorTest, TextFromOutsideKeepsOnlyTheCaretClampedToTheNewEnd)
+{
+    open(u"A long first version of the text."_qs);
+    placeCaret(30);
+    editor->setText(u"Short."_qs);
+    EXPECT_EQ(editor->text(), u"Short."_qs);
+    EXPECT_EQ(caret(), 6);
+    EXPECT_TRUE(edits->isEmpty()) << "outside text is not written back";
+
+    QTextCursor selection = editor->textView()->textCursor();
+    selection.setPosition(1);
+    selection.setPosition(4, QTextCursor::KeepAnchor);
+    editor->textView()->setTextCursor(selection);
+    editor->setText(u"Shorter."_qs);
+    EXPECT_EQ(caret(), 1);
+    EXPECT_FALSE(editor->textView()->textCursor().hasSelection());
+}
+
+TEST_F(FountainTextEditorTest, ScrollRequestsBringTheRangeNearTheTopAndClamp)
+{
+    QString script;
+    for (int scene = 0; scene < 60; ++scene)
+        script += u"INT. ROOM %1 - DAY\n\nAction line.\n\n"_qs.arg(scene);
+    open(script);
+    const int target = int(script.indexOf(u"INT. ROOM 30"));
+    editor->scrollToRange({target, 10});
+    EXPECT_EQ(caret(), target);
+    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+    QTextCursor heading(editor->textView()->document());
+    heading.setPosition(target);
+    const int headingTop = editor->textView()->viewport()->mapTo(editor->pageContainer(),
+                                                                 editor->textView()->cursorRect(heading).topLeft()).y();
+    EXPECT_EQ(bar->value(), headingTop - 20);
+
+    editor->scrollToRange({int(script.size()) + 500, 3});
+    EXPECT_EQ(caret(), script.size());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(carets->isEmpty());
+}
+
+TEST_F(FountainTextEditorTest, ReadOnlyEditorTakesNoTabOrReturn)
+{
+    open(u"mary\nINT. HOUSE - DAY\nx"_qs);
+    editor->setEditable(false);
+    placeCaret(2);
+    press(Qt::Key_Tab);
+    placeCaret(21);
+    press(Qt::Key_Return);
+    EXPECT_EQ(editor->text(), u"mary\nINT. HOUSE - DAY\nx"_qs);
+    EXPECT_TRUE(edits->isEmpty());
+}
+
+TEST_F(FountainTextEditorTest, FontSizeSetsThePageWidthAndTheContainerFollowsTheText)
+{
+    open(u"Short."_qs);
+    EXPECT_EQ(editor->textView()->width(), 504);
+    editor->setFontSize(21);
+    EXPECT_EQ(editor->textView()->width(), 756);
+    EXPECT_EQ(editor->containerWidth(), 756);
+
+    editor->setFontSize(14);
+    const int before = editor->pageContainer()->height();
+    placeCaret(6);
+    QTest::keyClicks(editor->textView(), QString(120, u'w'));
+    EXPECT_GT(editor->pageContainer()->height(), before) << "a wrapped line makes the page taller";
+    EXPECT_EQ(editor->pageContainer()->height(), editor->textView()->height());
+    for (int i = 0; i < 120; ++i)
+        press(Qt::Key_Backspace);
+    EXPECT_EQ(editor->pageContainer()->height(), before);
+}
+
+TEST(PageContainerViewTest, CentresThePageAndPinsANarrowAreaToTheLeft)
+{
+    struct Case
+    {
+        int container;
+        int page;
+        int x;
+    };
+    for (const Case &c : std::vector<Case>{{1000, 504, 248}, {504, 504, 0}, {300, 504, 0}, {505, 504, 0}})
+        EXPECT_EQ(PageContainerView::centredX(c.container, c.page), c.x) << c.container << " " << c.page;
+
+    PageContainerView container;
+    auto *page = new QTextEdit;
+    page->setFixedSize(400, 300);
+    container.setPageView(page);
+    container.show();
+    container.resize(600, 300);
+    EXPECT_EQ(page->x(), 100);
+    container.resize(1000, 300);
+    EXPECT_EQ(page->x(), 300) << "widening moves the page to the new centre at once";
+}
+
+} // namespace
+} // namespace tolvex

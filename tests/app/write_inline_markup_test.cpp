@@ -1,0 +1,115 @@
+// Emphasis, note and boneyard runs, and which markers hide for a selection.
+#include "app/write/inline_markup.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+using Kind = InlineMarkupRun::Kind;
+
+struct RunSummary
+{
+    Kind kind;
+    QString content;
+    qsizetype location;
+    friend bool operator==(const RunSummary &, const RunSummary &) = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const RunSummary &run)
+{
+    return out << int(run.kind) << ":" << run.content.toStdString() << "@" << run.location;
+}
+
+std::vector<RunSummary> summaries(const QString &text)
+{
+    std::vector<RunSummary> result;
+    for (const InlineMarkupRun &run : InlineMarkupRun::find(text))
+        result.push_back({run.kind, text.mid(run.contentRange.location, run.contentRange.length), run.runRange.location});
+    return result;
+}
+
+TEST(InlineMarkupRunTest, FindsEmphasisRunsInAcceptanceOrder)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        std::vector<RunSummary> expected;
+    };
+    const std::vector<Case> cases{
+        {"plain text", u"no markup here"_qs, {}},
+        {"unclosed bold", u"an **open run"_qs, {}},
+        {"bold is never italic", u"**bold**"_qs, {{Kind::bold, u"bold"_qs, 0}}},
+        {"underscores inside a word", u"a_b_c"_qs, {{Kind::underline, u"b"_qs, 1}}},
+        {"kinds listed in pattern order", u"+hi+ ~~gone~~ _u_ *i* **b**"_qs,
+         {{Kind::bold, u"b"_qs, 22}, {Kind::italic, u"i"_qs, 18}, {Kind::underline, u"u"_qs, 14},
+          {Kind::strikethrough, u"gone"_qs, 5}, {Kind::highlight, u"hi"_qs, 0}}},
+        {"italic wins over an overlapping underline", u"*a _b* c_"_qs, {{Kind::italic, u"a _b"_qs, 0}}},
+        {"emphasis never crosses a line break", u"*one\ntwo*"_qs, {}},
+        {"empty emphasis is no run", u"**** and __"_qs, {}},
+        {"emphasis inside a note is found", u"[[a **b** c]]"_qs, {{Kind::bold, u"b"_qs, 4}}},
+        {"emphasis over a note marker is dropped", u"*x [[y* z]]"_qs, {}},
+        {"triple stars give a bold run inside the outer stars", u"***both***"_qs, {{Kind::bold, u"both"_qs, 1}}},
+        {"surrogate pairs count as two units", u"\U0001F600 *go*"_qs, {{Kind::italic, u"go"_qs, 3}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(summaries(c.text), c.expected) << c.name;
+}
+
+TEST(InlineMarkupRunTest, MarkerAndContentRangesTileTheRun)
+{
+    const QString text = u"say **loud** ~~no~~"_qs;
+    for (const InlineMarkupRun &run : InlineMarkupRun::find(text)) {
+        const qsizetype marker = markerLength(run.kind);
+        EXPECT_EQ(run.openMarkerRange, (TextRange{run.runRange.location, marker}));
+        EXPECT_EQ(run.contentRange, (TextRange{run.runRange.location + marker, run.runRange.length - 2 * marker}));
+        EXPECT_EQ(run.closeMarkerRange, (TextRange{run.runRange.end() - marker, marker}));
+    }
+}
+
+TEST(InlineZoneRunTest, FindsNotesFirstThenBoneyardAcrossLines)
+{
+    const QString text = u"/* cut\nthis */ keep [[]] and [[a\nnote]]"_qs;
+    const std::vector<InlineZoneRun> zones = InlineZoneRun::find(text);
+    ASSERT_EQ(zones.size(), 3u);
+    EXPECT_EQ(zones[0].kind, InlineZoneRun::Kind::note);
+    EXPECT_EQ(zones[0].runRange, (TextRange{20, 4}));
+    EXPECT_EQ(zones[0].contentRange, (TextRange{22, 0}));
+    EXPECT_EQ(zones[1].kind, InlineZoneRun::Kind::note);
+    EXPECT_EQ(text.mid(zones[1].contentRange.location, zones[1].contentRange.length), u"a\nnote"_qs);
+    EXPECT_EQ(zones[2].kind, InlineZoneRun::Kind::boneyard);
+    EXPECT_EQ(zones[2].runRange, (TextRange{0, 14}));
+    EXPECT_EQ(zones[2].closeMarkerRange, (TextRange{12, 2}));
+}
+
+TEST(InlineMarkupTest, HidesMarkersOfRunsTheSelectionDoesNotTouch)
+{
+    // "ab **bold** cd": the bold run spans 3..11.
+    const QString text = u"ab **bold** cd"_qs;
+    const std::vector<InlineMarkupRun> runs = InlineMarkupRun::find(text);
+    const std::vector<TextRange> hidden{{3, 2}, {9, 2}};
+    struct Case
+    {
+        const char *name;
+        TextRange selection;
+        bool hides;
+    };
+    const std::vector<Case> cases{
+        {"caret at the text start", {0, 0}, true},
+        {"caret right before the opening marker", {3, 0}, false},
+        {"caret inside the content", {6, 0}, false},
+        {"caret right after the closing marker", {11, 0}, false},
+        {"caret one further", {12, 0}, true},
+        {"selection reaching into the run", {0, 4}, false},
+        {"selection ending just before the run", {0, 2}, true},
+    };
+    for (const Case &c : cases) {
+        const auto expected = c.hides ? hidden : std::vector<TextRange>{};
+        EXPECT_EQ(InlineMarkup::hiddenMarkerRanges(runs, c.selection), expected) << c.name;
+    }
+    EXPECT_TRUE(InlineMarkup::hiddenMarkerRanges({}, {0, 0}).empty());
+}
+
+} // namespace
+} // namespace tolvex
