@@ -1,0 +1,189 @@
+#include "app/shell/app_delegate.h"
+
+#include "app/document/document.h"
+#include "app/shell/menu_commands.h"
+#include "app/shell/start_window.h"
+#include "app/window/document_window.h"
+#include "document/tolvex_document.h"
+
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+class LaunchTest : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        QList<QPointer<DocumentWindow>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DocumentWindow *>(widget))
+                windows << window;
+        }
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    /// A saved native document at `name` in the scratch folder.
+    QString savedDocument(const QString &name)
+    {
+        const QString path = QDir(scratch.path()).filePath(name);
+        TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n")).save(path);
+        return path;
+    }
+
+    AppDelegate delegate{prompts};
+};
+
+TEST_F(LaunchTest, SettlingShowsTheStartWindowByDefaultAndOpensTheGate)
+{
+    delegate.finishLaunching();
+    EXPECT_FALSE(delegate.launchState().launchCompleted);
+    QTest::qWait(AppDelegate::settleDelayMilliseconds + 100);
+
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+    EXPECT_EQ(delegate.startWindow()->windowTitle(), QStringLiteral("Start"));
+    EXPECT_TRUE(delegate.launchState().launchCompleted);
+    EXPECT_TRUE(delegate.controller().documents().isEmpty());
+}
+
+TEST_F(LaunchTest, WithoutTheStartWindowTheNewestExistingRecentDocumentReopens)
+{
+    const QString older = savedDocument(QStringLiteral("Older.qndl"));
+    const QString deleted = savedDocument(QStringLiteral("Deleted.qndl"));
+    delegate.controller().noteNewRecentDocument(older);
+    delegate.controller().noteNewRecentDocument(deleted);
+    QDir(deleted).removeRecursively();
+    QSettings().setValue(QLatin1String(StartWindow::showOnLaunchKey), false);
+
+    delegate.settleLaunch();
+
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_EQ(delegate.controller().documents()[0]->displayName(), QStringLiteral("Older"));
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+    ASSERT_EQ(delegate.windowsOf(delegate.controller().documents()[0]).size(), 1);
+    EXPECT_EQ(delegate.windowsOf(delegate.controller().documents()[0])[0]->frameAutosaveName(),
+              QStringLiteral("Tolvex-Document-") + QFileInfo(older).canonicalFilePath());
+}
+
+TEST_F(LaunchTest, WithoutTheStartWindowOrAnyRecentDocumentOneUntitledOpens)
+{
+    QSettings().setValue(QLatin1String(StartWindow::showOnLaunchKey), false);
+    delegate.settleLaunch();
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_TRUE(delegate.controller().documents()[0]->isUntitled());
+}
+
+TEST_F(LaunchTest, FilesHandedOverAtLaunchReplaceTheStartWindow)
+{
+    const QString first = writeFile(QStringLiteral("A.fountain"), "INT. ONE - DAY\n");
+    const QString broken = writeFile(QStringLiteral("B.fdx"), "<broken");
+    const QString native = savedDocument(QStringLiteral("C.qndl"));
+    delegate.finishLaunching();
+
+    delegate.open({first, broken, native});
+    QTest::qWait(AppDelegate::settleDelayMilliseconds + 100);
+
+    EXPECT_EQ(delegate.controller().documents().size(), 2);
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.launchState().fileOpenedAtLaunch);
+}
+
+TEST_F(LaunchTest, StartCommandBringsTheOneStartWindowForwardAndADocumentClosesIt)
+{
+    delegate.finishLaunching();
+    postMenuCommand(QLatin1String(Commands::showWelcomeWindow));
+    QPointer<StartWindow> shown = delegate.startWindow();
+    ASSERT_NE(shown, nullptr);
+    postMenuCommand(QLatin1String(Commands::showWelcomeWindow));
+    EXPECT_EQ(delegate.startWindow(), shown.data());
+
+    delegate.controller().newDocument();
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, StartWindowNewButtonOpensADocumentAndCloses)
+{
+    delegate.finishLaunching();
+    delegate.showStartWindow();
+    auto *newButton = delegate.startWindow()->findChild<QPushButton *>(QStringLiteral("newButton"));
+    ASSERT_NE(newButton, nullptr);
+    newButton->click();
+    EXPECT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, CancelledOpenFromTheStartWindowKeepsItOpen)
+{
+    delegate.showStartWindow();
+    delegate.startWindow()->openDocument();
+    EXPECT_EQ(prompts.openPanelTitles, QStringList{QStringLiteral("Open")});
+    EXPECT_NE(delegate.startWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, SampleFromTheStartWindowOpensSampleFeature)
+{
+    delegate.showStartWindow();
+    delegate.startWindow()->openSample();
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_EQ(delegate.controller().documents()[0]->displayName(), QStringLiteral("Sample Feature"));
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, RecentListShowsTheFirstEightThatStillExistWithoutExtension)
+{
+    QStringList saved;
+    for (int i = 0; i < 12; ++i)
+        saved << savedDocument(QStringLiteral("Act %1.qndl").arg(i));
+    for (const QString &path : saved)
+        delegate.controller().noteNewRecentDocument(path);
+    QDir(saved[11]).removeRecursively();   // the newest is gone
+
+    StartWindow window(delegate.controller(), [] {});
+    const QStringList listed = window.recentPaths();
+    ASSERT_EQ(listed.size(), DocumentController::maximumRecentDocuments - 1);
+    EXPECT_EQ(StartWindow::recentTitle(listed.first()), QStringLiteral("Act 10"));
+    EXPECT_EQ(window.findChildren<QPushButton *>(QStringLiteral("recentRow")).size(), StartWindow::maximumRecentRows);
+}
+
+TEST_F(LaunchTest, NoRecentDocumentsHidesTheRecentSection)
+{
+    StartWindow window(delegate.controller(), [] {});
+    window.show();
+    EXPECT_TRUE(window.recentPaths().isEmpty());
+    EXPECT_TRUE(window.findChildren<QPushButton *>(QStringLiteral("recentRow")).isEmpty());
+}
+
+TEST_F(LaunchTest, ShowOnLaunchSwitchIsStoredAtOnce)
+{
+    StartWindow window(delegate.controller(), [] {});
+    auto *box = window.findChild<QCheckBox *>(QStringLiteral("showOnLaunch"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    box->click();
+    EXPECT_FALSE(QSettings().value(QLatin1String(StartWindow::showOnLaunchKey)).toBool());
+}
+
+TEST_F(LaunchTest, DroppedFilesAreEachOpened)
+{
+    const QString first = writeFile(QStringLiteral("One.fountain"), "INT. ONE - DAY\n");
+    const QString second = writeFile(QStringLiteral("Two.fountain"), "INT. TWO - DAY\n");
+    int actions = 0;
+    StartWindow window(delegate.controller(), [&actions] { ++actions; });
+    window.openDropped({first, second});
+    EXPECT_EQ(delegate.controller().documents().size(), 2);
+    EXPECT_EQ(actions, 2);
+}
+
+} // namespace
+} // namespace tolvex
