@@ -4,6 +4,8 @@
 #include "casting/cast_report_column.h"
 #include "core/cast_grouping.h"
 
+#include <QHash>
+
 namespace tolvex::CastCreativeReportExporter {
 
 void appendRoleLines(const CastBreakdownRow &row, QStringList &lines)

@@ -4,6 +4,7 @@
 #include "core/fountain_inline_formatter.h"
 #include "core/text.h"
 #include "production/csv_text.h"
+#include "production/page_eighths.h"
 
 #include <QCollator>
 
@@ -19,12 +20,7 @@ struct SortableRow
     qint64 sortCount = 0;
 };
 
-QString pages(qint64 eighths)
-{
-    CastBreakdownRow measure;
-    measure.pageEighths = eighths;
-    return CastBreakdownRowBuilder::pagesText(measure);
-}
+QString pages(qint64 eighths) { return PageEighthsCalculator::displayString(int(eighths)); }
 
 QString bullet(const QString &label, const QString &value)
 {

@@ -13,8 +13,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <memory>
 
@@ -207,6 +209,25 @@ QString KokoroAssetDownloader::downloadAll(KokoroAssetManifest::Platform platfor
     if (marker.open(QIODevice::WriteOnly))
         (void)marker.commit();
     return versionDirectory;
+}
+
+QFuture<QString> KokoroAssetDownloader::downloadAllInBackground(KokoroAssetManifest::Platform platform,
+                                                                Progress progress) const
+{
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> future = promise->future();
+    promise->start();
+    QThread *thread = QThread::create([downloader = *this, platform, progress = std::move(progress), promise] {
+        try {
+            promise->addResult(downloader.downloadAll(platform, progress));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return future;
 }
 
 } // namespace tolvex

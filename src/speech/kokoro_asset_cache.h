@@ -4,6 +4,7 @@
 
 #include "speech/kokoro_asset_manifest.h"
 
+#include <QFuture>
 #include <QString>
 #include <QUrl>
 
@@ -95,6 +96,11 @@ public:
     /// completed share of the manifest's bytes after each file. Returns the version directory.
     /// Throws TransferError (manifest transfer), DownloadError, or FileSystemError.
     [[nodiscard]] QString downloadAll(KokoroAssetManifest::Platform platform, const Progress &progress = {}) const;
+
+    /// downloadAll on a thread of its own. The progress callback runs on that thread; the future
+    /// holds the version directory or rethrows the failure from result().
+    [[nodiscard]] QFuture<QString> downloadAllInBackground(KokoroAssetManifest::Platform platform,
+                                                           Progress progress = {}) const;
 
     /// True when the file's SHA-256 equals the expected hexadecimal digest in either case; false
     /// for a file that cannot be read.

@@ -7,13 +7,18 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <sys/time.h>
 
@@ -211,6 +216,38 @@ TEST_F(KokoroAssetDownloaderTest, FileAddressesLieInTheVersionFolderBesideTheMan
               QUrl("https://assets.example/kokoro/release/voices/af_heart.bin"));
     EXPECT_EQ(downloader.fileURL("v 1", "a#b.bin").toString(QUrl::FullyEncoded),
               "https://assets.example/kokoro/v%201/a%23b.bin");
+}
+
+TEST_F(KokoroAssetDownloaderTest, BackgroundDownloadReportsFromItsOwnThread)
+{
+    KokoroAssetDownloader downloader(server.url("/kokoro/manifest.json"), KokoroAssetCache(cacheDir.path()));
+    QThread *const mainThread = QThread::currentThread();
+    std::atomic<int> reportsOnMainThread = 0;
+    std::atomic<int> reports = 0;
+    QFuture<QString> future = downloader.downloadAllInBackground(KokoroAssetManifest::Platform::macOS, [&](double) {
+        ++reports;
+        if (QThread::currentThread() == mainThread)
+            ++reportsOnMainThread;
+    });
+    // The server answers on this thread, so wait with its events flowing.
+    QFutureWatcher<QString> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    EXPECT_EQ(future.result(), cacheDir.filePath("release"));
+    EXPECT_EQ(reports, 5);
+    EXPECT_EQ(reportsOnMainThread, 0);
+
+    server.serve("/kokoro/manifest.json", "not a manifest");
+    QFuture<QString> failing = KokoroAssetDownloader(server.url("/kokoro/manifest.json"),
+                                                     KokoroAssetCache(cacheDir.path()))
+                                   .downloadAllInBackground(KokoroAssetManifest::Platform::macOS);
+    watcher.setFuture(failing);
+    if (!failing.isFinished())
+        loop.exec();
+    EXPECT_THROW((void)failing.result(), DownloadError);
 }
 
 TEST(KokoroAssetCache, NewestCompleteVisibleVersionIsInstalled)
