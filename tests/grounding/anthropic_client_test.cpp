@@ -9,6 +9,9 @@
 
 #include <QJsonArray>
 
+#include <chrono>
+#include <thread>
+
 using namespace tolvex;
 using Case = ClaudeBackendError::Case;
 
@@ -140,6 +143,27 @@ TEST(AnthropicClient, TransportFailureIsANetworkError)
     EXPECT_FALSE(error.message().isEmpty());
 }
 
+TEST(AnthropicClient, CancellingEndsTheTransferAsANetworkError)
+{
+    LocalHttpServer server;
+    server.holdReplies = true;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const AnthropicClient client{QStringLiteral("k"), server.url(), cancel};
+    std::thread canceller([cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel->store(true);
+    });
+    const ClaudeBackendError stalled = failureOf([&] { client.ping(ClaudeModel::sonnet); });
+    canceller.join();
+    EXPECT_EQ(stalled, ClaudeBackendError::network(QStringLiteral("The request was cancelled.")));
+    EXPECT_EQ(server.requests.size(), 1u);
+
+    // Already cancelled: nothing is sent.
+    EXPECT_EQ(failureOf([&] { client.ping(ClaudeModel::sonnet); }),
+              ClaudeBackendError::network(QStringLiteral("The request was cancelled.")));
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
 TEST(AnthropicClient, AnswerIsTheFirstTextBlock)
 {
     const struct
@@ -158,6 +182,10 @@ TEST(AnthropicClient, AnswerIsTheFirstTextBlock)
          std::nullopt, ClaudeBackendError::emptyResponse()},
         {"text block without text", messagesReply({QJsonObject{{"type", "text"}}}), std::nullopt,
          ClaudeBackendError::emptyResponse()},
+        {"null text", messagesReply({QJsonObject{{"type", "text"}, {"text", QJsonValue::Null}}}), std::nullopt,
+         ClaudeBackendError::emptyResponse()},
+        {"number as text", messagesReply({QJsonObject{{"type", "text"}, {"text", 3}}}), std::nullopt,
+         ClaudeBackendError::decodingFailed(QStringLiteral("response envelope"))},
         {"no text block", messagesReply({QJsonObject{{"type", "tool_use"}}}), std::nullopt,
          ClaudeBackendError::emptyResponse()},
         {"not JSON", QByteArrayLiteral("oops"), std::nullopt,
