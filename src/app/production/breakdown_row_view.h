@@ -2,6 +2,7 @@
 // card the scene's cast and department chips and its shots button.
 #pragma once
 
+#include "app/production/shot_editor_sheet.h"
 #include "app/shell/app_theme.h"
 #include "production/breakdown_override_data.h"
 #include "production/scene_breakdown.h"
@@ -18,7 +19,6 @@ class QPushButton;
 namespace tolvex {
 
 class ChipGroupView;
-class ShotEditorSheet;
 
 /// The row edits nothing itself: chip edits go up as corrections with exactly one field present
 /// (the whole cast, or the scene's whole element map with the edited category replaced), and

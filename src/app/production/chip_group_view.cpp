@@ -146,7 +146,7 @@ QString ChipGroupView::addPlaceholder() const
 
 void ChipGroupView::commitDraft()
 {
-    const QString entry = trimmed(m_addField->text());
+    const QString entry = text::trimmed(m_addField->text());
     m_addField->clear();
     m_isAdding = false;
     showAddState();
