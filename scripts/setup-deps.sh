@@ -13,7 +13,7 @@ packages=(
   libpoppler-qt6-dev poppler-utils libqpdf-dev
   fonts-courier-prime fontconfig
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  libespeak-ng-dev espeak-ng python3
+  libespeak-ng-dev espeak-ng python3 qt6-multimedia-dev
 )
 
 missing=()

@@ -84,6 +84,11 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
     // A POST carrying the key is never sent on to another address.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
+    const auto cancelled = [this] { return cancellation && cancellation->load(); };
+    const QString cancelledText = QStringLiteral("The request was cancelled.");
+    if (cancelled())
+        throw ClaudeBackendError::network(cancelledText);
+
     // One manager per request, owned by the calling thread: the client keeps no state and any
     // number of requests may be in flight on different threads.
     QNetworkAccessManager manager;
@@ -98,9 +103,21 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutSeconds * 1000);
+    // The flag is polled: the thread that sets it has no event loop of ours to post into.
+    QTimer cancelPoll;
+    bool wasCancelled = false;
+    QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
+        if (cancelled()) {
+            wasCancelled = true;
+            reply->abort();
+        }
+    });
+    if (cancellation)
+        cancelPoll.start(50);
     if (!reply->isFinished())
         loop.exec();
     timer.stop();
+    cancelPoll.stop();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray replyBody = reply->readAll();
@@ -108,6 +125,8 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
     const bool transportFailed = reply->error() != QNetworkReply::NoError && !statusAttribute.isValid();
     reply->deleteLater();
 
+    if (wasCancelled)
+        throw ClaudeBackendError::network(cancelledText);
     if (timedOut)
         throw ClaudeBackendError::network(QStringLiteral("The request timed out after %1 seconds.").arg(timeoutSeconds));
     if (transportFailed)

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -104,9 +106,17 @@ struct AnthropicClient
         [[nodiscard]] QJsonObject toJson() const;
     };
 
+    AnthropicClient() = default;
+    explicit AnthropicClient(QString key, QUrl base = defaultBaseURL(),
+                             std::shared_ptr<const std::atomic<bool>> cancel = {})
+        : apiKey(std::move(key)), baseURL(std::move(base)), cancellation(std::move(cancel)) {}
+
     QString apiKey;
     /// The service's address; the public HTTPS API unless a caller points it elsewhere.
     QUrl baseURL = defaultBaseURL();
+    /// Set by the caller (from any thread) to end a transfer under way; the request then fails
+    /// as a network error. Unset: the request runs to its end or its time-out.
+    std::shared_ptr<const std::atomic<bool>> cancellation;
 
     [[nodiscard]] static QUrl defaultBaseURL();
     [[nodiscard]] static QString apiVersion() { return QStringLiteral("2023-06-01"); }

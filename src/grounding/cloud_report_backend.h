@@ -10,8 +10,10 @@ namespace tolvex {
 class CloudReportBackend final : public ReportBackend
 {
 public:
-    CloudReportBackend(QString apiKey, ClaudeModel model, QUrl baseURL = AnthropicClient::defaultBaseURL())
-        : m_apiKey(std::move(apiKey)), m_model(model), m_baseURL(std::move(baseURL)) {}
+    CloudReportBackend(QString apiKey, ClaudeModel model, QUrl baseURL = AnthropicClient::defaultBaseURL(),
+                       std::shared_ptr<const std::atomic<bool>> cancellation = {})
+        : m_apiKey(std::move(apiKey)), m_model(model), m_baseURL(std::move(baseURL)),
+          m_cancellation(std::move(cancellation)) {}
 
     /// The grounding (with the screenplay, no saved reports) as a cache-marked block and the
     /// instruction as the question; 2048 output tokens. Throws ClaudeBackendError.
@@ -22,6 +24,7 @@ private:
     QString m_apiKey;
     ClaudeModel m_model;
     QUrl m_baseURL;
+    std::shared_ptr<const std::atomic<bool>> m_cancellation;
 };
 
 } // namespace tolvex

@@ -291,7 +291,7 @@ QList<DrawItem> overallPage(int pageIndex, QList<FieldRect> &fields)
     return draw;
 }
 
-QPDFObjectHandle name(const char *text)
+QPDFObjectHandle pdfName(const char *text)
 {
     return QPDFObjectHandle::newName(text);
 }
@@ -302,9 +302,9 @@ QPDFObjectHandle textFieldWidget(const FieldRect &field, const QPDFObjectHandle 
     const QRectF &r = field.rect;
     const double bottom = kPageHeight - r.bottom();
     QPDFObjectHandle widget = QPDFObjectHandle::newDictionary();
-    widget.replaceKey("/Type", name("/Annot"));
-    widget.replaceKey("/Subtype", name("/Widget"));
-    widget.replaceKey("/FT", name("/Tx"));
+    widget.replaceKey("/Type", pdfName("/Annot"));
+    widget.replaceKey("/Subtype", pdfName("/Widget"));
+    widget.replaceKey("/FT", pdfName("/Tx"));
     widget.replaceKey("/T", QPDFObjectHandle::newUnicodeString(field.name.toStdString()));
     widget.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(
                                    QPDFObjectHandle::Rectangle(r.left(), bottom, r.right(), bottom + r.height())));
@@ -321,10 +321,10 @@ QPDFObjectHandle textFieldWidget(const FieldRect &field, const QPDFObjectHandle 
 QPDFObjectHandle acroForm(const QPDFObjectHandle &fieldList)
 {
     QPDFObjectHandle helvetica = QPDFObjectHandle::newDictionary();
-    helvetica.replaceKey("/Type", name("/Font"));
-    helvetica.replaceKey("/Subtype", name("/Type1"));
-    helvetica.replaceKey("/BaseFont", name("/Helvetica"));
-    helvetica.replaceKey("/Encoding", name("/WinAnsiEncoding"));
+    helvetica.replaceKey("/Type", pdfName("/Font"));
+    helvetica.replaceKey("/Subtype", pdfName("/Type1"));
+    helvetica.replaceKey("/BaseFont", pdfName("/Helvetica"));
+    helvetica.replaceKey("/Encoding", pdfName("/WinAnsiEncoding"));
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/Helv", helvetica);
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();

@@ -95,6 +95,15 @@ TEST(PreviewView, TitlePageLeadsAndTakesTheFirstNumber)
     EXPECT_EQ(pageNumbers(titled.view), std::vector<int>{2});
     EXPECT_EQ(titled.view.pageCountLabelText(), "2 pages");
 
+    // Sheets stand 16 points apart, paper edge to paper edge.
+    const auto *title = static_cast<TitlePagePageView *>(titled.view.pageWidgets()[0]);
+    const auto *body = static_cast<PageView *>(titled.view.pageWidgets()[1]);
+    QApplication::processEvents();
+    const double titleBottom = title->mapTo(titled.view.scrollArea()->widget(), title->paperRect().bottomLeft().toPoint()).y();
+    const double bodyTop = body->mapTo(titled.view.scrollArea()->widget(), body->paperRect().topLeft().toPoint()).y();
+    EXPECT_NEAR(bodyTop - titleBottom, 16, 1);
+    EXPECT_NEAR(title->mapTo(titled.view.scrollArea()->widget(), title->paperRect().topLeft().toPoint()).y(), 24, 0.5);
+
     Preview untitled(QStringLiteral("INT. A - DAY\n\nHello.\n"));
     EXPECT_EQ(pageNumbers(untitled.view), std::vector<int>{1});
     EXPECT_EQ(untitled.view.pageCountLabelText(), "1 page");

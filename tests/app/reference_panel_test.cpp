@@ -45,6 +45,25 @@ TEST_F(ReferencePanelTest, FirstPanelEverOpensOnQuickstartAndLaterOnesOnMarkup)
     EXPECT_TRUE(second->segment(ReferencePanel::Tab::markup)->isChecked());
 }
 
+TEST_F(ReferencePanelTest, PaletteAndShortcutsShowTheirPlaceholders)
+{
+    auto panel = shownPanel();
+    const std::pair<ReferencePanel::Tab, QStringList> cases[] = {
+        {ReferencePanel::Tab::palette, {QString::fromUtf8("Palette \u2014 coming soon"), "A click-to-insert element palette."}},
+        {ReferencePanel::Tab::shortcuts, {QString::fromUtf8("Shortcuts \u2014 coming soon"), "A keyboard-shortcut reference."}},
+    };
+    for (const auto &[tab, texts] : cases) {
+        panel->segment(tab)->click();
+        QStringList shown;
+        for (QLabel *label : panel->currentContent()->findChildren<QLabel *>())
+            shown << label->text();
+        for (const QString &text : texts)
+            EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+    panel->segment(ReferencePanel::Tab::quickstart)->click();
+    EXPECT_EQ(panel->tabRows().size(), 9);
+}
+
 TEST_F(ReferencePanelTest, TabRawValuesNeedAnExactMatch)
 {
     EXPECT_EQ(ReferencePanel::tabFromRaw("Palette"), ReferencePanel::Tab::palette);

@@ -9,6 +9,9 @@
 
 #include <QJsonArray>
 
+#include <chrono>
+#include <thread>
+
 using namespace tolvex;
 using Case = ClaudeBackendError::Case;
 
@@ -138,6 +141,27 @@ TEST(AnthropicClient, TransportFailureIsANetworkError)
     const ClaudeBackendError error = failureOf([&] { client.ping(ClaudeModel::sonnet); });
     EXPECT_EQ(error.errorCase(), Case::network);
     EXPECT_FALSE(error.message().isEmpty());
+}
+
+TEST(AnthropicClient, CancellingEndsTheTransferAsANetworkError)
+{
+    LocalHttpServer server;
+    server.holdReplies = true;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const AnthropicClient client{QStringLiteral("k"), server.url(), cancel};
+    std::thread canceller([cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel->store(true);
+    });
+    const ClaudeBackendError stalled = failureOf([&] { client.ping(ClaudeModel::sonnet); });
+    canceller.join();
+    EXPECT_EQ(stalled, ClaudeBackendError::network(QStringLiteral("The request was cancelled.")));
+    EXPECT_EQ(server.requests.size(), 1u);
+
+    // Already cancelled: nothing is sent.
+    EXPECT_EQ(failureOf([&] { client.ping(ClaudeModel::sonnet); }),
+              ClaudeBackendError::network(QStringLiteral("The request was cancelled.")));
+    EXPECT_EQ(server.requests.size(), 1u);
 }
 
 TEST(AnthropicClient, AnswerIsTheFirstTextBlock)

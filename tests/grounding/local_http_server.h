@@ -55,6 +55,8 @@ public:
         reply(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
     }
 
+    /// Records requests but never answers them, as a stalled service would.
+    bool holdReplies = false;
     std::vector<RecordedRequest> requests;
 
 private:
@@ -81,6 +83,8 @@ private:
         request.body = buffer.mid(headerEnd + 4, length);
         m_buffers.remove(socket);
         requests.push_back(request);
+        if (holdReplies)
+            return;
 
         const ScriptedReply next = m_replies.empty() ? ScriptedReply{500, {}} : m_replies.front();
         if (!m_replies.empty())

@@ -269,3 +269,21 @@ TEST(SystemSegmentRenderingTest, EspeakVoicesSpeakAtTheTargetRate)
         EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.01f);
     }
 }
+
+TEST(SystemSegmentRenderingTest, EachEspeakVoiceIsReallyUsed)
+{
+    if (!EspeakSpeechSynthesizer::isAvailable())
+        GTEST_SKIP() << "espeak-ng is not installed";
+    EspeakVoicePlatform platform;
+    const auto english = platform.voiceForLanguage("en-US");
+    const auto german = platform.voiceForLanguage("de-DE");
+    ASSERT_TRUE(english && german);
+    EXPECT_EQ(english->language, "en-US");
+    EXPECT_EQ(german->language.left(2), "de");
+    // A voice the library could not select would silently fall back to the default one.
+    const auto inEnglish = TTSExportEngine::appleSegmentPCM("Guten Morgen, wie geht es?", english, 24000);
+    const auto inGerman = TTSExportEngine::appleSegmentPCM("Guten Morgen, wie geht es?", german, 24000);
+    ASSERT_FALSE(inEnglish.empty());
+    ASSERT_FALSE(inGerman.empty());
+    EXPECT_NE(inEnglish, inGerman);
+}

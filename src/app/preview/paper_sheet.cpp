@@ -12,8 +12,6 @@ namespace tolvex::preview {
 
 namespace {
 
-constexpr int shadowRoom = 8;
-
 QPainterPath roundedPaper(const QRectF &rect)
 {
     QPainterPath path;
@@ -42,14 +40,14 @@ PaperSheet::PaperSheet(QSizeF pageSize, QWidget *parent)
 
 QRectF PaperSheet::paperRect() const
 {
-    return QRectF(QPointF(shadowRoom, shadowRoom), m_pageSize * m_scale);
+    return QRectF(QPointF(shadowMargin, shadowMargin), m_pageSize * m_scale);
 }
 
 void PaperSheet::setScale(double scale)
 {
     m_scale = scale;
     const QSizeF scaled = m_pageSize * scale;
-    setFixedSize(int(std::ceil(scaled.width())) + 2 * shadowRoom, int(std::ceil(scaled.height())) + 2 * shadowRoom);
+    setFixedSize(int(std::ceil(scaled.width())) + 2 * shadowMargin, int(std::ceil(scaled.height())) + 2 * shadowMargin);
     update();
 }
 

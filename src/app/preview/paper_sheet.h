@@ -24,6 +24,10 @@ class PaperSheet : public QWidget
 public:
     explicit PaperSheet(QSizeF pageSize, QWidget *parent = nullptr);
 
+    /// Room left around the paper for its shadow; layouts subtract it from their own spacing so
+    /// that the gaps between sheets are measured paper to paper.
+    static constexpr int shadowMargin = 8;
+
     [[nodiscard]] QSizeF pageSize() const { return m_pageSize; }
     /// The paper's rectangle in widget coordinates.
     [[nodiscard]] QRectF paperRect() const;

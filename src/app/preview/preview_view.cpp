@@ -79,8 +79,9 @@ PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFount
     content->setBackgroundRole(QPalette::Base);
     content->setAutoFillBackground(true);
     m_pageStack = new QVBoxLayout(content);
-    m_pageStack->setContentsMargins(24, 24, 24, 24);
-    m_pageStack->setSpacing(16);
+    const int inset = 24 - PaperSheet::shadowMargin;
+    m_pageStack->setContentsMargins(inset, inset, inset, inset);
+    m_pageStack->setSpacing(16 - 2 * PaperSheet::shadowMargin);
     m_scrollArea->setWidget(content);
     outer->addWidget(m_scrollArea, 1);
 
@@ -193,7 +194,7 @@ void PreviewView::rebuildPages()
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_pageCount->setFont(caption);
     m_pageCount->setForegroundRole(QPalette::PlaceholderText);
-    m_pageCount->setContentsMargins(0, 8, 0, 0);
+    m_pageCount->setContentsMargins(0, 8 + PaperSheet::shadowMargin, 0, 0);
     m_pageStack->addWidget(m_pageCount, 0, Qt::AlignHCenter);
     m_pageStack->addStretch(1);
 }

@@ -122,7 +122,7 @@ TitlePageEditorSheet::TitlePageEditorSheet(const TitlePageInfo &current,
     previewContent->setBackgroundRole(QPalette::Base);
     previewContent->setAutoFillBackground(true);
     auto *previewLayout = new QVBoxLayout(previewContent);
-    previewLayout->setContentsMargins(0, 20, 0, 20);
+    previewLayout->setContentsMargins(0, 20 - PaperSheet::shadowMargin, 0, 20 - PaperSheet::shadowMargin);
     m_preview = new TitlePagePageView(m_working);
     m_preview->setScale(previewScale);
     previewLayout->addWidget(m_preview, 0, Qt::AlignHCenter);

@@ -42,7 +42,8 @@ TitlePageView::TitlePageView(const TitlePageInfo &titlePage, std::function<void(
     content->setBackgroundRole(QPalette::Base);
     content->setAutoFillBackground(true);
     auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(24, 24, 24, 24);
+    const int inset = 24 - PaperSheet::shadowMargin;
+    stack->setContentsMargins(inset, inset, inset, inset);
     stack->setSpacing(16);
     m_page = new TitlePagePageView(titlePage);
     stack->addWidget(m_page, 0, Qt::AlignHCenter);

@@ -465,9 +465,6 @@ QWidget *ReferencePanel::currentContent() const
 void ReferencePanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_appeared)
-        return;
-    m_appeared = true;
     QSettings settings;
     if (settings.value(QLatin1String(hasSeenQuickstartKey), false).toBool())
         return;

@@ -70,7 +70,6 @@ private:
     std::function<void()> m_onClose;
     std::function<void(AppTab)> m_onNavigate;
     Tab m_tab = Tab::markup;
-    bool m_appeared = false;
 
     QToolButton *m_hideButton = nullptr;
     QList<QAbstractButton *> m_segments;

@@ -1,0 +1,136 @@
+#include "speech/speech_text_preparation.h"
+
+#include "core/regex.h"
+#include "core/text.h"
+#include "core/tts_mapper.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+namespace {
+
+const QSet<QString> &serviceNumbers()
+{
+    static const QSet<QString> numbers{"911", "112", "999", "211", "311", "411",
+                                       "511", "611", "711", "811", "988"};
+    return numbers;
+}
+
+/// Every match as the text read when the pass began, replaced from the last to the first so an
+/// earlier match never moves; a match the rule answers none for stays as it was.
+QString replaceMatches(const QString &text, const Regex &pattern,
+                       const std::function<std::optional<QString>(const QString &)> &rewrite)
+{
+    const std::vector<Regex::Match> matches = pattern.allMatches(text);
+    QString result = text;
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+        if (auto replacement = rewrite(text.mid(it->start, it->length())))
+            result.replace(it->start, it->length(), *replacement);
+    }
+    return result;
+}
+
+qsizetype digitCount(const QString &text)
+{
+    qsizetype count = 0;
+    for (char32_t codePoint : text.toUcs4()) {
+        if (QChar::isDigit(codePoint))
+            ++count;
+    }
+    return count;
+}
+
+bool hasPhonePunctuation(const QString &text)
+{
+    for (QChar c : text) {
+        if (c == u'-' || c == u'.' || c == u'(' || c == u')')
+            return true;
+    }
+    return false;
+}
+
+struct TitlePattern
+{
+    std::unique_ptr<Regex> pattern;
+    QString spoken;
+};
+
+/// One case-insensitive pattern per abbreviation, anchored at a word boundary at its start only.
+const std::vector<TitlePattern> &titlePatterns()
+{
+    static const std::vector<TitlePattern> patterns = [] {
+        std::vector<TitlePattern> list;
+        const QHash<QString, QString> &titles = TTSMapper::titleAbbreviations();
+        for (auto it = titles.constBegin(); it != titles.constEnd(); ++it) {
+            const QString source = QStringLiteral("(?i)\\b") + Regex::escaped(it.key());
+            list.push_back({std::make_unique<Regex>(source), it.value()});
+        }
+        return list;
+    }();
+    return patterns;
+}
+
+bool isCapital(QChar unit)
+{
+    return unit.toUpper() == unit && unit.toLower() != unit;
+}
+
+} // namespace
+
+QString spellDigits(const QString &text)
+{
+    static const char *const words[] = {"zero", "one", "two", "three", "four",
+                                        "five", "six", "seven", "eight", "nine"};
+    QStringList spoken;
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            spoken.append(QString::fromLatin1(words[c.unicode() - u'0']));
+    }
+    return spoken.join(u' ');
+}
+
+QString spellOutPhoneNumbers(const QString &text)
+{
+    static const Regex telephone(uR"([(]?\d[\d().\-\s]{4,}\d)");
+    static const Regex service(uR"(\b\d{3}\b)");
+    const QString spelledPhones = replaceMatches(text, telephone, [](const QString &match) -> std::optional<QString> {
+        if (digitCount(match) >= 7 && hasPhonePunctuation(match))
+            return spellDigits(match);
+        return std::nullopt;
+    });
+    return replaceMatches(spelledPhones, service, [](const QString &match) -> std::optional<QString> {
+        if (serviceNumbers().contains(match))
+            return spellDigits(match);
+        return std::nullopt;
+    });
+}
+
+QString prepareSpeechText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    QString prepared = spellOutPhoneNumbers(text);
+    for (const TitlePattern &title : titlePatterns()) {
+        prepared = replaceMatches(prepared, *title.pattern, [&](const QString &match) -> std::optional<QString> {
+            // "sgt." in lower case is more likely an ordinary word than a rank.
+            if (!match.isEmpty() && isCapital(match.front()))
+                return title.spoken;
+            return std::nullopt;
+        });
+    }
+    static const Regex capitalsWord(uR"(\b[A-Z][A-Z'’]+\b)");
+    return replaceMatches(prepared, capitalsWord, [](const QString &word) -> std::optional<QString> {
+        if (TTSMapper::acronyms().contains(text::uppercased(word)))
+            return std::nullopt;
+        return word.left(1).toUpper() + word.mid(1).toLower();
+    });
+}
+
+} // namespace tolvex

@@ -1,0 +1,249 @@
+#include "speech/system_speech_queue.h"
+
+#include "speech/pcm_resampler.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+
+#include <chrono>
+#include <cmath>
+
+namespace tolvex {
+
+namespace {
+
+/// Silence is played in slices this long, so a stop or a pause is heard within one of them.
+constexpr double silenceSliceSeconds = 0.05;
+/// The rate silence is played at before any speech has told the sink its rate.
+constexpr int silenceRate = 22050;
+
+} // namespace
+
+struct AudioOutputSink::Impl
+{
+    std::unique_ptr<QAudioSink> sink;
+    QIODevice *device = nullptr;
+    int sampleRate = 0;
+
+    bool open(int rate)
+    {
+        if (sink && sampleRate == rate)
+            return device != nullptr;
+        sink.reset();
+        device = nullptr;
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        if (output.isNull())
+            return false;
+        QAudioFormat format;
+        format.setSampleRate(rate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Float);
+        sink = std::make_unique<QAudioSink>(output, format);
+        device = sink->start();
+        sampleRate = rate;
+        return device != nullptr;
+    }
+};
+
+AudioOutputSink::AudioOutputSink() : m_impl(std::make_unique<Impl>())
+{
+}
+
+AudioOutputSink::~AudioOutputSink() = default;
+
+bool AudioOutputSink::play(const std::vector<float> &mono, int sampleRate)
+{
+    if (!m_impl->open(sampleRate))
+        return false;
+    const auto *bytes = reinterpret_cast<const char *>(mono.data());
+    qint64 left = static_cast<qint64>(mono.size() * sizeof(float));
+    while (left > 0) {
+        if (m_impl->sink->error() != QAudio::NoError && m_impl->sink->error() != QAudio::UnderrunError)
+            return false;
+        const qint64 room = std::min(left, m_impl->sink->bytesFree());
+        const qint64 written = room > 0 ? m_impl->device->write(bytes, room - room % sizeof(float)) : 0;
+        if (written < 0)
+            return false;
+        bytes += written;
+        left -= written;
+        if (written == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void AudioOutputSink::discard()
+{
+    if (!m_impl->sink)
+        return;
+    m_impl->sink->reset();
+    m_impl->device = m_impl->sink->start();
+}
+
+SystemSpeechQueue::SystemSpeechQueue(std::unique_ptr<SystemSpeechSynthesizer> synthesizer,
+                                     std::unique_ptr<PcmSink> sink)
+    : m_synthesizer(std::move(synthesizer)), m_sink(std::move(sink))
+{
+    m_worker = std::thread([this] { run(); });
+}
+
+SystemSpeechQueue::~SystemSpeechQueue()
+{
+    stopSpeaking();
+    {
+        std::lock_guard guard(m_mutex);
+        m_quitting = true;
+    }
+    m_wake.notify_all();
+    m_worker.join();
+}
+
+void SystemSpeechQueue::setReports(Reports reports)
+{
+    std::lock_guard guard(m_mutex);
+    m_reports = std::move(reports);
+}
+
+void SystemSpeechQueue::speak(const UtteranceHandle &utterance)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_queued.push_back(utterance);
+    }
+    m_wake.notify_all();
+}
+
+void SystemSpeechQueue::stopSpeaking()
+{
+    std::deque<UtteranceHandle> dropped;
+    {
+        std::lock_guard guard(m_mutex);
+        ++m_generation;
+        m_paused = false;
+        dropped.swap(m_queued);
+    }
+    m_wake.notify_all();
+    // The current utterance is reported by the worker when it notices the stop.
+    for (const UtteranceHandle &utterance : dropped)
+        report(false, utterance);
+}
+
+void SystemSpeechQueue::pauseAtWordBoundary()
+{
+    std::lock_guard guard(m_mutex);
+    if (m_current || !m_queued.empty())
+        m_paused = true;
+}
+
+void SystemSpeechQueue::continueSpeaking()
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_paused = false;
+    }
+    m_wake.notify_all();
+}
+
+bool SystemSpeechQueue::isPaused() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_paused;
+}
+
+bool SystemSpeechQueue::isSpeaking() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_current || !m_queued.empty();
+}
+
+void SystemSpeechQueue::report(bool finished, const UtteranceHandle &utterance)
+{
+    std::function<void(const UtteranceHandle &)> callback;
+    {
+        std::lock_guard guard(m_mutex);
+        callback = finished ? m_reports.finished : m_reports.cancelled;
+    }
+    if (callback)
+        callback(utterance);
+}
+
+bool SystemSpeechQueue::proceed(std::unique_lock<std::mutex> &lock, quint64 generation)
+{
+    m_wake.wait(lock, [&] { return !m_paused || m_generation != generation || m_quitting; });
+    return m_generation == generation && !m_quitting;
+}
+
+bool SystemSpeechQueue::playSilence(double seconds, int sampleRate, quint64 generation)
+{
+    const qint64 total = std::llround(std::max(0.0, seconds) * sampleRate);
+    const qint64 slice = std::max<qint64>(1, std::llround(silenceSliceSeconds * sampleRate));
+    for (qint64 done = 0; done < total; done += slice) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (!proceed(lock, generation))
+                return false;
+        }
+        m_sink->play(std::vector<float>(static_cast<size_t>(std::min(slice, total - done)), 0.0f), sampleRate);
+    }
+    return true;
+}
+
+void SystemSpeechQueue::run()
+{
+    int lastRate = silenceRate;
+    for (;;) {
+        quint64 generation = 0;
+        UtteranceHandle utterance;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_quitting || (!m_queued.empty() && !m_paused); });
+            if (m_quitting)
+                return;
+            utterance = m_queued.front();
+            m_queued.pop_front();
+            m_current = utterance;
+            generation = m_generation;
+        }
+        bool completed = playSilence(utterance->preUtteranceDelay, lastRate, generation);
+        if (completed) {
+            // Rendered whole before it plays, so the synthesizer (shared by the process) is never
+            // held while the reading is paused.
+            std::vector<SpeechBuffer> rendered;
+            m_synthesizer->render(utterance->text, utterance->voice, utterance->rateScale,
+                                  [&](const SpeechBuffer &buffer) {
+                                      rendered.push_back(buffer);
+                                      std::lock_guard guard(m_mutex);
+                                      return m_generation == generation && !m_quitting;
+                                  });
+            for (const SpeechBuffer &buffer : rendered) {
+                {
+                    std::unique_lock lock(m_mutex);
+                    if (!proceed(lock, generation)) {
+                        completed = false;
+                        break;
+                    }
+                }
+                lastRate = buffer.sampleRate;
+                m_sink->play(buffer.channels == 1 ? buffer.samples
+                                                  : PcmResampler::toMono(buffer.samples, buffer.channels,
+                                                                         buffer.sampleRate, buffer.sampleRate),
+                             buffer.sampleRate);
+            }
+        }
+        if (completed)
+            completed = playSilence(utterance->postUtteranceDelay, lastRate, generation);
+        {
+            std::lock_guard guard(m_mutex);
+            m_current.reset();
+            if (m_generation != generation)
+                completed = false;
+        }
+        if (!completed)
+            m_sink->discard();
+        report(completed, utterance);
+    }
+}
+
+} // namespace tolvex
