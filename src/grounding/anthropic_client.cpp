@@ -170,7 +170,8 @@ QString AnthropicClient::answerText(const QByteArray &body)
         const QJsonObject block = item.toObject();
         const QJsonValue type = block.value(QLatin1String("type"));
         const QJsonValue text = block.value(QLatin1String("text"));
-        if (!item.isObject() || !type.isString() || !(text.isUndefined() || text.isString()))
+        // A null "text" reads as an absent one, as the envelope's optional member allows.
+        if (!item.isObject() || !type.isString() || !(text.isUndefined() || text.isNull() || text.isString()))
             throw ClaudeBackendError::decodingFailed(QStringLiteral("response envelope"));
         if (!answer && type.toString() == QLatin1String("text"))
             answer = text.toString();

@@ -74,3 +74,44 @@ TEST_F(AppTest, AnUnknownStoredThemeGivesTheSystemLook)
 
 } // namespace
 } // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+TEST(CardStyleTest, RolesAndThemesGiveTheirRadiusFillAndBorder)
+{
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::black);
+    QColor warmInk = ThemeColors::warmInk();
+    warmInk.setAlphaF(0.08f);
+    QColor white = Qt::white;
+    white.setAlphaF(0.06f);
+
+    const struct {
+        const char *name;
+        CardRole role;
+        AppTheme theme;
+        qreal radius;
+        QColor fill;
+        std::optional<QColor> border;
+    } cases[] = {
+        {"system row", CardRole::row, AppTheme::system, 6, QColor(0, 0, 0, qRound(255 * 0.035)), std::nullopt},
+        {"system panel", CardRole::panel, AppTheme::system, 8, QColor(0, 0, 0, qRound(255 * 0.05)), std::nullopt},
+        {"warm panel", CardRole::panel, AppTheme::warm, 8, ThemeColors::warmCardFill(), warmInk},
+        {"warm dark row", CardRole::row, AppTheme::warmDark, 6, ThemeColors::warmDarkCardFill(), white},
+    };
+    for (const auto &c : cases) {
+        const CardStyle style = cardStyle(c.role, c.theme, palette);
+        EXPECT_EQ(style.cornerRadius, c.radius) << c.name;
+        EXPECT_EQ(style.fill.rgb(), c.fill.rgb()) << c.name;
+        EXPECT_NEAR(style.fill.alphaF(), c.fill.alphaF(), 0.005) << c.name;
+        ASSERT_EQ(style.border.has_value(), c.border.has_value()) << c.name;
+        if (c.border) {
+            EXPECT_EQ(style.border->rgb(), c.border->rgb()) << c.name;
+            EXPECT_NEAR(style.border->alphaF(), c.border->alphaF(), 0.005) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace tolvex

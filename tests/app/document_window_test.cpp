@@ -198,5 +198,29 @@ TEST_F(DocumentWindowTest, ZoomStaysWithinItsBounds)
     EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
 }
 
+TEST_F(DocumentWindowTest, PanelSwitchesComeBackForTheSameSavedDocumentOnly)
+{
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Kept.qndl"));
+    TolvexDocument::fromText(twoScenes).save(path);
+    Document *saved = controller.openDocument(path);
+    ASSERT_NE(saved, nullptr);
+    QPointer<DocumentWindow> first = openWindow(saved);
+    activate(first);
+    postMenuCommand(QStringLiteral("tolvex.toggleReference"));
+    first->setShowComments(true);
+    delete first.data();
+
+    DocumentWindow *again = openWindow(saved);
+    EXPECT_TRUE(again->showReference());
+    EXPECT_TRUE(again->showComments());
+    EXPECT_FALSE(again->showMaterials());
+
+    DocumentWindow *untitled = openWindow(openDocument(twoScenes));
+    EXPECT_FALSE(untitled->showReference());
+    const QStringList before = QSettings().childGroups();
+    untitled->setShowReference(true);
+    EXPECT_EQ(QSettings().childGroups(), before);
+}
+
 } // namespace
 } // namespace tolvex

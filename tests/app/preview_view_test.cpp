@@ -73,6 +73,19 @@ std::vector<QUuid> pageIds(const std::vector<PaginatedPage> &pages)
     return ids;
 }
 
+/// Where the heading of scene `index` starts inside the scrolled content, or -1.
+int headingTop(const PreviewView &view, int index)
+{
+    for (QWidget *widget : view.pageWidgets()) {
+        const auto *page = dynamic_cast<PageView *>(widget);
+        if (!page)
+            continue;
+        if (const auto top = page->anchorTop(QStringLiteral("scene-%1").arg(index)))
+            return page->mapTo(view.scrollArea()->widget(), QPoint(0, *top)).y();
+    }
+    return -1;
+}
+
 TEST(PreviewView, PageCountTextCountsInWords)
 {
     const std::pair<qsizetype, const char *> cases[] = {{0, "0 pages"}, {1, "1 page"}, {2, "2 pages"}, {24, "24 pages"}};
@@ -175,7 +188,7 @@ TEST(PreviewView, ChosenSceneScrollsToTheTopAndUnknownScenesLeaveThePositionAlon
     EXPECT_EQ(bar->value(), atScene0) << "the request waits for the next turn of the event loop";
     QApplication::processEvents();
     const int atScene15 = bar->value();
-    EXPECT_GT(atScene15, 0);
+    EXPECT_EQ(atScene15, headingTop(preview.view, 15)) << "the heading's row is at the top edge";
 
     preview.view.setActiveSceneIndex(999);
     QApplication::processEvents();

@@ -162,7 +162,8 @@ bool PreviewView::scrollToScene(int index)
         const std::optional<int> top = page->anchorTop(anchor);
         if (!top)
             continue;
-        m_scrollArea->widget()->adjustSize();
+        // Pages added in this turn may not have been placed yet.
+        m_scrollArea->widget()->layout()->activate();
         const int y = page->mapTo(m_scrollArea->widget(), QPoint(0, *top)).y();
         m_scrollArea->verticalScrollBar()->setValue(y);
         return true;

@@ -19,6 +19,9 @@ namespace tolvex::preview {
 
 class PageView;
 
+/// The window builds one each time the Preview tab is shown, from its production pages, its
+/// parse and its editor view model's active scene, and forwards the view model's scene changes to
+/// setActiveSceneIndex.
 class PreviewView : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "app/shell/app_theme.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QSettings>
 #include <QWidget>
@@ -82,6 +84,53 @@ ThemeSurfaces ThemeSurfaces::of(AppTheme theme, const QPalette &systemPalette)
     }
     return {systemPalette.color(QPalette::Window), systemPalette.color(QPalette::Base), std::nullopt,
             ColorScheme::followSystem};
+}
+
+CardStyle cardStyle(CardRole role, AppTheme theme, const QPalette &palette)
+{
+    CardStyle style;
+    style.cornerRadius = role == CardRole::panel ? 8 : 6;
+    switch (theme) {
+    case AppTheme::system: {
+        // A quaternary shade: the text colour at a tenth, then at the role's strength.
+        QColor fill = palette.color(QPalette::WindowText);
+        fill.setAlphaF(0.1f * (role == CardRole::panel ? 0.5f : 0.35f));
+        style.fill = fill;
+        break;
+    }
+    case AppTheme::warm: {
+        style.fill = ThemeColors::warmCardFill();
+        QColor border = ThemeColors::warmInk();
+        border.setAlphaF(0.08f);
+        style.border = border;
+        break;
+    }
+    case AppTheme::warmDark: {
+        style.fill = ThemeColors::warmDarkCardFill();
+        QColor border = Qt::white;
+        border.setAlphaF(0.06f);
+        style.border = border;
+        break;
+    }
+    }
+    return style;
+}
+
+void paintCardSurface(QPainter &painter, const QRectF &rect, const CardStyle &style)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, style.cornerRadius, style.cornerRadius);
+    painter.fillPath(shape, style.fill);
+    if (style.border) {
+        // Stroked half a point inside, so the 1-point line lies within the card's edge.
+        QPainterPath inner;
+        const QRectF inset = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        inner.addRoundedRect(inset, style.cornerRadius - 0.5, style.cornerRadius - 0.5);
+        painter.strokePath(inner, QPen(*style.border, 1));
+    }
+    painter.restore();
 }
 
 QPalette themedPalette(AppTheme theme, const QPalette &systemPalette)

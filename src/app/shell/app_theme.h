@@ -55,6 +55,25 @@ struct ThemeSurfaces
     [[nodiscard]] static ThemeSurfaces of(AppTheme theme, const QPalette &systemPalette);
 };
 
+enum class CardRole { panel, row };
+
+/// How a themed card is drawn: a rounded rectangle filled, and in the warm themes outlined by a
+/// 1-point line inside its edge.
+struct CardStyle
+{
+    qreal cornerRadius = 8;
+    QColor fill;
+    std::optional<QColor> border;
+    friend bool operator==(const CardStyle &, const CardStyle &) = default;
+};
+
+/// Panels round by 8 points, rows by 6. The system look fills with a faint shade of the text
+/// colour (half strength for panels, a third for rows) and draws no border; the warm looks fill
+/// with their card colour and draw warm ink at 8 % (light) or white at 6 % (dark).
+[[nodiscard]] CardStyle cardStyle(CardRole role, AppTheme theme, const QPalette &palette);
+/// Paints the card of `style` behind content that fills `rect`.
+void paintCardSurface(class QPainter &painter, const QRectF &rect, const CardStyle &style);
+
 /// The palette a themed window uses: the system palette for `system`; for the warm themes a
 /// light or dark palette built on the theme's window background, card fill and accent.
 [[nodiscard]] QPalette themedPalette(AppTheme theme, const QPalette &systemPalette);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
+#include <QUrl>
 #include <QStatusBar>
 #include <QUndoStack>
 
@@ -60,6 +61,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     });
     updateTitle();
     updateStatus();
+    restoreSceneStorage();
 }
 
 DocumentWindow::~DocumentWindow()
@@ -197,7 +199,7 @@ bool DocumentWindow::handleCommand(const QString &name)
         return true;
     }
     if (name == QLatin1String(Commands::toggleReference)) {
-        m_showReference = !m_showReference;
+        setShowReference(!m_showReference);
         return true;
     }
     if (name == QLatin1String(Commands::zoomIn) || name == QLatin1String(Commands::zoomOut)
@@ -252,6 +254,50 @@ bool DocumentWindow::handleStandardCommand(const QString &name)
         return true;
     }
     return false;
+}
+
+QString DocumentWindow::sceneStorageGroup(const QString &path)
+{
+    // One flat group per document: a path's slashes would otherwise nest groups.
+    return QStringLiteral("SceneStorage-") + QString::fromLatin1(QUrl::toPercentEncoding(path));
+}
+
+void DocumentWindow::restoreSceneStorage()
+{
+    if (!documentIsSaved())
+        return;
+    QSettings settings;
+    settings.beginGroup(sceneStorageGroup(m_document->filePath()));
+    m_showReference = settings.value(QStringLiteral("showReference"), false).toBool();
+    m_showMaterials = settings.value(QStringLiteral("showSupportingMaterials"), false).toBool();
+    m_showComments = settings.value(QStringLiteral("showComments"), false).toBool();
+}
+
+void DocumentWindow::storeSceneStorage(const char *key, bool value) const
+{
+    if (!documentIsSaved())
+        return;
+    QSettings settings;
+    settings.beginGroup(sceneStorageGroup(m_document->filePath()));
+    settings.setValue(QLatin1String(key), value);
+}
+
+void DocumentWindow::setShowReference(bool show)
+{
+    m_showReference = show;
+    storeSceneStorage("showReference", show);
+}
+
+void DocumentWindow::setShowMaterials(bool show)
+{
+    m_showMaterials = show;
+    storeSceneStorage("showSupportingMaterials", show);
+}
+
+void DocumentWindow::setShowComments(bool show)
+{
+    m_showComments = show;
+    storeSceneStorage("showComments", show);
 }
 
 void DocumentWindow::setFrameAutosaveName(const QString &name)

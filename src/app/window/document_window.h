@@ -43,6 +43,15 @@ public:
     /// The sidebar shows only beside the write, preview and title-page tabs.
     [[nodiscard]] bool isSidebarVisible() const;
     [[nodiscard]] bool showReference() const { return m_showReference; }
+    [[nodiscard]] bool showMaterials() const { return m_showMaterials; }
+    [[nodiscard]] bool showComments() const { return m_showComments; }
+    void setShowReference(bool show);
+    void setShowMaterials(bool show);
+    void setShowComments(bool show);
+
+    /// Where the window's own panel switches ("showReference", "showSupportingMaterials",
+    /// "showComments") are kept for a document saved at `path`.
+    [[nodiscard]] static QString sceneStorageGroup(const QString &path);
     [[nodiscard]] double zoom() const;
     [[nodiscard]] std::optional<int> cursorSceneIndex() const;
 
@@ -85,6 +94,9 @@ private:
     WriteView *m_writeView = nullptr;
     QLabel *m_vitals = nullptr;
     DerivedData m_derived;
+    void restoreSceneStorage();
+    void storeSceneStorage(const char *key, bool value) const;
+
     bool m_built = false;
     bool m_syncingEditor = false;
 
