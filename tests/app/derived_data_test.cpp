@@ -162,7 +162,7 @@ TEST(DerivedDataTest, BaselineIsTakenOnceAndEachCacheOwnerKeepsItsOwn)
     EXPECT_EQ(second.scriptCIReport->delta->scenesFrom, 2);
 }
 
-TEST(DerivedDataTest, ExportTitlePrefersTheSuggestedNameThenThePlainTitle)
+TEST(DerivedDataTest, ExportTitleNeverNamesAFileWithoutAName)
 {
     const struct {
         const char *suggested;
@@ -171,8 +171,9 @@ TEST(DerivedDataTest, ExportTitlePrefersTheSuggestedNameThenThePlainTitle)
     } cases[] = {
         {"", "", "Untitled"},
         {"Imported (FDX Imported)", "The Title", "Imported (FDX Imported)"},
-        {"", "**Bold** Title [[note]]", "Bold Title "},
-        {"", "[[only a note]]", ""},
+        {"", "**Bold** Title [[note]]", "Bold Title"},
+        {"", "[[only a note]]", "Untitled"},
+        {"", "** **", "Untitled"},
     };
     for (const auto &c : cases) {
         TolvexDocument document = documentWithText(QString());

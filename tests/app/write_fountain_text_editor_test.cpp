@@ -113,6 +113,16 @@ TEST_F(FountainTextEditorTest, TypingWritesTheWholeTextAndRestylesAfterThePause)
     EXPECT_LT(probe.charFormat().fontWeight(), QFont::DemiBold) << "the new line is not part of the heading";
 }
 
+TEST_F(FountainTextEditorTest, SelectingAllRevealsMarkersEvenWhenTheCaretStaysPut)
+{
+    open(u"**bold** tail"_qs);
+    placeCaret(13);
+    ASSERT_EQ(editor->glyphHider().hiddenRanges().size(), 2u);
+    QTest::keyClick(editor->textView(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(editor->textView()->textCursor().hasSelection());
+    EXPECT_TRUE(editor->glyphHider().hiddenRanges().empty());
+}
+
 TEST_F(FountainTextEditorTest, TabRewritesOnlyTheCaretsLineAndNeverInsertsATab)
 {
     open(u"INT. HOUSE - DAY\n\nmary\nHello.\n\n42\n\n"_qs);

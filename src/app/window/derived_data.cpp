@@ -93,9 +93,10 @@ QString DerivedData::exportTitle(const TolvexDocument &document) const
 {
     if (!document.suggestedSaveName.isEmpty())
         return document.suggestedSaveName;
-    if (!parsed.titlePage.title.isEmpty())
-        return FountainInlineFormatter::plainText(parsed.titlePage.title);
-    return QStringLiteral("Untitled");
+    // A title of nothing but markers or notes would name every export ".pdf", a hidden file
+    // with no name; such a title counts as none.
+    const QString title = FountainInlineFormatter::plainText(parsed.titlePage.title).trimmed();
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 
 QString DerivedData::exportFileName(const TolvexDocument &document, const QString &extension) const

@@ -75,7 +75,8 @@ struct DerivedData
     [[nodiscard]] QString runtimeBandText() const;
     /// The scene number of the scene at `index` when it has one, else index + 1 in decimal.
     [[nodiscard]] QString sceneLabel(int index) const;
-    /// The document's suggested save name, else the cached title as plain text, else "Untitled".
+    /// The document's suggested save name, else the cached title as plain text (trimmed), else
+    /// "Untitled", also when the title holds nothing but markup or notes.
     [[nodiscard]] QString exportTitle(const TolvexDocument &document) const;
     [[nodiscard]] QString exportFileName(const TolvexDocument &document, const QString &extension) const;
     /// The document's profiles plus a default profile for every listed character without one.

@@ -217,6 +217,8 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(&m_restyleTimer, &QTimer::timeout, this, &FountainTextEditor::performDeferredRestyle);
     connect(m_textView, &QTextEdit::textChanged, this, &FountainTextEditor::textChanged);
     connect(m_textView, &QTextEdit::cursorPositionChanged, this, &FountainTextEditor::selectionChanged);
+    // Select All with the caret already at the end moves no caret but still reveals markers.
+    connect(m_textView, &QTextEdit::selectionChanged, this, &FountainTextEditor::selectionChanged);
     connect(m_textView, &FountainTextView::tabPressed, this, [this](bool *handled) { *handled = insertTab(); });
     connect(m_textView, &FountainTextView::returnPressed, this, [this](bool *handled) { *handled = handleReturn(); });
     connect(m_textView->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
