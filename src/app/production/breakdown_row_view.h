@@ -1,0 +1,82 @@
+// One scene of the breakdown tab as a card: a header that opens and closes it, and in the open
+// card the scene's cast and department chips and its shots button.
+#pragma once
+
+#include "app/production/shot_editor_sheet.h"
+#include "app/shell/app_theme.h"
+#include "production/breakdown_override_data.h"
+#include "production/scene_breakdown.h"
+#include "production/scene_key.h"
+#include "production/shot_list.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace tolvex {
+
+class ChipGroupView;
+
+/// The row edits nothing itself: chip edits go up as corrections with exactly one field present
+/// (the whole cast, or the scene's whole element map with the edited category replaced), and
+/// shot edits go up as whole new shot lists from the row's shot editor.
+class BreakdownRowView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BreakdownRowView(const SceneBreakdown &scene, int index, const SceneKey &sceneKey, bool isExpanded,
+                     const ShotList &shotList, AppTheme theme, QWidget *parent = nullptr);
+
+    [[nodiscard]] const SceneKey &sceneKey() const { return m_sceneKey; }
+    [[nodiscard]] bool isExpanded() const { return m_isExpanded; }
+
+    /// The number column: the scene number as written, else the 1-based position.
+    [[nodiscard]] QString numberText() const;
+    /// "N elements": cast names plus every category item; plural even for one.
+    [[nodiscard]] QString elementCountText() const;
+    /// "Add shots…", "1 shot — edit…", "N shots — edit…".
+    [[nodiscard]] static QString shotsButtonText(qsizetype shotCount);
+
+    [[nodiscard]] QAbstractButton *header() const { return m_header; }
+    /// The cast group first, then one group per department in table order; empty when closed.
+    [[nodiscard]] QList<ChipGroupView *> chipGroups() const;
+    [[nodiscard]] QPushButton *shotsButton() const { return m_shotsButton; }
+    [[nodiscard]] QLabel *infoLine() const { return m_infoLine; }
+    /// The open shot editor, if any.
+    [[nodiscard]] ShotEditorSheet *shotEditor() const { return m_shotEditor; }
+
+    /// Keeps the shots line and an open shot editor in step with the document.
+    void setShotList(const ShotList &shotList);
+    void openShotEditor();
+
+signals:
+    void toggleRequested();
+    void overrideRequested(const BreakdownOverrideData &correction);
+    void shotListEdited(const ShotList &shotList);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildDetails(QWidget *details);
+    void writeCast(const QStringList &cast);
+    void writeCategory(const QString &id, const QStringList &items);
+
+    SceneBreakdown m_scene;
+    int m_index;
+    SceneKey m_sceneKey;
+    bool m_isExpanded;
+    ShotList m_shotList;
+    AppTheme m_theme;
+    QAbstractButton *m_header = nullptr;
+    QLabel *m_infoLine = nullptr;
+    QPushButton *m_shotsButton = nullptr;
+    QList<ChipGroupView *> m_groups;
+    QPointer<ShotEditorSheet> m_shotEditor;
+};
+
+} // namespace tolvex

@@ -1,0 +1,320 @@
+#include "app/production/breakdown_view.h"
+
+#include "app/production/breakdown_row_view.h"
+#include "app/production/breakdown_view_model.h"
+#include "app/production/location_consolidation_pane.h"
+#include "production/scene_key.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+namespace {
+
+QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    font.setWeight(weight);
+    return font;
+}
+
+struct ExportItem
+{
+    const char16_t *section;
+    const char16_t *text;
+    BreakdownExport which;
+};
+
+const ExportItem exportItems[] = {
+    {u"Breakdown Sheets", u"Scene Breakdown Sheet (PDF)\u2026", BreakdownExport::sceneBreakdownSheetPDF},
+    {u"Breakdown Sheets", u"Department Pull Lists (PDF)\u2026", BreakdownExport::departmentPullListsPDF},
+    {u"Breakdown Sheets", u"Department Pull Lists (CSV)\u2026", BreakdownExport::departmentPullListsCSV},
+    {u"Breakdown Sheets", u"Background / Extras Report (PDF)\u2026", BreakdownExport::backgroundReportPDF},
+    {u"Breakdown Sheets", u"Background Breakdown\u2026", BreakdownExport::backgroundScanPDF},
+    {u"Breakdown Sheets", u"Scene Breakdown (CSV)\u2026", BreakdownExport::sceneBreakdownCSV},
+    {u"Camera", u"Shot List (PDF)\u2026", BreakdownExport::shotListPDF},
+    {u"Camera", u"Shot List (CSV)\u2026", BreakdownExport::shotListCSV},
+};
+
+} // namespace
+
+BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownViewModel *viewModel,
+                             const ShotList &shotList, const ParsedFountain &parsed,
+                             const ConsolidationData &consolidation, AppTheme theme, QWidget *parent)
+    : QWidget(parent)
+    , m_breakdowns(std::move(breakdowns))
+    , m_keys(SceneKey::keysForScenes(m_breakdowns))
+    , m_viewModel(viewModel)
+    , m_shotList(shotList)
+    , m_parsed(parsed)
+    , m_consolidation(consolidation)
+    , m_theme(theme)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->setSpacing(0);
+
+    auto *switchRow = new QHBoxLayout;
+    switchRow->setSpacing(0);
+    m_scenesSegment = new QPushButton(u"Scenes"_qs, this);
+    m_locationsSegment = new QPushButton(u"Locations"_qs, this);
+    auto *segments = new QButtonGroup(this);
+    for (QPushButton *segment : {m_scenesSegment, m_locationsSegment}) {
+        segment->setCheckable(true);
+        segment->setToolTip(u"Switch between the scene breakdown and the location consolidation"_qs);
+        segment->setMaximumWidth(160);
+        segments->addButton(segment);
+    }
+    m_scenesSegment->setChecked(true);
+    switchRow->addStretch(1);
+    switchRow->addWidget(m_scenesSegment);
+    switchRow->addWidget(m_locationsSegment);
+    switchRow->addStretch(1);
+    column->addLayout(switchRow);
+    connect(m_scenesSegment, &QPushButton::clicked, this, [this] { setPane(BreakdownPane::scenes); });
+    connect(m_locationsSegment, &QPushButton::clicked, this, [this] { setPane(BreakdownPane::locations); });
+
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack, 1);
+
+    auto *scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *centring = new QHBoxLayout(content);
+    centring->setContentsMargins(24, 24, 24, 24);
+    auto *list = new QWidget(content);
+    list->setMaximumWidth(1100);
+    centring->addWidget(list);
+    m_rowsLayout = new QVBoxLayout(list);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(8);
+    m_rowsLayout->addWidget(buildHeader());
+    m_rowsLayout->addSpacing(8);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(content);
+    m_stack->addWidget(scroll);
+
+    if (m_viewModel) {
+        m_filterField->setText(m_viewModel->filter());
+        connect(m_viewModel, &BreakdownViewModel::filterChanged, this, [this] {
+            if (m_filterField->text() != m_viewModel->filter())
+                m_filterField->setText(m_viewModel->filter());
+            rebuildRows();
+        });
+        connect(m_viewModel, &BreakdownViewModel::expandedScenesChanged, this, &BreakdownView::refreshExpansion);
+    }
+    rebuildRows();
+}
+
+QWidget *BreakdownView::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto *title = new QLabel(u"Production Breakdown"_qs, header);
+    title->setFont(scaledFont(this, 1.3, QFont::DemiBold));
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(u"subtitle"_qs);
+    m_subtitle->setFont(scaledFont(this, 0.85));
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(title);
+    titles->addWidget(m_subtitle);
+    row->addLayout(titles);
+    row->addStretch(1);
+
+    m_filterField = new QLineEdit(header);
+    m_filterField->setPlaceholderText(u"Filter scenes, cast, props..."_qs);
+    m_filterField->setFont(scaledFont(this, 0.85));
+    m_filterField->setFixedWidth(220);
+    m_filterField->setClearButtonEnabled(true);
+    connect(m_filterField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_viewModel)
+            m_viewModel->setFilter(text);
+    });
+    row->addWidget(m_filterField);
+
+    m_expandButton = new QPushButton(header);
+    m_expandButton->setFont(scaledFont(this, 0.85));
+    m_expandButton->setFlat(true);
+    connect(m_expandButton, &QPushButton::clicked, this, &BreakdownView::toggleAll);
+    row->addWidget(m_expandButton);
+
+    m_exportButton = new QToolButton(header);
+    m_exportButton->setText(u"Export\u2026"_qs);
+    m_exportButton->setFont(scaledFont(this, 0.85));
+    m_exportButton->setAutoRaise(true);
+    m_exportButton->setPopupMode(QToolButton::InstantPopup);
+    m_exportButton->setToolTip(u"Export breakdown-derived documents \u2014 breakdown sheets, department pull lists, "
+                               u"background report, and the shot list."_qs);
+    auto *menu = new QMenu(m_exportButton);
+    QString section;
+    for (const ExportItem &item : exportItems) {
+        if (section != QString::fromUtf16(item.section)) {
+            section = QString::fromUtf16(item.section);
+            menu->addSection(section);
+        }
+        const BreakdownExport which = item.which;
+        menu->addAction(QString::fromUtf16(item.text), this, [this, which] { emit exportRequested(which); });
+    }
+    m_exportButton->setMenu(menu);
+    row->addWidget(m_exportButton);
+    return header;
+}
+
+void BreakdownView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
+{
+    m_breakdowns = std::move(breakdowns);
+    m_keys = SceneKey::keysForScenes(m_breakdowns);
+    rebuildRows();
+    if (m_locationsPane)
+        m_locationsPane->setInputs(m_breakdowns, m_parsed);
+}
+
+void BreakdownView::setShotList(const ShotList &shotList)
+{
+    m_shotList = shotList;
+    for (BreakdownRowView *row : std::as_const(m_rows))
+        row->setShotList(shotList);
+}
+
+void BreakdownView::setParsed(const ParsedFountain &parsed)
+{
+    m_parsed = parsed;
+    if (m_locationsPane)
+        m_locationsPane->setInputs(m_breakdowns, m_parsed);
+}
+
+void BreakdownView::setConsolidation(const ConsolidationData &consolidation)
+{
+    m_consolidation = consolidation;
+    if (m_locationsPane)
+        m_locationsPane->setConsolidation(consolidation);
+}
+
+void BreakdownView::setPane(BreakdownPane pane)
+{
+    m_pane = pane;
+    (pane == BreakdownPane::scenes ? m_scenesSegment : m_locationsSegment)->setChecked(true);
+    if (pane == BreakdownPane::locations && !m_locationsPane) {
+        m_locationsPane = new LocationConsolidationPane(m_breakdowns, m_parsed, m_consolidation, m_stack);
+        connect(m_locationsPane, &LocationConsolidationPane::consolidationEdited, this,
+                [this](const ConsolidationData &edited) {
+                    m_consolidation = edited;
+                    emit consolidationEdited(edited);
+                });
+        m_stack->addWidget(m_locationsPane);
+    }
+    m_stack->setCurrentIndex(pane == BreakdownPane::scenes ? 0 : 1);
+}
+
+BreakdownOverrides BreakdownView::mergeCorrection(const BreakdownOverrides &stored, const SceneKey &key,
+                                                  const BreakdownOverrideData &correction)
+{
+    BreakdownOverrides merged = stored;
+    BreakdownOverrideData &entry = merged[key];
+    if (correction.cast)
+        entry.cast = correction.cast;
+    if (correction.elements)
+        entry.elements = correction.elements;
+    return merged;
+}
+
+QString BreakdownView::subtitleText() const
+{
+    return QString::number(m_breakdowns.size()) + u" scenes \u00B7 auto-tagged \u00B7 review and correct as needed"_qs;
+}
+
+BreakdownRowView *BreakdownView::makeRow(int index)
+{
+    const bool expanded = m_viewModel && m_viewModel->expandedScenes().count(index);
+    auto *row = new BreakdownRowView(m_breakdowns[size_t(index)], index, m_keys[index], expanded, m_shotList, m_theme,
+                                     m_rowsLayout->parentWidget());
+    connect(row, &BreakdownRowView::toggleRequested, this, [this, index] {
+        if (m_viewModel)
+            m_viewModel->toggleExpanded(index);
+    });
+    const SceneKey key = m_keys[index];
+    connect(row, &BreakdownRowView::overrideRequested, this,
+            [this, key](const BreakdownOverrideData &correction) { emit overrideRequested(key, correction); });
+    connect(row, &BreakdownRowView::shotListEdited, this, [this](const ShotList &edited) {
+        m_shotList = edited;
+        for (BreakdownRowView *other : std::as_const(m_rows))
+            other->setShotList(edited);
+        emit shotListEdited(edited);
+    });
+    return row;
+}
+
+void BreakdownView::rebuildRows()
+{
+    m_subtitle->setText(subtitleText());
+    for (BreakdownRowView *row : std::as_const(m_rows)) {
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    const std::vector<FilteredScene> shown =
+        m_viewModel ? m_viewModel->filteredScenes(m_breakdowns) : std::vector<FilteredScene>{};
+    // Header and its spacing come first; the stretch stays last.
+    int position = 2;
+    for (const FilteredScene &entry : shown) {
+        BreakdownRowView *row = makeRow(entry.index);
+        m_rowsLayout->insertWidget(position++, row);
+        m_rows.insert(entry.index, row);
+    }
+    refreshExpandButton();
+}
+
+void BreakdownView::refreshExpansion()
+{
+    // Only the cards whose state changed are rebuilt, so the others keep their open fields.
+    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+        const bool expanded = m_viewModel->expandedScenes().count(it.key());
+        if (it.value()->isExpanded() == expanded)
+            continue;
+        BreakdownRowView *fresh = makeRow(it.key());
+        m_rowsLayout->replaceWidget(it.value(), fresh);
+        it.value()->hide();
+        it.value()->deleteLater();
+        it.value() = fresh;
+    }
+    refreshExpandButton();
+}
+
+void BreakdownView::refreshExpandButton()
+{
+    const bool allOpen = m_viewModel && m_viewModel->expandedScenes().size() == m_breakdowns.size();
+    m_expandButton->setText(allOpen ? u"Collapse all"_qs : u"Expand all"_qs);
+}
+
+void BreakdownView::toggleAll()
+{
+    if (!m_viewModel)
+        return;
+    if (m_viewModel->expandedScenes().size() == m_breakdowns.size()) {
+        m_viewModel->setExpandedScenes({});
+        return;
+    }
+    // Every scene, also those the filter hides.
+    std::set<int> all;
+    for (int i = 0; i < int(m_breakdowns.size()); ++i)
+        all.insert(i);
+    m_viewModel->setExpandedScenes(all);
+}
+
+} // namespace tolvex

@@ -1,0 +1,116 @@
+// The Breakdown tab: every scene's breakdown as expandable, filterable, correctable cards, the
+// location consolidation pane, and the menu of breakdown exports.
+#pragma once
+
+#include "app/shell/app_theme.h"
+#include "core/fountain_parser.h"
+#include "production/breakdown_override_data.h"
+#include "production/consolidation_data.h"
+#include "production/scene_breakdown.h"
+#include "production/shot_list.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tolvex {
+
+class BreakdownRowView;
+class BreakdownViewModel;
+class LocationConsolidationPane;
+
+enum class BreakdownPane { scenes, locations };
+
+/// The exports of the tab's menu; the window runs each one.
+enum class BreakdownExport {
+    sceneBreakdownSheetPDF,
+    departmentPullListsPDF,
+    departmentPullListsCSV,
+    backgroundReportPDF,
+    backgroundScanPDF,
+    sceneBreakdownCSV,
+    shotListPDF,
+    shotListCSV,
+};
+
+/// Built by the window from its current values each time the tab becomes active; only the view
+/// model (open rows, filter) outlives it. The tab writes nothing itself: a card's correction goes
+/// up keyed by the scene's key in the full list (never the filtered one), shot and location edits
+/// go up as whole new values, and exports only name themselves.
+class BreakdownView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownViewModel *viewModel, const ShotList &shotList,
+                  const ParsedFountain &parsed, const ConsolidationData &consolidation,
+                  AppTheme theme = AppTheme::system, QWidget *parent = nullptr);
+
+    /// New values from the window after a document change; the view model's state is kept.
+    void setBreakdowns(std::vector<SceneBreakdown> breakdowns);
+    void setShotList(const ShotList &shotList);
+    void setParsed(const ParsedFountain &parsed);
+    void setConsolidation(const ConsolidationData &consolidation);
+
+    [[nodiscard]] BreakdownPane pane() const { return m_pane; }
+    void setPane(BreakdownPane pane);
+
+    /// The stored corrections with one more merged in, field by field: a present field replaces
+    /// the stored one, an absent field keeps it.
+    [[nodiscard]] static BreakdownOverrides mergeCorrection(const BreakdownOverrides &stored, const SceneKey &key,
+                                                            const BreakdownOverrideData &correction);
+
+    /// "N scenes · auto-tagged · review and correct as needed", N counting every scene.
+    [[nodiscard]] QString subtitleText() const;
+    /// The cards shown, in order, keyed by their position in the full list.
+    [[nodiscard]] QMap<int, BreakdownRowView *> rows() const { return m_rows; }
+    [[nodiscard]] QLineEdit *filterField() const { return m_filterField; }
+    [[nodiscard]] QPushButton *expandButton() const { return m_expandButton; }
+    [[nodiscard]] QToolButton *exportButton() const { return m_exportButton; }
+    [[nodiscard]] LocationConsolidationPane *locationsPane() const { return m_locationsPane; }
+
+signals:
+    void overrideRequested(const SceneKey &key, const BreakdownOverrideData &correction);
+    void shotListEdited(const ShotList &shotList);
+    void consolidationEdited(const ConsolidationData &consolidation);
+    void exportRequested(BreakdownExport which);
+
+private:
+    [[nodiscard]] QWidget *buildHeader();
+    void rebuildRows();
+    void refreshExpansion();
+    void refreshExpandButton();
+    void toggleAll();
+    [[nodiscard]] BreakdownRowView *makeRow(int index);
+
+    std::vector<SceneBreakdown> m_breakdowns;
+    QList<SceneKey> m_keys;
+    QPointer<BreakdownViewModel> m_viewModel;
+    ShotList m_shotList;
+    ParsedFountain m_parsed;
+    ConsolidationData m_consolidation;
+    AppTheme m_theme;
+    BreakdownPane m_pane = BreakdownPane::scenes;
+
+    QStackedWidget *m_stack = nullptr;
+    QPushButton *m_scenesSegment = nullptr;
+    QPushButton *m_locationsSegment = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QLineEdit *m_filterField = nullptr;
+    QPushButton *m_expandButton = nullptr;
+    QToolButton *m_exportButton = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QMap<int, BreakdownRowView *> m_rows;
+    LocationConsolidationPane *m_locationsPane = nullptr;
+};
+
+} // namespace tolvex

@@ -1,0 +1,174 @@
+#include "app/production/department_notes_view.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace tolvex {
+namespace {
+
+QPixmap accentDot(const QColor &color)
+{
+    QPixmap dot(6, 6);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(dot.rect());
+    return dot;
+}
+
+} // namespace
+
+DepartmentNotesView::DepartmentNotesView(const DepartmentNotes &notes, QWidget *parent)
+    : QWidget(parent)
+    , m_notes(notes)
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(split);
+
+    m_sidebar = new QListWidget(split);
+    m_sidebar->setMinimumWidth(200);
+    m_sidebar->setMaximumWidth(300);
+    m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
+    QFont caption = font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    const QPixmap dot = accentDot(palette().color(QPalette::Highlight));
+    for (Department department : allDepartments()) {
+        auto *item = new QListWidgetItem(m_sidebar);
+        auto *row = new QWidget(m_sidebar);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(6, 2, 6, 2);
+        auto *name = new QLabel(displayName(department), row);
+        name->setFont(caption);
+        rowLayout->addWidget(name);
+        rowLayout->addStretch(1);
+        auto *mark = new QLabel(row);
+        mark->setPixmap(dot);
+        rowLayout->addWidget(mark);
+        item->setSizeHint(row->sizeHint());
+        m_sidebar->setItemWidget(item, row);
+        m_dots << mark;
+    }
+    split->addWidget(m_sidebar);
+
+    auto *pane = new QWidget(split);
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new QLabel(pane);
+    QFont title = font();
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    title.setWeight(QFont::DemiBold);
+    m_header->setFont(title);
+    m_header->setContentsMargins(24, 12, 24, 12);
+    column->addWidget(m_header);
+    auto *line = new QFrame(pane);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    column->addWidget(line);
+    auto *editorHost = new QWidget(pane);
+    auto *editorLayout = new QVBoxLayout(editorHost);
+    editorLayout->setContentsMargins(16, 16, 16, 16);
+    m_editor = new QPlainTextEdit(editorHost);
+    m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    m_editor->setUndoRedoEnabled(true);
+    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editorLayout->addWidget(m_editor);
+    column->addWidget(editorHost, 1);
+    split->addWidget(pane);
+    split->setStretchFactor(1, 1);
+    split->setSizes({240, 600});
+
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &DepartmentNotesView::writeEditorText);
+    connect(m_sidebar, &QListWidget::currentRowChanged, this, [this](int row) {
+        const auto &departments = allDepartments();
+        if (row >= 0 && size_t(row) < departments.size())
+            selectDepartment(departments[size_t(row)]);
+    });
+
+    m_sidebar->setCurrentRow(0);
+    showActiveNote();
+    refreshDots();
+}
+
+void DepartmentNotesView::setNotes(const DepartmentNotes &notes)
+{
+    m_notes = notes;
+    showActiveNote();
+    refreshDots();
+}
+
+void DepartmentNotesView::selectDepartment(Department department)
+{
+    if (department == m_active)
+        return;
+    m_active = department;
+    const auto &departments = allDepartments();
+    const int row = int(std::find(departments.begin(), departments.end(), department) - departments.begin());
+    if (m_sidebar->currentRow() != row)
+        m_sidebar->setCurrentRow(row);
+    showActiveNote();
+}
+
+bool DepartmentNotesView::hasNote(const DepartmentNotes &notes, Department department)
+{
+    const auto entry = notes.constFind(rawValue(department));
+    return entry != notes.constEnd() && !entry->trimmed().isEmpty();
+}
+
+bool DepartmentNotesView::showsDot(Department department) const
+{
+    const auto &departments = allDepartments();
+    const auto position = std::find(departments.begin(), departments.end(), department) - departments.begin();
+    return !m_dots.value(position)->isHidden();
+}
+
+QString DepartmentNotesView::headerText() const
+{
+    return m_header->text();
+}
+
+void DepartmentNotesView::showActiveNote()
+{
+    m_header->setText(displayName(m_active));
+    const QString note = m_notes.value(rawValue(m_active));
+    if (m_editor->toPlainText() == note)
+        return;
+    // Replacing the contents from the document side must not be written back as an edit.
+    m_isUpdating = true;
+    m_editor->setPlainText(note);
+    QTextCursor start = m_editor->textCursor();
+    start.movePosition(QTextCursor::Start);
+    m_editor->setTextCursor(start);
+    m_isUpdating = false;
+}
+
+void DepartmentNotesView::refreshDots()
+{
+    const auto &departments = allDepartments();
+    for (size_t i = 0; i < departments.size(); ++i)
+        m_dots[qsizetype(i)]->setHidden(!hasNote(m_notes, departments[i]));
+}
+
+void DepartmentNotesView::writeEditorText()
+{
+    if (m_isUpdating)
+        return;
+    DepartmentNotes edited = m_notes;
+    edited.insert(rawValue(m_active), m_editor->toPlainText());
+    m_notes = edited;
+    refreshDots();
+    emit notesEdited(m_notes);
+}
+
+} // namespace tolvex

@@ -1,0 +1,531 @@
+#include "app/production/schedule_view.h"
+
+#include "app/production/day_details_sheet.h"
+#include "production/scene_key.h"
+#include "production/schedule_builder.h"
+#include "production/schedule_editor.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+namespace {
+
+QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal, bool monospaced = false)
+{
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : widget->font();
+    font.setPointSizeF(widget->font().pointSizeF() * scale);
+    font.setWeight(weight);
+    return font;
+}
+
+QString counted(qsizetype count, const QString &singular)
+{
+    return QString::number(count) + u' ' + singular + (count == 1 ? QString() : u"s"_qs);
+}
+
+bool isUnscheduled(const ShootDay &day)
+{
+    return day.isUnscheduledBucket();
+}
+
+/// A rounded, outlined surface.
+class OutlinedSurface : public QWidget
+{
+public:
+    OutlinedSurface(const QColor &fill, const QColor &border, qreal radius, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(fill)
+        , m_border(border)
+        , m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(m_border.isValid() ? QPen(m_border, 1) : QPen(Qt::NoPen));
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_border;
+    qreal m_radius;
+};
+
+QToolButton *menuButton(const QString &tooltip, const QString &accessibleName, QMenu *menu, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(u"\u22EF"_qs);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(accessibleName);
+    button->setMenu(menu);
+    return button;
+}
+
+QColor withAlpha(QColor color, float alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+} // namespace
+
+ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdown> breakdowns, AppTheme theme,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_days(days)
+    , m_breakdowns(std::move(breakdowns))
+    , m_theme(theme)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(24, 16, 24, 16);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto *title = new QLabel(u"Schedule"_qs, this);
+    title->setFont(scaledFont(this, 1.3, QFont::DemiBold));
+    m_summary = new QLabel(this);
+    m_summary->setFont(scaledFont(this, 0.85));
+    m_summary->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(title);
+    titles->addWidget(m_summary);
+    header->addLayout(titles);
+    header->addStretch(1);
+    m_addMissingButton = new QPushButton(u"Add Missing Scenes"_qs, this);
+    m_addMissingButton->setFont(scaledFont(this, 0.85));
+    m_addMissingButton->setToolTip(
+        u"Add scenes that exist in the script but aren't yet on the schedule into Unscheduled."_qs);
+    connect(m_addMissingButton, &QPushButton::clicked, this, &ScheduleView::addMissingScenes);
+    header->addWidget(m_addMissingButton);
+    m_exportButton = new QToolButton(this);
+    m_exportButton->setText(u"Export\u2026"_qs);
+    m_exportButton->setFont(scaledFont(this, 0.85));
+    m_exportButton->setAutoRaise(true);
+    m_exportButton->setPopupMode(QToolButton::InstantPopup);
+    m_exportButton->setToolTip(
+        u"Export schedule-derived documents (Day-out-of-Days CSV, Master Schedule PDF / CSV)."_qs);
+    auto *exportMenu = new QMenu(m_exportButton);
+    exportMenu->addAction(u"Day-out-of-Days (CSV)\u2026"_qs, this,
+                          [this] { emit exportRequested(ScheduleExport::dayOutOfDaysCSV); });
+    exportMenu->addSeparator();
+    exportMenu->addAction(u"Master Schedule (PDF)\u2026"_qs, this,
+                          [this] { emit exportRequested(ScheduleExport::masterSchedulePDF); });
+    exportMenu->addAction(u"Master Schedule (CSV)\u2026"_qs, this,
+                          [this] { emit exportRequested(ScheduleExport::masterScheduleCSV); });
+    m_exportButton->setMenu(exportMenu);
+    header->addWidget(m_exportButton);
+    column->addLayout(header);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    column->addWidget(line);
+
+    m_stack = new QStackedWidget(this);
+    auto *empty = new QWidget(m_stack);
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(24, 24, 24, 24);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addStretch(1);
+    m_emptyTitle = new QLabel(empty);
+    m_emptyTitle->setFont(scaledFont(this, 1.0, QFont::DemiBold));
+    m_emptyTitle->setForegroundRole(QPalette::PlaceholderText);
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptyText = new QLabel(empty);
+    m_emptyText->setFont(scaledFont(this, 0.85));
+    m_emptyText->setForegroundRole(QPalette::PlaceholderText);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    m_emptyText->setMaximumWidth(380);
+    emptyColumn->addWidget(m_emptyTitle);
+    emptyColumn->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    m_stack->addWidget(empty);
+
+    auto *scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    m_cardsLayout = new QVBoxLayout(content);
+    m_cardsLayout->setContentsMargins(24, 16, 24, 16);
+    m_cardsLayout->setSpacing(16);
+    m_cardsLayout->addStretch(1);
+    scroll->setWidget(content);
+    m_stack->addWidget(scroll);
+    column->addWidget(m_stack, 1);
+
+    rebuild();
+}
+
+void ScheduleView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    // The window builds the tab anew for each visit, so the first showing is the visit.
+    m_shown = true;
+    generateDefaultIfNeeded();
+    refreshReferences();
+}
+
+void ScheduleView::setDays(const QList<ShootDay> &days)
+{
+    if (days == m_days)
+        return;
+    m_days = days;
+    rebuild();
+}
+
+void ScheduleView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
+{
+    const bool countChanged = breakdowns.size() != m_breakdowns.size();
+    const QStringList oldHeadings = headings();
+    m_breakdowns = std::move(breakdowns);
+    const bool headingsChanged = headings() != oldHeadings;
+    if (countChanged)
+        generateDefaultIfNeeded();
+    if (headingsChanged)
+        refreshReferences();
+    rebuild();
+}
+
+QStringList ScheduleView::headings() const
+{
+    QStringList list;
+    for (const SceneBreakdown &scene : m_breakdowns)
+        list << scene.heading;
+    return list;
+}
+
+void ScheduleView::write(const QList<ShootDay> &days)
+{
+    m_days = days;
+    emit daysEdited(m_days);
+    rebuild();
+}
+
+void ScheduleView::generateDefaultIfNeeded()
+{
+    if (!m_days.isEmpty() || m_breakdowns.empty())
+        return;
+    write(ScheduleBuilder::build(m_breakdowns));
+}
+
+void ScheduleView::refreshReferences()
+{
+    if (m_breakdowns.empty())
+        return;
+    const QList<ShootDay> refreshed = ScheduleEditor::refreshSceneRefs(m_days, m_breakdowns);
+    if (refreshed != m_days)
+        write(refreshed);
+}
+
+void ScheduleView::addMissingScenes()
+{
+    write(ScheduleEditor::addMissingScenes(m_days, m_breakdowns));
+}
+
+void ScheduleView::openDayDetails(const QUuid &dayId)
+{
+    const auto day = std::find_if(m_days.cbegin(), m_days.cend(), [&dayId](const ShootDay &d) { return d.id == dayId; });
+    if (day == m_days.cend())
+        return;
+    if (m_detailsSheet)
+        m_detailsSheet->close();
+    auto *sheet = new DayDetailsSheet(day->label.value_or(QString()), day->date.value_or(QString()),
+                                      day->callTime.value_or(QString()), day->address.value_or(QString()),
+                                      day->notes.value_or(QString()), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    m_detailsSheet = sheet;
+    connect(sheet, &DayDetailsSheet::saveRequested, this,
+            [this, sheet, dayId](const std::optional<QString> &label, const QString &date, const QString &callTime,
+                                 const QString &address, const QString &notes) {
+                write(applyDayDetails(m_days, dayId, label, date, callTime, address, notes));
+                sheet->accept();
+            });
+    sheet->open();
+}
+
+QString ScheduleView::summaryLine(const QList<ShootDay> &days, bool hasScenes)
+{
+    if (days.isEmpty())
+        return hasScenes ? u"Schedule will be generated"_qs : u"No scenes in script"_qs;
+    qsizetype scenes = 0;
+    for (const ShootDay &day : days)
+        scenes += day.sceneRefs.size();
+    return counted(days.size(), u"day"_qs) + u" \u00B7 "_qs + counted(scenes, u"scene"_qs);
+}
+
+QString ScheduleView::dayTitle(const ShootDay &day, int dayNumber)
+{
+    if (isUnscheduled(day))
+        return ScheduleBuilder::unscheduledLabel();
+    const QString label = day.label.value_or(QString()).trimmed();
+    return label.isEmpty() ? u"Day "_qs + QString::number(dayNumber) : label;
+}
+
+QString ScheduleView::sceneNumberLabel(const SceneKey &ref, int position)
+{
+    if (ref.sceneNumber && !ref.sceneNumber->isEmpty())
+        return *ref.sceneNumber;
+    return u"."_qs + QString::number(position);
+}
+
+QList<ScheduleMenuTarget> ScheduleView::menuTargets(const QList<ShootDay> &days, const QUuid &dayId)
+{
+    QList<ScheduleMenuTarget> targets;
+    for (int k = 0; k < days.size(); ++k) {
+        const ShootDay &day = days[k];
+        if (day.id == dayId || isUnscheduled(day))
+            continue;
+        QString label = u"Day "_qs + QString::number(k + 1);
+        const QString trimmedLabel = day.label.value_or(QString()).trimmed();
+        if (!trimmedLabel.isEmpty())
+            label += u" \u2014 "_qs + trimmedLabel;
+        targets.append({day.id, label});
+    }
+    return targets;
+}
+
+bool ScheduleView::canMoveLater(const QList<ShootDay> &days, int index)
+{
+    return index < days.size() - 1 && !isUnscheduled(days[index + 1]);
+}
+
+QList<ShootDay> ScheduleView::applyDayDetails(const QList<ShootDay> &days, const QUuid &dayId,
+                                              const std::optional<QString> &label, const QString &date,
+                                              const QString &callTime, const QString &address, const QString &notes)
+{
+    QList<ShootDay> result = ScheduleEditor::renameDay(days, dayId, label);
+    auto absentWhenEmpty = [](const QString &text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    for (ShootDay &day : result) {
+        if (day.id != dayId)
+            continue;
+        day.date = absentWhenEmpty(date);
+        day.callTime = absentWhenEmpty(callTime);
+        day.address = absentWhenEmpty(address);
+        day.notes = absentWhenEmpty(notes);
+        break;
+    }
+    return result;
+}
+
+QStringList ScheduleView::emptyStateTexts() const
+{
+    if (!m_days.isEmpty())
+        return {};
+    return {m_emptyTitle->text(), m_emptyText->text()};
+}
+
+QMenu *ScheduleView::dayMenu(int dayIndex) const
+{
+    return m_dayMenus.value(dayIndex);
+}
+
+QMenu *ScheduleView::sceneMenu(int dayIndex, int position) const
+{
+    return m_sceneMenus.value(dayIndex).value(position);
+}
+
+QStringList ScheduleView::cardHeaderTexts(int dayIndex) const
+{
+    return m_headerTexts.value(dayIndex);
+}
+
+QColor ScheduleView::themeCardColor() const
+{
+    return ThemeSurfaces::of(m_theme, palette()).cardFill;
+}
+
+void ScheduleView::rebuild()
+{
+    const bool hasScenes = !m_breakdowns.empty();
+    m_summary->setText(summaryLine(m_days, hasScenes));
+    m_addMissingButton->setVisible(ScheduleEditor::hasMissingScenes(m_days, m_breakdowns));
+    m_exportButton->setEnabled(!m_days.isEmpty());
+    if (hasScenes) {
+        m_emptyTitle->setText(u"Generating default schedule\u2026"_qs);
+        m_emptyText->setText(u"Grouping scenes from the script \u2014 should be instantaneous."_qs);
+    } else {
+        m_emptyTitle->setText(u"No scenes yet"_qs);
+        m_emptyText->setText(u"Add scene headings (INT./EXT.) in the Write tab. The Schedule tab will auto-group them "
+                             u"by location, INT/EXT, and time of day."_qs);
+    }
+
+    for (QWidget *card : std::as_const(m_cards)) {
+        m_cardsLayout->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    m_dayMenus.clear();
+    m_sceneMenus.clear();
+    m_headerTexts.clear();
+    for (int index = 0; index < m_days.size(); ++index) {
+        QWidget *card = dayCard(index);
+        m_cardsLayout->insertWidget(index, card);
+        m_cards << card;
+    }
+    m_stack->setCurrentIndex(m_days.isEmpty() ? 0 : 1);
+}
+
+QWidget *ScheduleView::dayCard(int index)
+{
+    const ShootDay day = m_days[index];
+    const bool unscheduled = isUnscheduled(day);
+    const QUuid dayId = day.id;
+    QWidget *host = m_cardsLayout->parentWidget();
+    auto *card = new QWidget(host);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setSpacing(12);
+    headerRow->setContentsMargins(0, 0, 0, 6);
+    const QString badgeText = unscheduled ? u"\u2014"_qs : u"Day "_qs + QString::number(index + 1);
+    auto *badgeSurface = new OutlinedSurface(themeCardColor(), QColor(), 4, card);
+    auto *badgeLayout = new QHBoxLayout(badgeSurface);
+    badgeLayout->setContentsMargins(8, 4, 8, 4);
+    auto *badge = new QLabel(badgeText, badgeSurface);
+    badge->setFont(scaledFont(this, 0.85, QFont::DemiBold, true));
+    if (unscheduled)
+        badge->setForegroundRole(QPalette::PlaceholderText);
+    badgeLayout->addWidget(badge);
+    headerRow->addWidget(badgeSurface);
+    const QString titleText = dayTitle(day, index + 1);
+    auto *title = new QLabel(titleText, card);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(scaledFont(this, 0.95, QFont::Medium));
+    if (unscheduled)
+        title->setForegroundRole(QPalette::PlaceholderText);
+    headerRow->addWidget(title);
+    headerRow->addStretch(1);
+    const QString countText = counted(day.sceneRefs.size(), u"scene"_qs);
+    auto *count = new QLabel(countText, card);
+    count->setFont(scaledFont(this, 0.75, QFont::Normal, true));
+    count->setForegroundRole(QPalette::PlaceholderText);
+    headerRow->addWidget(count);
+    m_headerTexts << QStringList{badgeText, titleText, countText};
+
+    QMenu *dayActions = nullptr;
+    if (!unscheduled) {
+        dayActions = new QMenu(card);
+        dayActions->addAction(u"Day details\u2026"_qs, this, [this, dayId] { openDayDetails(dayId); });
+        dayActions->addSeparator();
+        QAction *earlier = dayActions->addAction(u"Move earlier"_qs, this, [this, dayId] {
+            write(ScheduleEditor::moveDayEarlier(m_days, dayId));
+        });
+        earlier->setEnabled(index > 0);
+        QAction *later = dayActions->addAction(u"Move later"_qs, this, [this, dayId] {
+            write(ScheduleEditor::moveDayLater(m_days, dayId));
+        });
+        later->setEnabled(canMoveLater(m_days, index));
+        dayActions->addSeparator();
+        QMenu *merge = dayActions->addMenu(u"Merge into\u2026"_qs);
+        const QList<ScheduleMenuTarget> targets = menuTargets(m_days, dayId);
+        if (targets.isEmpty())
+            merge->addAction(u"No other days to merge into"_qs)->setEnabled(false);
+        for (const ScheduleMenuTarget &target : targets) {
+            const QUuid targetId = target.dayId;
+            merge->addAction(target.label, this, [this, dayId, targetId] {
+                write(ScheduleEditor::mergeDay(m_days, dayId, targetId));
+            });
+        }
+        headerRow->addWidget(menuButton(u"Day actions: rename, reorder, merge"_qs, u"Day actions"_qs, dayActions, card));
+    }
+    m_dayMenus << dayActions;
+    column->addLayout(headerRow);
+
+    const QColor fill = unscheduled ? withAlpha(themeCardColor(), 0.5f) : palette().color(QPalette::Base);
+    const QColor border = unscheduled ? withAlpha(QColor(255, 149, 0), 0.4f) : palette().color(QPalette::Mid);
+    auto *list = new OutlinedSurface(fill, border, 6, card);
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    QList<QMenu *> sceneMenus;
+    const QList<ScheduleMenuTarget> targets = menuTargets(m_days, dayId);
+    for (int position = 0; position < day.sceneRefs.size(); ++position) {
+        const SceneKey ref = day.sceneRefs[position];
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(12, 6, 12, 6);
+        row->setSpacing(12);
+        auto *number = new QLabel(sceneNumberLabel(ref, position + 1), list);
+        number->setFont(scaledFont(this, 0.85, QFont::Normal, true));
+        number->setForegroundRole(QPalette::PlaceholderText);
+        number->setFixedWidth(40);
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(number);
+        auto *heading = new QLabel(ref.heading, list);
+        heading->setTextFormat(Qt::PlainText);
+        heading->setFont(scaledFont(this, 0.85, unscheduled ? QFont::Normal : QFont::Medium));
+        if (unscheduled)
+            heading->setForegroundRole(QPalette::PlaceholderText);
+        heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(heading, 1);
+
+        auto *sceneActions = new QMenu(list);
+        QMenu *moveTo = sceneActions->addMenu(u"Move to"_qs);
+        for (const ScheduleMenuTarget &target : targets) {
+            const QUuid targetId = target.dayId;
+            moveTo->addAction(target.label, this, [this, ref, targetId] {
+                write(ScheduleEditor::moveScene(m_days, ref, targetId));
+            });
+        }
+        moveTo->addSeparator();
+        if (!unscheduled) {
+            moveTo->addAction(u"Unscheduled"_qs, this,
+                              [this, ref] { write(ScheduleEditor::unscheduleScene(m_days, ref)); });
+        }
+        moveTo->addAction(u"New day after this one"_qs, this,
+                          [this, ref] { write(ScheduleEditor::moveSceneToNewDay(m_days, ref)); });
+        if (!unscheduled && position >= 1) {
+            sceneActions->addSeparator();
+            sceneActions->addAction(u"Split day at this scene"_qs, this,
+                                    [this, dayId, ref] { write(ScheduleEditor::splitDay(m_days, dayId, ref)); });
+        }
+        row->addWidget(menuButton(u"Scene actions: move, split"_qs, u"Scene actions"_qs, sceneActions, list));
+        sceneMenus << sceneActions;
+        rows->addLayout(row);
+
+        if (position + 1 < day.sceneRefs.size()) {
+            auto *dividerRow = new QHBoxLayout;
+            dividerRow->setContentsMargins(60, 0, 0, 0);
+            auto *line = new QFrame(list);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            dividerRow->addWidget(line);
+            rows->addLayout(dividerRow);
+        }
+    }
+    if (day.sceneRefs.isEmpty())
+        list->setMinimumHeight(8);
+    m_sceneMenus << sceneMenus;
+    column->addWidget(list);
+    return card;
+}
+
+} // namespace tolvex

@@ -1,0 +1,121 @@
+// The Schedule tab: the shooting schedule as day cards with their scenes, kept in step with the
+// script, edited through day and scene menus, with the schedule exports.
+#pragma once
+
+#include "app/shell/app_theme.h"
+#include "production/scene_breakdown.h"
+#include "production/schedule.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tolvex {
+
+class DayDetailsSheet;
+
+enum class ScheduleExport { dayOutOfDaysCSV, masterSchedulePDF, masterScheduleCSV };
+
+/// A day offered by the "Move to" and "Merge into…" menus.
+struct ScheduleMenuTarget
+{
+    QUuid dayId;
+    QString label;   ///< "Day N", then " — " and the trimmed label when it has one
+
+    friend bool operator==(const ScheduleMenuTarget &, const ScheduleMenuTarget &) = default;
+};
+
+/// Built by the window each time the tab becomes active. Every gesture applies one schedule
+/// editing function to the days as they stand and sends the whole result up, also when it came
+/// back unchanged; the window stores it and may hand newer days back.
+class ScheduleView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdown> breakdowns,
+                 AppTheme theme = AppTheme::system, QWidget *parent = nullptr);
+
+    /// The window's days after a document change (an undo, another window's edit).
+    void setDays(const QList<ShootDay> &days);
+    /// New breakdowns after a script edit: a changed scene count may generate the default
+    /// schedule, changed headings refresh the stored references.
+    void setBreakdowns(std::vector<SceneBreakdown> breakdowns);
+    [[nodiscard]] const QList<ShootDay> &days() const { return m_days; }
+
+    void addMissingScenes();
+    void openDayDetails(const QUuid &dayId);
+    [[nodiscard]] DayDetailsSheet *dayDetailsSheet() const { return m_detailsSheet; }
+
+    /// "N day(s) · M scene(s)", or the empty-schedule texts.
+    [[nodiscard]] static QString summaryLine(const QList<ShootDay> &days, bool hasScenes);
+    /// "Unscheduled", the trimmed label, or "Day N".
+    [[nodiscard]] static QString dayTitle(const ShootDay &day, int dayNumber);
+    /// The stored scene number, or "." and the 1-based position in the day.
+    [[nodiscard]] static QString sceneNumberLabel(const SceneKey &ref, int position);
+    [[nodiscard]] static QList<ScheduleMenuTarget> menuTargets(const QList<ShootDay> &days, const QUuid &dayId);
+    [[nodiscard]] static bool canMoveLater(const QList<ShootDay> &days, int index);
+    /// Save of the day details: the label through the rename rule, then the four details set on
+    /// the first day with the id, each absent when empty (notes as typed).
+    [[nodiscard]] static QList<ShootDay> applyDayDetails(const QList<ShootDay> &days, const QUuid &dayId,
+                                                         const std::optional<QString> &label, const QString &date,
+                                                         const QString &callTime, const QString &address,
+                                                         const QString &notes);
+
+    [[nodiscard]] QLabel *summaryLabel() const { return m_summary; }
+    [[nodiscard]] QPushButton *addMissingButton() const { return m_addMissingButton; }
+    [[nodiscard]] QToolButton *exportButton() const { return m_exportButton; }
+    /// The empty-state texts while there are no days; empty otherwise.
+    [[nodiscard]] QStringList emptyStateTexts() const;
+    /// The day menu of the card at that index; none for the Unscheduled day.
+    [[nodiscard]] QMenu *dayMenu(int dayIndex) const;
+    [[nodiscard]] QMenu *sceneMenu(int dayIndex, int position) const;
+    /// Per card: badge, title and scene count texts.
+    [[nodiscard]] QStringList cardHeaderTexts(int dayIndex) const;
+
+signals:
+    void daysEdited(const QList<ShootDay> &days);
+    void exportRequested(ScheduleExport which);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void write(const QList<ShootDay> &days);
+    void generateDefaultIfNeeded();
+    void refreshReferences();
+    void rebuild();
+    [[nodiscard]] QWidget *dayCard(int index);
+    [[nodiscard]] QColor themeCardColor() const;
+    [[nodiscard]] QStringList headings() const;
+
+    QList<ShootDay> m_days;
+    std::vector<SceneBreakdown> m_breakdowns;
+    AppTheme m_theme;
+    bool m_shown = false;
+
+    QLabel *m_summary = nullptr;
+    QPushButton *m_addMissingButton = nullptr;
+    QToolButton *m_exportButton = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_emptyTitle = nullptr;
+    QLabel *m_emptyText = nullptr;
+    QVBoxLayout *m_cardsLayout = nullptr;
+    QList<QWidget *> m_cards;
+    QList<QMenu *> m_dayMenus;
+    QList<QList<QMenu *>> m_sceneMenus;
+    QList<QStringList> m_headerTexts;
+    QPointer<DayDetailsSheet> m_detailsSheet;
+};
+
+} // namespace tolvex

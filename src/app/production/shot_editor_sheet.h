@@ -1,0 +1,96 @@
+// The sheet in which one scene's planned shots are added, edited, reordered and deleted.
+#pragma once
+
+#include "production/scene_key.h"
+#include "production/shot_list.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHash>
+#include <QUuid>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tolvex {
+
+/// Edits one shot in place. Every change of a field reports the whole shot when it differs from
+/// the stored one; `setShot` refreshes the fields from a stored shot without reporting anything.
+class ShotRowEditor : public QFrame
+{
+    Q_OBJECT
+
+public:
+    ShotRowEditor(const Shot &shot, int positionIndex, int positionCount, QWidget *parent = nullptr);
+
+    void setShot(const Shot &shot, int positionIndex, int positionCount);
+    [[nodiscard]] const Shot &shot() const { return m_shot; }
+    [[nodiscard]] QColor borderColor() const;
+
+    QLineEdit *numberField = nullptr;
+    QComboBox *sizePicker = nullptr;
+    QLineEdit *descriptionField = nullptr;
+    QComboBox *movePicker = nullptr;
+    QCheckBox *mustHaveBox = nullptr;
+    QToolButton *upButton = nullptr;
+    QToolButton *downButton = nullptr;
+    QToolButton *deleteButton = nullptr;
+
+signals:
+    void shotEdited(const Shot &shot);
+    void moveUpRequested();
+    void moveDownRequested();
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void syncDrafts();
+    void commitDrafts();
+    [[nodiscard]] Shot draftShot() const;
+
+    Shot m_shot;
+};
+
+/// Every action reads the held shot list, applies one editing function for the scene and writes
+/// the whole result back at once (also when it came back unchanged), so there is nothing to save
+/// or cancel. The owner stores each write in the document and may hand a newer list back.
+class ShotEditorSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ShotEditorSheet(const SceneKey &scene, const QString &sceneHeading, const ShotList &shotList,
+                    QWidget *parent = nullptr);
+
+    [[nodiscard]] const ShotList &shotList() const { return m_shotList; }
+    void setShotList(const ShotList &shotList);
+
+    /// "Add Shot": a wide, unspecified-move shot with the scene's next number, at the end.
+    void appendNewShot();
+
+    /// The rows in stored order.
+    [[nodiscard]] QList<ShotRowEditor *> rows() const;
+    [[nodiscard]] bool showsEmptyState() const;
+
+signals:
+    void shotListEdited(const ShotList &shotList);
+
+private:
+    void write(const ShotList &shotList);
+    void refreshRows();
+
+    SceneKey m_scene;
+    ShotList m_shotList;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_emptyState = nullptr;
+    QHash<QUuid, ShotRowEditor *> m_rows;
+    QList<ShotRowEditor *> m_orderedRows;
+};
+
+} // namespace tolvex

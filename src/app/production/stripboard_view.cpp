@@ -1,0 +1,355 @@
+#include "app/production/stripboard_view.h"
+
+#include "core/text.h"
+#include "production/page_eighths.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tolvex {
+namespace {
+
+QColor rgb(double red, double green, double blue)
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue));
+}
+
+QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal, bool monospaced = false)
+{
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : widget->font();
+    font.setPointSizeF(widget->font().pointSizeF() * scale);
+    font.setWeight(weight);
+    return font;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+/// Widths of the cells after the heading; the column header uses the same ones.
+constexpr int numberWidth = 40;
+constexpr int intExtWidth = 60;
+constexpr int timeWidth = 60;
+constexpr int pagesWidth = 50;
+constexpr int castWidth = 30;
+
+class ColouredSurface : public QWidget
+{
+public:
+    explicit ColouredSurface(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), color); }
+};
+
+class Swatch : public QWidget
+{
+public:
+    Swatch(StripColorType type, QWidget *parent)
+        : QWidget(parent)
+        , m_type(type)
+    {
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(stripBorderColor(m_type), 1));
+        painter.setBrush(stripFillColor(m_type));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+
+private:
+    StripColorType m_type;
+};
+
+} // namespace
+
+QColor stripFillColor(StripColorType type)
+{
+    switch (type) {
+    case StripColorType::dayInt: return rgb(0.98, 0.98, 0.98);
+    case StripColorType::dayExt: return rgb(1.00, 0.96, 0.72);
+    case StripColorType::nightInt: return rgb(0.62, 0.72, 0.85);
+    case StripColorType::nightExt: return rgb(0.61, 0.79, 0.62);
+    case StripColorType::other: break;
+    }
+    return rgb(0.83, 0.83, 0.83);
+}
+
+QColor stripBorderColor(StripColorType type)
+{
+    switch (type) {
+    case StripColorType::dayInt: return rgb(0.85, 0.85, 0.85);
+    case StripColorType::dayExt: return rgb(0.91, 0.85, 0.48);
+    case StripColorType::nightInt: return rgb(0.46, 0.58, 0.72);
+    case StripColorType::nightExt: return rgb(0.48, 0.67, 0.49);
+    case StripColorType::other: break;
+    }
+    return rgb(0.66, 0.66, 0.66);
+}
+
+QColor stripTextColor(StripColorType type)
+{
+    switch (type) {
+    case StripColorType::nightInt: return rgb(0.05, 0.08, 0.13);
+    case StripColorType::nightExt: return rgb(0.05, 0.12, 0.07);
+    case StripColorType::dayInt:
+    case StripColorType::dayExt:
+    case StripColorType::other: break;
+    }
+    return rgb(0.10, 0.10, 0.10);
+}
+
+StripRowView::StripRowView(const StripItem &item, QWidget *parent)
+    : QWidget(parent)
+    , m_item(item)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 7);
+    row->setSpacing(8);
+    QColor text = stripTextColor(item.stripType);
+    QColor faded = text;
+    faded.setAlphaF(0.7f);
+
+    auto cell = [&](const QString &content, int width, Qt::Alignment alignment, const QFont &font, const QColor &color) {
+        auto *label = new QLabel(content, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(font);
+        label->setAlignment(alignment | Qt::AlignVCenter);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+        if (width > 0)
+            label->setFixedWidth(width);
+        m_cells << label;
+        return label;
+    };
+    const SceneBreakdown &scene = item.breakdown;
+    row->addWidget(cell(scene.sceneNumber ? *scene.sceneNumber : QString::number(item.index + 1), numberWidth,
+                        Qt::AlignRight, scaledFont(this, 0.85, QFont::Normal, true), text));
+    QLabel *heading = cell(scene.heading, 0, Qt::AlignLeft, scaledFont(this, 0.85, QFont::Medium), text);
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(heading, 1);
+    row->addWidget(cell(scene.intExt, intExtWidth, Qt::AlignHCenter, scaledFont(this, 0.75), faded));
+    row->addWidget(cell(scene.timeOfDay, timeWidth, Qt::AlignHCenter, scaledFont(this, 0.75), faded));
+    row->addWidget(cell(PageEighthsCalculator::displayString(item.eighths), pagesWidth, Qt::AlignRight,
+                        scaledFont(this, 0.85, QFont::Normal, true), text));
+    row->addWidget(cell(QString::number(scene.cast.size()), castWidth, Qt::AlignRight,
+                        scaledFont(this, 0.75, QFont::Normal, true), faded));
+}
+
+QStringList StripRowView::cellTexts() const
+{
+    QStringList texts;
+    for (QLabel *cell : m_cells)
+        texts << cell->text();
+    return texts;
+}
+
+void StripRowView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), stripFillColor(m_item.stripType));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), stripBorderColor(m_item.stripType));
+}
+
+StripLegendView::StripLegendView(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (StripColorType type : allStripColorTypes()) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(new Swatch(type, this));
+        auto *text = new QLabel(label(type), this);
+        text->setFont(scaledFont(this, 0.75));
+        text->setForegroundRole(QPalette::PlaceholderText);
+        pair->addWidget(text);
+        row->addLayout(pair);
+    }
+    row->addStretch(1);
+}
+
+StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed, AppTheme theme,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_breakdowns(std::move(breakdowns))
+    , m_parsed(parsed)
+    , m_theme(theme)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(24, 16, 24, 16);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto *title = new QLabel(u"Stripboard"_qs, this);
+    title->setFont(scaledFont(this, 1.3, QFont::DemiBold));
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName(u"subtitle"_qs);
+    m_subtitle->setFont(scaledFont(this, 0.85));
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(title);
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles);
+    header->addStretch(1);
+    m_filterField = new QLineEdit(this);
+    m_filterField->setPlaceholderText(u"Filter..."_qs);
+    m_filterField->setFont(scaledFont(this, 0.85));
+    m_filterField->setFixedWidth(180);
+    connect(m_filterField, &QLineEdit::textChanged, this, &StripboardView::refreshRows);
+    header->addWidget(m_filterField);
+    m_legendButton = new QPushButton(u"Hide Legend"_qs, this);
+    m_legendButton->setFont(scaledFont(this, 0.85));
+    header->addWidget(m_legendButton);
+    column->addLayout(header);
+
+    auto *legendHost = new QWidget(this);
+    auto *legendLayout = new QHBoxLayout(legendHost);
+    legendLayout->setContentsMargins(24, 0, 24, 12);
+    m_legend = new StripLegendView(legendHost);
+    legendLayout->addWidget(m_legend);
+    column->addWidget(legendHost);
+    connect(m_legendButton, &QPushButton::clicked, this, [this, legendHost] {
+        const bool show = legendHost->isHidden();
+        legendHost->setHidden(!show);
+        m_legendButton->setText(show ? u"Hide Legend"_qs : u"Show Legend"_qs);
+    });
+
+    column->addWidget(divider(this));
+    auto *columnHeader = new ColouredSurface(this);
+    columnHeader->color = columnHeaderColor();
+    m_columnHeader = columnHeader;
+    auto *titlesRow = new QHBoxLayout(columnHeader);
+    titlesRow->setContentsMargins(24, 6, 24, 6);
+    titlesRow->setSpacing(8);
+    auto columnTitle = [&](const QString &text, int width, Qt::Alignment alignment) {
+        auto *label = new QLabel(text.toUpper(), columnHeader);
+        label->setFont(scaledFont(this, 0.75, QFont::DemiBold));
+        label->setForegroundRole(QPalette::PlaceholderText);
+        label->setAlignment(alignment | Qt::AlignVCenter);
+        if (width > 0)
+            label->setFixedWidth(width);
+        return label;
+    };
+    titlesRow->addWidget(columnTitle(u"#"_qs, numberWidth, Qt::AlignRight));
+    titlesRow->addWidget(columnTitle(u"Scene"_qs, 0, Qt::AlignLeft), 1);
+    titlesRow->addWidget(columnTitle(u"I/E"_qs, intExtWidth, Qt::AlignHCenter));
+    titlesRow->addWidget(columnTitle(u"Time"_qs, timeWidth, Qt::AlignHCenter));
+    titlesRow->addWidget(columnTitle(u"Pages"_qs, pagesWidth, Qt::AlignRight));
+    titlesRow->addWidget(columnTitle(u"Cast"_qs, castWidth, Qt::AlignRight));
+    column->addWidget(columnHeader);
+    column->addWidget(divider(this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    m_rowsLayout = new QVBoxLayout(content);
+    m_rowsLayout->setContentsMargins(12, 0, 12, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    measureStrips();
+    refreshRows();
+}
+
+void StripboardView::setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed)
+{
+    if (breakdowns == m_breakdowns && parsed == m_parsed)
+        return;
+    m_breakdowns = std::move(breakdowns);
+    m_parsed = parsed;
+    measureStrips();
+    refreshRows();
+}
+
+QColor StripboardView::columnHeaderColor() const
+{
+    return ThemeSurfaces::of(m_theme, palette()).cardFill;
+}
+
+void StripboardView::measureStrips()
+{
+    const PageEighthsCalculator lengths(m_parsed);
+    const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(m_breakdowns);
+    std::vector<StripItem> measured;
+    measured.reserve(m_breakdowns.size());
+    for (size_t i = 0; i < m_breakdowns.size(); ++i) {
+        // A scene whose heading is gone from the parse still takes the shortest length.
+        const int length = i < eighths.size() && eighths[i] ? *eighths[i] : 1;
+        measured.push_back({m_breakdowns[i], int(i), StripClassifier::classify(m_breakdowns[i]), length});
+    }
+    m_measured = std::move(measured);
+}
+
+std::vector<StripItem> StripboardView::filteredStrips(const std::vector<StripItem> &strips) const
+{
+    const QString filter = m_filterField->text();
+    if (text::trimmedView(filter).isEmpty())
+        return strips;
+    const QString query = filter.toLower();
+    std::vector<StripItem> kept;
+    for (const StripItem &strip : strips) {
+        const SceneBreakdown &scene = strip.breakdown;
+        const bool castMatches = std::any_of(scene.cast.cbegin(), scene.cast.cend(),
+                                             [&query](const QString &name) { return name.toLower().contains(query); });
+        if (scene.heading.toLower().contains(query) || castMatches || scene.location.toLower().contains(query))
+            kept.push_back(strip);
+    }
+    return kept;
+}
+
+QString StripboardView::subtitleText() const
+{
+    const std::vector<StripItem> shown = filteredStrips(m_measured);
+    int total = 0;
+    for (const StripItem &strip : shown)
+        total += strip.eighths;
+    return QString::number(shown.size()) + u" scenes \u00B7 "_qs + PageEighthsCalculator::displayString(total)
+        + u" pages"_qs;
+}
+
+void StripboardView::refreshRows()
+{
+    for (StripRowView *row : std::as_const(m_rows)) {
+        m_rowsLayout->removeWidget(row);
+        delete row;
+    }
+    m_rows.clear();
+    int position = 0;
+    for (const StripItem &strip : filteredStrips(m_measured)) {
+        auto *row = new StripRowView(strip, m_rowsLayout->parentWidget());
+        m_rowsLayout->insertWidget(position++, row);
+        m_rows << row;
+    }
+    m_subtitle->setText(subtitleText());
+}
+
+} // namespace tolvex

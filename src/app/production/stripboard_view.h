@@ -1,0 +1,108 @@
+// The Stripboard tab: every scene as a production strip coloured by interior/exterior and
+// day/night, with its length and cast size, a filter and a colour legend. It only reads.
+#pragma once
+
+#include "app/shell/app_theme.h"
+#include "core/fountain_parser.h"
+#include "production/scene_breakdown.h"
+#include "production/strip_classifier.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tolvex {
+
+/// The fixed strip colours; they do not follow the app theme.
+[[nodiscard]] QColor stripFillColor(StripColorType type);
+[[nodiscard]] QColor stripBorderColor(StripColorType type);
+[[nodiscard]] QColor stripTextColor(StripColorType type);
+
+struct StripItem
+{
+    SceneBreakdown breakdown;
+    int index = 0;   ///< position in the full list; also the strip's number when the scene has none
+    StripColorType stripType = StripColorType::other;
+    int eighths = 1;
+};
+
+/// One strip.
+class StripRowView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StripRowView(const StripItem &item, QWidget *parent = nullptr);
+
+    [[nodiscard]] const StripItem &item() const { return m_item; }
+    /// The cell texts in order: number, heading, INT/EXT, time, length, cast count.
+    [[nodiscard]] QStringList cellTexts() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    StripItem m_item;
+    QList<QLabel *> m_cells;
+};
+
+class StripLegendView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StripLegendView(QWidget *parent = nullptr);
+};
+
+/// Built by the window with its current breakdowns and parse; the filter and the legend switch
+/// start afresh with each build. Lengths and classes are measured once per change of the inputs,
+/// never while typing in the filter.
+class StripboardView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StripboardView(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed,
+                   AppTheme theme = AppTheme::system, QWidget *parent = nullptr);
+
+    /// New inputs from the window; a change re-measures the strips.
+    void setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed);
+
+    [[nodiscard]] const std::vector<StripItem> &measured() const { return m_measured; }
+    /// The strips whose heading, cast names or location contain the filter, ignoring case. A
+    /// filter blank of spaces and tabs keeps all; otherwise its typed blanks stay in the query.
+    [[nodiscard]] std::vector<StripItem> filteredStrips(const std::vector<StripItem> &strips) const;
+
+    /// "N scenes · L pages" for the strips shown.
+    [[nodiscard]] QString subtitleText() const;
+    [[nodiscard]] QList<StripRowView *> rows() const { return m_rows; }
+    [[nodiscard]] QLineEdit *filterField() const { return m_filterField; }
+    [[nodiscard]] QPushButton *legendButton() const { return m_legendButton; }
+    [[nodiscard]] StripLegendView *legend() const { return m_legend; }
+    [[nodiscard]] QColor columnHeaderColor() const;
+
+private:
+    void measureStrips();
+    void refreshRows();
+
+    std::vector<SceneBreakdown> m_breakdowns;
+    ParsedFountain m_parsed;
+    AppTheme m_theme;
+    std::vector<StripItem> m_measured;
+
+    QLabel *m_subtitle = nullptr;
+    QLineEdit *m_filterField = nullptr;
+    QPushButton *m_legendButton = nullptr;
+    StripLegendView *m_legend = nullptr;
+    QWidget *m_columnHeader = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<StripRowView *> m_rows;
+};
+
+} // namespace tolvex

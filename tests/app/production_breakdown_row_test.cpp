@@ -1,0 +1,151 @@
+// The breakdown scene card: its header texts, which parts an open card shows, and the
+// corrections its chip edits send up.
+#include "app/production/breakdown_row_view.h"
+#include "app/production/chip_group_view.h"
+#include "app/production/shot_editor_sheet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+SceneBreakdown kitchenScene()
+{
+    SceneBreakdown scene;
+    scene.heading = u"INT. KITCHEN - DAY"_qs;
+    scene.intExt = u"INT."_qs;
+    scene.location = u"KITCHEN"_qs;
+    scene.timeOfDay = u"DAY"_qs;
+    scene.cast = {u"MARA"_qs, u"TOM"_qs};
+    scene.elements = {{u"props"_qs, {u"Kettle"_qs}}};
+    return scene;
+}
+
+const SceneKey kitchenKey{u"INT. KITCHEN - DAY"_qs, std::nullopt, 0};
+
+std::unique_ptr<BreakdownRowView> makeRow(const SceneBreakdown &scene, bool expanded, int index = 0,
+                                          const ShotList &shots = {})
+{
+    auto row = std::make_unique<BreakdownRowView>(scene, index, kitchenKey, expanded, shots, AppTheme::system);
+    row->show();
+    return row;
+}
+
+QString labelText(const BreakdownRowView &row, const QString &name)
+{
+    return row.findChild<QLabel *>(name)->text();
+}
+
+TEST(BreakdownRowTest, NumberColumnShowsSceneNumberOrPosition)
+{
+    SceneBreakdown scene = kitchenScene();
+    EXPECT_EQ(labelText(*makeRow(scene, false, 0), u"sceneNumber"_qs), u"1"_qs);
+    EXPECT_EQ(labelText(*makeRow(scene, false, 6), u"sceneNumber"_qs), u"7"_qs);
+    scene.sceneNumber = u"12A"_qs;
+    EXPECT_EQ(labelText(*makeRow(scene, false, 6), u"sceneNumber"_qs), u"12A"_qs);
+}
+
+TEST(BreakdownRowTest, ClosedCardShowsOnlyTheHeaderWithItsCount)
+{
+    auto row = makeRow(kitchenScene(), false);
+    EXPECT_TRUE(row->chipGroups().isEmpty());
+    EXPECT_EQ(row->shotsButton(), nullptr);
+    EXPECT_EQ(labelText(*row, u"elementCount"_qs), u"3 elements"_qs);
+    EXPECT_EQ(row->header()->toolTip(), u"Expand this scene's breakdown"_qs);
+    QSignalSpy toggles(row.get(), &BreakdownRowView::toggleRequested);
+    QTest::mouseClick(row->header(), Qt::LeftButton);
+    EXPECT_EQ(toggles.count(), 1);
+}
+
+TEST(BreakdownRowTest, CountStaysPluralForOneElement)
+{
+    SceneBreakdown scene;
+    scene.heading = u"EXT. ROAD - DAY"_qs;
+    scene.cast = {u"MARA"_qs};
+    EXPECT_EQ(labelText(*makeRow(scene, false), u"elementCount"_qs), u"1 elements"_qs);
+}
+
+TEST(BreakdownRowTest, OpenCardShowsEveryDepartmentEvenWhenEmpty)
+{
+    SceneBreakdown scene;
+    scene.heading = u"EXT. ROAD - DAY"_qs;
+    auto row = makeRow(scene, true);
+    const auto groups = row->chipGroups();
+    ASSERT_EQ(groups.size(), 14);
+    EXPECT_EQ(groups[0]->objectName(), u"cast"_qs);
+    EXPECT_EQ(groups[1]->objectName(), u"extras"_qs);
+    EXPECT_EQ(groups[13]->objectName(), u"weapons"_qs);
+    for (ChipGroupView *group : groups)
+        EXPECT_TRUE(group->removeButtons().isEmpty()) << group->objectName().toStdString();
+    EXPECT_TRUE(row->infoLine()->text().isEmpty());
+    EXPECT_EQ(row->header()->toolTip(), u"Collapse this scene's breakdown"_qs);
+}
+
+TEST(BreakdownRowTest, CastEditSendsOnlyTheWholeCast)
+{
+    auto row = makeRow(kitchenScene(), true);
+    QSignalSpy corrections(row.get(), &BreakdownRowView::overrideRequested);
+    QTest::mouseClick(row->chipGroups()[0]->removeButtons()[0], Qt::LeftButton);
+    ASSERT_EQ(corrections.count(), 1);
+    const auto correction = corrections.last().at(0).value<BreakdownOverrideData>();
+    EXPECT_EQ(correction.cast, QStringList{u"TOM"_qs});
+    EXPECT_FALSE(correction.elements);
+}
+
+TEST(BreakdownRowTest, CategoryEditSendsTheWholeElementMapWithThatCategoryReplaced)
+{
+    auto row = makeRow(kitchenScene(), true);
+    QSignalSpy corrections(row.get(), &BreakdownRowView::overrideRequested);
+    ChipGroupView *weapons = row->findChild<ChipGroupView *>(u"weapons"_qs);
+    ASSERT_NE(weapons, nullptr);
+    QTest::mouseClick(weapons->addButton(), Qt::LeftButton);
+    QTest::keyClicks(weapons->addField(), u"Knife"_qs);
+    QTest::keyClick(weapons->addField(), Qt::Key_Return);
+    ASSERT_EQ(corrections.count(), 1);
+    const auto correction = corrections.last().at(0).value<BreakdownOverrideData>();
+    EXPECT_FALSE(correction.cast);
+    const BreakdownElements expected{{u"props"_qs, {u"Kettle"_qs}}, {u"weapons"_qs, {u"Knife"_qs}}};
+    EXPECT_EQ(correction.elements, expected);
+}
+
+TEST(BreakdownRowTest, RemovingTheLastChipSendsAnEmptyList)
+{
+    auto row = makeRow(kitchenScene(), true);
+    QSignalSpy corrections(row.get(), &BreakdownRowView::overrideRequested);
+    QTest::mouseClick(row->findChild<ChipGroupView *>(u"props"_qs)->removeButtons()[0], Qt::LeftButton);
+    const auto correction = corrections.last().at(0).value<BreakdownOverrideData>();
+    ASSERT_TRUE(correction.elements);
+    EXPECT_TRUE(correction.elements->contains(u"props"_qs));
+    EXPECT_TRUE(correction.elements->value(u"props"_qs).isEmpty());
+}
+
+TEST(BreakdownRowTest, ShotsButtonTexts)
+{
+    EXPECT_EQ(BreakdownRowView::shotsButtonText(0), u"Add shots\u2026"_qs);
+    EXPECT_EQ(BreakdownRowView::shotsButtonText(1), u"1 shot \u2014 edit\u2026"_qs);
+    EXPECT_EQ(BreakdownRowView::shotsButtonText(2), u"2 shots \u2014 edit\u2026"_qs);
+}
+
+TEST(BreakdownRowTest, ShotEditorWritesGoUpAndUpdateTheShotsLine)
+{
+    auto row = makeRow(kitchenScene(), true);
+    EXPECT_TRUE(row->shotsButton()->text().endsWith(u"Add shots\u2026"_qs));
+    QSignalSpy shotWrites(row.get(), &BreakdownRowView::shotListEdited);
+    QTest::mouseClick(row->shotsButton(), Qt::LeftButton);
+    ASSERT_NE(row->shotEditor(), nullptr);
+    row->shotEditor()->appendNewShot();
+    ASSERT_EQ(shotWrites.count(), 1);
+    EXPECT_EQ(shotWrites.last().at(0).value<ShotList>().shotsForScene(kitchenKey).size(), 1);
+    EXPECT_TRUE(row->shotsButton()->text().endsWith(u"1 shot \u2014 edit\u2026"_qs));
+    row->shotEditor()->close();
+}
+
+} // namespace
+} // namespace tolvex

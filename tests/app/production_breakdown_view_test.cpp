@@ -1,0 +1,193 @@
+// The Breakdown tab: header texts, expand/collapse over hidden scenes, keys taken from the full
+// list, the field-by-field merge of corrections, and the pane switch keeping the list state.
+#include "app/production/breakdown_row_view.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/breakdown_view_model.h"
+#include "app/production/chip_group_view.h"
+#include "app/production/location_consolidation_pane.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+SceneBreakdown scene(const QString &heading, const QStringList &cast = {}, const BreakdownElements &elements = {})
+{
+    SceneBreakdown breakdown;
+    breakdown.heading = heading;
+    breakdown.cast = cast;
+    breakdown.elements = elements;
+    return breakdown;
+}
+
+std::vector<SceneBreakdown> threeScenes()
+{
+    return {scene(u"INT. HALL - DAY"_qs, {u"MARA"_qs}), scene(u"EXT. YARD - DAY"_qs, {u"TOM"_qs}),
+            scene(u"INT. HALL - DAY"_qs, {u"ANNA"_qs}, {{u"props"_qs, {u"Lamp"_qs}}})};
+}
+
+class BreakdownViewTest : public ::testing::Test
+{
+protected:
+    void build(std::vector<SceneBreakdown> breakdowns)
+    {
+        view = std::make_unique<BreakdownView>(std::move(breakdowns), &model, ShotList{}, ParsedFountain{},
+                                               ConsolidationData{});
+        view->resize(900, 700);
+        view->show();
+    }
+    QString subtitle() const { return view->findChild<QLabel *>(u"subtitle"_qs)->text(); }
+    QList<int> shownPositions() const { return view->rows().keys(); }
+
+    BreakdownViewModel model;
+    std::unique_ptr<BreakdownView> view;
+};
+
+TEST_F(BreakdownViewTest, SubtitleCountsEveryScenesWhileTheFilterHidesSome)
+{
+    build(threeScenes());
+    QTest::keyClicks(view->filterField(), u"yard"_qs);
+    EXPECT_EQ(model.filter(), u"yard"_qs);
+    EXPECT_EQ(shownPositions(), QList<int>{1});
+    EXPECT_EQ(subtitle(), u"3 scenes \u00B7 auto-tagged \u00B7 review and correct as needed"_qs);
+}
+
+TEST_F(BreakdownViewTest, NoScenesShowsTheHeaderOnly)
+{
+    build({});
+    EXPECT_EQ(subtitle(), u"0 scenes \u00B7 auto-tagged \u00B7 review and correct as needed"_qs);
+    EXPECT_TRUE(view->rows().isEmpty());
+}
+
+TEST_F(BreakdownViewTest, FreshTabOpensTheFirstSceneOnly)
+{
+    build(threeScenes());
+    EXPECT_TRUE(view->rows()[0]->isExpanded());
+    EXPECT_FALSE(view->rows()[1]->isExpanded());
+    EXPECT_EQ(view->expandButton()->text(), u"Expand all"_qs);
+}
+
+TEST_F(BreakdownViewTest, SingleSceneScriptStartsWithCollapseAll)
+{
+    build({scene(u"INT. HALL - DAY"_qs)});
+    EXPECT_EQ(view->expandButton()->text(), u"Collapse all"_qs);
+}
+
+TEST_F(BreakdownViewTest, ExpandAllUnderAFilterOpensTheHiddenScenesToo)
+{
+    build(threeScenes());
+    QTest::keyClicks(view->filterField(), u"yard"_qs);
+    QTest::mouseClick(view->expandButton(), Qt::LeftButton);
+    EXPECT_EQ(model.expandedScenes(), (std::set<int>{0, 1, 2}));
+    view->filterField()->clear();
+    EXPECT_EQ(shownPositions(), (QList<int>{0, 1, 2}));
+    for (BreakdownRowView *row : view->rows())
+        EXPECT_TRUE(row->isExpanded());
+    EXPECT_EQ(view->expandButton()->text(), u"Collapse all"_qs);
+    QTest::mouseClick(view->expandButton(), Qt::LeftButton);
+    EXPECT_TRUE(model.expandedScenes().empty());
+}
+
+TEST_F(BreakdownViewTest, HeaderClickTogglesThatSceneInTheModel)
+{
+    build(threeScenes());
+    QTest::mouseClick(view->rows()[2]->header(), Qt::LeftButton);
+    EXPECT_EQ(model.expandedScenes(), (std::set<int>{0, 2}));
+    EXPECT_TRUE(view->rows()[2]->isExpanded());
+}
+
+TEST_F(BreakdownViewTest, CorrectionOfARepeatedHeadingIsKeyedByItsOccurrenceUnderAFilter)
+{
+    build(threeScenes());
+    model.setExpandedScenes({2});
+    QTest::keyClicks(view->filterField(), u"anna"_qs);
+    ASSERT_EQ(shownPositions(), QList<int>{2});
+    QSignalSpy corrections(view.get(), &BreakdownView::overrideRequested);
+    QTest::mouseClick(view->rows()[2]->chipGroups()[0]->removeButtons()[0], Qt::LeftButton);
+    ASSERT_EQ(corrections.count(), 1);
+    const auto key = corrections.last().at(0).value<SceneKey>();
+    EXPECT_EQ(key, (SceneKey{u"INT. HALL - DAY"_qs, std::nullopt, 1}));
+    EXPECT_EQ(corrections.last().at(1).value<BreakdownOverrideData>().cast, QStringList{});
+}
+
+TEST(BreakdownCorrectionMergeTest, EachFieldKeepsTheOtherStoredField)
+{
+    const SceneKey key{u"INT. HALL - DAY"_qs, std::nullopt, 0};
+    const SceneKey other{u"EXT. YARD - DAY"_qs, std::nullopt, 0};
+    BreakdownOverrides stored;
+    stored[key].cast = QStringList{u"MARA"_qs};
+    stored[other].cast = QStringList{u"TOM"_qs};
+
+    BreakdownOverrideData elementsEdit;
+    elementsEdit.elements = BreakdownElements{{u"props"_qs, {u"Lamp"_qs}}};
+    const BreakdownOverrides afterElements = BreakdownView::mergeCorrection(stored, key, elementsEdit);
+    EXPECT_EQ(afterElements[key].cast, QStringList{u"MARA"_qs});
+    EXPECT_EQ(afterElements[key].elements, elementsEdit.elements);
+    EXPECT_EQ(afterElements[other], stored[other]);
+
+    BreakdownOverrideData castEdit;
+    castEdit.cast = QStringList{};
+    const BreakdownOverrides afterCast = BreakdownView::mergeCorrection(afterElements, key, castEdit);
+    EXPECT_EQ(afterCast[key].cast, QStringList{});
+    EXPECT_EQ(afterCast[key].elements, elementsEdit.elements);
+
+    const SceneKey fresh{u"INT. ATTIC - DAY"_qs, std::nullopt, 0};
+    const BreakdownOverrides added = BreakdownView::mergeCorrection(stored, fresh, castEdit);
+    EXPECT_EQ(added[fresh].cast, QStringList{});
+    EXPECT_FALSE(added[fresh].elements);
+}
+
+TEST_F(BreakdownViewTest, ExportMenuNamesEachExportInOrder)
+{
+    build(threeScenes());
+    QSignalSpy exports(view.get(), &BreakdownView::exportRequested);
+    QStringList texts;
+    QList<QAction *> items;
+    for (QAction *action : view->exportButton()->menu()->actions()) {
+        if (action->isSeparator())
+            continue;
+        texts << action->text();
+        items << action;
+    }
+    EXPECT_EQ(texts, (QStringList{u"Scene Breakdown Sheet (PDF)\u2026"_qs, u"Department Pull Lists (PDF)\u2026"_qs,
+                                  u"Department Pull Lists (CSV)\u2026"_qs, u"Background / Extras Report (PDF)\u2026"_qs,
+                                  u"Background Breakdown\u2026"_qs, u"Scene Breakdown (CSV)\u2026"_qs,
+                                  u"Shot List (PDF)\u2026"_qs, u"Shot List (CSV)\u2026"_qs}));
+    items[6]->trigger();
+    items[2]->trigger();
+    ASSERT_EQ(exports.count(), 2);
+    EXPECT_EQ(exports[0].at(0).value<BreakdownExport>(), BreakdownExport::shotListPDF);
+    EXPECT_EQ(exports[1].at(0).value<BreakdownExport>(), BreakdownExport::departmentPullListsCSV);
+}
+
+TEST_F(BreakdownViewTest, LocationsAndBackKeepsFilterAndOpenRows)
+{
+    build(threeScenes());
+    model.setExpandedScenes({1, 2});
+    QTest::keyClicks(view->filterField(), u"hall"_qs);
+    view->setPane(BreakdownPane::locations);
+    ASSERT_NE(view->locationsPane(), nullptr);
+    EXPECT_TRUE(view->locationsPane()->isVisible());
+    view->setPane(BreakdownPane::scenes);
+    EXPECT_EQ(view->filterField()->text(), u"hall"_qs);
+    EXPECT_EQ(shownPositions(), (QList<int>{0, 2}));
+    EXPECT_FALSE(view->rows()[0]->isExpanded());
+    EXPECT_TRUE(view->rows()[2]->isExpanded());
+
+    // A tab built again for the same window starts on the scenes with the list state kept.
+    build(threeScenes());
+    EXPECT_EQ(view->pane(), BreakdownPane::scenes);
+    EXPECT_EQ(view->filterField()->text(), u"hall"_qs);
+    EXPECT_EQ(shownPositions(), (QList<int>{0, 2}));
+}
+
+} // namespace
+} // namespace tolvex

@@ -1,0 +1,373 @@
+// The Schedule tab: the default schedule on first showing, the texts of summary, titles and
+// numbers, the day and scene menus and what they send up, and the day details sheet's save.
+#include "app/production/day_details_sheet.h"
+#include "app/production/schedule_view.h"
+
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/schedule_builder.h"
+#include "production/scene_key.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+std::vector<SceneBreakdown> breakdownsOf(const QString &script)
+{
+    return BreakdownEngine::build(FountainParser::parse(script));
+}
+
+const QString threeLocations = u"INT. HALL - DAY\n\nOne.\n\n"
+                               "EXT. YARD - NIGHT\n\nTwo.\n\n"
+                               "INT. HALL - DAY\n\nThree.\n\n"
+                               "INT. ATTIC - DAY\n\nFour.\n"_qs;
+
+ShootDay day(const std::optional<QString> &label, const QList<SceneKey> &refs = {})
+{
+    ShootDay d;
+    d.label = label;
+    d.sceneRefs = refs;
+    return d;
+}
+
+SceneKey key(const QString &heading, const std::optional<QString> &number = std::nullopt)
+{
+    return {heading, number, 0};
+}
+
+QStringList actionTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
+}
+
+QAction *action(const QMenu *menu, const QString &text)
+{
+    for (QAction *candidate : menu->actions()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QMenu *submenu(const QMenu *menu, const QString &text)
+{
+    QAction *entry = action(menu, text);
+    return entry ? entry->menu() : nullptr;
+}
+
+class ScheduleViewTest : public ::testing::Test
+{
+protected:
+    void open(const QList<ShootDay> &days, std::vector<SceneBreakdown> breakdowns)
+    {
+        view = std::make_unique<ScheduleView>(days, std::move(breakdowns));
+        writes = std::make_unique<QSignalSpy>(view.get(), &ScheduleView::daysEdited);
+        view->resize(800, 600);
+        view->show();
+    }
+    QList<ShootDay> lastWrite() const { return writes->last().at(0).value<QList<ShootDay>>(); }
+
+    std::unique_ptr<ScheduleView> view;
+    std::unique_ptr<QSignalSpy> writes;
+};
+
+TEST_F(ScheduleViewTest, NoScenesNoDaysShowsTheEmptyStateAndWritesNothing)
+{
+    open({}, {});
+    EXPECT_EQ(view->summaryLabel()->text(), u"No scenes in script"_qs);
+    EXPECT_EQ(view->emptyStateTexts().value(0), u"No scenes yet"_qs);
+    EXPECT_FALSE(view->addMissingButton()->isVisible());
+    EXPECT_FALSE(view->exportButton()->isEnabled());
+    EXPECT_EQ(writes->count(), 0);
+}
+
+TEST_F(ScheduleViewTest, FirstShowingWritesTheDefaultSchedule)
+{
+    view = std::make_unique<ScheduleView>(QList<ShootDay>{}, breakdownsOf(threeLocations));
+    writes = std::make_unique<QSignalSpy>(view.get(), &ScheduleView::daysEdited);
+    EXPECT_EQ(view->summaryLabel()->text(), u"Schedule will be generated"_qs);
+    EXPECT_EQ(view->emptyStateTexts().value(0), u"Generating default schedule\u2026"_qs);
+    view->show();
+    ASSERT_EQ(writes->count(), 1);
+    const QList<ShootDay> days = lastWrite();
+    ASSERT_EQ(days.size(), 3);
+    EXPECT_EQ(days[0].sceneRefs.size(), 2);
+    EXPECT_EQ(view->summaryLabel()->text(), u"3 days \u00B7 4 scenes"_qs);
+    EXPECT_TRUE(view->exportButton()->isEnabled());
+}
+
+TEST_F(ScheduleViewTest, EmptiedScheduleIsNotRegeneratedWhileShown)
+{
+    const auto breakdowns = breakdownsOf(threeLocations);
+    open(ScheduleBuilder::build(breakdowns), breakdowns);
+    const int before = writes->count();
+    view->setDays({});
+    EXPECT_EQ(writes->count(), before);
+    EXPECT_EQ(view->emptyStateTexts().value(0), u"Generating default schedule\u2026"_qs);
+    // A change of the scene count does generate it again.
+    view->setBreakdowns(breakdownsOf(threeLocations + u"\nEXT. ROAD - DAY\n\nFive.\n"_qs));
+    EXPECT_EQ(writes->count(), before + 1);
+    EXPECT_FALSE(lastWrite().isEmpty());
+}
+
+TEST_F(ScheduleViewTest, NewSceneStaysOffTheScheduleUntilAdded)
+{
+    const auto breakdowns = breakdownsOf(threeLocations);
+    open(ScheduleBuilder::build(breakdowns), breakdowns);
+    EXPECT_FALSE(view->addMissingButton()->isVisible());
+    view->setBreakdowns(breakdownsOf(threeLocations + u"\nEXT. ROAD - DAY\n\nFive.\n"_qs));
+    EXPECT_TRUE(view->addMissingButton()->isVisible());
+    QTest::mouseClick(view->addMissingButton(), Qt::LeftButton);
+    const QList<ShootDay> days = lastWrite();
+    ASSERT_TRUE(days.last().isUnscheduledBucket());
+    EXPECT_EQ(days.last().sceneRefs, QList<SceneKey>{key(u"EXT. ROAD - DAY"_qs)});
+    EXPECT_FALSE(view->addMissingButton()->isVisible());
+}
+
+TEST_F(ScheduleViewTest, NumberedSceneFollowsAnEditedHeading)
+{
+    const QList<ShootDay> days{day(u"Hall"_qs, {key(u"INT. HALL - DAY"_qs, u"1"_qs)})};
+    open(days, breakdownsOf(u"INT. HALL - DAY #1#\n\nOne.\n"_qs));
+    const int before = writes->count();
+    view->setBreakdowns(breakdownsOf(u"INT. GRAND HALL - DAY #1#\n\nOne.\n"_qs));
+    ASSERT_EQ(writes->count(), before + 1);
+    EXPECT_EQ(lastWrite()[0].sceneRefs[0].heading, u"INT. GRAND HALL - DAY"_qs);
+}
+
+TEST_F(ScheduleViewTest, CardsShowBadgesTitlesAndCounts)
+{
+    const QList<ShootDay> days{day(u"  Hall  "_qs, {key(u"INT. HALL - DAY"_qs)}), day(std::nullopt),
+                               day(u"Unscheduled"_qs, {key(u"A"_qs), key(u"B"_qs)})};
+    open(days, {});
+    EXPECT_EQ(view->cardHeaderTexts(0), (QStringList{u"Day 1"_qs, u"Hall"_qs, u"1 scene"_qs}));
+    EXPECT_EQ(view->cardHeaderTexts(1), (QStringList{u"Day 2"_qs, u"Day 2"_qs, u"0 scenes"_qs}));
+    EXPECT_EQ(view->cardHeaderTexts(2), (QStringList{u"\u2014"_qs, u"Unscheduled"_qs, u"2 scenes"_qs}));
+    EXPECT_EQ(view->dayMenu(2), nullptr);
+    EXPECT_EQ(view->summaryLabel()->text(), u"3 days \u00B7 3 scenes"_qs);
+}
+
+struct SummaryCase
+{
+    const char *name;
+    QList<ShootDay> days;
+    bool hasScenes;
+    QString expected;
+};
+
+class ScheduleSummaryTest : public ::testing::TestWithParam<SummaryCase>
+{
+};
+
+TEST_P(ScheduleSummaryTest, ComposesCountsWithTheirNouns)
+{
+    EXPECT_EQ(ScheduleView::summaryLine(GetParam().days, GetParam().hasScenes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduleSummaryTest,
+    ::testing::Values(
+        SummaryCase{"NoDaysWithScenes", {}, true, u"Schedule will be generated"_qs},
+        SummaryCase{"NoDaysNoScenes", {}, false, u"No scenes in script"_qs},
+        SummaryCase{"OneDayOneScene", {day(u"A"_qs, {key(u"X"_qs)})}, true, u"1 day \u00B7 1 scene"_qs},
+        SummaryCase{"ThreeDaysOneScene",
+                    {day(u"A"_qs), day(u"B"_qs), day(u"Unscheduled"_qs, {key(u"X"_qs)})},
+                    true,
+                    u"3 days \u00B7 1 scene"_qs},
+        SummaryCase{"SceneOnTwoDaysCountsTwice",
+                    {day(u"A"_qs, {key(u"X"_qs)}), day(u"B"_qs, {key(u"X"_qs)})},
+                    true,
+                    u"2 days \u00B7 2 scenes"_qs}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ScheduleTextsTest, SceneNumbersAndDayTitles)
+{
+    EXPECT_EQ(ScheduleView::sceneNumberLabel(key(u"H"_qs), 2), u".2"_qs);
+    EXPECT_EQ(ScheduleView::sceneNumberLabel(key(u"H"_qs, u""_qs), 3), u".3"_qs);
+    EXPECT_EQ(ScheduleView::sceneNumberLabel(key(u"H"_qs, u"12A"_qs), 1), u"12A"_qs);
+    EXPECT_EQ(ScheduleView::dayTitle(day(u" \n "_qs), 4), u"Day 4"_qs);
+    EXPECT_EQ(ScheduleView::dayTitle(day(u"unscheduled"_qs), 4), u"unscheduled"_qs);
+}
+
+TEST(ScheduleTextsTest, MenuTargetsSkipThisDayAndTheBucket)
+{
+    const QList<ShootDay> days{day(u"Hall"_qs), day(std::nullopt), day(u"Unscheduled"_qs), day(u" Attic "_qs)};
+    const QList<ScheduleMenuTarget> targets = ScheduleView::menuTargets(days, days[0].id);
+    ASSERT_EQ(targets.size(), 2);
+    EXPECT_EQ(targets[0], (ScheduleMenuTarget{days[1].id, u"Day 2"_qs}));
+    EXPECT_EQ(targets[1], (ScheduleMenuTarget{days[3].id, u"Day 4 \u2014 Attic"_qs}));
+    EXPECT_TRUE(ScheduleView::canMoveLater(days, 0));
+    EXPECT_FALSE(ScheduleView::canMoveLater(days, 1));   // the bucket follows
+    EXPECT_FALSE(ScheduleView::canMoveLater(days, 3));
+}
+
+TEST_F(ScheduleViewTest, MenusOfASingleOrdinaryDayOfferNoOtherDay)
+{
+    open({day(u"Hall"_qs, {key(u"A"_qs), key(u"B"_qs)}), day(u"Unscheduled"_qs, {key(u"C"_qs)})}, {});
+    QMenu *merge = submenu(view->dayMenu(0), u"Merge into\u2026"_qs);
+    ASSERT_NE(merge, nullptr);
+    EXPECT_EQ(actionTexts(merge), QStringList{u"No other days to merge into"_qs});
+    EXPECT_FALSE(merge->actions()[0]->isEnabled());
+    EXPECT_FALSE(action(view->dayMenu(0), u"Move earlier"_qs)->isEnabled());
+    EXPECT_FALSE(action(view->dayMenu(0), u"Move later"_qs)->isEnabled());
+
+    EXPECT_EQ(actionTexts(submenu(view->sceneMenu(0, 0), u"Move to"_qs)),
+              (QStringList{u"Unscheduled"_qs, u"New day after this one"_qs}));
+    EXPECT_EQ(actionTexts(view->sceneMenu(0, 0)), QStringList{u"Move to"_qs});
+    EXPECT_EQ(actionTexts(view->sceneMenu(0, 1)), (QStringList{u"Move to"_qs, u"Split day at this scene"_qs}));
+    // In the bucket: neither "Unscheduled" nor a split.
+    EXPECT_EQ(actionTexts(submenu(view->sceneMenu(1, 0), u"Move to"_qs)),
+              (QStringList{u"Day 1 \u2014 Hall"_qs, u"New day after this one"_qs}));
+    EXPECT_EQ(actionTexts(view->sceneMenu(1, 0)), QStringList{u"Move to"_qs});
+}
+
+TEST_F(ScheduleViewTest, MovingTheOnlySceneAwayRemovesItsDay)
+{
+    const QList<ShootDay> days{day(u"Hall"_qs, {key(u"A"_qs)}), day(u"Yard"_qs, {key(u"B"_qs)})};
+    open(days, {});
+    action(submenu(view->sceneMenu(0, 0), u"Move to"_qs), u"Day 2 \u2014 Yard"_qs)->trigger();
+    const QList<ShootDay> after = lastWrite();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0].sceneRefs, (QList<SceneKey>{key(u"B"_qs), key(u"A"_qs)}));
+    EXPECT_EQ(view->cardHeaderTexts(0).value(0), u"Day 1"_qs);
+}
+
+TEST_F(ScheduleViewTest, SplitAndMergeWriteTheEditorsResult)
+{
+    const QList<ShootDay> days{day(u"Hall"_qs, {key(u"A"_qs), key(u"B"_qs), key(u"C"_qs)})};
+    open(days, {});
+    action(view->sceneMenu(0, 1), u"Split day at this scene"_qs)->trigger();
+    QList<ShootDay> after = lastWrite();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[1].sceneRefs, (QList<SceneKey>{key(u"B"_qs), key(u"C"_qs)}));
+    EXPECT_FALSE(after[1].label);
+
+    action(submenu(view->dayMenu(1), u"Merge into\u2026"_qs), u"Day 1 \u2014 Hall"_qs)->trigger();
+    after = lastWrite();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0].sceneRefs, days[0].sceneRefs);
+}
+
+TEST_F(ScheduleViewTest, MoveEarlierSwapsWithTheDayBefore)
+{
+    const QList<ShootDay> days{day(u"Hall"_qs, {key(u"A"_qs)}), day(u"Yard"_qs, {key(u"B"_qs)})};
+    open(days, {});
+    const int before = writes->count();
+    action(view->dayMenu(1), u"Move earlier"_qs)->trigger();
+    ASSERT_EQ(writes->count(), before + 1);
+    EXPECT_EQ(lastWrite()[0].label, u"Yard"_qs);
+    EXPECT_EQ(view->cardHeaderTexts(0).value(1), u"Yard"_qs);
+}
+
+TEST_F(ScheduleViewTest, DayDetailsOpenOnTheStoredValuesWithTheLabelFocused)
+{
+    ShootDay unlabelled = day(std::nullopt, {key(u"A"_qs)});
+    unlabelled.date = u"Mon, Jun 23"_qs;
+    open({unlabelled}, {});
+    action(view->dayMenu(0), u"Day details\u2026"_qs)->trigger();
+    DayDetailsSheet *sheet = view->dayDetailsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->labelField->text().isEmpty());
+    EXPECT_EQ(sheet->dateField->text(), u"Mon, Jun 23"_qs);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::keyClicks(QApplication::focusWidget(), u"Scout"_qs);
+    EXPECT_EQ(sheet->labelField->text(), u"Scout"_qs);
+    QTest::mouseClick(sheet->saveButton, Qt::LeftButton);
+    EXPECT_EQ(lastWrite()[0].label, u"Scout"_qs);
+    EXPECT_EQ(lastWrite()[0].date, u"Mon, Jun 23"_qs);
+    EXPECT_TRUE(view->dayDetailsSheet() == nullptr || !view->dayDetailsSheet()->isVisible());
+}
+
+TEST_F(ScheduleViewTest, EscapeInDayDetailsWritesNothing)
+{
+    open({day(u"Hall"_qs, {key(u"A"_qs)})}, {});
+    const int before = writes->count();
+    view->openDayDetails(view->days()[0].id);
+    DayDetailsSheet *sheet = view->dayDetailsSheet();
+    sheet->labelField->setText(u"Changed"_qs);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(writes->count(), before);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+struct DetailsCase
+{
+    const char *name;
+    std::optional<QString> storedLabel;
+    QString label;
+    QString date;
+    QString notes;
+    std::optional<QString> expectedLabel;
+    std::optional<QString> expectedDate;
+    std::optional<QString> expectedNotes;
+};
+
+class DayDetailsSaveTest : public ::testing::TestWithParam<DetailsCase>
+{
+};
+
+TEST_P(DayDetailsSaveTest, SaveTrimsAllButNotesAndDropsEmptyValues)
+{
+    const DetailsCase &c = GetParam();
+    ShootDay stored = day(c.storedLabel, {key(u"A"_qs)});
+    stored.date = u"old date"_qs;
+    stored.notes = u"old notes"_qs;
+    DayDetailsSheet sheet(stored.label.value_or(QString()), *stored.date, QString(), QString(), *stored.notes);
+    QList<ShootDay> saved;
+    QObject::connect(&sheet, &DayDetailsSheet::saveRequested,
+                     [&](const std::optional<QString> &label, const QString &date, const QString &callTime,
+                         const QString &address, const QString &notes) {
+                         saved = ScheduleView::applyDayDetails({stored}, stored.id, label, date, callTime, address,
+                                                               notes);
+                     });
+    sheet.labelField->setText(c.label);
+    sheet.dateField->setText(c.date);
+    sheet.notesField->setPlainText(c.notes);
+    sheet.saveFields();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].label, c.expectedLabel);
+    EXPECT_EQ(saved[0].date, c.expectedDate);
+    EXPECT_EQ(saved[0].notes, c.expectedNotes);
+    EXPECT_FALSE(saved[0].callTime);
+    EXPECT_EQ(saved[0].sceneRefs, stored.sceneRefs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DayDetailsSaveTest,
+    ::testing::Values(
+        DetailsCase{"BlankLabelIsNone", u"Hall"_qs, u"  \n "_qs, u"Mon"_qs, u"n"_qs, std::nullopt, u"Mon"_qs, u"n"_qs},
+        DetailsCase{"LabelAndDateTrimmed", std::nullopt, u"  Hall "_qs, u" Tue  "_qs, u"n"_qs, u"Hall"_qs, u"Tue"_qs,
+                    u"n"_qs},
+        DetailsCase{"ClearedDateIsAbsent", u"Hall"_qs, u"Hall"_qs, u""_qs, u"n"_qs, u"Hall"_qs, std::nullopt, u"n"_qs},
+        DetailsCase{"NotesKeepBlankLines", u"Hall"_qs, u"Hall"_qs, u"Mon"_qs, u"\nBring rain gear\n\n"_qs, u"Hall"_qs,
+                    u"Mon"_qs, u"\nBring rain gear\n\n"_qs},
+        DetailsCase{"NotesOfSpacesStay", u"Hall"_qs, u"Hall"_qs, u"Mon"_qs, u"   "_qs, u"Hall"_qs, u"Mon"_qs,
+                    u"   "_qs},
+        DetailsCase{"EmptyNotesAbsent", u"Hall"_qs, u"Hall"_qs, u"Mon"_qs, u""_qs, u"Hall"_qs, u"Mon"_qs, std::nullopt},
+        DetailsCase{"BucketKeepsItsLabel", u"Unscheduled"_qs, u"Day off"_qs, u"Mon"_qs, u""_qs, u"Unscheduled"_qs,
+                    u"Mon"_qs, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DayDetailsMissingDayTest, SaveForAGoneDayChangesNothing)
+{
+    const QList<ShootDay> days{day(u"Hall"_qs)};
+    EXPECT_EQ(ScheduleView::applyDayDetails(days, QUuid::createUuid(), u"X"_qs, u"Mon"_qs, {}, {}, {}), days);
+}
+
+} // namespace
+} // namespace tolvex

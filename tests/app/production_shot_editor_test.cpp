@@ -1,0 +1,197 @@
+// The shot editor sheet: every gesture writes the whole shot list back at once, rows follow their
+// shots, and a row reports only real changes.
+#include "app/production/shot_editor_sheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+const SceneKey kitchen{u"INT. KITCHEN - DAY"_qs, std::nullopt, 0};
+const SceneKey yard{u"EXT. YARD - DAY"_qs, std::nullopt, 0};
+
+Shot shot(const QString &number)
+{
+    Shot s;
+    s.number = number;
+    return s;
+}
+
+ShotList listWith(const QList<Shot> &shots)
+{
+    ShotList list;
+    list.entriesByScene.insert(kitchen, shots);
+    list.entriesByScene.insert(yard, {shot(u"9"_qs)});
+    return list;
+}
+
+QStringList numbers(const ShotList &list)
+{
+    QStringList result;
+    for (const Shot &s : list.shotsForScene(kitchen))
+        result << s.number;
+    return result;
+}
+
+class ShotEditorTest : public ::testing::Test
+{
+protected:
+    void open(const ShotList &list)
+    {
+        sheet = std::make_unique<ShotEditorSheet>(kitchen, u"INT. KITCHEN - DAY"_qs, list);
+        writes = std::make_unique<QSignalSpy>(sheet.get(), &ShotEditorSheet::shotListEdited);
+        sheet->show();
+    }
+    ShotList lastWrite() const { return writes->last().at(0).value<ShotList>(); }
+    void clickAdd() { QTest::mouseClick(sheet->findChild<QPushButton *>(u"addShotButton"_qs), Qt::LeftButton); }
+
+    std::unique_ptr<ShotEditorSheet> sheet;
+    std::unique_ptr<QSignalSpy> writes;
+};
+
+TEST_F(ShotEditorTest, AddShotToAnEmptySceneCreatesShotOne)
+{
+    open(ShotList::empty());
+    EXPECT_TRUE(sheet->showsEmptyState());
+    clickAdd();
+    ASSERT_EQ(writes->count(), 1);
+    const QList<Shot> shots = sheet->shotList().shotsForScene(kitchen);
+    ASSERT_EQ(shots.size(), 1);
+    EXPECT_EQ(shots[0].number, u"1"_qs);
+    EXPECT_EQ(shots[0].size, ShotSize::wide);
+    EXPECT_EQ(shots[0].cameraMove, CameraMove::unspecified);
+    EXPECT_TRUE(shots[0].description.isEmpty());
+    EXPECT_FALSE(shots[0].isMustHave);
+    EXPECT_FALSE(sheet->showsEmptyState());
+    ASSERT_EQ(sheet->rows().size(), 1);
+    EXPECT_EQ(sheet->rows()[0]->numberField->text(), u"1"_qs);
+    EXPECT_EQ(sheet->rows()[0]->sizePicker->currentText(), u"WS"_qs);
+    EXPECT_EQ(sheet->rows()[0]->movePicker->currentText(), u"\u2014"_qs);
+}
+
+struct NextNumberCase
+{
+    const char *name;
+    QStringList existing;
+    QString added;
+};
+
+class ShotNumberTest : public ShotEditorTest, public ::testing::WithParamInterface<NextNumberCase>
+{
+};
+
+TEST_P(ShotNumberTest, AddShotTakesTheNextNumber)
+{
+    QList<Shot> shots;
+    for (const QString &number : GetParam().existing)
+        shots << shot(number);
+    open(listWith(shots));
+    clickAdd();
+    EXPECT_EQ(numbers(sheet->shotList()), GetParam().existing + QStringList{GetParam().added});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShotNumberTest,
+                         ::testing::Values(NextNumberCase{"Sequence", {u"1"_qs, u"2"_qs, u"3"_qs}, u"4"_qs},
+                                           NextNumberCase{"LettersAfterDigits", {u"10A"_qs, u"3"_qs}, u"11"_qs},
+                                           NextNumberCase{"NoDigits", {u"A"_qs}, u"1"_qs}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ShotEditorTest, ArrowsAreDisabledAtTheEnds)
+{
+    open(listWith({shot(u"1"_qs)}));
+    EXPECT_FALSE(sheet->rows()[0]->upButton->isEnabled());
+    EXPECT_FALSE(sheet->rows()[0]->downButton->isEnabled());
+
+    open(listWith({shot(u"1"_qs), shot(u"2"_qs), shot(u"3"_qs)}));
+    const auto rows = sheet->rows();
+    EXPECT_FALSE(rows[0]->upButton->isEnabled());
+    EXPECT_TRUE(rows[0]->downButton->isEnabled());
+    EXPECT_TRUE(rows[1]->upButton->isEnabled());
+    EXPECT_TRUE(rows[1]->downButton->isEnabled());
+    EXPECT_TRUE(rows[2]->upButton->isEnabled());
+    EXPECT_FALSE(rows[2]->downButton->isEnabled());
+}
+
+TEST_F(ShotEditorTest, MovingDownSwapsWithoutRenumberingAndKeepsTheRow)
+{
+    open(listWith({shot(u"1"_qs), shot(u"2"_qs), shot(u"3"_qs)}));
+    ShotRowEditor *first = sheet->rows()[0];
+    QTest::mouseClick(first->downButton, Qt::LeftButton);
+    EXPECT_EQ(numbers(lastWrite()), (QStringList{u"2"_qs, u"1"_qs, u"3"_qs}));
+    EXPECT_EQ(sheet->rows()[1], first);
+    EXPECT_TRUE(first->upButton->isEnabled());
+    // Other scenes are carried over untouched.
+    EXPECT_EQ(lastWrite().shotsForScene(yard).size(), 1);
+}
+
+TEST_F(ShotEditorTest, DeletingTheLastShotRemovesTheSceneEntry)
+{
+    open(listWith({shot(u"1"_qs)}));
+    QTest::mouseClick(sheet->rows()[0]->deleteButton, Qt::LeftButton);
+    EXPECT_FALSE(lastWrite().entriesByScene.contains(kitchen));
+    EXPECT_TRUE(sheet->showsEmptyState());
+    EXPECT_TRUE(sheet->rows().isEmpty());
+}
+
+TEST_F(ShotEditorTest, TypingWritesEveryKeystrokeAndClearingStoresAnEmptyNumber)
+{
+    open(listWith({shot(u"1"_qs)}));
+    QLineEdit *field = sheet->rows()[0]->numberField;
+    field->setFocus();
+    QTest::keyClicks(field, u"A"_qs);
+    EXPECT_EQ(numbers(lastWrite()), QStringList{u"1A"_qs});
+    QTest::keyClicks(field, u"B"_qs);
+    EXPECT_EQ(writes->count(), 2);
+    EXPECT_EQ(numbers(lastWrite()), QStringList{u"1AB"_qs});
+    // The row survives its own write, so the caret stays in the field.
+    EXPECT_EQ(sheet->rows()[0]->numberField, field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(numbers(lastWrite()), QStringList{u""_qs});
+}
+
+TEST_F(ShotEditorTest, ChoosingTheCurrentSizeWritesNothing)
+{
+    open(listWith({shot(u"1"_qs)}));
+    ShotRowEditor *row = sheet->rows()[0];
+    row->sizePicker->setCurrentIndex(0);
+    EXPECT_EQ(writes->count(), 0);
+    row->sizePicker->setCurrentIndex(2);
+    ASSERT_EQ(writes->count(), 1);
+    EXPECT_EQ(lastWrite().shotsForScene(kitchen)[0].size, ShotSize::closeUp);
+}
+
+TEST_F(ShotEditorTest, MustHaveTurnsTheBorderOrange)
+{
+    open(listWith({shot(u"1"_qs)}));
+    ShotRowEditor *row = sheet->rows()[0];
+    const QColor plain = row->borderColor();
+    row->mustHaveBox->click();
+    EXPECT_TRUE(lastWrite().shotsForScene(kitchen)[0].isMustHave);
+    EXPECT_EQ(row->borderColor().rgb(), QColor(255, 149, 0).rgb());
+    row->mustHaveBox->click();
+    EXPECT_EQ(row->borderColor(), plain);
+}
+
+TEST_F(ShotEditorTest, NewerListFromTheOwnerRefreshesTheRowsSilently)
+{
+    open(listWith({shot(u"1"_qs)}));
+    Shot changed = sheet->shotList().shotsForScene(kitchen)[0];
+    changed.description = u"Slow push"_qs;
+    ShotList newer = sheet->shotList();
+    newer.entriesByScene[kitchen] = {changed};
+    sheet->setShotList(newer);
+    EXPECT_EQ(sheet->rows()[0]->descriptionField->text(), u"Slow push"_qs);
+    EXPECT_EQ(writes->count(), 0);
+}
+
+} // namespace
+} // namespace tolvex
