@@ -73,6 +73,20 @@ TEST(TitlePageLayoutBlocks, FieldsKeepTheirCaseAndEmphasisIsStyledNotShown)
     EXPECT_NEAR(source->origin.y(), 316, 2);
 }
 
+TEST(TitlePageLayoutBlocks, UpperCasingThatLengthensTheTitleKeepsEachRunOnItsWords)
+{
+    const auto blocks = layoutTitlePage(page({{&TitlePageInfo::title, QString::fromUtf8("stra\u00dfe _no_ *way*")}}), standard());
+    const AttributedText &title = blocks.front().text;
+    ASSERT_EQ(title.text, "STRASSE NO WAY");
+    ASSERT_EQ(title.formats.size(), 4);
+    const auto runText = [&](int i) { return title.text.mid(title.formats[i].start, title.formats[i].length); };
+    EXPECT_EQ(runText(0), "STRASSE ");
+    EXPECT_EQ(runText(1), "NO");
+    EXPECT_TRUE(title.formats[1].format.fontUnderline());
+    EXPECT_EQ(runText(3), "WAY");
+    EXPECT_TRUE(title.formats[3].format.font().italic());
+}
+
 TEST(TitlePageLayoutBlocks, CustomFieldsFollowTheCreditBlock)
 {
     TitlePageInfo info;
