@@ -96,6 +96,17 @@ TEST_F(BreakdownViewTest, ExpandAllUnderAFilterOpensTheHiddenScenesToo)
     EXPECT_TRUE(model.expandedScenes().empty());
 }
 
+TEST_F(BreakdownViewTest, PositionsBeyondTheListDoNotCountAsOpenScenes)
+{
+    // Left over from a longer script: three marks, only one of them on a current scene.
+    model.setExpandedScenes({0, 5, 7});
+    build(threeScenes());
+    EXPECT_EQ(view->expandButton()->text(), u"Expand all"_qs);
+    QTest::mouseClick(view->expandButton(), Qt::LeftButton);
+    EXPECT_EQ(model.expandedScenes(), (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(view->expandButton()->text(), u"Collapse all"_qs);
+}
+
 TEST_F(BreakdownViewTest, HeaderClickTogglesThatSceneInTheModel)
 {
     build(threeScenes());

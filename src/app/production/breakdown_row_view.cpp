@@ -86,8 +86,9 @@ BreakdownRowView::BreakdownRowView(const SceneBreakdown &scene, int index, const
     auto *heading = new QLabel(scene.heading, m_header);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(scaledFont(this, 0.95, QFont::Medium));
-    headerRow->addWidget(heading);
-    headerRow->addStretch(1);
+    // A very long heading is cut at the card's edge instead of widening the whole list.
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerRow->addWidget(heading, 1);
     auto *count = captionLabel(elementCountText(), m_header);
     count->setObjectName(u"elementCount"_qs);
     headerRow->addWidget(count);
@@ -189,7 +190,7 @@ void BreakdownRowView::buildDetails(QWidget *details)
     m_shotsButton = new QPushButton(details);
     m_shotsButton->setObjectName(u"shotsButton"_qs);
     m_shotsButton->setFont(scaledFont(this, 0.85));
-    m_shotsButton->setText(u"\U0001F3A5 "_qs + shotsButtonText(m_shotList.shotsForScene(m_sceneKey).size()));
+    m_shotsButton->setText(shotsButtonText(m_shotList.shotsForScene(m_sceneKey).size()));
     m_shotsButton->setToolTip(
         u"Open the per-scene shot editor (add / edit / reorder / delete shots for this scene)."_qs);
     connect(m_shotsButton, &QPushButton::clicked, this, &BreakdownRowView::openShotEditor);
@@ -220,7 +221,7 @@ void BreakdownRowView::setShotList(const ShotList &shotList)
 {
     m_shotList = shotList;
     if (m_shotsButton)
-        m_shotsButton->setText(u"\U0001F3A5 "_qs + shotsButtonText(m_shotList.shotsForScene(m_sceneKey).size()));
+        m_shotsButton->setText(shotsButtonText(m_shotList.shotsForScene(m_sceneKey).size()));
     if (m_shotEditor)
         m_shotEditor->setShotList(shotList);
 }

@@ -6,6 +6,7 @@
 #include "production/scene_key.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,17 +297,29 @@ void BreakdownView::refreshExpansion()
     refreshExpandButton();
 }
 
+bool BreakdownView::allScenesExpanded() const
+{
+    if (!m_viewModel || m_breakdowns.empty())
+        return false;
+    // Positions left over from a longer script match no row; counting them would call a list
+    // with one open scene fully open.
+    const std::set<int> &expanded = m_viewModel->expandedScenes();
+    const size_t count = m_breakdowns.size();
+    const auto inRange = std::count_if(expanded.begin(), expanded.end(),
+                                       [count](int position) { return position >= 0 && size_t(position) < count; });
+    return size_t(inRange) == count;
+}
+
 void BreakdownView::refreshExpandButton()
 {
-    const bool allOpen = m_viewModel && m_viewModel->expandedScenes().size() == m_breakdowns.size();
-    m_expandButton->setText(allOpen ? u"Collapse all"_qs : u"Expand all"_qs);
+    m_expandButton->setText(allScenesExpanded() ? u"Collapse all"_qs : u"Expand all"_qs);
 }
 
 void BreakdownView::toggleAll()
 {
     if (!m_viewModel)
         return;
-    if (m_viewModel->expandedScenes().size() == m_breakdowns.size()) {
+    if (allScenesExpanded()) {
         m_viewModel->setExpandedScenes({});
         return;
     }

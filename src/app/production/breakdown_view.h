@@ -89,6 +89,7 @@ private:
     void rebuildRows();
     void refreshExpansion();
     void refreshExpandButton();
+    [[nodiscard]] bool allScenesExpanded() const;
     void toggleAll();
     [[nodiscard]] BreakdownRowView *makeRow(int index);
 

@@ -387,13 +387,13 @@ QWidget *LocationConsolidationPane::slugRow(const LocationListEntry &entry)
     texts->setSpacing(1);
     auto *name = new QLabel(entry.name, card);
     name->setTextFormat(Qt::PlainText);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *count = new QLabel(countText(entry.sceneCount(), entry.totalEighthsDisplay()), card);
     count->setFont(scaledFont(this, 0.75));
     count->setForegroundRole(QPalette::PlaceholderText);
     texts->addWidget(name);
     texts->addWidget(count);
-    row->addLayout(texts);
-    row->addStretch(1);
+    row->addLayout(texts, 1);
 
     auto *group = new QToolButton(card);
     group->setText(u"\u2295 Group"_qs);

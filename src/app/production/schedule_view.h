@@ -2,6 +2,7 @@
 // script, edited through day and scene menus, with the schedule exports.
 #pragma once
 
+#include "app/production/day_details_sheet.h"
 #include "app/shell/app_theme.h"
 #include "production/scene_breakdown.h"
 #include "production/schedule.h"
@@ -22,7 +23,6 @@ class QVBoxLayout;
 
 namespace tolvex {
 
-class DayDetailsSheet;
 
 enum class ScheduleExport { dayOutOfDaysCSV, masterSchedulePDF, masterScheduleCSV };
 

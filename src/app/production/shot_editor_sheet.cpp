@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,7 +97,8 @@ ShotRowEditor::ShotRowEditor(const Shot &shot, int positionIndex, int positionCo
     mustHaveBox->setToolTip(u"Must-have shot (protected when a day runs short)."_qs);
     row->addWidget(mustHaveBox);
 
-    deleteButton = borderlessButton(u"\U0001F5D1"_qs, u"Delete shot"_qs, u"Delete this shot"_qs, this);
+    deleteButton = borderlessButton(QString(), u"Delete shot"_qs, u"Delete this shot"_qs, this);
+    deleteButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     row->addWidget(deleteButton);
 
     connect(upButton, &QToolButton::clicked, this, &ShotRowEditor::moveUpRequested);
