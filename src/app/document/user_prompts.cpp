@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tolvex {
@@ -21,15 +22,65 @@ QString nameFilter(const QList<ContentType> &types)
 
 } // namespace
 
+/// A native document is a folder, which a file dialog would only step into. This dialog takes
+/// a chosen or entered folder of an allowed package type as the choice itself.
+class PackageOpenDialog : public QFileDialog
+{
+public:
+    PackageOpenDialog(const QString &title, const QList<ContentType> &types)
+        : QFileDialog(QApplication::activeWindow(), title, QDir::homePath(), nameFilter(types))
+    {
+        setFileMode(QFileDialog::ExistingFiles);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        for (const ContentType &type : types) {
+            if (type.isPackage)
+                m_packageExtensions << type.extensions;
+            // The older package is opened by any folder name; ".tolvex" is the one it was given.
+            if (type == ContentType::legacyNativeDocument())
+                m_packageExtensions << QStringLiteral("tolvex");
+        }
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString &directory) {
+            if (isPackage(directory))
+                choose({directory});
+        });
+    }
+
+    [[nodiscard]] QStringList chosen() const { return m_chosen.isEmpty() ? selectedFiles() : m_chosen; }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && std::all_of(files.begin(), files.end(), [this](const QString &f) { return isPackage(f); })) {
+            choose(files);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    [[nodiscard]] bool isPackage(const QString &path) const
+    {
+        const QFileInfo info(path);
+        return info.isDir() && m_packageExtensions.contains(info.suffix().toLower());
+    }
+
+    void choose(const QStringList &paths)
+    {
+        m_chosen = paths;
+        QDialog::done(QDialog::Accepted);
+    }
+
+    QStringList m_packageExtensions;
+    QStringList m_chosen;
+};
+
 std::optional<QStringList> DialogPrompts::chooseFilesToOpen(const QString &title, const QList<ContentType> &types)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, QDir::homePath(), nameFilter(types));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    // Native packages are folders; the plain dialog lets the user pick one like a file.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    PackageOpenDialog dialog(title, types);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFiles();
+    return dialog.chosen();
 }
 
 std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggestedName)
