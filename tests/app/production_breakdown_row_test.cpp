@@ -5,6 +5,7 @@
 #include "app/production/shot_editor_sheet.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,6 +146,18 @@ TEST(BreakdownRowTest, ShotEditorWritesGoUpAndUpdateTheShotsLine)
     EXPECT_EQ(shotWrites.last().at(0).value<ShotList>().shotsForScene(kitchenKey).size(), 1);
     EXPECT_TRUE(row->shotsButton()->text().endsWith(u"1 shot \u2014 edit\u2026"_qs));
     row->shotEditor()->close();
+}
+
+TEST(BreakdownRowTest, ShotEditorClosesWithItsRow)
+{
+    QWidget tab;
+    auto *row = new BreakdownRowView(kitchenScene(), 0, kitchenKey, true, ShotList{}, AppTheme::system, &tab);
+    tab.show();
+    QTest::mouseClick(row->shotsButton(), Qt::LeftButton);
+    QPointer<ShotEditorSheet> sheet = row->shotEditor();
+    ASSERT_FALSE(sheet.isNull());
+    delete row;
+    EXPECT_TRUE(sheet.isNull());
 }
 
 } // namespace

@@ -232,7 +232,9 @@ void BreakdownRowView::openShotEditor()
         m_shotEditor->raise();
         return;
     }
-    auto *sheet = new ShotEditorSheet(m_sceneKey, m_scene.heading, m_shotList, window());
+    // Owned by the row: when the tab rebuilds its cards the sheet goes with its card instead of
+    // staying open with nobody to hand its edits to.
+    auto *sheet = new ShotEditorSheet(m_sceneKey, m_scene.heading, m_shotList, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     m_shotEditor = sheet;
