@@ -18,7 +18,7 @@ namespace tolvex {
 /// A cast report as a grid: what the DOCX and PDF grid writers draw.
 struct CastReportTable
 {
-    QStringList headers;              ///< the spec's column headers, then its blank column names
+    QStringList headers;              ///< the report spec's column headers, then its blank column names
     std::vector<QStringList> rows;    ///< as many cells per row as headers
     qsizetype flexColumnIndex = 0;    ///< the column that takes the remaining width
     bool boldsFirstColumn = false;    ///< the first cell of every body row is bold
@@ -39,9 +39,9 @@ public:
     /// The fixed-column list (the Standard preset): each alias group's canonical row, then its
     /// alias rows, unsorted; texts as stored.
     [[nodiscard]] static QString csv(const std::vector<CastBreakdownRow> &rows);
-    /// Columns, headers and blank columns of the spec; values on one line each.
+    /// Columns, headers and blank columns of the report spec; values on one line each.
     [[nodiscard]] static QString csv(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec);
-    /// The spec's report as a grid; the flex column is the description column, else the column
+    /// The report laid out by the report spec as a grid; the flex column is the description column, else the column
     /// holding the most characters.
     [[nodiscard]] static CastReportTable table(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec);
     /// One "### " entry per row with a bullet per column. `note` describes the export scope.

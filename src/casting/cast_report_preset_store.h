@@ -35,7 +35,7 @@ void saveLayout(CastReportLayout layout);
 [[nodiscard]] QList<CastReportSpec> userPresets(QSettings &settings);
 [[nodiscard]] QList<CastReportSpec> userPresets();
 
-/// Saves under the spec's name, replacing a preset of that exact name and moving it to the end.
+/// Saves under the report spec's name, replacing a preset of that exact name and moving it to the end.
 /// The built-in names ("Standard", the role sheet's, "Custom") are refused silently; an empty
 /// name is accepted. An unreadable stored list is replaced by the new preset alone.
 void saveUserPreset(QSettings &settings, const CastReportSpec &spec);

@@ -1,4 +1,4 @@
-// Cast report columns, the spec's strict JSON form, the presets and their settings store.
+// Cast report columns, the report spec's strict JSON form, the presets and their settings store.
 #include "casting/cast_report_preset_store.h"
 #include "casting/cast_report_spec.h"
 
