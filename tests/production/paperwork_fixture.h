@@ -12,8 +12,9 @@
 #include "production/schedule.h"
 #include "production/shot_list.h"
 
+#include "golden_files.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -21,31 +22,9 @@
 
 namespace paperwork {
 
-inline QString dataPath(const QString &name)
-{
-    return QStringLiteral(TOLVEX_TEST_DATA_DIR "/production/") + name;
-}
-
-inline QByteArray readData(const QString &name)
-{
-    QFile file(dataPath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-/// Setting TOLVEX_WRITE_GOLDEN to a folder writes the outputs there for review.
-inline void writeForReview(const QString &name, const QByteArray &bytes)
-{
-    const QString folder = qEnvironmentVariable("TOLVEX_WRITE_GOLDEN");
-    if (folder.isEmpty())
-        return;
-    QSaveFile file(folder + u'/' + name);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
-    }
-}
+using tolvex::testing::dataPath;
+using tolvex::testing::readData;
+using tolvex::testing::writeForReview;
 
 inline tolvex::Shot shot(const QString &number)
 {

@@ -2,15 +2,16 @@
 // to the folder named by TOLVEX_WRITE_GOLDEN when it is set.
 #pragma once
 
+#include "golden_files.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 namespace tolvex::testing {
 
 inline QString registerGolden(const QString &name)
 {
-    QFile file(QStringLiteral(TOLVEX_TEST_DATA_DIR "/production/") + name);
+    QFile file(dataPath(name));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("<missing golden file ") + name + u'>';
     return QString::fromUtf8(file.readAll());
@@ -18,14 +19,7 @@ inline QString registerGolden(const QString &name)
 
 inline void writeGoldenForReview(const QString &name, const QString &text)
 {
-    const QString folder = qEnvironmentVariable("TOLVEX_WRITE_GOLDEN");
-    if (folder.isEmpty())
-        return;
-    QSaveFile file(folder + u'/' + name);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text.toUtf8());
-        file.commit();
-    }
+    writeForReview(name, text.toUtf8());
 }
 
 } // namespace tolvex::testing

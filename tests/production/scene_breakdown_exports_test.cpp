@@ -6,9 +6,10 @@
 #include "production/breakdown_engine.h"
 #include "production/scene_breakdown_report.h"
 
+#include "golden_files.h"
+
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <clocale>
 #include <string>
@@ -19,31 +20,9 @@ using namespace tolvex;
 
 namespace {
 
-QString dataPath(const QString &name)
-{
-    return QStringLiteral(TOLVEX_TEST_DATA_DIR "/production/") + name;
-}
-
-QByteArray readData(const QString &name)
-{
-    QFile file(dataPath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-/// Setting TOLVEX_WRITE_GOLDEN to a folder writes the outputs there for review.
-void writeForReview(const QString &name, const QByteArray &bytes)
-{
-    const QString folder = qEnvironmentVariable("TOLVEX_WRITE_GOLDEN");
-    if (folder.isEmpty())
-        return;
-    QSaveFile file(folder + u'/' + name);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
-    }
-}
+using tolvex::testing::dataPath;
+using tolvex::testing::readData;
+using tolvex::testing::writeForReview;
 
 /// The fixture script's breakdowns with the corrections a user would make: background, and
 /// items holding a comma, a double quote and a line break.

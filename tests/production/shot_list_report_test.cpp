@@ -9,8 +9,9 @@
 
 #include "json_fixture.h"
 
+#include "golden_files.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,9 @@ using namespace tolvex;
 
 namespace {
 
-QByteArray readData(const QString &name)
-{
-    QFile file(QStringLiteral(TOLVEX_TEST_DATA_DIR "/production/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-/// Setting TOLVEX_WRITE_GOLDEN to a folder writes the outputs there for review.
-void writeForReview(const QString &name, const QByteArray &bytes)
-{
-    const QString folder = qEnvironmentVariable("TOLVEX_WRITE_GOLDEN");
-    if (folder.isEmpty())
-        return;
-    QSaveFile file(folder + u'/' + name);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
-    }
-}
+using tolvex::testing::dataPath;
+using tolvex::testing::readData;
+using tolvex::testing::writeForReview;
 
 Shot shot(const char *number, ShotSize size = ShotSize::wide, const char *description = "",
           CameraMove move = CameraMove::unspecified, bool mustHave = false)
