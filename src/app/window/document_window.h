@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 class QLabel;
 class QTextEdit;
@@ -32,7 +33,13 @@ public:
 
     [[nodiscard]] Document *document() const { return m_document; }
     [[nodiscard]] bool documentIsSaved() const;
-    [[nodiscard]] const DerivedData &derived() const { return m_derived; }
+    /// The caches, current with the document: a rebuild still waiting is run first.
+    [[nodiscard]] const DerivedData &derived() const;
+    /// Runs a pending rebuild now. Text changes rebuild shortly after they happen, off the
+    /// keystroke, so a burst of typing costs one rebuild; anything that reads the caches
+    /// brings them current first.
+    void ensureDerivedCurrent();
+    [[nodiscard]] bool hasPendingRebuild() const { return m_rebuildTimer.isActive(); }
     /// The Write tab's text view.
     [[nodiscard]] QTextEdit *editor() const;
     [[nodiscard]] WriteView *writeView() const { return m_writeView; }
@@ -98,6 +105,7 @@ private:
     void storeSceneStorage(const char *key, bool value) const;
 
     bool m_built = false;
+    QTimer m_rebuildTimer;
     bool m_syncingEditor = false;
 
     // View state of the window (the editor view model's share of it for now).
