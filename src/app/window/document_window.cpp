@@ -30,6 +30,15 @@
 
 namespace tolvex {
 
+namespace {
+
+/// How long a text change waits for the next one before the caches are rebuilt: short enough
+/// that every view reads current caches well within 50 ms of the last key.
+constexpr int rebuildDelayMs = 25;
+
+} // namespace
+
+
 DocumentWindow::DocumentWindow(Document *document, DocumentController *controller, QWidget *parent)
     : QMainWindow(parent), m_document(document), m_controller(controller)
 {
@@ -77,6 +86,10 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     restoreSceneStorage();
     installWindowActionGroups(*this);
     updateSidePanels();
+
+    m_rebuildTimer.setSingleShot(true);
+    m_rebuildTimer.setInterval(rebuildDelayMs);
+    connect(&m_rebuildTimer, &QTimer::timeout, this, &DocumentWindow::rebuildDerivedData);
 }
 
 void DocumentWindow::buildFrame()
@@ -104,6 +117,19 @@ void DocumentWindow::buildFrame()
     m_columns->addWidget(m_detail);
     m_columns->setStretchFactor(0, 1);
     setCentralWidget(m_columns);
+}
+
+const DerivedData &DocumentWindow::derived() const
+{
+    // Reading the caches is what makes them current; the window's state is otherwise untouched.
+    const_cast<DocumentWindow *>(this)->ensureDerivedCurrent();
+    return m_derived;
+}
+
+void DocumentWindow::ensureDerivedCurrent()
+{
+    if (m_rebuildTimer.isActive())
+        rebuildDerivedData();
 }
 
 DocumentWindow::~DocumentWindow()
@@ -304,6 +330,7 @@ void DocumentWindow::publishFocusedValues()
 
 void DocumentWindow::rebuildDerivedData()
 {
+    m_rebuildTimer.stop();
     if (!m_document)
         return;
     m_derived.rebuild(m_document->value());
@@ -319,7 +346,12 @@ void DocumentWindow::documentChanged(unsigned parts)
 {
     if (parts & Document::Text) {
         syncEditorFromDocument();
-        rebuildDerivedData();
+        // Within a burst of typing the first change starts the wait and the others join it, so
+        // the caches are never more than one wait plus a rebuild behind the last key.
+        if (!m_rebuildTimer.isActive())
+            m_rebuildTimer.start();
+    } else if (m_rebuildTimer.isActive()) {
+        // The pending full rebuild reads the title page and the overrides as well.
     } else {
         if (parts & Document::TitlePage)
             m_derived.titlePageChanged(m_document->value().titlePage);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 class QDialog;
 class QLabel;
@@ -44,7 +45,13 @@ public:
 
     [[nodiscard]] Document *document() const;
     [[nodiscard]] bool documentIsSaved() const;
-    [[nodiscard]] const DerivedData &derived() const { return m_derived; }
+    /// The caches, current with the document: a rebuild still waiting is run first.
+    [[nodiscard]] const DerivedData &derived() const;
+    /// Runs a pending rebuild now. Text changes rebuild shortly after they happen, off the
+    /// keystroke, so a burst of typing costs one rebuild; anything that reads the caches
+    /// brings them current first.
+    void ensureDerivedCurrent();
+    [[nodiscard]] bool hasPendingRebuild() const { return m_rebuildTimer.isActive(); }
     /// The Write tab's text view.
     [[nodiscard]] QTextEdit *editor() const;
     [[nodiscard]] WriteView *writeView() const { return m_writeView; }
@@ -156,6 +163,7 @@ private:
     void storeSceneStorage(const char *key, bool value) const;
 
     bool m_built = false;
+    QTimer m_rebuildTimer;
     bool m_syncingEditor = false;
 
     // Scene storage of the window; the tab and sidebar live in the editor view model.
