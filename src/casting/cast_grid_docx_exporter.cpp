@@ -1,5 +1,7 @@
 #include "casting/cast_grid_docx_exporter.h"
 
+#include "core/atomic_file.h"
+
 #include "core/stored_zip_writer.h"
 
 #include <QSaveFile>
@@ -136,14 +138,7 @@ bool exportDocx(const QStringList &headers, const std::vector<QStringList> &rows
     });
     if (!archive)
         return false;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(*archive) != archive->size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(filePath, *archive);
 }
 
 } // namespace tolvex::CastGridDocxExporter

@@ -1,6 +1,8 @@
 // Node tree values and their reading from and writing to disk.
 #include "document/file_node.h"
 
+#include "core/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,11 +42,9 @@ void writeNode(const FileNode &node, const QString &path)
 {
     switch (node.kind()) {
     case FileNode::Kind::File: {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw FileError(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
-        if (file.write(node.contents()) != node.contents().size() || !file.commit())
-            throw FileError(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        QString reason;
+        if (!writeFileAtomically(path, node.contents(), &reason))
+            throw FileError(QStringLiteral("Could not write %1: %2").arg(path, reason));
         return;
     }
     case FileNode::Kind::SymbolicLink: {

@@ -2,6 +2,8 @@
 // keeps the output byte-for-byte predictable.
 #include "output/fdx_exporter.h"
 
+#include "core/atomic_file.h"
+
 #include "core/fountain_inline_formatter.h"
 #include "core/text.h"
 
@@ -222,14 +224,7 @@ bool FDXExporter::writeFile(const QString &filePath, const std::vector<FountainE
                             const TitlePageInfo &titlePage)
 {
     const QByteArray bytes = exportText(elements, titlePage).toUtf8();
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(filePath, bytes);
 }
 
 } // namespace tolvex

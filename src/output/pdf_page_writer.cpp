@@ -1,5 +1,7 @@
-// Writes drawing code as PDF pages through QPdfWriter into a QSaveFile.
+// Writes drawing code as PDF pages through QPdfWriter, then atomically to the file.
 #include "output/pdf_page_writer.h"
+
+#include "core/atomic_file.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPdfWriter>
+#include <QBuffer>
 #include <QSaveFile>
 
 namespace tolvex {
@@ -38,9 +41,13 @@ void drawPage(QPainter &painter, const PDFContextWriter::Page &page)
 
 bool PDFContextWriter::write(const QString &filePath, const QList<Page> &pages)
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    QSaveFile destination(filePath);
+    if (!destination.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
+    // Drawn into memory first: QPdfWriter writes in many small pieces and cannot tell a short
+    // write, so the file is written in one checked piece once the PDF is complete.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
 
     {
         QPdfWriter writer(&file);
@@ -50,10 +57,8 @@ bool PDFContextWriter::write(const QString &filePath, const QList<Page> &pages)
         writer.setPageLayout(layoutFor(pages.isEmpty() ? defaultMediaBox() : pages.first().mediaBox));
 
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return false;
-        }
         // An empty list still ends as one blank page: QPdfWriter always emits the page it began.
         for (qsizetype i = 0; i < pages.size(); ++i) {
             if (i > 0) {
@@ -63,9 +68,10 @@ bool PDFContextWriter::write(const QString &filePath, const QList<Page> &pages)
             }
             drawPage(painter, pages.at(i));
         }
-        painter.end();
+        if (!painter.end())
+            return false;
     }
-    return file.commit();
+    return writeAllAndCommit(destination, file.data());
 }
 
 bool PDFContextWriter::drawInPageSpace(QPainter &painter,

@@ -1,5 +1,7 @@
 #include "output/review_pdf_exporter.h"
 
+#include "core/atomic_file.h"
+
 #include "core/pagination_engine.h"
 #include "core/text.h"
 #include "output/pdf_exporter.h"
@@ -373,15 +375,8 @@ bool writeWithFields(const QString &basePath, const QList<FieldRect> &fields, co
         return false;
     }
 
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const auto size = qint64(bytes->getSize());
-    if (file.write(reinterpret_cast<const char *>(bytes->getBuffer()), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(filePath, QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->getBuffer()),
+                                                                  qsizetype(bytes->getSize())));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,7 +26,18 @@ public:
     std::deque<SaveChoice> saveChoices;
     QStringList openPanelTitles;
     QStringList errors;
+    QStringList errorDetails;
     int saveQuestions = 0;
+    /// Export panels answer in order; an empty path cancels. `exportOption` answers the panel's
+    /// check box (its shown state when unset).
+    std::deque<QString> exportLocations;
+    std::optional<bool> exportOption;
+    std::vector<ExportPanel> exportPanels;
+    std::deque<QString> filesToRead;
+    std::vector<OpenPanel> openPanels;
+    /// Print dialogs print to this PDF file; an empty path cancels.
+    QString printToPdf;
+    QStringList printTitles;
 
     std::optional<QStringList> chooseFilesToOpen(const QString &title, const QList<ContentType> &) override
     {
@@ -46,7 +58,8 @@ public:
         saveLocations.pop_front();
         if (answer.isEmpty())
             return std::nullopt;
-        return answer;
+        // As the panel does: the extension is part of the chosen name.
+        return withExtension(answer, QStringLiteral("qndl"));
     }
     SaveChoice askToSaveChanges(const QString &) override
     {
@@ -57,7 +70,43 @@ public:
         saveChoices.pop_front();
         return answer;
     }
-    void showError(const QString &message, const QString &) override { errors << message; }
+    void showError(const QString &message, const QString &details) override
+    {
+        errors << message;
+        errorDetails << details;
+    }
+    std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override
+    {
+        exportPanels.push_back(panel);
+        if (exportLocations.empty())
+            return std::nullopt;
+        const QString answer = exportLocations.front();
+        exportLocations.pop_front();
+        if (answer.isEmpty())
+            return std::nullopt;
+        return ExportChoice{withExtension(answer, panel.extension), exportOption.value_or(panel.optionChecked)};
+    }
+    std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override
+    {
+        openPanels.push_back(panel);
+        if (filesToRead.empty())
+            return std::nullopt;
+        const QString answer = filesToRead.front();
+        filesToRead.pop_front();
+        if (answer.isEmpty())
+            return std::nullopt;
+        return answer;
+    }
+    bool print(const QString &jobTitle, const PrintJob &job) override
+    {
+        printTitles << jobTitle;
+        if (printToPdf.isEmpty())
+            return false;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToPdf);
+        return job(printer);
+    }
 };
 
 /// Empty settings and a scratch folder for each test.

@@ -273,29 +273,44 @@ TEST_F(DocumentWindowTest, SheetsOpenOneAtATimeTheNextOnTheFollowingTurn)
     QTRY_VERIFY(!first && !second);       // both deleted once closed
 }
 
+/// A menu command that no part of the window carries out yet, if any is left.
+QString unclaimedCommand(const DocumentWindow &window)
+{
+    for (const QString &id : Commands::all()) {
+        const QAction *item = ActionRegistry::instance().action(id);
+        if (item && !item->isEnabled() && !window.carriesOut(id))
+            return id;
+    }
+    return {};
+}
+
 class RecordingGroup : public WindowActionGroup
 {
 public:
-    using WindowActionGroup::WindowActionGroup;
-    QStringList commands() const override { return {QStringLiteral("tolvex.exportFountain")}; }
+    RecordingGroup(DocumentWindow *window, QString command) : WindowActionGroup(window), command(std::move(command)) {}
+    QStringList commands() const override { return {command}; }
     bool handleCommand(const QString &name) override
     {
         handled << name;
         return true;
     }
     QStringList handled;
+    QString command;
 };
 
 TEST_F(DocumentWindowTest, CommandsReachTheGroupThatClaimsThem)
 {
     DocumentWindow *window = openWindow(openDocument(twoScenes));
     activate(window);
-    auto *group = new RecordingGroup(window);
+    const QString command = unclaimedCommand(*window);
+    if (command.isEmpty())
+        GTEST_SKIP() << "every command is carried out";
+    auto *group = new RecordingGroup(window, command);
     window->addActionGroup(group);
-    QAction *item = ActionRegistry::instance().action(QStringLiteral("tolvex.exportFountain"));
+    QAction *item = ActionRegistry::instance().action(command);
     ASSERT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_EQ(group->handled, QStringList{QStringLiteral("tolvex.exportFountain")});
+    EXPECT_EQ(group->handled, QStringList{command});
 }
 
 TEST_F(DocumentWindowTest, NoEnabledMenuItemIsWithoutAHandler)
@@ -312,7 +327,6 @@ TEST_F(DocumentWindowTest, NoEnabledMenuItemIsWithoutAHandler)
             orphans << id;
     }
     EXPECT_TRUE(orphans.isEmpty()) << orphans.join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(registry.action(QStringLiteral("tolvex.exportFountain"))->isEnabled());
 }
 
 } // namespace

@@ -210,12 +210,11 @@ bool DocumentController::save(Document *document)
 
 bool DocumentController::saveAs(Document *document)
 {
+    // The panel returns the final name, extension included, having asked about replacing that
+    // very file; adding the extension here would replace another document unasked.
     std::optional<QString> path = m_prompts.chooseSaveLocation(document->displayName());
     if (!path)
         return false;
-    const QString extension = ContentType::nativeDocument().extensions.value(0);
-    if (QFileInfo(*path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
-        *path += QLatin1Char('.') + extension;
     try {
         document->saveTo(*path);
         return true;

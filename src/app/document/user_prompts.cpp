@@ -1,10 +1,14 @@
 #include "app/document/user_prompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace tolvex {
 
@@ -83,14 +87,119 @@ std::optional<QStringList> DialogPrompts::chooseFilesToOpen(const QString &title
     return dialog.chosen();
 }
 
+QString withExtension(const QString &path, const QString &extension)
+{
+    if (extension.isEmpty() || path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+        return path;
+    return path + QLatin1Char('.') + extension;
+}
+
+/// A save panel that settles the final name (extension added) before anything else, then asks
+/// before replacing whatever is there: a file or a document package, which a plain file dialog
+/// would step into rather than ask about.
+class ExportSaveDialog : public QFileDialog
+{
+public:
+    ExportSaveDialog(const QString &title, const QString &suggestedName, const QString &extension,
+                     const QString &typeName)
+        : QFileDialog(QApplication::activeWindow(), title, QDir::home().filePath(suggestedName),
+                      QStringLiteral("%1 (*.%2)").arg(typeName, extension))
+        , m_extension(extension)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+        setDefaultSuffix(extension);
+    }
+
+    [[nodiscard]] QString chosen() const { return m_chosen; }
+
+    QCheckBox *addOption(const QString &label, bool checked)
+    {
+        auto *box = new QCheckBox(label, this);
+        box->setChecked(checked);
+        if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignHCenter);
+        return box;
+    }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty())
+            return;
+        const QFileInfo typed(files.first());
+        if (typed.isDir() && typed.suffix().compare(m_extension, Qt::CaseInsensitive) != 0) {
+            setDirectory(typed.absoluteFilePath());
+            return;
+        }
+        const QString path = withExtension(files.first(), m_extension);
+        if (QFileInfo::exists(path)) {
+            const auto answer = QMessageBox::warning(
+                this, windowTitle(),
+                QObject::tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes)
+                return;
+        }
+        m_chosen = path;
+        QDialog::done(QDialog::Accepted);
+    }
+
+private:
+    QString m_extension;
+    QString m_chosen;
+};
+
 std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggestedName)
 {
-    const QString path = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), QObject::tr("Save"), QDir::home().filePath(suggestedName + QStringLiteral(".qndl")),
-        QStringLiteral("Tolvex document (*.qndl)"));
-    if (path.isEmpty())
+    const QString extension = ContentType::nativeDocument().extensions.value(0);
+    ExportSaveDialog dialog(QObject::tr("Save"), withExtension(suggestedName, extension), extension,
+                            QStringLiteral("Tolvex document"));
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
         return std::nullopt;
-    return path;
+    return dialog.chosen();
+}
+
+std::optional<ExportChoice> DialogPrompts::chooseExportLocation(const ExportPanel &panel)
+{
+    ExportSaveDialog dialog(panel.title, panel.suggestedName, panel.extension, panel.typeName);
+    QCheckBox *option = panel.optionLabel.isEmpty() ? nullptr : dialog.addOption(panel.optionLabel, panel.optionChecked);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+        return std::nullopt;
+    return ExportChoice{dialog.chosen(), option ? option->isChecked() : panel.optionChecked};
+}
+
+std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
+{
+    QStringList patterns;
+    for (const QString &extension : panel.extensions)
+        patterns << QStringLiteral("*.") + extension;
+    QFileDialog dialog(QApplication::activeWindow(), panel.title, QDir::homePath(),
+                       QStringLiteral("%1 (%2)").arg(panel.typeName, patterns.join(QLatin1Char(' '))));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!panel.message.isEmpty())
+        dialog.setLabelText(QFileDialog::LookIn, panel.message);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobTitle);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(jobTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return job(printer);
 }
 
 UserPrompts::SaveChoice DialogPrompts::askToSaveChanges(const QString &displayName)

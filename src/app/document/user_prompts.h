@@ -8,16 +8,48 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace tolvex {
+
+/// A save panel for one kind of file. The answer is the final path, extension included: the
+/// panel adds a missing extension before it asks whether to replace an existing file, so the
+/// question is always asked for the file that will be written.
+struct ExportPanel
+{
+    QString title;           ///< "Export Fountain"
+    QString suggestedName;   ///< the name field's text, extension included
+    QString extension;       ///< without the dot: "fountain"
+    QString typeName;        ///< "Fountain screenplay"
+    QString optionLabel;     ///< a check box under the panel when not empty
+    bool optionChecked = false;
+};
+
+struct ExportChoice
+{
+    QString path;
+    bool optionChecked = false;
+};
+
+/// An open panel for one file of the listed extensions.
+struct OpenPanel
+{
+    QString title;
+    QString message;
+    QStringList extensions;   ///< without the dot
+    QString typeName;
+};
 
 class UserPrompts
 {
 public:
     enum class SaveChoice { save, discard, cancel };
+    /// Draws every page on the printer the person chose; false when printing failed.
+    using PrintJob = std::function<bool(QPrinter &)>;
 
     virtual ~UserPrompts() = default;
 
@@ -30,6 +62,13 @@ public:
     [[nodiscard]] virtual SaveChoice askToSaveChanges(const QString &displayName) = 0;
     /// A modal alert: the error's message and its recovery suggestion.
     virtual void showError(const QString &message, const QString &informativeText = {}) = 0;
+    /// Where to write an export; nothing when cancelled.
+    [[nodiscard]] virtual std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) = 0;
+    /// One existing file to read; nothing when cancelled.
+    [[nodiscard]] virtual std::optional<QString> chooseFileToOpen(const OpenPanel &panel) = 0;
+    /// The print dialog titled for `jobTitle`; runs `job` on the chosen printer. Returns false
+    /// when the dialog was cancelled or the job failed.
+    virtual bool print(const QString &jobTitle, const PrintJob &job) = 0;
 };
 
 /// The real dialogs: QFileDialog and QMessageBox, application-modal.
@@ -41,6 +80,12 @@ public:
     [[nodiscard]] std::optional<QString> chooseSaveLocation(const QString &suggestedName) override;
     [[nodiscard]] SaveChoice askToSaveChanges(const QString &displayName) override;
     void showError(const QString &message, const QString &informativeText) override;
+    [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;
+    [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
+    bool print(const QString &jobTitle, const PrintJob &job) override;
 };
+
+/// `path` with `.extension` added unless it already ends so (compared without case).
+[[nodiscard]] QString withExtension(const QString &path, const QString &extension);
 
 } // namespace tolvex

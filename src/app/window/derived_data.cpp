@@ -1,5 +1,7 @@
 #include "app/window/derived_data.h"
 
+#include "production/export_naming.h"
+
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
@@ -101,7 +103,8 @@ QString DerivedData::exportTitle(const TolvexDocument &document) const
 
 QString DerivedData::exportFileName(const TolvexDocument &document, const QString &extension) const
 {
-    return exportTitle(document) + QLatin1Char('.') + extension;
+    // The title is the person's text; only the naming rule makes it a safe file name.
+    return ExportNaming::fileName(exportTitle(document), std::nullopt, extension);
 }
 
 CastProfiles DerivedData::reportCastProfiles(const TolvexDocument &document) const

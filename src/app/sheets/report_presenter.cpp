@@ -1,0 +1,126 @@
+#include "app/sheets/report_presenter.h"
+
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "app/window/document_window.h"
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
+#include "production/export_naming.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tolvex {
+
+ReportPresenter::ReportPresenter(DocumentWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("reportPresenter"));
+}
+
+ReportPresenter &ReportPresenter::of(DocumentWindow *window)
+{
+    if (auto *presenter = window->findChild<ReportPresenter *>(QStringLiteral("reportPresenter"), Qt::FindDirectChildrenOnly))
+        return *presenter;
+    return *new ReportPresenter(window);
+}
+
+QString ReportPresenter::temporaryReportPath()
+{
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("TolvexReport-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                  + QStringLiteral(".pdf"));
+}
+
+bool ReportPresenter::presentReportPreview(const QString &reportName, const QString &title,
+                                           const std::optional<QString> &suggestedName, const RenderStep &render)
+{
+    const QString path = temporaryReportPath();
+    if (!render(path)) {
+        m_window->prompts().showError(QStringLiteral("Could not render the %1 preview.").arg(reportName));
+        return false;
+    }
+    // A new request replaces the one shown: its file goes with it.
+    if (m_report)
+        dismissReportPreview();
+    const Document *document = m_window->document();
+    ReportPreviewRequest request;
+    request.pdfPath = path;
+    request.suggestedName = suggestedName.value_or(
+        ExportNaming::fileName(m_window->derived().exportTitle(document->value()), reportName, QStringLiteral("pdf")));
+    request.title = title;
+    m_report = request;
+
+    QPointer<DocumentWindow> window = m_window;
+    auto store = [window](const QString &storedTitle, const QByteArray &pdf) {
+        if (!window)
+            return;
+        Document *document = window->document();
+        TolvexDocument value = document->value();
+        value.saveToSupportingMaterials(storedTitle, std::nullopt, pdf);
+        document->setValue(value, QStringLiteral("Store in Materials"));
+    };
+    auto *sheet = new ReportPreviewSheet(request, m_window->prompts(), store, m_window);
+    m_reportSheet = sheet;
+    connect(sheet, &ReportPreviewSheet::dismissed, this, &ReportPresenter::dismissReportPreview);
+    connect(sheet, &QDialog::rejected, this, [this, sheet] {
+        if (m_reportSheet == sheet)
+            dismissReportPreview();
+    });
+    m_window->present(sheet);
+    emit reportPreviewShown();
+    return true;
+}
+
+bool ReportPresenter::presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown)
+{
+    return presentReportPreview(reportName, title, std::nullopt, [&markdown](const QString &path) {
+        return MarkdownPDFRenderer::render(markdown, path, ReportTheme::report());
+    });
+}
+
+void ReportPresenter::presentCSVPreview(const QString &csv, const QString &suffix, const QString &title)
+{
+    presentCSVPreviewNamed(
+        csv, ExportNaming::fileName(m_window->derived().exportTitle(m_window->document()->value()), suffix, QStringLiteral("csv")),
+        title);
+}
+
+void ReportPresenter::presentCSVPreviewNamed(const QString &csv, const QString &suggestedName, const QString &title)
+{
+    if (m_csv)
+        dismissCSVPreview();
+    m_csv = CSVPreviewRequest{QUuid::createUuid(), csv, suggestedName, title};
+    auto *sheet = new CSVPreviewSheet(*m_csv, m_window->prompts(), m_window);
+    m_csvSheet = sheet;
+    connect(sheet, &CSVPreviewSheet::dismissed, this, &ReportPresenter::dismissCSVPreview);
+    connect(sheet, &QDialog::rejected, this, [this, sheet] {
+        if (m_csvSheet == sheet)
+            dismissCSVPreview();
+    });
+    m_window->present(sheet);
+    emit csvPreviewShown();
+}
+
+void ReportPresenter::dismissReportPreview()
+{
+    if (m_report)
+        QFile::remove(m_report->pdfPath);   // a file that cannot be removed is left to the system
+    m_report.reset();
+    if (QPointer<ReportPreviewSheet> sheet = m_reportSheet) {
+        m_reportSheet = nullptr;
+        sheet->close();
+    }
+}
+
+void ReportPresenter::dismissCSVPreview()
+{
+    m_csv.reset();
+    if (QPointer<CSVPreviewSheet> sheet = m_csvSheet) {
+        m_csvSheet = nullptr;
+        sheet->close();
+    }
+}
+
+} // namespace tolvex

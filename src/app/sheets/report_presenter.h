@@ -1,0 +1,68 @@
+// How a document window hands a generated report to the person: a PDF rendered into the
+// temporary folder and shown in the report preview, or CSV text shown in the CSV preview. One
+// presenter per window, found with `of`.
+#pragma once
+
+#include "app/sheets/csv_preview_sheet.h"
+#include "app/sheets/report_preview_sheet.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace tolvex {
+
+class DocumentWindow;
+
+class ReportPresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Writes the PDF to the path it is given; false when it could not.
+    using RenderStep = std::function<bool(const QString &path)>;
+
+    /// The window's presenter, made on first use.
+    [[nodiscard]] static ReportPresenter &of(DocumentWindow *window);
+
+    /// Renders into a fresh temporary file and shows it. `reportName` names the file (after the
+    /// export title) and the failure alert; `suggestedName`, when given, replaces that name.
+    /// False, with the alert "Could not render the <name> preview.", when rendering failed.
+    bool presentReportPreview(const QString &reportName, const QString &title,
+                              const std::optional<QString> &suggestedName, const RenderStep &render);
+    /// A Markdown report drawn in the fixed report theme.
+    bool presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown);
+    /// Shows CSV text; the file is named after the export title and `suffix`.
+    void presentCSVPreview(const QString &csv, const QString &suffix, const QString &title);
+    /// As above with the file name given.
+    void presentCSVPreviewNamed(const QString &csv, const QString &suggestedName, const QString &title);
+
+    [[nodiscard]] const std::optional<ReportPreviewRequest> &reportPreview() const { return m_report; }
+    [[nodiscard]] const std::optional<CSVPreviewRequest> &csvPreview() const { return m_csv; }
+    [[nodiscard]] ReportPreviewSheet *reportSheet() const { return m_reportSheet; }
+    [[nodiscard]] CSVPreviewSheet *csvSheet() const { return m_csvSheet; }
+
+    /// Deletes the current preview's temporary file and closes its sheet.
+    void dismissReportPreview();
+    void dismissCSVPreview();
+
+    /// "TolvexReport-<UUID>.pdf" in the temporary folder.
+    [[nodiscard]] static QString temporaryReportPath();
+
+signals:
+    void reportPreviewShown();
+    void csvPreviewShown();
+
+private:
+    explicit ReportPresenter(DocumentWindow *window);
+
+    QPointer<DocumentWindow> m_window;
+    std::optional<ReportPreviewRequest> m_report;
+    std::optional<CSVPreviewRequest> m_csv;
+    QPointer<ReportPreviewSheet> m_reportSheet;
+    QPointer<CSVPreviewSheet> m_csvSheet;
+};
+
+} // namespace tolvex

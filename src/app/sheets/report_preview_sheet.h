@@ -1,0 +1,64 @@
+// The sheet that shows a generated PDF report and offers to print it, save a copy where the
+// person chooses, or keep it among the document's supporting materials.
+#pragma once
+
+#include <QDialog>
+#include <QUuid>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tolvex {
+
+class UserPrompts;
+
+struct ReportPreviewRequest
+{
+    QUuid id = QUuid::createUuid();
+    QString pdfPath;         ///< the rendered report, usually in the temporary folder
+    QString suggestedName;   ///< offered by the save panel, extension included
+    QString title;           ///< the heading; also names the report in panels and alerts
+};
+
+class ReportPreviewSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// Receives the title and the PDF's bytes; the store button shows only with one.
+    using StoreAction = std::function<void(const QString &title, const QByteArray &pdf)>;
+
+    ReportPreviewSheet(ReportPreviewRequest request, UserPrompts &prompts, StoreAction store,
+                       QWidget *parent = nullptr);
+
+    [[nodiscard]] const ReportPreviewRequest &request() const { return m_request; }
+    /// Pages shown (0 when the file could not be read as a PDF).
+    [[nodiscard]] int pageCount() const { return m_pageCount; }
+    [[nodiscard]] QPushButton *storeButton() const { return m_storeButton; }
+
+    /// Save panel, then an atomic copy of the PDF; dismisses on success, alerts and stays on failure.
+    bool savePDF();
+    /// Hands the title and bytes to the store action; the sheet stays. Nothing when unreadable.
+    void storeInMaterials();
+    /// The print dialog; prints every page on US Letter, portrait.
+    bool printReport();
+
+signals:
+    /// "Done" or a saved copy: the presenter closes the sheet and removes the temporary file.
+    void dismissed();
+
+private:
+    void loadPages();
+
+    ReportPreviewRequest m_request;
+    UserPrompts &m_prompts;
+    StoreAction m_store;
+    QVBoxLayout *m_pages = nullptr;
+    QPushButton *m_storeButton = nullptr;
+    int m_pageCount = 0;
+};
+
+} // namespace tolvex

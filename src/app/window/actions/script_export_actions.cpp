@@ -1,0 +1,273 @@
+#include "app/window/actions/script_export_actions.h"
+
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/actions/export_file.h"
+#include "app/window/document_window.h"
+#include "core/fountain_inline_formatter.h"
+#include "core/highland_exporter.h"
+#include "core/page_geometry.h"
+#include "document/fountain_export_text.h"
+#include "output/fdx_exporter.h"
+#include "output/review_pdf_exporter.h"
+#include "output/review_pdf_importer.h"
+#include "print/script_print_view.h"
+#include "production/export_naming.h"
+#include "production/scene_key.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+constexpr auto includeNotesKey = "includeNotesInExport";
+
+std::vector<const FountainElement *> headings(const std::vector<FountainElement> &elements)
+{
+    std::vector<const FountainElement *> result;
+    for (const FountainElement &element : elements) {
+        if (element.type == FountainElementType::sceneHeading)
+            result.push_back(&element);
+    }
+    return result;
+}
+
+qsizetype lineEnd(const QString &text, qsizetype from)
+{
+    const qsizetype feed = text.indexOf(u'\n', from);
+    return feed < 0 ? text.size() : feed;
+}
+
+} // namespace
+
+ScriptExportActions::ScriptExportActions(DocumentWindow *window)
+    : WindowActionGroup(window)
+{
+}
+
+QStringList ScriptExportActions::commands() const
+{
+    namespace C = Commands;
+    return {C::exportFountain, C::exportFDX,         C::exportHighland,  C::exportReviewPDF,
+            C::importReviewNotes, C::printScreenplay, C::addSceneNumbers, C::removeSceneNumbers};
+}
+
+bool ScriptExportActions::handleCommand(const QString &name)
+{
+    namespace C = Commands;
+    const QHash<QString, void (ScriptExportActions::*)()> actions{
+        {C::exportFountain, &ScriptExportActions::exportFountain},
+        {C::exportFDX, &ScriptExportActions::exportFDX},
+        {C::exportHighland, &ScriptExportActions::exportHighland},
+        {C::exportReviewPDF, &ScriptExportActions::exportReviewPDF},
+        {C::importReviewNotes, &ScriptExportActions::importReviewNotes},
+        {C::printScreenplay, &ScriptExportActions::printScript},
+        {C::addSceneNumbers, &ScriptExportActions::addSceneNumbers},
+        {C::removeSceneNumbers, &ScriptExportActions::removeSceneNumbers},
+    };
+    const auto action = actions.value(name);
+    if (!action || !window())
+        return false;
+    (this->*action)();
+    return true;
+}
+
+void ScriptExportActions::exportFountain()
+{
+    DocumentWindow *w = window();
+    const TolvexDocument &document = w->document()->value();
+    QSettings settings;
+    const bool notes = settings.value(QLatin1String(includeNotesKey), false).toBool();
+    const QString name = ExportNaming::fileName(w->derived().exportTitle(document), std::nullopt, QStringLiteral("fountain"));
+    const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Fountain"), name,
+                                                           QStringLiteral("fountain"), QStringLiteral("Fountain screenplay"),
+                                                           QStringLiteral("Include notes in output"), notes});
+    if (!choice)
+        return;
+    settings.setValue(QLatin1String(includeNotesKey), choice->optionChecked);
+    writeExportFile(w->prompts(), choice->path,
+                    fountainExportData(w->document()->value(), choice->optionChecked).value_or(QByteArray()));
+}
+
+void ScriptExportActions::exportFDX()
+{
+    DocumentWindow *w = window();
+    const QString name = ExportNaming::fileName(w->derived().exportTitle(w->document()->value()), std::nullopt,
+                                                QStringLiteral("fdx"));
+    const auto choice = w->prompts().chooseExportLocation(
+        {QStringLiteral("Export Final Draft"), name, QStringLiteral("fdx"), QStringLiteral("Final Draft document"), {}, false});
+    if (!choice)
+        return;
+    const ParsedFountain &parsed = w->derived().parsed;
+    writeExportFile(w->prompts(), choice->path, FDXExporter::exportText(parsed.elements, parsed.titlePage).toUtf8());
+}
+
+void ScriptExportActions::exportHighland()
+{
+    DocumentWindow *w = window();
+    const QString name = ExportNaming::fileName(w->derived().exportTitle(w->document()->value()), std::nullopt,
+                                                QStringLiteral("highland"));
+    const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Highland"), name,
+                                                           QStringLiteral("highland"), QStringLiteral("Highland document"),
+                                                           {}, false});
+    if (!choice)
+        return;
+    // The archive is titled after the file the person named, not the export title.
+    const QString title = QFileInfo(choice->path).completeBaseName();
+    const QByteArray text = fountainExportData(w->document()->value(), true).value_or(QByteArray());
+    const std::optional<QByteArray> archive = HighlandExporter::exportText(text, title);
+    if (!archive) {
+        showExportFailure(w->prompts(), choice->path, QStringLiteral("The Highland archive could not be built."));
+        return;
+    }
+    writeExportFile(w->prompts(), choice->path, *archive);
+}
+
+QString ScriptExportActions::reviewFileName() const
+{
+    const QString name = ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
+                                                std::nullopt, QStringLiteral("pdf"));
+    return QString(name).replace(QStringLiteral(".pdf"), QStringLiteral("-review.pdf"));
+}
+
+void ScriptExportActions::exportReviewPDF()
+{
+    DocumentWindow *w = window();
+    const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Review PDF"), reviewFileName(),
+                                                           QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
+    if (!choice)
+        return;
+    const DerivedData &derived = w->derived();
+    const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
+    const QString title = FountainInlineFormatter::plainText(derived.parsed.titlePage.title);
+    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path))
+        showExportFailure(w->prompts(), choice->path);
+}
+
+void ScriptExportActions::importReviewNotes()
+{
+    DocumentWindow *w = window();
+    const auto path = w->prompts().chooseFileToOpen(
+        {QStringLiteral("Import Review Notes"), {}, {QStringLiteral("pdf")}, QStringLiteral("PDF document")});
+    if (!path)
+        return;
+    QList<ReviewComment> comments;
+    try {
+        comments = ReviewPDFImporter::importComments(*path, QDateTime::currentDateTimeUtc());
+    } catch (const ReviewPDFImporter::ImportError &error) {
+        const bool tooLong = error.kind() == ReviewPDFImporter::ImportError::Kind::answerTooLong;
+        w->prompts().showError(
+            QStringLiteral("The file “%1” couldn’t be opened.").arg(QFileInfo(*path).fileName()),
+            tooLong ? QStringLiteral("One of its notes is longer than Tolvex can take in.")
+                    : QStringLiteral("It is not a PDF that can be read."));
+        return;
+    }
+    if (comments.isEmpty()) {
+        w->prompts().showError(QStringLiteral("No review notes found"),
+                               QStringLiteral("That PDF has no filled-in comment fields from a Tolvex Review PDF."));
+        return;
+    }
+    TolvexDocument value = w->document()->value();
+    value.comments.mergeImported(comments);
+    w->document()->setValue(value, QStringLiteral("Import Review Notes"));
+    w->setShowComments(true);
+}
+
+void ScriptExportActions::printScript()
+{
+    DocumentWindow *w = window();
+    const std::vector<PaginatedPage> &pages = w->derived().paginatedPages;
+    if (pages.empty())
+        return;
+    const ScriptPrintView view(pages, PageGeometry::standard(), TitlePageLayout::standard(), HeaderFooterStyle::standard());
+    const QString title = w->derived().exportTitle(w->document()->value());
+    w->prompts().print(title, [&view](QPrinter &printer) { return view.print(printer); });
+}
+
+std::optional<int> ScriptExportActions::leadingInteger(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    qsizetype end = 0;
+    while (end < text->size() && text->at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int value = text->left(end).toInt(&ok);   // only ASCII digits convert
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<QString> ScriptExportActions::numberedText(const QString &text, const std::vector<FountainElement> &elements)
+{
+    const auto sceneHeadings = headings(elements);
+    if (sceneHeadings.empty())
+        return std::nullopt;
+    int highest = 0;
+    for (const FountainElement *heading : sceneHeadings)
+        highest = std::max(highest, leadingInteger(heading->sceneNumber).value_or(0));
+    int next = highest + 1;
+    std::vector<std::pair<qsizetype, QString>> insertions;
+    for (const FountainElement *heading : sceneHeadings) {
+        if (heading->sceneNumber || !heading->sourceRange || heading->sourceRange->start > text.size())
+            continue;
+        insertions.emplace_back(lineEnd(text, heading->sourceRange->start), QStringLiteral(" #%1#").arg(next++));
+    }
+    QString result = text;
+    for (auto it = insertions.rbegin(); it != insertions.rend(); ++it)
+        result.insert(it->first, it->second);
+    return result;
+}
+
+std::optional<QString> ScriptExportActions::unnumberedText(const QString &text, const std::vector<FountainElement> &elements)
+{
+    std::vector<const FountainElement *> numbered;
+    for (const FountainElement *heading : headings(elements)) {
+        if (heading->sceneNumber)
+            numbered.push_back(heading);
+    }
+    if (numbered.empty())
+        return std::nullopt;
+    static const QRegularExpression marker(QStringLiteral("\\s+#[^#]+#\\s*$"));
+    QString result = text;
+    for (auto it = numbered.rbegin(); it != numbered.rend(); ++it) {
+        const FountainElement *heading = *it;
+        if (!heading->sourceRange || heading->sourceRange->start > result.size())
+            continue;
+        const qsizetype start = heading->sourceRange->start;
+        const qsizetype end = lineEnd(result, start);
+        QString line = result.mid(start, end - start);
+        line.remove(marker);
+        result.replace(start, end - start, line);
+    }
+    return result;
+}
+
+void ScriptExportActions::addSceneNumbers()
+{
+    DocumentWindow *w = window();
+    const auto text = numberedText(w->document()->value().text, w->derived().parsed.elements);
+    if (!text)
+        return;
+    TolvexDocument value = w->document()->value();
+    value.text = *text;
+    w->document()->setValue(value, QStringLiteral("Add Scene Numbers"));
+}
+
+void ScriptExportActions::removeSceneNumbers()
+{
+    DocumentWindow *w = window();
+    const auto text = unnumberedText(w->document()->value().text, w->derived().parsed.elements);
+    if (!text)
+        return;
+    TolvexDocument value = w->document()->value();
+    value.text = *text;
+    w->document()->setValue(value, QStringLiteral("Remove Scene Numbers"));
+}
+
+} // namespace tolvex

@@ -1,0 +1,45 @@
+// The File menu's script exports (Fountain, Final Draft, Highland, review copy), the import of
+// a filled review copy, printing, and the Tools menu's scene numbering.
+#pragma once
+
+#include "app/window/window_action_group.h"
+#include "core/fountain_element.h"
+
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+class ScriptExportActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit ScriptExportActions(DocumentWindow *window);
+
+    [[nodiscard]] QStringList commands() const override;
+    bool handleCommand(const QString &name) override;
+
+    void exportFountain();
+    void exportFDX();
+    void exportHighland();
+    void exportReviewPDF();
+    void importReviewNotes();
+    void printScript();
+    void addSceneNumbers();
+    void removeSceneNumbers();
+
+    /// The leading decimal digits of a scene number as an integer: "12A" gives 12, "A12" none.
+    [[nodiscard]] static std::optional<int> leadingInteger(const std::optional<QString> &text);
+    /// `text` with " #n#" at the end of every unnumbered heading line, counting on from the
+    /// highest number already used; nothing when there is no heading to number.
+    [[nodiscard]] static std::optional<QString> numberedText(const QString &text,
+                                                             const std::vector<FountainElement> &elements);
+    /// `text` with the "#n#" marker at the end of every numbered heading line removed.
+    [[nodiscard]] static std::optional<QString> unnumberedText(const QString &text,
+                                                               const std::vector<FountainElement> &elements);
+    /// The review copy's offered name: every ".pdf" of the export name becomes "-review.pdf".
+    [[nodiscard]] QString reviewFileName() const;
+};
+
+} // namespace tolvex

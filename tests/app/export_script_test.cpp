@@ -1,0 +1,274 @@
+#include "app/window/actions/script_export_actions.h"
+
+#include "app/shell/menu_commands.h"
+#include "core/fountain_parser.h"
+#include "document/fdx_importer.h"
+#include "document/file_node.h"
+#include "document/fountain_importer.h"
+#include "document/highland_importer.h"
+#include "output/review_pdf_field_scheme.h"
+#include "production/scene_key.h"
+
+#include "export_test_support.h"
+#include "../output/review_pdf_fixture.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUndoStack>
+
+#include <functional>
+
+namespace tolvex {
+namespace {
+
+using testing::readAll;
+using testing::SampleWindowTest;
+
+using ExportScriptTest = SampleWindowTest;
+
+/// One line per element, "type|text", for comparing scripts and reading a difference. Final
+/// Draft has no inline notes, so they are left out of the comparison.
+QStringList shape(const std::vector<FountainElement> &elements)
+{
+    static const QRegularExpression note(QStringLiteral("\\s*\\[\\[[^\\]]*\\]\\]"));
+    QStringList result;
+    for (const FountainElement &element : elements)
+        result << rawValue(element.type) + u'|' + QString(element.text).remove(note).trimmed();
+    return result;
+}
+
+struct FileExport
+{
+    const char *command;
+    const char *offered;   ///< the name the panel offers
+    const char *panelTitle;
+    std::function<void(const QString &path, const DocumentWindow &window)> check;
+};
+
+// Each export writes its kind of file from the open document, and the file reads back into the
+// same script through the importer made for it.
+TEST_F(ExportScriptTest, EveryScriptExportWritesAFileThatReadsBack)
+{
+    const std::vector<FileExport> cases = {
+        {Commands::exportFountain, "Sample Feature.fountain", "Export Fountain",
+         [](const QString &path, const DocumentWindow &w) {
+             const QByteArray bytes = readAll(path);
+             EXPECT_TRUE(bytes.startsWith("Title: Sample Feature")) << bytes.left(40).toStdString();
+             const ImportPayload payload = FountainImporter::importFile(FileNode::file(bytes, QStringLiteral("x.fountain")));
+             EXPECT_EQ(payload.scriptBody, w.document()->value().text);
+             EXPECT_EQ(payload.titlePage, w.document()->value().titlePage);
+         }},
+        {Commands::exportFDX, "Sample Feature.fdx", "Export Final Draft",
+         [](const QString &path, const DocumentWindow &w) {
+             const QByteArray bytes = readAll(path);
+             EXPECT_TRUE(bytes.startsWith("<?xml"));
+             const ImportPayload payload = FDXImporter::importFile(FileNode::file(bytes, QStringLiteral("x.fdx")));
+             EXPECT_EQ(shape(FountainParser::parse(payload.scriptBody).elements).join(u'\n').toStdString(),
+                       shape(w.derived().parsed.elements).join(u'\n').toStdString());
+         }},
+        {Commands::exportHighland, "Sample Feature.highland", "Export Highland",
+         [](const QString &path, const DocumentWindow &w) {
+             const QByteArray bytes = readAll(path);
+             EXPECT_TRUE(bytes.startsWith("PK"));
+             const ImportPayload payload = HighlandImporter::importFile(FileNode::readFrom(path));
+             EXPECT_EQ(payload.scriptBody, w.document()->value().text);
+         }},
+        {Commands::exportReviewPDF, "Sample Feature-review.pdf", "Export Review PDF",
+         [](const QString &path, const DocumentWindow &w) {
+             const auto pdf = testing::loadPdf(path);
+             ASSERT_TRUE(pdf);
+             EXPECT_GT(pdf->numPages(), 0);
+             const auto fields = testing::formFields(*pdf);
+             const auto keys = SceneKey::keysForScenes(w.derived().breakdownsWithOverrides);
+             ASSERT_FALSE(keys.isEmpty());
+             EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [&](const testing::FormFieldInfo &f) {
+                 return f.name == ReviewField::noteName(keys.first());
+             }));
+         }},
+    };
+    prompts.exportOption = true;   // the Fountain copy keeps its notes, so it reads back whole
+    for (const FileExport &c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString target = path(QString::fromLatin1(c.command).section(u'.', 1));
+        prompts.exportLocations.push_back(target);
+        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(c.command)));
+        ASSERT_FALSE(prompts.exportPanels.empty());
+        EXPECT_EQ(prompts.exportPanels.back().suggestedName, QString::fromUtf8(c.offered));
+        EXPECT_EQ(prompts.exportPanels.back().title, QString::fromUtf8(c.panelTitle));
+        const QString written = withExtension(target, prompts.exportPanels.back().extension);
+        ASSERT_TRUE(QFile::exists(written));
+        c.check(written, *window);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    }
+}
+
+// A cancelled panel writes nothing, and a write that fails part-way leaves the file that was
+// there as it was, with an alert naming the file.
+TEST_F(ExportScriptTest, CancelledOrFailedExportLeavesTheExistingFile)
+{
+    const QByteArray kept(4096, 'k');
+    for (const char *command : {Commands::exportFountain, Commands::exportFDX, Commands::exportHighland,
+                                Commands::exportReviewPDF}) {
+        SCOPED_TRACE(command);
+        const QString name = QString::fromLatin1(command).section(u'.', 1);
+        prompts.exportLocations.push_back(QString());
+        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(command)));
+        const QString target = withExtension(path(name), prompts.exportPanels.back().extension);
+        EXPECT_FALSE(QFile::exists(target));
+
+        writeFile(QFileInfo(target).fileName(), kept);
+        prompts.errors.clear();
+        prompts.exportLocations.push_back(target);
+        {
+            const testing::FileSizeLimit limit(1024);   // every export here is larger
+            window->handleCommand(QString::fromLatin1(command));
+        }
+        EXPECT_TRUE(readAll(target) == kept);
+        EXPECT_EQ(prompts.errors.size(), 1);
+    }
+}
+
+TEST_F(ExportScriptTest, FountainNotesFollowTheCheckBoxWhichIsRemembered)
+{
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral("INT. ROOM - DAY\n\nShe waits. [[cut this?]]\n");
+    document->setValue(value);
+    for (bool include : {false, true}) {
+        prompts.exportOption = include;
+        prompts.exportLocations.push_back(path(QStringLiteral("notes")));
+        window->handleCommand(QString::fromLatin1(Commands::exportFountain));
+        EXPECT_EQ(readAll(path(QStringLiteral("notes.fountain"))).contains("[[cut this?]]"), include);
+        EXPECT_EQ(QSettings().value(QStringLiteral("includeNotesInExport")).toBool(), include);
+    }
+    // The next panel starts as the last export ended; a cancelled one leaves the setting alone.
+    prompts.exportOption.reset();
+    window->handleCommand(QString::fromLatin1(Commands::exportFountain));
+    EXPECT_TRUE(prompts.exportPanels.back().optionChecked);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("includeNotesInExport")).toBool());
+}
+
+// A title with a slash, a tab or a line break would name a file in another folder or a file
+// the file manager cannot show; every offered name goes through the naming rule.
+TEST_F(ExportScriptTest, OfferedNamesAreSafeFileNames)
+{
+    TolvexDocument value = document->value();
+    value.suggestedSaveName = QStringLiteral("Act 1/2\tDraft\n.pdf");
+    document->setValue(value);
+    window->handleCommand(QString::fromLatin1(Commands::exportFDX));
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    ASSERT_EQ(prompts.exportPanels.size(), 2u);
+    EXPECT_EQ(prompts.exportPanels[0].suggestedName, QStringLiteral("Act 1-2 Draft .pdf.fdx"));
+    EXPECT_EQ(prompts.exportPanels[1].suggestedName, QStringLiteral("Act 1-2 Draft -review.pdf-review.pdf"));
+}
+
+TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)
+{
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    prompts.exportLocations.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    const auto keys = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_GE(keys.size(), 2);
+    const QString filled = path(QStringLiteral("filled.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, filled,
+                                {{ReviewField::reviewerName(), QStringLiteral("Rae")},
+                                 {ReviewField::noteName(keys[0]), QStringLiteral("Open faster.")},
+                                 {ReviewField::noteName(keys[1]), QStringLiteral("Lovely.")}}));
+
+    // A PDF without filled fields: an alert, and the document is not touched.
+    prompts.filesToRead.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No review notes found")});
+    EXPECT_TRUE(document->value().comments.items.isEmpty());
+
+    for (int round = 0; round < 2; ++round) {
+        prompts.filesToRead.push_back(filled);
+        window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    }
+    const auto &items = document->value().comments.items;
+    ASSERT_EQ(items.size(), 2);   // the second import of the same copy adds nothing
+    EXPECT_EQ(items[0].body, QStringLiteral("Open faster."));
+    EXPECT_EQ(items[0].sceneKey, keys[0]);
+    EXPECT_EQ(items[0].reviewer, QStringLiteral("Rae"));
+    EXPECT_TRUE(window->showComments());
+
+    prompts.filesToRead.push_back(writeFile(QStringLiteral("junk.pdf"), "not a pdf"));
+    prompts.errors.clear();
+    window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(document->value().comments.items.size(), 2);
+}
+
+TEST_F(ExportScriptTest, PrintDrawsTheCachedPagesAndAnEmptyScriptShowsNoDialog)
+{
+    prompts.printToPdf = path(QStringLiteral("printed.pdf"));
+    window->handleCommand(QString::fromLatin1(Commands::printScreenplay));
+    EXPECT_EQ(prompts.printTitles, QStringList{QStringLiteral("Sample Feature")});
+    const auto pdf = testing::loadPdf(prompts.printToPdf);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(size_t(pdf->numPages()), window->derived().paginatedPages.size());
+
+    TolvexDocument value = document->value();
+    value.text.clear();
+    value.titlePage = {};
+    document->setValue(value);
+    window->handleCommand(QString::fromLatin1(Commands::printScreenplay));
+    EXPECT_EQ(prompts.printTitles.size(), 1);
+}
+
+struct Numbering
+{
+    const char *before;
+    const char *added;     ///< nullptr: nothing to number
+    const char *removed;   ///< nullptr: nothing to remove
+};
+
+TEST(SceneNumbersTest, AddingContinuesAfterTheHighestAndRemovingTakesOnlyATrailingMarker)
+{
+    const std::vector<Numbering> cases = {
+        {"INT. A - DAY #10#\n\nEXT. B - DAY\n\nINT. C - DAY #12A#\n\nINT. D - DAY\n\nINT. E - DAY\n",
+         "INT. A - DAY #10#\n\nEXT. B - DAY #13#\n\nINT. C - DAY #12A#\n\nINT. D - DAY #14#\n\nINT. E - DAY #15#\n",
+         "INT. A - DAY\n\nEXT. B - DAY\n\nINT. C - DAY\n\nINT. D - DAY\n\nINT. E - DAY\n"},
+        {"INT. A - DAY\n\nINT. B - NIGHT", "INT. A - DAY #1#\n\nINT. B - NIGHT #2#", nullptr},
+        {"Just action.\n", nullptr, nullptr},
+        // A marker mid-line is no scene number: the heading is numbered at its end.
+        {"INT. HOUSE #4# - DAY\n", "INT. HOUSE #4# - DAY #1#\n", nullptr},
+    };
+    for (const Numbering &c : cases) {
+        const QString before = QString::fromUtf8(c.before);
+        const auto elements = FountainParser::parse(before).elements;
+        const auto added = ScriptExportActions::numberedText(before, elements);
+        if (c.added) {
+            ASSERT_TRUE(added) << c.before;
+            EXPECT_EQ(*added, QString::fromUtf8(c.added));
+            // Numbering a numbered script again changes nothing.
+            EXPECT_EQ(ScriptExportActions::numberedText(*added, FountainParser::parse(*added).elements), *added);
+        } else {
+            EXPECT_TRUE(!added || *added == before) << c.before;
+        }
+        const auto removed = ScriptExportActions::unnumberedText(before, elements);
+        if (c.removed)
+            EXPECT_EQ(removed, QString::fromUtf8(c.removed));
+        else
+            EXPECT_TRUE(!removed || *removed == before) << c.before;
+    }
+    EXPECT_EQ(ScriptExportActions::leadingInteger(QStringLiteral("12A")), 12);
+    EXPECT_EQ(ScriptExportActions::leadingInteger(QStringLiteral("A12")), std::nullopt);
+    EXPECT_EQ(ScriptExportActions::leadingInteger(QString::fromUtf8("١٢")), std::nullopt);
+}
+
+TEST_F(ExportScriptTest, SceneNumbersAreOneUndoStep)
+{
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral("INT. A - DAY #7#\n\nINT. B - DAY\n");
+    document->setValue(value);
+    window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers));
+    EXPECT_EQ(document->value().text, QStringLiteral("INT. A - DAY #7#\n\nINT. B - DAY #8#\n"));
+    window->handleCommand(QString::fromLatin1(Commands::removeSceneNumbers));
+    EXPECT_EQ(document->value().text, QStringLiteral("INT. A - DAY\n\nINT. B - DAY\n"));
+    document->undoStack()->undo();
+    document->undoStack()->undo();
+    EXPECT_EQ(document->value().text, value.text);
+}
+
+} // namespace
+} // namespace tolvex

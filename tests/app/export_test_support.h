@@ -1,0 +1,75 @@
+// A window on the built-in sample for the export tests, and a way to make a write fail for real.
+#pragma once
+
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/window/document_window.h"
+
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace tolvex::testing {
+
+/// While alive, no file can grow past `bytes`: the next larger write fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SampleWindowTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        document = controller.openSampleDocument(DocumentController::samplePayload(), QStringLiteral("Sample"));
+        ASSERT_NE(document, nullptr);
+        window = new DocumentWindow(document, &controller);
+        window->resize(900, 700);
+        window->show();
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        QApplication::processEvents();
+    }
+
+    [[nodiscard]] QString path(const QString &name) const { return QDir(scratch.path()).filePath(name); }
+
+    DocumentController controller{prompts};
+    Document *document = nullptr;
+    QPointer<DocumentWindow> window;
+};
+
+} // namespace tolvex::testing
