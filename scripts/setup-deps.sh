@@ -14,6 +14,7 @@ packages=(
   fonts-courier-prime fontconfig
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libespeak-ng-dev espeak-ng python3 qt6-multimedia-dev
+  python3-onnx
 )
 
 missing=()
@@ -41,3 +42,6 @@ if ! cmp -s "$font_rules" "$installed_rules"; then
   $SUDO install -m 644 "$font_rules" "$installed_rules"
   $SUDO fc-cache -f >/dev/null
 fi
+
+# ONNX Runtime for the neural voices comes from the npm registry, not from Debian.
+bash "$(dirname "$0")/setup-onnxruntime.sh"
