@@ -10,6 +10,7 @@ packages=(
   libgl-dev
   libicu-dev zlib1g-dev libpugixml-dev
   qtkeychain-qt6-dev
+  gnome-keyring libsecret-1-0 dbus-daemon
   libpoppler-qt6-dev poppler-utils libqpdf-dev
   fonts-courier-prime fontconfig
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev

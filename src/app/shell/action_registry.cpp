@@ -1,5 +1,6 @@
 #include "app/shell/action_registry.h"
 
+#include "app/reader/analysis_settings.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/menu_commands.h"
 #include "output/report_theme.h"
@@ -89,6 +90,7 @@ ActionRegistry::ActionRegistry()
     addCommand(S::copy, tr("Copy"), QStringLiteral("Ctrl+C"));
     addCommand(S::paste, tr("Paste"), QStringLiteral("Ctrl+V"));
     addCommand(S::selectAll, tr("Select All"), QStringLiteral("Ctrl+A"));
+    addCommand(S::settings, tr("Settings…"), QStringLiteral("Ctrl+,"), R::always);
 
     // File
     addCommand(C::showWelcomeWindow, QStringLiteral("Start..."), {}, R::always);
@@ -189,6 +191,7 @@ ActionRegistry::ActionRegistry()
 
     connect(&FocusedState::instance(), &FocusedState::changed, this, &ActionRegistry::refresh);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ActionRegistry::refresh);
+    connect(&AnalysisSettings::instance(), &AnalysisSettings::changed, this, &ActionRegistry::refresh);
     refresh();
 }
 
@@ -250,6 +253,8 @@ void ActionRegistry::populate(QMenuBar *bar) const
     putAll(edit, {S::cut, S::copy, S::paste, S::selectAll});
     edit->addSeparator();
     put(edit, C::editTitlePage);
+    edit->addSeparator();
+    put(edit, S::settings);
 
     QMenu *view = bar->addMenu(tr("&View"));
     QMenu *themeMenu = view->addMenu(QStringLiteral("Theme"));

@@ -33,6 +33,7 @@ inline constexpr auto cut = "app.cut";
 inline constexpr auto copy = "app.copy";
 inline constexpr auto paste = "app.paste";
 inline constexpr auto selectAll = "app.selectAll";
+inline constexpr auto settings = "app.settings";
 } // namespace StandardCommands
 
 /// When an item is disabled, read from the focused values.

@@ -5,6 +5,7 @@
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/menu_commands.h"
+#include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
 
@@ -182,7 +183,7 @@ void AppDelegate::focusWindowChanged(QWindow *window)
         return;
     // Dialogs (panels and alerts) leave the Start window where it is.
     if (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->windowType() == Qt::Popup
-        || widget->windowType() == Qt::Tool)
+        || widget->windowType() == Qt::Tool || qobject_cast<SettingsWindow *>(widget))
         return;
     closeStartWindow();
 }
@@ -200,6 +201,8 @@ void AppDelegate::handleCommand(const QString &name)
         m_controller.importScreenplayCommand();
     } else if (name == QLatin1String(S::quit)) {
         quit();
+    } else if (name == QLatin1String(S::settings)) {
+        SettingsWindow::showShared();
     } else if (name == QLatin1String(S::close) && m_startWindow && m_startWindow->isActiveWindow()) {
         closeStartWindow();
     }
