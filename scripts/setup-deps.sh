@@ -15,6 +15,7 @@ packages=(
   fonts-courier-prime fontconfig
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libespeak-ng-dev espeak-ng python3 qt6-multimedia-dev
+  desktop-file-utils libxml2-utils shared-mime-info
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "app/document/user_prompts.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
+#include "app/shell/launch_log.h"
 #include "app/shell/menu_commands.h"
 #include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
@@ -117,14 +118,36 @@ void AppDelegate::open(const QStringList &paths)
     for (const QString &path : paths) {
         const auto format = importFormat(QFileInfo(path).suffix());
         if (!format) {
-            m_controller.openDocument(path);
+            if (Document *document = m_controller.openDocument(path))
+                qCInfo(lcLaunch) << "opened" << path << "as" << document->displayName();
             continue;
         }
         try {
-            m_controller.importAsNewDocument(path, *format);
+            Document *document = m_controller.importAsNewDocument(path, *format);
+            qCInfo(lcLaunch) << "imported" << path << "as" << document->displayName();
         } catch (const std::exception &error) {
+            qCInfo(lcLaunch) << "could not import" << path;
             m_controller.showError(error);
         }
+    }
+}
+
+void AppDelegate::reopen()
+{
+    QList<DocumentWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<DocumentWindow *>(widget);
+        if (window && window->isVisible())
+            windows << window;
+    }
+    if (windows.isEmpty()) {
+        qCInfo(lcLaunch) << "showing the Start window";
+        showStartWindow();
+        return;
+    }
+    for (DocumentWindow *window : windows) {
+        window->raise();
+        window->activateWindow();
     }
 }
 
