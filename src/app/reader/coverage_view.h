@@ -29,6 +29,9 @@ class CoverageView : public QDialog
     Q_OBJECT
 
 public:
+    /// "Done", Escape or closing: ends the panel's requests, then tells the window.
+    void reject() override;
+
     struct Callbacks
     {
         std::function<void(const Coverage &)> onExport;
@@ -55,9 +58,6 @@ public:
     void generate();
     void cancelGeneration();
     void openDeepRead();
-
-protected:
-    void reject() override;
 
 private:
     void setPhase(Phase phase);
