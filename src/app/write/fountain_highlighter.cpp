@@ -217,7 +217,7 @@ void applyFullStyle(QTextDocument &document, bool isDark, const TextRange &selec
     all.setCharFormat(base);
     all.setBlockFormat(QTextBlockFormat());
 
-    const std::vector<LineType> types = FountainLineClassifier::classify(text);
+    const std::vector<LineType> types = FountainLineClassifier::classifyBody(text);
     std::size_t line = 0;
     for (QTextBlock block = document.begin(); block.isValid() && line < types.size(); block = block.next(), ++line) {
         const LineType type = types[line];
