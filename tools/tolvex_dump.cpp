@@ -1,5 +1,7 @@
-// tolvex-dump: prints as JSON what the engines make of a Fountain file (its parse, the class of
-// each line, its pages), so a script's layout can be inspected and compared from the command line.
+// tolvex-dump: prints as JSON what the engines make of a script file (its parse, the class of
+// each line, its pages, its breakdown), so a script can be inspected and compared from the command
+// line. A file is read as the application imports it, by its type: Fountain, Final Draft or
+// Highland.
 #include "core/fountain_element.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_parser.h"
@@ -8,8 +10,17 @@
 #include "core/pagination_engine.h"
 #include "core/runtime_estimator.h"
 #include "core/structure_analyzer.h"
+#include "document/content_type.h"
+#include "document/fdx_importer.h"
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
+#include "document/highland_importer.h"
+#include "production/breakdown_category.h"
+#include "production/breakdown_engine.h"
+#include "production/page_eighths.h"
+#include "production/scene_key.h"
+
+#include <QJsonDocument>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,12 +30,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 using namespace tolvex;
 
 namespace {
 
-constexpr const char *kUsage = "usage: tolvex-dump parse|classify|paginate FILE\n";
+constexpr const char *kUsage = "usage: tolvex-dump parse|classify|paginate|breakdown FILE\n";
 
 /// The script as an import would take it in: the title page apart and the body as the editor
 /// holds it.
@@ -39,7 +51,11 @@ Script readScript(const QString &path)
     // A link named on the command line is read through, as any command-line tool would.
     const QFileInfo info(path);
     const QString target = info.exists() ? info.canonicalFilePath() : path;
-    const ImportPayload payload = FountainImporter::importFile(FileNode::readFrom(target));
+    const FileNode node = FileNode::readFrom(target);
+    const ContentType type = ContentType::forPath(target);
+    const ImportPayload payload = type == ContentType::fdx()        ? FDXImporter::importFile(node)
+                                  : type == ContentType::highland() ? HighlandImporter::importFile(node)
+                                                                    : FountainImporter::importFile(node);
     return {payload.titlePage, payload.scriptBody};
 }
 
@@ -145,6 +161,121 @@ QByteArray dumpPaginate(const Script &script)
     });
 }
 
+/// JSON text whose object members keep the order they are written in (QJsonObject sorts its
+/// keys), so the breakdown's categories read in the order of the department table.
+class OrderedJson
+{
+public:
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    void key(const QString &name)
+    {
+        separate();
+        m_out += quoted(name) + ": ";
+        m_afterKey = true;
+    }
+    /// A scalar, or an array or object written on one line.
+    void value(const QJsonValue &value)
+    {
+        separate();
+        QJsonArray wrapper{value};
+        const QByteArray compact = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
+        m_out += compact.mid(1, compact.size() - 2);
+    }
+    [[nodiscard]] QByteArray text() const { return m_out + '\n'; }
+
+private:
+    static QByteArray quoted(const QString &text)
+    {
+        const QByteArray compact = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return compact.mid(1, compact.size() - 2);
+    }
+    void separate()
+    {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        if (m_first.empty())
+            return;
+        if (!m_first.back())
+            m_out += ',';
+        m_first.back() = false;
+        m_out += '\n' + QByteArray(qsizetype(m_first.size()) * 4, ' ');
+    }
+    void open(char bracket)
+    {
+        separate();
+        m_out += bracket;
+        m_first.push_back(true);
+    }
+    void close(char bracket)
+    {
+        const bool empty = m_first.back();
+        m_first.pop_back();
+        if (!empty)
+            m_out += '\n' + QByteArray(qsizetype(m_first.size()) * 4, ' ');
+        m_out += bracket;
+    }
+
+    QByteArray m_out;
+    std::vector<bool> m_first;   ///< per open bracket: nothing written in it yet
+    bool m_afterKey = false;
+};
+
+/// One entry per scene: the engine's breakdown (no overrides: the file holds none), the scene's
+/// key and its length measured from its own heading, so repeated headings are told apart.
+QByteArray dumpBreakdown(const Script &script)
+{
+    const ParsedFountain parse = parsed(script);
+    const std::vector<SceneBreakdown> scenes = BreakdownEngine::build(parse);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(scenes);
+    const PageEighthsCalculator eighths(parse);
+
+    OrderedJson out;
+    out.beginObject();
+    out.key(QStringLiteral("scenes"));
+    out.beginArray();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const SceneBreakdown &scene = scenes[i];
+        out.beginObject();
+        out.key(QStringLiteral("heading"));
+        out.value(scene.heading);
+        out.key(QStringLiteral("intExt"));
+        out.value(scene.intExt);
+        out.key(QStringLiteral("timeOfDay"));
+        out.value(scene.timeOfDay);
+        out.key(QStringLiteral("location"));
+        out.value(scene.location);
+        out.key(QStringLiteral("cast"));
+        out.value(QJsonArray::fromStringList(scene.cast));
+        out.key(QStringLiteral("elements"));
+        out.beginObject();
+        for (const BreakdownCategory &category : BreakdownCategory::all()) {
+            if (category.id == u"cast")
+                continue;
+            out.key(category.id);
+            out.value(QJsonArray::fromStringList(scene.elements.value(category.id)));
+        }
+        out.endObject();
+        out.key(QStringLiteral("key"));
+        out.value(keys[qsizetype(i)].toJson());
+        // Keys come from this very parse, so every one names a heading; 1 is the length of a
+        // scene that cannot be found.
+        const int length = eighths.eighthsFor(keys[qsizetype(i)]).value_or(1);
+        out.key(QStringLiteral("eighths"));
+        out.value(length);
+        out.key(QStringLiteral("eighthsText"));
+        out.value(PageEighthsCalculator::displayString(length));
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
+    return out.text();
+}
+
 void printError(const QString &message)
 {
     std::fprintf(stderr, "tolvex-dump: %s\n", qPrintable(message));
@@ -168,6 +299,8 @@ int main(int argc, char **argv)
         dump = dumpClassify;
     else if (command == u"paginate")
         dump = dumpPaginate;
+    else if (command == u"breakdown")
+        dump = dumpBreakdown;
     if (!dump) {
         printError(QStringLiteral("unknown command \"%1\"").arg(command));
         std::fputs(kUsage, stderr);

@@ -1,11 +1,12 @@
-// tolvex-dump run as a process on a small Windows-saved script: the JSON shape of each command
-// and the error paths.
+// tolvex-dump run as a process on small scripts: the JSON shape of each command, files read by
+// their type, and the error paths.
 #include "core/fountain_line_classifier.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,9 +32,9 @@ DumpRun dump(const QStringList &arguments)
             process.readAllStandardError()};
 }
 
-QJsonDocument dumpJson(const QString &command)
+QJsonDocument dumpJson(const QString &command, const QString &file = kFixture)
 {
-    const DumpRun run = dump({command, kFixture});
+    const DumpRun run = dump({command, file});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     QJsonParseError error;
@@ -125,6 +126,85 @@ TEST(TolvexDump, PaginatePrintsPagesRuntimeAndStructure)
     EXPECT_EQ(beat.value("sceneStartPage").toInt(), 1);
 }
 
+TEST(TolvexDump, ParseReadsAFinalDraftFileThroughItsImporter)
+{
+    const QJsonObject root =
+        dumpJson(QStringLiteral("parse"), QStringLiteral(TOLVEX_TEST_DATA_DIR "/dump/night-ferry.fdx")).object();
+    EXPECT_EQ(root.value("titlePage").toObject(), object({{"title", "Night Ferry"}}));
+    const QJsonArray expected{
+        object({{"type", "sceneHeading"}, {"text", "INT. FERRY DECK - NIGHT"}, {"sceneNumber", "1"}}),
+        object({{"type", "action"}, {"text", "Rain hammers the **deck**."}}),
+        object({{"type", "character"}, {"text", "ANNA"}}),
+        object({{"type", "parenthetical"}, {"text", "(quietly)"}}),
+        object({{"type", "dialogue"}, {"text", "We're late."}}),
+        object({{"type", "transition"}, {"text", "CUT TO:"}}),
+        object({{"type", "sceneHeading"}, {"text", "EXT. HARBOUR - DAWN"}}),
+    };
+    EXPECT_EQ(root.value("elements").toArray(), expected);
+}
+
+TEST(TolvexDump, BreakdownTellsRepeatedHeadingsApartByOccurrence)
+{
+    const QString file = QStringLiteral(TOLVEX_TEST_DATA_DIR "/dump/two-kitchens.fountain");
+    const DumpRun run = dump({QStringLiteral("breakdown"), file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(root.keys(), QStringList{"scenes"});
+    const QJsonArray scenes = root.value("scenes").toArray();
+    ASSERT_EQ(scenes.size(), 3);
+
+    const QStringList categories{"extras", "props",  "wardrobe", "makeup",       "vehicles",  "animals", "sfx",
+                                 "vfx",    "stunts", "sound",    "set_dressing", "equipment", "weapons"};
+    struct Scene
+    {
+        QString heading;
+        QString timeOfDay;
+        QString location;
+        QStringList cast;
+        QMap<QString, QStringList> items;   // the categories that are not empty
+        qint64 occurrence;
+        int eighths;
+        QString eighthsText;
+    };
+    // The second kitchen scene runs 24 lines: 312 points of a 648-point page, 3.85 eighths.
+    const Scene expected[] = {
+        {"INT. KITCHEN - NIGHT", "NIGHT", "KITCHEN", {"ANNA"}, {{"props", {"phone"}}}, 0, 1, "1/8"},
+        {"EXT. YARD - DAY", "DAY", "YARD", {}, {{"animals", {"dog"}}, {"sfx", {"fog"}}}, 0, 1, "1/8"},
+        {"INT. KITCHEN - NIGHT", "NIGHT", "KITCHEN", {"BEN"}, {{"weapons", {"knife"}}}, 1, 4, "4/8"},
+    };
+    for (qsizetype i = 0; i < scenes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Scene &want = expected[i];
+        const QJsonObject scene = scenes[i].toObject();
+        EXPECT_EQ(scene.keys(), (QStringList{"cast", "eighths", "eighthsText", "elements", "heading", "intExt", "key",
+                                             "location", "timeOfDay"}));
+        EXPECT_EQ(scene.value("heading").toString(), want.heading);
+        EXPECT_EQ(scene.value("intExt").toString(), want.heading.section(u' ', 0, 0));
+        EXPECT_EQ(scene.value("timeOfDay").toString(), want.timeOfDay);
+        EXPECT_EQ(scene.value("location").toString(), want.location);
+        EXPECT_EQ(scene.value("cast").toArray(), QJsonArray::fromStringList(want.cast));
+        const QJsonObject elements = scene.value("elements").toObject();
+        QStringList sortedCategories = categories;
+        sortedCategories.sort();
+        EXPECT_EQ(elements.keys(), sortedCategories);   // every category, and nothing else
+        for (const QString &category : categories)
+            EXPECT_EQ(elements.value(category).toArray(), QJsonArray::fromStringList(want.items.value(category)))
+                << category.toStdString();
+        EXPECT_EQ(scene.value("key").toObject(), object({{"heading", want.heading}, {"occurrence", want.occurrence}}));
+        EXPECT_EQ(scene.value("eighths").toInt(), want.eighths);
+        EXPECT_EQ(scene.value("eighthsText").toString(), want.eighthsText);
+    }
+
+    // The categories are written in the order of the department table, not sorted by name.
+    const QByteArray firstScene = run.out.left(run.out.indexOf("\"key\""));
+    qsizetype previous = firstScene.indexOf("\"elements\"");
+    for (const QString &category : categories) {
+        const qsizetype at = firstScene.indexOf("\"" + category.toUtf8() + "\"");
+        EXPECT_GT(at, previous) << category.toStdString();
+        previous = at;
+    }
+}
+
 TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
 {
     QTemporaryDir dir;
@@ -134,6 +214,13 @@ TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
         QFile file(latin1);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Caf\xe9 scene\n");
+    }
+    // Read as Fountain text this would print its XML as action; read as Final Draft it fails.
+    const QString brokenFdx = dir.filePath("broken.fdx");
+    {
+        QFile file(brokenFdx);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<FinalDraft><Content><Paragraph Type=\"Action\"><Text>Half");
     }
     struct Case
     {
@@ -146,6 +233,7 @@ TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
         {"missing file", {"parse", dir.filePath("nowhere.fountain")}, 1, "nowhere.fountain"},
         {"not UTF-8", {"paginate", latin1}, 1, "Could not decode file as UTF-8 text."},
         {"directory", {"classify", dir.path()}, 1, "The Fountain file is not a regular file."},
+        {"Final Draft file that is no XML", {"breakdown", brokenFdx}, 1, "broken.fdx"},
         {"unknown command", {"render", kFixture}, 2, "usage"},
         {"missing file argument", {"parse"}, 2, "usage"},
     };
