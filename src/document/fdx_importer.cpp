@@ -169,9 +169,10 @@ int elementDepth(const pugi::xml_document &document)
 QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBudget &budget)
 {
     QString text;
-    // Whitespace between two runs ("<Text>Hello</Text> <Text>world</Text>") separates words: it
-    // becomes one space unless a run already brings its own. Before the first run and after the
-    // last it is only the file's layout.
+    // Spaces between two runs on one line ("<Text>Hello</Text> <Text>world</Text>") separate
+    // words: they become one space unless a run already brings its own. Whitespace that breaks
+    // the line is the file's indentation (Final Draft puts each run on a line of its own), and
+    // so is anything before the first run or after the last.
     bool spaceBetweenRuns = false;
     const auto endsInSpace = [](const QString &s) { return !s.isEmpty() && s.back().isSpace(); };
     for (const pugi::xml_node &child : paragraph.children()) {
@@ -182,7 +183,8 @@ QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBud
             spaceBetweenRuns = false;
             text += applyStyles ? FDXImporter::applyStyle(run, attribute(child, "Style")) : run;
         } else if (child.type() == pugi::node_pcdata && isXmlWhitespaceOnly(child.value())) {
-            spaceBetweenRuns = spaceBetweenRuns || !text.isEmpty();
+            const bool breaksLine = std::strpbrk(child.value(), "\n\r") != nullptr;
+            spaceBetweenRuns = !breaksLine && (spaceBetweenRuns || !text.isEmpty());
         } else if (child.type() != pugi::node_element) {
             text += characterData(child);
             spaceBetweenRuns = false;
