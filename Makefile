@@ -1,15 +1,19 @@
 # Two entry points for a fresh Debian 12 machine:
 #   make run   installs what is missing, builds everything and starts Tolvex
 #   make test  installs what is missing, builds everything and runs every test
+# and one to put Tolvex on the machine (DESTDIR stages it for a package instead):
+#   make install [PREFIX=/usr/local] [DESTDIR=...]
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = fountain_importer fdx_importer highland_importer
 CORPUS_DIR ?= ../shared/corpus
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test install bench fuzz clean
 
 deps:
 	bash scripts/setup-deps.sh
@@ -29,6 +33,19 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Installs the program, its launcher entry, file kinds and icon under PREFIX. Installed for real
+# (no DESTDIR), the desktop's MIME, launcher and icon caches are brought up to date so that the
+# file manager knows the new kinds at once; a staged install leaves that to the package.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@if [ -z "$(DESTDIR)" ]; then \
+	  update-mime-database "$(PREFIX)/share/mime"; \
+	  update-desktop-database -q "$(PREFIX)/share/applications"; \
+	  if command -v gtk-update-icon-cache >/dev/null; then \
+	    gtk-update-icon-cache -q -f -t "$(PREFIX)/share/icons/hicolor" || true; \
+	  fi; \
+	fi
 
 bench: build
 	$(BUILD)/bench/tolvex-bench ../shared/corpus/long-120.fountain

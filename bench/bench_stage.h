@@ -15,6 +15,9 @@ struct Stage
     /// Prepares everything the stage needs from the script text (untimed) and returns the work
     /// that is timed.
     std::function<std::function<void()>(const QString &script)> prepare;
+    /// Instead of `prepare`, for work that needs untimed steps around each run (type a key, then
+    /// time the restyle): returns one run, which times itself and gives its milliseconds.
+    std::function<std::function<double()>(const QString &script)> prepareMeasured = {};
 };
 
 [[nodiscard]] std::vector<Stage> &stages();

@@ -1,9 +1,10 @@
-// tolvex-bench [--runs N] FILE.fountain: times each per-keystroke stage on one script and prints
-// "stage median_ms" per stage, then "pages N".
+// tolvex-bench [--runs N] [--stage NAME]... FILE.fountain: times each per-keystroke stage on one
+// script and prints "stage median_ms" per stage, then "pages N". The window stages drive a real
+// document window with its views on the offscreen platform (or the one QT_QPA_PLATFORM names).
 #include "bench_stage.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,25 +15,36 @@ using namespace tolvex::bench;
 
 namespace {
 
-double medianMilliseconds(const std::function<void()> &work, int runs)
+double median(std::vector<double> times)
 {
-    work();   // warm-up: compiled patterns, caches, first allocations
-    std::vector<double> times;
-    times.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto stop = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-    }
     std::sort(times.begin(), times.end());
     const size_t mid = times.size() / 2;
     return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2.0;
 }
 
+double medianMilliseconds(const std::function<double()> &run, int runs)
+{
+    run();   // warm-up: compiled patterns, caches, first allocations
+    std::vector<double> times;
+    times.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i)
+        times.push_back(run());
+    return median(std::move(times));
+}
+
+std::function<double()> timed(std::function<void()> work)
+{
+    return [work = std::move(work)] {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto stop = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(stop - start).count();
+    };
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: tolvex-bench [--runs N] FILE.fountain\n");
+    std::fprintf(stderr, "usage: tolvex-bench [--runs N] [--stage NAME]... FILE.fountain\n");
     return 2;
 }
 
@@ -42,10 +54,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int runs = 20;
     QString path;
+    QStringList only;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
         if (arg == QLatin1String("--runs")) {
@@ -55,6 +68,10 @@ int main(int argc, char **argv)
             runs = args.takeFirst().toInt(&ok);
             if (!ok || runs < 1)
                 return usage();
+        } else if (arg == QLatin1String("--stage")) {
+            if (args.isEmpty())
+                return usage();
+            only << args.takeFirst();
         } else if (path.isEmpty()) {
             path = arg;
         } else {
@@ -75,8 +92,11 @@ int main(int argc, char **argv)
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Stage &a, const Stage &b) { return a.order < b.order; });
     for (const Stage &stage : ordered) {
-        const auto work = stage.prepare(script);
-        std::printf("%s %.3f\n", qPrintable(stage.name), medianMilliseconds(work, runs));
+        if (!only.isEmpty() && !only.contains(stage.name))
+            continue;
+        const auto run = stage.prepareMeasured ? stage.prepareMeasured(script) : timed(stage.prepare(script));
+        std::printf("%s %.3f\n", qPrintable(stage.name), medianMilliseconds(run, runs));
+        std::fflush(stdout);
     }
     if (pageCounter())
         std::printf("pages %d\n", pageCounter()(script));

@@ -10,10 +10,13 @@ packages=(
   libgl-dev
   libicu-dev zlib1g-dev libpugixml-dev
   qtkeychain-qt6-dev
+  gnome-keyring libsecret-1-0 dbus-daemon
   libpoppler-qt6-dev poppler-utils libqpdf-dev
   fonts-courier-prime fontconfig
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libespeak-ng-dev espeak-ng python3 qt6-multimedia-dev
+  desktop-file-utils libxml2-utils shared-mime-info
+  python3-onnx
 )
 
 missing=()
@@ -41,3 +44,6 @@ if ! cmp -s "$font_rules" "$installed_rules"; then
   $SUDO install -m 644 "$font_rules" "$installed_rules"
   $SUDO fc-cache -f >/dev/null
 fi
+
+# ONNX Runtime for the neural voices comes from the npm registry, not from Debian.
+bash "$(dirname "$0")/setup-onnxruntime.sh"

@@ -1,6 +1,7 @@
 #include "grounding/anthropic_client.h"
 
 #include "core/decoding_error.h"
+#include "grounding/api_key_store.h"
 #include "grounding/grounding_text.h"
 
 #include <QEventLoop>
@@ -77,17 +78,22 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
     QUrl url = baseURL;
     url.setPath(url.path().endsWith(u'/') ? url.path() + path.mid(1) : url.path() + path);
 
-    QNetworkRequest request(url);
-    request.setRawHeader("x-api-key", apiKey.toUtf8());
-    request.setRawHeader("anthropic-version", apiVersion().toUtf8());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // A POST carrying the key is never sent on to another address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
     const auto cancelled = [this] { return cancellation && cancellation->load(); };
     const QString cancelledText = QStringLiteral("The request was cancelled.");
     if (cancelled())
         throw ClaudeBackendError::network(cancelledText);
+    // A key holding a line break would end its header and start others of its own making; such
+    // a key is never sent. Surrounding white space (a pasted newline) is dropped.
+    const std::optional<QString> key = APIKeyStore::normalizedKey(apiKey);
+    if (!key)
+        throw ClaudeBackendError::invalidKey();
+
+    QNetworkRequest request(url);
+    request.setRawHeader("x-api-key", key->toUtf8());
+    request.setRawHeader("anthropic-version", apiVersion().toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // A POST carrying the key is never sent on to another address.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     // One manager per request, owned by the calling thread: the client keeps no state and any
     // number of requests may be in flight on different threads.
@@ -123,6 +129,10 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
     const QByteArray replyBody = reply->readAll();
     const QString transportError = reply->errorString();
     const bool transportFailed = reply->error() != QNetworkReply::NoError && !statusAttribute.isValid();
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    // A success status whose body then broke off: what arrived is not the reply, and decoding it
+    // would blame the service for a dropped connection.
+    const bool interrupted = reply->error() != QNetworkReply::NoError && status >= 200 && status <= 299;
     reply->deleteLater();
 
     if (wasCancelled)
@@ -131,7 +141,8 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
         throw ClaudeBackendError::network(QStringLiteral("The request timed out after %1 seconds.").arg(timeoutSeconds));
     if (transportFailed)
         throw ClaudeBackendError::network(transportError);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (interrupted)
+        throw ClaudeBackendError::network(interruptedText());
     if (auto error = errorForStatus(status, replyBody))
         throw *error;
     return replyBody;

@@ -120,9 +120,12 @@ struct AnthropicClient
 
     [[nodiscard]] static QUrl defaultBaseURL();
     [[nodiscard]] static QString apiVersion() { return QStringLiteral("2023-06-01"); }
+    /// The network detail of a success reply whose body broke off before its end.
+    [[nodiscard]] static QString interruptedText() { return QStringLiteral("the connection was interrupted"); }
 
-    /// Each operation blocks until the whole reply is in (run it off the interface thread) and
-    /// throws ClaudeBackendError.
+    /// Each operation blocks until the whole reply is in, waiting in a local event loop of the
+    /// calling thread: call it from a worker thread, never from the interface thread. Throws
+    /// ClaudeBackendError; a key that holds a control character is never sent (invalidKey).
     ///
     /// The input tokens of the system prompt and one user message (60 s).
     [[nodiscard]] int countTokens(ClaudeModel model, const QString &system, const QString &user) const;

@@ -7,14 +7,23 @@
 
 namespace tolvex {
 
-void InMemorySecretStore::deleteItem(const QString &service, const QString &account)
+void InMemorySecretStore::setRefusesWrites(bool refuses)
 {
-    m_items.erase({service, account});
+    const std::lock_guard lock(m_mutex);
+    m_refusesWrites = refuses;
 }
 
-bool InMemorySecretStore::addItem(const QString &service, const QString &account, const QByteArray &value)
+bool InMemorySecretStore::deleteItem(const QString &service, const QString &account)
 {
-    if (refuseAdds || m_items.count({service, account}))
+    const std::lock_guard lock(m_mutex);
+    m_items.erase({service, account});
+    return true;
+}
+
+bool InMemorySecretStore::writeItem(const QString &service, const QString &account, const QByteArray &value)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_refusesWrites)
         return false;
     m_items[{service, account}] = value;
     return true;
@@ -22,36 +31,53 @@ bool InMemorySecretStore::addItem(const QString &service, const QString &account
 
 std::optional<QByteArray> InMemorySecretStore::readItem(const QString &service, const QString &account) const
 {
+    const std::lock_guard lock(m_mutex);
     const auto found = m_items.find({service, account});
     if (found == m_items.end())
         return std::nullopt;
     return found->second;
 }
 
+int InMemorySecretStore::itemCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return int(m_items.size());
+}
+
 namespace {
 
-/// Runs a keychain job to its end on the calling thread and tells whether it succeeded.
+/// Runs a keychain job to its end on the calling thread and tells whether it succeeded. The
+/// application calls the store off its interface thread, so the local loop blocks no window.
 bool runJob(QKeychain::Job &job)
 {
     job.setAutoDelete(false);
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     job.start();
-    loop.exec();
+    if (!finished)
+        loop.exec();
     return job.error() == QKeychain::NoError;
 }
 
 } // namespace
 
-void KeychainSecretStore::deleteItem(const QString &service, const QString &account)
+bool KeychainSecretStore::deleteItem(const QString &service, const QString &account)
 {
     QKeychain::DeletePasswordJob job(service);
     job.setKey(account);
-    (void)runJob(job);
+    job.setInsecureFallback(false);
+    const bool ok = runJob(job);
+    return ok || job.error() == QKeychain::EntryNotFound;
 }
 
-bool KeychainSecretStore::addItem(const QString &service, const QString &account, const QByteArray &value)
+bool KeychainSecretStore::writeItem(const QString &service, const QString &account, const QByteArray &value)
 {
+    // One write replaces the item in place: deleting first would lose the old key whenever the
+    // write then fails (a locked or absent secret service).
     QKeychain::WritePasswordJob job(service);
     job.setKey(account);
     job.setBinaryData(value);
@@ -64,17 +90,47 @@ std::optional<QByteArray> KeychainSecretStore::readItem(const QString &service, 
 {
     QKeychain::ReadPasswordJob job(service);
     job.setKey(account);
+    job.setInsecureFallback(false);
     if (!runJob(job))
         return std::nullopt;
     return job.binaryData();
 }
 
-bool APIKeyStore::save(const std::optional<QString> &key)
+std::optional<QString> APIKeyStore::normalizedKey(const QString &typed)
 {
-    m_store->deleteItem(service(), account());
-    if (!key || key->isEmpty())
-        return true;
-    return m_store->addItem(service(), account(), key->toUtf8());
+    const QString key = typed.trimmed();
+    if (key.isEmpty())
+        return std::nullopt;
+    for (const QChar c : key) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return std::nullopt;
+    }
+    return key;
+}
+
+KeySaveResult APIKeyStore::save(const QString &typed)
+{
+    const std::optional<QString> key = normalizedKey(typed);
+    if (!key) {
+        if (typed.trimmed().isEmpty())
+            return {KeySaveResult::Outcome::refusedKey, QStringLiteral("Enter a key first.")};
+        return {KeySaveResult::Outcome::refusedKey,
+                QStringLiteral("That key holds a line break or another control character, so it wasn't saved. "
+                               "Copy the key again and paste it as one line.")};
+    }
+    if (m_store->writeItem(service(), account(), key->toUtf8()))
+        return {};
+    if (m_store->readItem(service(), account()))
+        return {KeySaveResult::Outcome::storeFailed,
+                QStringLiteral("The key couldn't be saved in the system keyring; the key stored before is kept.")};
+    return {KeySaveResult::Outcome::storeFailed,
+            QStringLiteral("The key couldn't be saved in the system keyring. Check that the keyring is unlocked and "
+                           "try again.")};
+}
+
+bool APIKeyStore::remove()
+{
+    return m_store->deleteItem(service(), account());
 }
 
 std::optional<QString> APIKeyStore::load() const

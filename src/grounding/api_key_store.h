@@ -7,46 +7,67 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 namespace tolvex {
 
 /// The three operations the key needs of a secret store, on the item named by service and account.
+/// Implementations may be called from any thread, one call at a time per thread.
 class SecretItemStore
 {
 public:
     virtual ~SecretItemStore() = default;
-    /// Removes every matching item; finding none is not a failure.
-    virtual void deleteItem(const QString &service, const QString &account) = 0;
-    /// Adds an item readable while the user's store is unlocked; false when the store refused.
-    [[nodiscard]] virtual bool addItem(const QString &service, const QString &account, const QByteArray &value) = 0;
+    /// Removes every matching item; finding none is not a failure. False when the store refused.
+    virtual bool deleteItem(const QString &service, const QString &account) = 0;
+    /// Stores `value` in place of any matching item, readable while the user's store is unlocked.
+    /// False when the store refused, in which case the item that was there is left as it was.
+    [[nodiscard]] virtual bool writeItem(const QString &service, const QString &account, const QByteArray &value) = 0;
     /// The value of the matching item; nullopt on any failure (no item, locked, refused).
     [[nodiscard]] virtual std::optional<QByteArray> readItem(const QString &service, const QString &account) const = 0;
 };
 
-/// A store that lives as long as the process: for tests, and where no platform store exists.
+/// A store that lives as long as the process, for tests.
 class InMemorySecretStore final : public SecretItemStore
 {
 public:
-    bool refuseAdds = false;   ///< makes every add fail, as a locked or denied store would
+    void setRefusesWrites(bool refuses);   ///< every write fails, as a locked or denied store would
 
-    void deleteItem(const QString &service, const QString &account) override;
-    [[nodiscard]] bool addItem(const QString &service, const QString &account, const QByteArray &value) override;
+    bool deleteItem(const QString &service, const QString &account) override;
+    [[nodiscard]] bool writeItem(const QString &service, const QString &account, const QByteArray &value) override;
     [[nodiscard]] std::optional<QByteArray> readItem(const QString &service, const QString &account) const override;
-    [[nodiscard]] int itemCount() const { return int(m_items.size()); }
+    [[nodiscard]] int itemCount() const;
 
 private:
+    mutable std::mutex m_mutex;
+    bool m_refusesWrites = false;
     std::map<std::pair<QString, QString>, QByteArray> m_items;
 };
 
-/// The desktop's secret service (through QtKeychain: libsecret or KWallet).
+/// The desktop's Secret Service (through QtKeychain). There is no plain-file fallback: without a
+/// running, unlocked secret service every operation fails.
 class KeychainSecretStore final : public SecretItemStore
 {
 public:
-    void deleteItem(const QString &service, const QString &account) override;
-    [[nodiscard]] bool addItem(const QString &service, const QString &account, const QByteArray &value) override;
+    bool deleteItem(const QString &service, const QString &account) override;
+    [[nodiscard]] bool writeItem(const QString &service, const QString &account, const QByteArray &value) override;
     [[nodiscard]] std::optional<QByteArray> readItem(const QString &service, const QString &account) const override;
+};
+
+/// The outcome of saving a key, with the line the settings window shows for a failure.
+struct KeySaveResult
+{
+    enum class Outcome {
+        saved,          ///< the trimmed key is stored
+        refusedKey,     ///< empty after trimming, or holding a control character; nothing changed
+        storeFailed,    ///< the secret store refused; the key stored before (if any) is kept
+    };
+    Outcome outcome = Outcome::saved;
+    QString message;   ///< empty when saved
+
+    [[nodiscard]] bool ok() const { return outcome == Outcome::saved; }
+    friend bool operator==(const KeySaveResult &, const KeySaveResult &) = default;
 };
 
 class APIKeyStore
@@ -58,12 +79,18 @@ public:
     [[nodiscard]] static QString service() { return QStringLiteral("software.tolvex.claude"); }
     [[nodiscard]] static QString account() { return QStringLiteral("anthropic-api-key"); }
 
-    /// Deletes the stored key, then stores `key` as UTF-8 exactly as given unless it is absent or
-    /// empty (which is how a key is removed). False when the store refused the add, in which case
-    /// no key is stored at all.
-    bool save(const std::optional<QString> &key);
+    /// The key as it is stored and sent: white space and line breaks trimmed from both ends.
+    /// nullopt when nothing is left or what is left holds a control character (a line break
+    /// inside the key would otherwise end the request header it travels in).
+    [[nodiscard]] static std::optional<QString> normalizedKey(const QString &typed);
+
+    /// Stores the normalized `typed` key in place of the old one. A refused key or a failed
+    /// write leaves the stored key as it was, and the result says so.
+    [[nodiscard]] KeySaveResult save(const QString &typed);
+    /// Deletes the stored key; false when the store refused.
+    bool remove();
     /// The stored key, or nullopt when there is none, the store would not give it or it is not
-    /// valid UTF-8.
+    /// valid UTF-8. Returned as stored.
     [[nodiscard]] std::optional<QString> load() const;
 
 private:

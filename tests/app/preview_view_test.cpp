@@ -100,12 +100,12 @@ TEST(PreviewView, EmptyScriptShowsOnlyTheCount)
     EXPECT_EQ(preview.view.pageCountLabelText(), "0 pages");
 }
 
-TEST(PreviewView, TitlePageLeadsAndTakesTheFirstNumber)
+TEST(PreviewView, TitlePageLeadsAndBodyPagesAreNumberedFromOne)
 {
     Preview titled(QStringLiteral("Title: The Test\nAuthor: Me\n\nINT. A - DAY\n\nHello.\n"));
     ASSERT_EQ(titled.view.pageWidgets().size(), 2u);
     EXPECT_TRUE(dynamic_cast<TitlePagePageView *>(titled.view.pageWidgets()[0]));
-    EXPECT_EQ(pageNumbers(titled.view), std::vector<int>{2});
+    EXPECT_EQ(pageNumbers(titled.view), std::vector<int>{1}) << "numbered as the PDF numbers it";
     EXPECT_EQ(titled.view.pageCountLabelText(), "2 pages");
 
     // Sheets stand 16 points apart, paper edge to paper edge.

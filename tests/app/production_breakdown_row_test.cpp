@@ -36,6 +36,7 @@ std::unique_ptr<BreakdownRowView> makeRow(const SceneBreakdown &scene, bool expa
 {
     auto row = std::make_unique<BreakdownRowView>(scene, index, kitchenKey, expanded, shots, AppTheme::system);
     row->show();
+    row->ensureDetails();   // as the tab does for a card on screen
     return row;
 }
 

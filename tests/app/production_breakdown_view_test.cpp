@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -94,6 +96,38 @@ TEST_F(BreakdownViewTest, ExpandAllUnderAFilterOpensTheHiddenScenesToo)
     EXPECT_EQ(view->expandButton()->text(), u"Collapse all"_qs);
     QTest::mouseClick(view->expandButton(), Qt::LeftButton);
     EXPECT_TRUE(model.expandedScenes().empty());
+}
+
+TEST_F(BreakdownViewTest, OpenCardsBuildTheirChipsAsTheyComeIntoViewAndFilteringKeepsThem)
+{
+    std::vector<SceneBreakdown> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(scene(u"INT. ROOM %1 - DAY"_qs.arg(i), {u"MARA"_qs}, {{u"props"_qs, {u"Lamp"_qs}}}));
+    build(many);
+    view->expandButton()->click();
+    const auto built = [&] {
+        int count = 0;
+        for (BreakdownRowView *row : view->rows())
+            count += row->hasDetails() ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(built(), 0);
+    EXPECT_LT(built(), 10) << "only the cards on screen are built";
+    BreakdownRowView *last = view->rows().last();
+    EXPECT_FALSE(last->hasDetails());
+
+    QScrollArea *scroll = view->findChild<QScrollArea *>();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(last->hasDetails()) << "scrolling to a card builds it";
+    EXPECT_EQ(last->chipGroups().size(), 14);
+
+    // A filter hides cards without building them again; clearing it shows the same cards.
+    BreakdownRowView *first = view->rows().first();
+    QTest::keyClicks(view->filterField(), u"ROOM 59"_qs);
+    EXPECT_EQ(shownPositions(), QList<int>{59});
+    view->filterField()->clear();
+    EXPECT_EQ(view->rows().first(), first);
+    EXPECT_TRUE(view->rows().first()->isExpanded());
 }
 
 TEST_F(BreakdownViewTest, PositionsBeyondTheListDoNotCountAsOpenScenes)

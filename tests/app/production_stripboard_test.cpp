@@ -74,10 +74,15 @@ TEST_F(StripboardTest, FilterKeepsFullListNumbersAndRecountsTheTotal)
         all += strip.eighths;
     EXPECT_EQ(subtitle(), u"5 scenes \u00B7 "_qs + PageEighthsCalculator::displayString(all) + u" pages"_qs);
 
+    const QList<StripRowView *> strips = view->rows();
     QTest::keyClicks(view->filterField(), u"anna"_qs);
     EXPECT_EQ(numbersShown(), QStringList{u"3"_qs});
     EXPECT_EQ(subtitle(), u"1 scenes \u00B7 "_qs + PageEighthsCalculator::displayString(view->measured()[2].eighths)
                               + u" pages"_qs);
+
+    // Typing in the filter only shows and hides strips; none is built again.
+    view->filterField()->clear();
+    EXPECT_EQ(view->rows(), strips);
 }
 
 struct StripFilterCase

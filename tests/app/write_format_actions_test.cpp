@@ -46,6 +46,13 @@ TEST(FormatActionsTest, ToggleWrapAddsAndRemovesEmphasis)
         {"italic beside a following star wraps", u"*word**"_qs, {1, 4}, u"*"_qs, u"**[word]***"_qs},
         {"underline with no closing underscore wraps", u"_word"_qs, {1, 4}, u"_"_qs, u"__[word]_"_qs},
         {"markers at the text's very end", u"*x*"_qs, {1, 1}, u"*"_qs, u"[x]"_qs},
+        // Bold and italic share the asterisk; toggling one never drops the other.
+        {"italic inside bold italic leaves bold", u"***word***"_qs, {3, 4}, u"*"_qs, u"**[word]**"_qs},
+        {"bold inside bold italic leaves italic", u"***word***"_qs, {3, 4}, u"**"_qs, u"*[word]*"_qs},
+        {"bold inside italic adds a pair", u"*word*"_qs, {1, 4}, u"**"_qs, u"***[word]***"_qs},
+        {"italic on a selected bold word keeps the bold", u"**word**"_qs, {0, 8}, u"*"_qs, u"*[**word**]*"_qs},
+        {"italic on a selected bold italic word", u"***word***"_qs, {0, 10}, u"*"_qs, u"[**word**]"_qs},
+        {"bold on a selected bold italic word", u"***word***"_qs, {0, 10}, u"**"_qs, u"[*word*]"_qs},
     };
     for (const Case &c : cases) {
         const Result result = FormatActions::toggleWrap(c.text, c.selection, c.marker, c.marker, true);

@@ -2,8 +2,11 @@
 // document, caret reports, outside text, scroll requests and the page it is drawn on.
 #include "app/write/fountain_text_editor.h"
 
+#include "app/write/find_bar.h"
 #include "app/write/page_container_view.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -103,24 +106,24 @@ TEST_F(FountainTextEditorTest, TypingWritesTheWholeTextAndRestylesAfterThePause)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 2000));
 
     // The caret sits after the run, so its markers show; moving away hides them.
-    EXPECT_TRUE(editor->glyphHider().hiddenRanges().empty());
+    EXPECT_TRUE(editor->hiddenMarkerRanges().empty());
     placeCaret(0);
-    EXPECT_EQ(editor->glyphHider().hiddenRanges(), (std::vector<TextRange>{{20, 2}, {25, 2}}));
-    QTextCursor probe(editor->textView()->document());
-    probe.setPosition(24);
-    EXPECT_GE(probe.charFormat().fontWeight(), QFont::DemiBold);
-    probe.setPosition(19);
-    EXPECT_LT(probe.charFormat().fontWeight(), QFont::DemiBold) << "the new line is not part of the heading";
+    EXPECT_EQ(editor->hiddenMarkerRanges(), (std::vector<TextRange>{{20, 2}, {25, 2}}));
+    QTextDocument *document = editor->textView()->document();
+    EXPECT_GE(FountainBlockHighlighter::formatAt(*document, 23).fontWeight(), QFont::DemiBold);
+    EXPECT_TRUE(FountainBlockHighlighter::isHidden(FountainBlockHighlighter::formatAt(*document, 20)));
+    EXPECT_LT(FountainBlockHighlighter::formatAt(*document, 18).fontWeight(), QFont::DemiBold)
+        << "the new line is not part of the heading";
 }
 
 TEST_F(FountainTextEditorTest, SelectingAllRevealsMarkersEvenWhenTheCaretStaysPut)
 {
     open(u"**bold** tail"_qs);
     placeCaret(13);
-    ASSERT_EQ(editor->glyphHider().hiddenRanges().size(), 2u);
+    ASSERT_EQ(editor->hiddenMarkerRanges().size(), 2u);
     QTest::keyClick(editor->textView(), Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(editor->textView()->textCursor().hasSelection());
-    EXPECT_TRUE(editor->glyphHider().hiddenRanges().empty());
+    EXPECT_TRUE(editor->hiddenMarkerRanges().empty());
 }
 
 TEST_F(FountainTextEditorTest, TabRewritesOnlyTheCaretsLineAndNeverInsertsATab)
@@ -248,6 +251,53 @@ TEST_F(FountainTextEditorTest, FontSizeSetsThePageWidthAndTheContainerFollowsThe
     for (int i = 0; i < 120; ++i)
         press(Qt::Key_Backspace);
     EXPECT_EQ(editor->pageContainer()->height(), before);
+}
+
+TEST_F(FountainTextEditorTest, FindBarShowsEachMatchInTurnAndWrapsAround)
+{
+    QString script;
+    for (int scene = 0; scene < 80; ++scene)
+        script += u"INT. ROOM %1 - DAY\n\nAction line.\n\n"_qs.arg(scene);
+    const QString marked = u"The DOOR opens.\n\n"_qs;
+    script.insert(0, marked);
+    script += u"A door shuts. Another Door.\n"_qs;
+    open(script);
+    placeCaret(0);
+    editor->textView()->setFocus();
+    FindBar *bar = editor->findBar();
+    ASSERT_TRUE(bar->isHidden());
+
+    QTest::keyClick(editor->textView(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->field()->hasFocus());
+    QTest::keyClicks(bar->field(), u"door"_qs);
+    const auto selection = [&] {
+        const QTextCursor cursor = editor->textView()->textCursor();
+        return TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    };
+    const qsizetype second = script.indexOf(u"door shuts");
+    const qsizetype third = script.indexOf(u"Door.");
+    EXPECT_EQ(selection(), (TextRange{4, 4})) << "letter case is ignored";
+    EXPECT_EQ(bar->status()->text(), u"1 of 3"_qs);
+
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    EXPECT_EQ(selection(), (TextRange{second, 4}));
+    EXPECT_EQ(bar->status()->text(), u"2 of 3"_qs);
+    const QScrollBar *scroll = editor->scrollArea()->verticalScrollBar();
+    EXPECT_GT(scroll->value(), 0) << "a match far down is scrolled into view";
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    EXPECT_EQ(selection(), (TextRange{4, 4})) << "next wraps to the start";
+    QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (TextRange{third, 4})) << "previous wraps to the end";
+    EXPECT_TRUE(edits->isEmpty()) << "finding never edits";
+
+    bar->field()->selectAll();
+    QTest::keyClicks(bar->field(), u"window"_qs);
+    EXPECT_EQ(bar->status()->text(), u"Not found"_qs);
+    EXPECT_EQ(selection(), (TextRange{third, 4})) << "no match leaves the selection";
+    QTest::keyClick(bar->field(), Qt::Key_Escape);
+    EXPECT_TRUE(bar->isHidden());
 }
 
 TEST(PageContainerViewTest, CentresThePageAndPinsANarrowAreaToTheLeft)

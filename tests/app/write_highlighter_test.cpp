@@ -1,4 +1,4 @@
-// The full restyle and the inline pass as formats on a text document.
+// The editor's block highlighter: line looks, zones, emphasis and hidden markers as drawn.
 #include "app/write/fountain_highlighter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -15,10 +15,25 @@ namespace {
 
 QTextCharFormat formatAt(QTextDocument &document, int index)
 {
-    QTextCursor cursor(&document);
-    cursor.setPosition(index + 1);
-    return cursor.charFormat();
+    return FountainBlockHighlighter::formatAt(document, index);
 }
+
+/// A document styled as the editor styles it, with the script it shows.
+struct Styled
+{
+    QString text;
+    QTextDocument document;
+    FountainBlockHighlighter highlighter;
+
+    Styled(const QString &script, bool isDark, TextRange selection, double fontSize = 12)
+        : text(script)
+        , document(script)
+        , highlighter(&document, &text, isDark, fontSize)
+    {
+        highlighter.setSelectionQuietly(selection);
+        highlighter.restyle();
+    }
+};
 
 QTextBlockFormat blockOfLine(QTextDocument &document, int line)
 {
@@ -35,8 +50,8 @@ TEST(FountainHighlighterTest, StylesEachLineByItsScreenplayElement)
     const double fontSize = 14;   // the write tab at 100 %
     const double scale = fontSize / 12;
     const QString script = u"Title: Ghosts\n\nINT. HOUSE - DAY\n\nMARY\n(quietly)\nHello there.\n\nCUT TO:\n\n> THE END <"_qs;
-    QTextDocument document(script);
-    FountainHighlighter::applyFullStyle(document, false, {0, 0}, fontSize);
+    Styled styled(script, false, {0, 0}, fontSize);
+    QTextDocument &document = styled.document;
     const EditorPalette palette = EditorPalette::forAppearance(false);
 
     struct Case
@@ -72,26 +87,35 @@ TEST(FountainHighlighterTest, StylesEachLineByItsScreenplayElement)
     EXPECT_NEAR(blockOfLine(document, 4).leftMargin(), 184.33, 0.01);
 }
 
-TEST(FountainHighlighterTest, RestyleClearsEmphasisWhoseMarkersWereDeleted)
+TEST(FountainHighlighterTest, AnEditRestylesItsLineAtOnceAndLineTypesAfterTheRestyle)
 {
-    QTextDocument document(u"Some **bold** words."_qs);
-    FountainHighlighter::applyFullStyle(document, false, {0, 0}, 12);
+    Styled styled(u"Some **bold** words."_qs, false, {0, 0});
+    QTextDocument &document = styled.document;
     EXPECT_TRUE(isBold(formatAt(document, 7)));
 
     QTextCursor cursor(&document);
     cursor.setPosition(5);
     cursor.setPosition(7, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();   // "Some bold** words."
-    FountainHighlighter::applyFullStyle(document, false, {0, 0}, 12);
-    EXPECT_FALSE(isBold(formatAt(document, 5)));
+    styled.text = u"Some bold** words."_qs;   // the editor's script changes first
+    cursor.removeSelectedText();
+    EXPECT_FALSE(isBold(formatAt(document, 5))) << "the edited line is restyled by the edit itself";
+
+    // A new scene heading takes its bold look only with the restyle.
+    cursor.movePosition(QTextCursor::End);
+    styled.text += u"\n\nINT. HALL - DAY"_qs;
+    cursor.insertText(u"\n\nINT. HALL - DAY"_qs);
+    const int heading = int(styled.text.indexOf(u"INT."));
+    EXPECT_FALSE(isBold(formatAt(document, heading)));
+    styled.highlighter.restyle();
+    EXPECT_TRUE(isBold(formatAt(document, heading)));
     EXPECT_EQ(formatAt(document, 9).foreground().color(), EditorPalette::forAppearance(false).text);
 }
 
 TEST(FountainHighlighterTest, NotesAndBoneyardAreStyledAcrossLines)
 {
     const QString script = u"Action.\n[[first\nsecond **b**\nthird]]\n/* cut\nout */"_qs;
-    QTextDocument document(script);
-    FountainHighlighter::applyFullStyle(document, true, {0, 0}, 12);
+    Styled styled(script, true, {0, 0});
+    QTextDocument &document = styled.document;
     const EditorPalette palette = EditorPalette::forAppearance(true);
 
     const int noteOpen = int(script.indexOf(u"[["));
@@ -131,31 +155,66 @@ TEST(FountainHighlighterTest, MarkersAreClearAwayFromTheCaretAndVisibleBesideIt)
         {"selection covering part of the run", {1, 3}, true},
     };
     for (const Case &c : cases) {
-        QTextDocument document(text);
-        FountainHighlighter::applyFullStyle(document, false, c.selection, 12);
-        const QColor expected = c.visible ? palette.text : QColor(Qt::transparent);
-        EXPECT_EQ(formatAt(document, 3).foreground().color(), expected) << c.name;
-        EXPECT_EQ(formatAt(document, 6).foreground().color(), expected) << c.name;
+        Styled styled(text, false, c.selection);
+        QTextDocument &document = styled.document;
+        EXPECT_EQ(FountainBlockHighlighter::isHidden(formatAt(document, 3)), !c.visible) << c.name;
+        EXPECT_EQ(FountainBlockHighlighter::isHidden(formatAt(document, 6)), !c.visible) << c.name;
         EXPECT_EQ(formatAt(document, 4).foreground().color(), palette.text) << c.name;
         EXPECT_TRUE(formatAt(document, 4).fontItalic()) << c.name;
     }
+
+    // Moving the caret shows and hides them again.
+    Styled moving(text, false, {0, 0});
+    moving.highlighter.setSelection({7, 0});
+    EXPECT_FALSE(FountainBlockHighlighter::isHidden(formatAt(moving.document, 3)));
+    moving.highlighter.setSelection({9, 0});
+    EXPECT_TRUE(FountainBlockHighlighter::isHidden(formatAt(moving.document, 3)));
 }
 
-TEST(FountainHighlighterTest, ItalicInsideABoldLineBecomesBoldItalic)
+TEST(FountainHighlighterTest, BoldItalicIsDrawnWhetherTypedOrMadeByItsLine)
 {
-    QTextDocument document(u"INT. *DARK* HOUSE - NIGHT"_qs);
-    FountainHighlighter::applyFullStyle(document, false, {0, 0}, 12);
-    const QTextCharFormat format = formatAt(document, 6);
-    EXPECT_TRUE(isBold(format));
-    EXPECT_TRUE(format.fontItalic());
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int index;   // a character of the emphasised word
+        std::vector<int> hiddenMarkers;
+    };
+    const std::vector<Case> cases{
+        {"italic inside a bold line", u"INT. *DARK* HOUSE - NIGHT"_qs, 6, {5, 10}},
+        {"three asterisks each side", u"A ***word*** here."_qs, 6, {2, 3, 4, 9, 10, 11}},
+    };
+    for (const Case &c : cases) {
+        Styled styled(c.text, false, {0, 0});
+        const QTextCharFormat format = formatAt(styled.document, c.index);
+        EXPECT_TRUE(isBold(format)) << c.name;
+        EXPECT_TRUE(format.fontItalic()) << c.name;
+        for (int marker : c.hiddenMarkers)
+            EXPECT_TRUE(FountainBlockHighlighter::isHidden(formatAt(styled.document, marker))) << c.name << marker;
+    }
+}
+
+TEST(FountainHighlighterTest, ANoteOpensOnlyWhereAClosingMarkerFollows)
+{
+    Styled styled(u"[[ unclosed\nplain line"_qs, false, {0, 0});
+    const QColor highlight = EditorPalette::forAppearance(false).noteHighlight;
+    EXPECT_NE(formatAt(styled.document, 14).background().color(), highlight);
+
+    // Closing it further down turns the lines between into the note at the restyle.
+    QTextCursor cursor(&styled.document);
+    cursor.movePosition(QTextCursor::End);
+    styled.text += u" ]]"_qs;
+    cursor.insertText(u" ]]"_qs);
+    styled.highlighter.restyle();
+    for (int index : {0, 5, 14, int(styled.text.size()) - 1})
+        EXPECT_EQ(formatAt(styled.document, index).background().color(), highlight) << index;
 }
 
 TEST(FountainHighlighterTest, EmptyTextKeepsOnlyTheReset)
 {
-    QTextDocument document;
-    FountainHighlighter::applyFullStyle(document, false, {0, 0}, 12);
-    EXPECT_EQ(document.toPlainText(), QString());
-    EXPECT_EQ(document.begin().blockFormat().leftMargin(), 0);
+    Styled styled(QString(), false, {0, 0});
+    EXPECT_EQ(styled.document.toPlainText(), QString());
+    EXPECT_EQ(styled.document.begin().blockFormat().leftMargin(), 0);
 }
 
 qreal lineWidth(QTextDocument &document)
@@ -166,39 +225,19 @@ qreal lineWidth(QTextDocument &document)
     return layout->lineAt(0).naturalTextWidth();
 }
 
-TEST(MarkupGlyphHiderTest, HiddenMarkersTakeNoRoomUntilShownAgain)
+TEST(FountainHighlighterTest, HiddenMarkersTakeNoRoomUntilShownAgain)
 {
     const QString text = u"**bold** x"_qs;
-    QTextDocument document(text);
-    FountainHighlighter::applyFullStyle(document, false, {10, 0}, 12);
-    const qreal shown = lineWidth(document);
-
-    MarkupGlyphHider hider;
-    const auto runs = InlineMarkupRun::find(text);
-    hider.updateHiddenRanges(InlineMarkup::hiddenMarkerRanges(runs, {10, 0}), &document);
-    const qreal hidden = lineWidth(document);
+    Styled styled(text, false, {0, 0});
+    const qreal shown = lineWidth(styled.document);
+    styled.highlighter.setSelection({10, 0});
+    const qreal hidden = lineWidth(styled.document);
     const qreal star = QFontMetricsF(EditorFonts::forSize(12).regular).horizontalAdvance(u'*');
     EXPECT_NEAR(shown - hidden, 4 * star, 0.5);
-    EXPECT_EQ(document.toPlainText(), text) << "hiding never changes characters";
+    EXPECT_EQ(styled.document.toPlainText(), text) << "hiding never changes characters";
 
-    hider.updateHiddenRanges({}, &document);
-    EXPECT_NEAR(lineWidth(document), shown, 0.5);
-}
-
-TEST(MarkupGlyphHiderTest, RangesPastAShortenedTextAreSkippedOrCut)
-{
-    QTextDocument document(u"*a* *b*"_qs);
-    MarkupGlyphHider hider;
-    hider.updateHiddenRanges({{0, 1}, {2, 1}, {4, 1}, {6, 1}}, &document);
-    document.setPlainText(u"*a* *"_qs);
-    // The old ranges reach beyond the new end; the new range straddles it.
-    hider.updateHiddenRanges({{4, 5}}, &document);
-    EXPECT_EQ(hider.hiddenRanges(), (std::vector<TextRange>{{4, 5}}));
-    EXPECT_TRUE(formatAt(document, 4).hasProperty(QTextFormat::FontLetterSpacing));
-
-    MarkupGlyphHider detached;
-    detached.updateHiddenRanges({{1, 1}}, nullptr);
-    EXPECT_EQ(detached.hiddenRanges(), (std::vector<TextRange>{{1, 1}}));
+    styled.highlighter.setSelection({1, 0});
+    EXPECT_NEAR(lineWidth(styled.document), shown, 0.5);
 }
 
 } // namespace

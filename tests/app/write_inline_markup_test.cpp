@@ -50,7 +50,9 @@ TEST(InlineMarkupRunTest, FindsEmphasisRunsInAcceptanceOrder)
         {"empty emphasis is no run", u"**** and __"_qs, {}},
         {"emphasis inside a note is found", u"[[a **b** c]]"_qs, {{Kind::bold, u"b"_qs, 4}}},
         {"emphasis over a note marker is dropped", u"*x [[y* z]]"_qs, {}},
-        {"triple stars give a bold run inside the outer stars", u"***both***"_qs, {{Kind::bold, u"both"_qs, 1}}},
+        {"triple stars are one bold italic run", u"***both***"_qs, {{Kind::boldItalic, u"both"_qs, 0}}},
+        {"bold italic comes first, then bold", u"**b** ***bi***"_qs,
+         {{Kind::boldItalic, u"bi"_qs, 6}, {Kind::bold, u"b"_qs, 0}}},
         {"surrogate pairs count as two units", u"\U0001F600 *go*"_qs, {{Kind::italic, u"go"_qs, 3}}},
     };
     for (const Case &c : cases)

@@ -4,6 +4,7 @@
 #include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/write/editor_view_model.h"
+#include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "document/tolvex_document.h"
@@ -50,6 +51,52 @@ TEST(WriteTabWindowTest, TypingAndUndoRoundTripThroughTheDocument)
     fixture.document.undoStack()->undo();
     EXPECT_EQ(fixture.window->editor()->toPlainText(), u"INT. HALL - DAY\n\nShe waits."_qs);
     EXPECT_EQ(fixture.window->editor()->textCursor().position(), 27);
+}
+
+TEST(WriteTabWindowTest, EditsKeepEveryCharacterTheyDoNotTouchAndDrawBoldItalic)
+{
+    // The view's own plain text turns no-break spaces into spaces, separators into line feeds
+    // and drops the carriage returns; none of that may reach the document.
+    const QString script = u"INT. HALL - DAY\r\n\r\nMrs.\u00A0Jones waits.\u2028She ***really*** waits.\r\n\r\n"
+                           u"A door\u2029opens."_qs;
+    WindowFixture fixture(script);
+    QTextEdit *editor = fixture.window->editor();
+    FountainTextEditor *textEditor = fixture.window->writeView()->editor();
+    QString expected = script;
+
+    const int afterWaits = int(script.indexOf(u"waits.")) + 6;
+    fixture.placeCaret(afterWaits, afterWaits);
+    QTest::keyClicks(editor, u" Long\u00A0now"_qs);
+    expected.insert(afterWaits, u" Long\u00A0now"_qs);
+    EXPECT_EQ(fixture.document.value().text, expected);
+
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Up);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    const int door = int(expected.indexOf(u"door"));
+    expected.chop(1);
+    EXPECT_EQ(fixture.document.value().text, expected);
+
+    fixture.placeCaret(door, door + 4);
+    ASSERT_TRUE(fixture.window->handleCommand(QString::fromLatin1(Commands::formatItalic)));
+    expected.replace(door, 4, u"*door*"_qs);
+    EXPECT_EQ(fixture.document.value().text, expected);
+    EXPECT_EQ(textEditor->text(), expected);
+
+    // The runs as drawn, with the caret away from them.
+    fixture.placeCaret(0, 0);
+    textEditor->flushPendingRestyle();
+    const QTextDocument &shown = *editor->document();
+    const auto drawn = [&](qsizetype index) { return FountainBlockHighlighter::formatAt(shown, index); };
+    const int really = int(expected.indexOf(u"really"));
+    EXPECT_GE(drawn(really).fontWeight(), QFont::DemiBold);
+    EXPECT_TRUE(drawn(really).fontItalic());
+    for (int marker : {really - 3, really - 1, really + 6, really + 8})
+        EXPECT_TRUE(FountainBlockHighlighter::isHidden(drawn(marker))) << marker;
+    EXPECT_TRUE(drawn(door + 1).fontItalic());
+    EXPECT_LT(drawn(door + 1).fontWeight(), QFont::DemiBold);
+    EXPECT_EQ(fixture.document.value().text, expected) << "styling never writes the text";
 }
 
 TEST(WriteTabWindowTest, FormatCommandsEditTheScriptOnlyWhenEditable)

@@ -143,6 +143,38 @@ TEST(AnthropicClient, TransportFailureIsANetworkError)
     EXPECT_FALSE(error.message().isEmpty());
 }
 
+TEST(AnthropicClient, KeyIsTrimmedAndAKeyWithALineBreakIsNeverSent)
+{
+    LocalHttpServer server;
+    server.reply(200, textReply(QStringLiteral("ok")));
+    EXPECT_EQ(AnthropicClient(QStringLiteral(" sk-pasted\n"), server.url())
+                  .messagesRequest(ClaudeModel::sonnet, 10, QString(), {}),
+              QStringLiteral("ok"));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].headers.value("x-api-key"), "sk-pasted");
+
+    // Sent as it was, this key would add a header of its own to the request.
+    for (const QString &key : {QStringLiteral("sk-a\r\nx-injected: yes"), QStringLiteral("sk-a\nb"), QString()}) {
+        EXPECT_EQ(failureOf([&] { AnthropicClient(key, server.url()).ping(ClaudeModel::sonnet); }),
+                  ClaudeBackendError::invalidKey());
+    }
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST(AnthropicClient, SuccessReplyCutOffMidBodyIsANetworkError)
+{
+    LocalHttpServer server;
+    const AnthropicClient client{QStringLiteral("k"), server.url()};
+    const QByteArray whole = textReply(QStringLiteral("a long answer that never arrives in full"));
+    server.replyCut(200, whole, whole.size() / 2);
+    EXPECT_EQ(failureOf([&] { (void)client.messagesRequest(ClaudeModel::sonnet, 10, QString(), {}); }),
+              ClaudeBackendError::network(QStringLiteral("the connection was interrupted")));
+
+    // A failure status keeps its own meaning even when its body is cut too.
+    server.replyCut(503, errorEnvelope("overloaded"), 5);
+    EXPECT_EQ(failureOf([&] { client.ping(ClaudeModel::sonnet); }), ClaudeBackendError::serverError(503));
+}
+
 TEST(AnthropicClient, CancellingEndsTheTransferAsANetworkError)
 {
     LocalHttpServer server;

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 struct RecordedRequest
@@ -28,6 +29,9 @@ struct ScriptedReply
 {
     int status = 200;
     QByteArray body;
+    /// When set, only this many bytes of the body are written before the connection closes,
+    /// while the header still announces the whole body: a reply cut off mid-way.
+    std::optional<qsizetype> cutAfter;
 };
 
 class LocalHttpServer
@@ -49,7 +53,11 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
     }
 
-    void reply(int status, const QByteArray &body) { m_replies.push_back({status, body}); }
+    void reply(int status, const QByteArray &body) { m_replies.push_back({status, body, std::nullopt}); }
+    void replyCut(int status, const QByteArray &body, qsizetype cutAfter)
+    {
+        m_replies.push_back({status, body, cutAfter});
+    }
     void replyJson(int status, const QJsonObject &object)
     {
         reply(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -86,12 +94,13 @@ private:
         if (holdReplies)
             return;
 
-        const ScriptedReply next = m_replies.empty() ? ScriptedReply{500, {}} : m_replies.front();
+        const ScriptedReply next = m_replies.empty() ? ScriptedReply{500, {}, std::nullopt} : m_replies.front();
         if (!m_replies.empty())
             m_replies.pop_front();
         QByteArray response = "HTTP/1.1 " + QByteArray::number(next.status) + " Scripted\r\n"
                               + "Content-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                              + QByteArray::number(next.body.size()) + "\r\n\r\n" + next.body;
+                              + QByteArray::number(next.body.size()) + "\r\n\r\n"
+                              + (next.cutAfter ? next.body.left(*next.cutAfter) : next.body);
         socket->write(response);
         socket->disconnectFromHost();
     }

@@ -1,11 +1,27 @@
 // Starts Tolvex: the application object, its look, the launch sequence and any files named on
-// the command line.
+// the command line. When Tolvex already runs, the files go to that instance and this one ends.
 #include "app/document/user_prompts.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/app_theme.h"
+#include "app/shell/launch_log.h"
+#include "app/shell/single_instance.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStyleFactory>
+
+namespace {
+
+constexpr char applicationId[] = "com.tolvex.Tolvex";
+
+QIcon applicationIcon()
+{
+    // The installed theme icon where there is one; the copy built into the program otherwise
+    // (a run from the build folder).
+    return QIcon::fromTheme(QLatin1String(applicationId), QIcon(QStringLiteral(":/icons/tolvex.png")));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -14,13 +30,36 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tolvex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvex"));
     QApplication::setApplicationVersion(QStringLiteral(TOLVEX_VERSION));
+    QGuiApplication::setDesktopFileName(QLatin1String(applicationId));
+
+    QStringList files;
+    for (const QString &argument : QApplication::arguments().mid(1))
+        files << tolvex::SingleInstance::absoluteArgumentPath(argument);
+
+    tolvex::SingleInstance instance;
+    if (instance.handOver(files))
+        return 0;
+    // Another launch may have taken the name between the two steps: hand over to it instead.
+    if (!instance.listen()) {
+        if (instance.handOver(files))
+            return 0;
+        qCWarning(lcLaunch) << "could not listen on" << instance.serverName()
+                            << "; later launches will start their own Tolvex";
+    }
+
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(applicationIcon());
     (void)tolvex::ThemeManager::instance();   // takes the system palette before any theme
 
     tolvex::DialogPrompts prompts;
     tolvex::AppDelegate delegate(prompts);
+    QObject::connect(&instance, &tolvex::SingleInstance::launched, &delegate, [&delegate](const QStringList &paths) {
+        if (paths.isEmpty())
+            delegate.reopen();
+        else
+            delegate.open(paths);
+    });
     delegate.finishLaunching();
-    const QStringList files = QApplication::arguments().mid(1);
     if (!files.isEmpty())
         delegate.open(files);
     return QApplication::exec();

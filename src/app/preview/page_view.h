@@ -1,28 +1,52 @@
-// One script page of the preview drawn as paper.
+// One script page of the preview drawn as paper, exactly as the screenplay PDF draws it.
 #pragma once
 
 #include "app/preview/paper_sheet.h"
-#include "app/preview/preview_element_layout.h"
+#include "core/pagination_engine.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
 
 namespace tolvex::preview {
+
+/// Where the page number sits: its top this far below the paper's top edge, ending on the right
+/// margin.
+inline constexpr double pageNumberTop = 36;
 
 class PageView : public PaperSheet
 {
 public:
+    /// `pageNumber` counts body pages: the first page after a title page is 1.
     PageView(const PaginatedPage &page, int pageNumber, QWidget *parent = nullptr);
 
     [[nodiscard]] int pageNumber() const { return m_pageNumber; }
-    [[nodiscard]] const PreviewPageLayout &layout() const { return m_layout; }
-    /// The top of the anchored heading's row in widget coordinates, or none when this page
+    [[nodiscard]] const PaginatedPage &page() const { return m_page; }
+    /// The top of the anchored heading's line in widget coordinates, or none when this page
     /// draws no heading with that anchor.
     [[nodiscard]] std::optional<int> anchorTop(const QString &anchor) const;
+
+    /// "scene-" and the scene index of every scene heading on the page, with the top of its
+    /// line in page points: where the screenplay PDF sets it.
+    [[nodiscard]] static QHash<QString, double> anchors(const PaginatedPage &page);
+    /// Draws the page's text in page points on any painter: the body through the screenplay
+    /// PDF's own drawing, so lines break, stand and end where pagination cut them and where the
+    /// PDF puts them, and the number in the top right corner.
+    static void drawPage(QPainter &painter, const PaginatedPage &page, int pageNumber);
 
 protected:
     void paintContent(QPainter &painter) const override;
 
 private:
+    PaginatedPage m_page;
     int m_pageNumber;
-    PreviewPageLayout m_layout;
+    QHash<QString, double> m_anchors;
+    /// The page's text drawn once at the resolution it is shown at; scrolling only copies it.
+    mutable QImage m_drawn;
 };
 
 } // namespace tolvex::preview

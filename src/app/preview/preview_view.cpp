@@ -182,10 +182,11 @@ void PreviewView::rebuildPages()
 
     const std::vector<PaginatedPage> &pages = displayedPages();
     QWidget *content = m_scrollArea->widget();
-    for (size_t n = 0; n < pages.size(); ++n) {
-        const PaginatedPage &page = pages[n];
+    // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
+    int bodyPage = 0;
+    for (const PaginatedPage &page : pages) {
         QWidget *view = page.titlePage ? static_cast<QWidget *>(new TitlePagePageView(*page.titlePage))
-                                       : new PageView(page, int(n) + 1);
+                                       : new PageView(page, ++bodyPage);
         view->setParent(content);
         m_pageStack->addWidget(view, 0, Qt::AlignHCenter);
         m_pageWidgets.push_back(view);

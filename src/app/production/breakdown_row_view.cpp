@@ -10,10 +10,20 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolvex {
 namespace {
+
+/// The height an open card's details took when last built: the room a card not built yet
+/// keeps, so the list hardly moves when cards fill in.
+int &estimatedDetailsHeight()
+{
+    static int height = 460;
+    return height;
+}
+
 
 QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal)
 {
@@ -73,6 +83,7 @@ BreakdownRowView::BreakdownRowView(const SceneBreakdown &scene, int index, const
     headerRow->setContentsMargins(14, 10, 14, 10);
     headerRow->setSpacing(10);
     auto *chevron = new QLabel(isExpanded ? u"\u25BE"_qs : u"\u25B8"_qs, m_header);
+    m_chevron = chevron;
     chevron->setFixedWidth(14);
     chevron->setFont(scaledFont(this, 0.85));
     headerRow->addWidget(chevron);
@@ -95,10 +106,36 @@ BreakdownRowView::BreakdownRowView(const SceneBreakdown &scene, int index, const
     card->addWidget(m_header);
     connect(m_header, &QAbstractButton::clicked, this, &BreakdownRowView::toggleRequested);
 
-    if (!isExpanded)
-        return;
+    if (isExpanded)
+        addDetails();
+}
 
+void BreakdownRowView::setExpanded(bool expanded)
+{
+    if (expanded == m_isExpanded)
+        return;
+    m_isExpanded = expanded;
+    m_chevron->setText(expanded ? u"\u25BE"_qs : u"\u25B8"_qs);
+    m_header->setToolTip(expanded ? u"Collapse this scene's breakdown"_qs : u"Expand this scene's breakdown"_qs);
+    if (expanded) {
+        addDetails();
+        return;
+    }
+    delete m_divider;
+    delete m_details;
+    m_divider = nullptr;
+    m_details = nullptr;
+    m_detailsBuilt = false;
+    m_groups.clear();
+    m_infoLine = nullptr;
+    m_shotsButton = nullptr;
+}
+
+void BreakdownRowView::addDetails()
+{
+    auto *card = static_cast<QVBoxLayout *>(layout());
     auto *dividerHost = new QWidget(this);
+    m_divider = dividerHost;
     auto *dividerRow = new QHBoxLayout(dividerHost);
     dividerRow->setContentsMargins(14, 0, 14, 0);
     auto *line = new QFrame(dividerHost);
@@ -107,10 +144,25 @@ BreakdownRowView::BreakdownRowView(const SceneBreakdown &scene, int index, const
     dividerRow->addWidget(line);
     card->addWidget(dividerHost);
 
-    auto *details = new QWidget(this);
-    details->setObjectName(u"rowDetails"_qs);
-    buildDetails(details);
-    card->addWidget(details);
+    m_details = new QWidget(this);
+    m_details->setObjectName(u"rowDetails"_qs);
+    m_details->setMinimumHeight(estimatedDetailsHeight());
+    card->addWidget(m_details);
+    // Shown now rather than on the layout's next turn, so the list measures the open card at once.
+    dividerHost->show();
+    m_details->show();
+}
+
+void BreakdownRowView::ensureDetails()
+{
+    if (!m_details || m_detailsBuilt)
+        return;
+    m_detailsBuilt = true;
+    m_details->setMinimumHeight(0);
+    buildDetails(m_details);
+    for (QWidget *part : m_details->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        part->show();
+    estimatedDetailsHeight() = m_details->sizeHint().height();
 }
 
 QString BreakdownRowView::numberText() const
@@ -132,9 +184,24 @@ QString BreakdownRowView::shotsButtonText(qsizetype shotCount)
     return QString::number(shotCount) + u" shot"_qs + (shotCount == 1 ? QString() : u"s"_qs) + u" \u2014 edit\u2026"_qs;
 }
 
+// The accessors below hand out parts of the open card, so they build it first; building adds
+// children but changes nothing the card shows of its scene.
 QList<ChipGroupView *> BreakdownRowView::chipGroups() const
 {
+    const_cast<BreakdownRowView *>(this)->ensureDetails();
     return m_groups;
+}
+
+QPushButton *BreakdownRowView::shotsButton() const
+{
+    const_cast<BreakdownRowView *>(this)->ensureDetails();
+    return m_shotsButton;
+}
+
+QLabel *BreakdownRowView::infoLine() const
+{
+    const_cast<BreakdownRowView *>(this)->ensureDetails();
+    return m_infoLine;
 }
 
 void BreakdownRowView::buildDetails(QWidget *details)
@@ -247,6 +314,9 @@ void BreakdownRowView::openShotEditor()
 
 void BreakdownRowView::paintEvent(QPaintEvent *)
 {
+    // A host that does not build the cards it shows still gets them, a turn later.
+    if (m_details && !m_detailsBuilt)
+        QTimer::singleShot(0, this, &BreakdownRowView::ensureDetails);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ThemeSurfaces surfaces = ThemeSurfaces::of(m_theme, palette());

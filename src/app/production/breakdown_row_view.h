@@ -33,6 +33,8 @@ public:
 
     [[nodiscard]] const SceneKey &sceneKey() const { return m_sceneKey; }
     [[nodiscard]] bool isExpanded() const { return m_isExpanded; }
+    /// Opens or closes the card in place; a closed card drops its chips.
+    void setExpanded(bool expanded);
 
     /// The number column: the scene number as written, else the 1-based position.
     [[nodiscard]] QString numberText() const;
@@ -44,8 +46,12 @@ public:
     [[nodiscard]] QAbstractButton *header() const { return m_header; }
     /// The cast group first, then one group per department in table order; empty when closed.
     [[nodiscard]] QList<ChipGroupView *> chipGroups() const;
-    [[nodiscard]] QPushButton *shotsButton() const { return m_shotsButton; }
-    [[nodiscard]] QLabel *infoLine() const { return m_infoLine; }
+    /// An open card builds its chips when it first comes into view (or is asked for them), so
+    /// opening every card of a long script builds only the few on screen.
+    [[nodiscard]] bool hasDetails() const { return m_detailsBuilt; }
+    void ensureDetails();
+    [[nodiscard]] QPushButton *shotsButton() const;
+    [[nodiscard]] QLabel *infoLine() const;
     /// The open shot editor, if any.
     [[nodiscard]] ShotEditorSheet *shotEditor() const { return m_shotEditor; }
 
@@ -62,6 +68,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void addDetails();
     void buildDetails(QWidget *details);
     void writeCast(const QStringList &cast);
     void writeCategory(const QString &id, const QStringList &items);
@@ -76,6 +83,10 @@ private:
     QLabel *m_infoLine = nullptr;
     QPushButton *m_shotsButton = nullptr;
     QList<ChipGroupView *> m_groups;
+    QWidget *m_details = nullptr;
+    QWidget *m_divider = nullptr;
+    QLabel *m_chevron = nullptr;
+    bool m_detailsBuilt = false;
     QPointer<ShotEditorSheet> m_shotEditor;
 };
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,7 +89,9 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
     column->addWidget(m_stack, 1);
 
     auto *scroll = new QScrollArea(m_stack);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BreakdownView::buildCardsInView);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
     auto *centring = new QHBoxLayout(content);
@@ -110,7 +113,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
         connect(m_viewModel, &BreakdownViewModel::filterChanged, this, [this] {
             if (m_filterField->text() != m_viewModel->filter())
                 m_filterField->setText(m_viewModel->filter());
-            rebuildRows();
+            refilterRows();
         });
         connect(m_viewModel, &BreakdownViewModel::expandedScenesChanged, this, &BreakdownView::refreshExpansion);
     }
@@ -188,7 +191,7 @@ void BreakdownView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
 void BreakdownView::setShotList(const ShotList &shotList)
 {
     m_shotList = shotList;
-    for (BreakdownRowView *row : std::as_const(m_rows))
+    for (BreakdownRowView *row : std::as_const(m_cards))
         row->setShotList(shotList);
 }
 
@@ -253,7 +256,7 @@ BreakdownRowView *BreakdownView::makeRow(int index)
             [this, key](const BreakdownOverrideData &correction) { emit overrideRequested(key, correction); });
     connect(row, &BreakdownRowView::shotListEdited, this, [this](const ShotList &edited) {
         m_shotList = edited;
-        for (BreakdownRowView *other : std::as_const(m_rows))
+        for (BreakdownRowView *other : std::as_const(m_cards))
             other->setShotList(edited);
         emit shotListEdited(edited);
     });
@@ -263,38 +266,98 @@ BreakdownRowView *BreakdownView::makeRow(int index)
 void BreakdownView::rebuildRows()
 {
     m_subtitle->setText(subtitleText());
-    for (BreakdownRowView *row : std::as_const(m_rows)) {
-        m_rowsLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
+    for (BreakdownRowView *card : std::as_const(m_cards)) {
+        m_rowsLayout->removeWidget(card);
+        card->hide();
+        card->deleteLater();
     }
+    m_cards.clear();
     m_rows.clear();
+    refilterRows();
+}
+
+void BreakdownView::refilterRows()
+{
     const std::vector<FilteredScene> shown =
         m_viewModel ? m_viewModel->filteredScenes(m_breakdowns) : std::vector<FilteredScene>{};
-    // Header and its spacing come first; the stretch stays last.
-    int position = 2;
-    for (const FilteredScene &entry : shown) {
-        BreakdownRowView *row = makeRow(entry.index);
-        m_rowsLayout->insertWidget(position++, row);
-        m_rows.insert(entry.index, row);
+    std::set<int> kept;
+    for (const FilteredScene &entry : shown)
+        kept.insert(entry.index);
+    // Cards the filter hides are kept for when it shows them again; a filter keystroke builds
+    // only the cards it shows for the first time.
+    m_rows.clear();
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
+        it.value()->setVisible(kept.count(it.key()) > 0);
+    for (int index : kept) {
+        auto card = m_cards.constFind(index);
+        if (card == m_cards.cend()) {
+            BreakdownRowView *row = makeRow(index);
+            // Header and its spacing come first; cards follow in scene order, hidden ones too.
+            const int position = 2 + int(std::distance(m_cards.cbegin(), std::as_const(m_cards).lowerBound(index)));
+            m_rowsLayout->insertWidget(position, row);
+            row->show();
+            card = m_cards.insert(index, row);
+        }
+        m_rows.insert(index, card.value());
     }
     refreshExpandButton();
+    buildCardsInView();
 }
 
 void BreakdownView::refreshExpansion()
 {
-    // Only the cards whose state changed are rebuilt, so the others keep their open fields.
-    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+    // Only the cards whose state changed open or close, so the others keep their open fields.
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
         const bool expanded = m_viewModel->expandedScenes().count(it.key());
         if (it.value()->isExpanded() == expanded)
             continue;
-        BreakdownRowView *fresh = makeRow(it.key());
-        m_rowsLayout->replaceWidget(it.value(), fresh);
-        it.value()->hide();
-        it.value()->deleteLater();
-        it.value() = fresh;
+        it.value()->setExpanded(expanded);
     }
     refreshExpandButton();
+    buildCardsInView();
+}
+
+void BreakdownView::buildCardsInView()
+{
+    if (!m_scroll || !isVisible())
+        return;
+    // Building a card changes its height, which can bring further cards into view.
+    QWidget *list = m_rowsLayout->parentWidget();
+    for (int round = 0; round < 8; ++round) {
+        // Cards are placed now rather than on the layout's next turn, in a list as tall as they
+        // need; the visible band is taken in the list's own coordinates.
+        QWidget *content = m_scroll->widget();
+        m_rowsLayout->activate();
+        content->layout()->activate();
+        const int height = std::max(content->sizeHint().height(), m_scroll->viewport()->height());
+        if (content->height() != height)
+            content->resize(content->width(), height);
+        const int top = m_scroll->verticalScrollBar()->value() - list->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+        const QRect view(0, top - 200, list->width(), m_scroll->viewport()->height() + 400);
+        bool built = false;
+        for (BreakdownRowView *row : std::as_const(m_rows)) {
+            if (!row->isExpanded() || row->hasDetails())
+                continue;
+            if (row->geometry().intersects(view)) {
+                row->ensureDetails();
+                built = true;
+            }
+        }
+        if (!built)
+            return;
+    }
+}
+
+void BreakdownView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    buildCardsInView();
+}
+
+void BreakdownView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    buildCardsInView();
 }
 
 bool BreakdownView::allScenesExpanded() const

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -84,10 +85,17 @@ signals:
     void consolidationEdited(const ConsolidationData &consolidation);
     void exportRequested(BreakdownExport which);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     [[nodiscard]] QWidget *buildHeader();
     void rebuildRows();
+    void refilterRows();
     void refreshExpansion();
+    /// Builds the open cards that are on screen (or nearly).
+    void buildCardsInView();
     void refreshExpandButton();
     [[nodiscard]] bool allScenesExpanded() const;
     void toggleAll();
@@ -110,7 +118,9 @@ private:
     QPushButton *m_expandButton = nullptr;
     QToolButton *m_exportButton = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
-    QMap<int, BreakdownRowView *> m_rows;
+    QMap<int, BreakdownRowView *> m_rows;    ///< the cards shown
+    QMap<int, BreakdownRowView *> m_cards;   ///< every card made, shown or hidden by the filter
+    QScrollArea *m_scroll = nullptr;
     LocationConsolidationPane *m_locationsPane = nullptr;
 };
 

@@ -287,6 +287,7 @@ void StripboardView::setInputs(std::vector<SceneBreakdown> breakdowns, const Par
     m_breakdowns = std::move(breakdowns);
     m_parsed = parsed;
     measureStrips();
+    buildStrips();
     refreshRows();
 }
 
@@ -336,18 +337,36 @@ QString StripboardView::subtitleText() const
         + u" pages"_qs;
 }
 
+void StripboardView::buildStrips()
+{
+    for (StripRowView *strip : m_strips) {
+        m_rowsLayout->removeWidget(strip);
+        delete strip;
+    }
+    m_strips.clear();
+    m_rows.clear();
+    m_strips.reserve(m_measured.size());
+    int position = 0;
+    for (const StripItem &item : m_measured) {
+        auto *strip = new StripRowView(item, m_rowsLayout->parentWidget());
+        m_rowsLayout->insertWidget(position++, strip);
+        m_strips.push_back(strip);
+    }
+}
+
 void StripboardView::refreshRows()
 {
-    for (StripRowView *row : std::as_const(m_rows)) {
-        m_rowsLayout->removeWidget(row);
-        delete row;
-    }
+    if (m_strips.size() != m_measured.size())
+        buildStrips();
+    const std::vector<StripItem> shown = filteredStrips(m_measured);
+    std::vector<bool> kept(m_strips.size(), false);
+    for (const StripItem &item : shown)
+        kept[size_t(item.index)] = true;
     m_rows.clear();
-    int position = 0;
-    for (const StripItem &strip : filteredStrips(m_measured)) {
-        auto *row = new StripRowView(strip, m_rowsLayout->parentWidget());
-        m_rowsLayout->insertWidget(position++, row);
-        m_rows << row;
+    for (size_t i = 0; i < m_strips.size(); ++i) {
+        m_strips[i]->setVisible(kept[i]);
+        if (kept[i])
+            m_rows << m_strips[i];
     }
     m_subtitle->setText(subtitleText());
 }

@@ -81,6 +81,7 @@ public:
 
     /// "N scenes · L pages" for the strips shown.
     [[nodiscard]] QString subtitleText() const;
+    /// The strips shown, in order.
     [[nodiscard]] QList<StripRowView *> rows() const { return m_rows; }
     [[nodiscard]] QLineEdit *filterField() const { return m_filterField; }
     [[nodiscard]] QPushButton *legendButton() const { return m_legendButton; }
@@ -89,6 +90,9 @@ public:
 
 private:
     void measureStrips();
+    /// One strip widget per measured scene, made when the strips are measured.
+    void buildStrips();
+    /// Shows the strips the filter keeps; typing in the filter builds nothing.
     void refreshRows();
 
     std::vector<SceneBreakdown> m_breakdowns;
@@ -103,6 +107,7 @@ private:
     QWidget *m_columnHeader = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<StripRowView *> m_rows;
+    std::vector<StripRowView *> m_strips;   ///< one per measured scene, in order
 };
 
 } // namespace tolvex

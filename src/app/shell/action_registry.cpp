@@ -1,5 +1,6 @@
 #include "app/shell/action_registry.h"
 
+#include "app/reader/analysis_settings.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/menu_commands.h"
 #include "output/report_theme.h"
@@ -33,6 +34,15 @@ bool isEnabled(EnablementRule rule, const FocusedValues &values, bool deepReadEn
         return values.activeDocument && deepReadEnabled;
     }
     return false;
+}
+
+bool isEnabled(const QString &id, EnablementRule rule, const FocusedValues &values, bool deepReadEnabled)
+{
+    if (!isEnabled(rule, values, deepReadEnabled))
+        return false;
+    if (rule == EnablementRule::always || !id.startsWith(QLatin1String("tolvex.")))
+        return true;
+    return values.windowCommands.contains(id);
 }
 
 namespace {
@@ -89,6 +99,7 @@ ActionRegistry::ActionRegistry()
     addCommand(S::copy, tr("Copy"), QStringLiteral("Ctrl+C"));
     addCommand(S::paste, tr("Paste"), QStringLiteral("Ctrl+V"));
     addCommand(S::selectAll, tr("Select All"), QStringLiteral("Ctrl+A"));
+    addCommand(S::settings, tr("Settings…"), QStringLiteral("Ctrl+,"), R::always);
 
     // File
     addCommand(C::showWelcomeWindow, QStringLiteral("Start..."), {}, R::always);
@@ -189,6 +200,7 @@ ActionRegistry::ActionRegistry()
 
     connect(&FocusedState::instance(), &FocusedState::changed, this, &ActionRegistry::refresh);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ActionRegistry::refresh);
+    connect(&AnalysisSettings::instance(), &AnalysisSettings::changed, this, &ActionRegistry::refresh);
     refresh();
 }
 
@@ -203,7 +215,7 @@ void ActionRegistry::refresh()
     const QSettings settings;
     const bool deepRead = settings.value(QLatin1String(deepReadEnabledKey), false).toBool();
     for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it)
-        m_actions.value(it.key())->setEnabled(isEnabled(it.value(), values, deepRead));
+        m_actions.value(it.key())->setEnabled(isEnabled(it.key(), it.value(), values, deepRead));
 
     m_actions.value(QLatin1String(Commands::toggleSidebar))
         ->setText(values.sidebarVisible.value_or(false) ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
@@ -250,6 +262,8 @@ void ActionRegistry::populate(QMenuBar *bar) const
     putAll(edit, {S::cut, S::copy, S::paste, S::selectAll});
     edit->addSeparator();
     put(edit, C::editTitlePage);
+    edit->addSeparator();
+    put(edit, S::settings);
 
     QMenu *view = bar->addMenu(tr("&View"));
     QMenu *themeMenu = view->addMenu(QStringLiteral("Theme"));

@@ -4,7 +4,9 @@
 #include "app/document/user_prompts.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
+#include "app/shell/launch_log.h"
 #include "app/shell/menu_commands.h"
+#include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
 
@@ -130,18 +132,40 @@ void AppDelegate::open(const QStringList &paths)
     for (const QString &path : paths) {
         const auto format = importFormat(QFileInfo(path).suffix());
         if (!format) {
-            m_controller.openDocument(path);
+            if (Document *document = m_controller.openDocument(path))
+                qCInfo(lcLaunch) << "opened" << path << "as" << document->displayName();
             continue;
         }
         try {
-            m_controller.importAsNewDocument(path, *format);
+            Document *document = m_controller.importAsNewDocument(path, *format);
+            qCInfo(lcLaunch) << "imported" << path << "as" << document->displayName();
         } catch (const std::exception &error) {
+            qCInfo(lcLaunch) << "could not import" << path;
             m_controller.showError(error);
         }
     }
     // Nothing opened: the Start window comes back rather than leaving no window at all.
     if (m_controller.documents().isEmpty())
         showStartWindow();
+}
+
+void AppDelegate::reopen()
+{
+    QList<DocumentWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<DocumentWindow *>(widget);
+        if (window && window->isVisible())
+            windows << window;
+    }
+    if (windows.isEmpty()) {
+        qCInfo(lcLaunch) << "showing the Start window";
+        showStartWindow();
+        return;
+    }
+    for (DocumentWindow *window : windows) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 bool AppDelegate::quit()
@@ -202,7 +226,7 @@ void AppDelegate::focusWindowChanged(QWindow *window)
         return;
     // Dialogs (panels and alerts) leave the Start window where it is.
     if (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->windowType() == Qt::Popup
-        || widget->windowType() == Qt::Tool)
+        || widget->windowType() == Qt::Tool || qobject_cast<SettingsWindow *>(widget))
         return;
     closeStartWindowUnlessOfferingRecovery();
 }
@@ -220,6 +244,8 @@ void AppDelegate::handleCommand(const QString &name)
         m_controller.importScreenplayCommand();
     } else if (name == QLatin1String(S::quit)) {
         quit();
+    } else if (name == QLatin1String(S::settings)) {
+        SettingsWindow::showShared();
     } else if (name == QLatin1String(S::close) && m_startWindow && m_startWindow->isActiveWindow()) {
         closeStartWindow();
     }

@@ -56,6 +56,10 @@ public:
     /// failed import with its own alert.
     void open(const QStringList &paths);
 
+    /// A later launch that named no file, as a click on the application's icon: the Start window
+    /// when no document window is open, otherwise the document windows come forward.
+    void reopen();
+
     /// Closes every window, asking about edited documents; false when the person cancelled.
     bool quit();
 

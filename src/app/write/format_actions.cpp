@@ -2,6 +2,7 @@
 #include "app/write/format_actions.h"
 
 #include "app/shell/menu_commands.h"
+#include "app/write/fountain_text_editor.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -65,6 +66,39 @@ Result insertNote(const QString &text, const TextRange &selection)
     return wrap(text, selection, u"[["_qs, u"]]"_qs);
 }
 
+namespace {
+
+qsizetype asterisksBefore(const QString &text, qsizetype index)
+{
+    qsizetype count = 0;
+    while (index - count - 1 >= 0 && text.at(index - count - 1) == u'*')
+        ++count;
+    return count;
+}
+
+qsizetype asterisksFrom(const QString &text, qsizetype index)
+{
+    qsizetype count = 0;
+    while (index + count < text.size() && text.at(index + count) == u'*')
+        ++count;
+    return count;
+}
+
+/// Bold and italic share the asterisk: one on each side is italic, two bold, three both. Given
+/// the asterisks on each side of some text, the toggle of `marker` ("*" or "**") as a count to
+/// remove from each side, or to add (negative); none when the sides do not pair up.
+std::optional<qsizetype> asteriskToggle(qsizetype before, qsizetype after, const QString &marker)
+{
+    if (before != after || before > 3)
+        return std::nullopt;
+    const bool italic = before % 2 == 1;
+    const bool bold = before >= 2;
+    const bool on = marker.size() == 1 ? italic : bold;
+    return on ? marker.size() : -marker.size();
+}
+
+} // namespace
+
 Result toggleWrap(const QString &text, const TextRange &selection, const QString &open, const QString &close,
                   bool toggle)
 {
@@ -73,6 +107,25 @@ Result toggleWrap(const QString &text, const TextRange &selection, const QString
     const QString inner = selected(text, selection);
     const qsizetype l = selection.location;
     const qsizetype k = selection.length;
+    // Bold and italic are toggled each on its own, so that neither is lost to the other's
+    // asterisks: italic on "**word**" makes it bold italic, italic on "***word***" leaves it bold.
+    const bool asterisks = open == close && (open == u"*"_qs || open == u"**"_qs);
+    if (asterisks) {
+        const qsizetype leading = std::min(asterisksFrom(inner, 0), inner.size() / 2);
+        const qsizetype trailing = std::min(asterisksBefore(inner, inner.size()), inner.size() / 2);
+        if (leading > 0 && inner.size() > 2 * leading) {
+            if (const auto change = asteriskToggle(leading, trailing, open); change && *change > 0) {
+                const QString unwrapped = inner.mid(*change, inner.size() - 2 * *change);
+                return {selection, unwrapped, {l, unwrapped.size()}};
+            }
+            return wrap(text, selection, open, close);
+        }
+        if (const auto change = asteriskToggle(asterisksBefore(text, l), asterisksFrom(text, l + k), open);
+            change && *change > 0) {
+            return {{l - *change, *change + k + *change}, inner, {l - *change, k}};
+        }
+        return wrap(text, selection, open, close);
+    }
     if (k >= open.size() + close.size() && inner.startsWith(open) && inner.endsWith(close)) {
         const QString unwrapped = inner.mid(open.size(), inner.size() - open.size() - close.size());
         return {selection, unwrapped, {l, unwrapped.size()}};
@@ -80,8 +133,7 @@ Result toggleWrap(const QString &text, const TextRange &selection, const QString
     const bool markersAround = l >= open.size() && l + k + close.size() <= text.size()
                                && holdsAt(text, l - open.size(), open) && holdsAt(text, l + k, close);
     if (markersAround) {
-        // A lone "*" beside another "*" belongs to a longer marker: italic inside bold adds a
-        // pair instead of taking one of bold's asterisks away.
+        // A lone marker beside another of its kind belongs to a longer marker.
         const bool partOfLongerMarker = open.size() == 1 && close.size() == 1
                                         && (holdsAt(text, l - 2, open) || holdsAt(text, l + k + 1, close));
         if (!partOfLongerMarker)
@@ -114,6 +166,18 @@ Result insertLineAfterCurrent(const QString &text, qsizetype location, const QSt
 
 } // namespace FormatActions
 
+namespace {
+
+// The editor's script is exact; a plain text view's own text is the best any other view has.
+QString scriptOf(const QTextEdit *textView)
+{
+    if (const auto *editor = qobject_cast<const FountainTextView *>(textView))
+        return editor->scriptText();
+    return textView->toPlainText();
+}
+
+} // namespace
+
 FormatRouter::FormatRouter(QObject *parent)
     : QObject(parent)
 {
@@ -135,7 +199,7 @@ bool FormatRouter::handleCommand(const QString &name)
 {
     if (!isFormatCommand(name) || !m_textView || m_textView->isReadOnly())
         return false;
-    const QString text = m_textView->toPlainText();
+    const QString text = scriptOf(m_textView);
     const QTextCursor cursor = m_textView->textCursor();
     const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     const auto is = [&](const char *command) { return name == QLatin1String(command); };
@@ -176,7 +240,7 @@ void FormatRouter::apply(const FormatActions::Result &result, QTextEdit *textVie
 {
     if (!textView || textView->isReadOnly())
         return;
-    const qsizetype length = textView->toPlainText().size();
+    const qsizetype length = scriptOf(textView).size();
     if (result.replacementRange.location < 0 || result.replacementRange.end() > length)
         return;
     // Through the view's own cursor, so the edit reaches the document like typing does.

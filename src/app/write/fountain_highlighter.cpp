@@ -1,4 +1,4 @@
-// Full restyle, inline emphasis pass and marker hiding over a QTextDocument.
+// Block-by-block styling of the editor's document.
 #include "app/write/fountain_highlighter.h"
 
 #include <QFontDatabase>
@@ -8,6 +8,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -42,51 +45,6 @@ double pointSizeFor(double fontSize)
     return fontSize * 72.0 / dpi;
 }
 
-QTextCursor selecting(QTextDocument &document, const TextRange &range)
-{
-    QTextCursor cursor(&document);
-    cursor.setPosition(int(range.location));
-    cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
-    return cursor;
-}
-
-qsizetype characterCount(const QTextDocument &document)
-{
-    // The document counts a closing paragraph separator the text does not have.
-    return std::max(0, document.characterCount() - 1);
-}
-
-TextRange clamped(const TextRange &range, qsizetype length)
-{
-    const qsizetype location = std::clamp<qsizetype>(range.location, 0, length);
-    return {location, std::clamp<qsizetype>(range.length, 0, length - location)};
-}
-
-void mergeFormat(QTextDocument &document, const TextRange &range, const QTextCharFormat &format)
-{
-    const TextRange inside = clamped(range, characterCount(document));
-    if (inside.length == 0)
-        return;
-    selecting(document, inside).mergeCharFormat(format);
-}
-
-QTextCharFormat fontFormat(const QFont &font)
-{
-    QTextCharFormat format;
-    format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
-    // A face swap must not undo a marker hidden by letter spacing on the same character.
-    format.clearProperty(QTextFormat::FontLetterSpacing);
-    format.clearProperty(QTextFormat::FontLetterSpacingType);
-    return format;
-}
-
-QTextCharFormat foregroundFormat(const QColor &colour)
-{
-    QTextCharFormat format;
-    format.setForeground(colour);
-    return format;
-}
-
 QColor lineColour(LineLook::Colour colour, const EditorPalette &palette)
 {
     switch (colour) {
@@ -112,11 +70,6 @@ const QFont &lineFont(LineLook::Face face, const EditorFonts &fonts)
         return fonts.italic;
     }
     return fonts.regular;
-}
-
-bool isBoldFormat(const QTextCharFormat &format)
-{
-    return format.fontWeight() >= QFont::DemiBold;
 }
 
 } // namespace
@@ -200,157 +153,389 @@ LineLook lineLook(LineType type, double fontSize)
     return {};
 }
 
-void applyFullStyle(QTextDocument &document, bool isDark, const TextRange &selection, double fontSize)
-{
-    const EditorPalette palette = EditorPalette::forAppearance(isDark);
-    const EditorFonts fonts = EditorFonts::forSize(fontSize);
-    const QString text = document.toPlainText();
-
-    QTextCursor bracket(&document);
-    bracket.beginEditBlock();
-
-    QTextCursor all(&document);
-    all.select(QTextCursor::Document);
-    QTextCharFormat base;
-    base.setFont(fonts.regular);
-    base.setForeground(palette.text);
-    all.setCharFormat(base);
-    all.setBlockFormat(QTextBlockFormat());
-
-    const std::vector<LineType> types = FountainLineClassifier::classifyBody(text);
-    std::size_t line = 0;
-    for (QTextBlock block = document.begin(); block.isValid() && line < types.size(); block = block.next(), ++line) {
-        const LineType type = types[line];
-        const LineLook look = lineLook(type, fontSize);
-        QTextCursor cursor(block);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        if (block.length() > 1 && look.hasParagraphStyle) {
-            QTextBlockFormat paragraph;
-            paragraph.setLeftMargin(look.leftIndent);
-            paragraph.setRightMargin(look.rightIndent);
-            paragraph.setAlignment(look.alignment);
-            cursor.setBlockFormat(paragraph);
-        }
-        if (block.length() <= 1)
-            continue;
-        if (look.face != LineLook::Face::base)
-            cursor.mergeCharFormat(fontFormat(lineFont(look.face, fonts)));
-        if (look.colour != LineLook::Colour::base)
-            cursor.mergeCharFormat(foregroundFormat(lineColour(look.colour, palette)));
-    }
-
-    for (const InlineZoneRun &zone : InlineZoneRun::find(text)) {
-        if (zone.kind == InlineZoneRun::Kind::note) {
-            QTextCharFormat highlight;
-            highlight.setBackground(palette.noteHighlight);
-            mergeFormat(document, zone.runRange, highlight);
-            if (zone.contentRange.length > 0)
-                mergeFormat(document, zone.contentRange, fontFormat(fonts.italic));
-            continue;
-        }
-        QTextCharFormat boneyard = fontFormat(fonts.italic);
-        boneyard.setForeground(palette.boneyard);
-        boneyard.setFontStrikeOut(true);
-        mergeFormat(document, zone.runRange, boneyard);
-    }
-
-    applyInlineMarkup(document, InlineMarkupRun::find(text), isDark, selection, fontSize);
-    bracket.endEditBlock();
-}
-
-void applyInlineMarkup(QTextDocument &document, const std::vector<InlineMarkupRun> &runs, bool isDark,
-                       const TextRange &selection, double fontSize)
-{
-    if (runs.empty())
-        return;
-    const EditorPalette palette = EditorPalette::forAppearance(isDark);
-    const EditorFonts fonts = EditorFonts::forSize(fontSize);
-    const qsizetype length = characterCount(document);
-
-    QTextCursor bracket(&document);
-    bracket.beginEditBlock();
-    for (const InlineMarkupRun &run : runs) {
-        if (run.runRange.end() > length)
-            continue;
-        // The format of the content's first character is the one left of a cursor just after it.
-        QTextCursor probe(&document);
-        probe.setPosition(int(run.contentRange.location + 1));
-        const QTextCharFormat present = probe.charFormat();
-        const bool hasFont = present.hasProperty(QTextFormat::FontFamilies)
-                             || present.hasProperty(QTextFormat::FontWeight)
-                             || present.hasProperty(QTextFormat::FontItalic);
-        const bool presentItalic = hasFont ? present.fontItalic() : fonts.regular.italic();
-        const bool presentBold = hasFont ? isBoldFormat(present) : fonts.regular.bold();
-
-        QTextCharFormat emphasis;
-        switch (run.kind) {
-        case InlineMarkupRun::Kind::bold:
-            emphasis = fontFormat(presentItalic ? fonts.boldItalic : fonts.bold);
-            break;
-        case InlineMarkupRun::Kind::italic:
-            emphasis = fontFormat(presentBold ? fonts.boldItalic : fonts.italic);
-            break;
-        case InlineMarkupRun::Kind::underline:
-            emphasis.setFontUnderline(true);
-            break;
-        case InlineMarkupRun::Kind::highlight:
-            emphasis.setBackground(palette.emphasisHighlight);
-            break;
-        case InlineMarkupRun::Kind::strikethrough:
-            emphasis.setFontStrikeOut(true);
-            break;
-        }
-        mergeFormat(document, run.contentRange, emphasis);
-
-        if (InlineMarkup::touches(selection, run.runRange)) {
-            mergeFormat(document, run.runRange, foregroundFormat(palette.text));
-            continue;
-        }
-        const QTextCharFormat clear = foregroundFormat(Qt::transparent);
-        mergeFormat(document, run.openMarkerRange, clear);
-        mergeFormat(document, run.closeMarkerRange, clear);
-    }
-    bracket.endEditBlock();
-}
-
 } // namespace FountainHighlighter
 
-void MarkupGlyphHider::updateHiddenRanges(const std::vector<TextRange> &ranges, QTextDocument *document)
+namespace {
+
+/// The type the full restyle last gave a line.
+class LineData : public QTextBlockUserData
 {
-    const std::vector<TextRange> old = std::exchange(m_hiddenRanges, ranges);
-    if (!document)
-        return;
-    const qsizetype length = characterCount(*document);
-    QTextCursor bracket(document);
-    bracket.beginEditBlock();
-    // Every character is set on its own: the room a marker gives up is its own advance, which
-    // depends on the face it is drawn in.
-    const auto forEachCharacter = [&](const TextRange &range, auto &&change) {
-        if (range.location >= length)
-            return;
-        const TextRange inside = clamped(range, length);
-        for (qsizetype index = inside.location; index < inside.end(); ++index) {
-            QTextCursor cursor = selecting(*document, {index, 1});
-            QTextCharFormat format = cursor.charFormat();
-            change(format, document->characterAt(int(index)));
-            cursor.setCharFormat(format);
+public:
+    explicit LineData(LineType type)
+        : type(type)
+    {
+    }
+    LineType type;
+};
+
+// Block state: which zones are still open at the end of the line.
+constexpr int noteOpenBit = 1;
+constexpr int boneyardOpenBit = 2;
+
+/// The part of a note or boneyard that lies on one line, in line offsets.
+struct ZonePiece
+{
+    InlineZoneRun::Kind kind = InlineZoneRun::Kind::note;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool hasOpen = false;    ///< the opening marker is on this line, at `start`
+    bool hasClose = false;   ///< the closing marker is on this line, ending at `end`
+};
+
+using CloserSearch = std::function<bool(QStringView marker, qsizetype from)>;
+
+/// Follows one kind of zone through a line, as a lazy "open … close" match over the whole text
+/// would: a zone opens only where a closing marker follows somewhere after it, and closes at the
+/// first one. Returns whether the zone is still open at the end of the line.
+bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun::Kind kind, QStringView opener,
+              QStringView closer, const CloserSearch &closerFollows, std::vector<ZonePiece> *pieces)
+{
+    qsizetype index = 0;
+    qsizetype pieceStart = 0;
+    bool pieceHasOpen = false;
+    for (;;) {
+        if (open) {
+            const qsizetype close = line.indexOf(closer, index);
+            if (close < 0) {
+                if (pieces)
+                    pieces->push_back({kind, pieceStart, line.size(), pieceHasOpen, false});
+                return true;
+            }
+            if (pieces)
+                pieces->push_back({kind, pieceStart, close + 2, pieceHasOpen, true});
+            index = close + 2;
+            open = false;
+            continue;
         }
-    };
-    for (const TextRange &range : old) {
-        forEachCharacter(range, [](QTextCharFormat &format, QChar) {
-            format.clearProperty(QTextFormat::FontLetterSpacing);
-            format.clearProperty(QTextFormat::FontLetterSpacingType);
-        });
+        const qsizetype start = line.indexOf(opener, index);
+        if (start < 0)
+            return false;
+        // Without a closing marker after this opener there is none after any later one either.
+        const qsizetype contentStart = start + 2;
+        if (line.indexOf(closer, contentStart) < 0 && !closerFollows(closer, linePosition + contentStart))
+            return false;
+        open = true;
+        pieceStart = start;
+        pieceHasOpen = true;
+        index = contentStart;
     }
-    for (const TextRange &range : m_hiddenRanges) {
-        forEachCharacter(range, [&](QTextCharFormat &format, QChar character) {
-            const QFont font = format.font().resolve(document->defaultFont());
-            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            format.setFontLetterSpacing(-QFontMetricsF(font).horizontalAdvance(character));
-            format.setForeground(Qt::transparent);
-        });
-    }
-    bracket.endEditBlock();
 }
 
+int scanZones(QStringView line, qsizetype linePosition, int stateIn, const CloserSearch &closerFollows,
+              std::vector<ZonePiece> *pieces)
+{
+    int state = 0;
+    if (scanZone(line, linePosition, stateIn & noteOpenBit, InlineZoneRun::Kind::note, u"[[", u"]]", closerFollows,
+                 pieces))
+        state |= noteOpenBit;
+    if (scanZone(line, linePosition, stateIn & boneyardOpenBit, InlineZoneRun::Kind::boneyard, u"/*", u"*/",
+                 closerFollows, pieces))
+        state |= boneyardOpenBit;
+    return state;
+}
+
+std::vector<TextRange> zoneMarkers(const std::vector<ZonePiece> &pieces)
+{
+    std::vector<TextRange> markers;
+    for (const ZonePiece &piece : pieces) {
+        if (piece.hasOpen)
+            markers.push_back({piece.start, 2});
+        if (piece.hasClose)
+            markers.push_back({piece.end - 2, 2});
+    }
+    return markers;
+}
+
+TextRange shifted(const TextRange &range, qsizetype by)
+{
+    return {range.location + by, range.length};
+}
+
+QTextBlockFormat paragraphFormat(const LineLook &look, bool lineIsEmpty)
+{
+    QTextBlockFormat paragraph;
+    if (lineIsEmpty || !look.hasParagraphStyle)
+        return paragraph;
+    paragraph.setLeftMargin(look.leftIndent);
+    paragraph.setRightMargin(look.rightIndent);
+    paragraph.setAlignment(look.alignment);
+    return paragraph;
+}
+
+bool sameParagraphLook(const QTextBlockFormat &a, const QTextBlockFormat &b)
+{
+    return qFuzzyCompare(1.0 + a.leftMargin(), 1.0 + b.leftMargin())
+           && qFuzzyCompare(1.0 + a.rightMargin(), 1.0 + b.rightMargin())
+           && (a.alignment() & Qt::AlignHorizontal_Mask) == (b.alignment() & Qt::AlignHorizontal_Mask);
+}
+
+void setFace(QTextCharFormat &format, const QFont &font)
+{
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+}
+
+} // namespace
+
+FountainBlockHighlighter::FountainBlockHighlighter(QTextDocument *document, const QString *text, bool isDark,
+                                                   double fontSize)
+    : QSyntaxHighlighter(static_cast<QObject *>(nullptr))
+    , m_text(text)
+    , m_isDark(isDark)
+    , m_fontSize(fontSize)
+    , m_palette(EditorPalette::forAppearance(isDark))
+    , m_fonts(EditorFonts::forSize(fontSize))
+{
+    setParent(document);
+    setDocument(document);
+}
+
+void FountainBlockHighlighter::setAppearance(bool isDark, double fontSize)
+{
+    const bool sizeChanged = !qFuzzyCompare(fontSize, m_fontSize);
+    if (isDark == m_isDark && !sizeChanged)
+        return;
+    m_isDark = isDark;
+    m_fontSize = fontSize;
+    m_palette = EditorPalette::forAppearance(isDark);
+    if (sizeChanged)
+        m_fonts = EditorFonts::forSize(fontSize);
+    // Indents scale with the size: every paragraph is set again, detached so that the
+    // document's reports restyle nothing before the one full pass.
+    if (sizeChanged) {
+        QTextDocument *doc = document();
+        setDocument(nullptr);
+        QTextCursor bracket(doc);
+        bracket.beginEditBlock();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const auto *data = static_cast<const LineData *>(block.userData());
+            if (!data)
+                continue;
+            QTextCursor(block).setBlockFormat(
+                paragraphFormat(FountainHighlighter::lineLook(data->type, m_fontSize), block.length() <= 1));
+        }
+        bracket.endEditBlock();
+        setDocument(doc);
+    }
+    rehighlight();
+}
+
+void FountainBlockHighlighter::setSelection(const TextRange &selection)
+{
+    const TextRange old = std::exchange(m_selection, selection);
+    if (old == selection || !document())
+        return;
+    const CloserSearch closerFollows = [this](QStringView marker, qsizetype from) {
+        return m_text ? m_text->indexOf(marker, from) >= 0 : !document()->find(marker.toString(), int(from)).isNull();
+    };
+    const auto rehighlightWhereMarkersChange = [&](const TextRange &span) {
+        QTextBlock block = document()->findBlock(int(span.location));
+        const QTextBlock last = document()->findBlock(int(span.end()));
+        for (; block.isValid(); block = block.next()) {
+            const QString line = block.text();
+            if (line.contains(u'*') || line.contains(u'_') || line.contains(u'~') || line.contains(u'+')) {
+                std::vector<ZonePiece> pieces;
+                const QTextBlock previous = block.previous();
+                scanZones(line, block.position(), previous.isValid() ? std::max(0, previous.userState()) : 0,
+                          closerFollows, &pieces);
+                const auto runs = InlineMarkupRun::findInLine(line, block.position(), zoneMarkers(pieces));
+                const bool changes = std::any_of(runs.begin(), runs.end(), [&](const InlineMarkupRun &run) {
+                    return InlineMarkup::touches(old, run.runRange) != InlineMarkup::touches(selection, run.runRange);
+                });
+                if (changes)
+                    rehighlightBlock(block);
+            }
+            if (block == last)
+                break;
+        }
+    };
+    rehighlightWhereMarkersChange(old);
+    rehighlightWhereMarkersChange(selection);
+}
+
+void FountainBlockHighlighter::restyle()
+{
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    QString fallback;
+    if (!m_text) {
+        fallback = doc->toRawText();
+        fallback.replace(QChar::ParagraphSeparator, u'\n');
+    }
+    const QString &text = m_text ? *m_text : fallback;
+    const CloserSearch closerFollows = [&text](QStringView marker, qsizetype from) {
+        return text.indexOf(marker, from) >= 0;
+    };
+    const std::vector<LineType> types = FountainLineClassifier::classifyBody(text);
+
+    struct ParagraphChange
+    {
+        QTextBlock block;
+        QTextBlockFormat format;
+    };
+    std::vector<ParagraphChange> paragraphs;
+    std::vector<QTextBlock> stale;
+    int state = 0;
+    size_t line = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++line) {
+        const LineType type = line < types.size() ? types[line] : LineType::blank;
+        auto *data = static_cast<LineData *>(block.userData());
+        bool restyleLine = false;
+        if (!data) {
+            block.setUserData(new LineData(type));
+            restyleLine = true;
+        } else if (data->type != type) {
+            data->type = type;
+            restyleLine = true;
+        }
+        const QTextBlockFormat paragraph =
+            paragraphFormat(FountainHighlighter::lineLook(type, m_fontSize), block.length() <= 1);
+        if (!sameParagraphLook(block.blockFormat(), paragraph))
+            paragraphs.push_back({block, paragraph});
+        const qsizetype start = block.position();
+        const qsizetype length = std::clamp<qsizetype>(block.length() - 1, 0, std::max<qsizetype>(0, text.size() - start));
+        state = scanZones(QStringView(text).mid(std::min(start, text.size()), length), start, state, closerFollows,
+                          nullptr);
+        if (block.userState() != state)
+            restyleLine = true;
+        if (restyleLine)
+            stale.push_back(block);
+    }
+
+    // A paragraph change restyles its line through the document's change report, one report
+    // each, so that the lines between two distant changes are not restyled for nothing. The
+    // first styling, or a great many changes, restyle every line once instead.
+    constexpr size_t manyChanges = 64;
+    if (!m_styledOnce || paragraphs.size() > manyChanges || stale.size() > manyChanges) {
+        m_styledOnce = true;
+        // Detached while the paragraphs change, so the document's reports restyle nothing yet.
+        setDocument(nullptr);
+        QTextCursor bracket(doc);
+        bracket.beginEditBlock();
+        for (const ParagraphChange &change : paragraphs)
+            QTextCursor(change.block).setBlockFormat(change.format);
+        bracket.endEditBlock();
+        setDocument(doc);
+        rehighlight();
+        return;
+    }
+    for (const ParagraphChange &change : paragraphs)
+        QTextCursor(change.block).setBlockFormat(change.format);
+    for (const QTextBlock &block : stale)
+        rehighlightBlock(block);
+}
+
+void FountainBlockHighlighter::highlightBlock(const QString &text)
+{
+    const QTextBlock block = currentBlock();
+    const qsizetype position = block.position();
+    const CloserSearch closerFollows = [this](QStringView marker, qsizetype from) {
+        return m_text ? m_text->indexOf(marker, from) >= 0 : !document()->find(marker.toString(), int(from)).isNull();
+    };
+    std::vector<ZonePiece> pieces;
+    setCurrentBlockState(scanZones(text, position, std::max(0, previousBlockState()), closerFollows, &pieces));
+    if (text.isEmpty())
+        return;
+
+    const auto *data = static_cast<const LineData *>(currentBlockUserData());
+    const LineLook look = FountainHighlighter::lineLook(data ? data->type : LineType::action, m_fontSize);
+    QTextCharFormat lineFormat;
+    setFace(lineFormat, lineFont(look.face, m_fonts));
+    lineFormat.setForeground(lineColour(look.colour, m_palette));
+    std::vector<QTextCharFormat> formats(size_t(text.size()), lineFormat);
+    const auto over = [&](qsizetype from, qsizetype to, auto &&change) {
+        for (qsizetype i = std::max<qsizetype>(0, from); i < std::min<qsizetype>(to, text.size()); ++i)
+            change(formats[size_t(i)]);
+    };
+
+    for (const ZonePiece &piece : pieces) {
+        if (piece.kind != InlineZoneRun::Kind::note)
+            continue;
+        over(piece.start, piece.end, [&](QTextCharFormat &f) { f.setBackground(m_palette.noteHighlight); });
+        over(piece.start + (piece.hasOpen ? 2 : 0), piece.end - (piece.hasClose ? 2 : 0),
+             [&](QTextCharFormat &f) { setFace(f, m_fonts.italic); });
+    }
+    for (const ZonePiece &piece : pieces) {
+        if (piece.kind != InlineZoneRun::Kind::boneyard)
+            continue;
+        over(piece.start, piece.end, [&](QTextCharFormat &f) {
+            setFace(f, m_fonts.italic);
+            f.setForeground(m_palette.boneyard);
+            f.setFontStrikeOut(true);
+        });
+    }
+
+    for (const InlineMarkupRun &run : InlineMarkupRun::findInLine(text, 0, zoneMarkers(pieces))) {
+        const QFont present = formats[size_t(run.contentRange.location)].font();
+        const bool presentItalic = present.italic();
+        const bool presentBold = present.weight() >= QFont::DemiBold;
+        const qsizetype from = run.contentRange.location;
+        const qsizetype to = run.contentRange.end();
+        switch (run.kind) {
+        case InlineMarkupRun::Kind::bold:
+            over(from, to, [&](QTextCharFormat &f) { setFace(f, presentItalic ? m_fonts.boldItalic : m_fonts.bold); });
+            break;
+        case InlineMarkupRun::Kind::italic:
+            over(from, to, [&](QTextCharFormat &f) { setFace(f, presentBold ? m_fonts.boldItalic : m_fonts.italic); });
+            break;
+        case InlineMarkupRun::Kind::boldItalic:
+            over(from, to, [&](QTextCharFormat &f) { setFace(f, m_fonts.boldItalic); });
+            break;
+        case InlineMarkupRun::Kind::underline:
+            over(from, to, [](QTextCharFormat &f) { f.setFontUnderline(true); });
+            break;
+        case InlineMarkupRun::Kind::highlight:
+            over(from, to, [&](QTextCharFormat &f) { f.setBackground(m_palette.emphasisHighlight); });
+            break;
+        case InlineMarkupRun::Kind::strikethrough:
+            over(from, to, [](QTextCharFormat &f) { f.setFontStrikeOut(true); });
+            break;
+        }
+        if (InlineMarkup::touches(m_selection, shifted(run.runRange, position))) {
+            over(run.runRange.location, run.runRange.end(),
+                 [&](QTextCharFormat &f) { f.setForeground(m_palette.text); });
+            continue;
+        }
+        // A hidden marker is drawn clear and gives back its own advance, which depends on the
+        // face it is set in.
+        for (const TextRange &marker : {run.openMarkerRange, run.closeMarkerRange}) {
+            for (qsizetype i = marker.location; i < marker.end(); ++i) {
+                QTextCharFormat &f = formats[size_t(i)];
+                f.setForeground(Qt::transparent);
+                f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                f.setFontLetterSpacing(-QFontMetricsF(f.font()).horizontalAdvance(text.at(i)));
+            }
+        }
+    }
+
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        if (i < text.size() && formats[size_t(i)] == formats[size_t(start)])
+            continue;
+        setFormat(int(start), int(i - start), formats[size_t(start)]);
+        start = i;
+    }
+}
+
+QTextCharFormat FountainBlockHighlighter::formatAt(const QTextDocument &document, qsizetype index)
+{
+    const QTextBlock block = document.findBlock(int(index));
+    if (!block.isValid())
+        return {};
+    QTextCursor cursor(block);
+    cursor.setPosition(int(index) + 1 <= block.position() + block.length() - 1 ? int(index) + 1 : int(index));
+    QTextCharFormat format = cursor.charFormat();
+    const qsizetype offset = index - block.position();
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length)
+            format.merge(range.format);
+    }
+    return format;
+}
+
+bool FountainBlockHighlighter::isHidden(const QTextCharFormat &format)
+{
+    return format.hasProperty(QTextFormat::FontLetterSpacing) && format.fontLetterSpacing() < 0
+           && format.foreground().color().alpha() == 0;
+}
 } // namespace tolvex

@@ -1,7 +1,7 @@
-// The editor's look of a screenplay: its palette and fonts, the full restyle of every line, the
-// quick inline emphasis pass and the hiding of emphasis markers away from the caret. Styling is
-// written as document formats; the editor keeps no undo history of its own, so none of it can
-// be undone as if it were an edit.
+// The editor's look of a screenplay: its palette and fonts, and the highlighter that styles the
+// text block by block (line look, notes and boneyard, inline emphasis, emphasis markers hidden
+// away from the caret). Styling lives in each block's layout, never in the document's own
+// formats, so it costs no relayout of untouched lines and never enters an undo history.
 #pragma once
 
 #include "app/write/inline_markup.h"
@@ -9,6 +9,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 
 #include <vector>
 
@@ -42,7 +44,7 @@ struct EditorFonts
     [[nodiscard]] static EditorFonts forSize(double fontSize);
 };
 
-/// How the full restyle draws a line of one type.
+/// How a line of one type is drawn.
 struct LineLook
 {
     enum class Face { base, bold, italic };
@@ -63,31 +65,58 @@ namespace FountainHighlighter {
 /// The look of a non-empty line of `type` at `fontSize` (indents scale with fontSize / 12).
 [[nodiscard]] LineLook lineLook(LineType type, double fontSize);
 
-/// Restyles the whole document: resets every format, then styles each line by its type, the
-/// notes and boneyard, and the inline emphasis. Changes formats only, never characters.
-void applyFullStyle(QTextDocument &document, bool isDark, const TextRange &selection, double fontSize);
-
-/// The quick pass run after each keystroke and selection move: adds the emphasis of `runs` and
-/// colours their markers (visible when the selection touches the run, clear otherwise). It only
-/// adds formats; what no longer applies stays until the next full restyle.
-void applyInlineMarkup(QTextDocument &document, const std::vector<InlineMarkupRun> &runs, bool isDark,
-                       const TextRange &selection, double fontSize);
-
 } // namespace FountainHighlighter
 
-/// Takes emphasis markers out of the line: a hidden character keeps its place in the text but
-/// draws nothing and takes no room.
-class MarkupGlyphHider
+/// Styles the editor's document one block (line) at a time. A keystroke restyles only its own
+/// line, and following lines only while a note or boneyard opened or closed above them changes
+/// their state; a caret move restyles only the lines whose markers appear or hide. Line types
+/// depend on their neighbours, so they are brought up to date by `restyle`, which the editor
+/// runs after a pause in typing; it restyles only the lines whose type or zone changed.
+class FountainBlockHighlighter : public QSyntaxHighlighter
 {
-public:
-    [[nodiscard]] const std::vector<TextRange> &hiddenRanges() const { return m_hiddenRanges; }
+    Q_OBJECT
 
-    /// Shows again what was hidden and hides the new ranges. Without a document the ranges are
-    /// only stored. Ranges past the end of a shortened text are skipped or cut at its end.
-    void updateHiddenRanges(const std::vector<TextRange> &ranges, QTextDocument *document);
+public:
+    /// Styles `document`, whose characters are those of `text` offset for offset (the editor keeps
+    /// `text` current before the document reports a change). Call `restyle` to style it first.
+    FountainBlockHighlighter(QTextDocument *document, const QString *text, bool isDark, double fontSize);
+
+    [[nodiscard]] bool isDark() const { return m_isDark; }
+    [[nodiscard]] double fontSize() const { return m_fontSize; }
+    [[nodiscard]] const TextRange &selection() const { return m_selection; }
+    [[nodiscard]] const EditorFonts &fonts() const { return m_fonts; }
+    [[nodiscard]] const EditorPalette &palette() const { return m_palette; }
+
+    /// A new appearance or size restyles every line.
+    void setAppearance(bool isDark, double fontSize);
+    /// Restyles the lines whose markers the move shows or hides.
+    void setSelection(const TextRange &selection);
+    /// The selection as an edit in progress leaves it; no line is restyled here, the edit's own
+    /// line is restyled by the document change that follows.
+    void setSelectionQuietly(const TextRange &selection) { m_selection = selection; }
+    /// The full restyle: classifies every line again and restyles those whose type, paragraph
+    /// look or note/boneyard state differs from what they show. Everything styled is current
+    /// afterwards, also formats left from an earlier state of a line.
+    void restyle();
+
+    /// The format a character is drawn with: the block's own format under the highlighter's.
+    [[nodiscard]] static QTextCharFormat formatAt(const QTextDocument &document, qsizetype index);
+    /// Whether a character is hidden (drawn clear and taking no room).
+    [[nodiscard]] static bool isHidden(const QTextCharFormat &format);
+
+protected:
+    void highlightBlock(const QString &text) override;
 
 private:
-    std::vector<TextRange> m_hiddenRanges;
+    void applyParagraphLooks(const std::vector<LineType> &types);
+
+    const QString *m_text = nullptr;
+    bool m_isDark = false;
+    double m_fontSize = 14;
+    EditorPalette m_palette;
+    EditorFonts m_fonts;
+    TextRange m_selection;
+    bool m_styledOnce = false;
 };
 
 } // namespace tolvex

@@ -2,6 +2,7 @@
 // the writer's keys and the document.
 #include "app/write/fountain_text_editor.h"
 
+#include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
 #include "app/write/page_container_view.h"
 #include "core/fountain_parser.h"
@@ -9,8 +10,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QVBoxLayout>
@@ -49,6 +52,33 @@ bool containsLatinCapital(const QString &text)
 {
     static const Regex capital(u"[A-Z]");
     return capital.contains(text);
+}
+
+/// The view splits blocks at these besides "\n"; each is shown as one character that does not,
+/// so that every offset of the script is the same offset in the view.
+QChar shownAs(QChar character)
+{
+    switch (character.unicode()) {
+    case u'\r':
+        return QChar(0x200B);   // zero width: a Windows line end keeps its place unseen
+    case 0x2029:
+        return QChar::LineSeparator;
+    case 0xFDD0:
+    case 0xFDD1:
+        return QChar::ReplacementCharacter;
+    default:
+        return character;
+    }
+}
+
+QString shownText(QStringView text)
+{
+    QString shown = text.toString();
+    for (QChar &character : shown) {
+        if (character != u'\n')
+            character = shownAs(character);
+    }
+    return shown;
 }
 
 class UserEventScope
@@ -198,24 +228,46 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     m_scrollArea->setWidget(m_container);
     m_scrollArea->viewport()->installEventFilter(this);
     m_textView->installEventFilter(this);
+    m_findBar = new FindBar(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scrollArea);
+    layout->setSpacing(0);
+    layout->addWidget(m_scrollArea, 1);
+    layout->addWidget(m_findBar);
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &FountainTextEditor::openFindBar);
+    auto *again = new QShortcut(QKeySequence::FindNext, this);
+    again->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(again, &QShortcut::activated, this, &FountainTextEditor::findNext);
+    auto *back = new QShortcut(QKeySequence::FindPrevious, this);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, &FountainTextEditor::findPrevious);
+    connect(m_findBar, &FindBar::nextRequested, this, &FountainTextEditor::findNext);
+    connect(m_findBar, &FindBar::previousRequested, this, &FountainTextEditor::findPrevious);
+    connect(m_findBar, &FindBar::queryEdited, this, [this] {
+        // Typing more of the word keeps the match where it is when it still fits.
+        showMatch(FindBar::nextMatch(m_text, m_findBar->query(), m_textView->textCursor().selectionStart()));
+    });
+    connect(m_findBar, &FindBar::closed, this, [this] { m_textView->setFocus(Qt::OtherFocusReason); });
 
     m_textView->setFont(EditorFonts::forSize(m_fontSize).regular);
     applyPageGeometry();
     applyColours();
+    m_textView->setScriptText(&m_text);
+    // Before the highlighter's own connection: the highlighter reads the script as already changed.
+    connect(m_textView->document(), &QTextDocument::contentsChange, this, &FountainTextEditor::contentsChanged);
     {
         const UpdatingScope updating(m_isUpdating);
-        m_textView->setPlainText(text);
+        loadText(text);
         applyPageGeometry();
-        restyleAll(currentSelection());
+        m_highlighter = new FountainBlockHighlighter(m_textView->document(), &m_text, m_isDarkMode, m_fontSize);
+        restyleAll();
     }
 
     m_restyleTimer.setSingleShot(true);
     m_restyleTimer.setInterval(restyleDelayMs);
     connect(&m_restyleTimer, &QTimer::timeout, this, &FountainTextEditor::performDeferredRestyle);
-    connect(m_textView, &QTextEdit::textChanged, this, &FountainTextEditor::textChanged);
     connect(m_textView, &QTextEdit::cursorPositionChanged, this, &FountainTextEditor::selectionChanged);
     // Select All with the caret already at the end moves no caret but still reveals markers.
     connect(m_textView, &QTextEdit::selectionChanged, this, &FountainTextEditor::selectionChanged);
@@ -228,9 +280,17 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
 
 FountainTextEditor::~FountainTextEditor() = default;
 
-QString FountainTextEditor::text() const
+std::vector<TextRange> FountainTextEditor::hiddenMarkerRanges() const
 {
-    return m_textView->toPlainText();
+    return InlineMarkup::hiddenMarkerRanges(InlineMarkupRun::find(m_text), m_highlighter->selection());
+}
+
+void FountainTextEditor::loadText(const QString &text)
+{
+    m_text = text;
+    m_ignoreContentChanges = true;
+    m_textView->setPlainText(shownText(text));
+    m_ignoreContentChanges = false;
 }
 
 TextRange FountainTextEditor::currentSelection() const
@@ -241,17 +301,32 @@ TextRange FountainTextEditor::currentSelection() const
 
 void FountainTextEditor::setText(const QString &text)
 {
-    if (m_textView->toPlainText() == text)
+    if (m_text == text)
         return;
     const UpdatingScope updating(m_isUpdating);
     const qsizetype start = m_textView->textCursor().selectionStart();
-    m_textView->setPlainText(text);
-    applyPageGeometry();
+    // Only the part that differs is replaced, so the lines around it keep their layout and style.
+    const qsizetype shorter = std::min(m_text.size(), text.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && m_text.at(prefix) == text.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && m_text.at(m_text.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
+        ++suffix;
+    const qsizetype oldEnd = m_text.size() - suffix;
+    m_text = text;
+    m_ignoreContentChanges = true;
+    QTextCursor change(m_textView->document());
+    change.setPosition(int(prefix));
+    change.setPosition(int(oldEnd), QTextCursor::KeepAnchor);
+    change.insertText(shownText(QStringView(text).mid(prefix, text.size() - suffix - prefix)));
+    m_ignoreContentChanges = false;
     const qsizetype caret = std::min<qsizetype>(start, text.size());
-    restyleAll({caret, 0});
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(int(caret));
     m_textView->setTextCursor(cursor);
+    m_highlighter->setSelection({caret, 0});
+    restyleAll();
 }
 
 void FountainTextEditor::setFontSize(double fontSize)
@@ -263,7 +338,9 @@ void FountainTextEditor::setFontSize(double fontSize)
     m_textView->setFont(font);
     applyPageGeometry();
     const UpdatingScope updating(m_isUpdating);
-    restyleAll(currentSelection());
+    m_ignoreContentChanges = true;
+    m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
+    m_ignoreContentChanges = false;
 }
 
 void FountainTextEditor::setDarkMode(bool isDarkMode)
@@ -273,7 +350,9 @@ void FountainTextEditor::setDarkMode(bool isDarkMode)
     m_isDarkMode = isDarkMode;
     applyColours();
     const UpdatingScope updating(m_isUpdating);
-    restyleAll(currentSelection());
+    m_ignoreContentChanges = true;
+    m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
+    m_ignoreContentChanges = false;
 }
 
 void FountainTextEditor::setEditable(bool editable)
@@ -337,40 +416,66 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FountainTextEditor::restyleAll(const TextRange &selection)
+void FountainTextEditor::restyleAll()
 {
-    QTextDocument *document = m_textView->document();
-    FountainHighlighter::applyFullStyle(*document, m_isDarkMode, selection, m_fontSize);
-    const QString current = document->toPlainText();
-    m_glyphHider.updateHiddenRanges(InlineMarkup::hiddenMarkerRanges(InlineMarkupRun::find(current), selection),
-                                    document);
+    m_restyleTimer.stop();
+    m_ignoreContentChanges = true;
+    m_highlighter->restyle();
+    m_ignoreContentChanges = false;
 }
 
-void FountainTextEditor::runInlinePass()
+void FountainTextEditor::contentsChanged(int position, int removed, int added)
 {
+    if (m_ignoreContentChanges)
+        return;
     QTextDocument *document = m_textView->document();
-    const TextRange selection = currentSelection();
-    const std::vector<InlineMarkupRun> runs = InlineMarkupRun::find(document->toPlainText());
-    FountainHighlighter::applyInlineMarkup(*document, runs, m_isDarkMode, selection, m_fontSize);
-    m_glyphHider.updateHiddenRanges(InlineMarkup::hiddenMarkerRanges(runs, selection), document);
-}
-
-void FountainTextEditor::textChanged()
-{
+    const qsizetype shownLength = std::max(0, document->characterCount() - 1);
+    // The view counts its closing paragraph separator in some reports; the script has none.
+    const qsizetype from = std::clamp<qsizetype>(position, 0, m_text.size());
+    const qsizetype gone = std::clamp<qsizetype>(removed, 0, m_text.size() - from);
+    const qsizetype come = std::clamp<qsizetype>(added, 0, shownLength - from);
+    QTextCursor span(document);
+    span.setPosition(int(from));
+    span.setPosition(int(from + come), QTextCursor::KeepAnchor);
+    QString inserted = span.selectedText();
+    inserted.replace(QChar::ParagraphSeparator, u'\n');
+    if (gone == come && shownText(QStringView(m_text).mid(from, gone)) == inserted)
+        return;   // formats only
+    if (m_text.size() - gone + come == shownLength) {
+        m_text.replace(from, gone, inserted);
+    } else {
+        // A report that does not add up: take the view's text, keeping the script's own
+        // characters where the view shows them unchanged.
+        QString shown = document->toRawText();
+        shown.replace(QChar::ParagraphSeparator, u'\n');
+        const qsizetype shorter = std::min(m_text.size(), shown.size());
+        qsizetype prefix = 0;
+        while (prefix < shorter && shownAs(m_text.at(prefix)) == shown.at(prefix))
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix
+               && shownAs(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
+            ++suffix;
+        m_text.replace(prefix, m_text.size() - suffix - prefix, shown.mid(prefix, shown.size() - suffix - prefix));
+    }
+    // The line being edited is styled with the caret where the edit leaves it.
+    m_highlighter->setSelectionQuietly({from + come, 0});
     if (m_isUpdating)
         return;
-    emit textEdited(m_textView->toPlainText());
-    {
-        const UpdatingScope updating(m_isUpdating);
-        runInlinePass();
-    }
+    emit textEdited(m_text);
     m_restyleTimer.start();
+}
+
+void FountainTextEditor::flushPendingRestyle()
+{
+    if (m_restyleTimer.isActive())
+        performDeferredRestyle();
 }
 
 void FountainTextEditor::performDeferredRestyle()
 {
     const UpdatingScope updating(m_isUpdating);
-    restyleAll(currentSelection());
+    restyleAll();
 }
 
 void FountainTextEditor::selectionChanged()
@@ -379,12 +484,53 @@ void FountainTextEditor::selectionChanged()
         return;
     {
         const UpdatingScope updating(m_isUpdating);
-        runInlinePass();
+        m_ignoreContentChanges = true;
+        m_highlighter->setSelection(currentSelection());
+        m_ignoreContentChanges = false;
     }
     if (!m_textView->isHandlingUserEvent())
         return;
     keepCaretInView();
     emit cursorChanged(m_textView->textCursor().selectionStart());
+}
+
+void FountainTextEditor::openFindBar()
+{
+    const QTextCursor cursor = m_textView->textCursor();
+    const QString selected = m_text.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    if (!selected.isEmpty() && !selected.contains(u'\n'))
+        m_findBar->field()->setText(selected);
+    m_findBar->open();
+    const auto [count, current] = FindBar::matchPosition(m_text, m_findBar->query(), cursor.selectionStart());
+    m_findBar->showPosition(count, current);
+}
+
+void FountainTextEditor::findNext()
+{
+    if (m_findBar->isHidden())
+        m_findBar->open();
+    showMatch(FindBar::nextMatch(m_text, m_findBar->query(), m_textView->textCursor().selectionEnd()));
+}
+
+void FountainTextEditor::findPrevious()
+{
+    if (m_findBar->isHidden())
+        m_findBar->open();
+    showMatch(FindBar::previousMatch(m_text, m_findBar->query(), m_textView->textCursor().selectionStart()));
+}
+
+void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
+{
+    if (match) {
+        QTextCursor cursor = m_textView->textCursor();
+        cursor.setPosition(int(match->location));
+        cursor.setPosition(int(match->end()), QTextCursor::KeepAnchor);
+        m_textView->setTextCursor(cursor);
+        keepCaretInView();
+    }
+    const auto [count, current] =
+        FindBar::matchPosition(m_text, m_findBar->query(), match ? match->location : qsizetype(-1));
+    m_findBar->showPosition(count, current);
 }
 
 void FountainTextEditor::keepCaretInView()
@@ -398,19 +544,26 @@ bool FountainTextEditor::insertTab()
 {
     QTextCursor cursor = m_textView->textCursor();
     const QTextBlock block = m_textView->document()->findBlock(cursor.selectionStart());
-    const std::optional<QString> rewritten = tabRewrite(block.text());
+    const qsizetype lineStart = block.position();
+    const qsizetype lineLength = std::clamp<qsizetype>(block.length() - 1, 0, m_text.size() - lineStart);
+    const std::optional<QString> rewritten = tabRewrite(m_text.mid(lineStart, lineLength));
     if (!rewritten || m_textView->isReadOnly())
         return true;
     {
         const UpdatingScope updating(m_isUpdating);
+        // The script takes the rewritten line exactly; the view shows it.
+        m_text.replace(lineStart, lineLength, *rewritten);
+        m_ignoreContentChanges = true;
         QTextCursor line(block);
         line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        line.insertText(*rewritten);
+        line.insertText(shownText(*rewritten));
+        m_ignoreContentChanges = false;
         m_textView->setTextCursor(line);
+        m_highlighter->setSelection(currentSelection());
     }
-    emit textEdited(m_textView->toPlainText());
+    emit textEdited(m_text);
     const UpdatingScope updating(m_isUpdating);
-    restyleAll(currentSelection());
+    restyleAll();
     return true;
 }
 
@@ -418,7 +571,7 @@ bool FountainTextEditor::handleReturn()
 {
     if (m_textView->isReadOnly())
         return false;
-    if (!returnAddsBlankLine(m_textView->toPlainText(), currentSelection()))
+    if (!returnAddsBlankLine(m_text, currentSelection()))
         return false;
     m_textView->textCursor().insertText(u"\n\n"_qs);
     return true;
@@ -427,7 +580,7 @@ bool FountainTextEditor::handleReturn()
 void FountainTextEditor::scrollToRange(const TextRange &range)
 {
     QTextDocument *document = m_textView->document();
-    const qsizetype length = document->toPlainText().size();
+    const qsizetype length = m_text.size();
     const qsizetype location = std::clamp<qsizetype>(range.location, 0, length);
 
     followTextHeight();

@@ -16,6 +16,7 @@ class QScrollArea;
 
 namespace tolvex {
 
+class FindBar;
 class FormatRouter;
 class PageContainerView;
 
@@ -30,6 +31,10 @@ public:
 
     /// True while a mouse button or key event is being handled.
     [[nodiscard]] bool isHandlingUserEvent() const { return m_userEventDepth > 0; }
+    /// The script exactly as the editor holds it. The view's own plain text is not: it turns
+    /// no-break spaces into spaces and line and paragraph separators into line feeds.
+    [[nodiscard]] QString scriptText() const { return m_scriptText ? *m_scriptText : toPlainText(); }
+    void setScriptText(const QString *text) { m_scriptText = text; }
 
 signals:
     /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
@@ -45,6 +50,7 @@ protected:
 
 private:
     int m_userEventDepth = 0;
+    const QString *m_scriptText = nullptr;
 };
 
 class FountainTextEditor : public QWidget
@@ -66,13 +72,25 @@ public:
     [[nodiscard]] FountainTextView *textView() const { return m_textView; }
     [[nodiscard]] PageContainerView *pageContainer() const { return m_container; }
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scrollArea; }
-    [[nodiscard]] const MarkupGlyphHider &glyphHider() const { return m_glyphHider; }
-    [[nodiscard]] QString text() const;
+    [[nodiscard]] FindBar *findBar() const { return m_findBar; }
+    /// Ctrl+F: shows the find bar, seeded with a selection that lies on one line.
+    void openFindBar();
+    /// Selects the next (previous) match of the find bar's text after (before) the selection,
+    /// wrapping around, and scrolls it into view.
+    void findNext();
+    void findPrevious();
+    [[nodiscard]] FountainBlockHighlighter *highlighter() const { return m_highlighter; }
+    /// The emphasis markers hidden at the current selection.
+    [[nodiscard]] std::vector<TextRange> hiddenMarkerRanges() const;
+    /// The script exactly as typed or opened, character for character.
+    [[nodiscard]] const QString &text() const { return m_text; }
     [[nodiscard]] double fontSize() const { return m_fontSize; }
     [[nodiscard]] bool isDarkMode() const { return m_isDarkMode; }
     [[nodiscard]] int containerWidth() const { return m_containerWidth; }
     /// Whether a full restyle is waiting for the pause in typing.
     [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive(); }
+    /// Runs a restyle that waits for the pause in typing now, if one does.
+    void flushPendingRestyle();
 
     /// Text from outside (undo, another window): shown with only the caret kept, clamped to the
     /// new end. Nothing happens when the view holds this text already.
@@ -96,28 +114,34 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void textChanged();
+    void contentsChanged(int position, int removed, int added);
     void selectionChanged();
+    void loadText(const QString &text);
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
-    void restyleAll(const TextRange &selection);
-    void runInlinePass();
+    void restyleAll();
     void applyColours();
     void applyPageGeometry();
     void followTextHeight();
     void keepCaretInView();
+    void showMatch(const std::optional<TextRange> &match);
     [[nodiscard]] TextRange currentSelection() const;
 
     FountainTextView *m_textView = nullptr;
     PageContainerView *m_container = nullptr;
     QScrollArea *m_scrollArea = nullptr;
+    FindBar *m_findBar = nullptr;
     QPointer<FormatRouter> m_formatRouter;
-    MarkupGlyphHider m_glyphHider;
+    FountainBlockHighlighter *m_highlighter = nullptr;
+    /// What the document holds, exactly; the view shows it offset for offset.
+    QString m_text;
     QTimer m_restyleTimer;
     double m_fontSize = 14;
     bool m_isDarkMode = false;
     bool m_isUpdating = false;
+    /// Set while the editor changes only formats or puts in text it already holds.
+    bool m_ignoreContentChanges = false;
     int m_containerWidth = 432;
 };
 

@@ -24,17 +24,18 @@ struct MarkedSpan
 
 // The content is cut by the marker lengths, not taken from a capture group, so a run and its
 // markers always tile the match exactly.
-std::vector<MarkedSpan> markedSpans(const Regex &pattern, const QString &text, qsizetype marker)
+std::vector<MarkedSpan> markedSpans(const Regex &pattern, QStringView text, qsizetype marker, qsizetype offset = 0)
 {
     std::vector<MarkedSpan> spans;
     for (const Regex::Match &match : pattern.allMatches(text)) {
         const qsizetype length = match.length();
         if (length < 2 * marker)
             continue;
-        spans.push_back({{match.start, length},
-                         {match.start, marker},
-                         {match.start + marker, length - 2 * marker},
-                         {match.end - marker, marker}});
+        const qsizetype start = match.start + offset;
+        spans.push_back({{start, length},
+                         {start, marker},
+                         {start + marker, length - 2 * marker},
+                         {start + length - marker, marker}});
     }
     return spans;
 }
@@ -55,21 +56,25 @@ struct EmphasisPattern
 {
     InlineMarkupRun::Kind kind;
     const Regex &pattern;
+    QChar markerCharacter;   ///< a line without it cannot match
 };
 
+// Bold italic first, so that its three asterisks are never read as bold with one left over.
 const std::vector<EmphasisPattern> &emphasisPatterns()
 {
+    static const Regex boldItalic(u"\\*\\*\\*([^*\\n]+?)\\*\\*\\*");
     static const Regex bold(u"\\*\\*([^*\\n]+?)\\*\\*");
     static const Regex italic(u"(?<!\\*)\\*([^*\\n]+?)\\*(?!\\*)");
     static const Regex underline(u"_([^_\\n]+?)_");
     static const Regex strikethrough(u"~~([^~\\n]+?)~~");
     static const Regex highlight(u"\\+([^+\\n]+?)\\+");
     using Kind = InlineMarkupRun::Kind;
-    static const std::vector<EmphasisPattern> patterns{{Kind::bold, bold},
-                                                       {Kind::italic, italic},
-                                                       {Kind::underline, underline},
-                                                       {Kind::strikethrough, strikethrough},
-                                                       {Kind::highlight, highlight}};
+    static const std::vector<EmphasisPattern> patterns{{Kind::boldItalic, boldItalic, u'*'},
+                                                       {Kind::bold, bold, u'*'},
+                                                       {Kind::italic, italic, u'*'},
+                                                       {Kind::underline, underline, u'_'},
+                                                       {Kind::strikethrough, strikethrough, u'~'},
+                                                       {Kind::highlight, highlight, u'+'}};
     return patterns;
 }
 
@@ -78,6 +83,8 @@ const std::vector<EmphasisPattern> &emphasisPatterns()
 qsizetype markerLength(InlineMarkupRun::Kind kind)
 {
     switch (kind) {
+    case InlineMarkupRun::Kind::boldItalic:
+        return 3;
     case InlineMarkupRun::Kind::bold:
     case InlineMarkupRun::Kind::strikethrough:
         return 2;
@@ -101,13 +108,9 @@ std::vector<InlineZoneRun> InlineZoneRun::find(const QString &text)
     return runs;
 }
 
-std::vector<InlineMarkupRun> InlineMarkupRun::find(const QString &text)
+std::vector<InlineMarkupRun> InlineMarkupRun::findInLine(QStringView line, qsizetype offset,
+                                                         const std::vector<TextRange> &excluded)
 {
-    std::vector<TextRange> excluded;
-    for (const InlineZoneRun &zone : InlineZoneRun::find(text)) {
-        excluded.push_back(zone.openMarkerRange);
-        excluded.push_back(zone.closeMarkerRange);
-    }
     std::vector<InlineMarkupRun> runs;
     const auto isFree = [&](const TextRange &range) {
         const auto clashes = [&](const TextRange &other) { return range.sharesCharacterWith(other); };
@@ -117,11 +120,65 @@ std::vector<InlineMarkupRun> InlineMarkupRun::find(const QString &text)
                             [&](const InlineMarkupRun &run) { return clashes(run.runRange); });
     };
     for (const EmphasisPattern &emphasis : emphasisPatterns()) {
-        for (const MarkedSpan &span : markedSpans(emphasis.pattern, text, markerLength(emphasis.kind))) {
+        if (!line.contains(emphasis.markerCharacter))
+            continue;
+        for (const MarkedSpan &span : markedSpans(emphasis.pattern, line, markerLength(emphasis.kind), offset)) {
             if (isFree(span.run))
                 runs.push_back({emphasis.kind, span.run, span.open, span.content, span.close});
         }
     }
+    return runs;
+}
+
+std::vector<InlineMarkupRun> InlineMarkupRun::find(const QString &text)
+{
+    std::vector<TextRange> excluded;
+    for (const InlineZoneRun &zone : InlineZoneRun::find(text)) {
+        excluded.push_back(zone.openMarkerRange);
+        excluded.push_back(zone.closeMarkerRange);
+    }
+    std::sort(excluded.begin(), excluded.end(),
+              [](const TextRange &a, const TextRange &b) { return a.location < b.location; });
+    // Emphasis never crosses a line break, so each line is matched on its own; only the zone
+    // markers of that line can stand in a run's way.
+    std::vector<InlineMarkupRun> runs;
+    std::vector<TextRange> lineExcluded;
+    qsizetype start = 0;
+    auto nextExcluded = excluded.cbegin();
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        lineExcluded.clear();
+        while (nextExcluded != excluded.cend() && nextExcluded->end() <= start)
+            ++nextExcluded;
+        for (auto it = nextExcluded; it != excluded.cend() && it->location < end; ++it)
+            lineExcluded.push_back(*it);
+        const std::vector<InlineMarkupRun> line = findInLine(QStringView(text).mid(start, end - start), start,
+                                                             lineExcluded);
+        runs.insert(runs.end(), line.begin(), line.end());
+        start = end + 1;
+    }
+    // Each line lists its runs pattern by pattern; across lines they go pattern by pattern too.
+    const auto rank = [](Kind kind) {
+        switch (kind) {
+        case Kind::boldItalic:
+            return 0;
+        case Kind::bold:
+            return 1;
+        case Kind::italic:
+            return 2;
+        case Kind::underline:
+            return 3;
+        case Kind::strikethrough:
+            return 4;
+        case Kind::highlight:
+            return 5;
+        }
+        return 6;
+    };
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&](const InlineMarkupRun &a, const InlineMarkupRun &b) { return rank(a.kind) < rank(b.kind); });
     return runs;
 }
 

@@ -41,7 +41,9 @@ struct InlineZoneRun
 /// A paired emphasis span on one line, never empty.
 struct InlineMarkupRun
 {
-    enum class Kind { bold, italic, underline, highlight, strikethrough };
+    /// Bold italic ("***" … "***") is a run of its own: read as bold, its outer asterisks would
+    /// be left over as text.
+    enum class Kind { bold, italic, underline, highlight, strikethrough, boldItalic };
 
     Kind kind = Kind::bold;
     TextRange runRange;
@@ -49,10 +51,15 @@ struct InlineMarkupRun
     TextRange contentRange;
     TextRange closeMarkerRange;
 
-    /// All bold runs, then italic, underline, strikethrough and highlight runs. A match that shares
-    /// a character with a run already taken, or with a note or boneyard marker, is dropped; so
-    /// emphasis inside a note's content is found but never emphasis across its markers.
+    /// All bold italic runs, then bold, italic, underline, strikethrough and highlight runs. A
+    /// match that shares a character with a run already taken, or with a note or boneyard marker,
+    /// is dropped; so emphasis inside a note's content is found but never emphasis across its
+    /// markers.
     [[nodiscard]] static std::vector<InlineMarkupRun> find(const QString &text);
+    /// The runs of one line (no line break inside), in the order `find` takes them. `offset` is
+    /// added to every range; `excluded` are zone marker ranges (with the offset) no run may touch.
+    [[nodiscard]] static std::vector<InlineMarkupRun> findInLine(QStringView line, qsizetype offset,
+                                                                 const std::vector<TextRange> &excluded);
     friend bool operator==(const InlineMarkupRun &, const InlineMarkupRun &) = default;
 };
 

@@ -1,0 +1,53 @@
+// Blocking work (network requests, secret-store access) run on a pool thread, with its outcome
+// handed back on the interface thread, so no window ever waits in a nested event loop.
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace tolvex {
+
+/// The result of background work: its value, or the error it threw.
+template <typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+
+    [[nodiscard]] bool ok() const { return value.has_value(); }
+};
+
+/// The pool the reader panels' requests run on; apart from the global pool so that long
+/// requests never hold up other background work.
+[[nodiscard]] QThreadPool &requestPool();
+
+/// Runs `work` on a pool thread and then calls `done` with its outcome on the interface thread,
+/// unless `guard` has been destroyed meanwhile: a closed panel never receives a late result.
+template <typename T>
+void runInBackground(QObject *guard, std::function<T()> work, std::function<void(Outcome<T>)> done)
+{
+    QPointer<QObject> watched(guard);
+    requestPool().start([watched, work = std::move(work), done = std::move(done)] {
+        Outcome<T> outcome;
+        try {
+            outcome.value = work();
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [watched, done, outcome] {
+                if (watched)
+                    done(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace tolvex

@@ -1,0 +1,401 @@
+#include "app/reader/deep_read_view.h"
+
+#include "app/reader/analysis_settings.h"
+#include "app/reader/api_key_state.h"
+#include "app/reader/background_call.h"
+#include "app/reader/cloud_error_message.h"
+#include "app/reader/deep_coverage_result_view.h"
+#include "app/reader/reader_services.h"
+#include "app/reader/reader_widgets.h"
+#include "grounding/deep_coverage_renderer.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tolvex {
+
+using namespace reader_ui;
+
+namespace {
+
+/// Thrown inside a request when no key is stored at its start.
+struct MissingKey
+{
+};
+
+QWidget *centredColumn(QWidget *parent, int spacing, int inset, QVBoxLayout **layout)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(spacing);
+    column->setContentsMargins(20, inset, 20, inset);
+    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    *layout = column;
+    return page;
+}
+
+QLabel *centred(QLabel *label)
+{
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+} // namespace
+
+DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional<StoredDeepCoverage> stored,
+                           Callbacks callbacks, QWidget *parent)
+    : QDialog(parent), m_scriptText(std::move(scriptText)), m_pack(std::move(pack)), m_stored(std::move(stored)),
+      m_callbacks(std::move(callbacks)), m_cancel(std::make_shared<std::atomic<bool>>(false))
+{
+    setObjectName(QStringLiteral("deepReadView"));
+    setWindowTitle(QStringLiteral("Deep read — Claude"));
+    setMinimumSize(680, 560);
+    resize(800, 740);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    QPushButton *done = addHeader(outer, QStringLiteral("Deep read — Claude"), this);
+    connect(done, &QPushButton::clicked, this, &DeepReadView::reject);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_pages = new QStackedWidget(scroll);
+    scroll->setWidget(m_pages);
+    outer->addWidget(scroll, 1);
+
+    m_setupPage = messageBlock(QStyle::SP_FileDialogDetailedView, QStringLiteral("Set up the deep read in Settings"),
+                               QStringLiteral("Open Settings (Ctrl+,) → Tolvex AI to turn the cloud read on and add "
+                                              "your Anthropic API key. It's off by default — your script only leaves "
+                                              "the device once you enable it there."),
+                               m_pages);
+    m_setupPage->setObjectName(QStringLiteral("setupNote"));
+    m_pages->addWidget(m_setupPage);
+
+    QVBoxLayout *column = nullptr;
+    m_idlePage = centredColumn(m_pages, 12, 24, &column);
+    m_readyLine = centred(label(QString(), TextStyle::callout, m_idlePage));
+    column->addWidget(m_readyLine);
+    m_estimateButton = new QPushButton(QStringLiteral("Estimate cost…"), m_idlePage);
+    m_estimateButton->setObjectName(QStringLiteral("estimateCost"));
+    m_estimateButton->setDefault(true);
+    column->addWidget(m_estimateButton, 0, Qt::AlignHCenter);
+    m_checking = centred(label(QStringLiteral("Checking the cost…"), TextStyle::caption, m_idlePage, true));
+    column->addWidget(m_checking);
+    m_pages->addWidget(m_idlePage);
+
+    m_confirmPage = centredColumn(m_pages, 12, 20, &column);
+    column->addWidget(centred(label(QStringLiteral("This deep read will cost"), TextStyle::callout, m_confirmPage, true)));
+    m_price = centred(label(QString(), TextStyle::body, m_confirmPage));
+    m_price->setObjectName(QStringLiteral("price"));
+    QFont priceFont = m_price->font();
+    priceFont.setPointSizeF(priceFont.pointSizeF() * 2.6);
+    priceFont.setWeight(QFont::Bold);
+    m_price->setFont(priceFont);
+    column->addWidget(m_price);
+    m_tokens = centred(label(QString(), TextStyle::caption, m_confirmPage, true));
+    column->addWidget(m_tokens);
+    m_duration = centred(label(QString(), TextStyle::caption, m_confirmPage, true));
+    column->addWidget(m_duration);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_confirmPage);
+    cancel->setObjectName(QStringLiteral("cancelRun"));
+    m_runButton = new QPushButton(QStringLiteral("Run deep read"), m_confirmPage);
+    m_runButton->setObjectName(QStringLiteral("runDeepRead"));
+    m_runButton->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_runButton);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    m_pages->addWidget(m_confirmPage);
+
+    m_runningPage = centredColumn(m_pages, 10, 30, &column);
+    column->addWidget(centred(label(QStringLiteral("Claude is reading the full script…"), TextStyle::callout,
+                                    m_runningPage, true)));
+    m_progress = new QProgressBar(m_runningPage);
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedWidth(260);
+    column->addWidget(m_progress, 0, Qt::AlignHCenter);
+    m_elapsed = centred(label(QString(), TextStyle::caption, m_runningPage, true));
+    m_elapsed->setObjectName(QStringLiteral("elapsed"));
+    column->addWidget(m_elapsed);
+    m_pages->addWidget(m_runningPage);
+
+    m_resultPage = new QWidget(m_pages);
+    m_resultLayout = new QVBoxLayout(m_resultPage);
+    m_resultLayout->setContentsMargins(20, 16, 20, 16);
+    m_resultLayout->setSpacing(14);
+    m_pages->addWidget(m_resultPage);
+
+    m_failedPage = centredColumn(m_pages, 10, 24, &column);
+    auto *warning = new QLabel(m_failedPage);
+    warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(28, 28));
+    column->addWidget(warning, 0, Qt::AlignHCenter);
+    m_failedMessage = centred(label(QString(), TextStyle::body, m_failedPage));
+    m_failedMessage->setObjectName(QStringLiteral("failure"));
+    m_failedMessage->setMaximumWidth(420);
+    m_failedMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_failedMessage, 0, Qt::AlignHCenter);
+    auto *tryAgain = new QPushButton(QStringLiteral("Try again"), m_failedPage);
+    tryAgain->setObjectName(QStringLiteral("tryAgain"));
+    column->addWidget(tryAgain, 0, Qt::AlignHCenter);
+    m_pages->addWidget(m_failedPage);
+
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(500);
+    connect(m_ticker, &QTimer::timeout, this, &DeepReadView::tick);
+    connect(m_estimateButton, &QPushButton::clicked, this, &DeepReadView::estimateCost);
+    connect(tryAgain, &QPushButton::clicked, this, &DeepReadView::estimateCost);
+    connect(cancel, &QPushButton::clicked, this, &DeepReadView::cancelConfirmation);
+    connect(m_runButton, &QPushButton::clicked, this, &DeepReadView::runDeepRead);
+    connect(&ApiKeyState::instance(), &ApiKeyState::changed, this, &DeepReadView::refresh);
+    connect(&AnalysisSettings::instance(), &AnalysisSettings::changed, this, &DeepReadView::refresh);
+
+    // A kept deep read is shown at once, labelled with the model that wrote it.
+    if (m_stored) {
+        m_result = m_stored->coverage;
+        m_generatedAt = m_stored->generatedAt;
+        m_resultModelName = m_stored->backendLabel;
+        m_phase = Phase::result;
+        showResult();
+    }
+    ApiKeyState::instance().refresh();
+    refresh();
+}
+
+DeepReadView::~DeepReadView()
+{
+    m_cancel->store(true);
+}
+
+void DeepReadView::reject()
+{
+    // Closing ends the request under way; a late answer never reaches the document.
+    m_cancel->store(true);
+    m_ticker->stop();
+    if (m_callbacks.onDone)
+        m_callbacks.onDone();
+    QDialog::reject();
+}
+
+bool DeepReadView::showsSetupNote() const
+{
+    return !ApiKeyState::instance().hasKey();
+}
+
+QString DeepReadView::shortName() const
+{
+    return displayName(AnalysisSettings::model());
+}
+
+void DeepReadView::setPhase(Phase phase)
+{
+    m_phase = phase;
+    if (phase == Phase::running)
+        m_ticker->start();
+    else
+        m_ticker->stop();
+    refresh();
+}
+
+void DeepReadView::refresh()
+{
+    if (showsSetupNote()) {
+        m_pages->setCurrentWidget(m_setupPage);
+        return;
+    }
+    switch (m_phase) {
+    case Phase::idle:
+    case Phase::estimating:
+        m_readyLine->setText(QStringLiteral("Ready for a deep read on ") + shortName() + QStringLiteral("."));
+        m_estimateButton->setVisible(m_phase == Phase::idle);
+        m_checking->setVisible(m_phase == Phase::estimating);
+        m_pages->setCurrentWidget(m_idlePage);
+        break;
+    case Phase::confirming: {
+        // The confirmation names the model it priced, which is also the model that runs.
+        const CostEstimate &estimate = *m_estimate;
+        const QString name = displayName(estimate.model);
+        m_price->setText(estimate.display());
+        m_tokens->setText(QString::number(estimate.inputTokens) + QStringLiteral(" input tokens on ") + name
+                          + QStringLiteral(" · your Anthropic API account"));
+        m_duration->setText(QStringLiteral("Usually takes ") + typicalDeepReadPhrase(estimate.model) + QStringLiteral("."));
+        m_runButton->setEnabled(true);
+        m_pages->setCurrentWidget(m_confirmPage);
+        break;
+    }
+    case Phase::running:
+        tick();
+        m_pages->setCurrentWidget(m_runningPage);
+        break;
+    case Phase::result:
+        m_pages->setCurrentWidget(m_resultPage);
+        break;
+    case Phase::failed:
+        m_failedMessage->setText(m_failure);
+        m_pages->setCurrentWidget(m_failedPage);
+        break;
+    }
+}
+
+void DeepReadView::showResult()
+{
+    clear(m_resultLayout);
+    auto *actions = new QHBoxLayout;
+    if (m_generatedAt) {
+        QLabel *saved = label(QStringLiteral("Saved ") + dateText(*m_generatedAt) + QStringLiteral(" · ")
+                                  + m_resultModelName,
+                              TextStyle::caption, m_resultPage, true);
+        saved->setObjectName(QStringLiteral("savedLine"));
+        saved->setWordWrap(false);
+        actions->addWidget(saved);
+    }
+    actions->addStretch(1);
+    auto *regenerate = new QPushButton(QStringLiteral("Regenerate"), m_resultPage);
+    regenerate->setObjectName(QStringLiteral("regenerate"));
+    auto *exportButton = new QPushButton(QStringLiteral("Export as PDF…"), m_resultPage);
+    exportButton->setObjectName(QStringLiteral("exportPDF"));
+    auto *store = new QPushButton(QStringLiteral("Store in Materials"), m_resultPage);
+    store->setObjectName(QStringLiteral("storeInMaterials"));
+    exportButton->setEnabled(bool(m_callbacks.onExport));
+    store->setEnabled(bool(m_callbacks.onStoreToMaterials));
+    actions->addWidget(regenerate);
+    actions->addWidget(exportButton);
+    actions->addWidget(store);
+    m_resultLayout->addLayout(actions);
+    m_resultLayout->addWidget(new DeepCoverageResultView(*m_result, m_resultModelName, m_resultPage));
+    m_resultLayout->addStretch(1);
+
+    connect(regenerate, &QPushButton::clicked, this, &DeepReadView::estimateCost);
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        const QString markdown = resultMarkdown();
+        if (m_callbacks.onExport)
+            m_callbacks.onExport(markdown, QStringLiteral("Deep Coverage"));
+    });
+    connect(store, &QPushButton::clicked, this, [this] {
+        if (m_callbacks.onStoreToMaterials)
+            m_callbacks.onStoreToMaterials(QStringLiteral("Deep Read"), resultMarkdown());
+    });
+}
+
+QString DeepReadView::resultMarkdown() const
+{
+    if (!m_result)
+        return {};
+    return DeepCoverageRenderer::markdown(*m_result, m_pack, m_resultModelName);
+}
+
+void DeepReadView::estimateCost()
+{
+    if (m_phase == Phase::estimating || m_phase == Phase::running || m_phase == Phase::confirming)
+        return;
+    const ClaudeModel model = AnalysisSettings::model();
+    setPhase(Phase::estimating);
+    const ReaderServices services = ReaderServices::shared();
+    const auto cancel = m_cancel;
+    runInBackground<CostEstimate>(
+        this,
+        [services, model, cancel, script = m_scriptText, pack = m_pack] {
+            const std::optional<QString> key = services.loadKey();
+            if (!key)
+                throw MissingKey{};
+            return services.cloud->countDeepReadTokens(CloudRequest{*key, model, cancel}, script, pack);
+        },
+        [this](Outcome<CostEstimate> outcome) {
+            if (outcome.ok()) {
+                m_estimate = *outcome.value;
+                setPhase(Phase::confirming);
+                return;
+            }
+            try {
+                std::rethrow_exception(outcome.error);
+            } catch (const MissingKey &) {
+                m_failure = QStringLiteral("No API key found. Set one up first.");
+            } catch (...) {
+                m_failure = cloudErrorMessage(outcome.error);
+            }
+            setPhase(Phase::failed);
+        });
+}
+
+void DeepReadView::cancelConfirmation()
+{
+    if (m_phase == Phase::confirming)
+        setPhase(Phase::idle);
+}
+
+void DeepReadView::runDeepRead()
+{
+    // Only a confirmed price starts a run, and only once: the phase changes before anything else.
+    if (m_phase != Phase::confirming || !m_estimate)
+        return;
+    const ClaudeModel model = m_estimate->model;
+    m_runModel = model;
+    m_runStartedAt = ReaderServices::shared().now();
+    m_runButton->setEnabled(false);
+    setPhase(Phase::running);
+    const ReaderServices services = ReaderServices::shared();
+    const auto cancel = m_cancel;
+    runInBackground<DeepCoverage>(
+        this,
+        [services, model, cancel, script = m_scriptText, pack = m_pack] {
+            const std::optional<QString> key = services.loadKey();
+            if (!key)
+                throw MissingKey{};
+            return services.cloud->deepRead(CloudRequest{*key, model, cancel}, script, pack);
+        },
+        [this, model](Outcome<DeepCoverage> outcome) {
+            if (!outcome.ok()) {
+                try {
+                    std::rethrow_exception(outcome.error);
+                } catch (const MissingKey &) {
+                    m_failure = QStringLiteral("No API key found.");
+                } catch (...) {
+                    m_failure = cloudErrorMessage(outcome.error);
+                }
+                setPhase(Phase::failed);
+                return;
+            }
+            const QDateTime finished = ReaderServices::shared().now();
+            m_result = *outcome.value;
+            m_resultModelName = displayName(model);
+            m_generatedAt = finished;
+            if (m_callbacks.onGenerated)
+                m_callbacks.onGenerated(StoredDeepCoverage{*m_result, finished, m_resultModelName});
+            showResult();
+            setPhase(Phase::result);
+        });
+}
+
+double DeepReadView::progressFraction() const
+{
+    if (!m_runStartedAt || !m_runModel)
+        return 0;
+    const double elapsed = std::max<qint64>(0, m_runStartedAt->msecsTo(ReaderServices::shared().now())) / 1000.0;
+    return std::min(0.95, elapsed / expectedDeepReadSeconds(*m_runModel));
+}
+
+QString DeepReadView::progressCaption() const
+{
+    const qint64 elapsed = m_runStartedAt ? std::max<qint64>(0, m_runStartedAt->secsTo(ReaderServices::shared().now())) : 0;
+    const ClaudeModel model = m_runModel.value_or(AnalysisSettings::model());
+    return QString::number(elapsed) + QStringLiteral("s · usually ") + typicalDeepReadPhrase(model);
+}
+
+void DeepReadView::tick()
+{
+    m_progress->setValue(int(progressFraction() * 1000));
+    m_elapsed->setText(progressCaption());
+}
+
+} // namespace tolvex

@@ -1,0 +1,34 @@
+// The services the reader panels and the settings window work through: the cloud model, the
+// secret store holding the key, the on-device model and the clock. One shared set for the
+// application; tests put fakes in its place.
+#pragma once
+
+#include "app/reader/cloud_service.h"
+#include "grounding/api_key_store.h"
+#include "grounding/llm_backend.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+namespace tolvex {
+
+struct ReaderServices
+{
+    std::shared_ptr<const CloudService> cloud;
+    std::shared_ptr<SecretItemStore> secrets;
+    /// The on-device model, or nullptr where there is none (always on Linux).
+    std::function<std::shared_ptr<const LLMBackend>()> onDeviceBackend;
+    std::function<QDateTime()> now;
+
+    /// The application's set: the Messages API, the desktop's Secret Service, the platform's
+    /// on-device model and the system clock.
+    [[nodiscard]] static ReaderServices &shared();
+    [[nodiscard]] static ReaderServices platformDefaults();
+
+    /// Reads the stored key; blocks on the secret store, so call it off the interface thread.
+    [[nodiscard]] std::optional<QString> loadKey() const { return APIKeyStore(secrets).load(); }
+};
+
+} // namespace tolvex

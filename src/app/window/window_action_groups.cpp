@@ -1,0 +1,13 @@
+#include "app/window/window_action_groups.h"
+
+#include "app/window/document_window.h"
+
+namespace tolvex {
+
+void installWindowActionGroups(DocumentWindow &window)
+{
+    // One line per group; a group claims its commands when it is added.
+    (void)window;
+}
+
+} // namespace tolvex

@@ -1,0 +1,157 @@
+// A later launch handing its files to the running instance over the local socket, and what the
+// running instance does with a launch that named no file.
+#include "app/shell/single_instance.h"
+
+#include "app/document/document.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/start_window.h"
+#include "app/window/document_window.h"
+
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstring>
+#include <future>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+class SingleInstanceTest : public AppTest
+{
+protected:
+    [[nodiscard]] QString socketPath() const { return QDir(scratch.path()).filePath(QStringLiteral("tolvex.socket")); }
+
+    /// Hands `paths` over from another thread (as another process would), keeping this thread's
+    /// event loop turning so the listening side can answer.
+    bool handOverFromElsewhere(const QStringList &paths)
+    {
+        const QString name = socketPath();
+        auto handed = std::async(std::launch::async, [name, paths] { return SingleInstance(name).handOver(paths); });
+        while (handed.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QTest::qWait(10);
+        return handed.get();
+    }
+};
+
+TEST_F(SingleInstanceTest, ALaterLaunchHandsItsFilesToTheListeningInstance)
+{
+    EXPECT_FALSE(SingleInstance(socketPath()).handOver({QStringLiteral("/nobody/listens.fountain")}, 1000));
+
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy launched(&running, &SingleInstance::launched);
+
+    const QStringList files{QStringLiteral("/scripts/Night Ferry.fountain"), QStringLiteral("/scripts/Ünder.fdx")};
+    EXPECT_TRUE(handOverFromElsewhere(files));
+    EXPECT_TRUE(handOverFromElsewhere({}));
+    ASSERT_EQ(launched.size(), 2);
+    EXPECT_EQ(launched[0][0].toStringList(), files);
+    EXPECT_EQ(launched[1][0].toStringList(), QStringList());
+
+    // A second instance cannot take the name while the first answers on it.
+    SingleInstance rival(socketPath());
+    EXPECT_FALSE(rival.listen());
+}
+
+TEST_F(SingleInstanceTest, AMessageThatIsNoLaunchOpensNothing)
+{
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy launched(&running, &SingleInstance::launched);
+
+    for (const QByteArray &message : {QByteArray("not json\n"), QByteArray("{\"files\": [\"/a\", 3]}\n"),
+                                      QByteArray("{\"paths\": [\"/a\"]}\n")}) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        socket.write(message);
+        socket.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 2000))
+            << message.toStdString();
+    }
+    EXPECT_EQ(launched.size(), 0);
+}
+
+TEST_F(SingleInstanceTest, TheSocketOfAnInstanceThatCrashedIsTakenOver)
+{
+    // What a killed instance leaves: a socket file that nobody listens on.
+    const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(descriptor);
+    ASSERT_TRUE(QFileInfo::exists(socketPath()));
+
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy launched(&running, &SingleInstance::launched);
+    EXPECT_TRUE(handOverFromElsewhere({QStringLiteral("/x.fountain")}));
+    EXPECT_EQ(launched.size(), 1);
+}
+
+TEST(SingleInstanceArguments, PathsAreMadeAbsoluteForTheRunningInstance)
+{
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(SingleInstance::absoluteArgumentPath(QStringLiteral("a.fountain")), here + QStringLiteral("/a.fountain"));
+    EXPECT_EQ(SingleInstance::absoluteArgumentPath(QStringLiteral("/s/a b.fdx")), QStringLiteral("/s/a b.fdx"));
+    EXPECT_EQ(SingleInstance::absoluteArgumentPath(QStringLiteral("file:///s/a%20b.fdx")), QStringLiteral("/s/a b.fdx"));
+}
+
+class ReopenTest : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        QList<QPointer<DocumentWindow>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DocumentWindow *>(widget))
+                windows << window;
+        }
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    AppDelegate delegate{prompts};
+};
+
+TEST_F(ReopenTest, ALaunchWithoutFilesShowsTheStartWindowOnlyWhenNoDocumentWindowIsOpen)
+{
+    delegate.reopen();
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+    EXPECT_TRUE(delegate.controller().documents().isEmpty()) << "no untitled document is made";
+
+    Document *document = delegate.controller().newDocument();
+    ASSERT_EQ(delegate.windowsOf(document).size(), 1);
+    const QPointer<DocumentWindow> window = delegate.windowsOf(document)[0];
+    delegate.closeStartWindow();
+    delegate.reopen();
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+
+    // Once the last document window has closed, the Start window comes back.
+    ASSERT_TRUE(delegate.controller().closeDocument(document));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }));
+    delegate.reopen();
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+}
+
+} // namespace
+} // namespace tolvex
