@@ -69,6 +69,13 @@ public:
     /// The print dialog titled for `jobTitle`; runs `job` on the chosen printer. Returns false
     /// when the dialog was cancelled or the job failed.
     virtual bool print(const QString &jobTitle, const PrintJob &job) = 0;
+    /// Whether to delete the unsaved changes recovered for `displayName`. Agrees unless a
+    /// person is asked.
+    [[nodiscard]] virtual bool confirmDiscardRecovered(const QString &displayName)
+    {
+        (void)displayName;
+        return true;
+    }
 };
 
 /// The real dialogs: QFileDialog and QMessageBox, application-modal.
@@ -83,6 +90,7 @@ public:
     [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;
     [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
     bool print(const QString &jobTitle, const PrintJob &job) override;
+    [[nodiscard]] bool confirmDiscardRecovered(const QString &displayName) override;
 };
 
 /// `path` with `.extension` added unless it already ends so (compared without case).

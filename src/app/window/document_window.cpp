@@ -4,12 +4,15 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
+#include "app/sidebar/window_sidebar.h"
 #include "app/write/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "app/window/banner_strips.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_host.h"
+#include "app/window/toolbar_items.h"
 #include "app/window/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/document/user_prompts.h"
@@ -84,7 +87,10 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateTitle();
     updateStatus();
     restoreSceneStorage();
+    new WindowToolbar(*this);
+    new WindowBanners(*this);
     installWindowActionGroups(*this);
+    installSidebar(*this);
     updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);
