@@ -62,13 +62,26 @@ public:
     [[nodiscard]] virtual SaveChoice askToSaveChanges(const QString &displayName) = 0;
     /// A modal alert: the error's message and its recovery suggestion.
     virtual void showError(const QString &message, const QString &informativeText = {}) = 0;
-    /// Where to write an export; nothing when cancelled.
-    [[nodiscard]] virtual std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) = 0;
+    /// Where to write an export; nothing when cancelled (as is every panel nobody answers).
+    [[nodiscard]] virtual std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel)
+    {
+        (void)panel;
+        return std::nullopt;
+    }
     /// One existing file to read; nothing when cancelled.
-    [[nodiscard]] virtual std::optional<QString> chooseFileToOpen(const OpenPanel &panel) = 0;
+    [[nodiscard]] virtual std::optional<QString> chooseFileToOpen(const OpenPanel &panel)
+    {
+        (void)panel;
+        return std::nullopt;
+    }
     /// The print dialog titled for `jobTitle`; runs `job` on the chosen printer. Returns false
     /// when the dialog was cancelled or the job failed.
-    virtual bool print(const QString &jobTitle, const PrintJob &job) = 0;
+    virtual bool print(const QString &jobTitle, const PrintJob &job)
+    {
+        (void)jobTitle;
+        (void)job;
+        return false;
+    }
     /// Whether to delete the unsaved changes recovered for `displayName`. Agrees unless a
     /// person is asked.
     [[nodiscard]] virtual bool confirmDiscardRecovered(const QString &displayName)

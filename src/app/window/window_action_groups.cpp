@@ -3,6 +3,7 @@
 #include "app/cast/cast_tab.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/actions/report_export_actions.h"
+#include "app/window/actions/screenplay_pdf_actions.h"
 #include "app/window/actions/script_export_actions.h"
 #include "app/window/document_window.h"
 
@@ -15,6 +16,7 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new ScriptExportActions(&window));
     window.addActionGroup(new ReportExportActions(&window));
+    window.addActionGroup(new ScreenplayPdfActions(&window));
 }
 
 } // namespace tolvex

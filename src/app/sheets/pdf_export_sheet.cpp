@@ -1,0 +1,261 @@
+#include "app/sheets/pdf_export_sheet.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <map>
+#include <set>
+
+namespace tolvex {
+
+namespace {
+
+QLabel *secondary(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString plural(int count, const QString &word)
+{
+    return QString::number(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QColor toColor(const RgbaColor &c)
+{
+    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+} // namespace
+
+std::vector<std::pair<QString, int>> PdfExportSheet::characterChoices(const std::vector<SceneBreakdown> &breakdowns,
+                                                                      const CastAliasResolver &aliases)
+{
+    std::map<QString, int> counts;   // QString's operator< is the plain code-unit order
+    for (const SceneBreakdown &scene : breakdowns) {
+        std::set<QString> names;
+        for (const QString &name : scene.cast)
+            names.insert(aliases.canonicalName(name));
+        for (const QString &name : names)
+            ++counts[name];
+    }
+    return {counts.begin(), counts.end()};
+}
+
+PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements,
+                               std::vector<SceneBreakdown> breakdowns, CastAliasResolver aliases,
+                               PdfExportOptions options, QString sidesColorHex, std::optional<int> currentSceneIndex,
+                               QWidget *parent)
+    : QDialog(parent)
+    , m_elements(std::move(elements))
+    , m_breakdowns(std::move(breakdowns))
+    , m_aliases(std::move(aliases))
+    , m_choices(characterChoices(m_breakdowns, m_aliases))
+    , m_sidesColorHex(std::move(sidesColorHex))
+{
+    setWindowTitle(QStringLiteral("Export PDF"));
+    setFixedWidth(480);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(0, 14, 0, 14);
+    header->setSpacing(2);
+    auto *title = new QLabel(QStringLiteral("Export PDF"), this);
+    QFont headline = title->font();
+    headline.setBold(true);
+    title->setFont(headline);
+    header->addWidget(title, 0, Qt::AlignHCenter);
+    header->addWidget(secondary(scriptName, this), 0, Qt::AlignHCenter);
+    layout->addLayout(header);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    layout->addWidget(divider);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 20, 20, 20);
+    body->setSpacing(16);
+
+    auto *whole = new QWidget(this);
+    auto *wholeLayout = new QVBoxLayout(whole);
+    wholeLayout->setContentsMargins(0, 10, 0, 10);
+    wholeLayout->setSpacing(6);
+    auto *entire = new QLabel(QStringLiteral("The entire script"), whole);
+    QFont semibold = entire->font();
+    semibold.setPointSize(14);
+    semibold.setWeight(QFont::DemiBold);
+    entire->setFont(semibold);
+    wholeLayout->addWidget(entire, 0, Qt::AlignHCenter);
+    wholeLayout->addWidget(secondary(plural(int(m_breakdowns.size()), QStringLiteral("scene")), whole), 0,
+                           Qt::AlignHCenter);
+
+    auto *byCharacter = new QWidget(this);
+    auto *characterLayout = new QVBoxLayout(byCharacter);
+    characterLayout->setContentsMargins(0, 0, 0, 0);
+    characterLayout->setSpacing(12);
+    auto *characterRow = new QHBoxLayout;
+    characterRow->addWidget(secondary(QStringLiteral("Character"), byCharacter));
+    m_character = new QComboBox(byCharacter);
+    m_character->setObjectName(QStringLiteral("character"));
+    for (const auto &[name, count] : m_choices)
+        m_character->addItem(name, name);
+    m_character->setCurrentIndex(m_character->findData(options.character));
+    characterRow->addWidget(m_character, 1);
+    characterLayout->addLayout(characterRow);
+    m_appearsIn = secondary(QString(), byCharacter);
+    characterLayout->addWidget(m_appearsIn);
+    characterLayout->addWidget(new QLabel(QStringLiteral("Sides treatment"), byCharacter));
+    m_noMarking = new QRadioButton(label(SidesTreatment::none), byCharacter);
+    m_highlight = new QRadioButton(label(SidesTreatment::highlight), byCharacter);
+    (options.sidesTreatment == SidesTreatment::highlight ? m_highlight : m_noMarking)->setChecked(true);
+    characterLayout->addWidget(m_noMarking);
+    characterLayout->addWidget(m_highlight);
+    m_color = new QPushButton(QStringLiteral("Highlight color"), byCharacter);
+    m_color->setObjectName(QStringLiteral("highlightColor"));
+    m_color->setAutoDefault(false);
+    m_color->setMaximumWidth(220);
+    connect(m_color, &QPushButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(toColor(highlightColor(m_sidesColorHex)), this,
+                                                     QStringLiteral("Highlight color"), QColorDialog::ShowAlphaChannel);
+        if (!chosen.isValid())
+            return;
+        setSidesColorHex(hexString({chosen.redF(), chosen.greenF(), chosen.blueF(), chosen.alphaF()}));
+    });
+    characterLayout->addWidget(m_color);
+
+    m_picker = new SceneScopePicker(m_breakdowns, currentSceneIndex, allExportModes(),
+                                    QStringLiteral("Choose how much of the script to export"), whole, byCharacter, 190, this);
+    m_reversed = new QLabel(QStringLiteral("Start is after end — the scenes between them will export."), this);
+    m_reversed->setStyleSheet(QStringLiteral("color: #d97706;"));
+    m_picker->addRangeNote(m_reversed);
+    m_picker->setScope(options.scope);
+    body->addWidget(m_picker);
+
+    m_titlePage = new QCheckBox(QStringLiteral("Include title page"), this);
+    m_titlePage->setChecked(options.includeTitlePage);
+    m_notes = new QCheckBox(QStringLiteral("Include notes in output"), this);
+    m_notes->setChecked(options.includeNotes);
+    m_revisions = new QCheckBox(QStringLiteral("Mark revisions (changes since last draft)"), this);
+    m_revisions->setChecked(options.markRevisions);
+    body->addWidget(m_titlePage);
+    body->addWidget(m_notes);
+    body->addWidget(m_revisions);
+
+    auto *summaryBox = new QFrame(this);
+    summaryBox->setAutoFillBackground(true);
+    summaryBox->setBackgroundRole(QPalette::AlternateBase);
+    auto *summaryLayout = new QHBoxLayout(summaryBox);
+    summaryLayout->setContentsMargins(11, 11, 11, 11);
+    m_summary = new QLabel(summaryBox);
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setTextFormat(Qt::RichText);
+    summaryLayout->addWidget(m_summary, 1);
+    body->addWidget(summaryBox);
+    layout->addLayout(body);
+
+    auto *divider2 = new QFrame(this);
+    divider2->setFrameShape(QFrame::HLine);
+    layout->addWidget(divider2);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    footer->addWidget(cancel);
+    m_export = new QPushButton(QStringLiteral("Export…"), this);
+    m_export->setObjectName(QStringLiteral("exportButton"));
+    m_export->setDefault(true);
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        if (const auto chosen = selection(); chosen && canExport())
+            emit exportRequested(*chosen);
+    });
+    footer->addWidget(m_export);
+    layout->addLayout(footer);
+
+    connect(m_picker, &SceneScopePicker::scopeChanged, this, &PdfExportSheet::refresh);
+    connect(m_character, &QComboBox::currentIndexChanged, this, &PdfExportSheet::refresh);
+    connect(m_titlePage, &QCheckBox::toggled, this, &PdfExportSheet::refresh);
+    connect(m_highlight, &QRadioButton::toggled, this, &PdfExportSheet::refresh);
+    refresh();
+}
+
+void PdfExportSheet::setSidesColorHex(const QString &hex)
+{
+    m_sidesColorHex = hex;
+    emit sidesColorChosen(hex);
+    refresh();
+}
+
+PdfExportOptions PdfExportSheet::options() const
+{
+    PdfExportOptions options;
+    options.scope = m_picker->scope();
+    options.includeTitlePage = m_titlePage->isChecked();
+    options.includeNotes = m_notes->isChecked();
+    options.markRevisions = m_revisions->isChecked();
+    options.character = m_character->currentData().toString();
+    options.sidesTreatment = m_highlight->isChecked() ? SidesTreatment::highlight : SidesTreatment::none;
+    return options;
+}
+
+std::optional<ExportSelection> PdfExportSheet::selection() const
+{
+    if (m_picker->scope().mode != ExportMode::byCharacter)
+        return m_picker->selection();
+    const QString name = m_character->currentData().toString();
+    if (name.isEmpty())
+        return std::nullopt;
+    return ExportSelection::byCharacter(name);
+}
+
+bool PdfExportSheet::canExport() const
+{
+    const auto chosen = selection();
+    return chosen
+           && !PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, m_titlePage->isChecked())
+                   .sceneIndices.empty();
+}
+
+QString PdfExportSheet::summaryText() const
+{
+    const auto chosen = selection();
+    if (!chosen)
+        return QStringLiteral("No scenes selected.");
+    const ExportScopeResult result =
+        PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, m_titlePage->isChecked());
+    if (result.sceneIndices.empty())
+        return QStringLiteral("No scenes selected.");
+    return QStringLiteral("Exports <b>~%1</b> · %2")
+        .arg(plural(result.pageCount, QStringLiteral("page")), plural(int(result.sceneIndices.size()), QStringLiteral("scene")));
+}
+
+void PdfExportSheet::refresh()
+{
+    const SceneScope &scope = m_picker->scope();
+    m_reversed->setVisible(scope.mode == ExportMode::sceneRange && scope.rangeTo < scope.rangeFrom);
+    const QString name = m_character->currentData().toString();
+    const auto found = std::find_if(m_choices.begin(), m_choices.end(), [&name](const auto &c) { return c.first == name; });
+    m_appearsIn->setVisible(found != m_choices.end());
+    if (found != m_choices.end())
+        m_appearsIn->setText(QStringLiteral("Appears in ") + plural(found->second, QStringLiteral("scene"))
+                             + QStringLiteral(" · cues & dialogue under aliases are merged."));
+    m_color->setVisible(m_highlight->isChecked());
+    const QColor color = toColor(highlightColor(m_sidesColorHex));
+    m_color->setStyleSheet(QStringLiteral("QPushButton { border-left: 14px solid %1; padding-left: 6px; }")
+                               .arg(color.name(QColor::HexArgb)));
+    m_summary->setText(summaryText());
+    m_export->setEnabled(canExport());
+}
+
+} // namespace tolvex

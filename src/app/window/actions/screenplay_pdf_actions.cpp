@@ -1,0 +1,154 @@
+#include "app/window/actions/screenplay_pdf_actions.h"
+
+#include "app/document/document.h"
+#include "app/sheets/report_presenter.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "core/fountain_inline_formatter.h"
+#include "core/fountain_parser.h"
+#include "core/page_geometry.h"
+#include "output/pdf_exporter.h"
+#include "production/export_naming.h"
+#include "scriptci/revision_marks.h"
+
+#include <QSettings>
+
+namespace tolvex {
+
+namespace {
+
+constexpr auto includeNotesKey = "includeNotesInExport";
+
+QColor toColor(const RgbaColor &c)
+{
+    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+} // namespace
+
+ScreenplayPdfActions::ScreenplayPdfActions(DocumentWindow *window)
+    : WindowActionGroup(window)
+{
+    m_options.includeNotes = QSettings().value(QLatin1String(includeNotesKey), false).toBool();
+}
+
+QStringList ScreenplayPdfActions::commands() const
+{
+    return {QString::fromLatin1(Commands::exportPDF)};
+}
+
+bool ScreenplayPdfActions::handleCommand(const QString &name)
+{
+    if (name != QLatin1String(Commands::exportPDF) || !window())
+        return false;
+    openSheet();
+    return true;
+}
+
+void ScreenplayPdfActions::openSheet()
+{
+    DocumentWindow *w = window();
+    const DerivedData &derived = w->derived();
+    const TolvexDocument &document = w->document()->value();
+    const CastAliasResolver aliases(document.castProfiles);
+    const auto choices = PdfExportSheet::characterChoices(derived.breakdownsWithOverrides, aliases);
+    m_options.scope = {ExportMode::wholeScript, 0,
+                       SceneScopePicker::lastSceneIndex(int(derived.breakdownsWithOverrides.size())), {}};
+    m_options.character = choices.empty() ? QString() : choices.front().first;
+    m_options.sidesTreatment = SidesTreatment::highlight;
+
+    // The sheet names the script by its title page first, the export title second.
+    QString scriptName = FountainInlineFormatter::plainText(derived.parsed.titlePage.title).trimmed();
+    if (scriptName.isEmpty())
+        scriptName = document.suggestedSaveName.isEmpty() ? QStringLiteral("Untitled") : document.suggestedSaveName;
+    auto *sheet = new PdfExportSheet(scriptName, derived.parsed.elements, derived.breakdownsWithOverrides, aliases,
+                                     m_options, document.sidesHighlightColorHex, w->cursorSceneIndex(), w);
+    m_sheet = sheet;
+    connect(sheet, &PdfExportSheet::sidesColorChosen, this, [this](const QString &hex) {
+        if (!window())
+            return;
+        TolvexDocument value = window()->document()->value();
+        value.sidesHighlightColorHex = hex;
+        window()->document()->setValue(value, QStringLiteral("Highlight Color"));
+    });
+    connect(sheet, &QDialog::rejected, this, [this, sheet] { m_options = sheet->options(); });
+    connect(sheet, &PdfExportSheet::exportRequested, this, [this, sheet](const ExportSelection &selection) {
+        m_options = sheet->options();
+        sheet->accept();
+        exportPDF(selection);
+    });
+    w->present(sheet);
+}
+
+std::vector<PaginatedPage> ScreenplayPdfActions::pagesForExport(const ExportSelection &selection, bool titlePage,
+                                                                bool notes) const
+{
+    const DerivedData &derived = window()->derived();
+    const std::optional<TitlePageInfo> title = titlePage ? std::optional(derived.parsed.titlePage) : std::nullopt;
+    if (std::holds_alternative<ExportSelection::WholeScript>(selection.value))
+        return PaginationEngine::paginate(derived.parsed.elements, title, PageGeometry::standard(), notes);
+    const auto ranges = PDFExportScope::sceneElementRanges(derived.parsed.elements);
+    const auto indices = PDFExportScope::sceneIndices(selection, int(ranges.size()), derived.breakdownsWithOverrides,
+                                                      CastAliasResolver(window()->document()->value().castProfiles));
+    std::vector<FountainElement> elements;
+    for (int index : indices) {
+        if (index < 0 || size_t(index) >= ranges.size())
+            continue;
+        const auto [from, to] = ranges[size_t(index)];
+        elements.insert(elements.end(), derived.parsed.elements.begin() + from, derived.parsed.elements.begin() + to);
+    }
+    return PaginationEngine::paginate(elements, title, PageGeometry::standard(), notes);
+}
+
+std::optional<QString> ScreenplayPdfActions::scopeLabel(const ExportSelection &selection) const
+{
+    const DerivedData &derived = window()->derived();
+    if (const auto *range = std::get_if<ExportSelection::SceneRange>(&selection.value))
+        return QStringLiteral("Scenes ") + derived.sceneLabel(range->from) + u'–' + derived.sceneLabel(range->to);
+    if (std::holds_alternative<ExportSelection::Individual>(selection.value))
+        return QStringLiteral("Selected Scenes");
+    if (const auto *character = std::get_if<ExportSelection::ByCharacter>(&selection.value)) {
+        if (!character->canonicalName.isEmpty())
+            return QStringLiteral("Sides — ") + character->canonicalName;
+    }
+    return std::nullopt;
+}
+
+QString ScreenplayPdfActions::fileName(const ExportSelection &selection) const
+{
+    std::optional<QString> suffix = scopeLabel(selection);
+    if (const auto *character = std::get_if<ExportSelection::ByCharacter>(&selection.value);
+        character && !character->canonicalName.isEmpty())
+        suffix = character->canonicalName + QStringLiteral(" - SIDES");
+    return ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()), suffix,
+                                  QStringLiteral("pdf"));
+}
+
+bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
+{
+    DocumentWindow *w = window();
+    QSettings().setValue(QLatin1String(includeNotesKey), m_options.includeNotes);
+    const TolvexDocument &document = w->document()->value();
+    const std::vector<PaginatedPage> pages = pagesForExport(selection, m_options.includeTitlePage, m_options.includeNotes);
+
+    std::optional<PDFExporter::SidesHighlight> sides;
+    if (const auto *character = std::get_if<ExportSelection::ByCharacter>(&selection.value);
+        character && m_options.sidesTreatment == SidesTreatment::highlight)
+        sides = PDFExporter::SidesHighlight{character->canonicalName, CastAliasResolver(document.castProfiles),
+                                            toColor(highlightColor(document.sidesHighlightColorHex))};
+
+    QSet<QUuid> revised;
+    if (m_options.markRevisions && !document.draftHistory.entries.empty()) {
+        const auto baseline = FountainParser::parseBody(document.draftHistory.entries.back().text()).elements;
+        revised = RevisionMarks::changedElementIDs(baseline, w->derived().parsed.elements);
+    }
+    const std::optional<QString> label = scopeLabel(selection);
+    return ReportPresenter::of(w).presentReportPreview(
+        QStringLiteral("Screenplay"), w->derived().exportTitle(document), fileName(selection),
+        [&](const QString &path) {
+            return PDFExporter::export_(pages, path, PageGeometry::standard(), TitlePageLayout::standard(),
+                                        HeaderFooterStyle::standard(), sides, label, revised);
+        });
+}
+
+} // namespace tolvex

@@ -1,0 +1,194 @@
+#include "app/sheets/report_presenter.h"
+
+#include "app/shell/menu_commands.h"
+
+#include "export_test_support.h"
+#include "../output/pdf_reading.h"
+
+#include <QLabel>
+#include <QTableWidget>
+
+namespace tolvex {
+namespace {
+
+using testing::readAll;
+using testing::SampleWindowTest;
+
+using ExportReportTest = SampleWindowTest;
+
+struct ReportCase
+{
+    const char *command;
+    bool csv;
+    const char *title;
+    const char *fileName;
+};
+
+const std::vector<ReportCase> &reportCases()
+{
+    namespace C = Commands;
+    static const std::vector<ReportCase> cases = {
+        {C::exportLocationListPDF, false, "Location List", "Sample Feature - Location List.pdf"},
+        {C::exportLocationListCSV, true, "Location List (CSV)", "Sample Feature - Location List.csv"},
+        {C::exportMasterSchedulePDF, false, "Master Schedule", "Sample Feature - Master Schedule.pdf"},
+        {C::exportMasterScheduleCSV, true, "Master Schedule (CSV)", "Sample Feature - Master Schedule.csv"},
+        {C::exportCallSheets, false, "Call Sheets", "Sample Feature - Call Sheets.pdf"},
+        {C::exportShotListPDF, false, "Shot List", "Sample Feature - Shot List.pdf"},
+        {C::exportShotListCSV, true, "Shot List (CSV)", "Sample Feature - Shot List.csv"},
+        {C::exportSceneBreakdownSheetPDF, false, "Scene Breakdown Sheet", "Sample Feature - Scene Breakdown.pdf"},
+        {C::exportDepartmentPullListsPDF, false, "Department Pull Lists", "Sample Feature - Department Pull Lists.pdf"},
+        {C::exportDepartmentPullListsCSV, true, "Department Pull Lists (CSV)", "Sample Feature - Department Pull Lists.csv"},
+        {C::exportBackgroundReportPDF, false, "Background / Extras Report", "Sample Feature - Background Report.pdf"},
+        {C::exportSceneBreakdownCSV, true, "Scene Breakdown (CSV)", "Sample Feature - Scene Breakdown.csv"},
+        {C::exportDODCSV, true, "Day Out of Days (CSV)", "Sample Feature - Day Out of Days.csv"},
+        {C::exportCastingBreakdownPDFSubmission, false, "Casting Breakdown — Submission",
+         "Sample Feature - Casting Breakdown (Submission).pdf"},
+        {C::exportCastingBreakdownPDFProduction, false, "Casting Breakdown — Production",
+         "Sample Feature - Casting Breakdown (Production).pdf"},
+        {C::exportCastingPostingForm, false, "Casting Submission — Posting Form",
+         "Sample Feature - Casting Submission (Posting Form).pdf"},
+        {C::exportCastingCreativeReport, false, "Casting — Creative", "Sample Feature - Casting (Creative).pdf"},
+    };
+    return cases;
+}
+
+// Every report of the Reports menu reaches its preview from the sample, and the preview saves
+// the file the preview showed: the PDF byte for byte, the CSV text unchanged.
+TEST_F(ExportReportTest, EveryReportPreviewsAndSavesItsFile)
+{
+    ReportPresenter &presenter = ReportPresenter::of(window);
+    for (const ReportCase &c : reportCases()) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(window->carriesOut(QString::fromLatin1(c.command)));
+        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(c.command)));
+        const QString target = path(QString::fromUtf8(c.fileName));
+        prompts.exportLocations.push_back(target);
+        if (c.csv) {
+            ASSERT_TRUE(presenter.csvPreview());
+            EXPECT_EQ(presenter.csvPreview()->title, QString::fromUtf8(c.title));
+            EXPECT_EQ(presenter.csvPreview()->suggestedName, QString::fromUtf8(c.fileName));
+            const QString csv = presenter.csvPreview()->csv;
+            const auto rows = CSVPreviewSheet::parseRows(csv);
+            ASSERT_FALSE(rows.isEmpty());   // a header row at the least
+            ASSERT_TRUE(presenter.csvSheet());
+            ASSERT_TRUE(presenter.csvSheet()->exportCSV());
+            EXPECT_EQ(readAll(target), csv.toUtf8());
+            EXPECT_FALSE(presenter.csvPreview());
+        } else {
+            ASSERT_TRUE(presenter.reportPreview());
+            const ReportPreviewRequest request = *presenter.reportPreview();
+            EXPECT_EQ(request.title, QString::fromUtf8(c.title));
+            EXPECT_EQ(request.suggestedName, QString::fromUtf8(c.fileName));
+            EXPECT_TRUE(QFileInfo(request.pdfPath).fileName().startsWith(QStringLiteral("TolvexReport-")));
+            const QByteArray shown = readAll(request.pdfPath);
+            const auto pdf = testing::loadPdf(request.pdfPath);
+            ASSERT_TRUE(pdf);
+            EXPECT_GE(pdf->numPages(), 1);
+            ASSERT_TRUE(presenter.reportSheet());
+            EXPECT_EQ(presenter.reportSheet()->pageCount(), pdf->numPages());
+            ASSERT_TRUE(presenter.reportSheet()->savePDF());
+            EXPECT_EQ(readAll(target), shown);
+            EXPECT_FALSE(presenter.reportPreview());
+            EXPECT_FALSE(QFile::exists(request.pdfPath));   // the preview's file goes with it
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)
+{
+    ReportPresenter &presenter = ReportPresenter::of(window);
+    window->handleCommand(QString::fromLatin1(Commands::exportLocationListPDF));
+    ASSERT_TRUE(presenter.reportPreview());
+    const QString missing = path(QStringLiteral("no/such/folder/list.pdf"));
+    prompts.exportLocations.push_back(missing);
+    EXPECT_FALSE(presenter.reportSheet()->savePDF());
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not write the Location List PDF to %1.").arg(missing)});
+    ASSERT_TRUE(presenter.reportPreview());
+    EXPECT_TRUE(QFile::exists(presenter.reportPreview()->pdfPath));
+
+    // Storing keeps the sheet and files the PDF among the document's materials, as often as asked.
+    const auto attachmentsBefore = document->value().attachments;
+    presenter.reportSheet()->storeInMaterials();
+    EXPECT_NE(document->value().attachments, attachmentsBefore);
+    EXPECT_TRUE(presenter.reportPreview());
+
+    const QString previous = presenter.reportPreview()->pdfPath;
+    prompts.errors.clear();
+    EXPECT_FALSE(presenter.presentReportPreview(QStringLiteral("Shot List"), QStringLiteral("Shot List"), std::nullopt,
+                                                [](const QString &) { return false; }));
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not render the Shot List preview.")});
+    EXPECT_EQ(presenter.reportPreview()->pdfPath, previous);
+
+    presenter.dismissReportPreview();
+    EXPECT_FALSE(QFile::exists(previous));
+}
+
+TEST_F(ExportReportTest, AnUntitledDocumentNamesItsReportsUntitled)
+{
+    TolvexDocument value = document->value();
+    value.titlePage = {};
+    value.titlePage.title = QStringLiteral("**[[draft]]**");
+    value.suggestedSaveName.clear();
+    document->setValue(value);
+    window->handleCommand(QString::fromLatin1(Commands::exportLocationListPDF));
+    ASSERT_TRUE(ReportPresenter::of(window).reportPreview());
+    EXPECT_EQ(ReportPresenter::of(window).reportPreview()->suggestedName, QStringLiteral("Untitled - Location List.pdf"));
+}
+
+struct CsvCase
+{
+    const char *text;
+    std::vector<std::vector<const char *>> rows;
+};
+
+TEST(CsvPreviewTest, ParsesQuotesLineBreaksAndRaggedRows)
+{
+    const std::vector<CsvCase> cases = {
+        {"", {}},
+        {"\"\"", {}},
+        {"\n", {{""}}},
+        {"a,b\n", {{"a", "b"}}},
+        {"a\n\nb", {{"a"}, {""}, {"b"}}},
+        {"\"x, \"\"y\"\"\",z\r\n1", {{"x, \"y\"", "z"}, {"1"}}},
+        {"\"two\nlines\",c", {{"two\nlines", "c"}}},
+        {"pre\"quoted\"post", {{"prequotedpost"}}},
+        {"1,2,3\n1,2,3,4,5\n1", {{"1", "2", "3"}, {"1", "2", "3", "4", "5"}, {"1"}}},
+        {"\"open, never closed", {{"open, never closed"}}},
+    };
+    for (const CsvCase &c : cases) {
+        QList<QStringList> expected;
+        for (const auto &row : c.rows) {
+            QStringList fields;
+            for (const char *field : row)
+                fields << QString::fromUtf8(field);
+            expected << fields;
+        }
+        EXPECT_EQ(CSVPreviewSheet::parseRows(QString::fromUtf8(c.text)), expected) << c.text;
+    }
+}
+
+TEST_F(ExportReportTest, CsvSheetShowsAPlainTableOrTheEmptyLine)
+{
+    CSVPreviewSheet table({QUuid::createUuid(), QStringLiteral("Name,Note\n<b>x</b>,=1+1\nlonely"),
+                           QStringLiteral("a.csv"), QStringLiteral("T (CSV)")},
+                          prompts);
+    ASSERT_TRUE(table.table());
+    EXPECT_EQ(table.table()->columnCount(), 2);
+    EXPECT_EQ(table.table()->rowCount(), 3);
+    EXPECT_EQ(table.table()->item(1, 0)->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_TRUE(table.table()->item(0, 0)->font().bold());
+    EXPECT_EQ(table.table()->item(2, 1)->text(), QString());
+
+    CSVPreviewSheet empty({QUuid::createUuid(), QString(), QStringLiteral("a.csv"), QStringLiteral("T")}, prompts);
+    EXPECT_FALSE(empty.table());
+    EXPECT_TRUE(empty.findChild<QLabel *>(QStringLiteral("emptyLabel")));
+
+    // A cancelled panel keeps the sheet; the panel is titled after the report.
+    EXPECT_FALSE(table.exportCSV());
+    EXPECT_EQ(prompts.exportPanels.back().title, QStringLiteral("Export T (CSV)"));
+}
+
+} // namespace
+} // namespace tolvex
