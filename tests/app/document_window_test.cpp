@@ -4,6 +4,15 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/focused_state.h"
+#include "app/window/sheet_presenter.h"
+#include "app/write/editor_view_model.h"
+#include "app/window/tab_host.h"
+#include "app/window/window_action_group.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QToolButton>
 
 #include "app_test_support.h"
 
@@ -220,6 +229,90 @@ TEST_F(DocumentWindowTest, PanelSwitchesComeBackForTheSameSavedDocumentOnly)
     const QStringList before = QSettings().childGroups();
     untitled->setShowReference(true);
     EXPECT_EQ(QSettings().childGroups(), before);
+}
+
+TEST_F(DocumentWindowTest, TabBarAndTabCommandsShowEachTabsOwnView)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    activate(window);
+    auto *castView = new QLabel(QStringLiteral("cast"));
+    window->setTabView(AppTab::cast, castView);
+
+    window->tabBar()->button(AppTab::cast)->click();
+    EXPECT_EQ(window->activeTab(), AppTab::cast);
+    EXPECT_EQ(window->tabHost()->currentWidget(), castView);
+    EXPECT_EQ(window->editorViewModel()->activeTab(), AppTab::cast);
+    EXPECT_FALSE(window->isSidebarVisible());
+
+    postMenuCommand(QStringLiteral("tolvex.showCheckupTab"));
+    EXPECT_TRUE(window->tabBar()->button(AppTab::checkup)->isChecked());
+    // A tab whose view is not hosted says so rather than showing another tab's content.
+    EXPECT_EQ(window->tabHost()->currentWidget()->objectName(), QStringLiteral("unavailableTab"));
+
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(window->activeTab(), AppTab::write);
+    EXPECT_TRUE(window->editor()->isVisible());
+}
+
+TEST_F(DocumentWindowTest, SheetsOpenOneAtATimeTheNextOnTheFollowingTurn)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    QPointer<QDialog> first = new QDialog;
+    QPointer<QDialog> second = new QDialog;
+    window->present(first);
+    window->present(second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+
+    first->accept();
+    EXPECT_FALSE(second->isVisible());   // not while the first is still closing
+    QTRY_VERIFY(second && second->isVisible());
+    EXPECT_EQ(window->sheets()->current(), second.data());
+    second->reject();
+    QTRY_VERIFY(!first && !second);       // both deleted once closed
+}
+
+class RecordingGroup : public WindowActionGroup
+{
+public:
+    using WindowActionGroup::WindowActionGroup;
+    QStringList commands() const override { return {QStringLiteral("tolvex.exportFountain")}; }
+    bool handleCommand(const QString &name) override
+    {
+        handled << name;
+        return true;
+    }
+    QStringList handled;
+};
+
+TEST_F(DocumentWindowTest, CommandsReachTheGroupThatClaimsThem)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    activate(window);
+    auto *group = new RecordingGroup(window);
+    window->addActionGroup(group);
+    QAction *item = ActionRegistry::instance().action(QStringLiteral("tolvex.exportFountain"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(group->handled, QStringList{QStringLiteral("tolvex.exportFountain")});
+}
+
+TEST_F(DocumentWindowTest, NoEnabledMenuItemIsWithoutAHandler)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    activate(window);
+    const ActionRegistry &registry = ActionRegistry::instance();
+    QStringList orphans;
+    for (const QString &id : registry.ids()) {
+        // The Start window is the application delegate's.
+        if (id == QLatin1String(Commands::showWelcomeWindow) || !id.startsWith(QLatin1String("tolvex.")))
+            continue;
+        if (registry.action(id)->isEnabled() && !window->carriesOut(id))
+            orphans << id;
+    }
+    EXPECT_TRUE(orphans.isEmpty()) << orphans.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(registry.action(QStringLiteral("tolvex.exportFountain"))->isEnabled());
 }
 
 } // namespace

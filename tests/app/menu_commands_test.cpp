@@ -77,8 +77,10 @@ class MenuBarTest : public AppTest
 protected:
     void TearDown() override { FocusedState::instance().withdraw(&publisher); }
 
-    void publish(const FocusedValues &values)
+    /// Publishes `values` for a window that carries out every command unless it says otherwise.
+    void publish(FocusedValues values, std::optional<QStringList> windowCommands = std::nullopt)
     {
+        values.windowCommands = windowCommands.value_or(values.activeDocument ? Commands::all() : QStringList{});
         FocusedState::instance().publish(&publisher, values);
     }
 
@@ -149,6 +151,13 @@ TEST_F(MenuBarTest, FocusedValuesEnableAndTitleTheItems)
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.formatBold"))->isEnabled());
     EXPECT_EQ(registry.action(QStringLiteral("tolvex.toggleSidebar"))->text(), QStringLiteral("Show Sidebar"));
+
+    // A command the key window does not carry out is never offered; tabs and zoom always are.
+    publish({ActiveDocumentInfo{false}, AppTab::write, false, std::nullopt}, QStringList{QStringLiteral("tolvex.formatBold")});
+    EXPECT_FALSE(registry.action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
+    EXPECT_TRUE(registry.action(QStringLiteral("tolvex.formatBold"))->isEnabled());
+    EXPECT_TRUE(registry.action(QStringLiteral("tolvex.showCastTab"))->isEnabled());
+    EXPECT_TRUE(registry.action(QStringLiteral("tolvex.zoomIn"))->isEnabled());
 }
 
 TEST_F(MenuBarTest, MarkdownThemePickerChecksTheStoredThemeOrNone)

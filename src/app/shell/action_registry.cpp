@@ -36,6 +36,15 @@ bool isEnabled(EnablementRule rule, const FocusedValues &values, bool deepReadEn
     return false;
 }
 
+bool isEnabled(const QString &id, EnablementRule rule, const FocusedValues &values, bool deepReadEnabled)
+{
+    if (!isEnabled(rule, values, deepReadEnabled))
+        return false;
+    if (rule == EnablementRule::always || !id.startsWith(QLatin1String("tolvex.")))
+        return true;
+    return values.windowCommands.contains(id);
+}
+
 namespace {
 
 QString capitalised(const QString &text)
@@ -206,7 +215,7 @@ void ActionRegistry::refresh()
     const QSettings settings;
     const bool deepRead = settings.value(QLatin1String(deepReadEnabledKey), false).toBool();
     for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it)
-        m_actions.value(it.key())->setEnabled(isEnabled(it.value(), values, deepRead));
+        m_actions.value(it.key())->setEnabled(isEnabled(it.key(), it.value(), values, deepRead));
 
     m_actions.value(QLatin1String(Commands::toggleSidebar))
         ->setText(values.sidebarVisible.value_or(false) ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));

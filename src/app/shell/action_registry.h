@@ -49,6 +49,10 @@ enum class EnablementRule {
 [[nodiscard]] bool canFormat(const FocusedValues &values);
 /// Whether an item with `rule` is enabled for `values`; `deepReadEnabled` is the settings switch.
 [[nodiscard]] bool isEnabled(EnablementRule rule, const FocusedValues &values, bool deepReadEnabled);
+/// Whether the item `id` with `rule` is enabled: its rule allows it and, for a "tolvex." command
+/// that needs a document, the key window says it carries the command out, so the menu never
+/// offers an item that does nothing.
+[[nodiscard]] bool isEnabled(const QString &id, EnablementRule rule, const FocusedValues &values, bool deepReadEnabled);
 
 class ActionRegistry : public QObject
 {

@@ -5,6 +5,7 @@
 #include "app/shell/menu_commands.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,13 +23,15 @@ struct ActiveCursorInfo
     friend bool operator==(const ActiveCursorInfo &, const ActiveCursorInfo &) = default;
 };
 
-/// The four values the key window publishes, as plain copies.
+/// The four values the key window publishes, as plain copies, and the commands it carries out.
 struct FocusedValues
 {
     std::optional<ActiveDocumentInfo> activeDocument;
     std::optional<AppTab> activeTab;
     std::optional<bool> sidebarVisible;
     std::optional<ActiveCursorInfo> activeCursorInfo;
+    /// The "tolvex." commands the key window acts on; the menu disables the others.
+    QStringList windowCommands;
     friend bool operator==(const FocusedValues &, const FocusedValues &) = default;
 };
 

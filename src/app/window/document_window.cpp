@@ -8,6 +8,11 @@
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "app/window/sheet_presenter.h"
+#include "app/window/tab_host.h"
+#include "app/window/window_action_group.h"
+#include "app/window/window_action_groups.h"
+#include "app/document/user_prompts.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
@@ -15,6 +20,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSplitter>
+#include <QToolBar>
 #include <QUrl>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -41,7 +48,8 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     m_writeView = new WriteView(m_editorViewModel, document->value().text, this);
     m_writeView->setFormatRouter(m_formatRouter);
     editor()->setObjectName(QStringLiteral("scriptEditor"));
-    setCentralWidget(m_writeView);
+    m_sheets = new SheetPresenter(this);
+    buildFrame();
     applyEditorAppearance();
 
     m_vitals = new QLabel(this);
@@ -68,13 +76,47 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
         if (isActiveWindow())
             handleCommand(name);
     });
+    connect(m_editorViewModel, &EditorViewModel::activeTabChanged, this, &DocumentWindow::activeTabDidChange);
+    connect(m_editorViewModel, &EditorViewModel::showSidebarChanged, this, [this] {
+        updateSidebarVisibility();
+        publishFocusedValues();
+    });
     updateTitle();
     updateStatus();
     restoreSceneStorage();
+    installWindowActionGroups(*this);
+    updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);
     m_rebuildTimer.setInterval(rebuildDelayMs);
     connect(&m_rebuildTimer, &QTimer::timeout, this, &DocumentWindow::rebuildDerivedData);
+}
+
+void DocumentWindow::buildFrame()
+{
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("documentToolbar"));
+    m_toolBar->setMovable(false);
+    m_tabBar = new TabBar(m_toolBar);
+    m_toolBar->addWidget(m_tabBar);
+    connect(m_tabBar, &TabBar::tabSelected, this, &DocumentWindow::setActiveTab);
+
+    m_tabHost = new TabHost(this);
+    m_tabHost->setView(AppTab::write, m_writeView);
+
+    // Two columns, the sidebar and the detail; the detail holds the tab content and, to its
+    // right, whichever side panels are switched on.
+    m_columns = new QSplitter(Qt::Horizontal, this);
+    m_columns->setObjectName(QStringLiteral("windowColumns"));
+    m_columns->setChildrenCollapsible(false);
+    m_detail = new QSplitter(Qt::Horizontal, m_columns);
+    m_detail->setObjectName(QStringLiteral("detailColumn"));
+    m_detail->setChildrenCollapsible(false);
+    m_detail->addWidget(m_tabHost);
+    m_detail->setStretchFactor(0, 1);
+    m_columns->addWidget(m_detail);
+    m_columns->setStretchFactor(0, 1);
+    setCentralWidget(m_columns);
 }
 
 const DerivedData &DocumentWindow::derived() const
@@ -93,6 +135,11 @@ void DocumentWindow::ensureDerivedCurrent()
 DocumentWindow::~DocumentWindow()
 {
     FocusedState::instance().withdraw(this);
+}
+
+Document *DocumentWindow::document() const
+{
+    return m_document;
 }
 
 bool DocumentWindow::documentIsSaved() const
@@ -116,10 +163,144 @@ void DocumentWindow::applyEditorAppearance()
     m_writeView->setAppearance(ThemeManager::instance().currentTheme(), systemIsDark);
 }
 
+AppTab DocumentWindow::activeTab() const
+{
+    return m_editorViewModel->activeTab();
+}
+
+void DocumentWindow::setActiveTab(AppTab tab)
+{
+    m_editorViewModel->setActiveTab(tab);
+}
+
+bool DocumentWindow::isSidebarEnabled() const
+{
+    return m_editorViewModel->showSidebar();
+}
+
 bool DocumentWindow::isSidebarVisible() const
 {
-    return m_sidebarEnabled
-        && (m_activeTab == AppTab::write || m_activeTab == AppTab::preview || m_activeTab == AppTab::titlepage);
+    return m_editorViewModel->sidebarVisible();
+}
+
+void DocumentWindow::activeTabDidChange(AppTab tab)
+{
+    m_tabBar->setActiveTab(tab);
+    m_tabHost->setActiveTab(tab);
+    updateSidebarVisibility();
+    if (tab == AppTab::write && isVisible())
+        editor()->setFocus();
+    publishFocusedValues();
+    emit activeTabChanged(tab);
+}
+
+void DocumentWindow::setTabView(AppTab tab, QWidget *view)
+{
+    m_tabHost->setView(tab, view);
+}
+
+void DocumentWindow::setSidebar(QWidget *view)
+{
+    if (m_sidebar == view)
+        return;
+    delete m_sidebar;
+    m_sidebar = view;
+    if (view) {
+        m_columns->insertWidget(0, view);
+        m_columns->setStretchFactor(0, 0);
+        m_columns->setStretchFactor(1, 1);
+    }
+    updateSidebarVisibility();
+}
+
+void DocumentWindow::updateSidebarVisibility()
+{
+    if (m_sidebar)
+        m_sidebar->setVisible(isSidebarVisible());
+}
+
+QWidget *DocumentWindow::sidePanel(SidePanel panel) const
+{
+    return m_sidePanels[int(panel)];
+}
+
+void DocumentWindow::setSidePanel(SidePanel panel, QWidget *view)
+{
+    QWidget *&slot = m_sidePanels[int(panel)];
+    if (slot == view)
+        return;
+    delete slot;
+    slot = view;
+    if (view) {
+        // Panels keep their left-to-right order whatever order they are hosted in.
+        int index = 1;
+        for (int i = 0; i < int(panel); ++i)
+            if (m_sidePanels[i])
+                ++index;
+        m_detail->insertWidget(index, view);
+        m_detail->setStretchFactor(index, 0);
+    }
+    updateSidePanels();
+}
+
+bool DocumentWindow::isSidePanelShown(SidePanel panel) const
+{
+    switch (panel) {
+    case SidePanel::reference: return m_showReference;
+    case SidePanel::comments: return m_showComments;
+    case SidePanel::materials: return m_showMaterials;
+    }
+    return false;
+}
+
+void DocumentWindow::updateSidePanels()
+{
+    for (SidePanel panel : {SidePanel::reference, SidePanel::comments, SidePanel::materials}) {
+        if (QWidget *view = sidePanel(panel))
+            view->setVisible(isSidePanelShown(panel));
+    }
+    emit sidePanelsChanged();
+}
+
+void DocumentWindow::present(QDialog *sheet)
+{
+    m_sheets->present(sheet);
+}
+
+UserPrompts &DocumentWindow::prompts() const
+{
+    static DialogPrompts dialogs;
+    return m_controller ? m_controller->prompts() : dialogs;
+}
+
+void DocumentWindow::addActionGroup(WindowActionGroup *group)
+{
+    if (!group || m_actionGroups.contains(group))
+        return;
+    group->setParent(this);
+    m_actionGroups << group;
+    publishFocusedValues();
+}
+
+bool DocumentWindow::carriesOut(const QString &name) const
+{
+    if (ownCommands().contains(name))
+        return true;
+    return std::any_of(m_actionGroups.cbegin(), m_actionGroups.cend(),
+                       [&name](const WindowActionGroup *group) { return group->commands().contains(name); });
+}
+
+QStringList DocumentWindow::ownCommands()
+{
+    namespace C = Commands;
+    QStringList names{QLatin1String(C::toggleSidebar), QLatin1String(C::toggleReference), QLatin1String(C::zoomIn),
+                      QLatin1String(C::zoomOut), QLatin1String(C::zoomReset)};
+    for (AppTab tab : allAppTabs())
+        names << notificationName(tab);
+    for (const QString &name : Commands::all())
+        if (FormatRouter::isFormatCommand(name))
+            names << name;
+    return names;
 }
 
 std::optional<int> DocumentWindow::cursorSceneIndex() const
@@ -132,9 +313,12 @@ FocusedValues DocumentWindow::focusedValues() const
 {
     FocusedValues values;
     values.activeDocument = ActiveDocumentInfo{m_document && m_document->isLinkedReadOnly()};
-    values.activeTab = m_activeTab;
+    values.activeTab = activeTab();
     values.sidebarVisible = isSidebarVisible();
     values.activeCursorInfo = ActiveCursorInfo{cursorSceneIndex()};
+    values.windowCommands = ownCommands();
+    for (const WindowActionGroup *group : m_actionGroups)
+        values.windowCommands << group->commands();
     return values;
 }
 
@@ -212,13 +396,6 @@ void DocumentWindow::updateStatus()
                           .arg(scenes));
 }
 
-void DocumentWindow::setActiveTab(AppTab tab)
-{
-    m_activeTab = tab;
-    statusBar()->showMessage(menuName(tab));
-    publishFocusedValues();
-}
-
 bool DocumentWindow::handleCommand(const QString &name)
 {
     if (const auto tab = appTabForNotificationName(name)) {
@@ -226,8 +403,7 @@ bool DocumentWindow::handleCommand(const QString &name)
         return true;
     }
     if (name == QLatin1String(Commands::toggleSidebar)) {
-        m_sidebarEnabled = !m_sidebarEnabled;
-        publishFocusedValues();
+        m_editorViewModel->toggleSidebar();
         return true;
     }
     if (name == QLatin1String(Commands::toggleReference)) {
@@ -246,6 +422,10 @@ bool DocumentWindow::handleCommand(const QString &name)
     }
     if (FormatRouter::isFormatCommand(name))
         return m_document && !m_document->isLinkedReadOnly() && m_formatRouter->handleCommand(name);
+    for (WindowActionGroup *group : std::as_const(m_actionGroups)) {
+        if (group->commands().contains(name))
+            return group->handleCommand(name);
+    }
     return handleStandardCommand(name);
 }
 
@@ -318,18 +498,21 @@ void DocumentWindow::setShowReference(bool show)
 {
     m_showReference = show;
     storeSceneStorage("showReference", show);
+    updateSidePanels();
 }
 
 void DocumentWindow::setShowMaterials(bool show)
 {
     m_showMaterials = show;
     storeSceneStorage("showSupportingMaterials", show);
+    updateSidePanels();
 }
 
 void DocumentWindow::setShowComments(bool show)
 {
     m_showComments = show;
     storeSceneStorage("showComments", show);
+    updateSidePanels();
 }
 
 void DocumentWindow::setFrameAutosaveName(const QString &name)
@@ -345,6 +528,9 @@ void DocumentWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_built)
         rebuildDerivedData();
+    // Typing right after New or Open goes into the script.
+    if (activeTab() == AppTab::write)
+        editor()->setFocus();
 }
 
 void DocumentWindow::closeEvent(QCloseEvent *event)

@@ -6,12 +6,16 @@
 #include "app/shell/menu_commands.h"
 #include "app/window/derived_data.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+class QDialog;
 class QLabel;
+class QSplitter;
 class QTextEdit;
+class QToolBar;
 
 namespace tolvex {
 
@@ -19,7 +23,15 @@ class Document;
 class DocumentController;
 class EditorViewModel;
 class FormatRouter;
+class SheetPresenter;
+class TabBar;
+class TabHost;
+class UserPrompts;
+class WindowActionGroup;
 class WriteView;
+
+/// The panels that can stand to the right of the tab content, in their left-to-right order.
+enum class SidePanel { reference, comments, materials };
 
 class DocumentWindow : public QMainWindow
 {
@@ -31,7 +43,7 @@ public:
     DocumentWindow(Document *document, DocumentController *controller, QWidget *parent = nullptr);
     ~DocumentWindow() override;
 
-    [[nodiscard]] Document *document() const { return m_document; }
+    [[nodiscard]] Document *document() const;
     [[nodiscard]] bool documentIsSaved() const;
     /// The caches, current with the document: a rebuild still waiting is run first.
     [[nodiscard]] const DerivedData &derived() const;
@@ -45,10 +57,42 @@ public:
     [[nodiscard]] WriteView *writeView() const { return m_writeView; }
     [[nodiscard]] EditorViewModel *editorViewModel() const { return m_editorViewModel; }
 
-    [[nodiscard]] AppTab activeTab() const { return m_activeTab; }
-    [[nodiscard]] bool isSidebarEnabled() const { return m_sidebarEnabled; }
+    [[nodiscard]] AppTab activeTab() const;
+    /// Shows `tab` (through the editor view model, the one place the window's tab is kept).
+    void setActiveTab(AppTab tab);
+    [[nodiscard]] bool isSidebarEnabled() const;
     /// The sidebar shows only beside the write, preview and title-page tabs.
     [[nodiscard]] bool isSidebarVisible() const;
+
+    /// Hosts `view` as the content of `tab`; the window takes it.
+    void setTabView(AppTab tab, QWidget *view);
+    [[nodiscard]] TabHost *tabHost() const { return m_tabHost; }
+    [[nodiscard]] TabBar *tabBar() const { return m_tabBar; }
+    [[nodiscard]] QToolBar *toolBar() const { return m_toolBar; }
+    /// Hosts `view` as the sidebar column (shown while the sidebar is visible); the window takes it.
+    void setSidebar(QWidget *view);
+    [[nodiscard]] QWidget *sidebar() const { return m_sidebar; }
+    /// Hosts `view` as a right-hand panel, shown while its switch is on; the window takes it.
+    void setSidePanel(SidePanel panel, QWidget *view);
+    [[nodiscard]] QWidget *sidePanel(SidePanel panel) const;
+    [[nodiscard]] bool isSidePanelShown(SidePanel panel) const;
+
+    /// Shows `sheet` window-modal: one sheet at a time, the next on the next turn of the event
+    /// loop after the open one closes. The window takes the sheet and deletes it once closed.
+    void present(QDialog *sheet);
+    [[nodiscard]] SheetPresenter *sheets() const { return m_sheets; }
+    /// Who answers the window's questions (file panels, alerts): the controller's, so tests
+    /// can script them.
+    [[nodiscard]] UserPrompts &prompts() const;
+
+    /// Adds a group of commands this window carries out; the window takes it and the menu
+    /// enables the group's commands.
+    void addActionGroup(WindowActionGroup *group);
+    [[nodiscard]] const QList<WindowActionGroup *> &actionGroups() const { return m_actionGroups; }
+    /// The "tolvex." commands the window carries out itself (tabs, panels, zoom, format).
+    [[nodiscard]] static QStringList ownCommands();
+    /// Whether the window itself or one of its groups carries out `name`.
+    [[nodiscard]] bool carriesOut(const QString &name) const;
     [[nodiscard]] bool showReference() const { return m_showReference; }
     [[nodiscard]] bool showMaterials() const { return m_showMaterials; }
     [[nodiscard]] bool showComments() const { return m_showComments; }
@@ -77,6 +121,8 @@ public:
 
 signals:
     void derivedDataRebuilt();
+    void activeTabChanged(tolvex::AppTab tab);
+    void sidePanelsChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -91,7 +137,10 @@ private:
     void updateTitle();
     void updateStatus();
     void publishFocusedValues();
-    void setActiveTab(AppTab tab);
+    void buildFrame();
+    void activeTabDidChange(AppTab tab);
+    void updateSidebarVisibility();
+    void updateSidePanels();
     bool handleStandardCommand(const QString &name);
 
     QPointer<Document> m_document;
@@ -100,6 +149,15 @@ private:
     FormatRouter *m_formatRouter = nullptr;
     WriteView *m_writeView = nullptr;
     QLabel *m_vitals = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    TabBar *m_tabBar = nullptr;
+    TabHost *m_tabHost = nullptr;
+    QSplitter *m_columns = nullptr;
+    QSplitter *m_detail = nullptr;
+    QWidget *m_sidebar = nullptr;
+    QWidget *m_sidePanels[3] = {nullptr, nullptr, nullptr};
+    SheetPresenter *m_sheets = nullptr;
+    QList<WindowActionGroup *> m_actionGroups;
     DerivedData m_derived;
     void restoreSceneStorage();
     void storeSceneStorage(const char *key, bool value) const;
@@ -108,9 +166,7 @@ private:
     QTimer m_rebuildTimer;
     bool m_syncingEditor = false;
 
-    // View state of the window (the editor view model's share of it for now).
-    AppTab m_activeTab = AppTab::write;
-    bool m_sidebarEnabled = true;
+    // Scene storage of the window; the tab and sidebar live in the editor view model.
     bool m_showReference = false;
     bool m_showMaterials = false;
     bool m_showComments = false;

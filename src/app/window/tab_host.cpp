@@ -1,0 +1,136 @@
+#include "app/window/tab_host.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+QString TabBar::title(AppTab tab)
+{
+    switch (tab) {
+    case AppTab::write: return QStringLiteral("Write");
+    case AppTab::preview: return QStringLiteral("Preview");
+    case AppTab::titlepage: return QStringLiteral("Title");
+    case AppTab::cast: return QStringLiteral("Cast");
+    case AppTab::breakdown: return QStringLiteral("Breakdown");
+    case AppTab::stripboard: return QStringLiteral("Stripboard");
+    case AppTab::notes: return QStringLiteral("Notes");
+    case AppTab::schedule: return QStringLiteral("Schedule");
+    case AppTab::checkup: return QStringLiteral("Checkup");
+    }
+    return {};
+}
+
+QString TabBar::helpText(AppTab tab)
+{
+    switch (tab) {
+    case AppTab::write: return QStringLiteral("Edit Fountain script");
+    case AppTab::preview: return QStringLiteral("Preview formatted screenplay");
+    case AppTab::titlepage: return QStringLiteral("View and edit title page");
+    case AppTab::cast: return QStringLiteral("Manage cast and characters");
+    case AppTab::breakdown: return QStringLiteral("Production breakdown by scene");
+    case AppTab::stripboard: return QStringLiteral("Stripboard view of scenes");
+    case AppTab::notes: return QStringLiteral("Department notes");
+    case AppTab::schedule: return QStringLiteral("Shooting schedule by day");
+    case AppTab::checkup: return QStringLiteral("Run consistency checks on the script");
+    }
+    return {};
+}
+
+TabBar::TabBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabBar"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+    for (AppTab tab : allAppTabs()) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("tabButton.") + notificationName(tab));
+        button->setText(title(tab));
+        button->setToolTip(helpText(tab));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFocusPolicy(Qt::NoFocus);
+        m_group->addButton(button);
+        m_buttons.insert(tab, button);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, tab] {
+            if (tab != m_active)
+                emit tabSelected(tab);
+        });
+    }
+    layout->addStretch(1);
+    setActiveTab(AppTab::write);
+}
+
+void TabBar::setActiveTab(AppTab tab)
+{
+    m_active = tab;
+    if (QToolButton *button = m_buttons.value(tab))
+        button->setChecked(true);
+}
+
+QToolButton *TabBar::button(AppTab tab) const
+{
+    return m_buttons.value(tab, nullptr);
+}
+
+TabHost::TabHost(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+}
+
+QWidget *TabHost::placeholder(AppTab tab)
+{
+    if (QWidget *existing = m_placeholders.value(tab))
+        return existing;
+    auto *label = new QLabel(TabBar::title(tab) + QStringLiteral(" is not available in this version."), m_stack);
+    label->setObjectName(QStringLiteral("unavailableTab"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    m_stack->addWidget(label);
+    m_placeholders.insert(tab, label);
+    return label;
+}
+
+void TabHost::setView(AppTab tab, QWidget *view)
+{
+    if (QWidget *old = m_views.take(tab); old && old != view) {
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    if (QWidget *stale = m_placeholders.take(tab)) {
+        m_stack->removeWidget(stale);
+        stale->deleteLater();
+    }
+    if (view) {
+        m_views.insert(tab, view);
+        m_stack->addWidget(view);
+    }
+    if (tab == m_active)
+        setActiveTab(tab);
+}
+
+void TabHost::setActiveTab(AppTab tab)
+{
+    m_active = tab;
+    QWidget *content = m_views.value(tab, nullptr);
+    m_stack->setCurrentWidget(content ? content : placeholder(tab));
+}
+
+QWidget *TabHost::currentWidget() const
+{
+    return m_stack->currentWidget();
+}
+
+} // namespace tolvex

@@ -1,0 +1,11 @@
+#include "app/window/window_action_group.h"
+
+#include "app/window/document_window.h"
+
+namespace tolvex {
+
+WindowActionGroup::WindowActionGroup(DocumentWindow *window) : QObject(window), m_window(window) {}
+
+WindowActionGroup::~WindowActionGroup() = default;
+
+} // namespace tolvex

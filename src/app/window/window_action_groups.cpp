@@ -1,0 +1,14 @@
+#include "app/window/window_action_groups.h"
+
+#include "app/window/actions/analysis_actions.h"
+#include "app/window/document_window.h"
+
+namespace tolvex {
+
+void installWindowActionGroups(DocumentWindow &window)
+{
+    // One line per group; a group claims its commands when it is added.
+    window.addActionGroup(new AnalysisActions(&window));
+}
+
+} // namespace tolvex
