@@ -114,7 +114,7 @@ void FountainReparser::parseWhole(const QString &text)
         return;
     const FountainLineSplit split = FountainParser::splitLines(text);
     qsizetype consumed = 0;
-    if (FountainParser::hasTitlePage(split.lines)) {
+    if (m_reading == Reading::script && FountainParser::hasTitlePage(split.lines)) {
         const TitlePageExtraction extraction = FountainParser::extractTitlePage(split.lines);
         m_parsed.titlePage = TitlePageInfo::fromEntries(extraction.entries);
         consumed = extraction.consumedLines;

@@ -10,7 +10,7 @@
 
 namespace tolvex {
 
-/// Gives what `FountainParser::parse` gives for each new text, element for element, except that
+/// Gives what `FountainParser::parse` (or `parseBody`) gives for each new text, element for element, except that
 /// elements taken over keep their ids. The body is cut into runs that start at a scene heading
 /// after an empty line, where the parser carries nothing over from the lines above (no open
 /// boneyard, no cue waiting for its dual partner); an edit re-parses the runs around it, and
@@ -19,6 +19,15 @@ namespace tolvex {
 class FountainReparser
 {
 public:
+    /// `script` reads a title block at the start as `FountainParser::parse` does; `body` reads
+    /// every line as script, as `FountainParser::parseBody` does.
+    enum class Reading { script, body };
+
+    explicit FountainReparser(Reading reading = Reading::script)
+        : m_reading(reading)
+    {
+    }
+
     [[nodiscard]] const ParsedFountain &parse(const QString &text);
     [[nodiscard]] const ParsedFountain &parsed() const { return m_parsed; }
     /// How the last call went: false when it parsed the whole text.
@@ -40,6 +49,7 @@ private:
     bool parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
                     std::vector<FountainElement> &elements) const;
 
+    Reading m_reading = Reading::script;
     QString m_text;
     ParsedFountain m_parsed;
     std::vector<Run> m_runs;

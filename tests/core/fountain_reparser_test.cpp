@@ -52,6 +52,7 @@ TEST_P(FountainReparserTest, RandomEditsGiveTheWholeParse)
     };
     std::mt19937 random(20261212);
     FountainReparser reparser;
+    FountainReparser bodyReparser(FountainReparser::Reading::body);
     int incremental = 0;
     constexpr int edits = 160;
     for (int edit = 0; edit < edits; ++edit) {
@@ -67,6 +68,8 @@ TEST_P(FountainReparserTest, RandomEditsGiveTheWholeParse)
         ASSERT_EQ(mine.titlePage, whole.titlePage) << "edit " << edit;
         ASSERT_EQ(withoutIds(mine.elements), withoutIds(whole.elements)) << "edit " << edit << " at " << at;
         incremental += reparser.lastWasIncremental() ? 1 : 0;
+        ASSERT_EQ(withoutIds(bodyReparser.parse(text).elements), withoutIds(FountainParser::parseBody(text).elements))
+            << "body, edit " << edit;
     }
     // Long scripts are edited mostly away from their first scene, where runs can be reused.
     if (QString::fromLatin1(GetParam()).startsWith(u"long")) {

@@ -61,7 +61,8 @@ struct DerivedData
     std::vector<NavigatorEntry> navigatorEntries;
     std::vector<NotesPanelView::Note> sidebarInlineNotes;
     /// Keeps the last parse so that the next text re-parses only the scenes its edit touched.
-    FountainReparser reparser;
+    /// The text is the body alone: the title page is stored apart.
+    FountainReparser reparser{FountainReparser::Reading::body};
 
     /// Re-derives every cache from the document's text, title page and overrides. The first
     /// call also takes the baseline the script checks compare against.
