@@ -11,6 +11,7 @@
 #include "app/write/write_view.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_host.h"
+#include "app/window/toolbar_items.h"
 #include "app/window/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/document/user_prompts.h"
@@ -85,6 +86,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateTitle();
     updateStatus();
     restoreSceneStorage();
+    new WindowToolbar(*this);
     installWindowActionGroups(*this);
     installSidebar(*this);
     updateSidePanels();
