@@ -1,6 +1,7 @@
 #include "app/window/window_action_groups.h"
 
 #include "app/cast/cast_tab.h"
+#include "app/preview/preview_tab.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/actions/report_export_actions.h"
 #include "app/window/actions/screenplay_pdf_actions.h"
@@ -14,6 +15,7 @@ void installWindowActionGroups(DocumentWindow &window)
     // One line per group; a group claims its commands when it is added.
     window.addActionGroup(new AnalysisActions(&window));
     window.addActionGroup(new CastTab(&window));
+    window.addActionGroup(new PreviewTab(&window));
     window.addActionGroup(new ScriptExportActions(&window));
     window.addActionGroup(new ReportExportActions(&window));
     window.addActionGroup(new ScreenplayPdfActions(&window));
