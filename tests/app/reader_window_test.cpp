@@ -174,7 +174,7 @@ TEST_F(ReaderWindowTest, ExportClosesTheSheetThenSavesThePDFWhereChosen)
     auto *deep = sheetOf<DeepReadView>(*window);
     ASSERT_NE(deep, nullptr);
     const QString target = QDir(scratch.path()).filePath(QStringLiteral("Deep Coverage.pdf"));
-    prompts.saveLocations = {target};
+    prompts.exportLocations = {target};
     deep->findChild<QPushButton *>(QStringLiteral("exportPDF"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }, 5000));
     EXPECT_EQ(window->sheets()->current(), nullptr);

@@ -65,7 +65,7 @@ TEST_F(WriteBacksTest, EachResultIsOneUndoStepAndSurvivesSaveAndReopen)
 TEST_F(WriteBacksTest, ExportWritesThePDFWhereChosenAndCancelWritesNothing)
 {
     const QString target = QDir(scratch.path()).filePath(QStringLiteral("notes.pdf"));
-    prompts.saveLocations = {target};
+    prompts.exportLocations = {target};
     EXPECT_TRUE(AnalysisWriteBacks::exportPDF(QStringLiteral("# Development Notes\n\nBody."), QStringLiteral("Deep Coverage"),
                                               QStringLiteral("The Pot"), QStringLiteral("report"), prompts));
     QFile file(target);

@@ -68,12 +68,14 @@ void storeCoverageInMaterials(Document &document, const Coverage &coverage, cons
 bool exportPDF(const QString &markdown, const QString &title, const QString &exportTitle, const QString &themeId,
                UserPrompts &prompts)
 {
-    const std::optional<QString> path =
-        prompts.chooseSaveLocation(ExportNaming::fileName(exportTitle, title, QStringLiteral("pdf")));
-    if (!path)
+    // A PDF panel: the document save panel would offer the document's own type and extension.
+    const std::optional<ExportChoice> choice = prompts.chooseExportLocation(
+        {QStringLiteral("Export ") + title, ExportNaming::fileName(exportTitle, title, QStringLiteral("pdf")),
+         QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
+    if (!choice)
         return false;
     // The renderer writes atomically: a failure leaves whatever was at the path before.
-    if (MarkdownPDFRenderer::render(markdown, *path, ReportTheme::named(themeId)))
+    if (MarkdownPDFRenderer::render(markdown, choice->path, ReportTheme::named(themeId)))
         return true;
     prompts.showError(QStringLiteral("Could not render the ") + title + QStringLiteral(" PDF."));
     return false;
