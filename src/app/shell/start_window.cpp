@@ -45,7 +45,7 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     layout->setSpacing(24);
     layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto *title = new QLabel(QStringLiteral("Welcome to Quendrel Screenwriting"), this);
+    auto *title = new QLabel(QStringLiteral("Welcome to Tolvex Screenwriting"), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     titleFont.setWeight(QFont::DemiBold);
@@ -71,7 +71,7 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     layout->addWidget(importButton, 0, Qt::AlignHCenter);
     QPushButton *sampleButton = makeButton(QStringLiteral("Explore a sample"), 216, false, this);
     sampleButton->setObjectName(QStringLiteral("sampleButton"));
-    sampleButton->setToolTip(QStringLiteral("Open a pre-filled sample screenplay to explore Quendrel's features."));
+    sampleButton->setToolTip(QStringLiteral("Open a pre-filled sample screenplay to explore Tolvex's features."));
     layout->addWidget(sampleButton, 0, Qt::AlignHCenter);
 
     m_recentSection = new QWidget(this);

@@ -9,7 +9,9 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "app/window/sheet_presenter.h"
+#include "app/window/tab_content.h"
 #include "app/window/tab_host.h"
+#include "app/window/title_page_actions.h"
 #include "app/window/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/document/user_prompts.h"
@@ -84,6 +86,9 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateTitle();
     updateStatus();
     restoreSceneStorage();
+    m_titlePageActions = new TitlePageActions(this);
+    addActionGroup(m_titlePageActions);
+    m_tabContent = new TabContent(this, m_titlePageActions);
     installWindowActionGroups(*this);
     updateSidePanels();
 
@@ -396,8 +401,30 @@ void DocumentWindow::updateStatus()
                           .arg(scenes));
 }
 
+bool DocumentWindow::isGuardedWhileLinked(const QString &name)
+{
+    namespace C = Commands;
+    return name == QLatin1String(C::addSceneNumbers) || name == QLatin1String(C::removeSceneNumbers)
+        || name == QLatin1String(C::editTitlePage) || FormatRouter::isFormatCommand(name);
+}
+
+void DocumentWindow::showImportError(const std::optional<QString> &message)
+{
+    m_importError = message;
+    prompts().showError(tr("Import Error"), m_importError.value_or(tr("An unknown error occurred.")));
+}
+
+void DocumentWindow::showExportError(const std::optional<QString> &message)
+{
+    m_exportErrorMessage = message;
+    prompts().showError(tr("Export Error"), m_exportErrorMessage.value_or(tr("Export failed.")));
+    m_exportErrorMessage.reset();
+}
+
 bool DocumentWindow::handleCommand(const QString &name)
 {
+    if (isGuardedWhileLinked(name) && m_document && m_document->isLinkedReadOnly())
+        return false;
     if (const auto tab = appTabForNotificationName(name)) {
         setActiveTab(*tab);
         return true;
@@ -412,8 +439,10 @@ bool DocumentWindow::handleCommand(const QString &name)
     }
     if (name == QLatin1String(Commands::zoomIn) || name == QLatin1String(Commands::zoomOut)
         || name == QLatin1String(Commands::zoomReset)) {
-        if (name == QLatin1String(Commands::zoomReset))
-            m_editorViewModel->setZoom(100);
+        if (name == QLatin1String(Commands::zoomReset)) {
+            if (m_editorViewModel->zoom() != 100)
+                m_editorViewModel->setZoom(100);
+        }
         else if (name == QLatin1String(Commands::zoomIn))
             m_editorViewModel->zoomIn();
         else
@@ -421,7 +450,7 @@ bool DocumentWindow::handleCommand(const QString &name)
         return true;
     }
     if (FormatRouter::isFormatCommand(name))
-        return m_document && !m_document->isLinkedReadOnly() && m_formatRouter->handleCommand(name);
+        return m_document && m_formatRouter->handleCommand(name);
     for (WindowActionGroup *group : std::as_const(m_actionGroups)) {
         if (group->commands().contains(name))
             return group->handleCommand(name);
