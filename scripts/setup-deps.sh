@@ -16,6 +16,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libespeak-ng-dev espeak-ng python3 qt6-multimedia-dev
   desktop-file-utils libxml2-utils shared-mime-info
+  python3-onnx
 )
 
 missing=()
@@ -43,3 +44,6 @@ if ! cmp -s "$font_rules" "$installed_rules"; then
   $SUDO install -m 644 "$font_rules" "$installed_rules"
   $SUDO fc-cache -f >/dev/null
 fi
+
+# ONNX Runtime for the neural voices comes from the npm registry, not from Debian.
+bash "$(dirname "$0")/setup-onnxruntime.sh"

@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -42,13 +43,51 @@ QNetworkRequest requestFor(const QUrl &url)
     return request;
 }
 
-void waitFor(QNetworkReply &reply)
+enum class Wait { finished, stalled, cancelled };
+
+/// Runs the reply to its end, aborting it when no byte arrives for `stallMilliseconds` or when
+/// the download is cancelled.
+Wait waitFor(QNetworkReply &reply, int stallMilliseconds, const std::atomic_bool &cancelled)
 {
+    Wait outcome = Wait::finished;
+    if (cancelled) {
+        reply.abort();
+        return Wait::cancelled;
+    }
     if (reply.isFinished())
-        return;
+        return outcome;
     QEventLoop loop;
+    QTimer stall;
+    stall.setSingleShot(true);
+    QTimer poll;
     QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    QObject::connect(&reply, &QNetworkReply::downloadProgress, &stall, [&] { stall.start(stallMilliseconds); });
+    QObject::connect(&stall, &QTimer::timeout, &loop, [&] {
+        outcome = Wait::stalled;
+        reply.abort();
+    });
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cancelled && outcome == Wait::finished) {
+            outcome = Wait::cancelled;
+            reply.abort();
+        }
+    });
+    stall.start(stallMilliseconds);
+    poll.start(50);
+    if (!reply.isFinished())
+        loop.exec();
+    return outcome;
+}
+
+/// The connection failed or dropped (as opposed to an HTTP error page, which is content), or
+/// fewer bytes came than the server announced.
+bool transferInterrupted(const QNetworkReply &reply, qint64 received)
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        return true;
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && announced.toLongLong() != received;
 }
 
 } // namespace
@@ -61,6 +100,7 @@ DownloadError::DownloadError(Kind kind, QString name)
 DownloadError DownloadError::fileDownloadFailed(const QString &name) { return {Kind::fileDownloadFailed, name}; }
 DownloadError DownloadError::verificationFailed(const QString &name) { return {Kind::verificationFailed, name}; }
 DownloadError DownloadError::manifestUnreadable() { return {Kind::manifestUnreadable, {}}; }
+DownloadError DownloadError::cancelled() { return {Kind::cancelled, {}}; }
 
 QString KokoroAssetCache::defaultRootDirectory()
 {
@@ -98,10 +138,13 @@ std::optional<QString> KokoroAssetCache::installedVersionDirectory() const
     return best->absoluteFilePath();
 }
 
-KokoroAssetDownloader::KokoroAssetDownloader(QUrl manifestURL, KokoroAssetCache cache)
-    : m_manifestURL(std::move(manifestURL)), m_cache(std::move(cache))
+KokoroAssetDownloader::KokoroAssetDownloader(QUrl manifestURL, KokoroAssetCache cache, int stallTimeoutMilliseconds)
+    : m_manifestURL(std::move(manifestURL)), m_cache(std::move(cache)), m_stallTimeout(stallTimeoutMilliseconds),
+      m_cancelled(std::make_shared<std::atomic_bool>(false))
 {
 }
+
+void KokoroAssetDownloader::cancel() const { *m_cancelled = true; }
 
 QUrl KokoroAssetDownloader::fileURL(const QString &version, const QString &name) const
 {
@@ -134,7 +177,14 @@ QString KokoroAssetDownloader::downloadAll(KokoroAssetManifest::Platform platfor
     QNetworkAccessManager session;
 
     std::unique_ptr<QNetworkReply> manifestReply(session.get(requestFor(m_manifestURL)));
-    waitFor(*manifestReply);
+    switch (waitFor(*manifestReply, m_stallTimeout, *m_cancelled)) {
+    case Wait::cancelled:
+        throw DownloadError::cancelled();
+    case Wait::stalled:
+        throw TransferError(QNetworkReply::TimeoutError, QStringLiteral("The asset server stopped answering"));
+    case Wait::finished:
+        break;
+    }
     if (transferFailed(*manifestReply))
         throw TransferError(manifestReply->error(), manifestReply->errorString());
     KokoroAssetManifest manifest;
@@ -186,14 +236,23 @@ QString KokoroAssetDownloader::downloadAll(KokoroAssetManifest::Platform platfor
             throw FileSystemError(destination, target.errorString());
         std::unique_ptr<QNetworkReply> reply(session.get(requestFor(fileURL(manifest.version, file.name))));
         bool writeFailed = false;
+        qint64 received = 0;
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
             const QByteArray chunk = reply->readAll();
+            received += chunk.size();
             if (target.write(chunk) != chunk.size())
                 writeFailed = true;
         });
-        waitFor(*reply);
+        const Wait outcome = waitFor(*reply, m_stallTimeout, *m_cancelled);
         const QByteArray rest = reply->readAll();
-        if (transferFailed(*reply)) {
+        received += rest.size();
+        if (outcome == Wait::cancelled) {
+            target.cancelWriting();
+            throw DownloadError::cancelled();
+        }
+        // A stalled, dropped or short transfer is a failed download: committing it would put
+        // a cut file in place and blame the server's checksum.
+        if (outcome == Wait::stalled || transferFailed(*reply) || transferInterrupted(*reply, received)) {
             target.cancelWriting();
             throw DownloadError::fileDownloadFailed(file.name);
         }

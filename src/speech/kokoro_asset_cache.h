@@ -8,7 +8,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -42,11 +44,14 @@ private:
 class DownloadError : public std::runtime_error
 {
 public:
-    enum class Kind { fileDownloadFailed, verificationFailed, manifestUnreadable };
+    enum class Kind { fileDownloadFailed, verificationFailed, manifestUnreadable, cancelled };
 
+    /// The file's transfer failed, stalled or was cut short; the file on disk is left as it was.
     [[nodiscard]] static DownloadError fileDownloadFailed(const QString &name);
     [[nodiscard]] static DownloadError verificationFailed(const QString &name);
     [[nodiscard]] static DownloadError manifestUnreadable();
+    /// cancel() was called.
+    [[nodiscard]] static DownloadError cancelled();
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     /// The manifest name of the file; empty for manifestUnreadable.
@@ -89,12 +94,25 @@ class KokoroAssetDownloader
 public:
     using Progress = std::function<void(double)>;
 
-    KokoroAssetDownloader(QUrl manifestURL, KokoroAssetCache cache = KokoroAssetCache());
+    /// How long a transfer may go without receiving a byte before it is given up.
+    static constexpr int defaultStallTimeoutMilliseconds = 30000;
+
+    KokoroAssetDownloader(QUrl manifestURL, KokoroAssetCache cache = KokoroAssetCache(),
+                          int stallTimeoutMilliseconds = defaultStallTimeoutMilliseconds);
+
+    /// Ends a running (or the next) download from any thread: its transfer is aborted, the file
+    /// it was writing left as it was, and downloadAll throws DownloadError::cancelled. Copies
+    /// of a downloader share the request.
+    void cancel() const;
 
     /// Blocks the calling thread while it transfers, one file at a time, running a local event
     /// loop; call it from a worker thread. The progress callback runs on that thread with the
     /// completed share of the manifest's bytes after each file. Returns the version directory.
-    /// Throws TransferError (manifest transfer), DownloadError, or FileSystemError.
+    /// A transfer that stalls for the stall time-out fails (TransferError with
+    /// QNetworkReply::TimeoutError for the manifest, DownloadError::fileDownloadFailed for a
+    /// file), and so does one whose connection drops before its announced length arrived: a cut
+    /// file never replaces the copy on disk. Throws TransferError (manifest transfer),
+    /// DownloadError, or FileSystemError.
     [[nodiscard]] QString downloadAll(KokoroAssetManifest::Platform platform, const Progress &progress = {}) const;
 
     /// downloadAll on a thread of its own. The progress callback runs on that thread; the future
@@ -115,6 +133,8 @@ public:
 private:
     QUrl m_manifestURL;
     KokoroAssetCache m_cache;
+    int m_stallTimeout;
+    std::shared_ptr<std::atomic_bool> m_cancelled;
 };
 
 } // namespace tolvex

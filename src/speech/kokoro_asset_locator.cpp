@@ -1,5 +1,7 @@
 #include "speech/kokoro_asset_locator.h"
 
+#include "speech/onnx_model_runtime.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +19,9 @@ struct AssetSlot
     const char *developerFallback;   ///< inside the developer checkout under the home folder
 };
 
-// Field order of the locator.
+// Field order of the locator. The Linux asset version keeps its ONNX stage models in "onnx".
 constexpr AssetSlot assetSlots[] = {
-    {"KOKORO_MODELS_DIR", "coreml", "kokoro-coreml/coreml"},
+    {"KOKORO_MODELS_DIR", "onnx", "kokoro-coreml/onnx"},
     {"KOKORO_HNSF", "hnsf_weights.json", "kokoro-coreml/hnsf_weights.json"},
     {"KOKORO_VOICE_DIR", "voices", "kokoro-coreml/kokoro.js/voices"},
     {"KOKORO_VENV_ROOT", "venv", "phase2-venv-builder/build/kokoro-phonemizer-venv-1.0.0"},
@@ -96,6 +98,18 @@ bool KokoroAssetLocator::hasSynthesizerAssets() const
 bool KokoroAssetLocator::isAvailable() const
 {
     return hasSynthesizerAssets() && venvLocation().isUsable() && QFileInfo::exists(voiceBinDirectory);
+}
+
+KokoroSynthesizer KokoroAssetLocator::makeSynthesizer(ModelRuntime &runtime) const
+{
+    return KokoroSynthesizer::load({modelsDirectory, hnsfWeightsPath}, KokoroPhonemizer(venvLocation(), 30.0),
+                                   runtime);
+}
+
+KokoroSynthesizer KokoroAssetLocator::makeSynthesizer() const
+{
+    const std::unique_ptr<ModelRuntime> runtime = makeDefaultModelRuntime();
+    return makeSynthesizer(*runtime);
 }
 
 QString KokoroAssetLocator::voicePackPath(const QString &voiceID) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "speech/kokoro_phonemizer.h"
+#include "speech/kokoro_synthesizer.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -48,6 +49,11 @@ struct KokoroAssetLocator
     /// Synthesizer assets, a usable phonemizer environment and the voice folder are all there;
     /// no voice pack has to be.
     [[nodiscard]] bool isAvailable() const;
+    /// Builds the synthesizer from the models and weights, with a one-shot phonemizer of the venv
+    /// (30 s time-out), through the given runtime or the build's default one. Does not test
+    /// availability first. Throws what KokoroSynthesizer::load throws.
+    [[nodiscard]] KokoroSynthesizer makeSynthesizer(ModelRuntime &runtime) const;
+    [[nodiscard]] KokoroSynthesizer makeSynthesizer() const;
     /// The voice pack of a voice id: the id plus ".bin" in the voice folder.
     [[nodiscard]] QString voicePackPath(const QString &voiceID) const;
 

@@ -48,7 +48,13 @@ QJsonObject platformToJson(const KokoroAssetManifest::PlatformAssets &assets)
 
 const std::vector<KokoroAssetManifest::File> &KokoroAssetManifest::files(Platform platform) const
 {
-    return platform == Platform::iOS ? ios.files : macos.files;
+    static const std::vector<File> none;
+    switch (platform) {
+    case Platform::iOS: return ios.files;
+    case Platform::linuxDesktop: return linuxAssets ? linuxAssets->files : none;
+    case Platform::macOS: break;
+    }
+    return macos.files;
 }
 
 KokoroAssetManifest KokoroAssetManifest::decode(const QByteArray &json)
@@ -56,16 +62,21 @@ KokoroAssetManifest KokoroAssetManifest::decode(const QByteArray &json)
     const json::ObjectReader reader(json::parse(json), QStringLiteral("manifest"));
     KokoroAssetManifest manifest;
     manifest.version = reader.requiredString("version");
-    if (!isPlainRelativePath(manifest.version) || manifest.version.contains(u'/'))
-        throw DecodingError(QStringLiteral("asset version is not a folder name: ") + manifest.version);
+    if (!isPlainRelativePath(manifest.version) || manifest.version.contains(u'/') || manifest.version.startsWith(u'.'))
+        throw DecodingError(QStringLiteral("asset version is not a visible folder name: ") + manifest.version);
     manifest.macos = platformFromJson(reader.object(), QStringLiteral("macos"));
     manifest.ios = platformFromJson(reader.object(), QStringLiteral("ios"));
+    if (reader.object().contains(QStringLiteral("linux")))
+        manifest.linuxAssets = platformFromJson(reader.object(), QStringLiteral("linux"));
     return manifest;
 }
 
 QJsonObject KokoroAssetManifest::toJson() const
 {
-    return {{"version", version}, {"macos", platformToJson(macos)}, {"ios", platformToJson(ios)}};
+    QJsonObject object{{"version", version}, {"macos", platformToJson(macos)}, {"ios", platformToJson(ios)}};
+    if (linuxAssets)
+        object.insert(QStringLiteral("linux"), platformToJson(*linuxAssets));
+    return object;
 }
 
 } // namespace tolvex

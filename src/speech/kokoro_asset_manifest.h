@@ -6,13 +6,15 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tolvex {
 
 struct KokoroAssetManifest
 {
-    enum class Platform { macOS, iOS };
+    /// `linuxDesktop` is this application's platform; its files hold ONNX stage models.
+    enum class Platform { macOS, iOS, linuxDesktop };
 
     struct File
     {
@@ -33,14 +35,17 @@ struct KokoroAssetManifest
     QString version;
     PlatformAssets macos;
     PlatformAssets ios;
+    /// The optional "linux" list; none when the manifest has no such member.
+    std::optional<PlatformAssets> linuxAssets;
 
-    /// `ios` files for iOS, `macos` files otherwise.
+    /// `ios` files for iOS, the "linux" files (none when absent) for Linux, `macos` otherwise.
     [[nodiscard]] const std::vector<File> &files(Platform platform) const;
 
     /// Throws DecodingError for anything but a JSON object with every member in place and of the
     /// right type, and for a version or file name that is not a plain relative path (empty
     /// segments, ".", "..", a leading "/" or a backslash), so a manifest can never place files
-    /// outside its version directory. Unknown members are ignored.
+    /// outside its version directory. A version beginning with "." is refused too: it would be
+    /// installed as a hidden folder that the cache never lists. Unknown members are ignored.
     [[nodiscard]] static KokoroAssetManifest decode(const QByteArray &json);
     [[nodiscard]] QJsonObject toJson() const;
 

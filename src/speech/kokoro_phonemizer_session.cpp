@@ -14,14 +14,33 @@ constexpr int terminationGraceMilliseconds = 2000;
 
 } // namespace
 
-KokoroPhonemizerSession::KokoroPhonemizerSession(const KokoroPhonemizer::VenvLocation &location)
-    : m_process(std::make_unique<QProcess>())
+KokoroPhonemizerSession::KokoroPhonemizerSession(const KokoroPhonemizer::VenvLocation &location, int replyTimeout)
+    : m_location(location), m_replyTimeout(replyTimeout)
 {
     if (!location.isUsable())
         throw KokoroPhonemizerError::venvUnavailable(location.root);
-    m_process->setProgram(location.pythonPath());
-    m_process->setArguments({location.scriptPath(), QStringLiteral("--serve")});
+    prepareChild();
+}
+
+void KokoroPhonemizerSession::prepareChild()
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(m_location.pythonPath());
+    m_process->setArguments({m_location.scriptPath(), QStringLiteral("--serve")});
     m_process->setStandardErrorFile(QProcess::nullDevice());
+}
+
+void KokoroPhonemizerSession::restart()
+{
+    shutdown();
+    m_buffer.clear();
+    m_started = false;
+    prepareChild();
+    try {
+        start();
+    } catch (const KokoroPhonemizerError &) {
+        // Left not started: later requests answer nothing and the owner replaces the session.
+    }
 }
 
 KokoroPhonemizerSession::~KokoroPhonemizerSession()
@@ -55,11 +74,20 @@ std::optional<QString> KokoroPhonemizerSession::request(const QString &text)
         return std::nullopt;
     // Push the request out now: the reply cannot come before the child has read it.
     while (m_process->bytesToWrite() > 0) {
-        if (!m_process->waitForBytesWritten(replyTimeoutMilliseconds))
+        if (!m_process->waitForBytesWritten(m_replyTimeout)) {
+            restart();
             return std::nullopt;
+        }
     }
 
-    const std::optional<QByteArray> reply = readLine();
+    bool timedOut = false;
+    const std::optional<QByteArray> reply = readLine(timedOut);
+    if (timedOut) {
+        // The slow child would write this reply later, where the next request would take it
+        // for its own: every following line would get the phonemes of the line before.
+        restart();
+        return std::nullopt;
+    }
     if (!reply)
         return std::nullopt;
     QJsonParseError error;
@@ -72,9 +100,9 @@ std::optional<QString> KokoroPhonemizerSession::request(const QString &text)
     return phonemes.toString();
 }
 
-std::optional<QByteArray> KokoroPhonemizerSession::readLine()
+std::optional<QByteArray> KokoroPhonemizerSession::readLine(bool &timedOut)
 {
-    QDeadlineTimer deadline(replyTimeoutMilliseconds);
+    QDeadlineTimer deadline(m_replyTimeout);
     for (;;) {
         const qsizetype newline = m_buffer.indexOf('\n');
         if (newline >= 0) {
@@ -83,13 +111,22 @@ std::optional<QByteArray> KokoroPhonemizerSession::readLine()
             return line;
         }
         if (m_process->bytesAvailable() == 0) {
-            if (m_process->state() != QProcess::Running || deadline.hasExpired())
+            if (m_process->state() != QProcess::Running)
                 return std::nullopt;
+            if (deadline.hasExpired()) {
+                timedOut = true;
+                return std::nullopt;
+            }
             m_process->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
             // The child may have ended after writing its last bytes; they are still readable.
-            if (m_process->bytesAvailable() == 0 &&
-                (m_process->state() != QProcess::Running || deadline.hasExpired()))
-                return std::nullopt;
+            if (m_process->bytesAvailable() == 0) {
+                if (m_process->state() != QProcess::Running)
+                    return std::nullopt;
+                if (deadline.hasExpired()) {
+                    timedOut = true;
+                    return std::nullopt;
+                }
+            }
         }
         m_buffer.append(m_process->readAllStandardOutput());
     }

@@ -24,7 +24,8 @@ public:
     static constexpr int replyTimeoutMilliseconds = 30000;
 
     /// Prepares the child without launching it. Throws KokoroPhonemizerError::venvUnavailable.
-    explicit KokoroPhonemizerSession(const KokoroPhonemizer::VenvLocation &location);
+    explicit KokoroPhonemizerSession(const KokoroPhonemizer::VenvLocation &location,
+                                     int replyTimeout = replyTimeoutMilliseconds);
     ~KokoroPhonemizerSession();
     KokoroPhonemizerSession(const KokoroPhonemizerSession &) = delete;
     KokoroPhonemizerSession &operator=(const KokoroPhonemizerSession &) = delete;
@@ -37,15 +38,20 @@ public:
 
     /// The phoneme string of the text, or none when the session is not serving, the write fails,
     /// the child's output ends or stalls, or the reply line is not {"phonemes": non-empty string}.
-    /// A bad reply line is consumed all the same. Never throws.
+    /// A bad reply line is consumed all the same. A child that stalls past the time-out is ended
+    /// and a fresh one started, so its late reply can never answer a later request. Never throws.
     [[nodiscard]] std::optional<QString> request(const QString &text);
 
     /// Closes the child's input and asks it to terminate (killing it after a grace period).
     void shutdown();
 
 private:
-    std::optional<QByteArray> readLine();
+    std::optional<QByteArray> readLine(bool &timedOut);
+    void prepareChild();
+    void restart();
 
+    KokoroPhonemizer::VenvLocation m_location;
+    int m_replyTimeout;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_buffer;
     bool m_started = false;

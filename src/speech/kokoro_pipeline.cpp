@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
@@ -108,13 +109,22 @@ PipelineError PipelineError::invalidRequest(const QString &problem)
     return {Kind::invalidRequest, QStringLiteral("Cannot synthesize this request: ") + problem};
 }
 
+PipelineError PipelineError::audioTooLong(double seconds, int longestBucketSeconds)
+{
+    return {Kind::audioTooLong, QStringLiteral("The speech would last %1 s, longer than the longest loaded bucket "
+                                               "(%2 s)")
+                                    .arg(seconds, 0, 'f', 2)
+                                    .arg(longestBucketSeconds)};
+}
+
 bool KokoroPipeline::exactDurationModelsEnabled() { return qgetenv("KOKORO_USE_EXACT_DURATION_MODELS") == "1"; }
 
 std::vector<DurationModelChoice> KokoroPipeline::durationModelChoices(const QString &modelsDirectory,
-                                                                      bool useExactModels)
+                                                                      bool useExactModels,
+                                                                      const QString &packageExtension)
 {
     static const QString exactPrefix = QStringLiteral("kokoro_duration_exact_t");
-    static const QString packageSuffix = QStringLiteral(".mlpackage");
+    const QString &packageSuffix = packageExtension;
     const QDir directory(modelsDirectory);
     std::vector<DurationModelChoice> choices;
     if (useExactModels) {
@@ -122,8 +132,7 @@ std::vector<DurationModelChoice> KokoroPipeline::durationModelChoices(const QStr
             const QString name = entry.fileName();
             if (!name.startsWith(exactPrefix) || !name.endsWith(packageSuffix))
                 continue;
-            QString number = name;
-            number.remove(exactPrefix).remove(packageSuffix);
+            const QString number = name.chopped(packageSuffix.size()).mid(exactPrefix.size());
             // Only plain digits: a sign or a space is no token width.
             if (!isDecimalNumber(number))
                 continue;
@@ -135,11 +144,11 @@ std::vector<DurationModelChoice> KokoroPipeline::durationModelChoices(const QStr
         }
     }
     for (const int length : PipelineConstants::durationTokenLengths()) {
-        const QString path = directory.filePath(QStringLiteral("kokoro_duration_t%1.mlpackage").arg(length));
+        const QString path = directory.filePath(QStringLiteral("kokoro_duration_t%1").arg(length) + packageSuffix);
         if (QFileInfo::exists(path))
             choices.push_back({QStringLiteral("padded_t%1").arg(length), length, path, true, true});
     }
-    const QString older = directory.filePath(QStringLiteral("kokoro_duration.mlpackage"));
+    const QString older = directory.filePath(QStringLiteral("kokoro_duration") + packageSuffix);
     const bool hasPadded128 = std::any_of(choices.begin(), choices.end(),
                                           [](const DurationModelChoice &c) { return c.cacheKey == u"padded_t128"; });
     if (QFileInfo::exists(older) && !hasPadded128)
@@ -175,23 +184,67 @@ QString KokoroPipeline::defaultCompiledCacheDirectory()
         .filePath(QStringLiteral("KokoroCompiledModels"));
 }
 
+QString KokoroPipeline::packageDigest(const QString &packagePath)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto addFile = [&hash](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        hash.addData(QByteArray::number(file.size()));
+        hash.addData(QByteArrayView("\0", 1));
+        return hash.addData(&file);
+    };
+    const QFileInfo package(packagePath);
+    if (package.isDir()) {
+        // A package folder: every file by its relative path, in a fixed order.
+        QStringList files;
+        QDirIterator it(packagePath, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(packagePath).relativeFilePath(it.next()));
+        files.sort();
+        for (const QString &relative : files) {
+            hash.addData(relative.toUtf8());
+            hash.addData(QByteArrayView("\0", 1));
+            if (!addFile(QDir(packagePath).filePath(relative)))
+                return {};
+        }
+    } else if (!package.exists() || !addFile(packagePath)) {
+        return {};
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 std::shared_ptr<const SpeechModel> KokoroPipeline::compileAndLoad(const QString &packagePath, ComputeUnits units,
                                                                   ModelRuntime &runtime,
                                                                   const QString &compiledCacheDirectory)
 {
-    const QFileInfo package(packagePath);
-    const QDateTime modified = package.exists() ? package.lastModified() : QDateTime();
-    const qint64 stamp = modified.isValid() ? modified.toSecsSinceEpoch() : 0;
-    const QString compiledName = QStringLiteral("%1-%2.mlmodelc").arg(package.completeBaseName()).arg(stamp);
+    // Keyed by content: a package replaced by a new version with an older time, or copied with
+    // a fresh time, still finds the right compiled copy.
+    const QString name = QFileInfo(packagePath).fileName();
+    const QString extension = runtime.packageExtension();
+    const QString stem = name.endsWith(extension) ? name.chopped(extension.size()) : name;
+    const QString digest = packageDigest(packagePath);
+    const QString compiledName = stem + u'-' + (digest.isEmpty() ? QStringLiteral("unreadable") : digest.left(32)) +
+                                 runtime.compiledExtension();
     const QString compiledPath = QDir(compiledCacheDirectory).filePath(compiledName);
-    if (QFileInfo::exists(compiledPath))
-        return runtime.load(compiledPath, units);
+    if (!digest.isEmpty() && QFileInfo::exists(compiledPath)) {
+        try {
+            return runtime.load(compiledPath, units);
+        } catch (const std::exception &) {
+            // A damaged copy (a disk error, an interrupted earlier write) would fail for ever:
+            // drop it and build it again, once, below.
+            removeItem(compiledPath);
+        }
+    }
 
     const QString temporary = runtime.compile(packagePath);
     QDir().mkpath(compiledCacheDirectory);
     removeItem(compiledPath);
-    if (copyIntoPlace(temporary, compiledPath))
+    if (!digest.isEmpty() && copyIntoPlace(temporary, compiledPath)) {
+        removeItem(temporary);
         return runtime.load(compiledPath, units);
+    }
     return runtime.load(temporary, units);
 }
 
@@ -206,7 +259,9 @@ KokoroPipeline::KokoroPipeline(const QString &modelsDirectory, const std::vector
         return compileAndLoad(path, units, runtime, cache);
     };
 
-    m_durationChoices = durationModelChoices(modelsDirectory, exactDurationModelsEnabled());
+    const QString extension = runtime.packageExtension();
+    const auto package = [&](const QString &stem) { return directory.filePath(stem + extension); };
+    m_durationChoices = durationModelChoices(modelsDirectory, exactDurationModelsEnabled(), extension);
     for (const DurationModelChoice &choice : m_durationChoices)
         m_durationModels[choice.cacheKey] = load(choice.packagePath, ComputeUnits::cpuAndGPU);
     if (m_durationModels.empty())
@@ -216,22 +271,28 @@ KokoroPipeline::KokoroPipeline(const QString &modelsDirectory, const std::vector
         const auto frames = PipelineConstants::secondsToFrames().constFind(seconds);
         if (frames == PipelineConstants::secondsToFrames().constEnd())
             continue;
-        const QString path = directory.filePath(QStringLiteral("kokoro_f0ntrain_t%1.mlpackage").arg(*frames));
+        const QString path = package(QStringLiteral("kokoro_f0ntrain_t%1").arg(*frames));
         if (QFileInfo::exists(path))
             m_f0ntrainModels[*frames] = load(path, ComputeUnits::cpuAndGPU);
     }
     for (const int seconds : bucketSeconds) {
-        const QString path = directory.filePath(QStringLiteral("kokoro_decoder_pre_%1s.mlpackage").arg(seconds));
+        const QString path = package(QStringLiteral("kokoro_decoder_pre_%1s").arg(seconds));
         if (QFileInfo::exists(path))
             m_decoderPreModels[seconds] = load(path, ComputeUnits::cpuAndNeuralEngine);
     }
     for (const int seconds : bucketSeconds) {
-        const QString path = directory.filePath(QStringLiteral("kokoro_decoder_har_post_%1s.mlpackage").arg(seconds));
+        const QString path = package(QStringLiteral("kokoro_decoder_har_post_%1s").arg(seconds));
         if (QFileInfo::exists(path))
             m_generatorModels[seconds] = load(path, ComputeUnits::cpuAndGPU);
     }
-    for (const auto &[seconds, model] : m_generatorModels)
-        m_availableBuckets.push_back(seconds);
+    // A bucket serves a reading only when it has a frame count and all three of its stage
+    // models; one with a generator alone would be chosen and then fail on the missing stage.
+    for (const auto &[seconds, model] : m_generatorModels) {
+        const auto frames = PipelineConstants::secondsToFrames().constFind(seconds);
+        if (frames != PipelineConstants::secondsToFrames().constEnd() && m_f0ntrainModels.count(*frames) &&
+            m_decoderPreModels.count(seconds))
+            m_availableBuckets.push_back(seconds);
+    }
 }
 
 std::shared_ptr<const SpeechModel> KokoroPipeline::durationModel(const QString &cacheKey) const

@@ -47,7 +47,7 @@ struct DurationModelChoice
 class PipelineError : public std::runtime_error
 {
 public:
-    enum class Kind { modelNotLoaded, inputTooLong, noBucketAvailable, invalidModelOutput, invalidRequest };
+    enum class Kind { modelNotLoaded, inputTooLong, noBucketAvailable, invalidModelOutput, invalidRequest, audioTooLong };
 
     [[nodiscard]] static PipelineError modelNotLoaded(const QString &name);
     [[nodiscard]] static PipelineError inputTooLong(int tokens, int maxTokens);
@@ -56,6 +56,8 @@ public:
     [[nodiscard]] static PipelineError invalidModelOutput(const QString &name, const QString &problem);
     /// A request the run cannot synthesize (too short a style vector, no valid token ...).
     [[nodiscard]] static PipelineError invalidRequest(const QString &problem);
+    /// The predicted speech is longer than the largest bucket: its end would be cut off.
+    [[nodiscard]] static PipelineError audioTooLong(double seconds, int longestBucketSeconds);
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const QString &description() const { return m_description; }
@@ -122,7 +124,8 @@ class KokoroPipeline : public KokoroModelProvider
 {
 public:
     /// Loads the duration models and, for each bucket, the pitch-and-energy, decoder pre-stage
-    /// and generator models present in `modelsDirectory`. Throws PipelineError (modelNotLoaded
+    /// and generator models present in `modelsDirectory` (named with the runtime's package
+    /// extension). A bucket is available when all three of its stage models are there. Throws PipelineError (modelNotLoaded
     /// "duration" when no duration package exists), ModelRuntimeError or the runtime's error.
     /// `compiledCacheDirectory` defaults to "KokoroCompiledModels" in the user's cache folder.
     KokoroPipeline(const QString &modelsDirectory, const std::vector<int> &bucketSeconds,
@@ -144,19 +147,24 @@ public:
     [[nodiscard]] static bool exactDurationModelsEnabled();
     /// The duration packages of a directory, by token length, exact before padded at equal
     /// length.
-    [[nodiscard]] static std::vector<DurationModelChoice> durationModelChoices(const QString &modelsDirectory,
-                                                                               bool useExactModels);
+    [[nodiscard]] static std::vector<DurationModelChoice> durationModelChoices(
+        const QString &modelsDirectory, bool useExactModels,
+        const QString &packageExtension = QStringLiteral(".mlpackage"));
     /// An exact model of the very token count, else the smallest padded model that fits. Throws
     /// PipelineError (inputTooLong).
     [[nodiscard]] static DurationModelChoice selectDurationModel(const std::vector<DurationModelChoice> &choices,
                                                                  int tokenCount);
-    /// Loads the compiled copy named after the package and its modification time from the cache,
-    /// compiling and caching it first when there is none.
+    /// Loads the compiled copy named after the package's stem and content digest from the cache,
+    /// compiling and caching it first when there is none. A cached copy that fails to load is
+    /// deleted and built again, once.
     [[nodiscard]] static std::shared_ptr<const SpeechModel> compileAndLoad(const QString &packagePath,
                                                                            ComputeUnits units, ModelRuntime &runtime,
                                                                            const QString &compiledCacheDirectory);
     /// "KokoroCompiledModels" in the user's cache folder.
     [[nodiscard]] static QString defaultCompiledCacheDirectory();
+    /// SHA-256 (hex) over a package file, or over a package folder's files with their relative
+    /// paths and sizes; empty when it cannot be read.
+    [[nodiscard]] static QString packageDigest(const QString &packagePath);
 
 private:
     std::map<QString, std::shared_ptr<const SpeechModel>> m_durationModels;

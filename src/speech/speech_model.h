@@ -22,7 +22,8 @@ class SpeechModel
 {
 public:
     virtual ~SpeechModel() = default;
-    /// The inputs the model declares, with their shapes where they are arrays.
+    /// The inputs the model declares, with their shapes where they are arrays of fixed size; an
+    /// input with a dynamic dimension has no declared shape, so callers size it from the data.
     [[nodiscard]] virtual std::vector<ModelInputDescription> inputDescriptions() const = 0;
     [[nodiscard]] virtual FeatureMap predict(const FeatureMap &inputs) const = 0;
 };
@@ -49,6 +50,10 @@ class ModelRuntime
 {
 public:
     virtual ~ModelRuntime() = default;
+    /// How the runtime's model packages are named in a models folder (".mlpackage", ".onnx").
+    [[nodiscard]] virtual QString packageExtension() const { return QStringLiteral(".mlpackage"); }
+    /// The name ending of its compiled copies in the compiled-model cache.
+    [[nodiscard]] virtual QString compiledExtension() const { return QStringLiteral(".mlmodelc"); }
     /// Compiles a package into a compiled model at a temporary location of the runtime's choice
     /// and returns that location.
     [[nodiscard]] virtual QString compile(const QString &packagePath) = 0;

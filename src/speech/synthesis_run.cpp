@@ -225,6 +225,9 @@ SynthesisResult runSynthesis(const KokoroSynthesisRequest &request, const Kokoro
     // 8. Bucket and pitch/energy.
     clock = wallClock();
     const int bucket = chosenBucket(provider, secondsForBucket);
+    // The generator makes exactly one bucket of audio; speech past it would be cut off unheard.
+    if (!request.bucketDurationOverrideSeconds && result.audioDurationSeconds > bucket)
+        throw PipelineError::audioTooLong(result.audioDurationSeconds, bucket);
     const int bucketFrames = framesOfBucket(bucket);
     provider.prepareBucket(bucket, bucketFrames);
     const auto f0ntrain = provider.f0ntrainModel(bucketFrames);

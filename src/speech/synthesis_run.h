@@ -23,9 +23,10 @@ struct KokoroSynthesisRequest
 };
 
 /// Runs one request through the provider's models, synchronously on the caller's thread. With a
-/// dump writer every intermediate tensor is recorded in it. Throws PipelineError,
-/// PipelineValidationError, TensorDumpError, ModelRuntimeError or the provider's and models' own
-/// errors; records already written stay in the writer.
+/// dump writer every intermediate tensor is recorded in it. Throws PipelineError (audioTooLong
+/// when the speech would outlast the largest bucket), PipelineValidationError, TensorDumpError,
+/// ModelRuntimeError or the provider's and models' own errors; records already written stay in
+/// the writer.
 [[nodiscard]] SynthesisResult runSynthesis(const KokoroSynthesisRequest &request, const KokoroModelProvider &provider,
                                            const std::vector<float> &linearWeights, float linearBias,
                                            TensorDumpWriter *tensorDump = nullptr);

@@ -16,6 +16,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -155,6 +158,46 @@ TEST_F(KokoroAssetDownloaderTest, InterruptedInstallResumesWithTheFilesStillMiss
     EXPECT_TRUE(KokoroAssetCache(cacheDir.path()).isInstalled("release"));
 }
 
+TEST_F(KokoroAssetDownloaderTest, CutOrStalledTransferFailsAndLeavesTheFileAsItWas)
+{
+    const QString path = "/kokoro/release/" + assets[1].name;
+    const std::pair<const char *, std::function<void()>> modes[] = {
+        {"connection dropped after half the body", [&] { server.cutShort(path); }},
+        {"server silent after half the body", [&] { server.stall(path); }},
+    };
+    for (const auto &[name, breakTransfer] : modes) {
+        LocalAssetServer::Reset reset(server);
+        breakTransfer();
+        writeFile(installed(assets[1].name), "older copy");
+        KokoroAssetDownloader downloader(server.url("/kokoro/manifest.json"), KokoroAssetCache(cacheDir.path()), 300);
+        try {
+            (void)downloader.downloadAll(KokoroAssetManifest::Platform::macOS);
+            ADD_FAILURE() << name;
+        } catch (const DownloadError &error) {
+            EXPECT_EQ(error, DownloadError::fileDownloadFailed(assets[1].name)) << name;
+        }
+        EXPECT_EQ(readFile(installed(assets[1].name)), "older copy") << name;
+        EXPECT_FALSE(QFileInfo::exists(installed(".complete"))) << name;
+    }
+}
+
+TEST_F(KokoroAssetDownloaderTest, CancelEndsAStalledDownload)
+{
+    server.stall("/kokoro/release/" + assets[2].name);
+    const KokoroAssetDownloader downloader(server.url("/kokoro/manifest.json"), KokoroAssetCache(cacheDir.path()));
+    QTimer::singleShot(200, [&downloader] { downloader.cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        (void)downloader.downloadAll(KokoroAssetManifest::Platform::macOS);
+        ADD_FAILURE();
+    } catch (const DownloadError &error) {
+        EXPECT_EQ(error, DownloadError::cancelled());
+    }
+    EXPECT_LT(clock.elapsed(), 10000);   // not the 30 s stall time-out
+    EXPECT_FALSE(QFileInfo::exists(installed(assets[2].name)));
+}
+
 TEST_F(KokoroAssetDownloaderTest, FileWithTheWrongDigestIsReplaced)
 {
     writeFile(installed(assets[1].name), "stale");
@@ -194,6 +237,11 @@ TEST_F(KokoroAssetDownloaderTest, ManifestFailures)
                  R"({"version": "../outside", "macos": {"files": []}, "ios": {"files": []}})");
     EXPECT_THROW((void)run(), DownloadError);
     EXPECT_FALSE(QFileInfo::exists(cacheDir.filePath("../outside")));
+    server.serve("/kokoro/manifest.json", R"({"version": ".", "macos": {"files": []}, "ios": {"files": []}})");
+    EXPECT_THROW((void)run(), DownloadError);
+    server.serve("/kokoro/manifest.json", R"({"version": ".v2", "macos": {"files": []}, "ios": {"files": []}})");
+    EXPECT_THROW((void)run(), DownloadError);
+    EXPECT_TRUE(QDir(cacheDir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
 
     server.drop("/kokoro/manifest.json");
     EXPECT_THROW((void)run(), TransferError);

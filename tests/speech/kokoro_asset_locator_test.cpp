@@ -31,7 +31,7 @@ TEST(KokoroAssetLocatorTest, EachAssetComesFromTheFirstSourceThatHasIt)
     sources.resourceCopy = tree.path("resources");
 
     const KokoroAssetLocator locator = KokoroAssetLocator::resolve(sources);
-    EXPECT_EQ(locator.modelsDirectory, tree.path("download/coreml"));
+    EXPECT_EQ(locator.modelsDirectory, tree.path("download/onnx"));
     EXPECT_EQ(locator.hnsfWeightsPath, tree.path("elsewhere/weights.json"));
     EXPECT_EQ(locator.voiceBinDirectory, tree.path("resources/voices"));
     EXPECT_EQ(locator.venvRoot, tree.path("download/venv"));
@@ -43,7 +43,7 @@ TEST(KokoroAssetLocatorTest, WithoutAnySourceEveryAssetIsTheDeveloperFallback)
     AssetTree tree;
     const KokoroAssetLocator locator = KokoroAssetLocator::resolve(sourcesIn(tree));
     const QString checkout = tree.path("home/tolvex-dev/");
-    EXPECT_EQ(locator.modelsDirectory, checkout + "kokoro-coreml/coreml");
+    EXPECT_EQ(locator.modelsDirectory, checkout + "kokoro-coreml/onnx");
     EXPECT_EQ(locator.hnsfWeightsPath, checkout + "kokoro-coreml/hnsf_weights.json");
     EXPECT_EQ(locator.voiceBinDirectory, checkout + "kokoro-coreml/kokoro.js/voices");
     EXPECT_EQ(locator.venvRoot, checkout + "phase2-venv-builder/build/kokoro-phonemizer-venv-1.0.0");
@@ -75,7 +75,7 @@ TEST(KokoroAssetLocatorTest, AvailabilityNeedsEveryAssetButNoVoicePack)
     };
     const Case cases[] = {
         {"complete, empty voice folder", [](const AssetTree &) {}, true},
-        {"no models", [](const AssetTree &t) { QDir(t.path("set/coreml")).removeRecursively(); }, false},
+        {"no models", [](const AssetTree &t) { QDir(t.path("set/onnx")).removeRecursively(); }, false},
         {"no weights", [](const AssetTree &t) { QFile::remove(t.path("set/hnsf_weights.json")); }, false},
         {"no voice folder", [](const AssetTree &t) { QDir(t.path("set/voices")).removeRecursively(); }, false},
         {"no phonemizer script", [](const AssetTree &t) { QFile::remove(t.path("set/venv/phonemize.py")); }, false},
@@ -100,7 +100,7 @@ TEST(KokoroAssetLocatorTest, ProcessResolutionReadsTheEnvironment)
     AssetTree tree;
     tree.makeCompleteSet("custom");
     const char *variables[] = {"KOKORO_MODELS_DIR", "KOKORO_HNSF", "KOKORO_VOICE_DIR", "KOKORO_VENV_ROOT"};
-    const QString paths[] = {tree.path("custom/coreml"), tree.path("custom/hnsf_weights.json"),
+    const QString paths[] = {tree.path("custom/onnx"), tree.path("custom/hnsf_weights.json"),
                              tree.path("custom/voices"), tree.path("custom/venv")};
     std::vector<std::optional<QByteArray>> previous;
     for (int i = 0; i < 4; ++i) {

@@ -31,6 +31,19 @@ TEST(KokoroAssetManifest, DecodesBothPlatformsAndIgnoresExtraMembers)
     EXPECT_EQ(manifest.files(KokoroAssetManifest::Platform::iOS)[0].name, "b.bin");
     EXPECT_EQ(KokoroAssetManifest::decode(json::encode(manifest.toJson())), manifest);
     EXPECT_TRUE(KokoroAssetManifest::decode(manifestWith("[]")).macos.files.empty());
+    EXPECT_FALSE(manifest.linuxAssets);
+    EXPECT_TRUE(manifest.files(KokoroAssetManifest::Platform::linuxDesktop).empty());
+}
+
+TEST(KokoroAssetManifest, OptionalLinuxListHoldsTheOnnxModels)
+{
+    const KokoroAssetManifest manifest = KokoroAssetManifest::decode(R"({
+        "version": "2026.1", "macos": {"files": []}, "ios": {"files": []},
+        "linux": {"files": [{"name": "onnx/kokoro_duration_t128.onnx", "sha256": "ab", "bytes": 5}]}
+    })");
+    ASSERT_EQ(manifest.files(KokoroAssetManifest::Platform::linuxDesktop).size(), 1u);
+    EXPECT_EQ(manifest.files(KokoroAssetManifest::Platform::linuxDesktop)[0].name, "onnx/kokoro_duration_t128.onnx");
+    EXPECT_EQ(KokoroAssetManifest::decode(json::encode(manifest.toJson())), manifest);
 }
 
 TEST(KokoroAssetManifest, UnreadableManifests)
@@ -50,6 +63,8 @@ TEST(KokoroAssetManifest, UnreadableManifests)
         {"backslash", manifestWith(R"([{"name": "a\\..\\b", "sha256": "00", "bytes": 1}])")},
         {"version climbing out", manifestWith("[]", R"("ios": {"files": []})", R"("..")")},
         {"version with a folder", manifestWith("[]", R"("ios": {"files": []})", R"("a/b")")},
+        {"hidden version folder", manifestWith("[]", R"("ios": {"files": []})", R"(".v2")")},
+        {"linux list malformed", manifestWith("[]", R"("ios": {"files": []}, "linux": {"files": 3})")},
     };
     for (const auto &[name, json] : cases)
         EXPECT_THROW((void)KokoroAssetManifest::decode(json), DecodingError) << name;

@@ -32,7 +32,7 @@ public:
     /// Models, weights, voice folder and a usable phonemizer environment under `root`.
     void makeCompleteSet(const QString &root) const
     {
-        makeFolder(root + "/coreml");
+        makeFolder(root + "/onnx");
         makeFile(root + "/hnsf_weights.json", "{}");
         makeFolder(root + "/voices");
         makeFile(root + "/venv/python/bin/python3", "#!/bin/sh\n",

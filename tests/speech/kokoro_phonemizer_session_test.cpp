@@ -29,6 +29,10 @@ for raw in sys.stdin:
         sys.stdout.write("not json\n")
     elif text == "quit":
         sys.exit(0)
+    elif text == "slow":
+        import time
+        time.sleep(2)
+        sys.stdout.write(json.dumps({"phonemes": "late reply"}) + "\n")
     else:
         sys.stdout.write(json.dumps({"phonemes": raw.rstrip("\n"), "n_tokens": 1}) + "\n")
     sys.stdout.flush()
@@ -117,4 +121,17 @@ TEST(KokoroPhonemizerSessionTest, ChildThatExitsLeavesADeadSession)
     EXPECT_FALSE(session.isRunning());
     EXPECT_FALSE(session.request("hello"));
     EXPECT_EQ(launchCount(venv), 1);
+}
+
+TEST(KokoroPhonemizerSessionTest, StalledChildIsReplacedSoItsLateReplyAnswersNothing)
+{
+    SKIP_WITHOUT_PYTHON();
+    FakeVenv venv(servingChild);
+    KokoroPhonemizerSession session(venv.location(), 500);
+    session.start();
+    EXPECT_FALSE(session.request("slow"));
+    // The next line gets its own phonemes, not the stalled line's late reply.
+    EXPECT_EQ(session.request("next"), R"(["next"])");
+    EXPECT_EQ(session.request("after"), R"(["after"])");
+    EXPECT_EQ(launchCount(venv), 2);
 }

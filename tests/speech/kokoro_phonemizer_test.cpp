@@ -155,3 +155,21 @@ TEST(KokoroPhonemizerTest, ChildPastTheTimeOutIsTerminated)
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, KokoroPhonemizerError::timedOut(0.5));
 }
+
+TEST(KokoroPhonemizerTest, ShippedPhonemizerSpeaksIpaAndKeepsPunctuation)
+{
+    const KokoroPhonemizer phonemizer({QStringLiteral(TOLVEX_PHONEMIZER_VENV)}, 30);
+    ASSERT_TRUE(phonemizer.location().isUsable());
+    struct Case { QString text; QString phonemes; };
+    const Case cases[] = {
+        {"Hello, world.", QStringLiteral("həlˈoʊ, wˈɜːld.")},
+        // A leading "-" is text, not an option; a line break is a space.
+        {"-rf\nok!", QStringLiteral("ˌɑːɹɹˈɛf ˌoʊkˈeɪ!")},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString(c.text).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        const PhonemizationResult result = phonemizer.run(text);
+        EXPECT_EQ(result.phonemes, c.phonemes) << c.text.toStdString();
+        EXPECT_EQ(result.tokenCount, c.phonemes.size());
+    }
+}

@@ -157,7 +157,8 @@ TEST(KokoroPipeline, LoadsEveryPresentModelOfEachBucket)
     RecordingRuntime runtime;
     const KokoroPipeline pipeline(models.path(), {3, 7, 20}, {1, 2}, 0.5f, runtime, cache.path());
 
-    EXPECT_EQ(pipeline.availableBuckets(), (std::vector<int>{3, 7, 20}));
+    // 7 s lacks its decoder pre-stage and 20 s has no frame count: a reading must not pick them.
+    EXPECT_EQ(pipeline.availableBuckets(), (std::vector<int>{3}));
     EXPECT_EQ(keysOf(pipeline.durationChoices()), QStringList{"padded_t128"});
     EXPECT_EQ(recorded(pipeline.f0ntrainModel(280)).units, ComputeUnits::cpuAndGPU);
     EXPECT_EQ(recorded(pipeline.decoderPreModel(3)).units, ComputeUnits::cpuAndNeuralEngine);
@@ -210,37 +211,52 @@ TEST(KokoroPipeline, EmptyBucketListLoadsOnlyDurationModels)
     EXPECT_EQ(runtime.compiled, QStringList{"kokoro_duration_t32.mlpackage"});
 }
 
-TEST(KokoroPipeline, CompiledModelsAreCachedPerPackageVersion)
+TEST(KokoroPipeline, CompiledModelsAreCachedByContent)
 {
     QTemporaryDir models;
     QTemporaryDir cache;
     const QString package = models.filePath("kokoro_decoder_pre_3s.mlpackage");
-    makePackages(models.path(), {"kokoro_decoder_pre_3s.mlpackage"});
-    const timeval first[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
-    ASSERT_EQ(utimes(QFile::encodeName(package).constData(), first), 0);
+    makePackages(models.path(), {"kokoro_decoder_pre_3s.mlpackage/weights"});
+    const auto writeWeights = [&](const QByteArray &content) {
+        QFile weights(package + "/weights/weight.bin");
+        ASSERT_TRUE(weights.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        weights.write(content);
+    };
+    const auto setTime = [&](time_t seconds) {
+        const timeval times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimes(QFile::encodeName(package).constData(), times), 0);
+    };
+    writeWeights("first");
+    setTime(1'700'000'000);
 
     RecordingRuntime runtime;
     const auto model = KokoroPipeline::compileAndLoad(package, ComputeUnits::cpuAndNeuralEngine, runtime, cache.path());
-    const QString compiled = cache.filePath("kokoro_decoder_pre_3s-1700000000.mlmodelc");
+    const QString compiled = cache.filePath("kokoro_decoder_pre_3s-" +
+                                            KokoroPipeline::packageDigest(package).left(32) + ".mlmodelc");
     EXPECT_EQ(recorded(model).path, compiled);
     EXPECT_TRUE(QFileInfo::exists(compiled + "/weights/source"));
 
+    // Same content, another time: the cached copy serves.
+    setTime(1'600'000'000);
     (void)KokoroPipeline::compileAndLoad(package, ComputeUnits::cpuAndGPU, runtime, cache.path());
-    EXPECT_EQ(runtime.compiled.size(), 1);   // the second load reuses the cached copy
+    EXPECT_EQ(runtime.compiled.size(), 1);
 
-    const timeval touched[2] = {{1'700'000'900, 0}, {1'700'000'900, 0}};
-    ASSERT_EQ(utimes(QFile::encodeName(package).constData(), touched), 0);
+    // New content with the old time (a restored backup, a copied asset set): compiled afresh.
+    writeWeights("second");
+    setTime(1'700'000'000);
     (void)KokoroPipeline::compileAndLoad(package, ComputeUnits::cpuAndGPU, runtime, cache.path());
     EXPECT_EQ(runtime.compiled.size(), 2);
-    EXPECT_TRUE(QFileInfo::exists(compiled));   // the older copy stays
-    EXPECT_TRUE(QFileInfo::exists(cache.filePath("kokoro_decoder_pre_3s-1700000900.mlmodelc")));
+    const QString second = cache.filePath("kokoro_decoder_pre_3s-" +
+                                          KokoroPipeline::packageDigest(package).left(32) + ".mlmodelc");
+    EXPECT_NE(second, compiled);
+    EXPECT_TRUE(QFileInfo::exists(second));
     EXPECT_TRUE(QDir(cache.path()).entryList({"*.partial-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 
-    // A damaged copy is loaded as it is and fails until it goes away.
-    QFile::resize(cache.filePath("kokoro_decoder_pre_3s-1700000900.mlmodelc/weights/source"), 0);
-    EXPECT_THROW((void)KokoroPipeline::compileAndLoad(package, ComputeUnits::cpuAndGPU, runtime, cache.path()),
-                 ModelRuntimeError);
-    EXPECT_EQ(runtime.compiled.size(), 2);
+    // A damaged copy is dropped and rebuilt once, and the model loads.
+    QFile::resize(second + "/weights/source", 0);
+    const auto rebuilt = KokoroPipeline::compileAndLoad(package, ComputeUnits::cpuAndGPU, runtime, cache.path());
+    EXPECT_EQ(runtime.compiled.size(), 3);
+    EXPECT_EQ(recorded(rebuilt).path, second);
 }
 
 TEST(KokoroPipeline, UnavailableRuntimeRefusesEverything)

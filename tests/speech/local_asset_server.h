@@ -29,9 +29,25 @@ public:
 
     void serve(const QString &path, const QByteArray &body, int status = 200) { m_answers.insert(path, {status, body}); }
     void drop(const QString &path) { m_dropped.insert(path); }
+    /// Sends the headers and half the body of the path's answer, then closes the connection.
+    void cutShort(const QString &path) { m_cut.insert(path); }
+    /// Sends the headers and half the body, then keeps the connection open and silent.
+    void stall(const QString &path) { m_stalled.insert(path); }
     void stopDropping(const QString &path) { m_dropped.remove(path); }
     /// Answers every path without an answer of its own with this status and body.
     void serveFallback(int status, const QByteArray &body) { m_fallback = {status, body}; }
+
+    /// Ends the cut-short and stalled paths when it goes out of scope.
+    struct Reset
+    {
+        explicit Reset(LocalAssetServer &server) : server(server) {}
+        ~Reset()
+        {
+            server.m_cut.clear();
+            server.m_stalled.clear();
+        }
+        LocalAssetServer &server;
+    };
 
     [[nodiscard]] const QStringList &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -62,7 +78,11 @@ private:
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nContent-Length: "
                               + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n"
                               + answer.body;
+        if (m_cut.contains(path) || m_stalled.contains(path))
+            response.chop(answer.body.size() - answer.body.size() / 2);
         socket->write(response);
+        if (m_stalled.contains(path))
+            return;
         socket->disconnectFromHost();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -71,6 +91,8 @@ private:
     QHash<QString, Answer> m_answers;
     Answer m_fallback;
     QSet<QString> m_dropped;
+    QSet<QString> m_cut;
+    QSet<QString> m_stalled;
     QStringList m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

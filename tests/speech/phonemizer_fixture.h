@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -16,8 +17,16 @@ namespace tolvex::testing {
 class FakeVenv
 {
 public:
-    /// Empty when python3 is not installed; tests then skip.
-    [[nodiscard]] static QString systemPython() { return QStandardPaths::findExecutable(QStringLiteral("python3")); }
+    /// Debian's interpreter when there is one (a wrapper found first on the path may take a second
+    /// to start, which the time-out tests cannot afford); empty when python3 is not installed,
+    /// and tests then skip.
+    [[nodiscard]] static QString systemPython()
+    {
+        const QString debian = QStringLiteral("/usr/bin/python3");
+        if (QFileInfo(debian).isExecutable())
+            return debian;
+        return QStandardPaths::findExecutable(QStringLiteral("python3"));
+    }
 
     explicit FakeVenv(const QByteArray &script)
     {

@@ -188,7 +188,6 @@ TEST(SynthesisRun, BucketFollowsThePredictedLengthOrTheOverride)
         {10, std::nullopt, 10, 240000},
         {11, std::nullopt, 15, 240600},
         {10, 30.0, 30, 240000},            // the override picks the bucket, not the length
-        {850, std::nullopt, 30, 720000},   // over 30 s: the longest bucket, cut to its output
     };
     for (const Case &c : cases) {
         ScriptedProvider provider;
@@ -199,6 +198,17 @@ TEST(SynthesisRun, BucketFollowsThePredictedLengthOrTheOverride)
         EXPECT_EQ(result.bucketSeconds, c.bucket) << c.lastTokenFrames;
         EXPECT_EQ(result.trimSampleCount, c.samples) << c.lastTokenFrames;
         EXPECT_EQ(result.audio.size(), size_t(c.samples));
+    }
+
+    // Over 30 s no bucket holds the speech: a clear failure instead of audio cut at 30 s.
+    ScriptedProvider provider;
+    provider.lastTokenFrames = 850;
+    try {
+        (void)runSynthesis(requestWithTokens(40), provider, weights, 0.0f);
+        ADD_FAILURE() << "speech past the longest bucket must not be cut silently";
+    } catch (const PipelineError &error) {
+        EXPECT_EQ(error.kind(), PipelineError::Kind::audioTooLong);
+        EXPECT_EQ(error.description(), "The speech would last 31.00 s, longer than the longest loaded bucket (30 s)");
     }
 }
 

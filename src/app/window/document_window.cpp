@@ -4,6 +4,7 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
+#include "app/sidebar/window_sidebar.h"
 #include "app/write/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
@@ -12,6 +13,7 @@
 #include "app/window/tab_content.h"
 #include "app/window/tab_host.h"
 #include "app/window/title_page_actions.h"
+#include "app/window/toolbar_items.h"
 #include "app/window/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/document/user_prompts.h"
@@ -89,7 +91,9 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     m_titlePageActions = new TitlePageActions(this);
     addActionGroup(m_titlePageActions);
     m_tabContent = new TabContent(this, m_titlePageActions);
+    new WindowToolbar(*this);
     installWindowActionGroups(*this);
+    installSidebar(*this);
     updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);

@@ -1,5 +1,7 @@
 #include "app/window/window_action_groups.h"
 
+#include "app/cast/cast_tab.h"
+#include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 
 namespace tolvex {
@@ -7,7 +9,8 @@ namespace tolvex {
 void installWindowActionGroups(DocumentWindow &window)
 {
     // One line per group; a group claims its commands when it is added.
-    (void)window;
+    window.addActionGroup(new AnalysisActions(&window));
+    window.addActionGroup(new CastTab(&window));
 }
 
 } // namespace tolvex
