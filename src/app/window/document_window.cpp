@@ -56,6 +56,9 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     buildFrame();
     applyEditorAppearance();
 
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
+    statusBar()->addWidget(m_subtitle);
     m_vitals = new QLabel(this);
     m_vitals->setObjectName(QStringLiteral("scriptVitals"));
     statusBar()->addPermanentWidget(m_vitals);
@@ -388,16 +391,39 @@ void DocumentWindow::syncEditorFromDocument()
     m_syncingEditor = false;
 }
 
+QString DocumentWindow::navigationTitle(const ParsedFountain &parsed)
+{
+    // Used as written: a title of one space is a title.
+    return parsed.titlePage.title.isEmpty() ? QStringLiteral("Untitled") : parsed.titlePage.title;
+}
+
+QString DocumentWindow::navigationSubtitle(const DerivedData &derived)
+{
+    // Counts as they are, without plurals: "1 scenes".
+    return tr("%1 scenes \u00B7 %2 cues \u00B7 %3 location slugs")
+        .arg(derived.scenes.size())
+        .arg(derived.characters.size())
+        .arg(derived.locations.size());
+}
+
 void DocumentWindow::updateTitle()
 {
     if (!m_document)
         return;
-    setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
+    // The file's name first, for telling windows apart; the script's own title after it when
+    // it says something more.
+    QString title = m_document->displayName() + QStringLiteral("[*]");
+    const QString scriptTitle = navigationTitle(m_derived.parsed);
+    if (m_built && scriptTitle != m_document->displayName())
+        title += QStringLiteral(" \u2014 ") + scriptTitle;
+    setWindowTitle(title);
     setWindowModified(m_document->isModified());
 }
 
 void DocumentWindow::updateStatus()
 {
+    m_subtitle->setText(navigationSubtitle(m_derived));
+    updateTitle();
     const int scenes = int(m_derived.scenes.size());
     m_vitals->setText(tr("%1 pages · %2 · %3 scenes")
                           .arg(m_derived.bodyPageCount())

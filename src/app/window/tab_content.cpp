@@ -1,5 +1,7 @@
 #include "app/window/tab_content.h"
 
+#include "app/cast/cast_tab.h"
+#include "app/cast/cast_view_model.h"
 #include "app/document/document.h"
 #include "app/preview/preview_view.h"
 #include "app/production/breakdown_view_model.h"
@@ -72,6 +74,27 @@ QString TabContent::command(ScheduleExport which)
     case ScheduleExport::masterScheduleCSV: return QLatin1String(C::exportMasterScheduleCSV);
     }
     return {};
+}
+
+void TabContent::navigateToFinding(const ConsistencyFinding &finding)
+{
+    EditorViewModel *editorModel = m_window->editorViewModel();
+    if (finding.sourceRange) {
+        editorModel->setActiveTab(AppTab::write);
+        editorModel->setPendingNavigatorScroll(
+            TextRange{finding.sourceRange->start, finding.sourceRange->length()});
+    } else if (finding.castCharacter) {
+        editorModel->setActiveTab(AppTab::cast);
+        for (WindowActionGroup *group : m_window->actionGroups()) {
+            if (auto *cast = qobject_cast<CastTab *>(group)) {
+                cast->viewModel()->setFilter(QString());
+                cast->viewModel()->setSelectedCharacter(*finding.castCharacter);
+            }
+        }
+    } else if (finding.navTab) {
+        if (const auto tab = appTabFromRaw(*finding.navTab))
+            editorModel->setActiveTab(*tab);
+    }
 }
 
 void TabContent::runExport(const QString &command)

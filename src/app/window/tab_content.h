@@ -11,6 +11,7 @@
 #include "production/consolidation_data.h"
 #include "production/schedule.h"
 #include "production/shot_list.h"
+#include "scriptci/consistency_finding.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,11 @@ public:
     /// The breakdown tab's open rows and filter, kept for the window's lifetime.
     [[nodiscard]] BreakdownViewModel *breakdownViewModel() const { return m_breakdownViewModel; }
     [[nodiscard]] ProductionEdits *edits() const { return m_edits; }
+
+    /// The Checkup tab's jump to a finding, by the first of these it has: its range in the
+    /// script (Write tab, range brought into view), its character (Cast tab, filter cleared,
+    /// character selected), or the raw name of a tab. Anything else is ignored.
+    void navigateToFinding(const ConsistencyFinding &finding);
 
     /// The menu command each tab export runs: the same as the menu's.
     [[nodiscard]] static QString command(BreakdownExport which);
