@@ -9,6 +9,7 @@
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "app/window/banner_strips.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_content.h"
 #include "app/window/tab_host.h"
@@ -95,6 +96,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     addActionGroup(m_titlePageActions);
     m_tabContent = new TabContent(this, m_titlePageActions);
     new WindowToolbar(*this);
+    new WindowBanners(*this);
     installWindowActionGroups(*this);
     installSidebar(*this);
     updateSidePanels();
