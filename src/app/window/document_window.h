@@ -69,7 +69,7 @@ public:
     /// Hosts `view` as the content of `tab`; the window takes it.
     void setTabView(AppTab tab, QWidget *view);
     [[nodiscard]] TabHost *tabHost() const { return m_tabHost; }
-    /// The views of the Preview, Title, Breakdown, Stripboard, Notes and Schedule tabs.
+    /// The views of the Title, Breakdown, Stripboard, Notes and Schedule tabs.
     [[nodiscard]] TabContent *tabContent() const { return m_tabContent; }
     [[nodiscard]] TitlePageActions *titlePageActions() const { return m_titlePageActions; }
     [[nodiscard]] TabBar *tabBar() const { return m_tabBar; }

@@ -3,7 +3,6 @@
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view_model.h"
 #include "app/document/document.h"
-#include "app/preview/preview_view.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/department_notes_view.h"
 #include "app/production/stripboard_view.h"
@@ -27,7 +26,6 @@ TabContent::TabContent(DocumentWindow *window, TitlePageActions *titlePage)
     m_edits = new ProductionEdits(window->document(), this);
     m_breakdownViewModel = new BreakdownViewModel(this);
     TabHost *host = window->tabHost();
-    host->setViewFactory(AppTab::preview, [this] { return makePreview(); });
     host->setViewFactory(AppTab::titlepage, [this] { return makeTitle(); });
     host->setViewFactory(AppTab::breakdown, [this] { return makeBreakdown(); });
     host->setViewFactory(AppTab::stripboard, [this] { return makeStripboard(); });
@@ -44,7 +42,7 @@ TabContent::TabContent(DocumentWindow *window, TitlePageActions *titlePage)
         // The production views take their colours when they are built.
         TabHost *tabs = m_window->tabHost();
         const AppTab shown = tabs->activeTab();
-        if (tabs->hasViewFactory(shown) && shown != AppTab::preview && shown != AppTab::titlepage)
+        if (tabs->hasViewFactory(shown) && shown != AppTab::titlepage)
             tabs->rebuildActiveView();
     });
 }
@@ -115,16 +113,6 @@ void TabContent::disableUnavailableExports(QWidget *exportButton,
     }
 }
 
-QWidget *TabContent::makePreview()
-{
-    const DerivedData &derived = m_window->derived();
-    EditorViewModel *editorModel = m_window->editorViewModel();
-    auto *view = new preview::PreviewView(derived.paginatedPages, derived.parsed, editorModel->activeSceneIndex());
-    view->setObjectName(QStringLiteral("previewView"));
-    connect(editorModel, &EditorViewModel::activeSceneIndexChanged, view, &preview::PreviewView::setActiveSceneIndex);
-    return view;
-}
-
 QWidget *TabContent::makeTitle()
 {
     const bool editable = !m_window->document()->isLinkedReadOnly();
@@ -190,10 +178,7 @@ void TabContent::refresh()
     QWidget *current = tabs->view(shown);
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();
-    if (auto *view = qobject_cast<preview::PreviewView *>(current)) {
-        view->setProductionPages(derived.paginatedPages);
-        view->setParsed(derived.parsed);
-    } else if (auto *view = qobject_cast<TitleTab *>(current)) {
+    if (auto *view = qobject_cast<TitleTab *>(current)) {
         if (bool(view->editButton()) == m_window->document()->isLinkedReadOnly())
             tabs->rebuildActiveView();   // the edit controls follow the linked read-only test
         else

@@ -1,5 +1,4 @@
-// The content of the window's own tabs: Preview, Title, Breakdown, Stripboard, Notes and
-// Schedule. Each view is built from the window's caches and the document when its tab is shown
+// The content of the window's own tabs: Title, Breakdown, Stripboard, Notes and Schedule. Each view is built from the window's caches and the document when its tab is shown
 // and kept current while it stays shown; its edits go to the document as single undo steps.
 #pragma once
 
@@ -47,7 +46,6 @@ public:
     [[nodiscard]] static QString command(ScheduleExport which);
 
 private:
-    [[nodiscard]] QWidget *makePreview();
     [[nodiscard]] QWidget *makeTitle();
     [[nodiscard]] QWidget *makeBreakdown();
     [[nodiscard]] QWidget *makeStripboard();
