@@ -73,7 +73,7 @@ struct QueueFixture
     QueueFixture()
     {
         queue.setReports({[this](const UtteranceHandle &u) { note(u, true); },
-                          [this](const UtteranceHandle &u) { note(u, false); }});
+                          [this](const UtteranceHandle &u) { note(u, false); }, {}});
     }
     void note(const UtteranceHandle &utterance, bool finished)
     {

@@ -1,5 +1,6 @@
 #include "app/window/window_action_groups.h"
 
+#include "app/readaloud/read_aloud_controller.h"
 #include "app/window/document_window.h"
 
 namespace tolvex {
@@ -7,7 +8,7 @@ namespace tolvex {
 void installWindowActionGroups(DocumentWindow &window)
 {
     // One line per group; a group claims its commands when it is added.
-    (void)window;
+    window.addActionGroup(new ReadAloudController(&window));
 }
 
 } // namespace tolvex
