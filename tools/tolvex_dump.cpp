@@ -104,7 +104,7 @@ QJsonArray elementsJson(const std::vector<FountainElement> &elements)
 /// The parse the window works with: the body's elements under the imported title page.
 ParsedFountain parsed(const Script &script)
 {
-    ParsedFountain result = FountainParser::parse(script.body);
+    ParsedFountain result = FountainParser::parseBody(script.body);
     result.titlePage = script.titlePage;
     return result;
 }
@@ -119,7 +119,7 @@ QByteArray dumpParse(const Script &script)
 QByteArray dumpClassify(const Script &script)
 {
     QJsonArray out;
-    for (const LineType type : FountainLineClassifier::classify(script.body))
+    for (const LineType type : FountainLineClassifier::classifyBody(script.body))
         out.append(rawValue(type));
     return json::encode(out);
 }

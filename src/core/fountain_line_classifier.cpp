@@ -106,11 +106,21 @@ std::optional<LineType> lineTypeFromRaw(const QString &raw)
 
 std::vector<LineType> FountainLineClassifier::classify(const QString &text)
 {
+    return classify(text, true);
+}
+
+std::vector<LineType> FountainLineClassifier::classifyBody(const QString &body)
+{
+    return classify(body, false);
+}
+
+std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool mayOpenWithTitlePage)
+{
     const std::vector<QStringView> lines = editorLines(text);
     std::vector<LineType> types;
     types.reserve(lines.size());
 
-    bool inTitlePage = true;
+    bool inTitlePage = mayOpenWithTitlePage;
     bool inBoneyard = false;
     bool previousBlank = true;
     bool inDialogue = false;

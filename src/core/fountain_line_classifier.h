@@ -38,6 +38,11 @@ public:
     /// empty line, and the empty text is one blank line). A "\r" just before a "\n" counts as
     /// part of the line break, so Windows line ends colour like Unix ones.
     [[nodiscard]] static std::vector<LineType> classify(const QString &text);
+    /// The same pass over a script body whose title page is stored apart: no line is a title line.
+    [[nodiscard]] static std::vector<LineType> classifyBody(const QString &body);
+
+private:
+    static std::vector<LineType> classify(const QString &text, bool mayOpenWithTitlePage);
 };
 
 } // namespace tolvex

@@ -342,6 +342,16 @@ ParsedFountain FountainParser::parse(const QString &text)
     return parsed;
 }
 
+ParsedFountain FountainParser::parseBody(const QString &body)
+{
+    ParsedFountain parsed;
+    if (body.isEmpty())
+        return parsed;
+    const FountainLineSplit split = splitLines(body);
+    parsed.elements = parseBody(split.lines, split.offsets, split.totalLength);
+    return parsed;
+}
+
 TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
 {
     TitlePageSplit result;

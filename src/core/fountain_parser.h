@@ -58,6 +58,10 @@ public:
     /// The one parse of a screenplay text. Never fails; any text, however malformed, gives a
     /// result in time linear in its length.
     [[nodiscard]] static ParsedFountain parse(const QString &text);
+    /// Parses a script body: the text after a title page that is stored apart. No line of it is
+    /// read as a title-page entry, so a body opening "SUPER: LOS ANGELES" keeps that line; the
+    /// result's title page is empty.
+    [[nodiscard]] static ParsedFountain parseBody(const QString &body);
 
     /// Splits a text into its title page and the body after the block. Every line the title
     /// block did not take as an entry stays in the body; line feeds, carriage returns, spaces

@@ -82,7 +82,9 @@ bool isBlankLine(QStringView line)
 
 bool isForcedSceneHeading(QStringView trimmed)
 {
-    return trimmed.startsWith(u'.') && !trimmed.startsWith(u"..");
+    // A "." forces a heading only when the heading follows it at once: a lone "." and the
+    // spaced ellipsis ". . ." (like "...") are punctuation that opens an action line.
+    return trimmed.size() >= 2 && trimmed[0] == u'.' && trimmed[1] != u'.' && !trimmed[1].isSpace();
 }
 
 bool isUpperCase(QStringView text)

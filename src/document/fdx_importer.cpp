@@ -169,15 +169,35 @@ int elementDepth(const pugi::xml_document &document)
 QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBudget &budget)
 {
     QString text;
+    // Spaces between two runs on one line ("<Text>Hello</Text> <Text>world</Text>") separate
+    // words: they become one space unless a run already brings its own. Whitespace that breaks
+    // the line is the file's indentation (Final Draft puts each run on a line of its own), and
+    // so is anything before the first run or after the last.
+    bool spaceBetweenRuns = false;
+    const auto endsInSpace = [](const QString &s) { return !s.isEmpty() && s.back().isSpace(); };
     for (const pugi::xml_node &child : paragraph.children()) {
         if (hasName(child, "Text")) {
-            const QString run = stringValue(child, budget);
+            QString run = stringValue(child, budget);
+            if (spaceBetweenRuns && !endsInSpace(text) && !(run.isEmpty() || run.front().isSpace()))
+                text += u' ';
+            spaceBetweenRuns = false;
             text += applyStyles ? FDXImporter::applyStyle(run, attribute(child, "Style")) : run;
+        } else if (child.type() == pugi::node_pcdata && isXmlWhitespaceOnly(child.value())) {
+            const bool breaksLine = std::strpbrk(child.value(), "\n\r") != nullptr;
+            spaceBetweenRuns = !breaksLine && (spaceBetweenRuns || !text.isEmpty());
         } else if (child.type() != pugi::node_element) {
             text += characterData(child);
+            spaceBetweenRuns = false;
         }
     }
     return text;
+}
+
+/// A speech line of an empty Dialogue paragraph: two spaces, which a Fountain reader keeps inside
+/// the speech, where an empty line would end it and turn the rest into action.
+QString speechLine(const QString &dialogue)
+{
+    return text::isBlank(dialogue) ? QStringLiteral("  ") : dialogue;
 }
 
 QString parenthesized(const QString &text)
@@ -472,7 +492,7 @@ private:
             m_cues.push_back(m_lines.size());
             m_lines << text::uppercased(paragraphText(paragraph, false, m_budget));
         } else if (kind == u"Dialogue") {
-            m_lines << paragraphText(paragraph, true, m_budget);
+            m_lines << speechLine(paragraphText(paragraph, true, m_budget));
         } else if (kind == u"Parenthetical") {
             m_lines << parenthesized(paragraphText(paragraph, false, m_budget));
         } else if (kind == u"Transition") {
@@ -545,7 +565,7 @@ private:
                 m_cues.push_back(m_lines.size());
                 m_lines << cue;
             } else if (kind == u"Dialogue") {
-                m_lines << paragraphText(paragraph, true, m_budget);
+                m_lines << speechLine(paragraphText(paragraph, true, m_budget));
             } else if (kind == u"Parenthetical") {
                 m_lines << parenthesized(paragraphText(paragraph, false, m_budget));
             } else {

@@ -166,6 +166,13 @@ void FileNode::setEntry(const QString &name, FileNode node)
     mutableEntries().insert_or_assign(name, std::move(node));
 }
 
+FileNode *FileNode::mutableEntry(const QString &name)
+{
+    if (!entry(name))
+        return nullptr;
+    return &mutableEntries().find(name)->second;
+}
+
 void FileNode::removeEntry(const QString &name)
 {
     if (entry(name))

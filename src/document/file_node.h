@@ -64,6 +64,9 @@ public:
     /// Puts `node` under `name`, replacing any child of that name, and gives it that name as its
     /// preferred name. Throws std::logic_error when this node is not a directory.
     void setEntry(const QString &name, FileNode node);
+    /// The child called `name` for changing in place (this directory's entries are unshared
+    /// first), or nullptr when there is none or this is not a directory.
+    [[nodiscard]] FileNode *mutableEntry(const QString &name);
     /// Removes the child called `name`, if any.
     void removeEntry(const QString &name);
 

@@ -58,7 +58,7 @@ HighlandReSync::MergeResult HighlandReSync::merge(const std::vector<SceneBreakdo
 HighlandReSync::MergeResult HighlandReSync::merge(const QString &newScriptText, const BreakdownOverrides &overrides,
                                                   const Schedule &schedule, const ShotList &shotList)
 {
-    return merge(BreakdownEngine::build(FountainParser::parse(newScriptText)), overrides, schedule, shotList);
+    return merge(BreakdownEngine::build(FountainParser::parseBody(newScriptText)), overrides, schedule, shotList);
 }
 
 bool operator==(const HighlandResyncCoordinator::Resynced &a, const HighlandResyncCoordinator::Resynced &b)

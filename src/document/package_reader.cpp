@@ -186,7 +186,7 @@ void rekeyLegacyOverrides(const std::map<qint64, BreakdownOverrideData> &byIndex
 {
     if (byIndex.empty())
         return;
-    const QList<SceneKey> keys = SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parse(payload.text)));
+    const QList<SceneKey> keys = SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(payload.text)));
     for (const auto &[index, data] : byIndex) {
         if (index >= 0 && index < keys.size())
             payload.breakdownOverrides.insert(keys[qsizetype(index)], data);

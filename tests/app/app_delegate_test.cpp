@@ -1,5 +1,6 @@
 #include "app/shell/app_delegate.h"
 
+#include "app/document/autosaver.h"
 #include "app/document/document.h"
 #include "app/shell/menu_commands.h"
 #include "app/shell/start_window.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -183,6 +185,118 @@ TEST_F(LaunchTest, DroppedFilesAreEachOpened)
     window.openDropped({first, second});
     EXPECT_EQ(delegate.controller().documents().size(), 2);
     EXPECT_EQ(actions, 2);
+}
+
+TEST_F(LaunchTest, AnOpenThatOpensNothingKeepsTheStartWindowUp)
+{
+    // A package that does not read: its open fails with an alert.
+    const QString unreadable = writeFile(QStringLiteral("Broken.qndl"), "not a package");
+    const QString brokenImport = writeFile(QStringLiteral("Broken.fdx"), "<broken");
+    delegate.controller().noteNewRecentDocument(unreadable);
+    struct Case
+    {
+        const char *name;
+        std::function<void(StartWindow &)> act;
+    };
+    const Case cases[] = {
+        {"recent row",
+         [&](StartWindow &window) {
+             auto *row = window.findChild<QPushButton *>(QStringLiteral("recentRow"));
+             ASSERT_NE(row, nullptr);
+             row->click();
+         }},
+        {"Open...",
+         [&](StartWindow &window) {
+             prompts.filesToOpen.push_back({unreadable});
+             window.openDocument();
+         }},
+        {"Import...",
+         [&](StartWindow &window) {
+             prompts.filesToOpen.push_back({brokenImport});
+             window.importScreenplay();
+         }},
+        {"drop", [&](StartWindow &window) { window.openDropped({unreadable, brokenImport}); }},
+    };
+    delegate.finishLaunching();
+    for (const Case &c : cases) {
+        prompts.errors.clear();
+        delegate.showStartWindow();
+        QPointer<StartWindow> start = delegate.startWindow();
+        ASSERT_NE(start, nullptr) << c.name;
+        c.act(*start);
+        EXPECT_FALSE(prompts.errors.isEmpty()) << c.name;
+        EXPECT_TRUE(delegate.controller().documents().isEmpty()) << c.name;
+        EXPECT_EQ(delegate.startWindow(), start.data()) << c.name;
+        EXPECT_TRUE(start && start->isVisible()) << c.name;
+    }
+}
+
+TEST_F(LaunchTest, FilesHandedOverThatAllFailBringTheStartWindowBack)
+{
+    const QString broken = writeFile(QStringLiteral("B.fdx"), "<broken");
+    const QString unreadable = writeFile(QStringLiteral("C.qndl"), "not a package");
+    delegate.finishLaunching();
+    delegate.showStartWindow();
+
+    delegate.open({broken, unreadable});
+
+    EXPECT_EQ(prompts.errors.size(), 2);
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+}
+
+TEST_F(LaunchTest, StartWindowShortcutsDoWhatTheirButtonsDo)
+{
+    delegate.finishLaunching();
+    delegate.showStartWindow();
+    QPointer<StartWindow> start = delegate.startWindow();
+    start->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+
+    QTest::keyClick(start, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(prompts.openPanelTitles, (QStringList{"Open", "Import Screenplay"}));
+    EXPECT_EQ(delegate.startWindow(), start.data()) << "both panels were cancelled";
+
+    QTest::keyClick(start, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecided)
+{
+    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    {
+        DocumentController crashed(prompts);
+        crashed.recoveryStore().setFolder(recoveryFolder);
+        crashed.newDocument()->setTyping(QStringLiteral("INT. ONE - DAY\n\nFirst."));
+        crashed.newDocument()->setTyping(QStringLiteral("INT. TWO - DAY\n\nSecond."));
+        crashed.flushAutosaves();
+    }
+    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    QSettings().setValue(QLatin1String(StartWindow::showOnLaunchKey), false);
+    delegate.finishLaunching();
+    delegate.settleLaunch();
+
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    auto *section = start->findChild<QWidget *>(QStringLiteral("recoveredSection"));
+    ASSERT_NE(section, nullptr);
+    EXPECT_FALSE(section->isHidden());
+    ASSERT_EQ(start->findChildren<QWidget *>(QStringLiteral("recoveredRow")).size(), 2);
+
+    // Restoring one opens it; the other is still offered, so the window stays.
+    start->findChildren<QPushButton *>(QStringLiteral("restoreButton"))[0]->click();
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_TRUE(delegate.controller().documents()[0]->value().text.startsWith(QStringLiteral("INT. ")));
+    ASSERT_EQ(delegate.startWindow(), start.data());
+    ASSERT_EQ(start->recoveredDocuments().size(), 1);
+
+    const QString discarded = start->recoveredDocuments()[0].copyPath;
+    start->findChildren<QPushButton *>(QStringLiteral("discardButton"))[0]->click();
+    EXPECT_FALSE(QFileInfo::exists(discarded));
+    EXPECT_TRUE(section->isHidden());
+    EXPECT_TRUE(delegate.controller().recoverableDocuments().isEmpty());
 }
 
 } // namespace

@@ -50,6 +50,21 @@ TEST(DerivedDataTest, StoredTitlePageWinsOverTheTextsOwnBlock)
     EXPECT_EQ(data.exportTitle(document), QStringLiteral("Stored Title"));
 }
 
+TEST(DerivedDataTest, BodyOpeningWithKeyLikeLinesKeepsThemInEveryCache)
+{
+    // The title page is stored apart; lines at the top of the body are script, never a title block.
+    TolvexDocument document =
+        documentWithText(QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES, 1992\n\nINT. DINER - NIGHT\n\nRain."));
+    const DerivedData data = rebuilt(document);
+    EXPECT_TRUE(data.parsed.titlePage.isEmpty());
+    ASSERT_EQ(data.parsed.elements.size(), 4u);
+    EXPECT_EQ(data.parsed.elements[1].text, QStringLiteral("SUPER: LOS ANGELES, 1992"));
+    ASSERT_EQ(data.paginatedPages.size(), 1u);
+    EXPECT_FALSE(data.paginatedPages.front().titlePage.has_value());
+    EXPECT_EQ(data.paginatedPages.front().items.size(), 4u);
+    EXPECT_EQ(data.scenes.size(), 1u);
+}
+
 TEST(DerivedDataTest, EmptyScriptWithStoredTitlePageHasOnlyTheTitlePage)
 {
     TolvexDocument document = documentWithText(QString());

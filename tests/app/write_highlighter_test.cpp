@@ -65,7 +65,8 @@ TEST(FountainHighlighterTest, StylesEachLineByItsScreenplayElement)
         QColor colour;
     };
     const std::vector<Case> cases{
-        {"title line", 0, 0, 0, Qt::AlignLeft, false, palette.accent},
+        // The editor holds the body; the title page is stored apart, so a key-like line is script.
+        {"key-like first line", 0, 0, 0, Qt::AlignLeft, false, palette.text},
         {"scene heading", 2, 0, 0, Qt::AlignLeft, true, palette.text},
         {"character cue", 4, 158 * scale, 0, Qt::AlignLeft, true, palette.text},
         {"parenthetical", 5, 115 * scale, 0, Qt::AlignLeft, false, palette.text},

@@ -55,11 +55,22 @@ TEST(FountainLineClassifier, ClassifiesLines)
         {"page break keeps the flags", "\n===\nJOHN\nHi", {"blank", "pagebreak", "character", "dialogue"}},
         {"lyrics", "\n~La la\n~~strike", {"blank", "lyrics", "action"}},
         {"trailing line feed", "Some action.\n", {"action", "blank"}},
+        {"ellipses and a lone full stop", "\n. . . and then\n\n.\n\n.BEACH",
+         {"blank", "action", "blank", "action", "blank", "scene"}},
         {"trailing line feed after action", "\nSome action.\n", {"blank", "action", "blank"}},
         {"open boneyard swallows the end", "\n/*\n", {"blank", "boneyard", "boneyard"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(classes(c.text), c.expected) << c.name;
+}
+
+TEST(FountainLineClassifier, BodyHasNoTitleLines)
+{
+    QStringList out;
+    for (const LineType type : FountainLineClassifier::classifyBody(QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES\n\nINT. DINER - NIGHT")))
+        out.append(rawValue(type));
+    EXPECT_EQ(out, (QStringList{"action", "blank", "action", "blank", "scene"}));
+    EXPECT_EQ(classes(QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES")).front(), "title");
 }
 
 TEST(FountainLineClassifier, WindowsLineEndsClassifyLikeLineFeeds)

@@ -50,6 +50,9 @@ TEST(FountainParser, ElementRules)
          {"sceneHeading:INT. HOUSE - DAY #12A", "character:JOHN", "dialogue:Hello.\nHow are you?"}},
         {"forced heading", ".the beach", {"sceneHeading:THE BEACH"}},
         {"ellipsis is action", "...and then", {"action:...and then"}},
+        {"spaced ellipsis is action", ". . . and then", {"action:. . . and then"}},
+        {"lone full stop is action", "\n.\n", {"action:."}},
+        {"full stop then space is action", ". the beach", {"action:. the beach"}},
         {"lower-case heading is action", "int. house", {"action:int. house"}},
         {"heading absorbed by action", "INT. HOUSE - DAY\nThe door opens.",
          {"action:INT. HOUSE - DAY\nThe door opens."}},
@@ -138,6 +141,25 @@ TEST(FountainParser, TitleBlock)
         const QString first = parsed.elements.empty() ? QString() : describe(parsed.elements.front());
         EXPECT_EQ(first, c.firstBodyElement) << c.name;
     }
+}
+
+TEST(FountainParser, BodyParseNeverTakesLinesAsATitleBlock)
+{
+    // A body whose opening lines look like title-page entries: the document keeps its title page
+    // apart, so these lines are script and must reach every output.
+    const QString body = QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES, 1992\n\nINT. DINER - NIGHT\n\nRain.");
+    ASSERT_FALSE(FountainParser::parse(body).titlePage.isEmpty()) << "the fixture must look like a title block";
+
+    const ParsedFountain parsed = FountainParser::parseBody(body);
+    EXPECT_TRUE(parsed.titlePage.isEmpty());
+    QStringList described;
+    for (const auto &element : parsed.elements)
+        described.append(describe(element));
+    EXPECT_EQ(described, (QStringList{"transition:FADE IN:", "action:SUPER: LOS ANGELES, 1992",
+                                      "sceneHeading:INT. DINER - NIGHT", "action:Rain."}));
+    ASSERT_TRUE(parsed.elements[2].sourceRange);
+    EXPECT_EQ(parsed.elements[2].sourceRange->start, body.indexOf(u"INT."));
+    EXPECT_TRUE(FountainParser::parseBody(QString()).elements.empty());
 }
 
 TEST(FountainParser, OneBlankLineIsConsumedWithTheBlock)

@@ -71,6 +71,15 @@ TEST(FDXImporter, ConvertsParagraphKinds)
         {"carriage returns from character references", script(paragraph("Action", "One&#13;&#10;Two&#13;Three")),
          u"\nOne\nTwo\nThree"},
         {"no content", "<FinalDraft><Other/></FinalDraft>", u""},
+        {"whitespace between runs is a space",
+         script("<Paragraph Type=\"Action\"><Text>Hello</Text> <Text>world</Text></Paragraph>"), u"\nHello world"},
+        {"layout between runs adds no second space",
+         script("<Paragraph Type=\"Action\">\n  <Text>Hello </Text>\n  <Text>world</Text>\n</Paragraph>"),
+         u"\nHello world"},
+        {"empty dialogue stays in the speech",
+         script(paragraph("Character", "ANNA") + paragraph("Dialogue", "One.") + paragraph("Dialogue", "")
+                + paragraph("Dialogue", "Two.")),
+         u"\nANNA\nOne.\n  \nTwo."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(convert(c.fdx), QString::fromUtf16(c.fountain)) << c.name;
@@ -312,6 +321,22 @@ TEST(FDXImporter, ImportedScriptParsesAsWritten)
         {FountainElementType::dialogue, QStringLiteral("Caf\u00E9?")},
         {FountainElementType::action, QStringLiteral("EXT. GARDEN - DAY")},
         {FountainElementType::action, QStringLiteral("SILENCE\nNobody moves.")},
+    };
+    EXPECT_EQ(elements, expected);
+}
+
+TEST(FDXImporter, EmptyDialogueParagraphKeepsTheRestOfTheSpeech)
+{
+    const QString fountain = convert(script(paragraph("Character", "ANNA") + paragraph("Dialogue", "One.")
+                                            + "<Paragraph Type=\"Dialogue\"/>" + paragraph("Dialogue", "Two.")
+                                            + paragraph("Action", "She leaves.")));
+    std::vector<std::pair<FountainElementType, QString>> elements;
+    for (const FountainElement &element : FountainParser::parseBody(fountain).elements)
+        elements.emplace_back(element.type, element.text);
+    const std::vector<std::pair<FountainElementType, QString>> expected = {
+        {FountainElementType::character, QStringLiteral("ANNA")},
+        {FountainElementType::dialogue, QStringLiteral("One.\n  \nTwo.")},
+        {FountainElementType::action, QStringLiteral("She leaves.")},
     };
     EXPECT_EQ(elements, expected);
 }

@@ -1,5 +1,6 @@
 #include "app/document/document_controller.h"
 
+#include "app/document/autosaver.h"
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "core/decoding_error.h"
@@ -9,6 +10,7 @@
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
 #include "document/import_error.h"
+#include "document/recovery_copy.h"
 #include "document/source_link.h"
 #include "document/tolvex_document.h"
 
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QUndoStack>
 #include <QUrl>
 #include <QUuid>
 
@@ -64,11 +67,17 @@ ImportPayload runImporter(ImportFormat format, const FileNode &node)
 } // namespace
 
 DocumentController::DocumentController(UserPrompts &prompts, QObject *parent)
-    : QObject(parent), m_prompts(prompts)
+    : QObject(parent), m_prompts(prompts), m_autosaveQuiet(Autosaver::defaultQuietMilliseconds),
+      m_autosaveLongestWait(Autosaver::defaultLongestWaitMilliseconds)
 {
 }
 
-DocumentController::~DocumentController() = default;
+DocumentController::~DocumentController()
+{
+    // Documents go first: their autosavers still speak to the recovery store, a member that
+    // would be gone by the time QObject deletes the children.
+    qDeleteAll(findChildren<Document *>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 Document *DocumentController::newDocument()
 {
@@ -241,8 +250,78 @@ bool DocumentController::closeDocument(Document *document)
             break;
         }
     }
+    if (Autosaver *autosaver = autosaverOf(document))
+        autosaver->discard();
     removeDocument(document);
     return true;
+}
+
+void DocumentController::setAutosaveDelays(int quietMilliseconds, int longestWaitMilliseconds)
+{
+    m_autosaveQuiet = quietMilliseconds;
+    m_autosaveLongestWait = longestWaitMilliseconds;
+    for (Document *document : std::as_const(m_documents)) {
+        if (Autosaver *autosaver = autosaverOf(document))
+            autosaver->setDelays(quietMilliseconds, longestWaitMilliseconds);
+    }
+}
+
+Autosaver *DocumentController::autosaverOf(const Document *document)
+{
+    return document ? document->findChild<Autosaver *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void DocumentController::flushAutosaves()
+{
+    for (Document *document : std::as_const(m_documents)) {
+        if (Autosaver *autosaver = autosaverOf(document))
+            autosaver->saveNow();
+    }
+}
+
+QList<RecoverableDocument> DocumentController::recoverableDocuments()
+{
+    return m_recovery.pending();
+}
+
+Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument &recovered)
+{
+    TolvexDocument value;
+    RecoveryCopy copy;
+    try {
+        copy = RecoveryCopy::readFrom(recovered.copyPath);
+        value = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
+    } catch (const FileError &) {
+        throw;   // unreadable just now; the copy stays for another try
+    } catch (...) {
+        // A copy that does not read back is kept aside, never opened over the document.
+        m_recovery.setAside(recovered.copyPath);
+        throw;
+    }
+
+    auto *document = new Document(std::move(value), this);
+    const bool originalOpen = !copy.originalPath.isEmpty() && documentForPath(copy.originalPath);
+    if (!copy.originalPath.isEmpty() && !originalOpen)
+        document->setFilePath(canonicalPath(copy.originalPath));
+    else
+        document->setDisplayName(originalOpen ? tr("%1 (Recovered)").arg(copy.displayName) : copy.displayName);
+    // The recovered edits are not saved anywhere yet: the document is edited until it is.
+    document->undoStack()->resetClean();
+    addDocument(document);
+    if (Autosaver *autosaver = autosaverOf(document)) {
+        if (originalOpen) {
+            // The open original writes its own copy; this one moves to a copy of its own.
+            autosaver->takeOver(recovered.copyPath);
+        } else {
+            autosaver->adopt(recovered.copyPath);
+        }
+    }
+    return document;
+}
+
+void DocumentController::discardRecoveredDocument(const RecoverableDocument &recovered)
+{
+    m_recovery.remove(recovered.copyPath);
 }
 
 QStringList DocumentController::recentDocumentPaths() const
@@ -276,6 +355,8 @@ Document *DocumentController::documentForPath(const QString &path) const
 void DocumentController::addDocument(Document *document)
 {
     m_documents.append(document);
+    auto *autosaver = new Autosaver(document, m_recovery);
+    autosaver->setDelays(m_autosaveQuiet, m_autosaveLongestWait);
     if (!document->isUntitled())
         noteNewRecentDocument(document->filePath());
     // A first save, a Save As or a move gives the document a new file: it joins the recent list.

@@ -2,6 +2,7 @@
 // File > Open back until the launch has settled.
 #pragma once
 
+#include "app/document/recovery_store.h"
 #include "document/text_bundle_package.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 
 namespace tolvex {
 
+class Autosaver;
 class Document;
 class UserPrompts;
 struct ContentType;
@@ -98,6 +100,25 @@ public:
     /// The open document whose file is `path`, if any.
     [[nodiscard]] Document *documentForPath(const QString &path) const;
 
+    /// Every document gets an autosaver with these delays (tests shorten them).
+    void setAutosaveDelays(int quietMilliseconds, int longestWaitMilliseconds);
+    /// The autosaver keeping `document`'s recovery copy.
+    [[nodiscard]] static Autosaver *autosaverOf(const Document *document);
+    /// Writes the recovery copy of every edited document now (before quitting).
+    void flushAutosaves();
+
+    /// Where the recovery copies of untitled documents go and are looked for.
+    [[nodiscard]] RecoveryStore &recoveryStore() { return m_recovery; }
+
+    /// Recovery copies left by an earlier session that are newer than their documents.
+    [[nodiscard]] QList<RecoverableDocument> recoverableDocuments();
+    /// Opens a recovery copy as an edited document: under its package's path when that document
+    /// is not open already (so a save writes over it), else untitled. The package on disk is not
+    /// touched. A damaged copy is set aside and its error thrown.
+    Document *restoreRecoveredDocument(const RecoverableDocument &recovered);
+    /// Deletes a recovery copy the person chose not to keep.
+    void discardRecoveredDocument(const RecoverableDocument &recovered);
+
     /// A modal alert made from a thrown error: its message and its recovery suggestion.
     void showError(const std::exception &error);
 
@@ -115,6 +136,9 @@ private:
                                     const QString &displayName, const QString &suggestedSaveName);
 
     UserPrompts &m_prompts;
+    RecoveryStore m_recovery;
+    int m_autosaveQuiet;
+    int m_autosaveLongestWait;
     LaunchState *m_launchState = nullptr;
     QList<Document *> m_documents;
 };

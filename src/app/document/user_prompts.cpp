@@ -117,4 +117,14 @@ void DialogPrompts::showError(const QString &message, const QString &informative
     box.exec();
 }
 
+bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                    QObject::tr("Discard the recovered changes to “%1”?").arg(displayName),
+                    QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setInformativeText(QObject::tr("These changes were never saved. Discarding them can’t be undone."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Discard;
+}
+
 } // namespace tolvex

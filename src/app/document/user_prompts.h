@@ -30,6 +30,13 @@ public:
     [[nodiscard]] virtual SaveChoice askToSaveChanges(const QString &displayName) = 0;
     /// A modal alert: the error's message and its recovery suggestion.
     virtual void showError(const QString &message, const QString &informativeText = {}) = 0;
+    /// Whether to delete the unsaved changes recovered for `displayName`. Agrees unless a
+    /// person is asked.
+    [[nodiscard]] virtual bool confirmDiscardRecovered(const QString &displayName)
+    {
+        (void)displayName;
+        return true;
+    }
 };
 
 /// The real dialogs: QFileDialog and QMessageBox, application-modal.
@@ -41,6 +48,7 @@ public:
     [[nodiscard]] std::optional<QString> chooseSaveLocation(const QString &suggestedName) override;
     [[nodiscard]] SaveChoice askToSaveChanges(const QString &displayName) override;
     void showError(const QString &message, const QString &informativeText) override;
+    [[nodiscard]] bool confirmDiscardRecovered(const QString &displayName) override;
 };
 
 } // namespace tolvex

@@ -32,6 +32,9 @@ class AskTolvexView : public QDialog
     Q_OBJECT
 
 public:
+    /// "Done", Escape or closing: ends the panel's requests, then tells the window.
+    void reject() override;
+
     struct Inputs
     {
         QString scriptText;
@@ -91,9 +94,6 @@ public:
     [[nodiscard]] QString savedReportsDigest() const;
     /// The question trimmed, cut to 50 characters plus "…" when longer.
     [[nodiscard]] static QString shortTitle(const QString &question);
-
-protected:
-    void reject() override;
 
 private:
     void refresh();

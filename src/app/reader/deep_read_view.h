@@ -27,6 +27,9 @@ class DeepReadView : public QDialog
     Q_OBJECT
 
 public:
+    /// "Done", Escape or closing: ends the panel's requests, then tells the window.
+    void reject() override;
+
     struct Callbacks
     {
         std::function<void()> onDone;
@@ -62,9 +65,6 @@ public:
     void runDeepRead();
     /// "Cancel" in the confirmation.
     void cancelConfirmation();
-
-protected:
-    void reject() override;
 
 private:
     void setPhase(Phase phase);

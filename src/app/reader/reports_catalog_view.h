@@ -32,6 +32,9 @@ class ReportsCatalogView : public QDialog
     Q_OBJECT
 
 public:
+    /// "Done", Escape or closing: ends the panel's requests, then tells the window.
+    void reject() override;
+
     struct Callbacks
     {
         std::function<void(const QString &markdown, const QString &title)> onExport;
@@ -64,9 +67,6 @@ public:
 
     /// A spec needs a character when it reads one character's lines or is the character arc.
     [[nodiscard]] static bool needsCharacter(const ReportSpec &spec);
-
-protected:
-    void reject() override;
 
 private:
     void setPhase(Phase phase);

@@ -37,7 +37,7 @@ void AppDelegate::finishLaunching()
 {
     connect(&m_controller, &DocumentController::documentsChanged, this, [this] {
         if (!m_controller.documents().isEmpty())
-            closeStartWindow();
+            closeStartWindowUnlessOfferingRecovery();
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AppDelegate::focusWindowChanged);
     connect(&CommandBus::instance(), &CommandBus::posted, this, &AppDelegate::handleCommand);
@@ -60,6 +60,11 @@ void AppDelegate::settleLaunch()
 
 void AppDelegate::showStartOrReopenRecent()
 {
+    // Work a crash or a kill left unsaved is offered whatever else the launch does.
+    if (!m_controller.recoverableDocuments().isEmpty()) {
+        showStartWindow();
+        return;
+    }
     if (m_launch.fileOpenedAtLaunch || !m_controller.documents().isEmpty())
         return;
     if (QSettings().value(QLatin1String(StartWindow::showOnLaunchKey), true).toBool()) {
@@ -73,7 +78,9 @@ void AppDelegate::reopenMostRecentDocument()
 {
     for (const QString &path : m_controller.recentDocumentPaths()) {
         if (QFileInfo::exists(path)) {
-            m_controller.openDocument(path);
+            // A document that no longer reads leaves the Start window, never no window at all.
+            if (!m_controller.openDocument(path))
+                showStartWindow();
             return;
         }
     }
@@ -102,6 +109,13 @@ void AppDelegate::showStartWindow()
     m_startWindow->activateWindow();
 }
 
+void AppDelegate::closeStartWindowUnlessOfferingRecovery()
+{
+    if (m_startWindow && m_startWindow->offersRecovery())
+        return;
+    closeStartWindow();
+}
+
 void AppDelegate::closeStartWindow()
 {
     if (!m_startWindow)
@@ -114,7 +128,7 @@ void AppDelegate::closeStartWindow()
 void AppDelegate::open(const QStringList &paths)
 {
     m_launch.fileOpenedAtLaunch = true;
-    closeStartWindow();
+    closeStartWindowUnlessOfferingRecovery();
     for (const QString &path : paths) {
         const auto format = importFormat(QFileInfo(path).suffix());
         if (!format) {
@@ -130,6 +144,9 @@ void AppDelegate::open(const QStringList &paths)
             m_controller.showError(error);
         }
     }
+    // Nothing opened: the Start window comes back rather than leaving no window at all.
+    if (m_controller.documents().isEmpty())
+        showStartWindow();
 }
 
 void AppDelegate::reopen()
@@ -153,6 +170,8 @@ void AppDelegate::reopen()
 
 bool AppDelegate::quit()
 {
+    // Should a question below be left unanswered (a crash, a kill), the edits are kept.
+    m_controller.flushAutosaves();
     for (Document *document : QList<Document *>(m_controller.documents())) {
         if (!m_controller.closeDocument(document))
             return false;
@@ -202,13 +221,14 @@ void AppDelegate::focusWindowChanged(QWindow *window)
     if (!window || !m_startWindow)
         return;
     QWidget *widget = QWidget::find(window->winId());
-    if (!widget || widget == m_startWindow.data())
+    // An activation can arrive late, for a Start window already closed and on its way out.
+    if (!widget || qobject_cast<StartWindow *>(widget) || !widget->isVisible())
         return;
     // Dialogs (panels and alerts) leave the Start window where it is.
     if (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->windowType() == Qt::Popup
         || widget->windowType() == Qt::Tool || qobject_cast<SettingsWindow *>(widget))
         return;
-    closeStartWindow();
+    closeStartWindowUnlessOfferingRecovery();
 }
 
 void AppDelegate::handleCommand(const QString &name)

@@ -48,6 +48,9 @@ public:
 
     void showStartWindow();
     void closeStartWindow();
+    /// The automatic close (a document opened, another window became key): a Start window that
+    /// still offers recovered documents stays.
+    void closeStartWindowUnlessOfferingRecovery();
 
     /// Files handed to the application: native ones are opened, foreign ones imported, each
     /// failed import with its own alert.

@@ -13,16 +13,17 @@ QFont styledFont(FontStyle style, QFont::Weight weight, const QFont &base)
 {
     QFont font = base;
     const qreal size = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    // The platform's scale: body 13, subheadline 11, caption 10, caption 2 about 9.5 points.
+    // The application font is the body size; the smaller styles step down from it, never so far
+    // that a desktop's small default font becomes unreadable.
     switch (style) {
     case FontStyle::subheadline:
-        font.setPointSizeF(size * 11.0 / 13.0);
+        font.setPointSizeF(size * 0.92);
         break;
     case FontStyle::caption:
-        font.setPointSizeF(size * 10.0 / 13.0);
+        font.setPointSizeF(size * 0.85);
         break;
     case FontStyle::caption2:
-        font.setPointSizeF(size * 9.5 / 13.0);
+        font.setPointSizeF(size * 0.8);
         break;
     }
     font.setWeight(weight);

@@ -1,8 +1,11 @@
 #include "app/shell/start_window.h"
 
+#include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/document/user_prompts.h"
 #include "document/content_type.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -45,7 +48,7 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     layout->setSpacing(24);
     layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto *title = new QLabel(QStringLiteral("Welcome to Quendrel Screenwriting"), this);
+    auto *title = new QLabel(QStringLiteral("Welcome to Tolvex"), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     titleFont.setWeight(QFont::DemiBold);
@@ -71,8 +74,27 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     layout->addWidget(importButton, 0, Qt::AlignHCenter);
     QPushButton *sampleButton = makeButton(QStringLiteral("Explore a sample"), 216, false, this);
     sampleButton->setObjectName(QStringLiteral("sampleButton"));
-    sampleButton->setToolTip(QStringLiteral("Open a pre-filled sample screenplay to explore Quendrel's features."));
+    sampleButton->setToolTip(QStringLiteral("Open a pre-filled sample screenplay to explore Tolvex's features."));
     layout->addWidget(sampleButton, 0, Qt::AlignHCenter);
+
+    m_recoveredSection = new QWidget(this);
+    m_recoveredSection->setObjectName(QStringLiteral("recoveredSection"));
+    auto *recoveredLayout = new QVBoxLayout(m_recoveredSection);
+    recoveredLayout->setContentsMargins(0, 0, 0, 0);
+    recoveredLayout->setSpacing(4);
+    auto *recoveredHeading = new QLabel(tr("Recovered Documents"), m_recoveredSection);
+    QFont recoveredFont = recoveredHeading->font();
+    recoveredFont.setBold(true);
+    recoveredHeading->setFont(recoveredFont);
+    recoveredLayout->addWidget(recoveredHeading);
+    auto *recoveredNote = new QLabel(tr("Tolvex closed before these changes were saved."), m_recoveredSection);
+    recoveredNote->setWordWrap(true);
+    recoveredLayout->addWidget(recoveredNote);
+    m_recoveredRows = new QVBoxLayout;
+    m_recoveredRows->setSpacing(4);
+    recoveredLayout->addLayout(m_recoveredRows);
+    m_recoveredSection->setVisible(false);
+    layout->addWidget(m_recoveredSection);
 
     m_recentSection = new QWidget(this);
     auto *recentLayout = new QVBoxLayout(m_recentSection);
@@ -104,7 +126,33 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     connect(m_showOnLaunch, &QCheckBox::toggled, this,
             [](bool on) { QSettings().setValue(QLatin1String(showOnLaunchKey), on); });
 
+    // The window has no menu bar, so the shortcuts its buttons name are its own.
+    const auto addShortcut = [this](const QKeySequence &keys, void (StartWindow::*slot)()) {
+        auto *action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &StartWindow::newDocument);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &StartWindow::openDocument);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &StartWindow::importScreenplay);
+
+    connect(&m_controller, &DocumentController::documentAdded, this, [this] { ++m_openedCount; });
+    connect(&m_controller, &DocumentController::showRequested, this, [this] { ++m_openedCount; });
+
+    loadRecoveredDocuments();
     loadRecentDocuments();
+}
+
+void StartWindow::reportIfOpened(const std::function<void()> &open)
+{
+    const int before = m_openedCount;
+    open();
+    // Nothing opened (cancelled, or every file failed): the window stays, so the application
+    // is never left without a window.
+    if (m_openedCount > before)
+        m_onAction();
 }
 
 QString StartWindow::recentTitle(const QString &path)
@@ -117,33 +165,34 @@ QString StartWindow::recentTitle(const QString &path)
 
 void StartWindow::newDocument()
 {
-    m_controller.newDocument();
-    m_onAction();
+    reportIfOpened([this] { m_controller.newDocument(); });
 }
 
 void StartWindow::openDocument()
 {
-    if (m_controller.presentOpenPanel(QStringLiteral("Open"),
-                                      {ContentType::nativeDocument(), ContentType::legacyNativeDocument()}))
-        m_onAction();
+    reportIfOpened([this] {
+        m_controller.presentOpenPanel(QStringLiteral("Open"),
+                                      {ContentType::nativeDocument(), ContentType::legacyNativeDocument()});
+    });
 }
 
 void StartWindow::importScreenplay()
 {
-    if (m_controller.presentOpenPanel(QStringLiteral("Import Screenplay"),
-                                      {ContentType::highland(), ContentType::fountain(), ContentType::fdx()}))
-        m_onAction();
+    reportIfOpened([this] {
+        m_controller.presentOpenPanel(QStringLiteral("Import Screenplay"),
+                                      {ContentType::highland(), ContentType::fountain(), ContentType::fdx()});
+    });
 }
 
 void StartWindow::openSample()
 {
-    try {
-        m_controller.openSampleDocument(DocumentController::samplePayload(), QStringLiteral("Sample Feature"));
-    } catch (const std::exception &error) {
-        m_controller.showError(error);
-        return;
-    }
-    m_onAction();
+    reportIfOpened([this] {
+        try {
+            m_controller.openSampleDocument(DocumentController::samplePayload(), QStringLiteral("Sample Feature"));
+        } catch (const std::exception &error) {
+            m_controller.showError(error);
+        }
+    });
 }
 
 void StartWindow::openRecent(const QString &path)
@@ -159,13 +208,75 @@ void StartWindow::openDropped(const QStringList &paths)
 
 void StartWindow::openOrImport(const QString &path)
 {
+    reportIfOpened([this, &path] {
+        try {
+            m_controller.openOrImportDocument(path);
+        } catch (const std::exception &error) {
+            m_controller.showError(error);
+        }
+    });
+}
+
+void StartWindow::restoreRecovered(const RecoverableDocument &recovered)
+{
     try {
-        m_controller.openOrImportDocument(path);
+        m_controller.restoreRecoveredDocument(recovered);
     } catch (const std::exception &error) {
         m_controller.showError(error);
+        loadRecoveredDocuments();
         return;
     }
-    m_onAction();
+    m_recovered.removeAll(recovered);
+    rebuildRecoveredList();
+    if (m_recovered.isEmpty())
+        m_onAction();
+}
+
+void StartWindow::discardRecovered(const RecoverableDocument &recovered)
+{
+    if (!m_controller.prompts().confirmDiscardRecovered(recovered.displayName))
+        return;
+    m_controller.discardRecoveredDocument(recovered);
+    m_recovered.removeAll(recovered);
+    rebuildRecoveredList();
+}
+
+void StartWindow::loadRecoveredDocuments()
+{
+    m_recovered = m_controller.recoverableDocuments();
+    rebuildRecoveredList();
+}
+
+void StartWindow::rebuildRecoveredList()
+{
+    while (QLayoutItem *item = m_recoveredRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_recoveredSection->setVisible(!m_recovered.isEmpty());
+    const QLocale locale;
+    for (const RecoverableDocument &recovered : std::as_const(m_recovered)) {
+        auto *row = new QWidget(m_recoveredSection);
+        row->setObjectName(QStringLiteral("recoveredRow"));
+        row->setProperty("copyPath", recovered.copyPath);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(6, 2, 0, 2);
+        auto *label = new QLabel(row);
+        label->setObjectName(QStringLiteral("recoveredName"));
+        label->setText(recovered.displayName + QStringLiteral("    ")
+                       + locale.toString(recovered.savedAt.toLocalTime(), QLocale::ShortFormat));
+        label->setToolTip(recovered.originalPath.isEmpty() ? tr("Never saved") : recovered.originalPath);
+        rowLayout->addWidget(label, 1);
+        auto *restore = new QPushButton(tr("Restore"), row);
+        restore->setObjectName(QStringLiteral("restoreButton"));
+        auto *discard = new QPushButton(tr("Discard"), row);
+        discard->setObjectName(QStringLiteral("discardButton"));
+        rowLayout->addWidget(restore);
+        rowLayout->addWidget(discard);
+        connect(restore, &QPushButton::clicked, this, [this, recovered] { restoreRecovered(recovered); });
+        connect(discard, &QPushButton::clicked, this, [this, recovered] { discardRecovered(recovered); });
+        m_recoveredRows->addWidget(row);
+    }
 }
 
 void StartWindow::loadRecentDocuments()
@@ -204,6 +315,7 @@ void StartWindow::rebuildRecentList()
 void StartWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    loadRecoveredDocuments();
     loadRecentDocuments();
 }
 

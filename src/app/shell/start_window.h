@@ -2,6 +2,8 @@
 // documents that still exist, a drop target for files, and the show-on-launch switch.
 #pragma once
 
+#include "app/document/recovery_store.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -22,8 +24,9 @@ public:
     static constexpr const char *showOnLaunchKey = "WelcomeWindowShowOnLaunch";
     static constexpr int maximumRecentRows = 8;
 
-    /// `onAction` runs after an action has started opening a document; the host closes the
-    /// window in it.
+    /// `onAction` runs after an action has opened a document (never after one that opened
+    /// nothing, so a failed or cancelled open leaves the window up); the host closes the window
+    /// in it.
     StartWindow(DocumentController &controller, std::function<void()> onAction, QWidget *parent = nullptr);
 
     /// The recent documents listed: the controller's, in order, those that exist now.
@@ -40,6 +43,13 @@ public:
     /// Opens or imports each dropped file in turn; a failure shows its alert.
     void openDropped(const QStringList &paths);
 
+    /// Recovery copies an earlier session left, offered for restoring or discarding.
+    [[nodiscard]] const QList<RecoverableDocument> &recoveredDocuments() const { return m_recovered; }
+    /// True while recovered documents wait for a decision: the window is then kept up.
+    [[nodiscard]] bool offersRecovery() const { return !m_recovered.isEmpty(); }
+    void restoreRecovered(const RecoverableDocument &recovered);
+    void discardRecovered(const RecoverableDocument &recovered);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -50,11 +60,19 @@ protected:
 private:
     void loadRecentDocuments();
     void rebuildRecentList();
+    void loadRecoveredDocuments();
+    void rebuildRecoveredList();
     void openOrImport(const QString &path);
+    /// Runs `open`, then `onAction` when a document was opened or brought forward meanwhile.
+    void reportIfOpened(const std::function<void()> &open);
 
     DocumentController &m_controller;
     std::function<void()> m_onAction;
     QStringList m_recentPaths;
+    QList<RecoverableDocument> m_recovered;
+    QWidget *m_recoveredSection = nullptr;
+    QVBoxLayout *m_recoveredRows = nullptr;
+    int m_openedCount = 0;
     QWidget *m_recentSection = nullptr;
     QVBoxLayout *m_recentRows = nullptr;
     QCheckBox *m_showOnLaunch = nullptr;

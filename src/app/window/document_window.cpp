@@ -4,6 +4,7 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
+#include "app/sidebar/window_sidebar.h"
 #include "app/write/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
@@ -85,6 +86,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateStatus();
     restoreSceneStorage();
     installWindowActionGroups(*this);
+    installSidebar(*this);
     updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);

@@ -1,6 +1,7 @@
 #include "app/window/window_action_groups.h"
 
 #include "app/readaloud/read_aloud_controller.h"
+#include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 
 namespace tolvex {
@@ -8,6 +9,7 @@ namespace tolvex {
 void installWindowActionGroups(DocumentWindow &window)
 {
     // One line per group; a group claims its commands when it is added.
+    window.addActionGroup(new AnalysisActions(&window));
     window.addActionGroup(new ReadAloudController(&window));
 }
 

@@ -366,7 +366,7 @@ void FountainBlockHighlighter::restyle()
     const CloserSearch closerFollows = [&text](QStringView marker, qsizetype from) {
         return text.indexOf(marker, from) >= 0;
     };
-    const std::vector<LineType> types = FountainLineClassifier::classify(text);
+    const std::vector<LineType> types = FountainLineClassifier::classifyBody(text);
 
     struct ParagraphChange
     {

@@ -1,0 +1,130 @@
+#include "app/document/autosaver.h"
+
+#include "app/document/document.h"
+#include "app/document/recovery_store.h"
+#include "document/recovery_copy.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tolvex {
+
+Autosaver::Autosaver(Document *document, RecoveryStore &store)
+    : QObject(document), m_document(document), m_store(store)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { saveNow(); });
+    connect(document, &Document::changed, this, &Autosaver::documentChanged);
+    connect(document, &Document::modifiedChanged, this, &Autosaver::modifiedChanged);
+}
+
+Autosaver::~Autosaver()
+{
+    if (!m_copyPath.isEmpty())
+        m_store.unmarkLive(m_copyPath);
+}
+
+void Autosaver::setDelays(int quietMilliseconds, int longestWaitMilliseconds)
+{
+    m_quiet = quietMilliseconds;
+    m_longestWait = std::max(quietMilliseconds, longestWaitMilliseconds);
+}
+
+void Autosaver::documentChanged()
+{
+    // The undo stack reports the change as made only after this signal, so whether the document
+    // is still edited is asked when the copy is due (and undoing back to the saved state
+    // discards the copy through modifiedChanged).
+    if (!m_pending) {
+        m_pending = true;
+        m_firstUnsaved.start();
+    }
+    // A pause in the changes writes the copy; steady typing still gets one after the longest wait.
+    const qint64 left = std::max<qint64>(0, m_longestWait - m_firstUnsaved.elapsed());
+    m_timer.start(int(std::min<qint64>(m_quiet, left)));
+}
+
+void Autosaver::modifiedChanged(bool modified)
+{
+    if (!modified)
+        discard();
+}
+
+QString Autosaver::destinationFor() const
+{
+    if (m_document->isUntitled())
+        return m_store.untitledCopyPath();
+    const QString beside = RecoveryStore::copyPathBeside(m_document->filePath());
+    // A package in a folder this user cannot write keeps its copy in the data folder, and so
+    // does one whose place beside is held by a copy an earlier session left (still to be
+    // offered, never to be overwritten).
+    if (!QFileInfo(QFileInfo(beside).path()).isWritable() || QFileInfo::exists(beside))
+        return m_store.untitledCopyPath();
+    return beside;
+}
+
+bool Autosaver::saveNow()
+{
+    m_timer.stop();
+    if (!m_document->isModified()) {
+        discard();
+        return true;
+    }
+    if (!m_pending)
+        return true;
+
+    RecoveryCopy copy;
+    copy.originalPath = m_document->isUntitled() ? QString() : m_document->filePath();
+    copy.displayName = m_document->displayName();
+    copy.savedAt = QDateTime::currentDateTimeUtc();
+    try {
+        copy.package = m_document->value().fileNode(std::nullopt);
+        // A document that moved (Save As of an untitled one) gets a copy at its new place.
+        const QString destination = m_copyPath.isEmpty() ? destinationFor() : m_copyPath;
+        QDir().mkpath(QFileInfo(destination).path());
+        copy.writeTo(destination);
+        if (destination != m_copyPath) {
+            m_copyPath = destination;
+            m_store.markLive(m_copyPath);
+            m_store.remember(m_copyPath);
+        }
+    } catch (const std::exception &error) {
+        // The edits stay in memory; the next change tries again.
+        emit copyFailed(QString::fromUtf8(error.what()));
+        return false;
+    }
+    m_pending = false;
+    emit copyWritten(m_copyPath);
+    return true;
+}
+
+void Autosaver::discard()
+{
+    m_timer.stop();
+    m_pending = false;
+    if (m_copyPath.isEmpty())
+        return;
+    m_store.unmarkLive(m_copyPath);
+    m_store.remove(m_copyPath);
+    m_copyPath.clear();
+}
+
+void Autosaver::takeOver(const QString &oldCopyPath)
+{
+    m_pending = true;
+    if (saveNow() && m_copyPath != oldCopyPath)
+        m_store.remove(oldCopyPath);
+}
+
+void Autosaver::adopt(const QString &copyPath)
+{
+    m_copyPath = copyPath;
+    m_store.markLive(copyPath);
+    m_store.remember(copyPath);
+    m_pending = false;
+}
+
+} // namespace tolvex

@@ -1,0 +1,123 @@
+#include "app/document/recovery_store.h"
+
+#include "document/file_node.h"
+#include "document/recovery_copy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace tolvex {
+
+QString RecoveryStore::dataFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Recovery"));
+}
+
+QString RecoveryStore::untitledCopyPath() const
+{
+    return QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1String(copySuffix));
+}
+
+QString RecoveryStore::copyPathBeside(const QString &originalPath)
+{
+    const QFileInfo info(originalPath);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(copySuffix));
+}
+
+QStringList RecoveryStore::index()
+{
+    return QSettings().value(QLatin1String(indexKey)).toStringList();
+}
+
+void RecoveryStore::writeIndex(const QStringList &paths)
+{
+    QSettings settings;
+    if (paths.isEmpty())
+        settings.remove(QLatin1String(indexKey));
+    else
+        settings.setValue(QLatin1String(indexKey), paths);
+    // The index matters most when the process dies the next moment: write it out now.
+    settings.sync();
+}
+
+void RecoveryStore::remember(const QString &copyPath)
+{
+    QStringList paths = index();
+    if (paths.contains(copyPath))
+        return;
+    paths.append(copyPath);
+    writeIndex(paths);
+}
+
+void RecoveryStore::remove(const QString &copyPath)
+{
+    QFile::remove(copyPath);
+    QStringList paths = index();
+    if (paths.removeAll(copyPath) > 0)
+        writeIndex(paths);
+}
+
+void RecoveryStore::setAside(const QString &copyPath)
+{
+    QString target = copyPath + QLatin1String(damagedSuffix);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = copyPath + QLatin1String(damagedSuffix) + QLatin1Char('-') + QString::number(n);
+    QFile::rename(copyPath, target);
+    QStringList paths = index();
+    if (paths.removeAll(copyPath) > 0)
+        writeIndex(paths);
+}
+
+QList<RecoverableDocument> RecoveryStore::pending()
+{
+    QStringList candidates = index();
+    // Copies of untitled documents live in the data folder; one missing from the index (the
+    // index write lost to a crash) is still found.
+    const QDir folder(m_folder);
+    for (const QString &name : folder.entryList({QLatin1Char('*') + QLatin1String(copySuffix)}, QDir::Files))
+        candidates.append(folder.filePath(name));
+    candidates.removeDuplicates();
+
+    QList<RecoverableDocument> found;
+    QStringList kept;
+    for (const QString &path : std::as_const(candidates)) {
+        if (m_live.contains(path)) {
+            kept.append(path);
+            continue;
+        }
+        if (!QFileInfo(path).isFile())
+            continue;
+        RecoveryCopy copy;
+        try {
+            copy = RecoveryCopy::readFrom(path);
+        } catch (const RecoveryCopyError &) {
+            setAside(path);
+            continue;
+        } catch (const FileError &) {
+            kept.append(path);   // unreadable just now (permissions, a full disk): keep it for later
+            continue;
+        }
+        if (!copy.originalPath.isEmpty()) {
+            const QFileInfo original(copy.originalPath);
+            if (original.exists() && original.lastModified() >= copy.savedAt) {
+                QFile::remove(path);
+                continue;
+            }
+        }
+        kept.append(path);
+        found.append({path, copy.originalPath, copy.displayName, copy.savedAt});
+    }
+    if (kept != index())
+        writeIndex(kept);
+    std::sort(found.begin(), found.end(),
+              [](const RecoverableDocument &a, const RecoverableDocument &b) { return a.savedAt > b.savedAt; });
+    return found;
+}
+
+} // namespace tolvex

@@ -1,0 +1,82 @@
+#include "app/reader/analysis_write_backs.h"
+
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "grounding/coverage_renderer.h"
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
+#include "production/export_naming.h"
+
+namespace tolvex::AnalysisWriteBacks {
+
+QString onDeviceLabel() { return QStringLiteral("on-device"); }
+
+void storeCoverage(Document &document, const Coverage &coverage, const QDateTime &now)
+{
+    TolvexDocument value = document.value();
+    value.storedCoverage = StoredCoverage{coverage, now, onDeviceLabel()};
+    document.setValue(value, QStringLiteral("Script Report"));
+}
+
+void storeDeepCoverage(Document &document, const StoredDeepCoverage &record)
+{
+    TolvexDocument value = document.value();
+    value.storedDeepCoverage = record;
+    document.setValue(value, QStringLiteral("Deep Read"));
+}
+
+void storeAskTolvex(Document &document, const StoredAskTolvex &conversation)
+{
+    TolvexDocument value = document.value();
+    value.storedAskTolvex = conversation;
+    document.setValue(value, QStringLiteral("Reader Conversation"));
+}
+
+void saveReport(Document &document, const SavedReport &report)
+{
+    TolvexDocument value = document.value();
+    value.savedReports.push_back(report);
+    document.setValue(value, QStringLiteral("Save Report"));
+}
+
+void deleteSavedReport(Document &document, const QUuid &id)
+{
+    TolvexDocument value = document.value();
+    removeSavedReports(value.savedReports, id);
+    document.setValue(value, QStringLiteral("Delete Saved Report"));
+}
+
+void setProjectBrief(Document &document, const QString &brief)
+{
+    TolvexDocument value = document.value();
+    value.projectBrief = brief;
+    document.setValue(value, QStringLiteral("Edit Project Brief"));
+}
+
+void storeInMaterials(Document &document, const QString &title, const QString &markdown)
+{
+    TolvexDocument value = document.value();
+    value.saveToSupportingMaterials(title, markdown, std::nullopt);
+    document.setValue(value, QStringLiteral("Store in Materials"));
+}
+
+void storeCoverageInMaterials(Document &document, const Coverage &coverage, const GroundingPack &pack)
+{
+    storeInMaterials(document, QStringLiteral("Script Report"), CoverageRenderer::markdown(coverage, pack, onDeviceLabel()));
+}
+
+bool exportPDF(const QString &markdown, const QString &title, const QString &exportTitle, const QString &themeId,
+               UserPrompts &prompts)
+{
+    const std::optional<QString> path =
+        prompts.chooseSaveLocation(ExportNaming::fileName(exportTitle, title, QStringLiteral("pdf")));
+    if (!path)
+        return false;
+    // The renderer writes atomically: a failure leaves whatever was at the path before.
+    if (MarkdownPDFRenderer::render(markdown, *path, ReportTheme::named(themeId)))
+        return true;
+    prompts.showError(QStringLiteral("Could not render the ") + title + QStringLiteral(" PDF."));
+    return false;
+}
+
+} // namespace tolvex::AnalysisWriteBacks

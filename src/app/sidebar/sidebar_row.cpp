@@ -1,0 +1,123 @@
+#include "app/sidebar/sidebar_row.h"
+
+#include "app/shell/form_kit.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tolvex::sidebar {
+
+QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool secondary, bool italic)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    const bool mono = style == TextStyle::captionMono || style == TextStyle::caption2Mono;
+    const bool small = style == TextStyle::caption2 || style == TextStyle::caption2Mono;
+    const QFont base = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : l->font();
+    QFont font = styledFont(small ? FontStyle::caption2 : FontStyle::caption, QFont::Normal, base);
+    if (mono)
+        font.setPointSizeF(styledFont(small ? FontStyle::caption2 : FontStyle::caption, QFont::Normal, l->font())
+                               .pointSizeF());
+    font.setItalic(italic);
+    l->setFont(font);
+    if (secondary)
+        l->setForegroundRole(QPalette::PlaceholderText);
+    return l;
+}
+
+void limitLines(QLabel *label, int lines)
+{
+    label->setWordWrap(lines > 1);
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 1);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(0);
+}
+
+QWidget *emptyState(const QString &message, const QString &hint, QWidget *parent)
+{
+    auto *block = new QWidget(parent);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    QLabel *text = label(message, TextStyle::caption, block, true, true);
+    text->setObjectName(QStringLiteral("emptyMessage"));
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text);
+    if (!hint.isEmpty()) {
+        QLabel *below = label(hint, TextStyle::caption2, block, true);
+        below->setObjectName(QStringLiteral("emptyHint"));
+        below->setAlignment(Qt::AlignHCenter);
+        below->setWordWrap(true);
+        // Tertiary: dimmer than the secondary text above it.
+        QPalette palette = below->palette();
+        QColor dim = palette.color(QPalette::PlaceholderText);
+        dim.setAlphaF(dim.alphaF() * 0.7f);
+        palette.setColor(QPalette::WindowText, dim);
+        below->setPalette(palette);
+        below->setForegroundRole(QPalette::WindowText);
+        column->addWidget(below);
+    }
+    column->addStretch(1);
+    return block;
+}
+
+RowList rowList(QWidget *parent)
+{
+    RowList list;
+    list.scrollArea = new QScrollArea(parent);
+    list.scrollArea->setWidgetResizable(true);
+    list.scrollArea->setFrameShape(QFrame::NoFrame);
+    list.scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(list.scrollArea);
+    list.rows = new QVBoxLayout(content);
+    list.rows->setContentsMargins(6, 4, 6, 4);
+    list.rows->setSpacing(0);
+    list.rows->addStretch(1);
+    list.scrollArea->setWidget(content);
+    return list;
+}
+
+Row::Row(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QBoxLayout *Row::rowLayout() const
+{
+    return static_cast<QBoxLayout *>(layout());
+}
+
+void Row::add(QWidget *widget, int stretch, Qt::Alignment alignment)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rowLayout()->addWidget(widget, stretch, alignment);
+}
+
+void Row::setHighlight(std::optional<QColor> color)
+{
+    if (m_highlight == color)
+        return;
+    m_highlight = color;
+    update();
+}
+
+void Row::paintEvent(QPaintEvent *)
+{
+    if (!m_highlight)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(*m_highlight);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+}
+
+} // namespace tolvex::sidebar

@@ -1,0 +1,54 @@
+// The pieces every sidebar list shares: a clickable row that lays out its own labels, the text
+// styles of the lists and their empty states.
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QLabel>
+
+#include <optional>
+
+class QBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tolvex::sidebar {
+
+enum class TextStyle { caption, caption2, captionMono, caption2Mono };
+
+/// A plain label in a sidebar text style; `secondary` dims it, `italic` slants it.
+[[nodiscard]] QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool secondary = false,
+                            bool italic = false);
+/// A label limited to `lines` lines: wrapped, and cut at the last line.
+void limitLines(QLabel *label, int lines);
+/// The centred message of an empty list ("No scenes yet"), with an optional dimmer hint under it.
+[[nodiscard]] QWidget *emptyState(const QString &message, const QString &hint, QWidget *parent);
+/// A column of rows inside a scroll area, for a list that can be scrolled to a row.
+struct RowList
+{
+    QScrollArea *scrollArea = nullptr;
+    QVBoxLayout *rows = nullptr;
+};
+[[nodiscard]] RowList rowList(QWidget *parent);
+
+/// A borderless row: the whole rectangle is clickable, its labels lie in `rowLayout`, and its
+/// background is the highlight colour while highlighted.
+class Row : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit Row(QWidget *parent = nullptr);
+    [[nodiscard]] QBoxLayout *rowLayout() const;
+    void setHighlight(std::optional<QColor> color);
+    [[nodiscard]] bool isHighlighted() const { return m_highlight.has_value(); }
+    /// Adds `widget` to the row; it takes no mouse clicks of its own.
+    void add(QWidget *widget, int stretch = 0, Qt::Alignment alignment = {});
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<QColor> m_highlight;
+};
+
+} // namespace tolvex::sidebar

@@ -1,0 +1,66 @@
+#include "app/sidebar/window_sidebar.h"
+
+#include "app/sidebar/sidebar_view.h"
+#include "app/window/document_window.h"
+#include "app/write/editor_view_model.h"
+
+#include <QEvent>
+#include <QPointer>
+
+namespace tolvex {
+
+namespace {
+
+/// Refreshes the sidebar from the caches, skipping the work while it is hidden (other tabs, or
+/// switched off) and catching up when it shows again.
+class SidebarFeeder : public QObject
+{
+public:
+    SidebarFeeder(DocumentWindow &window, SidebarView *view)
+        : QObject(view)
+        , m_window(&window)
+        , m_view(view)
+    {
+        view->installEventFilter(this);
+        connect(&window, &DocumentWindow::derivedDataRebuilt, this, [this] {
+            m_stale = true;
+            refreshIfShown();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Show)
+            refreshIfShown();
+        return false;
+    }
+
+private:
+    void refreshIfShown()
+    {
+        if (!m_stale || !m_view->isVisible() || !m_window)
+            return;
+        m_stale = false;
+        m_view->setContent(m_window->derived());
+    }
+
+    QPointer<DocumentWindow> m_window;
+    SidebarView *m_view = nullptr;
+    bool m_stale = true;
+};
+
+} // namespace
+
+void installSidebar(DocumentWindow &window)
+{
+    EditorViewModel *model = window.editorViewModel();
+    auto *view = new SidebarView(model);
+    new SidebarFeeder(window, view);
+    QObject::connect(view, &SidebarView::sceneSelected, model, &EditorViewModel::setActiveSceneIndex);
+    QObject::connect(view, &SidebarView::noteSelected, model, [model](qsizetype location) {
+        model->setPendingNavigatorScroll(TextRange{location, 0});
+    });
+    window.setSidebar(view);
+}
+
+} // namespace tolvex

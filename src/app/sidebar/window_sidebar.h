@@ -1,0 +1,13 @@
+// Puts the script sidebar into a document window and keeps it fed from the window's caches.
+#pragma once
+
+namespace tolvex {
+
+class DocumentWindow;
+
+/// Hosts a SidebarView in `window`: it shows the caches after every rebuild (while it is on
+/// screen, and as soon as it comes back), and a chosen scene or note moves the editor through
+/// the window's editor view model.
+void installSidebar(DocumentWindow &window);
+
+} // namespace tolvex

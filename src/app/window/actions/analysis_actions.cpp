@@ -1,0 +1,204 @@
+#include "app/window/actions/analysis_actions.h"
+
+#include "app/document/document.h"
+#include "app/reader/analysis_write_backs.h"
+#include "app/reader/ask_tolvex_view.h"
+#include "app/reader/coverage_view.h"
+#include "app/reader/deep_read_view.h"
+#include "app/reader/grounding_pack_builder.h"
+#include "app/reader/reader_services.h"
+#include "app/reader/reports_catalog_view.h"
+#include "app/shell/action_registry.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "grounding/coverage_renderer.h"
+
+#include <QSettings>
+#include <QTimer>
+
+namespace tolvex {
+
+AnalysisActions::AnalysisActions(DocumentWindow *window) : WindowActionGroup(window)
+{
+    // The Reader's banner follows the document's first save.
+    connect(window->document(), &Document::filePathChanged, this, [this] {
+        if (m_reader && this->window())
+            m_reader->setDocumentIsSaved(this->window()->documentIsSaved());
+    });
+}
+
+QStringList AnalysisActions::commands() const
+{
+    return {QString::fromLatin1(Commands::openCoverage), QString::fromLatin1(Commands::openDeepRead),
+            QString::fromLatin1(Commands::openAskTolvex), QString::fromLatin1(Commands::openAIReports)};
+}
+
+bool AnalysisActions::handleCommand(const QString &name)
+{
+    if (!window())
+        return false;
+    if (name == QLatin1String(Commands::openCoverage))
+        openCoverage();
+    else if (name == QLatin1String(Commands::openDeepRead))
+        openDeepRead();
+    else if (name == QLatin1String(Commands::openAskTolvex))
+        openAskTolvex();
+    else if (name == QLatin1String(Commands::openAIReports))
+        openAIReports();
+    else
+        return false;
+    return true;
+}
+
+GroundingPack AnalysisActions::groundingPack() const
+{
+    return GroundingPackBuilder::build(window()->derived(), window()->document()->value());
+}
+
+QString AnalysisActions::markdownThemeId()
+{
+    return QSettings().value(QLatin1String(ActionRegistry::markdownThemeKey), QStringLiteral("report")).toString();
+}
+
+void AnalysisActions::exportAfterClosing(QDialog *sheet, const QString &markdown, const QString &title,
+                                         const QString &themeId)
+{
+    QPointer<DocumentWindow> target = window();
+    if (sheet)
+        sheet->reject();
+    QTimer::singleShot(0, this, [target, markdown, title, themeId] {
+        if (target)
+            AnalysisWriteBacks::exportPDF(markdown, title, target->derived().exportTitle(target->document()->value()),
+                                          themeId, target->prompts());
+    });
+}
+
+void AnalysisActions::openCoverage()
+{
+    DocumentWindow *w = window();
+    Document *document = w->document();
+    QPointer<Document> doc(document);
+    auto guard = std::make_shared<QPointer<QDialog>>();
+    const GroundingPack pack = groundingPack();
+    CoverageView::Callbacks callbacks;
+    callbacks.onExport = [this, guard, pack](const Coverage &coverage) {
+        exportAfterClosing(*guard, CoverageRenderer::markdown(coverage, pack, AnalysisWriteBacks::onDeviceLabel()),
+                           QStringLiteral("Script Report"), QStringLiteral("report"));
+    };
+    callbacks.onStoreToMaterials = [doc, pack](const Coverage &coverage) {
+        if (doc)
+            AnalysisWriteBacks::storeCoverageInMaterials(*doc, coverage, pack);
+    };
+    callbacks.onStoreDeep = [doc](const QString &title, const QString &markdown) {
+        if (doc)
+            AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
+    };
+    callbacks.onGenerated = [doc](const Coverage &coverage) {
+        if (doc)
+            AnalysisWriteBacks::storeCoverage(*doc, coverage, ReaderServices::shared().now());
+    };
+    callbacks.onExportDeep = [this, guard](const QString &markdown, const QString &title) {
+        exportAfterClosing(*guard, markdown, title, QStringLiteral("report"));
+    };
+    callbacks.onDeepGenerated = [doc](const StoredDeepCoverage &record) {
+        if (doc)
+            AnalysisWriteBacks::storeDeepCoverage(*doc, record);
+    };
+    auto *sheet = new CoverageView(pack, document->value().text, document->value().storedCoverage,
+                                   document->value().storedDeepCoverage, callbacks, w);
+    *guard = sheet;
+    w->present(sheet);
+}
+
+void AnalysisActions::openDeepRead()
+{
+    DocumentWindow *w = window();
+    Document *document = w->document();
+    QPointer<Document> doc(document);
+    auto guard = std::make_shared<QPointer<QDialog>>();
+    DeepReadView::Callbacks callbacks;
+    callbacks.onExport = [this, guard](const QString &markdown, const QString &title) {
+        exportAfterClosing(*guard, markdown, title, QStringLiteral("report"));
+    };
+    callbacks.onGenerated = [doc](const StoredDeepCoverage &record) {
+        if (doc)
+            AnalysisWriteBacks::storeDeepCoverage(*doc, record);
+    };
+    callbacks.onStoreToMaterials = [doc](const QString &title, const QString &markdown) {
+        if (doc)
+            AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
+    };
+    auto *sheet = new DeepReadView(document->value().text, groundingPack(), document->value().storedDeepCoverage,
+                                   callbacks, w);
+    *guard = sheet;
+    w->present(sheet);
+}
+
+void AnalysisActions::openAskTolvex()
+{
+    DocumentWindow *w = window();
+    Document *document = w->document();
+    QPointer<Document> doc(document);
+    auto guard = std::make_shared<QPointer<QDialog>>();
+    AskTolvexView::Inputs inputs;
+    inputs.scriptText = document->value().text;
+    inputs.pack = groundingPack();
+    inputs.stored = document->value().storedAskTolvex;
+    inputs.savedReports = document->value().savedReports;
+    inputs.projectBrief = document->value().projectBrief;
+    inputs.documentIsSaved = w->documentIsSaved();
+    AskTolvexView::Callbacks callbacks;
+    callbacks.onSaved = [doc](const StoredAskTolvex &conversation) {
+        if (doc)
+            AnalysisWriteBacks::storeAskTolvex(*doc, conversation);
+    };
+    callbacks.onExport = [this, guard](const QString &markdown, const QString &title) {
+        exportAfterClosing(*guard, markdown, title, QStringLiteral("report"));
+    };
+    callbacks.onSaveReport = [doc](const SavedReport &report) {
+        if (doc)
+            AnalysisWriteBacks::saveReport(*doc, report);
+    };
+    callbacks.onStoreToMaterials = [doc](const QString &title, const QString &markdown) {
+        if (doc)
+            AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
+    };
+    callbacks.onDeleteReport = [doc](const QUuid &id) {
+        if (doc)
+            AnalysisWriteBacks::deleteSavedReport(*doc, id);
+    };
+    callbacks.onExportReport = [this, guard](const SavedReport &report) {
+        exportAfterClosing(*guard, report.markdown(), report.title, QStringLiteral("report"));
+    };
+    callbacks.onBriefChanged = [doc](const QString &brief) {
+        if (doc && doc->value().projectBrief != brief)
+            AnalysisWriteBacks::setProjectBrief(*doc, brief);
+    };
+    callbacks.onSaveDocument = [] { postMenuCommand(QString::fromLatin1(StandardCommands::save)); };
+    auto *sheet = new AskTolvexView(inputs, callbacks, w);
+    *guard = sheet;
+    m_reader = sheet;
+    w->present(sheet);
+}
+
+void AnalysisActions::openAIReports()
+{
+    DocumentWindow *w = window();
+    Document *document = w->document();
+    QPointer<Document> doc(document);
+    auto guard = std::make_shared<QPointer<QDialog>>();
+    ReportsCatalogView::Callbacks callbacks;
+    callbacks.onExport = [this, guard](const QString &markdown, const QString &title) {
+        // A catalogue report follows the user's Markdown theme; the other reads use the report theme.
+        exportAfterClosing(*guard, markdown, title, markdownThemeId());
+    };
+    callbacks.onStoreToMaterials = [doc](const QString &title, const QString &markdown) {
+        if (doc)
+            AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
+    };
+    auto *sheet = new ReportsCatalogView(document->value().text, groundingPack(), w->derived().parsed, callbacks, w);
+    *guard = sheet;
+    w->present(sheet);
+}
+
+} // namespace tolvex

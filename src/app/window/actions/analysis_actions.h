@@ -1,0 +1,40 @@
+// The window's AI reader commands: the script report, the deep read, the Reader and the AI
+// reports, each shown as a sheet with what it needs, its results written into the document.
+#pragma once
+
+#include "app/window/window_action_group.h"
+
+#include <QDialog>
+#include <QPointer>
+
+namespace tolvex {
+
+class AskTolvexView;
+struct GroundingPack;
+
+class AnalysisActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit AnalysisActions(DocumentWindow *window);
+
+    [[nodiscard]] QStringList commands() const override;
+    bool handleCommand(const QString &name) override;
+
+    /// The pack of the window's document as its caches stand now.
+    [[nodiscard]] GroundingPack groundingPack() const;
+
+private:
+    void openCoverage();
+    void openDeepRead();
+    void openAskTolvex();
+    void openAIReports();
+    /// Closes `sheet`, then on the next turn saves `markdown` as a PDF where the user chooses.
+    void exportAfterClosing(QDialog *sheet, const QString &markdown, const QString &title, const QString &themeId);
+    [[nodiscard]] static QString markdownThemeId();
+
+    QPointer<AskTolvexView> m_reader;
+};
+
+} // namespace tolvex

@@ -1,0 +1,81 @@
+// A Tolvex session for the kill test: opens an untitled document in a real window and types a
+// scene into its editor, line after line, until it is killed. After each recovery copy is
+// written it prints "SAVED " and the Base64 of the script text that copy holds.
+//
+// Arguments: organisation name, application name, settings folder, recovery folder.
+#include "app/document/autosaver.h"
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/document/user_prompts.h"
+#include "app/shell/app_delegate.h"
+#include "app/window/document_window.h"
+#include "app/write/fountain_text_editor.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+class NoPrompts : public tolvex::UserPrompts
+{
+public:
+    std::optional<QStringList> chooseFilesToOpen(const QString &, const QList<tolvex::ContentType> &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseSaveLocation(const QString &) override { return std::nullopt; }
+    SaveChoice askToSaveChanges(const QString &) override { return SaveChoice::cancel; }
+    void showError(const QString &message, const QString &) override
+    {
+        std::fprintf(stderr, "alert: %s\n", qPrintable(message));
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 5) {
+        std::fprintf(stderr, "usage: autosave_child ORGANISATION APPLICATION SETTINGS_DIR RECOVERY_DIR\n");
+        return 2;
+    }
+    QApplication::setOrganizationName(arguments[1]);
+    QApplication::setApplicationName(arguments[2]);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, arguments[3]);
+
+    NoPrompts prompts;
+    tolvex::AppDelegate delegate(prompts);
+    delegate.controller().recoveryStore().setFolder(arguments[4]);
+    delegate.controller().setAutosaveDelays(100, 400);
+    tolvex::Document *document = delegate.controller().newDocument();
+    QObject::connect(tolvex::DocumentController::autosaverOf(document), &tolvex::Autosaver::copyWritten,
+                     [document] {
+                         std::printf("SAVED %s\n", document->value().text.toUtf8().toBase64().constData());
+                         std::fflush(stdout);
+                     });
+    const QList<tolvex::DocumentWindow *> windows = delegate.windowsOf(document);
+    auto *editor = windows.isEmpty() ? nullptr : windows.first()->findChild<tolvex::FountainTextView *>();
+    if (!editor) {
+        std::fprintf(stderr, "no editor\n");
+        return 1;
+    }
+
+    const char *lines[] = {"INT. LAUNDROMAT - NIGHT", "", "Dryers thump. MAYA (30s) folds a red shirt.", "",
+                           "MAYA", "Whose is this?", "", "A dryer door swings open by itself."};
+    for (int round = 0;; ++round) {
+        for (const char *line : lines) {
+            QTest::keyClicks(editor, QString::fromLatin1(line));
+            QTest::keyClick(editor, Qt::Key_Return);
+            // Short and long pauses: some let a copy be written, some do not.
+            QTest::qWait((round * 7 + int(qstrlen(line))) % 3 == 0 ? 250 : 20);
+        }
+    }
+}

@@ -1,0 +1,252 @@
+// Autosave and recovery inside one process: when recovery copies are written and removed, which
+// ones a later launch offers, and what restoring one gives.
+#include "app/document/autosaver.h"
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/document/recovery_store.h"
+#include "document/recovery_copy.h"
+#include "document/tolvex_document.h"
+
+#include "app_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+class AutosaveTest : public testing::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    }
+
+    /// A controller as one launch of the application has it, with short autosave delays.
+    std::unique_ptr<DocumentController> launch()
+    {
+        auto controller = std::make_unique<DocumentController>(prompts);
+        controller->recoveryStore().setFolder(recoveryFolder);
+        controller->setAutosaveDelays(40, 400);
+        return controller;
+    }
+
+    QString savedPackage(const QString &name, const QString &text)
+    {
+        const QString path = QDir(scratch.path()).filePath(name);
+        TolvexDocument::fromText(text).save(path);
+        return QFileInfo(path).canonicalFilePath();
+    }
+
+    static QString copyOf(Document *document)
+    {
+        Autosaver *autosaver = DocumentController::autosaverOf(document);
+        return autosaver ? autosaver->copyPath() : QString();
+    }
+
+    static bool waitForCopy(Document *document)
+    {
+        return QTest::qWaitFor([document] { return !copyOf(document).isEmpty(); }, 3000);
+    }
+
+    static QStringList index()
+    {
+        return QSettings().value(QLatin1String(RecoveryStore::indexKey)).toStringList();
+    }
+
+    QString recoveryFolder;
+};
+
+TEST_F(AutosaveTest, UntitledEditsGetACopyAfterAPauseThatSavingRemoves)
+{
+    auto controller = launch();
+    Document *document = controller->newDocument();
+    document->setTyping(QStringLiteral("INT. DINER - NIGHT\n\nRain."));
+    EXPECT_TRUE(copyOf(document).isEmpty()) << "no copy before the pause";
+
+    ASSERT_TRUE(waitForCopy(document));
+    const QString copy = copyOf(document);
+    EXPECT_EQ(QFileInfo(copy).path(), recoveryFolder);
+    EXPECT_EQ(index(), QStringList{copy});
+    const RecoveryCopy read = RecoveryCopy::readFrom(copy);
+    EXPECT_TRUE(read.originalPath.isEmpty());
+    EXPECT_EQ(read.displayName, QStringLiteral("Untitled"));
+    EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), read.package).text, document->value().text);
+
+    prompts.saveLocations.push_back(QDir(scratch.path()).filePath(QStringLiteral("Diner.qndl")));
+    ASSERT_TRUE(controller->save(document));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(index().isEmpty());
+}
+
+TEST_F(AutosaveTest, SavedDocumentsCopyLivesBesideThePackageUntilUndoneOrDiscarded)
+{
+    const QString package = savedPackage(QStringLiteral("Ferry.qndl"), QStringLiteral("EXT. DECK - DAY\n"));
+    auto controller = launch();
+    Document *document = controller->openDocument(package);
+    ASSERT_NE(document, nullptr);
+
+    document->setTyping(QStringLiteral("EXT. DECK - DAY\n\nWaves."));
+    ASSERT_TRUE(waitForCopy(document));
+    const QString beside = QDir(scratch.path()).filePath(QStringLiteral(".Ferry.qndl.tolvex-recovery"));
+    EXPECT_EQ(copyOf(document), beside);
+    EXPECT_EQ(RecoveryCopy::readFrom(beside).originalPath, package);
+
+    document->undoStack()->undo();   // back to the saved text: nothing left to recover
+    EXPECT_FALSE(QFileInfo::exists(beside));
+
+    document->setTyping(QStringLiteral("EXT. DECK - DAY\n\nGulls."));
+    ASSERT_TRUE(waitForCopy(document));
+    prompts.saveChoices.push_back(UserPrompts::SaveChoice::discard);
+    ASSERT_TRUE(controller->closeDocument(document));
+    EXPECT_FALSE(QFileInfo::exists(beside));
+    EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("EXT. DECK - DAY\n"));
+    EXPECT_TRUE(index().isEmpty());
+}
+
+TEST_F(AutosaveTest, SteadyTypingStillGetsACopyWithinTheLongestWait)
+{
+    auto controller = launch();
+    controller->setAutosaveDelays(200, 500);
+    Document *document = controller->newDocument();
+    QString text;
+    bool copiedWhileTyping = false;
+    for (int i = 0; i < 40 && !copiedWhileTyping; ++i) {   // a keystroke every 50 ms for 2 s
+        text += QLatin1Char('a');
+        document->setTyping(text);
+        QTest::qWait(50);
+        copiedWhileTyping = !copyOf(document).isEmpty();
+    }
+    EXPECT_TRUE(copiedWhileTyping);
+}
+
+TEST_F(AutosaveTest, NextLaunchOffersOnlyReadableCopiesNewerThanTheirDocuments)
+{
+    const QString kept = savedPackage(QStringLiteral("Kept.qndl"), QStringLiteral("INT. ONE - DAY\n"));
+    const QString resaved = savedPackage(QStringLiteral("Resaved.qndl"), QStringLiteral("INT. TWO - DAY\n"));
+    QString damagedCopy;
+    {
+        auto crashed = launch();
+        Document *untitled = crashed->newDocument();
+        untitled->setTyping(QStringLiteral("Lost words."));
+        Document *keptDocument = crashed->openDocument(kept);
+        keptDocument->setTyping(QStringLiteral("INT. ONE - DAY\n\nMore."));
+        Document *resavedDocument = crashed->openDocument(resaved);
+        resavedDocument->setTyping(QStringLiteral("INT. TWO - DAY\n\nOld edit."));
+        Document *damaged = crashed->newDocument();
+        damaged->setTyping(QStringLiteral("Will be damaged."));
+        crashed->flushAutosaves();
+        damagedCopy = copyOf(damaged);
+        ASSERT_FALSE(damagedCopy.isEmpty());
+        // The session ends here without closing anything, as a crash would end it.
+    }
+    // Saved again (by another copy of the application) after the copy was taken.
+    TolvexDocument::fromText(QStringLiteral("INT. TWO - DAY\n\nNewer.")).save(resaved);
+    QFile damaged(damagedCopy);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.seek(damaged.size() / 2);
+    damaged.write("garbage");
+    damaged.close();
+
+    auto next = launch();
+    const QList<RecoverableDocument> offered = next->recoverableDocuments();
+    QStringList names;
+    for (const RecoverableDocument &recovered : offered)
+        names << recovered.displayName;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Kept", "Untitled"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(scratch.path()).filePath(QStringLiteral(".Resaved.qndl.tolvex-recovery"))));
+    EXPECT_FALSE(QFileInfo::exists(damagedCopy));
+    EXPECT_TRUE(QFileInfo::exists(damagedCopy + QLatin1String(RecoveryStore::damagedSuffix)));
+    EXPECT_EQ(index().size(), 2);
+    EXPECT_EQ(TolvexDocument::open(kept).text, QStringLiteral("INT. ONE - DAY\n")) << "the package is never touched";
+}
+
+TEST_F(AutosaveTest, RestoringACopyGivesAnEditedDocumentThatSavesOverItsPackage)
+{
+    const QString package = savedPackage(QStringLiteral("Act One.qndl"), QStringLiteral("INT. HALL - DAY\n"));
+    {
+        auto crashed = launch();
+        crashed->openDocument(package)->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+        crashed->newDocument()->setTyping(QStringLiteral("Never saved."));
+        crashed->flushAutosaves();
+    }
+
+    auto next = launch();
+    QList<RecoverableDocument> offered = next->recoverableDocuments();
+    ASSERT_EQ(offered.size(), 2);
+    std::sort(offered.begin(), offered.end(),
+              [](const auto &a, const auto &b) { return a.originalPath > b.originalPath; });
+
+    Document *restored = next->restoreRecoveredDocument(offered[0]);
+    EXPECT_EQ(restored->filePath(), package);
+    EXPECT_TRUE(restored->isModified());
+    EXPECT_EQ(restored->value().text, QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+    EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n"));
+    EXPECT_TRUE(next->recoverableDocuments().size() == 1) << "a restored copy is this session's own";
+
+    ASSERT_TRUE(next->save(restored));
+    EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+    EXPECT_FALSE(QFileInfo::exists(offered[0].copyPath));
+
+    Document *untitled = next->restoreRecoveredDocument(offered[1]);
+    EXPECT_TRUE(untitled->isUntitled());
+    EXPECT_TRUE(untitled->isModified());
+    EXPECT_EQ(untitled->value().text, QStringLiteral("Never saved."));
+    next->discardRecoveredDocument(offered[1]);
+    EXPECT_TRUE(next->recoverableDocuments().isEmpty());
+}
+
+TEST_F(AutosaveTest, TheCopyOfADocumentOpenAgainComesBackAsAnUntitledRecoveredOne)
+{
+    const QString package = savedPackage(QStringLiteral("Twice.qndl"), QStringLiteral("INT. A - DAY\n"));
+    {
+        auto crashed = launch();
+        crashed->openDocument(package)->setTyping(QStringLiteral("INT. A - DAY\n\nRecovered line."));
+        crashed->flushAutosaves();
+    }
+    auto next = launch();
+    const QList<RecoverableDocument> offered = next->recoverableDocuments();
+    ASSERT_EQ(offered.size(), 1);
+    Document *open = next->openDocument(package);
+    open->setTyping(QStringLiteral("INT. A - DAY\n\nThis session's line."));
+    next->flushAutosaves();
+    EXPECT_NE(copyOf(open), offered[0].copyPath) << "a copy left to offer is never overwritten";
+
+    Document *restored = next->restoreRecoveredDocument(offered[0]);
+    EXPECT_TRUE(restored->isUntitled());
+    EXPECT_EQ(restored->displayName(), QStringLiteral("Twice (Recovered)"));
+    EXPECT_EQ(restored->value().text, QStringLiteral("INT. A - DAY\n\nRecovered line."));
+    EXPECT_FALSE(copyOf(restored).isEmpty());
+    EXPECT_NE(copyOf(restored), copyOf(open));
+}
+
+TEST_F(AutosaveTest, ACopyDamagedAfterItWasOfferedIsSetAsideNotOpened)
+{
+    {
+        auto crashed = launch();
+        crashed->newDocument()->setTyping(QStringLiteral("Words."));
+        crashed->flushAutosaves();
+    }
+    auto next = launch();
+    const QList<RecoverableDocument> offered = next->recoverableDocuments();
+    ASSERT_EQ(offered.size(), 1);
+    QFile copy(offered[0].copyPath);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write("TOLVEX-RCV1\n");
+    copy.close();
+
+    EXPECT_THROW(next->restoreRecoveredDocument(offered[0]), RecoveryCopyError);
+    EXPECT_TRUE(next->documents().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(offered[0].copyPath + QLatin1String(RecoveryStore::damagedSuffix)));
+    EXPECT_TRUE(next->recoverableDocuments().isEmpty());
+}
+
+} // namespace
+} // namespace tolvex

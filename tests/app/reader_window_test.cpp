@@ -1,0 +1,160 @@
+// The AI reader commands in a document window: which commands the window carries out, each
+// panel presented as a sheet, its results stored in the document and kept across save and
+// reopen, and a reply cut off by the (local, test-owned) server shown as a network problem.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/reader/ask_tolvex_view.h"
+#include "app/reader/coverage_view.h"
+#include "app/reader/deep_read_view.h"
+#include "app/reader/reports_catalog_view.h"
+#include "app/window/document_window.h"
+#include "app/window/sheet_presenter.h"
+#include "reader_test_support.h"
+
+#include "../grounding/local_http_server.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QUndoStack>
+#include <QPushButton>
+
+using namespace tolvex;
+using namespace tolvex::testing;
+
+namespace {
+
+class ReaderWindowTest : public ReaderTest
+{
+protected:
+    DocumentWindow *openWindow(const QString &text)
+    {
+        Document *document = controller.newDocument();
+        TolvexDocument value = document->value();
+        value.text = text;
+        document->setValue(value);
+        auto *window = new DocumentWindow(document, &controller);
+        window->resize(900, 700);
+        window->show();
+        window->rebuildDerivedData();
+        return window;
+    }
+    template <typename Sheet>
+    static Sheet *sheetOf(DocumentWindow &window)
+    {
+        QCoreApplication::processEvents();
+        return qobject_cast<Sheet *>(window.sheets()->current());
+    }
+    void TearDown() override
+    {
+        QList<QPointer<DocumentWindow>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DocumentWindow *>(widget))
+                windows << window;
+        }
+        for (const auto &window : windows) {
+            if (window) {
+                window->document()->undoStack()->setClean();
+                delete window.data();
+            }
+        }
+        ReaderTest::TearDown();
+    }
+
+    DocumentController controller{prompts};
+};
+
+const QString kScript = QStringLiteral("INT. KITCHEN - NIGHT\n\nMara stirs.\n\nMARA\nIt's late.\n");
+
+} // namespace
+
+TEST_F(ReaderWindowTest, TheWindowCarriesOutTheReaderCommandsButNotTheXray)
+{
+    DocumentWindow *window = openWindow(kScript);
+    for (const char *name : {"tolvex.openCoverage", "tolvex.openDeepRead", "tolvex.openAskTolvex", "tolvex.openAIReports"})
+        EXPECT_TRUE(window->carriesOut(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(window->carriesOut(QStringLiteral("tolvex.openStructureXray")));
+
+    // The script report opens on its unavailable state: there is no on-device model.
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openCoverage")));
+    auto *coverage = sheetOf<CoverageView>(*window);
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_EQ(coverage->phase(), CoverageView::Phase::unavailable);
+    coverage->reject();
+
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openAIReports")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetOf<ReportsCatalogView>(*window) != nullptr; }, 5000));
+}
+
+TEST_F(ReaderWindowTest, DeepReadAndReaderResultsAreStoredAndSurviveSaveAndReopen)
+{
+    enableCloud(QStringLiteral("claude-opus-4-8"));
+    storeKey();
+    DocumentWindow *window = openWindow(kScript);
+    Document *document = window->document();
+
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    auto *deep = sheetOf<DeepReadView>(*window);
+    ASSERT_NE(deep, nullptr);
+    deep->estimateCost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
+    deep->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::result; }, 5000));
+    ASSERT_TRUE(document->value().storedDeepCoverage.has_value());
+    EXPECT_EQ(document->value().storedDeepCoverage->backendLabel, QStringLiteral("Claude Opus"));
+    deep->findChild<QPushButton *>(QStringLiteral("done"))->click();
+
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openAskTolvex")));
+    AskTolvexView *reader = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reader = sheetOf<AskTolvexView>(*window)) != nullptr; }, 5000));
+    reader->setInput(QStringLiteral("Where is the midpoint?"));
+    reader->askQuestion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->isBusy(); }, 5000));
+    ASSERT_TRUE(document->value().storedAskTolvex.has_value());
+    EXPECT_EQ(document->value().storedAskTolvex->turns.size(), 1u);
+    reader->findChild<QPlainTextEdit *>(QStringLiteral("briefEditor"))->setPlainText(QStringLiteral("Keep it small."));
+    reader->reject();   // closing hands the brief over at once
+    EXPECT_EQ(document->value().projectBrief, QStringLiteral("Keep it small."));
+
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Kitchen.qndl"));
+    document->saveTo(path);
+    const TolvexDocument reopened = TolvexDocument::open(path);
+    EXPECT_EQ(reopened.storedDeepCoverage, document->value().storedDeepCoverage);
+    EXPECT_EQ(reopened.storedAskTolvex, document->value().storedAskTolvex);
+    EXPECT_EQ(reopened.projectBrief, QStringLiteral("Keep it small."));
+
+    // Reopened, the deep read shows the kept notes labelled with their model.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->sheets()->current() == nullptr; }, 5000));
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetOf<DeepReadView>(*window) != nullptr; }, 5000));
+    EXPECT_EQ(sheetOf<DeepReadView>(*window)->phase(), DeepReadView::Phase::result);
+    EXPECT_EQ(sheetOf<DeepReadView>(*window)->resultModelName(), QStringLiteral("Claude Opus"));
+}
+
+TEST_F(ReaderWindowTest, ReplyCutOffByTheServerShowsTheNetworkProblem)
+{
+    LocalHttpServer server;
+    ReaderServices::shared().cloud = std::make_shared<ClaudeCloudService>(server.url());
+    enableCloud();
+    storeKey();
+    DocumentWindow *window = openWindow(kScript);
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    auto *deep = sheetOf<DeepReadView>(*window);
+    ASSERT_NE(deep, nullptr);
+
+    server.replyJson(200, QJsonObject{{"input_tokens", 48210}});
+    deep->estimateCost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 10000));
+    ASSERT_TRUE(deep->estimate().has_value());
+    EXPECT_EQ(deep->estimate()->inputTokens, 48210);
+
+    const QByteArray notes = QJsonDocument(QJsonObject{{"content", QJsonArray{QJsonObject{
+                                               {"type", "text"}, {"text", "{\"logline\": \"A long answer\"}"}}}}})
+                                 .toJson(QJsonDocument::Compact);
+    server.replyCut(200, notes, notes.size() / 3);
+    deep->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::failed; }, 10000));
+    EXPECT_EQ(deep->failureMessage(), QStringLiteral("Network problem: the connection was interrupted"));
+    EXPECT_FALSE(window->document()->value().storedDeepCoverage.has_value());
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(server.requests[1].headers.value("x-api-key"), "sk-test");
+}

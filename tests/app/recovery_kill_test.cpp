@@ -1,0 +1,104 @@
+// A session typing into an untitled document is killed with SIGKILL mid-typing; the next launch
+// offers the recovery copy in the Start window, and restoring it gives every line typed up to
+// the last copy written.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/start_window.h"
+#include "app/window/document_window.h"
+
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <csignal>
+
+namespace tolvex {
+namespace {
+
+class RecoveryKillTest : public testing::AppTest
+{
+protected:
+    void TearDown() override
+    {
+        QList<QPointer<DocumentWindow>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DocumentWindow *>(widget))
+                windows << window;
+        }
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    AppDelegate delegate{prompts};   // the next launch
+};
+
+TEST_F(RecoveryKillTest, KilledWhileTypingTheNextLaunchRestoresEverythingUpToTheLastCopy)
+{
+    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    // The child shares this process's settings, where the index of recovery copies lives.
+    QDir settingsRoot = QFileInfo(QSettings().fileName()).absoluteDir();
+    settingsRoot.cdUp();
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral(TOLVEX_AUTOSAVE_CHILD_PATH),
+                {QApplication::organizationName(), QApplication::applicationName(), settingsRoot.absolutePath(),
+                 recoveryFolder});
+    ASSERT_TRUE(child.waitForStarted(10000));
+
+    QByteArray lastSaved;
+    int copies = 0;
+    const auto readCopies = [&] {
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line.startsWith("SAVED ")) {
+                lastSaved = QByteArray::fromBase64(line.mid(6));
+                ++copies;
+            }
+        }
+    };
+    // Enough copies that typing has gone on past several of them, then the kill.
+    while (copies < 4 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(30000);
+        readCopies();
+    }
+    ASSERT_GE(copies, 4) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGKILL), 0);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    readCopies();   // copies written before the signal arrived count too
+    const QString typedUpToLastCopy = QString::fromUtf8(lastSaved);
+    ASSERT_TRUE(typedUpToLastCopy.startsWith(QStringLiteral("INT. LAUNDROMAT - NIGHT\n")));
+
+    // The next launch.
+    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    QSettings().setValue(QLatin1String(StartWindow::showOnLaunchKey), false);   // offered all the same
+    delegate.settleLaunch();
+    StartWindow *start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->recoveredDocuments().size(), 1);
+    EXPECT_TRUE(start->recoveredDocuments()[0].originalPath.isEmpty());
+    auto *restore = start->findChild<QPushButton *>(QStringLiteral("restoreButton"));
+    ASSERT_NE(restore, nullptr);
+    restore->click();
+
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    Document *restored = delegate.controller().documents()[0];
+    EXPECT_TRUE(restored->isUntitled());
+    EXPECT_TRUE(restored->isModified());
+    EXPECT_TRUE(restored->value().text.startsWith(typedUpToLastCopy))
+        << "recovered: " << restored->value().text.toStdString() << "\nlast copy: " << typedUpToLastCopy.toStdString();
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+    EXPECT_EQ(delegate.windowsOf(restored).size(), 1);
+}
+
+} // namespace
+} // namespace tolvex

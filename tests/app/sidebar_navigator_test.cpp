@@ -1,0 +1,240 @@
+// The sidebar's lists as a writer uses them: what each shows for a script, what a click reports,
+// the chosen scene's highlight and scroll, and the characters' unfolding.
+#include "app/sidebar/cast_panels.h"
+#include "app/sidebar/notes_panel_view.h"
+#include "app/sidebar/scene_list_view.h"
+#include "app/sidebar/sidebar_row.h"
+#include "app/sidebar/sidebar_view.h"
+#include "app/window/derived_data.h"
+#include "app/write/editor_view_model.h"
+#include "app_test_support.h"
+#include "core/fountain_parser.h"
+#include "document/tolvex_document.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace tolvex {
+namespace {
+
+// A note before the first scene, a numbered scene with two notes, and an unnumbered scene.
+const QString script = QStringLiteral("[[Opening thought]]\n\n"
+                                      "INT. KITCHEN - DAY #12A#\n\n"
+                                      "Anna cooks. [[check the stove]]\n\n"
+                                      "ANNA\nMorning. [[softer]]\n\n"
+                                      "EXT. PARK - NIGHT\n\n"
+                                      "BEN\nEvening.\n\n"
+                                      "INT. CAR - NIGHT\n\nANNA\nDrive.\n");
+
+std::vector<NavigatorEntry> entriesOf(const QString &text)
+{
+    return ScreenplayNavigator::buildEntries(FountainParser::parse(text), text);
+}
+
+QString labelText(const QWidget *row, int position)
+{
+    return row->findChildren<QLabel *>().at(position)->text();
+}
+
+class SidebarListTest : public testing::AppTest
+{
+};
+
+TEST_F(SidebarListTest, SceneListShowsScenesWithTheirNotesIndentedUnderThem)
+{
+    SceneListView list;
+    list.resize(250, 400);
+    list.show();
+    list.setEntries(entriesOf(script));
+    ASSERT_FALSE(list.showsEmptyState());
+
+    const qsizetype opening = script.indexOf("[[Opening");
+    const qsizetype stove = script.indexOf("[[check");
+    EXPECT_EQ(labelText(list.row("s0"), 0), "12A") << "a scene number wins over the position";
+    EXPECT_EQ(labelText(list.row("s2"), 0), "3") << "an unnumbered scene shows its position";
+    EXPECT_EQ(labelText(list.row("s2"), 1), "INT. CAR - NIGHT");
+    EXPECT_EQ(list.row("n" + QString::number(opening))->rowLayout()->contentsMargins().left() + 24,
+              list.row("n" + QString::number(stove))->rowLayout()->contentsMargins().left())
+        << "notes of a scene are indented by 24 points, a note before the first scene is not";
+    EXPECT_EQ(list.row("n" + QString::number(stove))->accessibleName(), "Note: check the stove");
+
+    EXPECT_TRUE(list.row("s0")->isHighlighted()) << "scene 0 is active from the start";
+    EXPECT_FALSE(list.row("s1")->isHighlighted());
+
+    QSignalSpy scenes(&list, &SceneListView::sceneSelected);
+    QSignalSpy notes(&list, &SceneListView::noteSelected);
+    list.row("s1")->click();
+    list.row("s0")->click();
+    list.row("n" + QString::number(stove))->click();
+    list.row("n" + QString::number(script.indexOf("[[softer")))->click();
+    ASSERT_EQ(scenes.count(), 2);
+    EXPECT_EQ(scenes.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(scenes.at(1).at(0).toInt(), 0) << "a click on the active scene still reports it";
+    ASSERT_EQ(notes.count(), 2);
+    EXPECT_EQ(notes.at(0).at(0).value<qsizetype>(), stove) << "a note reports its own offset, not its scene";
+    EXPECT_EQ(notes.at(1).at(0).value<qsizetype>(), script.indexOf("[[softer"));
+    EXPECT_TRUE(list.row("s0")->isHighlighted()) << "a click alone does not move the highlight";
+}
+
+TEST_F(SidebarListTest, SceneListWithoutScenesShowsItsEmptyState)
+{
+    const std::pair<const char *, QString> cases[] = {
+        {"empty script", QString()},
+        {"notes only", QStringLiteral("[[one]]\n\nSome action. [[two]]\n")},
+    };
+    for (const auto &[name, text] : cases) {
+        SceneListView list;
+        list.setEntries(entriesOf(text));
+        EXPECT_TRUE(list.showsEmptyState()) << name;
+        EXPECT_EQ(list.findChild<QLabel *>("emptyMessage")->text(), "No scenes yet") << name;
+    }
+}
+
+TEST_F(SidebarListTest, SceneListCentresTheChosenSceneAndKeepsRowsAcrossEdits)
+{
+    QString longScript;
+    for (int i = 0; i < 120; ++i)
+        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction.\n\n").arg(i);
+    SceneListView list;
+    list.resize(250, 300);
+    list.show();
+    list.setEntries(entriesOf(longScript));
+    QScrollBar *bar = list.scrollArea()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+
+    list.setActiveSceneIndex(80);
+    const QWidget *row = list.row("s80");
+    const int middle = row->mapTo(list.scrollArea()->viewport(), row->rect().center()).y();
+    EXPECT_NEAR(middle, list.scrollArea()->viewport()->height() / 2, row->height());
+    EXPECT_TRUE(list.row("s80")->isHighlighted());
+
+    const int before = bar->value();
+    list.setActiveSceneIndex(500);
+    EXPECT_EQ(bar->value(), before) << "an index no scene has scrolls nowhere";
+    for (const char *id : {"s0", "s79", "s80"})
+        EXPECT_FALSE(list.row(id)->isHighlighted()) << id;
+
+    // Typing in the first scene renames a row; the other rows stay the same widgets.
+    const QWidget *last = list.row("s119");
+    list.setEntries(entriesOf(longScript.replace("ROOM 0 -", "HALL 0 -")));
+    EXPECT_EQ(list.row("s119"), last);
+    EXPECT_EQ(labelText(list.row("s0"), 1), "INT. HALL 0 - DAY");
+}
+
+TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)
+{
+    QMap<QString, std::vector<CharacterSceneRef>> index;
+    index["ANNA"] = {{0, QString("12A"), "INT. KITCHEN - DAY"}, {4, std::nullopt, "INT. CAR - NIGHT"}};
+    const std::vector<NameCount> characters{{"ANNA", 9}, {"BEN", 3}};
+
+    CharactersPanel panel;
+    panel.resize(250, 400);
+    panel.show();
+    panel.setCharacters(characters, index);
+    EXPECT_EQ(panel.characterRow("ANNA")->findChild<QLabel *>("sceneCount")->text(), "2")
+        << "the number is the length of the scene list, not the count passed";
+    EXPECT_EQ(panel.characterRow("BEN")->findChild<QLabel *>("sceneCount")->text(), "0");
+
+    panel.characterRow("ANNA")->click();
+    const QList<sidebar::Row *> scenes = panel.sceneRows("ANNA");
+    ASSERT_EQ(scenes.size(), 2);
+    EXPECT_EQ(scenes[0]->findChild<QLabel *>("sceneLabel")->text(), "12A");
+    EXPECT_EQ(scenes[1]->findChild<QLabel *>("sceneLabel")->text(), "5") << "no number: index + 1";
+
+    QSignalSpy chosen(&panel, &CharactersPanel::sceneSelected);
+    scenes[1]->click();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.front().front().toInt(), 4);
+    EXPECT_TRUE(panel.expandedNames().contains("ANNA")) << "jumping leaves the character unfolded";
+
+    panel.characterRow("BEN")->click();
+    EXPECT_TRUE(panel.findChild<QWidget *>("scenesOf:BEN")->findChild<QLabel *>()->text() == "No scenes detected");
+
+    // An edit keeps ANNA unfolded; BEN renamed loses his.
+    panel.setCharacters({{"ANNA", 9}, {"BENNY", 3}}, index);
+    EXPECT_EQ(panel.expandedNames(), QSet<QString>{"ANNA"});
+    EXPECT_EQ(panel.sceneRows("ANNA").size(), 2);
+
+    panel.setCharacters({}, {});
+    EXPECT_TRUE(panel.showsEmptyState());
+}
+
+TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
+{
+    LocationsPanel locations;
+    locations.setLocations({});
+    EXPECT_TRUE(locations.showsEmptyState());
+    EXPECT_EQ(locations.findChild<QLabel *>("emptyMessage")->text(), "No locations yet");
+    locations.setLocations({{"KITCHEN", 7}, {"Unknown / Unspecified", 1}});
+    EXPECT_FALSE(locations.showsEmptyState());
+    EXPECT_EQ(locations.rows(), (QList<std::pair<QString, QString>>{{"KITCHEN", "7"}, {"Unknown / Unspecified", "1"}}));
+
+    NotesPanel notes;
+    notes.setNotes({});
+    EXPECT_TRUE(notes.showsEmptyState());
+    EXPECT_EQ(notes.findChild<QLabel *>("emptyMessage")->text(), "No notes");
+    EXPECT_EQ(notes.findChild<QLabel *>("emptyHint")->text(), "Use [[note]] inline or /* block */ in your script.");
+    const QString text = QStringLiteral("Action. [[first]]\n\n/* cut scene */\n\nMore. [[ ]]\n");
+    notes.setNotes(NotesPanelView::extractNotes(FountainParser::parse(text)));
+    EXPECT_FALSE(notes.showsEmptyState());
+    EXPECT_EQ(notes.rowTexts(), (QStringList{"first", "cut scene", ""}));
+    const QStringList symbols = [&] {
+        QStringList names;
+        for (QLabel *label : notes.findChildren<QLabel *>())
+            if (!label->accessibleName().isEmpty())
+                names << label->accessibleName();
+        return names;
+    }();
+    EXPECT_EQ(symbols, (QStringList{"Inline note", "Block note", "Inline note"}));
+}
+
+TEST_F(SidebarListTest, SegmentsSwitchTheNavigatorThroughTheModel)
+{
+    EditorViewModel model;
+    SidebarView sidebar(&model);
+    TolvexDocument document;
+    document.text = script;
+    DerivedData derived;
+    derived.rebuild(document);
+    sidebar.setContent(derived);
+    sidebar.resize(250, 500);
+    sidebar.show();
+
+    EXPECT_TRUE(sidebar.segment(SidebarTab::scenes)->isChecked());
+    EXPECT_EQ(sidebar.currentPanel(), static_cast<QWidget *>(sidebar.sceneList()));
+
+    sidebar.segment(SidebarTab::characters)->click();
+    EXPECT_EQ(model.sidebarTab(), SidebarTab::characters);
+    EXPECT_EQ(sidebar.currentPanel(), static_cast<QWidget *>(sidebar.charactersPanel()));
+    QSignalSpy chosen(&sidebar, &SidebarView::sceneSelected);
+    sidebar.charactersPanel()->characterRow("BEN")->click();
+    sidebar.charactersPanel()->sceneRows("BEN").front()->click();
+    ASSERT_EQ(chosen.count(), 1);
+    model.setActiveSceneIndex(chosen.front().front().toInt());
+
+    sidebar.segment(SidebarTab::scenes)->click();
+    EXPECT_TRUE(sidebar.sceneList()->row("s1")->isHighlighted()) << "the scene chosen under Cast";
+    sidebar.segment(SidebarTab::characters)->click();
+    EXPECT_TRUE(sidebar.charactersPanel()->expandedNames().isEmpty()) << "shown afresh, every character folded";
+
+    model.setSidebarTab(SidebarTab::inlineNotes);
+    EXPECT_TRUE(sidebar.segment(SidebarTab::inlineNotes)->isChecked());
+    EXPECT_EQ(sidebar.currentPanel(), static_cast<QWidget *>(sidebar.notesPanel()));
+
+    sidebar.resize(800, 500);
+    EXPECT_EQ(sidebar.width(), SidebarView::maximumWidth);
+    sidebar.resize(50, 500);
+    EXPECT_EQ(sidebar.width(), SidebarView::minimumWidth);
+
+    auto *toolbar = new QWidget;
+    sidebar.setReadAloudToolbar(toolbar);
+    EXPECT_EQ(toolbar->parentWidget(), &sidebar);
+}
+
+} // namespace
+} // namespace tolvex
