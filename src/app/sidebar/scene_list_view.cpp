@@ -104,8 +104,6 @@ void SceneListView::fillRow(std::size_t position)
         parts->row->add(parts->text, 1, Qt::AlignTop);
         // Rows sit before the closing stretch of the list.
         m_list->rows->insertWidget(int(position), parts->row);
-        // Shown now, not on the layout's next turn, so a scroll right after finds its place.
-        parts->row->show();
         connect(parts->row, &QAbstractButton::clicked, this, [this, row = parts->row] {
             for (std::size_t i = 0; i < m_rows.size(); ++i)
                 if (m_rows[i]->row == row)
@@ -178,6 +176,10 @@ void SceneListView::scrollToActiveScene()
         // their places must be known now.
         QScrollArea *area = m_list->scrollArea;
         QWidget *content = area->widget();
+        // New rows are shown on the layout's next turn; they are needed in place now.
+        for (const auto &parts : m_rows)
+            if (parts->row->isHidden())
+                parts->row->show();
         QLayout *layout = content->layout();
         layout->activate();
         const int width = area->viewport()->width();

@@ -2,6 +2,7 @@
 
 #include "app/shell/form_kit.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -10,17 +11,39 @@
 
 namespace tolvex::sidebar {
 
+namespace {
+
+/// The four text styles' fonts, made once: a long script's sidebar makes hundreds of labels.
+const QFont &styleFont(TextStyle style, const QFont &applicationFont)
+{
+    struct Fonts
+    {
+        QFont base;
+        QFont byStyle[4];
+    };
+    static Fonts fonts;
+    if (fonts.base != applicationFont || fonts.byStyle[0].family().isEmpty()) {
+        fonts.base = applicationFont;
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        for (TextStyle each : {TextStyle::caption, TextStyle::caption2, TextStyle::captionMono, TextStyle::caption2Mono}) {
+            const bool mono = each == TextStyle::captionMono || each == TextStyle::caption2Mono;
+            const bool small = each == TextStyle::caption2 || each == TextStyle::caption2Mono;
+            const FontStyle size = small ? FontStyle::caption2 : FontStyle::caption;
+            QFont font = styledFont(size, QFont::Normal, mono ? fixed : applicationFont);
+            font.setPointSizeF(styledFont(size, QFont::Normal, applicationFont).pointSizeF());
+            fonts.byStyle[int(each)] = font;
+        }
+    }
+    return fonts.byStyle[int(style)];
+}
+
+} // namespace
+
 QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool secondary, bool italic)
 {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    const bool mono = style == TextStyle::captionMono || style == TextStyle::caption2Mono;
-    const bool small = style == TextStyle::caption2 || style == TextStyle::caption2Mono;
-    const QFont base = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : l->font();
-    QFont font = styledFont(small ? FontStyle::caption2 : FontStyle::caption, QFont::Normal, base);
-    if (mono)
-        font.setPointSizeF(styledFont(small ? FontStyle::caption2 : FontStyle::caption, QFont::Normal, l->font())
-                               .pointSizeF());
+    QFont font = styleFont(style, QApplication::font());
     font.setItalic(italic);
     l->setFont(font);
     if (secondary)
