@@ -95,10 +95,11 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     m_titlePageActions = new TitlePageActions(this);
     addActionGroup(m_titlePageActions);
     m_tabContent = new TabContent(this, m_titlePageActions);
+    // The frame's parts come before the action groups, which may hook into them.
     new WindowToolbar(*this);
     new WindowBanners(*this);
-    installWindowActionGroups(*this);
     installSidebar(*this);
+    installWindowActionGroups(*this);
     updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);
