@@ -2,6 +2,7 @@
 
 #include "app/cast/cast_tab.h"
 #include "app/drafts/draft_actions.h"
+#include "app/preview/preview_tab.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 
@@ -13,6 +14,7 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new AnalysisActions(&window));
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new DraftActions(&window));
+    window.addActionGroup(new PreviewTab(&window));
 }
 
 } // namespace tolvex
