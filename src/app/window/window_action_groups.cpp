@@ -3,6 +3,7 @@
 #include "app/cast/cast_tab.h"
 #include "app/drafts/draft_actions.h"
 #include "app/preview/preview_tab.h"
+#include "app/readaloud/read_aloud_controller.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 
@@ -15,6 +16,7 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new DraftActions(&window));
     window.addActionGroup(new PreviewTab(&window));
+    window.addActionGroup(new ReadAloudController(&window));
 }
 
 } // namespace tolvex
