@@ -26,7 +26,7 @@ public:
     std::deque<SaveChoice> saveChoices;
     QStringList openPanelTitles;
     QStringList errors;
-    QStringList errorDetails;
+    QStringList errorDetails;   ///< the informative text under each alert
     int saveQuestions = 0;
     /// Export panels answer in order; an empty path cancels. `exportOption` answers the panel's
     /// check box (its shown state when unset).
@@ -74,38 +74,6 @@ public:
     {
         errors << message;
         errorDetails << details;
-    }
-    std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override
-    {
-        exportPanels.push_back(panel);
-        if (exportLocations.empty())
-            return std::nullopt;
-        const QString answer = exportLocations.front();
-        exportLocations.pop_front();
-        if (answer.isEmpty())
-            return std::nullopt;
-        return ExportChoice{withExtension(answer, panel.extension), exportOption.value_or(panel.optionChecked)};
-    }
-    std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override
-    {
-        openPanels.push_back(panel);
-        if (filesToRead.empty())
-            return std::nullopt;
-        const QString answer = filesToRead.front();
-        filesToRead.pop_front();
-        if (answer.isEmpty())
-            return std::nullopt;
-        return answer;
-    }
-    bool print(const QString &jobTitle, const PrintJob &job) override
-    {
-        printTitles << jobTitle;
-        if (printToPdf.isEmpty())
-            return false;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printToPdf);
-        return job(printer);
     }
 };
 
