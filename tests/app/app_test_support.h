@@ -75,6 +75,38 @@ public:
         errors << message;
         errorDetails << details;
     }
+    std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override
+    {
+        exportPanels.push_back(panel);
+        if (exportLocations.empty())
+            return std::nullopt;
+        const QString answer = exportLocations.front();
+        exportLocations.pop_front();
+        if (answer.isEmpty())
+            return std::nullopt;
+        return ExportChoice{withExtension(answer, panel.extension), exportOption.value_or(panel.optionChecked)};
+    }
+    std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override
+    {
+        openPanels.push_back(panel);
+        if (filesToRead.empty())
+            return std::nullopt;
+        const QString answer = filesToRead.front();
+        filesToRead.pop_front();
+        if (answer.isEmpty())
+            return std::nullopt;
+        return answer;
+    }
+    bool print(const QString &jobTitle, const PrintJob &job) override
+    {
+        printTitles << jobTitle;
+        if (printToPdf.isEmpty())
+            return false;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToPdf);
+        return job(printer);
+    }
 };
 
 /// Empty settings and a scratch folder for each test.

@@ -2,6 +2,8 @@
 // document as single undo steps that every window on the document sees.
 #include "app/window/document_window.h"
 
+#include "app/sheets/report_presenter.h"
+
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/preview/preview_view.h"
@@ -274,14 +276,13 @@ public:
 TEST_F(WindowTabsTest, LinkedDocumentRefusesTextAndTitleCommandsButNotTheRest)
 {
     DocumentWindow *window = openWindow(openDocument(twoScenes, true));
-    auto *group = new RecordingGroup(window, {QStringLiteral("tolvex.addSceneNumbers"),
-                                              QStringLiteral("tolvex.removeSceneNumbers"),
-                                              QStringLiteral("tolvex.exportFountain")});
-    window->addActionGroup(group);
+    const QString before = window->document()->value().text;
     for (const char *command : {"tolvex.addSceneNumbers", "tolvex.removeSceneNumbers", "tolvex.editTitlePage",
                                 "tolvex.formatBold", "tolvex.exportFountain", "tolvex.showNotesTab"})
         window->handleCommand(QLatin1String(command));
-    EXPECT_EQ(group->handled, QStringList{QStringLiteral("tolvex.exportFountain")});
+    EXPECT_EQ(window->document()->value().text, before);   // the numbering commands were refused
+    ASSERT_EQ(prompts.exportPanels.size(), 1u);             // the export was not
+    EXPECT_EQ(prompts.exportPanels[0].title, QStringLiteral("Export Fountain"));
     EXPECT_FALSE(window->titlePageActions()->isEditingTitlePage());
     EXPECT_EQ(window->activeTab(), AppTab::notes);
 
@@ -303,9 +304,9 @@ TEST_F(WindowTabsTest, LinkedDocumentRefusesTextAndTitleCommandsButNotTheRest)
 TEST_F(WindowTabsTest, TabExportsRunTheMenusCommandAndAreDisabledWithoutOne)
 {
     DocumentWindow *window = openWindow(openDocument(twoScenes));
-    auto *group = new RecordingGroup(window, {QStringLiteral("tolvex.exportShotListCSV"),
-                                              QStringLiteral("tolvex.exportMasterSchedulePDF")});
-    window->addActionGroup(group);
+    QSignalSpy pdfs(&ReportPresenter::of(window), &ReportPresenter::reportPreviewShown);
+    QSignalSpy csvs(&ReportPresenter::of(window), &ReportPresenter::csvPreviewShown);
+    int triggered = 0;
     const auto exportMenuActions = [](QToolButton *button) {
         QList<QAction *> actions;
         for (QAction *action : button->menu()->actions())
@@ -318,16 +319,21 @@ TEST_F(WindowTabsTest, TabExportsRunTheMenusCommandAndAreDisabledWithoutOne)
     for (QAction *action : exportMenuActions(shown<BreakdownView>(window)->exportButton())) {
         const QString command = TabContent::command(BreakdownExport(action->data().toInt()));
         EXPECT_EQ(action->isEnabled(), window->carriesOut(command)) << command.toStdString();
-        if (action->isEnabled())
+        if (action->isEnabled()) {
             action->trigger();
+            ++triggered;
+        }
     }
     postMenuCommand(QStringLiteral("tolvex.showScheduleTab"));
     for (QAction *action : exportMenuActions(shown<ScheduleView>(window)->exportButton())) {
-        if (action->isEnabled())
+        if (action->isEnabled()) {
             action->trigger();
+            ++triggered;
+        }
     }
-    EXPECT_EQ(group->handled,
-              (QStringList{QStringLiteral("tolvex.exportShotListCSV"), QStringLiteral("tolvex.exportMasterSchedulePDF")}));
+    // Each enabled tab export reached its report's preview, as its menu command does.
+    EXPECT_GE(triggered, 2);
+    EXPECT_EQ(pdfs.size() + csvs.size(), triggered);
 }
 
 TEST_F(WindowTabsTest, AlertsFallBackToTheirFixedTextsAndTheExportMessageIsCleared)

@@ -288,10 +288,12 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
         ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
                                readerTrack ? QStringLiteral("Reader Track") : QStringLiteral("Read Aloud"),
                                QStringLiteral("m4a"));
-    std::optional<QString> chosen = window()->prompts().chooseSaveLocation(suggested);
-    if (!chosen || chosen->isEmpty())
+    // An audio panel: the document save panel would name the file after the document type.
+    const std::optional<ExportChoice> chosen = window()->prompts().chooseExportLocation(
+        {QStringLiteral("Export Audio"), suggested, QStringLiteral("m4a"), QStringLiteral("MPEG-4 audio"), {}, false});
+    if (!chosen || chosen->path.isEmpty())
         return;
-    QString path = *chosen;
+    QString path = chosen->path;
     if (!path.endsWith(QStringLiteral(".m4a"), Qt::CaseInsensitive))
         path += QStringLiteral(".m4a");
 

@@ -242,7 +242,7 @@ QString PdfExportSheet::summaryText() const
 
 void PdfExportSheet::refresh()
 {
-    const SceneScope &scope = m_picker->scope();
+    const ExportSceneScope &scope = m_picker->scope();
     m_reversed->setVisible(scope.mode == ExportMode::sceneRange && scope.rangeTo < scope.rangeFrom);
     const QString name = m_character->currentData().toString();
     const auto found = std::find_if(m_choices.begin(), m_choices.end(), [&name](const auto &c) { return c.first == name; });

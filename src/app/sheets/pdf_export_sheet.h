@@ -20,7 +20,7 @@ namespace tolvex {
 /// The options the window keeps for its PDF sheet between openings.
 struct PdfExportOptions
 {
-    SceneScope scope;
+    ExportSceneScope scope;
     bool includeTitlePage = true;
     bool includeNotes = false;
     bool markRevisions = false;

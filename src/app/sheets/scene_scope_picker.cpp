@@ -203,7 +203,7 @@ SceneScopePicker::SceneScopePicker(std::vector<SceneBreakdown> breakdowns, std::
     setScope(m_scope);
 }
 
-void SceneScopePicker::setScope(const SceneScope &scope)
+void SceneScopePicker::setScope(const ExportSceneScope &scope)
 {
     m_scope = scope;
     m_updating = true;

@@ -25,7 +25,7 @@ class QVBoxLayout;
 
 namespace tolvex {
 
-struct SceneScope
+struct ExportSceneScope
 {
     ExportMode mode = ExportMode::wholeScript;
     int rangeFrom = 0;
@@ -44,8 +44,8 @@ public:
                      const std::vector<ExportMode> &modes, const QString &help, QWidget *wholeScriptPane,
                      QWidget *byCharacterPane, int listHeight, QWidget *parent = nullptr);
 
-    [[nodiscard]] const SceneScope &scope() const { return m_scope; }
-    void setScope(const SceneScope &scope);
+    [[nodiscard]] const ExportSceneScope &scope() const { return m_scope; }
+    void setScope(const ExportSceneScope &scope);
 
     /// The selection the controls describe; the by-character mode is the host's and gives none.
     [[nodiscard]] std::optional<ExportSelection> selection() const;
@@ -85,7 +85,7 @@ private:
     std::vector<std::pair<int, QString>> m_rows;
     std::optional<int> m_currentSceneIndex;
     std::vector<ExportMode> m_modes;
-    SceneScope m_scope;
+    ExportSceneScope m_scope;
     QString m_filter;
     bool m_updating = false;
 
