@@ -237,3 +237,26 @@ TEST_F(WindowToolbarTest, VitalsFollowTheScriptAndDraftsWaitForTheirTimeline)
 
 } // namespace
 } // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
+{
+    TolvexDocument document;
+    document.text = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nHi.\n\nBEN\nHo.\n\nEXT. PARK - DAY\n\nANNA\nBye.\n");
+    DerivedData derived;
+    derived.rebuild(document);
+    EXPECT_EQ(WindowHeading::title(derived), "Untitled");
+    EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("2 scenes \u00B7 2 cues \u00B7 2 location slugs"));
+
+    document.titlePage.title = QStringLiteral("  *Brick* ");
+    derived.rebuild(document);
+    EXPECT_EQ(WindowHeading::title(derived), "  *Brick* ") << "used as written: no trimming, markup kept";
+    document.text = QStringLiteral("INT. HALL - DAY\n\nEmpty.\n");
+    derived.rebuild(document);
+    EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("1 scenes \u00B7 0 cues \u00B7 1 location slugs"));
+}
+
+} // namespace
+} // namespace tolvex

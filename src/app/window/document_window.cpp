@@ -9,6 +9,7 @@
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "app/window/banner_strips.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_host.h"
 #include "app/window/toolbar_items.h"
@@ -87,6 +88,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateStatus();
     restoreSceneStorage();
     new WindowToolbar(*this);
+    new WindowBanners(*this);
     installWindowActionGroups(*this);
     installSidebar(*this);
     updateSidePanels();

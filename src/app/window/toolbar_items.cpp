@@ -7,6 +7,7 @@
 #include "app/write/editor_view_model.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
@@ -14,12 +15,35 @@
 
 namespace tolvex {
 
+namespace WindowHeading {
+
+QString title(const DerivedData &derived)
+{
+    const QString &title = derived.parsed.titlePage.title;
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
+}
+
+QString subtitle(const DerivedData &derived)
+{
+    return QStringLiteral("%1 scenes \u00B7 %2 cues \u00B7 %3 location slugs")
+        .arg(qsizetype(derived.scenes.size()))
+        .arg(qsizetype(derived.characters.size()))
+        .arg(qsizetype(derived.locations.size()));
+}
+
+} // namespace WindowHeading
+
 WindowToolbar::WindowToolbar(DocumentWindow &window)
     : QObject(&window)
     , m_window(window)
 {
     setObjectName(QStringLiteral("windowToolbar"));
     QToolBar *bar = window.toolBar();
+    m_heading = new QLabel(bar);
+    m_heading->setObjectName(QStringLiteral("windowHeading"));
+    m_heading->setTextFormat(Qt::RichText);
+    m_heading->setContentsMargins(12, 0, 0, 0);
+    bar->addWidget(m_heading);
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
@@ -136,6 +160,9 @@ void WindowToolbar::updateToggles()
 void WindowToolbar::updateVitals()
 {
     const DerivedData &derived = m_window.derived();
+    m_heading->setText(QStringLiteral("<b>%1</b><br><small>%2</small>")
+                           .arg(WindowHeading::title(derived).toHtmlEscaped(),
+                                WindowHeading::subtitle(derived).toHtmlEscaped()));
     m_vitals->setValues(Vitals::pageCount(derived), derived.runtimeEstimate, int(derived.scenes.size()),
                         derived.scriptCIReport);
 }

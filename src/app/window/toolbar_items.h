@@ -8,11 +8,20 @@
 
 #include <functional>
 
+class QLabel;
 class QToolButton;
 
 namespace tolvex {
 
 class DocumentWindow;
+struct DerivedData;
+
+namespace WindowHeading {
+/// The title page's title as parsed, unchanged; "Untitled" when it is empty.
+[[nodiscard]] QString title(const DerivedData &derived);
+/// "12 scenes · 5 cues · 4 location slugs" (no plural forms: "1 scenes").
+[[nodiscard]] QString subtitle(const DerivedData &derived);
+} // namespace WindowHeading
 class ScriptVitalsCluster;
 enum class SidePanel;
 
@@ -26,6 +35,8 @@ public:
     [[nodiscard]] static WindowToolbar *of(const DocumentWindow &window);
 
     [[nodiscard]] ScriptVitalsCluster *vitals() const { return m_vitals; }
+    /// The script's title over its counts, beside the tab bar.
+    [[nodiscard]] QLabel *heading() const { return m_heading; }
     [[nodiscard]] QToolButton *draftsButton() const { return m_drafts; }
     [[nodiscard]] QToolButton *panelToggle(SidePanel panel) const;
 
@@ -41,6 +52,7 @@ private:
 
     DocumentWindow &m_window;
     ScriptVitalsCluster *m_vitals = nullptr;
+    QLabel *m_heading = nullptr;
     QToolButton *m_drafts = nullptr;
     QToolButton *m_toggles[3] = {nullptr, nullptr, nullptr};
     std::function<void()> m_draftsHandler;

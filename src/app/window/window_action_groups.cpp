@@ -1,6 +1,7 @@
 #include "app/window/window_action_groups.h"
 
 #include "app/cast/cast_tab.h"
+#include "app/preview/preview_tab.h"
 #include "app/registers/register_actions.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
@@ -12,6 +13,7 @@ void installWindowActionGroups(DocumentWindow &window)
     // One line per group; a group claims its commands when it is added.
     window.addActionGroup(new AnalysisActions(&window));
     window.addActionGroup(new CastTab(&window));
+    window.addActionGroup(new PreviewTab(&window));
     window.addActionGroup(new RegisterActions(&window));
 }
 
