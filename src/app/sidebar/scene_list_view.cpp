@@ -115,7 +115,8 @@ void SceneListView::fillRow(std::size_t position)
     }
 
     RowParts &parts = *m_rows[position];
-    parts.row->setObjectName(entry.id());
+    if (parts.row->objectName() != entry.id())
+        parts.row->setObjectName(entry.id());
     if (const auto *scene = std::get_if<NavigatorEntry::Scene>(&entry.kind)) {
         parts.marker->setText(scene->number.value_or(QString::number(scene->sceneIndex + 1)));
         static_cast<sidebar::LimitedLabel *>(parts.text)->setFullText(scene->heading);
@@ -125,7 +126,10 @@ void SceneListView::fillRow(std::size_t position)
     const auto &note = std::get<NavigatorEntry::Note>(entry.kind);
     static_cast<sidebar::LimitedLabel *>(parts.text)->setFullText(note.text);
     parts.row->setAccessibleName(QStringLiteral("Note: ") + note.text);
-    parts.row->rowLayout()->setContentsMargins(note.parentSceneIndex ? 4 + noteIndent : 4, 2, 4, 2);
+    // Only a change of indent touches the layout: setting margins lays the whole list out again.
+    const QMargins margins(note.parentSceneIndex ? 4 + noteIndent : 4, 2, 4, 2);
+    if (parts.row->rowLayout()->contentsMargins() != margins)
+        parts.row->rowLayout()->setContentsMargins(margins);
 }
 
 void SceneListView::rowClicked(std::size_t position)

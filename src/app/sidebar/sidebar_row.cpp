@@ -3,6 +3,7 @@
 #include "app/shell/form_kit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -67,6 +68,7 @@ void LimitedLabel::setFullText(const QString &text)
     if (text == m_fullText && !this->text().isEmpty())
         return;
     m_fullText = text;
+    m_fittedWidth = -1;
     // Before the label has a width the whole text stands; the first resize fits it.
     setText(width() > 0 ? fitted(width()).join(QLatin1Char('\n')) : text);
     setAccessibleName(text);
@@ -75,6 +77,8 @@ void LimitedLabel::setFullText(const QString &text)
 
 QStringList LimitedLabel::fitted(int width) const
 {
+    if (width == m_fittedWidth)
+        return m_fittedLines;
     // Line breaks in the text are kept: each paragraph wraps on its own.
     const QStringList paragraphs = m_fullText.split(QLatin1Char('\n'));
     QStringList lines;
@@ -100,7 +104,16 @@ QStringList LimitedLabel::fitted(int width) const
         }
         layout.endLayout();
     }
+    m_fittedWidth = width;
+    m_fittedLines = lines;
     return lines;
+}
+
+void LimitedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_fittedWidth = -1;
 }
 
 int LimitedLabel::heightForWidth(int width) const

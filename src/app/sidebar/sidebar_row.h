@@ -35,6 +35,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     /// The lines the full text takes at `width`, the last one cut to fit.
@@ -42,6 +43,9 @@ private:
 
     int m_lines = 1;
     QString m_fullText;
+    // Layouts ask for the height at one width many times; the lines are cut once per width.
+    mutable int m_fittedWidth = -1;
+    mutable QStringList m_fittedLines;
 };
 /// For a LimitedLabel that wraps to as many lines as its text needs.
 inline constexpr int unlimitedLines = 100000;

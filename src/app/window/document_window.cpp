@@ -87,10 +87,11 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateTitle();
     updateStatus();
     restoreSceneStorage();
+    // The frame's parts come before the action groups, which may hook into them.
     new WindowToolbar(*this);
     new WindowBanners(*this);
-    installWindowActionGroups(*this);
     installSidebar(*this);
+    installWindowActionGroups(*this);
     updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);
