@@ -1,6 +1,7 @@
 #include "app/window/window_action_groups.h"
 
 #include "app/cast/cast_tab.h"
+#include "app/document_settings/document_settings_actions.h"
 #include "app/preview/preview_tab.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
@@ -13,6 +14,7 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new AnalysisActions(&window));
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new PreviewTab(&window));
+    window.addActionGroup(new DocumentSettingsActions(&window));
 }
 
 } // namespace tolvex
