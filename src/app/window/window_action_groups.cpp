@@ -1,9 +1,11 @@
 #include "app/window/window_action_groups.h"
 
 #include "app/cast/cast_tab.h"
+#include "app/document_settings/document_settings_actions.h"
 #include "app/drafts/draft_actions.h"
 #include "app/preview/preview_tab.h"
 #include "app/readaloud/read_aloud_controller.h"
+#include "app/registers/register_actions.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/actions/report_export_actions.h"
 #include "app/window/actions/screenplay_pdf_actions.h"
@@ -19,7 +21,9 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new DraftActions(&window));
     window.addActionGroup(new PreviewTab(&window));
+    window.addActionGroup(new DocumentSettingsActions(&window));
     window.addActionGroup(new ReadAloudController(&window));
+    window.addActionGroup(new RegisterActions(&window));
     window.addActionGroup(new ScriptExportActions(&window));
     window.addActionGroup(new ReportExportActions(&window));
     window.addActionGroup(new ScreenplayPdfActions(&window));
