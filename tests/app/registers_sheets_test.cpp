@@ -490,7 +490,7 @@ TEST_F(RegisterActionsTest, ExportsAreWrittenWhereTheUserChoosesAndAFailureIsRep
 
     const QString csv = QDir(scratch.path()).filePath(QStringLiteral("risk.csv"));
     const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("cues.pdf"));
-    prompts.saveLocations = {csv, pdf, QStringLiteral("/nonexistent-folder/x.csv")};
+    prompts.exportLocations = {csv, pdf, QStringLiteral("/nonexistent-folder/x.csv")};
     group->exportFlags(ProductionFlagExportTarget::riskCSV);
     group->exportMusicCues(MusicCueExportFormat::pdf);
     QFile written(csv);

@@ -321,7 +321,9 @@ TEST_F(WindowTabsTest, TabExportsRunTheMenusCommandAndAreDisabledWithoutOne)
         EXPECT_EQ(action->isEnabled(), window->carriesOut(command)) << command.toStdString();
         if (action->isEnabled()) {
             action->trigger();
-            ++triggered;
+            // The background scan opens its entry sheet rather than a report.
+            if (command != QLatin1String(Commands::exportBackgroundScanPDF))
+                ++triggered;
         }
     }
     postMenuCommand(QStringLiteral("tolvex.showScheduleTab"));

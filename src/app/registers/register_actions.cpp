@@ -163,9 +163,13 @@ void RegisterActions::saveReport(const QString &title, const QString &suffix, co
         return;
     const QString name =
         ExportNaming::fileName(host->derived().exportTitle(host->document()->value()), suffix, extension);
-    const std::optional<QString> path = host->prompts().chooseSaveLocation(name);
-    if (!path)
+    // A panel for the report's own type: the document save panel would add the document extension.
+    const std::optional<ExportChoice> choice = host->prompts().chooseExportLocation(
+        {QStringLiteral("Export ") + title, name, extension,
+         extension == u"csv" ? QStringLiteral("CSV text") : QStringLiteral("PDF document"), {}, false});
+    if (!choice)
         return;
+    const std::optional<QString> path = choice->path;
     if (!write(*path)) {
         host->prompts().showError(QStringLiteral("Could not write the %1 %2 to %3.")
                                       .arg(title, extension == u"csv" ? QStringLiteral("CSV") : QStringLiteral("PDF"), *path));
