@@ -227,7 +227,9 @@ TEST_F(WindowToolbarTest, VitalsFollowTheScriptAndDraftsWaitForTheirTimeline)
     window->ensureDerivedCurrent();
     EXPECT_TRUE(toolbar->vitals()->text().endsWith("3 sc"));
 
-    EXPECT_FALSE(toolbar->draftsButton()->isEnabled());
+    EXPECT_TRUE(toolbar->draftsButton()->isEnabled()) << "the window's timeline is installed";
+    toolbar->setDraftsHandler(nullptr);
+    EXPECT_FALSE(toolbar->draftsButton()->isEnabled()) << "without a handler the button waits";
     int opened = 0;
     toolbar->setDraftsHandler([&] { ++opened; });
     EXPECT_TRUE(toolbar->draftsButton()->isEnabled());

@@ -22,8 +22,9 @@ public:
     {
     }
 
-    void undo() override { m_document->apply(m_before); }
-    void redo() override { m_document->apply(m_after); }
+    // The draft history is not part of an edit: whatever it holds now stays.
+    void undo() override { m_document->apply(withCurrentDrafts(m_before)); }
+    void redo() override { m_document->apply(withCurrentDrafts(m_after)); }
     int id() const override { return m_typing ? typingCommandId : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
@@ -37,6 +38,12 @@ public:
     }
 
 private:
+    [[nodiscard]] TolvexDocument withCurrentDrafts(TolvexDocument value) const
+    {
+        value.draftHistory = m_document->m_value.draftHistory;
+        return value;
+    }
+
     Document *m_document;
     TolvexDocument m_before;
     TolvexDocument m_after;
@@ -64,7 +71,8 @@ unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
 Document::Document(TolvexDocument value, QObject *parent)
     : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this))
 {
-    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+    connect(m_undoStack, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { emit modifiedChanged(!clean || m_draftsUnsaved); });
 }
 
 Document::~Document() = default;
@@ -73,7 +81,24 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName)
 {
     if (value == m_value)
         return;
+    if (!(value.draftHistory == m_value.draftHistory)) {
+        setDraftHistory(value.draftHistory);
+        if (value == m_value)
+            return;
+    }
     m_undoStack->push(new DocumentEdit(this, m_value, value, actionName, false));
+}
+
+void Document::setDraftHistory(const DraftHistory &history)
+{
+    if (history == m_value.draftHistory)
+        return;
+    const bool wasModified = isModified();
+    m_value.draftHistory = history;
+    m_draftsUnsaved = true;
+    emit changed(Other);
+    if (!wasModified)
+        emit modifiedChanged(true);
 }
 
 void Document::setTyping(const QString &text)
@@ -120,7 +145,7 @@ void Document::setDisplayName(const QString &name)
 
 bool Document::isModified() const
 {
-    return !m_undoStack->isClean();
+    return !m_undoStack->isClean() || m_draftsUnsaved;
 }
 
 bool Document::isLinkedReadOnly() const
@@ -133,6 +158,10 @@ void Document::saveTo(const QString &path)
 {
     m_value.save(path);
     setFilePath(path);
+    const bool draftsWereUnsaved = m_draftsUnsaved;
+    m_draftsUnsaved = false;
+    if (m_undoStack->isClean() && draftsWereUnsaved)
+        emit modifiedChanged(false);
     m_undoStack->setClean();
 }
 
