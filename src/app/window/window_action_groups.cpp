@@ -2,9 +2,11 @@
 
 #include "app/cast/cast_tab.h"
 #include "app/checkup/checkup_actions.h"
+#include "app/document_settings/document_settings_actions.h"
 #include "app/drafts/draft_actions.h"
 #include "app/preview/preview_tab.h"
 #include "app/readaloud/read_aloud_controller.h"
+#include "app/registers/register_actions.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 
@@ -18,7 +20,9 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new DraftActions(&window));
     window.addActionGroup(new CheckupActions(&window));
     window.addActionGroup(new PreviewTab(&window));
+    window.addActionGroup(new DocumentSettingsActions(&window));
     window.addActionGroup(new ReadAloudController(&window));
+    window.addActionGroup(new RegisterActions(&window));
 }
 
 } // namespace tolvex
