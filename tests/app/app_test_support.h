@@ -58,8 +58,7 @@ public:
         saveLocations.pop_front();
         if (answer.isEmpty())
             return std::nullopt;
-        // As the panel does: the extension is part of the chosen name.
-        return withExtension(answer, QStringLiteral("qndl"));
+        return answer;
     }
     SaveChoice askToSaveChanges(const QString &) override
     {

@@ -220,10 +220,11 @@ bool DocumentController::save(Document *document)
 bool DocumentController::saveAs(Document *document)
 {
     // The panel returns the final name, extension included, having asked about replacing that
-    // very file; adding the extension here would replace another document unasked.
+    // very file; the extension is added here only for a panel that did not (never the real one).
     std::optional<QString> path = m_prompts.chooseSaveLocation(document->displayName());
     if (!path)
         return false;
+    *path = withExtension(*path, ContentType::nativeDocument().extensions.value(0));
     try {
         document->saveTo(*path);
         return true;

@@ -288,12 +288,15 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
         ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
                                readerTrack ? QStringLiteral("Reader Track") : QStringLiteral("Read Aloud"),
                                QStringLiteral("m4a"));
-    // An audio panel: the document save panel would name the file after the document type.
-    const std::optional<ExportChoice> chosen = window()->prompts().chooseExportLocation(
-        {QStringLiteral("Export Audio"), suggested, QStringLiteral("m4a"), QStringLiteral("MPEG-4 audio"), {}, false});
-    if (!chosen || chosen->path.isEmpty())
+    const std::optional<QString> chosen = window()->prompts().chooseExportLocation(
+        readerTrack ? QStringLiteral("Export Reader Track") : QStringLiteral("Export Read Aloud"),
+        readerTrack ? QStringLiteral("Save the self-tape reader track (everyone but ") + *request.mutedRole +
+                          QStringLiteral(") as an .m4a file.")
+                    : QStringLiteral("Save the read-aloud audio as an .m4a file."),
+        suggested, QStringLiteral("MPEG-4 audio (*.m4a)"));
+    if (!chosen || chosen->isEmpty())
         return;
-    QString path = chosen->path;
+    QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".m4a"), Qt::CaseInsensitive))
         path += QStringLiteral(".m4a");
 
