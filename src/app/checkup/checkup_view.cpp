@@ -466,7 +466,8 @@ void CheckupView::rebuild()
         auto *text = new QLabel(
             QStringLiteral("Run a checkup to see page, scene, and runtime counts \u2014 plus cast consistency."), empty);
         text->setWordWrap(true);
-        text->setMaximumWidth(360);
+        // A wrapped label given a width of its own gets the height its lines need.
+        text->setFixedWidth(360);
         text->setAlignment(Qt::AlignCenter);
         text->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(text, 0, Qt::AlignHCenter);
