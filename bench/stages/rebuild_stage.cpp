@@ -1,9 +1,11 @@
-// Times the document window's full rebuild of its derived data, which runs after every keystroke.
+// Times the document window's rebuild of its derived data after a keystroke: one character typed
+// or erased mid-script, every cache derived again.
 #include "bench_stage.h"
 
 #include "app/window/derived_data.h"
 #include "document/tolvex_document.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -16,7 +18,16 @@ const tolvex::bench::Registration registration{{
         // The window's first rebuild takes the check baseline; every keystroke after it is timed.
         auto data = std::make_shared<tolvex::DerivedData>();
         data->rebuild(*document);
-        return [document, data] { data->rebuild(*document); };
+        const qsizetype at = std::max<qsizetype>(0, document->text.indexOf(u'\n', document->text.size() / 2));
+        auto typed = std::make_shared<bool>(false);
+        return [document, data, at, typed] {
+            if (*typed)
+                document->text.remove(at, 1);
+            else
+                document->text.insert(at, u'x');
+            *typed = !*typed;
+            data->rebuild(*document);
+        };
     },
 }};
 

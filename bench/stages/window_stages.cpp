@@ -5,7 +5,6 @@
 #include "bench_stage.h"
 
 #include "app/document/document.h"
-#include "app/preview/preview_view.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/stripboard_view.h"
@@ -149,14 +148,11 @@ const bench::Registration preview{{
     [](const QString &script) -> std::function<double()> {
         auto open = std::make_shared<OpenWindow>(script);
         return [open] {
-            const DerivedData &derived = open->window->derived();
             const auto start = std::chrono::steady_clock::now();
-            auto *view = new preview::PreviewView(derived.paginatedPages, derived.parsed, 0);
-            view->resize(1000, 860);
-            view->show();
+            open->window->setActiveTab(AppTab::preview);
             settle();
             const double elapsed = since(start);
-            delete view;
+            open->window->setActiveTab(AppTab::write);   // back, untimed
             settle();
             return elapsed;
         };

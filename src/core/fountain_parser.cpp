@@ -80,25 +80,29 @@ bool isAllWhitespace(QStringView line)
 class BodyWalk
 {
 public:
-    BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength)
-        : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength)
+    /// Walks lines [from, to) of `lines`; `to` is the end or a line just after a blank one.
+    BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength,
+             qsizetype from, qsizetype to)
+        : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to)
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
         qsizetype nonEmpty = 0;
-        for (const QStringView line : lines)
-            nonEmpty += line.isEmpty() ? 0 : 1;
+        for (qsizetype i = from; i < to; ++i)
+            nonEmpty += lines[i].isEmpty() ? 0 : 1;
         m_elements.reserve(size_t(nonEmpty));
     }
 
     std::vector<FountainElement> run()
     {
-        qsizetype i = 0;
-        while (i < m_lines.size())
+        qsizetype i = m_from;
+        while (i < m_to)
             i = step(i);
         // An unclosed boneyard hides everything after its opening line.
         return std::move(m_elements);
     }
+
+    [[nodiscard]] bool endsInBoneyard() const { return m_inBoneyard; }
 
 private:
     qsizetype step(qsizetype i)
@@ -178,7 +182,7 @@ private:
             append(FountainElementType::lyrics, text::trimmed(detail::dropFirstCharacters(t)));
             return i + 1;
         }
-        const bool isLast = i + 1 >= m_lines.size();
+        const bool isLast = i + 1 >= m_to;
         if (FountainParser::isTransition(line) && (isLast || isBlankLine(m_lines[i + 1]))) {
             append(FountainElementType::transition, text::uppercased(t.toString()));
             return i + 1;
@@ -219,7 +223,7 @@ private:
         m_lastCharacter = qsizetype(m_elements.size()) - 1;
 
         qsizetype k = i + 1;
-        for (; k < m_lines.size(); ++k) {
+        for (; k < m_to; ++k) {
             const QStringView line = m_lines[k];
             if (line.size() == 2 && line[0].isSpace() && line[1].isSpace()) {
                 // Two spaces keep an empty line inside a speech.
@@ -262,7 +266,7 @@ private:
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
         qsizetype k = i + 1;
-        for (; k < m_lines.size() && !endsParagraph(m_lines[k]); ++k) {
+        for (; k < m_to && !endsParagraph(m_lines[k]); ++k) {
             paragraph += u'\n';
             paragraph += m_lines[k];
         }
@@ -296,6 +300,8 @@ private:
     const FountainLines &m_lines;
     const std::vector<qsizetype> &m_offsets;
     const qsizetype m_totalLength;
+    const qsizetype m_from;
+    const qsizetype m_to;
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
@@ -447,7 +453,18 @@ std::vector<FountainElement> FountainParser::parseBody(const FountainLines &line
                                                        const std::vector<qsizetype> &lineOffsets,
                                                        qsizetype totalLength)
 {
-    return BodyWalk(lines, lineOffsets, totalLength).run();
+    return BodyWalk(lines, lineOffsets, totalLength, 0, lines.size()).run();
+}
+
+FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &lines,
+                                                         const std::vector<qsizetype> &lineOffsets,
+                                                         qsizetype totalLength, qsizetype from, qsizetype to)
+{
+    BodyWalk walk(lines, lineOffsets, totalLength, from, to);
+    BodyRange range;
+    range.elements = walk.run();
+    range.endsInBoneyard = walk.endsInBoneyard();
+    return range;
 }
 
 bool FountainParser::isSceneHeading(QStringView text)

@@ -84,6 +84,15 @@ public:
     [[nodiscard]] static std::vector<FountainElement> parseBody(const FountainLines &lines,
                                                                 const std::vector<qsizetype> &lineOffsets,
                                                                 qsizetype totalLength);
+    /// The elements of body lines [from, to) walked on their own, and whether a boneyard is
+    /// still open after them. `to` is the end of the lines or a line that follows an empty one.
+    struct BodyRange
+    {
+        std::vector<FountainElement> elements;
+        bool endsInBoneyard = false;
+    };
+    [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const std::vector<qsizetype> &lineOffsets,
+                                                  qsizetype totalLength, qsizetype from, qsizetype to);
 
     // Line tests shared with the classifier and the editor.
 

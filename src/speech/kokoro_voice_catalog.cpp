@@ -98,7 +98,7 @@ std::vector<Group> groupedEntries(const std::vector<Entry> &installed)
     std::vector<Group> groups;
     for (const QString &gender : genderOrder) {
         for (const QString &locale : localeOrder) {
-            Group group{QStringLiteral("Quendrel · ") + gender + QStringLiteral(" · ") + locale, {}};
+            Group group{QStringLiteral("Tolvex · ") + gender + QStringLiteral(" · ") + locale, {}};
             for (const Entry &candidate : installed) {
                 if (candidate.gender == gender && candidate.locale == locale)
                     group.entries.push_back(candidate);

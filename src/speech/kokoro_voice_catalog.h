@@ -32,7 +32,7 @@ struct Entry
 
 struct Group
 {
-    QString title;   ///< "Quendrel · Female · American"
+    QString title;   ///< "Tolvex · Female · American"
     std::vector<Entry> entries;
 
     friend bool operator==(const Group &, const Group &) = default;

@@ -88,10 +88,15 @@ QString spellDigits(const QString &text)
 {
     static const char *const words[] = {"zero", "one", "two", "three", "four",
                                         "five", "six", "seven", "eight", "nine"};
+    // Any script's decimal digits: the phone rule matches them (\\d is Unicode), so a number
+    // written in Arabic-Indic or Devanagari digits must be spelled, not dropped.
     QStringList spoken;
-    for (QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            spoken.append(QString::fromLatin1(words[c.unicode() - u'0']));
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (!QChar::isDigit(codePoint))
+            continue;
+        const int value = QChar::digitValue(codePoint);
+        if (value >= 0 && value <= 9)
+            spoken.append(QString::fromLatin1(words[value]));
     }
     return spoken.join(u' ');
 }

@@ -15,8 +15,8 @@ namespace tolvex {
 /// numbers ("911", "112" ...), spelled digit by digit.
 [[nodiscard]] QString spellOutPhoneNumbers(const QString &text);
 
-/// The word of each ASCII digit ("zero" ... "nine") joined by single spaces; every other
-/// character is dropped, so a text without digits gives the empty text.
+/// The word of each decimal digit of any script ("zero" ... "nine") joined by single spaces;
+/// every other character is dropped, so a text without digits gives the empty text.
 [[nodiscard]] QString spellDigits(const QString &text);
 
 } // namespace tolvex

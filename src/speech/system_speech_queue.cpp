@@ -47,6 +47,11 @@ struct AudioOutputSink::Impl
     }
 };
 
+bool AudioOutputSink::hasOutputDevice()
+{
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
 AudioOutputSink::AudioOutputSink() : m_impl(std::make_unique<Impl>())
 {
 }
@@ -175,7 +180,7 @@ bool SystemSpeechQueue::proceed(std::unique_lock<std::mutex> &lock, quint64 gene
     return m_generation == generation && !m_quitting;
 }
 
-bool SystemSpeechQueue::playSilence(double seconds, int sampleRate, quint64 generation)
+bool SystemSpeechQueue::playSilence(double seconds, int sampleRate, quint64 generation, bool &sinkFailed)
 {
     const qint64 total = std::llround(std::max(0.0, seconds) * sampleRate);
     const qint64 slice = std::max<qint64>(1, std::llround(silenceSliceSeconds * sampleRate));
@@ -185,9 +190,33 @@ bool SystemSpeechQueue::playSilence(double seconds, int sampleRate, quint64 gene
             if (!proceed(lock, generation))
                 return false;
         }
-        m_sink->play(std::vector<float>(static_cast<size_t>(std::min(slice, total - done)), 0.0f), sampleRate);
+        if (!m_sink->play(std::vector<float>(static_cast<size_t>(std::min(slice, total - done)), 0.0f), sampleRate)) {
+            sinkFailed = true;
+            return false;
+        }
     }
     return true;
+}
+
+void SystemSpeechQueue::endAfterSinkFailure(const UtteranceHandle &current)
+{
+    std::deque<UtteranceHandle> abandoned;
+    std::function<void()> failed;
+    {
+        std::lock_guard guard(m_mutex);
+        abandoned.swap(m_queued);
+        ++m_generation;
+        m_paused = false;
+        failed = m_reports.outputFailed;
+    }
+    m_sink->discard();
+    // The failure first: a listener that ends its reading on the last utterance's report must
+    // still learn why it ended.
+    if (failed)
+        failed();
+    report(false, current);
+    for (const UtteranceHandle &utterance : abandoned)
+        report(false, utterance);
 }
 
 void SystemSpeechQueue::run()
@@ -206,7 +235,8 @@ void SystemSpeechQueue::run()
             m_current = utterance;
             generation = m_generation;
         }
-        bool completed = playSilence(utterance->preUtteranceDelay, lastRate, generation);
+        bool sinkFailed = false;
+        bool completed = playSilence(utterance->preUtteranceDelay, lastRate, generation, sinkFailed);
         if (completed) {
             // Rendered whole before it plays, so the synthesizer (shared by the process) is never
             // held while the reading is paused.
@@ -226,14 +256,27 @@ void SystemSpeechQueue::run()
                     }
                 }
                 lastRate = buffer.sampleRate;
-                m_sink->play(buffer.channels == 1 ? buffer.samples
-                                                  : PcmResampler::toMono(buffer.samples, buffer.channels,
-                                                                         buffer.sampleRate, buffer.sampleRate),
-                             buffer.sampleRate);
+                if (!m_sink->play(buffer.channels == 1 ? buffer.samples
+                                                       : PcmResampler::toMono(buffer.samples, buffer.channels,
+                                                                              buffer.sampleRate, buffer.sampleRate),
+                                  buffer.sampleRate)) {
+                    sinkFailed = true;
+                    completed = false;
+                    break;
+                }
             }
         }
         if (completed)
-            completed = playSilence(utterance->postUtteranceDelay, lastRate, generation);
+            completed = playSilence(utterance->postUtteranceDelay, lastRate, generation, sinkFailed);
+        if (sinkFailed) {
+            {
+                std::lock_guard guard(m_mutex);
+                m_current.reset();
+            }
+            // A reading nobody can hear must not pass for one that finished.
+            endAfterSinkFailure(utterance);
+            continue;
+        }
         {
             std::lock_guard guard(m_mutex);
             m_current.reset();

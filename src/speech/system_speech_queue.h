@@ -28,6 +28,9 @@ public:
 class AudioOutputSink : public PcmSink
 {
 public:
+    /// Whether the system has an audio output device at all.
+    [[nodiscard]] static bool hasOutputDevice();
+
     AudioOutputSink();
     ~AudioOutputSink() override;
     bool play(const std::vector<float> &mono, int sampleRate) override;
@@ -40,7 +43,8 @@ private:
 
 /// A QueuedSpeechSynthesizer over any SystemSpeechSynthesizer and PcmSink. Pausing takes
 /// effect between two of the synthesizer's buffers, the nearest thing to a word boundary it
-/// reports. Reports come from the worker thread.
+/// reports. Reports come from the worker thread. When the sink cannot play, the reading ends:
+/// the output failure is reported, then the current and queued utterances as cancelled.
 class SystemSpeechQueue : public QueuedSpeechSynthesizer
 {
 public:
@@ -60,7 +64,9 @@ private:
     void run();
     /// Under the worker: false once the current utterance is cancelled. Waits while paused.
     bool proceed(std::unique_lock<std::mutex> &lock, quint64 generation);
-    bool playSilence(double seconds, int sampleRate, quint64 generation);
+    /// False when cancelled or when the sink failed (then `sinkFailed` is set).
+    bool playSilence(double seconds, int sampleRate, quint64 generation, bool &sinkFailed);
+    void endAfterSinkFailure(const UtteranceHandle &current);
     void report(bool finished, const UtteranceHandle &utterance);
 
     std::unique_ptr<SystemSpeechSynthesizer> m_synthesizer;

@@ -252,6 +252,18 @@ void TensorDumpWriter::writeManifest(const QJsonObject &metadata) const
     writePayload(manifestFileName, json::encode(manifest));
 }
 
+namespace {
+
+/// A payload name the writer could have made: one file directly inside the dump folder. A
+/// manifest naming anything else (a parent, an absolute path, a sub-folder) is not ours.
+bool isBareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(QChar(0));
+}
+
+} // namespace
+
 TensorDumpReader::TensorDumpReader(QString directory) : m_directory(std::move(directory))
 {
     const QString manifestPath = QDir(m_directory).filePath(manifestFileName);
@@ -273,7 +285,7 @@ TensorDumpReader::TensorDumpReader(QString directory) : m_directory(std::move(di
         const QJsonObject tensor = entry.toObject();
         const std::optional<TensorShape> shape = shapeFromJson(tensor.value("shape"));
         if (!entry.isObject() || !tensor.value("name").isString() || !tensor.value("dtype").isString() || !shape
-            || !tensor.value("path").isString())
+            || !tensor.value("path").isString() || !isBareFileName(tensor.value("path").toString()))
             throw TensorDumpError::invalidManifest(manifestPath);
         records.insert(tensor.value("name").toString(),
                        TensorDumpRecord{tensor.value("dtype").toString(), *shape, tensor.value("path").toString()});

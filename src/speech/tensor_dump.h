@@ -76,7 +76,8 @@ struct TensorDumpRecord
 class TensorDumpReader
 {
 public:
-    /// Throws TensorDumpError (invalidManifest), FileSystemError or DecodingError.
+    /// Throws TensorDumpError (invalidManifest, also for a payload path that is not a bare file
+    /// name inside the folder), FileSystemError or DecodingError.
     explicit TensorDumpReader(QString directory);
 
     /// Throws TensorDumpError (missingTensor, unsupportedDtype, invalidPayloadSize) or

@@ -22,7 +22,33 @@ TTSPlayer::TTSPlayer(std::unique_ptr<QueuedSpeechSynthesizer> synthesizer, QObje
             },
             Qt::QueuedConnection);
     };
-    m_synthesizer->setReports({carryOver, carryOver});
+    const auto failed = [guard, mainThreadContext] {
+        QMetaObject::invokeMethod(
+            mainThreadContext,
+            [guard] {
+                if (guard)
+                    guard->outputUnavailable();
+            },
+            Qt::QueuedConnection);
+    };
+    m_synthesizer->setReports({carryOver, carryOver, failed});
+}
+
+QString TTSPlayer::noAudioDeviceMessage()
+{
+    return QStringLiteral("No audio output device is available, so the reading cannot be heard. Connect speakers "
+                          "or headphones, or export the reading as an audio file.");
+}
+
+void TTSPlayer::outputUnavailable()
+{
+    // Only a reading in progress can fail; a report that comes after a stop changes nothing.
+    if (m_state == State::idle)
+        return;
+    m_synthesizer->stopSpeaking();
+    m_lastEnqueuedUtterance.reset();
+    setState(State::idle);
+    emit outputFailed(noAudioDeviceMessage());
 }
 
 TTSPlayer::~TTSPlayer()

@@ -40,6 +40,9 @@ public:
     {
         std::function<void(const UtteranceHandle &)> finished;
         std::function<void(const UtteranceHandle &)> cancelled;
+        /// The speech cannot be heard (no audio output device, or it failed); the current and
+        /// queued utterances are reported cancelled right after.
+        std::function<void()> outputFailed;
     };
 
     virtual ~QueuedSpeechSynthesizer() = default;
@@ -64,6 +67,9 @@ public:
     enum class State { idle, playing, paused };
     Q_ENUM(State)
 
+    /// What the read-aloud controls tell the writer when the reading cannot be heard.
+    [[nodiscard]] static QString noAudioDeviceMessage();
+
     explicit TTSPlayer(std::unique_ptr<QueuedSpeechSynthesizer> synthesizer, QObject *parent = nullptr);
     ~TTSPlayer() override;
 
@@ -86,10 +92,13 @@ public:
 
 signals:
     void stateChanged(tolvex::TTSPlayer::State state);
+    /// The reading stopped because it cannot be heard; the player is idle again.
+    void outputFailed(const QString &message);
 
 private:
     void setState(State state);
     void utteranceEnded(const UtteranceHandle &utterance);
+    void outputUnavailable();
 
     std::unique_ptr<QueuedSpeechSynthesizer> m_synthesizer;
     State m_state = State::idle;

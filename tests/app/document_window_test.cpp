@@ -209,6 +209,8 @@ TEST_F(DocumentWindowTest, ZoomStaysWithinItsBounds)
 
 TEST_F(DocumentWindowTest, PanelSwitchesComeBackForTheSameSavedDocumentOnly)
 {
+    // The quickstart has been seen, so no window opens the Reference panel by itself.
+    QSettings().setValue(QStringLiteral("hasSeenQuickstart"), true);
     const QString path = QDir(scratch.path()).filePath(QStringLiteral("Kept.qndl"));
     TolvexDocument::fromText(twoScenes).save(path);
     Document *saved = controller.openDocument(path);

@@ -158,3 +158,25 @@ TEST_F(ReaderWindowTest, ReplyCutOffByTheServerShowsTheNetworkProblem)
     ASSERT_EQ(server.requests.size(), 2u);
     EXPECT_EQ(server.requests[1].headers.value("x-api-key"), "sk-test");
 }
+
+TEST_F(ReaderWindowTest, ExportClosesTheSheetThenSavesThePDFWhereChosen)
+{
+    enableCloud();
+    storeKey();
+    DocumentWindow *window = openWindow(kScript);
+    StoredDeepCoverage kept{DeepCoverage{}, now, QStringLiteral("Claude Sonnet")};
+    kept.coverage.logline = QStringLiteral("A cook holds on.");
+    TolvexDocument value = window->document()->value();
+    value.storedDeepCoverage = kept;
+    window->document()->setValue(value);
+
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    auto *deep = sheetOf<DeepReadView>(*window);
+    ASSERT_NE(deep, nullptr);
+    const QString target = QDir(scratch.path()).filePath(QStringLiteral("Deep Coverage.pdf"));
+    prompts.saveLocations = {target};
+    deep->findChild<QPushButton *>(QStringLiteral("exportPDF"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }, 5000));
+    EXPECT_EQ(window->sheets()->current(), nullptr);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}

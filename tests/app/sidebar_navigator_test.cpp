@@ -51,6 +51,7 @@ TEST_F(SidebarListTest, SceneListShowsScenesWithTheirNotesIndentedUnderThem)
     list.resize(250, 400);
     list.show();
     list.setEntries(entriesOf(script));
+    QCoreApplication::processEvents();
     ASSERT_FALSE(list.showsEmptyState());
 
     const qsizetype opening = script.indexOf("[[Opening");
@@ -79,6 +80,33 @@ TEST_F(SidebarListTest, SceneListShowsScenesWithTheirNotesIndentedUnderThem)
     EXPECT_EQ(notes.at(0).at(0).value<qsizetype>(), stove) << "a note reports its own offset, not its scene";
     EXPECT_EQ(notes.at(1).at(0).value<qsizetype>(), script.indexOf("[[softer"));
     EXPECT_TRUE(list.row("s0")->isHighlighted()) << "a click alone does not move the highlight";
+}
+
+TEST_F(SidebarListTest, LongTextsAreCutAtTheirLastLineWithAnEllipsis)
+{
+    const QString longHeading = QStringLiteral("INT. ") + QStringLiteral("LONG ").repeated(30) + QStringLiteral("HALL - DAY");
+    const struct
+    {
+        int lines;
+        QString text;
+        qsizetype shownLines;
+        bool cut;
+    } cases[] = {
+        {2, "INT. CAR - NIGHT", 1, false},
+        {2, longHeading, 2, true},
+        {1, longHeading, 1, true},
+    };
+    for (const auto &c : cases) {
+        auto *label = sidebar::limitedLabel(c.text, c.lines, sidebar::TextStyle::caption, nullptr);
+        std::unique_ptr<QLabel> owner(label);
+        label->resize(180, label->heightForWidth(180));
+        label->show();
+        const QStringList shown = label->text().split('\n');
+        EXPECT_EQ(shown.size(), c.shownLines) << c.text.toStdString();
+        EXPECT_EQ(shown.last().endsWith(QChar(0x2026)), c.cut) << c.text.toStdString();
+        EXPECT_EQ(label->heightForWidth(180), int(c.shownLines) * label->fontMetrics().lineSpacing());
+        EXPECT_EQ(label->fullText(), c.text);
+    }
 }
 
 TEST_F(SidebarListTest, SceneListWithoutScenesShowsItsEmptyState)
@@ -185,9 +213,8 @@ TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
     EXPECT_EQ(notes.rowTexts(), (QStringList{"first", "cut scene", ""}));
     const QStringList symbols = [&] {
         QStringList names;
-        for (QLabel *label : notes.findChildren<QLabel *>())
-            if (!label->accessibleName().isEmpty())
-                names << label->accessibleName();
+        for (QLabel *label : notes.findChildren<QLabel *>("noteSymbol"))
+            names << label->accessibleName();
         return names;
     }();
     EXPECT_EQ(symbols, (QStringList{"Inline note", "Block note", "Inline note"}));

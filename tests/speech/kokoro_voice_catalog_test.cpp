@@ -83,7 +83,7 @@ TEST(KokoroVoiceCatalogTest, OnlyInstalledPacksOfKnownVoicesAreOfferedAndGrouped
     EXPECT_EQ(installed[1].displayName, "George");
 
     const auto groups = KokoroVoiceCatalog::groupedEntries(locator);
-    EXPECT_EQ(titles(groups), QStringList({"Quendrel · Female · American", "Quendrel · Male · British"}));
+    EXPECT_EQ(titles(groups), QStringList({"Tolvex · Female · American", "Tolvex · Male · British"}));
     EXPECT_EQ(groups[0].entries, std::vector{installed[0]});
     EXPECT_EQ(groups[1].entries, std::vector{installed[1]});
 }
@@ -100,9 +100,9 @@ TEST(KokoroVoiceCatalogTest, MissingAssetsOfferNoVoiceEvenWithPacksPresent)
 TEST(KokoroVoiceCatalogTest, WholeCatalogFormsSixGroupsInGenderThenLocaleOrder)
 {
     const auto groups = KokoroVoiceCatalog::groupedEntries(KokoroVoiceCatalog::entries());
-    EXPECT_EQ(titles(groups), QStringList({"Quendrel · Female · American", "Quendrel · Female · British",
-                                           "Quendrel · Female · Brazilian Portuguese", "Quendrel · Male · American",
-                                           "Quendrel · Male · British", "Quendrel · Male · Brazilian Portuguese"}));
+    EXPECT_EQ(titles(groups), QStringList({"Tolvex · Female · American", "Tolvex · Female · British",
+                                           "Tolvex · Female · Brazilian Portuguese", "Tolvex · Male · American",
+                                           "Tolvex · Male · British", "Tolvex · Male · Brazilian Portuguese"}));
     const std::vector<size_t> sizes{11, 4, 1, 9, 4, 2};
     for (size_t i = 0; i < groups.size(); ++i)
         EXPECT_EQ(groups[i].entries.size(), sizes[i]) << i;

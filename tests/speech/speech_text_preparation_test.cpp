@@ -32,13 +32,14 @@ TEST(SpeechTextPreparationTest, RewritesNumbersTitlesAndCapitals)
         {"I", "I"},
         {"McDONALD", "McDONALD"},
         {"NYPD at 555-0199 asks for DET. KANE", "NYPD at five five five zero one nine nine asks for Detective Kane"},
+        {"Call ٥٥٥-١٢٣٤ now.", "Call five five five one two three four now."},
         {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(prepareSpeechText(c.input), c.result) << c.input.toStdString();
 }
 
-TEST(SpeechTextPreparationTest, SpellDigitsKeepsOnlyAsciiDigits)
+TEST(SpeechTextPreparationTest, SpellDigitsSaysTheDigitsOfEveryScript)
 {
     struct Case
     {
@@ -49,7 +50,10 @@ TEST(SpeechTextPreparationTest, SpellDigitsKeepsOnlyAsciiDigits)
         {"(555) 12", "five five five one two"},
         {"no digits", ""},
         {"0-9", "zero nine"},
-        {"٣4", "four"},   // an Arabic-Indic three has no word
+        {"٣4", "three four"},            // an Arabic-Indic three
+        {"०७", "zero seven"},            // Devanagari
+        {"\U0001D7D9", "one"},          // a mathematical digit beyond the basic plane
+        {"½ Ⅳ", ""},                     // numbers that are not decimal digits
     };
     for (const Case &c : cases)
         EXPECT_EQ(spellDigits(c.input), c.result) << c.input.toStdString();

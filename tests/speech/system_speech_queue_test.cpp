@@ -37,6 +37,7 @@ public:
         qint64 voicedSamples = 0;
         int discards = 0;
         std::chrono::milliseconds delay{0};
+        bool broken = false;   ///< a sink with no device behind it
     };
     explicit RecordingSink(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
 
@@ -44,6 +45,8 @@ public:
     {
         std::this_thread::sleep_for(m_log->delay);
         std::lock_guard guard(m_log->mutex);
+        if (m_log->broken)
+            return false;
         const bool voiced = !mono.empty() && mono.front() != 0.0f;
         if (m_log->played.isEmpty() || m_log->played.back() != (voiced ? u'v' : u's'))
             m_log->played.append(voiced ? u'v' : u's');
@@ -70,7 +73,7 @@ struct QueueFixture
     QueueFixture()
     {
         queue.setReports({[this](const UtteranceHandle &u) { note(u, true); },
-                          [this](const UtteranceHandle &u) { note(u, false); }});
+                          [this](const UtteranceHandle &u) { note(u, false); }, {}});
     }
     void note(const UtteranceHandle &utterance, bool finished)
     {
@@ -174,4 +177,31 @@ TEST(SystemSpeechQueueTest, PlayerReturnsToIdleWhenTheQueueFinishes)
     while (player.state() != TTSPlayer::State::idle && clock.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(player.state(), TTSPlayer::State::idle);
+}
+
+TEST(SystemSpeechQueueTest, WithoutAnAudioDeviceTheReadingFailsInsteadOfFinishing)
+{
+    auto log = std::make_shared<RecordingSink::Log>();
+    log->broken = true;
+    TTSPlayer player(std::make_unique<SystemSpeechQueue>(std::make_unique<WordSynthesizer>(),
+                                                         std::make_unique<RecordingSink>(log)));
+    QStringList messages;
+    QObject::connect(&player, &TTSPlayer::outputFailed, [&](const QString &message) { messages.append(message); });
+    player.speak({SpeechUnit::speak("Hello there.", SpeechRole::action), SpeechUnit::pause(PauseLength::long_),
+                  SpeechUnit::speak("And again.", SpeechRole::action)},
+                 TTSVoiceRouter());
+    QElapsedTimer clock;
+    clock.start();
+    while (messages.isEmpty() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(messages, QStringList{TTSPlayer::noAudioDeviceMessage()});
+    EXPECT_EQ(player.state(), TTSPlayer::State::idle);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(messages.size(), 1);
+
+    // A stop before the failure report arrives leaves nothing to report.
+    player.speak({SpeechUnit::speak("Once more.", SpeechRole::action)}, TTSVoiceRouter());
+    player.stop();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(messages.size(), 1);
 }

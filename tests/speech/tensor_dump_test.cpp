@@ -158,6 +158,12 @@ TEST(TensorDump, BrokenManifestsAreRefusedWhole)
         R"({"schema_version": 1, "tensors": [{"name": "u", "dtype": "float32", "shape": [1.5], "path": "u"}]})",
         R"({"schema_version": 1, "tensors": [3]})",
         R"([1, 2])",
+        // Payloads are bare names inside the dump's folder: nothing else is ever read.
+        R"({"schema_version": 1, "tensors": [{"name": "t", "dtype": "float32", "shape": [1], "path": "../t.f32"}]})",
+        R"({"schema_version": 1, "tensors": [{"name": "t", "dtype": "float32", "shape": [1], "path": "/etc/passwd"}]})",
+        R"({"schema_version": 1, "tensors": [{"name": "t", "dtype": "float32", "shape": [1], "path": "sub/t.f32"}]})",
+        R"({"schema_version": 1, "tensors": [{"name": "t", "dtype": "float32", "shape": [1], "path": ".."}]})",
+        R"({"schema_version": 1, "tensors": [{"name": "t", "dtype": "float32", "shape": [1], "path": ""}]})",
     };
     for (const QByteArray &manifest : manifests) {
         QTemporaryDir temp;

@@ -23,8 +23,9 @@ public:
     {
     }
 
-    void undo() override { m_document->apply(m_before, m_parts); }
-    void redo() override { m_document->apply(m_after, m_parts); }
+    // The draft history is not part of an edit: whatever it holds now stays.
+    void undo() override { m_document->apply(withCurrentDrafts(m_before), m_parts); }
+    void redo() override { m_document->apply(withCurrentDrafts(m_after), m_parts); }
     int id() const override { return m_typing ? typingCommandId : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
@@ -39,6 +40,12 @@ public:
     }
 
 private:
+    [[nodiscard]] TolvexDocument withCurrentDrafts(TolvexDocument value) const
+    {
+        value.draftHistory = m_document->m_value.draftHistory;
+        return value;
+    }
+
     Document *m_document;
     TolvexDocument m_before;
     TolvexDocument m_after;
@@ -67,19 +74,34 @@ unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
 Document::Document(TolvexDocument value, QObject *parent)
     : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this))
 {
-    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+    connect(m_undoStack, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { emit modifiedChanged(!clean || m_draftsUnsaved); });
 }
 
 Document::~Document() = default;
 
 void Document::setValue(const TolvexDocument &value, const QString &actionName)
 {
+    if (!(value.draftHistory == m_value.draftHistory))
+        setDraftHistory(value.draftHistory);
     // The one comparison of this edit; fields it left alone share their data with the current
     // value and compare by identity, not byte by byte.
     const unsigned parts = changedParts(m_value, value);
     if (parts == 0)
         return;
     m_undoStack->push(new DocumentEdit(this, m_value, value, parts, actionName, false));
+}
+
+void Document::setDraftHistory(const DraftHistory &history)
+{
+    if (history == m_value.draftHistory)
+        return;
+    const bool wasModified = isModified();
+    m_value.draftHistory = history;
+    m_draftsUnsaved = true;
+    emit changed(Other);
+    if (!wasModified)
+        emit modifiedChanged(true);
 }
 
 void Document::setTyping(const QString &text)
@@ -126,7 +148,7 @@ void Document::setDisplayName(const QString &name)
 
 bool Document::isModified() const
 {
-    return !m_undoStack->isClean();
+    return !m_undoStack->isClean() || m_draftsUnsaved;
 }
 
 bool Document::isLinkedReadOnly() const
@@ -139,6 +161,10 @@ void Document::saveTo(const QString &path)
 {
     m_value.save(path);
     setFilePath(path);
+    const bool draftsWereUnsaved = m_draftsUnsaved;
+    m_draftsUnsaved = false;
+    if (m_undoStack->isClean() && draftsWereUnsaved)
+        emit modifiedChanged(false);
     m_undoStack->setClean();
 }
 

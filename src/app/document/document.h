@@ -35,6 +35,10 @@ public:
     /// The editor's write of the whole script. Consecutive typing within a short pause merges
     /// into one undo step.
     void setTyping(const QString &text);
+    /// Writes the draft history without an undo step: the history records versions of the
+    /// script, so undo and redo leave it as it stands (an undone restore keeps the snapshot it
+    /// took). Marks the document edited until the next save.
+    void setDraftHistory(const DraftHistory &history);
 
     [[nodiscard]] QUndoStack *undoStack() const { return m_undoStack; }
 
@@ -72,6 +76,7 @@ private:
     QString m_filePath;
     QString m_displayName;
     QElapsedTimer m_lastTyping;
+    bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
 };
 
 /// The parts that differ between two values.

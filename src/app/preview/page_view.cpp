@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 
+#include <array>
 #include <cmath>
 
 namespace tolvex::preview {
@@ -44,9 +45,8 @@ void walkElements(const PaginatedPage &page, Visit &&visit)
 
 PageView::PageView(const PaginatedPage &page, int pageNumber, QWidget *parent)
     : PaperSheet(QSizeF(PageGeometry::standard().pageWidth, PageGeometry::standard().pageHeight), parent)
-    , m_page(page)
+    , m_page(&page)
     , m_pageNumber(pageNumber)
-    , m_anchors(anchors(page))
 {
 }
 
@@ -62,8 +62,10 @@ QHash<QString, double> PageView::anchors(const PaginatedPage &page)
 
 std::optional<int> PageView::anchorTop(const QString &anchor) const
 {
-    const auto found = m_anchors.constFind(anchor);
-    if (found == m_anchors.cend())
+    if (!m_anchors)
+        m_anchors = anchors(*m_page);
+    const auto found = m_anchors->constFind(anchor);
+    if (found == m_anchors->cend())
         return std::nullopt;
     return int(paperRect().top() + *found * scale());
 }
@@ -86,24 +88,84 @@ void PageView::drawPage(QPainter &painter, const PaginatedPage &page, int pageNu
     painter.restore();
 }
 
+namespace {
+
+/// A few page drawings shared by every page view: only the pages on screen need one, and
+/// reusing the images spares allocating (and the system zeroing) a new one for every page drawn.
+struct DrawnPages
+{
+    struct Entry
+    {
+        const PageView *page = nullptr;
+        quint64 stamp = 0;
+        QImage image;
+    };
+    static constexpr int kept = 8;
+    std::array<Entry, kept> entries;
+    quint64 clock = 0;
+
+    static DrawnPages &instance()
+    {
+        static DrawnPages pages;   // images, not pixmaps: they may outlive the application object
+        return pages;
+    }
+    /// The image drawn for `page`, or a free one (marked `fresh`) to draw it in.
+    QImage &imageFor(const PageView *page, bool &fresh)
+    {
+        Entry *oldest = &entries[0];
+        for (Entry &entry : entries) {
+            if (entry.page == page) {
+                entry.stamp = ++clock;
+                fresh = false;
+                return entry.image;
+            }
+            if (entry.stamp < oldest->stamp)
+                oldest = &entry;
+        }
+        oldest->page = page;
+        oldest->stamp = ++clock;
+        fresh = true;
+        return oldest->image;
+    }
+    void forget(const PageView *page)
+    {
+        for (Entry &entry : entries) {
+            if (entry.page == page) {
+                entry.page = nullptr;
+                entry.stamp = 0;
+            }
+        }
+    }
+};
+
+} // namespace
+
+PageView::~PageView()
+{
+    DrawnPages::instance().forget(this);
+}
+
 void PageView::paintContent(QPainter &painter) const
 {
     // Text drawn at 72 dots per inch, so a point of the page is a unit of the image, sharpened
     // by the screen's pixel ratio and the sheet's scale.
     const double ratio = devicePixelRatioF() * scale();
     const QSize pixels = (pageSize() * ratio).toSize();
-    if (m_drawn.size() != pixels) {
-        m_drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_drawn.setDevicePixelRatio(ratio);
-        m_drawn.setDotsPerMeterX(int(std::lround(dotsPerMeterAt72Dpi)));
-        m_drawn.setDotsPerMeterY(int(std::lround(dotsPerMeterAt72Dpi)));
-        m_drawn.fill(Paper::paperColor());
-        QPainter text(&m_drawn);
+    bool fresh = false;
+    QImage &drawn = DrawnPages::instance().imageFor(this, fresh);
+    if (fresh || drawn.size() != pixels || drawn.devicePixelRatio() != ratio) {
+        if (drawn.size() != pixels)
+            drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.setDotsPerMeterX(int(std::lround(dotsPerMeterAt72Dpi)));
+        drawn.setDotsPerMeterY(int(std::lround(dotsPerMeterAt72Dpi)));
+        drawn.fill(Paper::paperColor());
+        QPainter text(&drawn);
         text.setRenderHint(QPainter::Antialiasing);
         text.setRenderHint(QPainter::TextAntialiasing);
-        drawPage(text, m_page, m_pageNumber);
+        drawPage(text, *m_page, m_pageNumber);
     }
-    painter.drawImage(QRectF(QPointF(0, 0), pageSize()), m_drawn);
+    painter.drawImage(QRectF(QPointF(0, 0), pageSize()), drawn);
 }
 
 } // namespace tolvex::preview

@@ -5,7 +5,6 @@
 #include "core/pagination_engine.h"
 
 #include <QHash>
-#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -21,11 +20,13 @@ inline constexpr double pageNumberTop = 36;
 class PageView : public PaperSheet
 {
 public:
-    /// `pageNumber` counts body pages: the first page after a title page is 1.
+    /// `pageNumber` counts body pages: the first page after a title page is 1. The page is not
+    /// copied: it must outlive the view (the preview keeps its pages while their views live).
     PageView(const PaginatedPage &page, int pageNumber, QWidget *parent = nullptr);
+    ~PageView() override;
 
     [[nodiscard]] int pageNumber() const { return m_pageNumber; }
-    [[nodiscard]] const PaginatedPage &page() const { return m_page; }
+    [[nodiscard]] const PaginatedPage &page() const { return *m_page; }
     /// The top of the anchored heading's line in widget coordinates, or none when this page
     /// draws no heading with that anchor.
     [[nodiscard]] std::optional<int> anchorTop(const QString &anchor) const;
@@ -42,11 +43,10 @@ protected:
     void paintContent(QPainter &painter) const override;
 
 private:
-    PaginatedPage m_page;
+    const PaginatedPage *m_page;
     int m_pageNumber;
-    QHash<QString, double> m_anchors;
-    /// The page's text drawn once at the resolution it is shown at; scrolling only copies it.
-    mutable QImage m_drawn;
+    /// Worked out when first asked for: most pages of a long script are never scrolled to.
+    mutable std::optional<QHash<QString, double>> m_anchors;
 };
 
 } // namespace tolvex::preview

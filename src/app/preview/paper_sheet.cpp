@@ -76,17 +76,37 @@ void PaperSheet::paintEvent(QPaintEvent *)
 
 void PaperSheet::paintPaper(QPainter &painter) const
 {
-    const QRectF paper = paperRect();
-    const int steps = int(Paper::shadowRadius);
-    for (int step = steps; step >= 1; --step) {
-        QColor shade(Qt::black);
-        shade.setAlphaF(float(Paper::shadowOpacity / steps));
-        const double spread = step;
-        painter.fillPath(roundedPaper(paper.translated(0, Paper::shadowOffsetY).adjusted(-spread / 2, -spread / 2,
-                                                                                          spread / 2, spread / 2)),
-                         shade);
+    // The shadow is many translucent fills over the whole sheet; sheets of one size share one
+    // drawing of it, so a screenful of pages costs a copy each.
+    const double ratio = devicePixelRatioF();
+    struct Drawn
+    {
+        QSize size;
+        double ratio = 0;
+        QImage pixmap;
+    };
+    static Drawn drawn;   // an image, not a pixmap: it may outlive the application object
+    if (drawn.size != size() || drawn.ratio != ratio) {
+        drawn.size = size();
+        drawn.ratio = ratio;
+        drawn.pixmap = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        drawn.pixmap.setDevicePixelRatio(ratio);
+        drawn.pixmap.fill(Qt::transparent);
+        QPainter sheet(&drawn.pixmap);
+        sheet.setRenderHint(QPainter::Antialiasing);
+        const QRectF paper = paperRect();
+        const int steps = int(Paper::shadowRadius);
+        for (int step = steps; step >= 1; --step) {
+            QColor shade(Qt::black);
+            shade.setAlphaF(float(Paper::shadowOpacity / steps));
+            const double spread = step;
+            sheet.fillPath(roundedPaper(paper.translated(0, Paper::shadowOffsetY)
+                                            .adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2)),
+                           shade);
+        }
+        sheet.fillPath(roundedPaper(paper), Paper::paperColor());
     }
-    painter.fillPath(roundedPaper(paper), Paper::paperColor());
+    painter.drawImage(QPointF(0, 0), drawn.pixmap);
 }
 
 } // namespace tolvex::preview

@@ -185,9 +185,10 @@ void PreviewView::rebuildPages()
     // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
     int bodyPage = 0;
     for (const PaginatedPage &page : pages) {
-        QWidget *view = page.titlePage ? static_cast<QWidget *>(new TitlePagePageView(*page.titlePage))
-                                       : new PageView(page, ++bodyPage);
-        view->setParent(content);
+        // Made with their parent: moving a made widget under another costs more than making it.
+        QWidget *view = page.titlePage ? static_cast<QWidget *>(new TitlePagePageView(*page.titlePage,
+                                                                                              TitlePageLayout::standard(), content))
+                                       : new PageView(page, ++bodyPage, content);
         m_pageStack->addWidget(view, 0, Qt::AlignHCenter);
         m_pageWidgets.push_back(view);
     }

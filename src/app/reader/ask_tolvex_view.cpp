@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvex {
 
 using namespace reader_ui;
@@ -419,6 +421,8 @@ QWidget *AskTolvexView::turnBlock(int index)
     question->setFont(semibold);
     question->setStyleSheet(QStringLiteral("background: rgba(10,132,255,0.12); border-radius: 8px; padding: 10px;"));
     question->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The bubble keeps the width of its text, up to the width of the conversation.
+    question->setMinimumWidth(std::min(question->fontMetrics().horizontalAdvance(turn.question) + 44, 560));
     question->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     column->addWidget(question, 0, Qt::AlignLeft);
     auto *answer = new FormattedMarkdownView(turn.answer, block);

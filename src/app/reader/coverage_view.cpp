@@ -219,9 +219,12 @@ QWidget *CoverageView::factsCard(QWidget *parent) const
         key->setFont(bold);
         key->setFixedWidth(84);
         line->addWidget(key);
-        line->addWidget(label(value, TextStyle::body, card));
+        QLabel *v = label(value, TextStyle::body, card);
+        v->setWordWrap(false);
+        line->addWidget(v);
         if (!note.isEmpty()) {
             QLabel *n = label(QStringLiteral("(") + note + QStringLiteral(")"), TextStyle::caption, card);
+            n->setWordWrap(false);
             n->setStyleSheet(QStringLiteral("color: ") + kGold + QStringLiteral("; font-style: italic;"));
             line->addWidget(n);
         }

@@ -36,7 +36,8 @@ QWidget *centredColumn(QWidget *parent, int spacing, int inset, QVBoxLayout **la
     auto *column = new QVBoxLayout(page);
     column->setSpacing(spacing);
     column->setContentsMargins(20, inset, 20, inset);
-    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    // Items span the width and centre their own text, so wrapping labels get the whole line.
+    column->setAlignment(Qt::AlignTop);
     *layout = column;
     return page;
 }
@@ -143,9 +144,8 @@ DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional
     column->addWidget(warning, 0, Qt::AlignHCenter);
     m_failedMessage = centred(label(QString(), TextStyle::body, m_failedPage));
     m_failedMessage->setObjectName(QStringLiteral("failure"));
-    m_failedMessage->setMaximumWidth(420);
     m_failedMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(m_failedMessage, 0, Qt::AlignHCenter);
+    column->addWidget(m_failedMessage);
     auto *tryAgain = new QPushButton(QStringLiteral("Try again"), m_failedPage);
     tryAgain->setObjectName(QStringLiteral("tryAgain"));
     column->addWidget(tryAgain, 0, Qt::AlignHCenter);

@@ -83,8 +83,14 @@ QWidget *messageBlock(QStyle::StandardPixmap symbol, const QString &title, const
     QLabel *text = label(message, TextStyle::callout, block, true);
     text->setObjectName(QStringLiteral("message"));
     text->setAlignment(Qt::AlignHCenter);
+    // Centred by side margins rather than by alignment, so the label keeps its full wrapped height.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
     text->setMaximumWidth(maxWidth);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    row->addWidget(text, 100);
+    row->addStretch(1);
+    column->addLayout(row);
     return block;
 }
 

@@ -46,7 +46,8 @@ QWidget *centredPage(QWidget *parent, int spacing, int inset, QVBoxLayout **layo
     auto *column = new QVBoxLayout(page);
     column->setSpacing(spacing);
     column->setContentsMargins(20, inset, 20, inset);
-    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    // Items span the width and centre their own text, so wrapping labels get the whole line.
+    column->setAlignment(Qt::AlignTop);
     *layout = column;
     return page;
 }
@@ -232,9 +233,8 @@ ReportsCatalogView::ReportsCatalogView(QString scriptText, GroundingPack pack, P
     page->addWidget(warning, 0, Qt::AlignHCenter);
     m_failedMessage = centred(label(QString(), TextStyle::body, m_failedPage));
     m_failedMessage->setObjectName(QStringLiteral("failure"));
-    m_failedMessage->setMaximumWidth(420);
     m_failedMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    page->addWidget(m_failedMessage, 0, Qt::AlignHCenter);
+    page->addWidget(m_failedMessage);
     auto *back = new QPushButton(QStringLiteral("Back"), m_failedPage);
     back->setObjectName(QStringLiteral("back"));
     page->addWidget(back, 0, Qt::AlignHCenter);
@@ -248,8 +248,7 @@ ReportsCatalogView::ReportsCatalogView(QString scriptText, GroundingPack pack, P
                                   TextStyle::headline, m_redirectPage)));
     m_redirectLine = centred(label(QString(), TextStyle::callout, m_redirectPage, true));
     m_redirectLine->setObjectName(QStringLiteral("redirect"));
-    m_redirectLine->setMaximumWidth(440);
-    page->addWidget(m_redirectLine, 0, Qt::AlignHCenter);
+    page->addWidget(m_redirectLine);
     auto *redirectBack = new QPushButton(QStringLiteral("Back"), m_redirectPage);
     page->addWidget(redirectBack, 0, Qt::AlignHCenter);
     m_pages->addWidget(m_redirectPage);

@@ -111,8 +111,7 @@ QWidget *CharactersPanel::makeSceneList(const QString &name, QWidget *parent)
         label->setMinimumWidth(22);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         sceneRow->add(label);
-        QLabel *heading = sidebar::label(scene.heading, sidebar::TextStyle::caption2, sceneRow);
-        sidebar::limitLines(heading, 1);
+        QLabel *heading = sidebar::limitedLabel(scene.heading, 1, sidebar::TextStyle::caption2, sceneRow);
         sceneRow->add(heading, 1);
         sceneRow->setAccessibleName(scene.heading);
         connect(sceneRow, &QAbstractButton::clicked, this, [this, index = scene.sceneIdx] { emit sceneSelected(index); });
@@ -139,9 +138,7 @@ void CharactersPanel::rebuild()
         auto *arrow = sidebar::label(QString(), sidebar::TextStyle::caption2, row, true);
         arrow->setFixedWidth(10);
         row->add(arrow);
-        QLabel *title = sidebar::label(name, sidebar::TextStyle::caption, row);
-        sidebar::limitLines(title, 1);
-        row->add(title, 1);
+        row->add(sidebar::limitedLabel(name, 1, sidebar::TextStyle::caption, row), 1);
         QLabel *number = sidebar::label(QString::number(sceneCount), sidebar::TextStyle::caption2Mono, row, true);
         number->setObjectName(QStringLiteral("sceneCount"));
         row->add(number);
@@ -199,9 +196,8 @@ void LocationsPanel::setLocations(const std::vector<NameCount> &locations)
         auto *row = new QWidget(content);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(4, 2, 4, 2);
-        QLabel *title = sidebar::label(name, sidebar::TextStyle::caption, row);
+        QLabel *title = sidebar::limitedLabel(name, 1, sidebar::TextStyle::caption, row);
         title->setObjectName(QStringLiteral("name"));
-        sidebar::limitLines(title, 1);
         layout->addWidget(title, 1);
         QLabel *number = sidebar::label(QString::number(count), sidebar::TextStyle::caption2Mono, row, true);
         number->setObjectName(QStringLiteral("count"));
@@ -215,7 +211,7 @@ QList<std::pair<QString, QString>> LocationsPanel::rows() const
     QList<std::pair<QString, QString>> shown;
     for (int i = 0; i < m_rows->count(); ++i)
         if (QWidget *row = m_rows->itemAt(i)->widget())
-            shown.append({row->findChild<QLabel *>(QStringLiteral("name"))->text(),
+            shown.append({row->findChild<sidebar::LimitedLabel *>(QStringLiteral("name"))->fullText(),
                           row->findChild<QLabel *>(QStringLiteral("count"))->text()});
     return shown;
 }

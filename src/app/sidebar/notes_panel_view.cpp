@@ -60,16 +60,15 @@ void NotesPanel::setNotes(const std::vector<NotesPanelView::Note> &notes)
             palette.setColor(QPalette::WindowText, ThemeColors::statusOrange());
             symbol->setPalette(palette);
         }
+        symbol->setObjectName(QStringLiteral("noteSymbol"));
         symbol->setAccessibleName(block ? QStringLiteral("Block note") : QStringLiteral("Inline note"));
         symbol->setFixedWidth(14);
         symbol->setContentsMargins(0, 2, 0, 0);
         symbol->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout->addWidget(symbol, 0, Qt::AlignTop);
-        QLabel *body = sidebar::label(text, sidebar::TextStyle::caption, row);
+        sidebar::LimitedLabel *body = sidebar::limitedLabel(text, sidebar::unlimitedLines, sidebar::TextStyle::caption, row);
         body->setObjectName(QStringLiteral("noteText"));
-        body->setWordWrap(true);
-        body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->addWidget(body, 1, Qt::AlignTop);
+        layout->addWidget(body, 1);
         m_rows->insertWidget(int(i), row);
     }
 }
@@ -79,7 +78,7 @@ QStringList NotesPanel::rowTexts() const
     QStringList texts;
     for (int i = 0; i < m_rows->count(); ++i)
         if (QWidget *row = m_rows->itemAt(i)->widget())
-            texts << row->findChild<QLabel *>(QStringLiteral("noteText"))->text();
+            texts << row->findChild<sidebar::LimitedLabel *>(QStringLiteral("noteText"))->fullText();
     return texts;
 }
 

@@ -86,8 +86,7 @@ void SceneListView::fillRow(std::size_t position)
             parts->marker = sidebar::label(QString(), sidebar::TextStyle::captionMono, parts->row, true);
             parts->marker->setMinimumWidth(24);
             parts->marker->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            parts->text = sidebar::label(QString(), sidebar::TextStyle::caption, parts->row);
-            sidebar::limitLines(parts->text, 2);
+            parts->text = sidebar::limitedLabel(QString(), 2, sidebar::TextStyle::caption, parts->row);
             parts->row->setToolTip(QStringLiteral("Jump to this scene in the editor"));
         } else {
             parts->row->rowLayout()->setSpacing(6);
@@ -95,17 +94,18 @@ void SceneListView::fillRow(std::size_t position)
             parts->marker->setFixedWidth(14);
             parts->marker->setContentsMargins(0, 2, 0, 0);
             parts->marker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            parts->text = sidebar::label(QString(), sidebar::TextStyle::caption, parts->row, true, true);
-            parts->text->setWordWrap(true);
-            parts->text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            // No line limit: the note wraps to as many lines as it needs.
+            parts->text = sidebar::limitedLabel(QString(), sidebar::unlimitedLines, sidebar::TextStyle::caption,
+                                                parts->row, true);
+            QFont italic = parts->text->font();
+            italic.setItalic(true);
+            parts->text->setFont(italic);
             parts->row->setToolTip(QStringLiteral("Jump to this note in the editor"));
         }
         parts->row->add(parts->marker, 0, Qt::AlignTop);
-        parts->row->add(parts->text, 1, Qt::AlignTop);
+        parts->row->add(parts->text, 1);
         // Rows sit before the closing stretch of the list.
         m_list->rows->insertWidget(int(position), parts->row);
-        // Shown now, not on the layout's next turn, so a scroll right after finds its place.
-        parts->row->show();
         connect(parts->row, &QAbstractButton::clicked, this, [this, row = parts->row] {
             for (std::size_t i = 0; i < m_rows.size(); ++i)
                 if (m_rows[i]->row == row)
@@ -115,17 +115,21 @@ void SceneListView::fillRow(std::size_t position)
     }
 
     RowParts &parts = *m_rows[position];
-    parts.row->setObjectName(entry.id());
+    if (parts.row->objectName() != entry.id())
+        parts.row->setObjectName(entry.id());
     if (const auto *scene = std::get_if<NavigatorEntry::Scene>(&entry.kind)) {
         parts.marker->setText(scene->number.value_or(QString::number(scene->sceneIndex + 1)));
-        parts.text->setText(scene->heading);
+        static_cast<sidebar::LimitedLabel *>(parts.text)->setFullText(scene->heading);
         parts.row->setAccessibleName(scene->heading);
         return;
     }
     const auto &note = std::get<NavigatorEntry::Note>(entry.kind);
-    parts.text->setText(note.text);
+    static_cast<sidebar::LimitedLabel *>(parts.text)->setFullText(note.text);
     parts.row->setAccessibleName(QStringLiteral("Note: ") + note.text);
-    parts.row->rowLayout()->setContentsMargins(note.parentSceneIndex ? 4 + noteIndent : 4, 2, 4, 2);
+    // Only a change of indent touches the layout: setting margins lays the whole list out again.
+    const QMargins margins(note.parentSceneIndex ? 4 + noteIndent : 4, 2, 4, 2);
+    if (parts.row->rowLayout()->contentsMargins() != margins)
+        parts.row->rowLayout()->setContentsMargins(margins);
 }
 
 void SceneListView::rowClicked(std::size_t position)
@@ -178,6 +182,10 @@ void SceneListView::scrollToActiveScene()
         // their places must be known now.
         QScrollArea *area = m_list->scrollArea;
         QWidget *content = area->widget();
+        // New rows are shown on the layout's next turn; they are needed in place now.
+        for (const auto &parts : m_rows)
+            if (parts->row->isHidden())
+                parts->row->show();
         QLayout *layout = content->layout();
         layout->activate();
         const int width = area->viewport()->width();

@@ -2,25 +2,50 @@
 
 #include "app/shell/form_kit.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace tolvex::sidebar {
+
+namespace {
+
+/// The four text styles' fonts, made once: a long script's sidebar makes hundreds of labels.
+const QFont &styleFont(TextStyle style, const QFont &applicationFont)
+{
+    struct Fonts
+    {
+        QFont base;
+        QFont byStyle[4];
+    };
+    static Fonts fonts;
+    if (fonts.base != applicationFont || fonts.byStyle[0].family().isEmpty()) {
+        fonts.base = applicationFont;
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        for (TextStyle each : {TextStyle::caption, TextStyle::caption2, TextStyle::captionMono, TextStyle::caption2Mono}) {
+            const bool mono = each == TextStyle::captionMono || each == TextStyle::caption2Mono;
+            const bool small = each == TextStyle::caption2 || each == TextStyle::caption2Mono;
+            const FontStyle size = small ? FontStyle::caption2 : FontStyle::caption;
+            QFont font = styledFont(size, QFont::Normal, mono ? fixed : applicationFont);
+            font.setPointSizeF(styledFont(size, QFont::Normal, applicationFont).pointSizeF());
+            fonts.byStyle[int(each)] = font;
+        }
+    }
+    return fonts.byStyle[int(style)];
+}
+
+} // namespace
 
 QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool secondary, bool italic)
 {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    const bool mono = style == TextStyle::captionMono || style == TextStyle::caption2Mono;
-    const bool small = style == TextStyle::caption2 || style == TextStyle::caption2Mono;
-    const QFont base = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : l->font();
-    QFont font = styledFont(small ? FontStyle::caption2 : FontStyle::caption, QFont::Normal, base);
-    if (mono)
-        font.setPointSizeF(styledFont(small ? FontStyle::caption2 : FontStyle::caption, QFont::Normal, l->font())
-                               .pointSizeF());
+    QFont font = styleFont(style, QApplication::font());
     font.setItalic(italic);
     l->setFont(font);
     if (secondary)
@@ -28,12 +53,102 @@ QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool second
     return l;
 }
 
-void limitLines(QLabel *label, int lines)
+LimitedLabel::LimitedLabel(int lines, QWidget *parent)
+    : QLabel(parent)
+    , m_lines(std::max(1, lines))
 {
-    label->setWordWrap(lines > 1);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 1);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(0);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void LimitedLabel::setFullText(const QString &text)
+{
+    if (text == m_fullText && !this->text().isEmpty())
+        return;
+    m_fullText = text;
+    m_fittedWidth = -1;
+    // Before the label has a width the whole text stands; the first resize fits it.
+    setText(width() > 0 ? fitted(width()).join(QLatin1Char('\n')) : text);
+    setAccessibleName(text);
+    updateGeometry();
+}
+
+QStringList LimitedLabel::fitted(int width) const
+{
+    if (width == m_fittedWidth)
+        return m_fittedLines;
+    // Line breaks in the text are kept: each paragraph wraps on its own.
+    const QStringList paragraphs = m_fullText.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (qsizetype p = 0; p < paragraphs.size() && lines.size() < m_lines; ++p) {
+        const QString &paragraph = paragraphs[p];
+        QTextLayout layout(paragraph, font());
+        layout.beginLayout();
+        while (lines.size() < m_lines) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            const qsizetype end = line.textStart() + line.textLength();
+            const bool moreFollows = end < paragraph.size() || p + 1 < paragraphs.size();
+            if (lines.size() == m_lines - 1 && moreFollows) {
+                QStringList restParts{paragraph.mid(line.textStart())};
+                restParts << paragraphs.mid(p + 1);
+                const QString rest = restParts.join(QLatin1Char(' '));
+                lines << fontMetrics().elidedText(rest.simplified(), Qt::ElideRight, width);
+                break;
+            }
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    m_fittedWidth = width;
+    m_fittedLines = lines;
+    return lines;
+}
+
+void LimitedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_fittedWidth = -1;
+}
+
+int LimitedLabel::heightForWidth(int width) const
+{
+    const qsizetype lines = std::max<qsizetype>(1, fitted(width).size());
+    return int(lines) * fontMetrics().lineSpacing() + contentsMargins().top() + contentsMargins().bottom();
+}
+
+QSize LimitedLabel::sizeHint() const
+{
+    const int width = std::max(QLabel::sizeHint().width(), 40);
+    return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
+}
+
+QSize LimitedLabel::minimumSizeHint() const
+{
+    return {0, fontMetrics().lineSpacing()};
+}
+
+void LimitedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    const QString shown = fitted(width()).join(QLatin1Char('\n'));
+    if (shown != text())
+        setText(shown);
+}
+
+LimitedLabel *limitedLabel(const QString &text, int lines, TextStyle style, QWidget *parent, bool secondary)
+{
+    auto *l = new LimitedLabel(lines, parent);
+    l->setFont(styleFont(style, QApplication::font()));
+    if (secondary)
+        l->setForegroundRole(QPalette::PlaceholderText);
+    l->setFullText(text);
+    return l;
 }
 
 QWidget *emptyState(const QString &message, const QString &hint, QWidget *parent)

@@ -19,8 +19,39 @@ enum class TextStyle { caption, caption2, captionMono, caption2Mono };
 /// A plain label in a sidebar text style; `secondary` dims it, `italic` slants it.
 [[nodiscard]] QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool secondary = false,
                             bool italic = false);
-/// A label limited to `lines` lines: wrapped, and cut at the last line.
-void limitLines(QLabel *label, int lines);
+/// A label of at most `lines` lines: the text wraps, and what does not fit ends the last line
+/// with an ellipsis.
+class LimitedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    LimitedLabel(int lines, QWidget *parent = nullptr);
+    void setFullText(const QString &text);
+    [[nodiscard]] const QString &fullText() const { return m_fullText; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    /// The lines the full text takes at `width`, the last one cut to fit.
+    [[nodiscard]] QStringList fitted(int width) const;
+
+    int m_lines = 1;
+    QString m_fullText;
+    // Layouts ask for the height at one width many times; the lines are cut once per width.
+    mutable int m_fittedWidth = -1;
+    mutable QStringList m_fittedLines;
+};
+/// For a LimitedLabel that wraps to as many lines as its text needs.
+inline constexpr int unlimitedLines = 100000;
+/// A LimitedLabel in a sidebar text style.
+[[nodiscard]] LimitedLabel *limitedLabel(const QString &text, int lines, TextStyle style, QWidget *parent,
+                                         bool secondary = false);
 /// The centred message of an empty list ("No scenes yet"), with an optional dimmer hint under it.
 [[nodiscard]] QWidget *emptyState(const QString &message, const QString &hint, QWidget *parent);
 /// A column of rows inside a scroll area, for a list that can be scrolled to a row.

@@ -28,7 +28,7 @@ std::vector<PaginatedPage> paginate(const ParsedFountain &parsed)
 
 void DerivedData::rebuild(const TolvexDocument &document)
 {
-    parsed = FountainParser::parseBody(document.text);
+    parsed = reparser.parse(document.text);
     parsed.titlePage = document.titlePage;
     paginatedPages = paginate(parsed);
     breakdowns = BreakdownEngine::build(parsed);

@@ -7,6 +7,7 @@
 #include "app/write/screenplay_navigator.h"
 #include "core/cast_profile.h"
 #include "core/fountain_element.h"
+#include "core/fountain_reparser.h"
 #include "core/pagination_engine.h"
 #include "production/breakdown_override_data.h"
 #include "production/scene_breakdown.h"
@@ -59,6 +60,9 @@ struct DerivedData
     std::vector<int> sceneBoundaries;
     std::vector<NavigatorEntry> navigatorEntries;
     std::vector<NotesPanelView::Note> sidebarInlineNotes;
+    /// Keeps the last parse so that the next text re-parses only the scenes its edit touched.
+    /// The text is the body alone: the title page is stored apart.
+    FountainReparser reparser{FountainReparser::Reading::body};
 
     /// Re-derives every cache from the document's text, title page and overrides. The first
     /// call also takes the baseline the script checks compare against.

@@ -9,8 +9,10 @@
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "app/window/banner_strips.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_host.h"
+#include "app/window/toolbar_items.h"
 #include "app/window/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/document/user_prompts.h"
@@ -85,8 +87,11 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateTitle();
     updateStatus();
     restoreSceneStorage();
-    installWindowActionGroups(*this);
+    // The frame's parts come before the action groups, which may hook into them.
+    new WindowToolbar(*this);
+    new WindowBanners(*this);
     installSidebar(*this);
+    installWindowActionGroups(*this);
     updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);

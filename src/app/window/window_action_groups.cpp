@@ -1,5 +1,9 @@
 #include "app/window/window_action_groups.h"
 
+#include "app/cast/cast_tab.h"
+#include "app/drafts/draft_actions.h"
+#include "app/preview/preview_tab.h"
+#include "app/readaloud/read_aloud_controller.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 
@@ -9,6 +13,10 @@ void installWindowActionGroups(DocumentWindow &window)
 {
     // One line per group; a group claims its commands when it is added.
     window.addActionGroup(new AnalysisActions(&window));
+    window.addActionGroup(new CastTab(&window));
+    window.addActionGroup(new DraftActions(&window));
+    window.addActionGroup(new PreviewTab(&window));
+    window.addActionGroup(new ReadAloudController(&window));
 }
 
 } // namespace tolvex

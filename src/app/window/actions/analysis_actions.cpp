@@ -174,7 +174,13 @@ void AnalysisActions::openAskTolvex()
         if (doc && doc->value().projectBrief != brief)
             AnalysisWriteBacks::setProjectBrief(*doc, brief);
     };
-    callbacks.onSaveDocument = [] { postMenuCommand(QString::fromLatin1(StandardCommands::save)); };
+    // Straight to this window: while its sheet is open the window is not the active one, so a
+    // command posted on the bus would reach no window.
+    QPointer<DocumentWindow> target(w);
+    callbacks.onSaveDocument = [target] {
+        if (target)
+            target->handleCommand(QString::fromLatin1(StandardCommands::save));
+    };
     auto *sheet = new AskTolvexView(inputs, callbacks, w);
     *guard = sheet;
     m_reader = sheet;

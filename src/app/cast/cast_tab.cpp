@@ -1,0 +1,142 @@
+#include "app/cast/cast_tab.h"
+
+#include "app/cast/audition_player.h"
+#include "app/cast/cast_view.h"
+#include "app/cast/cast_view_model.h"
+#include "app/cast/character_reads.h"
+#include "app/document/document.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "speech/kokoro_asset_locator.h"
+#include "speech/system_speech_synthesizer.h"
+#include "speech/tts_voice_router.h"
+
+#include <QSet>
+
+namespace tolvex {
+
+namespace {
+
+/// The platform's voices, listed once: the list does not change while the application runs.
+class ListedVoices : public SystemVoicePlatform
+{
+public:
+    explicit ListedVoices(std::unique_ptr<SystemVoicePlatform> platform) : m_platform(std::move(platform)) {}
+
+    std::vector<SystemVoice> installedVoices() const override
+    {
+        if (!m_listed) {
+            m_voices = m_platform->installedVoices();
+            m_listed = true;
+        }
+        return m_voices;
+    }
+    QString currentLanguageCode() const override { return m_platform->currentLanguageCode(); }
+    std::optional<SystemVoice> voiceForLanguage(const QString &languageCode) const override
+    {
+        return m_platform->voiceForLanguage(languageCode);
+    }
+
+private:
+    std::unique_ptr<SystemVoicePlatform> m_platform;
+    mutable std::vector<SystemVoice> m_voices;
+    mutable bool m_listed = false;
+};
+
+} // namespace
+
+CastTab::CastTab(DocumentWindow *window)
+    : CastTab(window, std::make_unique<EspeakVoicePlatform>(), nullptr, std::make_unique<CharacterReads>())
+{
+}
+
+CastTab::CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
+                 std::unique_ptr<CharacterReads> reads)
+    : WindowActionGroup(window), m_voices(std::make_unique<ListedVoices>(std::move(voices))), m_reads(std::move(reads))
+{
+    m_viewModel = new CastViewModel(this);
+    m_player = player ? player : new AuditionPlayer(this);
+    if (!m_player->parent())
+        m_player->setParent(this);
+
+    const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {
+        VoiceRowInputs inputs;
+        const DerivedData &derived = this->window()->derived();
+        QSet<QString> speaking;
+        for (const NameCount &character : derived.characters)
+            speaking.insert(character.first);
+        const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
+        const TTSVoiceRouter router =
+            TTSVoiceRouter::make(profiles, speaking, *m_voices,
+                                 this->window()->document()->value().documentSettings.narratorVoiceTag, locator);
+        inputs.resolvedVoice = router.voice(SpeechUnit::speak(QString(), SpeechRole::dialogue, name));
+        inputs.installedVoices = m_voices->installedVoices();
+        inputs.languageCode = m_voices->currentLanguageCode();
+        inputs.neuralGroups = KokoroVoiceCatalog::groupedEntries(locator);
+        return inputs;
+    };
+    const auto canExport = [this](const QString &command) { return this->window()->carriesOut(command); };
+    m_view = new CastView(m_viewModel, m_player, m_reads.get(), voiceInputs, canExport);
+    window->setTabView(AppTab::cast, m_view);
+
+    connect(m_view, &CastView::profileEdited, this, [this](const QString &name, const CastProfile &profile) {
+        storeProfile(name, profile, QStringLiteral("Edit Cast Profile"));
+    });
+    connect(m_view, &CastView::descriptionDrafted, this, [this](const QString &name, const QString &description) {
+        CastProfile profile = this->window()->document()->value().castProfiles.value(name);
+        profile.characterDescription = description;
+        storeProfile(name, profile, QStringLiteral("Draft Description"));
+    });
+    connect(m_view, &CastView::profileRemoved, this, &CastTab::removeProfile);
+    connect(m_view, &CastView::exportRequested, this, [](const QString &command) { CommandBus::instance().post(command); });
+    connect(window, &DocumentWindow::derivedDataRebuilt, this, &CastTab::refresh);
+    connect(window, &DocumentWindow::activeTabChanged, this, [this](AppTab tab) {
+        if (tab == AppTab::cast)
+            refresh();
+    });
+    connect(window->document(), &Document::changed, this, [this](unsigned parts) {
+        // Text changes arrive with the rebuild; profile edits and undo come here.
+        if (!(parts & Document::Text))
+            refresh();
+    });
+}
+
+CastTab::~CastTab() = default;
+
+void CastTab::refresh()
+{
+    DocumentWindow *host = window();
+    if (!host || host->activeTab() != AppTab::cast || !host->document())
+        return;
+    const DerivedData &derived = host->derived();
+    CastViewInputs inputs;
+    inputs.characters = derived.characters;
+    inputs.characterSceneIndex = derived.characterSceneIndex;
+    inputs.parsed = derived.parsed;
+    inputs.storedProfiles = host->document()->value().castProfiles;
+    m_view->setInputs(inputs);
+}
+
+void CastTab::storeProfile(const QString &name, const CastProfile &profile, const QString &actionName)
+{
+    Document *document = window() ? window()->document() : nullptr;
+    if (!document)
+        return;
+    TolvexDocument value = document->value();
+    value.castProfiles.insert(name, profile);
+    document->setValue(value, actionName);
+}
+
+void CastTab::removeProfile(const QString &name)
+{
+    Document *document = window() ? window()->document() : nullptr;
+    if (!document)
+        return;
+    TolvexDocument value = document->value();
+    value.castProfiles.remove(name);
+    document->setValue(value, QStringLiteral("Remove Profile"));
+    if (m_viewModel->selectedCharacter() == name)
+        m_viewModel->setSelectedCharacter(std::nullopt);
+}
+
+} // namespace tolvex

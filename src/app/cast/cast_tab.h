@@ -1,0 +1,47 @@
+// Hosts the cast tab in a document window and keeps it current: feeds it the window's character
+// data and the document's profiles while it shows, and turns its edits into undoable changes.
+#pragma once
+
+#include "app/window/window_action_group.h"
+
+#include <memory>
+
+namespace tolvex {
+
+class AuditionPlayer;
+class CastView;
+class CastViewModel;
+class CharacterReads;
+class SystemVoicePlatform;
+struct CastProfile;
+
+class CastTab : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit CastTab(DocumentWindow *window);
+    /// With the platform's voices and model replaced, for tests.
+    CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
+            std::unique_ptr<CharacterReads> reads);
+    ~CastTab() override;
+
+    [[nodiscard]] QStringList commands() const override { return {}; }
+    bool handleCommand(const QString &) override { return false; }
+
+    [[nodiscard]] CastView *view() const { return m_view; }
+    [[nodiscard]] CastViewModel *viewModel() const { return m_viewModel; }
+
+private:
+    void refresh();
+    void storeProfile(const QString &name, const CastProfile &profile, const QString &actionName);
+    void removeProfile(const QString &name);
+
+    std::unique_ptr<SystemVoicePlatform> m_voices;
+    std::unique_ptr<CharacterReads> m_reads;
+    CastViewModel *m_viewModel = nullptr;
+    AuditionPlayer *m_player = nullptr;
+    CastView *m_view = nullptr;
+};
+
+} // namespace tolvex

@@ -1,0 +1,101 @@
+// The cast tab: the script's speaking characters by tier and prominence with a filter and a tier
+// picker, the stored profiles of characters no longer in the script, and the chosen character's
+// header, Export menu and profile form. Edits go up as signals; the tab keeps no data.
+#pragma once
+
+#include "app/cast/cast_profile_form.h"
+#include "app/window/derived_data.h"
+#include "core/cast_profile.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QToolButton;
+
+namespace tolvex {
+
+class AuditionPlayer;
+class CastViewModel;
+class CharacterReads;
+
+/// What the tab draws from: the window's derived character data and the document's profiles.
+struct CastViewInputs
+{
+    std::vector<NameCount> characters;
+    QMap<QString, std::vector<CharacterSceneRef>> characterSceneIndex;
+    ParsedFountain parsed;
+    CastProfiles storedProfiles;
+};
+
+class CastView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// `voiceInputs` gives, for a character and its effective profiles, the voice row's inputs;
+    /// `canExport` tells whether the window carries out an export command.
+    CastView(CastViewModel *viewModel, AuditionPlayer *player, const CharacterReads *reads,
+             std::function<VoiceRowInputs(const QString &, const CastProfiles &)> voiceInputs,
+             std::function<bool(const QString &)> canExport, QWidget *parent = nullptr);
+
+    void setInputs(const CastViewInputs &inputs);
+
+    /// The stored profiles plus an empty one for every listed character without one.
+    [[nodiscard]] static CastProfiles effectiveProfiles(const CastViewInputs &inputs);
+    /// Stored profiles of names not in the script that differ from the empty profile, sorted.
+    [[nodiscard]] static QStringList orphanProfileNames(const CastViewInputs &inputs);
+    /// The selected character when it is known, else the first row of the filtered list.
+    [[nodiscard]] std::optional<QString> effectiveSelection() const;
+
+    [[nodiscard]] QLineEdit *filterField() const { return m_filter; }
+    [[nodiscard]] QComboBox *tierPicker() const { return m_tier; }
+    [[nodiscard]] QListWidget *list() const { return m_list; }
+    [[nodiscard]] QLabel *headerName() const { return m_headerName; }
+    [[nodiscard]] QLabel *headerScenes() const { return m_headerScenes; }
+    [[nodiscard]] QToolButton *exportButton() const { return m_export; }
+    [[nodiscard]] CastProfileForm *form() const { return m_form; }
+    [[nodiscard]] QLabel *placeholder() const { return m_placeholder; }
+
+    /// The list rows' roles: the character name, and whether the row is an orphan profile.
+    static constexpr int nameRole = Qt::UserRole + 1;
+    static constexpr int orphanRole = Qt::UserRole + 2;
+
+signals:
+    void profileEdited(const QString &name, const tolvex::CastProfile &profile);
+    void descriptionDrafted(const QString &name, const QString &description);
+    void profileRemoved(const QString &name);
+    /// An item of the Export menu: the "tolvex." command to run.
+    void exportRequested(const QString &command);
+
+private:
+    void refresh();
+    void refreshList();
+    void refreshDetail();
+    void showListMenu(const QPoint &position);
+
+    CastViewModel *m_viewModel = nullptr;
+    const CharacterReads *m_reads = nullptr;
+    std::function<VoiceRowInputs(const QString &, const CastProfiles &)> m_voiceInputs;
+    std::function<bool(const QString &)> m_canExport;
+    CastViewInputs m_inputs;
+    bool m_refreshingList = false;
+
+    QLineEdit *m_filter = nullptr;
+    QComboBox *m_tier = nullptr;
+    QListWidget *m_list = nullptr;
+    QLabel *m_headerName = nullptr;
+    QLabel *m_headerScenes = nullptr;
+    QToolButton *m_export = nullptr;
+    QStackedWidget *m_detail = nullptr;
+    CastProfileForm *m_form = nullptr;
+    QLabel *m_placeholder = nullptr;
+};
+
+} // namespace tolvex

@@ -1,0 +1,29 @@
+// Writes what the user types in a text field into the document shortly after the typing pauses
+// and when the field loses focus, so a burst of typing becomes one undo step, and shows a new
+// stored value without disturbing a field that is still being typed in.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace tolvex::FieldCommit {
+
+/// How long typing may pause before the text is written.
+inline constexpr int pauseMs = 400;
+
+void attach(QLineEdit *field, std::function<void(const QString &)> commit);
+void attach(QPlainTextEdit *field, std::function<void(const QString &)> commit);
+
+/// Writes a waiting text at once (before the field is rebuilt or the document saved).
+void flush(QLineEdit *field);
+void flush(QPlainTextEdit *field);
+
+/// Shows `value` unless the field holds typing that is not written yet.
+void show(QLineEdit *field, const QString &value);
+void show(QPlainTextEdit *field, const QString &value);
+
+} // namespace tolvex::FieldCommit

@@ -1,0 +1,70 @@
+// The "Voice" row of the profile form: the voice picker (Auto, neural voices when installed, the
+// system voices), the audition button and the help text; for an alias, the checkbox that gives
+// it a voice of its own.
+#pragma once
+
+#include "core/cast_profile.h"
+#include "speech/kokoro_voice_catalog.h"
+#include "speech/system_voice.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace tolvex {
+
+class AuditionPlayer;
+
+struct VoiceRowInputs
+{
+    QString name;
+    CastProfile profile;
+    Voice resolvedVoice;                          ///< the voice the character is read with now
+    std::vector<SystemVoice> installedVoices;
+    QString languageCode;
+    std::vector<KokoroVoiceCatalog::Group> neuralGroups;   ///< installed neural voices only
+};
+
+class VoiceRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VoiceRow(AuditionPlayer *player, QWidget *parent = nullptr);
+
+    void setInputs(const VoiceRowInputs &inputs);
+
+    [[nodiscard]] QComboBox *picker() const { return m_picker; }
+    [[nodiscard]] QToolButton *playButton() const { return m_play; }
+    [[nodiscard]] QCheckBox *ownVoiceBox() const { return m_ownVoice; }
+    [[nodiscard]] QLabel *helpLabel() const { return m_help; }
+    [[nodiscard]] QLabel *auditionMessage() const { return m_message; }
+
+    /// Speaks the audition line for the character in its resolved voice.
+    void playAudition();
+
+signals:
+    /// The user chose a voice (none: Auto, or the alias box unticked).
+    void preferredVoiceChosen(const std::optional<tolvex::Voice> &voice);
+
+private:
+    void rebuildPicker();
+    void pickerActivated(int index);
+
+    AuditionPlayer *m_player = nullptr;
+    VoiceRowInputs m_inputs;
+    QCheckBox *m_ownVoice = nullptr;
+    QWidget *m_pickerLine = nullptr;
+    QComboBox *m_picker = nullptr;
+    QToolButton *m_play = nullptr;
+    QLabel *m_help = nullptr;
+    QLabel *m_message = nullptr;
+};
+
+} // namespace tolvex

@@ -1,0 +1,165 @@
+#include "app/drafts/draft_actions.h"
+
+#include "app/document/document.h"
+#include "app/drafts/drafts_view.h"
+#include "app/drafts/script_diff_view.h"
+#include "app/window/document_window.h"
+#include "app/window/toolbar_items.h"
+#include "app/window/vitals_cluster.h"
+
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace tolvex {
+
+DraftActions::DraftActions(DocumentWindow *window) : WindowActionGroup(window)
+{
+    setObjectName(QStringLiteral("draftActions"));
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(snapshotDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, &DraftActions::takeSnapshot);
+    // A full rebuild follows every change of the text and the window's first showing.
+    connect(window, &DocumentWindow::derivedDataRebuilt, this, [this] {
+        scheduleSnapshot();
+        updateTimeline();
+    });
+    connect(window->document(), &Document::changed, this, [this] {
+        updateButton();
+        updateTimeline();
+    });
+    if (WindowToolbar *toolbar = WindowToolbar::of(*window)) {
+        toolbar->setDraftsHandler([this] { openTimeline(); });
+        toolbar->vitals()->setViewChangesHandler([this] { viewChanges(); });
+    }
+    updateButton();
+}
+
+QString DraftActions::draftsHelp(int count)
+{
+    return QStringLiteral("Drafts timeline \u2014 your version history (%1 kept)").arg(count);
+}
+
+void DraftActions::updateButton()
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    if (WindowToolbar *toolbar = WindowToolbar::of(*w))
+        toolbar->draftsButton()->setToolTip(draftsHelp(int(w->document()->value().draftHistory.entries.size())));
+}
+
+void DraftActions::scheduleSnapshot()
+{
+    m_timer.start();
+}
+
+void DraftActions::takeSnapshot()
+{
+    m_timer.stop();
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    Document *document = w->document();
+    const TolvexDocument &value = document->value();
+    // A new, empty script has nothing to keep; it does not become edited by itself.
+    if (value.text.isEmpty() && value.draftHistory.entries.empty())
+        return;
+    const DerivedData &derived = w->derived();
+    DraftHistory history;
+    history.entries = DraftStore::snapshot(value.draftHistory.entries, value.text, now(), derived.bodyPageCount(),
+                                           qint64(derived.scenes.size()), DraftStore::coalesceWindow,
+                                           derived.runtimeBandText());
+    document->setDraftHistory(history);
+}
+
+void DraftActions::openTimeline()
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    if (m_timeline) {
+        m_timeline->raise();
+        return;
+    }
+    auto *view = new DraftsView(DraftsView::Inputs{}, w);
+    if (m_clock)
+        view->setClock(m_clock);
+    m_timeline = view;
+    updateTimeline();
+    QPointer<Document> document(w->document());
+    connect(view, &DraftsView::historyEdited, this, [document](const DraftHistory &history) {
+        if (document)
+            document->setDraftHistory(history);
+    });
+    connect(view, &DraftsView::restoreRequested, this, &DraftActions::restoreText);
+    connect(view, &DraftsView::undoRestoreRequested, this, &DraftActions::undoRestore);
+    w->present(view);
+}
+
+void DraftActions::updateTimeline()
+{
+    DocumentWindow *w = window();
+    if (!m_timeline || !w || !w->document())
+        return;
+    const DerivedData &derived = w->derived();
+    DraftsView::Inputs inputs;
+    inputs.history = w->document()->value().draftHistory;
+    inputs.currentText = w->document()->value().text;
+    inputs.currentPageCount = derived.bodyPageCount();
+    inputs.currentSceneCount = int(derived.scenes.size());
+    inputs.currentRuntimeBand = derived.runtimeBandText();
+    const DraftsView::Inputs &shown = m_timeline->inputs();
+    if (shown.history == inputs.history && shown.currentText == inputs.currentText
+        && shown.currentPageCount == inputs.currentPageCount && shown.currentSceneCount == inputs.currentSceneCount
+        && shown.currentRuntimeBand == inputs.currentRuntimeBand)
+        return;
+    m_timeline->setInputs(inputs);
+}
+
+void DraftActions::restoreText(const QString &text)
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    Document *document = w->document();
+    TolvexDocument value = document->value();
+    value.text = text;
+    const int before = document->undoStack()->index();
+    document->setValue(value, QStringLiteral("Restore Draft"));
+    m_restoreIndex.reset();
+    if (document->undoStack()->index() != before)
+        m_restoreIndex = document->undoStack()->index();
+    m_restoredText = text;
+}
+
+void DraftActions::undoRestore(const QString &textBefore)
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    Document *document = w->document();
+    QUndoStack *stack = document->undoStack();
+    if (m_restoreIndex && stack->index() == *m_restoreIndex && document->value().text == m_restoredText) {
+        stack->undo();
+    } else if (document->value().text != textBefore) {
+        TolvexDocument value = document->value();
+        value.text = textBefore;
+        document->setValue(value, QStringLiteral("Undo Restore"));
+    }
+    m_restoreIndex.reset();
+}
+
+void DraftActions::viewChanges()
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    const DerivedData &derived = w->derived();
+    const QString current = w->document()->value().text;
+    auto *view = new ScriptDiffView(QStringLiteral("since you opened"), w);
+    m_changes = view;
+    view->compare(derived.sessionStartText.value_or(current), current);
+    w->present(view);
+}
+
+} // namespace tolvex

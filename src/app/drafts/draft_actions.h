@@ -1,0 +1,72 @@
+// The window's draft history: a snapshot of the script 8 seconds after the text stops changing,
+// the drafts timeline behind the toolbar's Drafts button, restoring a draft as one undoable
+// change, and the "What changed" sheet for the changes since the window opened.
+#pragma once
+
+#include "app/drafts/drafts_view.h"
+#include "app/drafts/script_diff_view.h"
+#include "app/window/window_action_group.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace tolvex {
+
+
+class DraftActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    /// The pause in the text's changes after which a snapshot is taken.
+    static constexpr int snapshotDelayMs = 8000;
+
+    explicit DraftActions(DocumentWindow *window);
+
+    [[nodiscard]] QStringList commands() const override { return {}; }
+    bool handleCommand(const QString &) override { return false; }
+
+    /// Restarts the wait for the next snapshot (every change of the text does).
+    void scheduleSnapshot();
+    [[nodiscard]] bool snapshotPending() const { return m_timer.isActive(); }
+    /// Takes the snapshot now and writes the history into the document.
+    void takeSnapshot();
+
+    /// Opens the drafts timeline over the window.
+    void openTimeline();
+    [[nodiscard]] DraftsView *timeline() const { return m_timeline; }
+    /// Opens the changes since the window first read the document.
+    void viewChanges();
+    [[nodiscard]] ScriptDiffView *changesView() const { return m_changes; }
+
+    /// Puts `text` into the script as one undoable change named "Restore Draft".
+    void restoreText(const QString &text);
+    /// Takes back the last restore: undone when it is still the last change, else the text
+    /// from before it is written back.
+    void undoRestore(const QString &textBefore);
+
+    /// For tests: the wait and the clock.
+    void setSnapshotDelay(int milliseconds) { m_timer.setInterval(milliseconds); }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    /// "Drafts timeline — your version history (3 kept)".
+    [[nodiscard]] static QString draftsHelp(int count);
+
+private:
+    void updateButton();
+    void updateTimeline();
+    [[nodiscard]] QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+
+    QTimer m_timer;
+    std::function<QDateTime()> m_clock;
+    QPointer<DraftsView> m_timeline;
+    QPointer<ScriptDiffView> m_changes;
+    std::optional<int> m_restoreIndex;   ///< the undo stack's index just after the last restore
+    QString m_restoredText;
+};
+
+} // namespace tolvex

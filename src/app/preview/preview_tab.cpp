@@ -1,0 +1,48 @@
+// Hosting of the Preview tab.
+#include "app/preview/preview_tab.h"
+
+#include "app/preview/preview_view.h"
+#include "app/window/document_window.h"
+#include "app/write/editor_view_model.h"
+
+namespace tolvex {
+
+PreviewTab::PreviewTab(DocumentWindow *window)
+    : WindowActionGroup(window)
+{
+    connect(window, &DocumentWindow::activeTabChanged, this, &PreviewTab::tabChanged);
+    connect(window, &DocumentWindow::derivedDataRebuilt, this, &PreviewTab::derivedChanged);
+    connect(window->editorViewModel(), &EditorViewModel::activeSceneIndexChanged, this, [this](int index) {
+        if (m_view)
+            m_view->setActiveSceneIndex(index);
+    });
+    tabChanged();
+}
+
+void PreviewTab::tabChanged()
+{
+    DocumentWindow *host = window();
+    if (!host || host->activeTab() != AppTab::preview) {
+        // Leaving the tab drops the preview and its writer's pages; the next visit starts over.
+        if (m_view && host)
+            host->setTabView(AppTab::preview, nullptr);
+        return;
+    }
+    const DerivedData &derived = host->derived();
+    auto *view = new preview::PreviewView(derived.paginatedPages, derived.parsed,
+                                          host->editorViewModel()->activeSceneIndex());
+    host->setTabView(AppTab::preview, view);
+    m_view = view;
+}
+
+void PreviewTab::derivedChanged()
+{
+    DocumentWindow *host = window();
+    if (!m_view || !host)
+        return;
+    const DerivedData &derived = host->derived();
+    m_view->setParsed(derived.parsed);
+    m_view->setProductionPages(derived.paginatedPages);
+}
+
+} // namespace tolvex

@@ -1,0 +1,399 @@
+#include "app/readaloud/read_aloud_controller.h"
+
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "app/readaloud/kokoro_asset_provisioner.h"
+#include "app/readaloud/kokoro_download_banner.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "app/write/editor_view_model.h"
+#include "core/cast_alias_resolver.h"
+#include "core/fountain_inline_formatter.h"
+#include "core/tts_mapper.h"
+#include "document/tolvex_document.h"
+#include "production/export_naming.h"
+#include "speech/audio_file_error.h"
+#include "speech/kokoro_asset_locator.h"
+#include "speech/kokoro_synthesizer.h"
+#include "speech/multi_provider_export.h"
+#include "speech/rehearsal_filter.h"
+#include "speech/system_speech_queue.h"
+#include "speech/tts_export_engine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+namespace C = Commands;
+
+std::unique_ptr<QueuedSpeechSynthesizer> systemSpeechQueue()
+{
+    return std::make_unique<SystemSpeechQueue>(std::make_unique<EspeakSpeechSynthesizer>(),
+                                               std::make_unique<AudioOutputSink>());
+}
+
+/// The export's outcome as the alert shows it; none for a cancel.
+std::optional<QString> failureMessage(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TTSExportError &error) {
+        if (error.kind() == TTSExportError::Kind::cancelled)
+            return std::nullopt;
+        return error.description().isEmpty() ? QStringLiteral("Export failed.") : error.description();
+    } catch (const AudioFileError &error) {
+        return error.description();
+    } catch (const PipelineError &error) {
+        return error.description();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("Export failed.");
+}
+
+} // namespace
+
+ReadAloudController::ReadAloudController(DocumentWindow *window)
+    : WindowActionGroup(window)
+{
+    m_provisioner = new KokoroAssetProvisioner(this);
+
+    // The controls and the download banner sit in a strip along the window's bottom edge.
+    auto *strip = new QWidget;
+    auto *column = new QVBoxLayout(strip);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_banner = new KokoroDownloadBanner(m_provisioner, strip);
+    m_toolbar = new ReadAloudToolbar(strip);
+    column->addWidget(m_banner);
+    column->addWidget(m_toolbar);
+    auto *bar = new QToolBar(QStringLiteral("Read Aloud"), window);
+    bar->setObjectName(QStringLiteral("readAloudBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->addWidget(strip);
+    window->addToolBar(Qt::BottomToolBarArea, bar);
+
+    connect(m_toolbar, &ReadAloudToolbar::playSmartRequested, this, &ReadAloudController::playSmart);
+    connect(m_toolbar, &ReadAloudToolbar::pauseResumeRequested, this, &ReadAloudController::pauseResume);
+    connect(m_toolbar, &ReadAloudToolbar::stopRequested, this, &ReadAloudController::stopReadAloud);
+    connect(m_toolbar, &ReadAloudToolbar::optionsRequested, this, &ReadAloudController::presentSheet);
+    setSpeechQueue(systemSpeechQueue());
+}
+
+ReadAloudController::~ReadAloudController()
+{
+    if (m_exportCancelled)
+        *m_exportCancelled = true;
+}
+
+void ReadAloudController::setSpeechQueue(std::unique_ptr<QueuedSpeechSynthesizer> queue)
+{
+    m_tts = std::make_unique<TTSPlayer>(std::move(queue));
+    connect(m_tts.get(), &TTSPlayer::stateChanged, this, &ReadAloudController::refreshToolbar);
+    connect(m_tts.get(), &TTSPlayer::outputFailed, this, [this](const QString &message) {
+        if (window())
+            window()->prompts().showError(message);
+    });
+    refreshToolbar();
+}
+
+QStringList ReadAloudController::commands() const
+{
+    return {C::readAloudScoped,     C::readAloudPauseResume,          C::readAloudStop,   C::readAloudPlay,
+            C::readAloudPlayFromCurrentScene, C::exportReadAloudFile, C::openSelfTapeExport};
+}
+
+bool ReadAloudController::handleCommand(const QString &name)
+{
+    if (name == C::readAloudScoped || name == C::exportReadAloudFile || name == C::openSelfTapeExport)
+        presentSheet();
+    else if (name == C::readAloudPauseResume)
+        pauseResume();
+    else if (name == C::readAloudStop)
+        stopReadAloud();
+    else if (name == C::readAloudPlay)
+        readWholeScript();
+    else if (name == C::readAloudPlayFromCurrentScene)
+        readFromCurrentScene();
+    else
+        return false;
+    return true;
+}
+
+std::pair<std::vector<SpeechUnit>, QSet<QString>> ReadAloudController::speechUnits(const ExportSelection &selection) const
+{
+    const DerivedData &derived = window()->derived();
+    const QSet<QString> characters = TTSMapper::speakingCharacters(derived.parsed);
+    if (std::holds_alternative<ExportSelection::WholeScript>(selection.value))
+        return {TTSMapper::utterances(derived.parsed, characters, false), characters};
+
+    const std::vector<ElementRange> ranges = PDFExportScope::sceneElementRanges(derived.parsed.elements);
+    const CastAliasResolver aliases(window()->document()->value().castProfiles);
+    const std::vector<int> indices =
+        PDFExportScope::sceneIndices(selection, int(ranges.size()), derived.breakdownsWithOverrides, aliases);
+    ParsedFountain part;
+    part.titlePage = derived.parsed.titlePage;
+    for (const int index : indices) {
+        if (index < 0 || index >= int(ranges.size()))
+            continue;
+        const auto [first, end] = ranges[size_t(index)];
+        part.elements.insert(part.elements.end(), derived.parsed.elements.begin() + first,
+                             derived.parsed.elements.begin() + end);
+    }
+    return {TTSMapper::utterances(part, characters, false), characters};
+}
+
+TTSVoiceRouter ReadAloudController::makeVoiceContext(const QSet<QString> &characters) const
+{
+    const TolvexDocument &document = window()->document()->value();
+    return TTSVoiceRouter::make(document.castProfiles, characters, EspeakVoicePlatform(),
+                                document.documentSettings.narratorVoiceTag, KokoroAssetLocator::resolve());
+}
+
+void ReadAloudController::startReadAloud(const std::vector<SpeechUnit> &units, const QSet<QString> &characters)
+{
+    const TTSVoiceRouter router = makeVoiceContext(characters);
+    // The neural voices are wanted but cannot read live here yet: their download starts (when
+    // they are missing) and the system voices read meanwhile.
+    if (router.needsKokoro(units) && !KokoroAssetLocator::resolve().isAvailable())
+        m_provisioner->startIfNeeded();
+    m_tts->speak(units, router);
+}
+
+void ReadAloudController::readWholeScript()
+{
+    const auto [units, characters] = speechUnits(ExportSelection::wholeScript());
+    startReadAloud(units, characters);
+}
+
+void ReadAloudController::readFromCurrentScene()
+{
+    const std::optional<int> scene = window()->cursorSceneIndex();
+    if (!scene)
+        return;
+    const DerivedData &derived = window()->derived();
+    const QSet<QString> characters = TTSMapper::speakingCharacters(derived.parsed);
+    startReadAloud(TTSMapper::utterancesInScenes(derived.parsed, *scene, characters, false), characters);
+}
+
+void ReadAloudController::playSmart()
+{
+    if (window()->cursorSceneIndex())
+        readFromCurrentScene();
+    else
+        readWholeScript();
+}
+
+void ReadAloudController::pauseResume()
+{
+    m_tts->togglePause();
+}
+
+void ReadAloudController::stopReadAloud()
+{
+    m_tts->stop();
+}
+
+QStringList ReadAloudController::sheetCharacters() const
+{
+    // Most lines first; equal counts keep the list's order.
+    std::vector<NameCount> characters = window()->derived().characters;
+    std::stable_sort(characters.begin(), characters.end(),
+                     [](const NameCount &a, const NameCount &b) { return a.second > b.second; });
+    QStringList names;
+    for (const NameCount &character : characters)
+        names.append(character.first);
+    return names;
+}
+
+std::vector<SceneRow> ReadAloudController::sceneRows() const
+{
+    const DerivedData &derived = window()->derived();
+    std::vector<SceneRow> rows;
+    for (size_t i = 0; i < derived.breakdownsWithOverrides.size(); ++i) {
+        const SceneBreakdown &scene = derived.breakdownsWithOverrides[i];
+        const QString number = scene.sceneNumber.value_or(QString::number(i + 1));
+        rows.push_back({int(i), number + QStringLiteral(" · ") + scene.heading});
+    }
+    return rows;
+}
+
+void ReadAloudController::presentSheet()
+{
+    if (m_sheet)
+        return;
+    auto *sheet = new ReadAloudSheet(sheetCharacters(), sceneRows(), window()->cursorSceneIndex(),
+                                     window()->derived().runtimeEstimate);
+    m_sheet = sheet;
+    connect(sheet, &ReadAloudSheet::cancelRequested, sheet, &QDialog::accept);
+    connect(sheet, &ReadAloudSheet::playRequested, this, [this, sheet](const ReadAloudRequest &request) {
+        sheet->accept();
+        playReadAloud(request);
+    });
+    connect(sheet, &ReadAloudSheet::exportRequested, this, [this, sheet](const ReadAloudRequest &request) {
+        sheet->accept();
+        exportReadAloudAudio(request);
+    });
+    window()->present(sheet);
+}
+
+void ReadAloudController::playReadAloud(const ReadAloudRequest &request)
+{
+    auto [units, characters] = speechUnits(request.selection);
+    if (request.mutedRole && !request.mutedRole->isEmpty())
+        units = RehearsalFilter::apply(units, *request.mutedRole, !request.dropAction);
+    startReadAloud(units, characters);
+}
+
+AudioMetadata ReadAloudController::exportMetadata(const QString &path) const
+{
+    const TolvexDocument &document = window()->document()->value();
+    const TitlePageInfo &page = document.titlePage;
+    const QString title = FountainInlineFormatter::plainText(page.title);
+    AudioMetadata metadata;
+    metadata.title = page.title.isEmpty() ? QFileInfo(path).completeBaseName() : title;
+    metadata.artist = FountainInlineFormatter::plainText(page.author.isEmpty() ? page.credit : page.author);
+    metadata.album = title;
+    if (const std::optional<Attachment> cover = document.attachments.coverArt()) {
+        const auto file = document.assetFiles.find(cover->filename);
+        if (file != document.assetFiles.end() && file->second.isFile())
+            metadata.artworkData = file->second.contents();
+    }
+    return metadata;
+}
+
+void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
+{
+    if (m_exportProgress)
+        return;
+    auto [units, characters] = speechUnits(request.selection);
+    const bool readerTrack = request.mutedRole && !request.mutedRole->isEmpty();
+    if (readerTrack)
+        units = RehearsalFilter::apply(units, *request.mutedRole, !request.dropAction);
+    if (units.empty())
+        return;
+    const TTSVoiceRouter router = makeVoiceContext(characters);
+    const bool cue = request.cueTone && readerTrack;
+
+    const QString suggested =
+        ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
+                               readerTrack ? QStringLiteral("Reader Track") : QStringLiteral("Read Aloud"),
+                               QStringLiteral("m4a"));
+    std::optional<QString> chosen = window()->prompts().chooseSaveLocation(suggested);
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString path = *chosen;
+    if (!path.endsWith(QStringLiteral(".m4a"), Qt::CaseInsensitive))
+        path += QStringLiteral(".m4a");
+
+    m_exportProgress = TTSExportProgress{0, 1};
+    auto *sheet = new TTSExportProgressSheet(*m_exportProgress);
+    m_progressSheet = sheet;
+    connect(sheet, &TTSExportProgressSheet::cancelRequested, this, &ReadAloudController::cancelReadAloudExport);
+    window()->present(sheet);
+    refreshToolbar();
+
+    const AudioMetadata metadata = exportMetadata(path);
+    m_exportCancelled = std::make_shared<std::atomic_bool>(false);
+    const QPointer<ReadAloudController> self(this);
+    const auto progress = [self](int step, int total) {
+        QMetaObject::invokeMethod(
+            self.data(), [self, step, total] { if (self) self->updateExportProgress(step, total); },
+            Qt::QueuedConnection);
+    };
+    QThread *worker = QThread::create([self, units, router, cue, path, metadata, progress,
+                                       cancelled = m_exportCancelled] {
+        std::exception_ptr failure;
+        try {
+            const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
+            EspeakSpeechSynthesizer system;
+            if (router.needsKokoro(units) && locator.isAvailable()) {
+                const KokoroSynthesizer kokoro = locator.makeSynthesizer();
+                MultiProviderExport::Sources sources;
+                sources.resolveVoice = [&router](const SpeechUnit &unit) { return router.voice(unit); };
+                sources.kokoro = &kokoro;
+                sources.phonemizerLocation = locator.venvLocation();
+                sources.voicePackFor = [&locator](const Voice &voice) -> std::optional<QString> {
+                    return locator.voicePackPath(voice.identifier);
+                };
+                sources.systemVoiceFor = [&router](const Voice &voice) -> std::optional<SystemVoice> {
+                    if (voice.identifier.isEmpty())
+                        return std::nullopt;
+                    for (const SystemVoice &installed : router.installedVoices) {
+                        if (installed.identifier == voice.identifier)
+                            return installed;
+                    }
+                    return std::nullopt;
+                };
+                sources.system = &system;
+                MultiProviderExport::exportAudio(units, sources, path, cue, progress, cancelled.get());
+            } else {
+                // Without the neural assets every voice is a system voice; no download starts.
+                TTSExportEngine engine(system);
+                engine.exportAudio(
+                    units, [&router](const SpeechUnit &unit) { return router.systemVoice(unit); }, path, cue,
+                    progress, cancelled.get());
+            }
+            try {
+                AudioMetadata::apply(metadata, path);
+            } catch (const AudioFileError &) {
+                // The recording stays, untagged.
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            self.data(), [self, path, failure] { if (self) self->finishExport(path, failure); },
+            Qt::QueuedConnection);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void ReadAloudController::updateExportProgress(int step, int total)
+{
+    if (!m_exportProgress)
+        return;
+    m_exportProgress = TTSExportProgress{step, total};
+    if (m_progressSheet)
+        m_progressSheet->setProgress(*m_exportProgress);
+}
+
+void ReadAloudController::cancelReadAloudExport()
+{
+    if (m_exportCancelled)
+        *m_exportCancelled = true;
+}
+
+void ReadAloudController::finishExport(const QString &, std::exception_ptr failure)
+{
+    m_exportProgress.reset();
+    m_exportCancelled.reset();
+    if (m_progressSheet)
+        m_progressSheet->finish();
+    refreshToolbar();
+    if (failure) {
+        // A cancelled export leaves no file of its own: the writers only put one in place once
+        // it is complete, so whatever was at `path` before is still there.
+        const std::optional<QString> message = failureMessage(failure);
+        if (message && window())
+            window()->prompts().showError(*message);
+    }
+    emit exportEnded();
+}
+
+void ReadAloudController::refreshToolbar()
+{
+    m_toolbar->setStates(ReadAloudToolbar::NeuralState::idle, m_tts->state(), m_exportProgress.has_value());
+}
+
+} // namespace tolvex

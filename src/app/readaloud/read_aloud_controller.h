@@ -1,0 +1,98 @@
+// The window's read-aloud: it turns a scope into speech units, builds the voice routing, hands
+// the reading to the system-voice player (or starts the neural voices' download when they are
+// wanted and missing), exports readings to M4A with their tags, and hosts the read-aloud
+// controls with the download banner at the bottom of the window.
+#pragma once
+
+#include "app/readaloud/audio_export_progress_sheet.h"
+#include "app/readaloud/read_aloud_sheet.h"
+#include "app/readaloud/read_aloud_toolbar.h"
+#include "app/window/window_action_group.h"
+#include "core/speech_unit.h"
+#include "speech/audio_metadata.h"
+#include "speech/tts_player.h"
+#include "speech/tts_voice_router.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tolvex {
+
+class KokoroAssetProvisioner;
+class KokoroDownloadBanner;
+
+class ReadAloudController : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit ReadAloudController(DocumentWindow *window);
+    ~ReadAloudController() override;
+
+    [[nodiscard]] QStringList commands() const override;
+    bool handleCommand(const QString &name) override;
+
+    /// The units of a scope and the speaking characters of the whole script.
+    [[nodiscard]] std::pair<std::vector<SpeechUnit>, QSet<QString>> speechUnits(const ExportSelection &selection) const;
+    [[nodiscard]] TTSVoiceRouter makeVoiceContext(const QSet<QString> &characters) const;
+    /// Hands the units to the system voices; when a neural voice is wanted and the neural
+    /// assets are missing, their download starts first.
+    void startReadAloud(const std::vector<SpeechUnit> &units, const QSet<QString> &characters);
+
+    void readWholeScript();
+    /// Nothing without a cursor scene.
+    void readFromCurrentScene();
+    void playSmart();
+    void pauseResume();
+    void stopReadAloud();
+    void presentSheet();
+
+    void playReadAloud(const ReadAloudRequest &request);
+    /// Asks where to save, then records the scope to M4A off the interface thread with the
+    /// progress sheet up; failures are shown in an alert, a cancel removes the file silently.
+    void exportReadAloudAudio(const ReadAloudRequest &request);
+    void cancelReadAloudExport();
+
+    /// The sheet's inputs as the window gives them.
+    [[nodiscard]] QStringList sheetCharacters() const;
+    [[nodiscard]] std::vector<SceneRow> sceneRows() const;
+    /// Tags for an export to `path`: the title page's title (else the file's base name), the
+    /// author (else the credit), the title as album, and the cover-art attachment's bytes.
+    [[nodiscard]] AudioMetadata exportMetadata(const QString &path) const;
+
+    [[nodiscard]] TTSPlayer &systemPlayer() const { return *m_tts; }
+    /// Rebuilds the system-voice player on another speech queue (tests play into memory).
+    void setSpeechQueue(std::unique_ptr<QueuedSpeechSynthesizer> queue);
+    [[nodiscard]] ReadAloudToolbar *toolbar() const { return m_toolbar; }
+    [[nodiscard]] KokoroDownloadBanner *banner() const { return m_banner; }
+    [[nodiscard]] KokoroAssetProvisioner *provisioner() const { return m_provisioner; }
+    [[nodiscard]] ReadAloudSheet *openSheet() const { return m_sheet; }
+    [[nodiscard]] TTSExportProgressSheet *progressSheet() const { return m_progressSheet; }
+    [[nodiscard]] std::optional<TTSExportProgress> exportProgress() const { return m_exportProgress; }
+
+signals:
+    /// An export ended, however it ended.
+    void exportEnded();
+
+private:
+    void refreshToolbar();
+    void updateExportProgress(int step, int total);
+    void finishExport(const QString &path, std::exception_ptr failure);
+
+    std::unique_ptr<TTSPlayer> m_tts;
+    KokoroAssetProvisioner *m_provisioner = nullptr;
+    ReadAloudToolbar *m_toolbar = nullptr;
+    KokoroDownloadBanner *m_banner = nullptr;
+    QPointer<ReadAloudSheet> m_sheet;
+    QPointer<TTSExportProgressSheet> m_progressSheet;
+    std::optional<TTSExportProgress> m_exportProgress;
+    std::shared_ptr<std::atomic_bool> m_exportCancelled;
+};
+
+} // namespace tolvex

@@ -1,0 +1,193 @@
+// Run-by-run reparse. A run's elements depend only on its own lines: it starts at a scene
+// heading right after an empty line, so the walk reaches it with nothing pending (the empty
+// line ended any speech or paragraph, and the heading is no lyric or action that would join the
+// element above), and the cases that do reach across (a boneyard still open, a dual cue that
+// marks the cue above as its partner) are detected and never cut.
+#include "core/fountain_reparser.h"
+
+#include "core/fountain_parser.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tolvex {
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+/// The lines of [from, to) cut as `FountainParser::splitLines` cuts the whole text. `to` is the
+/// text's end or the start of a line.
+void splitRange(const QString &text, qsizetype from, qsizetype to, FountainLines &lines,
+                std::vector<qsizetype> &offsets)
+{
+    const QStringView view(text);
+    qsizetype start = from;
+    for (qsizetype i = from; i < to; ++i) {
+        if (!isLineBreak(view[i]))
+            continue;
+        lines.append(view.mid(start, i - start));
+        offsets.push_back(start);
+        if (view[i] == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < to || to == text.size()) {
+        lines.append(view.mid(start, to - start));
+        offsets.push_back(start);
+    }
+}
+
+bool opensWithDualCue(const std::vector<FountainElement> &elements)
+{
+    for (const FountainElement &element : elements) {
+        if (element.type == FountainElementType::character)
+            return element.dual;
+    }
+    return false;
+}
+
+} // namespace
+
+bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
+                                  std::vector<FountainElement> &elements) const
+{
+    FountainLines lines;
+    std::vector<qsizetype> offsets;
+    splitRange(text, from, to, lines, offsets);
+    const qsizetype count = lines.size();
+    std::vector<qsizetype> cuts;
+    for (qsizetype k = 1; k < count; ++k) {
+        if (lines[k - 1].isEmpty() && FountainParser::isSceneHeadingLine(lines[k]))
+            cuts.push_back(k);
+    }
+    cuts.push_back(count);
+
+    const size_t firstRun = runs.size();
+    qsizetype runStart = 0;
+    for (const qsizetype cut : cuts) {
+        FountainParser::BodyRange range = FountainParser::parseBodyRange(lines, offsets, to, runStart, cut);
+        // A boneyard still open at the cut runs on into the next lines: no cut there.
+        if (cut < count && range.endsInBoneyard)
+            continue;
+        if (cut == count && range.endsInBoneyard && to < text.size())
+            return false;
+        const bool dual = opensWithDualCue(range.elements);
+        if (dual && runs.size() > firstRun) {
+            // Its first cue marks the cue above as its partner: one run with the one above.
+            const Run above = runs.back();
+            runs.pop_back();
+            elements.resize(above.firstElement);
+            const qsizetype aboveStart = qsizetype(std::find(offsets.begin(), offsets.end(), above.start) - offsets.begin());
+            range = FountainParser::parseBodyRange(lines, offsets, to, aboveStart, cut);
+            runStart = aboveStart;
+        } else if (dual && from != m_bodyStart) {
+            return false;
+        }
+        Run run;
+        run.start = offsets[size_t(runStart)];
+        run.end = cut < count ? offsets[size_t(cut)] : to;
+        run.firstElement = elements.size();
+        run.elementCount = range.elements.size();
+        run.opensWithDualCue = opensWithDualCue(range.elements);
+        elements.insert(elements.end(), std::make_move_iterator(range.elements.begin()),
+                        std::make_move_iterator(range.elements.end()));
+        runs.push_back(run);
+        runStart = cut;
+    }
+    return true;
+}
+
+void FountainReparser::parseWhole(const QString &text)
+{
+    m_lastWasIncremental = false;
+    m_text = text;
+    m_parsed = ParsedFountain{};
+    m_runs.clear();
+    m_valid = true;
+    m_bodyStart = text.size();
+    if (text.isEmpty())
+        return;
+    const FountainLineSplit split = FountainParser::splitLines(text);
+    qsizetype consumed = 0;
+    if (m_reading == Reading::script && FountainParser::hasTitlePage(split.lines)) {
+        const TitlePageExtraction extraction = FountainParser::extractTitlePage(split.lines);
+        m_parsed.titlePage = TitlePageInfo::fromEntries(extraction.entries);
+        consumed = extraction.consumedLines;
+    }
+    if (consumed >= split.lines.size())
+        return;
+    m_bodyStart = split.offsets[size_t(consumed)];
+    parseRange(text, m_bodyStart, text.size(), m_runs, m_parsed.elements);
+}
+
+const ParsedFountain &FountainReparser::parse(const QString &text)
+{
+    if (!m_valid || m_runs.empty() || text.isEmpty()) {
+        parseWhole(text);
+        return m_parsed;
+    }
+    if (text == m_text) {
+        m_lastWasIncremental = true;
+        return m_parsed;
+    }
+    const qsizetype shorter = std::min(text.size(), m_text.size());
+    const QChar *oldData = m_text.constData();
+    const QChar *newData = text.constData();
+    const qsizetype prefix = std::mismatch(oldData, oldData + shorter, newData).first - oldData;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && oldData[m_text.size() - 1 - suffix] == newData[text.size() - 1 - suffix])
+        ++suffix;
+    // The first run holds the title block's end and the lines that decide where it stops.
+    if (prefix < m_runs.front().end) {
+        parseWhole(text);
+        return m_parsed;
+    }
+    const auto runAt = [this](qsizetype offset) {
+        const auto found = std::upper_bound(m_runs.begin(), m_runs.end(), offset,
+                                            [](qsizetype value, const Run &run) { return value < run.start; });
+        return size_t(std::max<std::ptrdiff_t>(0, std::distance(m_runs.begin(), found) - 1));
+    };
+    const qsizetype delta = text.size() - m_text.size();
+    // One run more on each side, so that the cuts the edit may have moved lie inside the range.
+    const size_t first = runAt(prefix) > 0 ? runAt(prefix) - 1 : 0;
+    const size_t last = std::min(runAt(m_text.size() - suffix) + 1, m_runs.size() - 1);
+    const qsizetype from = m_runs[first].start;
+    const qsizetype to = m_runs[last].end + delta;
+
+    std::vector<Run> runs(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(first));
+    std::vector<FountainElement> elements;
+    elements.reserve(m_parsed.elements.size() + 16);
+    elements.insert(elements.end(), std::make_move_iterator(m_parsed.elements.begin()),
+                    std::make_move_iterator(m_parsed.elements.begin() + std::ptrdiff_t(m_runs[first].firstElement)));
+    if (!parseRange(text, from, to, runs, elements)) {
+        parseWhole(text);
+        return m_parsed;
+    }
+    for (size_t r = last + 1; r < m_runs.size(); ++r) {
+        Run run = m_runs[r];
+        const auto begin = m_parsed.elements.begin() + std::ptrdiff_t(run.firstElement);
+        run.firstElement = elements.size();
+        run.start += delta;
+        run.end += delta;
+        for (auto it = begin; it != begin + std::ptrdiff_t(run.elementCount); ++it) {
+            FountainElement &element = elements.emplace_back(std::move(*it));
+            if (element.sourceRange) {
+                element.sourceRange->start += delta;
+                element.sourceRange->end += delta;
+            }
+        }
+        runs.push_back(run);
+    }
+    m_text = text;
+    m_runs = std::move(runs);
+    m_parsed.elements = std::move(elements);
+    m_lastWasIncremental = true;
+    return m_parsed;
+}
+
+} // namespace tolvex

@@ -1,0 +1,61 @@
+// The parse of a script kept up to date edit by edit: the scenes an edit leaves alone are taken
+// over from the last parse, only the ones it touches are parsed again.
+#pragma once
+
+#include "core/fountain_element.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tolvex {
+
+/// Gives what `FountainParser::parse` (or `parseBody`) gives for each new text, element for element, except that
+/// elements taken over keep their ids. The body is cut into runs that start at a scene heading
+/// after an empty line, where the parser carries nothing over from the lines above (no open
+/// boneyard, no cue waiting for its dual partner); an edit re-parses the runs around it, and
+/// anything it cannot prove local (the title block, a boneyard left open, a dual cue at a run's
+/// start) is parsed whole.
+class FountainReparser
+{
+public:
+    /// `script` reads a title block at the start as `FountainParser::parse` does; `body` reads
+    /// every line as script, as `FountainParser::parseBody` does.
+    enum class Reading { script, body };
+
+    explicit FountainReparser(Reading reading = Reading::script)
+        : m_reading(reading)
+    {
+    }
+
+    [[nodiscard]] const ParsedFountain &parse(const QString &text);
+    [[nodiscard]] const ParsedFountain &parsed() const { return m_parsed; }
+    /// How the last call went: false when it parsed the whole text.
+    [[nodiscard]] bool lastWasIncremental() const { return m_lastWasIncremental; }
+
+private:
+    struct Run
+    {
+        qsizetype start = 0;   ///< offset of the run's first line
+        qsizetype end = 0;     ///< offset just after its last line (the next run's start)
+        size_t firstElement = 0;
+        size_t elementCount = 0;
+        bool opensWithDualCue = false;   ///< its first cue asks for a partner above it
+    };
+
+    void parseWhole(const QString &text);
+    /// Parses [from, to) of `text` into runs appended to `runs` and elements to `elements`;
+    /// false when the range does not end clean (a boneyard left open at `to`).
+    bool parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
+                    std::vector<FountainElement> &elements) const;
+
+    Reading m_reading = Reading::script;
+    QString m_text;
+    ParsedFountain m_parsed;
+    std::vector<Run> m_runs;
+    qsizetype m_bodyStart = 0;
+    bool m_valid = false;
+    bool m_lastWasIncremental = false;
+};
+
+} // namespace tolvex

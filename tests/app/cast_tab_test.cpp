@@ -1,0 +1,249 @@
+#include "app/cast/cast_tab.h"
+
+#include "app/cast/cast_view.h"
+#include "app/cast/cast_view_model.h"
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/window/document_window.h"
+#include "app/window/tab_host.h"
+
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+
+QStringList rowNames(const std::vector<NameCount> &rows)
+{
+    QStringList result;
+    for (const NameCount &row : rows)
+        result << row.first;
+    return result;
+}
+
+std::vector<CharacterSceneRef> scenes(int count)
+{
+    std::vector<CharacterSceneRef> result;
+    for (int i = 0; i < count; ++i)
+        result.push_back({i, std::nullopt, QStringLiteral("INT. ROOM %1 - DAY").arg(i)});
+    return result;
+}
+
+CastProfile withTier(CastingTier tier)
+{
+    CastProfile profile;
+    profile.tier = tier;
+    return profile;
+}
+
+TEST(CastViewModelTest, OrdersByTierThenScenesThenWindowOrderAndFiltersByTextAndTier)
+{
+    // The window's order: most cues first.
+    const std::vector<NameCount> characters{{QStringLiteral("BOB"), 9},      {QStringLiteral("JOAN"), 7},
+                                            {QStringLiteral("DANIEL"), 5},   {QStringLiteral("ANNA"), 4},
+                                            {QStringLiteral("ZED"), 3},      {QStringLiteral("YVES"), 2}};
+    const CastProfiles profiles{{QStringLiteral("JOAN"), withTier(CastingTier::lead)},
+                                {QStringLiteral("DANIEL"), withTier(CastingTier::lead)},
+                                {QStringLiteral("ANNA"), withTier(CastingTier::supporting)},
+                                {QStringLiteral("ZED"), withTier(CastingTier::supporting)},
+                                {QStringLiteral("YVES"), withTier(CastingTier::supporting)}};
+    const QMap<QString, std::vector<CharacterSceneRef>> index{{QStringLiteral("JOAN"), scenes(3)},
+                                                              {QStringLiteral("DANIEL"), scenes(7)},
+                                                              {QStringLiteral("ZED"), scenes(2)},
+                                                              {QStringLiteral("YVES"), scenes(2)}};
+    struct Case
+    {
+        const char *what;
+        QString filter;
+        std::optional<CastingTier> tier;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"no filter: tiers in order, more scenes first, ties keep the window order, no profile last",
+         QString(), std::nullopt,
+         {"DANIEL", "JOAN", "ZED", "YVES", "ANNA", "BOB"}},
+        {"lower-case text", QStringLiteral("an"), std::nullopt, {"DANIEL", "JOAN", "ANNA"}},
+        {"upper-case text", QStringLiteral("AN"), std::nullopt, {"DANIEL", "JOAN", "ANNA"}},
+        {"a blank is not trimmed", QStringLiteral(" "), std::nullopt, {}},
+        {"tier filter drops a matching name of another tier", QStringLiteral("an"), CastingTier::supporting, {"ANNA"}},
+        {"a name without a profile is unassigned", QString(), CastingTier::unassigned, {"BOB"}},
+    };
+    for (const Case &c : cases) {
+        CastViewModel model;
+        model.setFilter(c.filter);
+        model.setTierFilter(c.tier);
+        EXPECT_EQ(rowNames(model.filteredRows(characters, profiles, index)), c.expected) << c.what;
+    }
+    CastViewModel empty;
+    EXPECT_TRUE(empty.filteredRows({}, profiles, index).empty());
+}
+
+TEST(CastViewModelTest, NotifiesOnlyOnRealChanges)
+{
+    CastViewModel model;
+    QSignalSpy filter(&model, &CastViewModel::filterChanged);
+    QSignalSpy tier(&model, &CastViewModel::tierFilterChanged);
+    QSignalSpy selection(&model, &CastViewModel::selectedCharacterChanged);
+    model.setFilter(QString());
+    model.setTierFilter(std::nullopt);
+    model.setSelectedCharacter(QStringLiteral("ANNA"));
+    model.setSelectedCharacter(QStringLiteral("ANNA"));
+    EXPECT_EQ(filter.count(), 0);
+    EXPECT_EQ(tier.count(), 0);
+    EXPECT_EQ(selection.count(), 1);
+}
+
+const QString script = QStringLiteral(
+    "INT. KITCHEN - DAY\n\nANNA\nMorning.\n\nBOB\nHi.\n\nEXT. PARK - NIGHT\n\nANNA\nEvening.\n\nANNA\nStill here.\n");
+
+class CastTabTest : public AppTest
+{
+protected:
+    DocumentWindow *openWindow(const QString &text, const CastProfiles &profiles = {})
+    {
+        Document *document = controller.newDocument();
+        TolvexDocument value = document->value();
+        value.text = text;
+        value.castProfiles = profiles;
+        document->setValue(value);
+        document->undoStack()->clear();
+        auto *window = new DocumentWindow(document, &controller);
+        window->resize(1000, 700);
+        window->show();
+        window->setActiveTab(AppTab::cast);
+        return window;
+    }
+
+    static CastTab *castTab(DocumentWindow *window)
+    {
+        for (WindowActionGroup *group : window->actionGroups()) {
+            if (auto *tab = qobject_cast<CastTab *>(group))
+                return tab;
+        }
+        return nullptr;
+    }
+
+    static QStringList listed(CastView *view)
+    {
+        QStringList rows;
+        for (int i = 0; i < view->list()->count(); ++i) {
+            QListWidgetItem *item = view->list()->item(i);
+            rows << (item->data(CastView::nameRole).isValid() ? item->data(CastView::nameRole).toString() : item->text());
+        }
+        return rows;
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<DocumentWindow>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DocumentWindow *>(widget))
+                windows << window;
+        }
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    DocumentController controller{prompts};
+};
+
+TEST_F(CastTabTest, HostedAsTheCastTabListingTheScriptsCharactersWithTheFirstShown)
+{
+    DocumentWindow *window = openWindow(script);
+    CastTab *tab = castTab(window);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(window->tabHost()->currentWidget(), tab->view());
+    EXPECT_EQ(listed(tab->view()), (QStringList{"ANNA", "BOB"}));
+    EXPECT_EQ(tab->view()->headerName()->text(), QStringLiteral("ANNA"));
+    EXPECT_EQ(tab->view()->headerScenes()->text(), QStringLiteral("2 scenes"));
+    EXPECT_EQ(tab->view()->form()->name(), QStringLiteral("ANNA"));
+
+    tab->view()->list()->setCurrentRow(1);
+    EXPECT_EQ(tab->viewModel()->selectedCharacter(), QStringLiteral("BOB"));
+    EXPECT_EQ(tab->view()->headerScenes()->text(), QStringLiteral("1 scene"));
+}
+
+TEST_F(CastTabTest, EmptyDocumentShowsNoSelectionAndThePlaceholder)
+{
+    DocumentWindow *window = openWindow(QString());
+    CastView *view = castTab(window)->view();
+    EXPECT_EQ(view->list()->count(), 0);
+    EXPECT_EQ(view->headerName()->text(), QStringLiteral("No character selected"));
+    EXPECT_TRUE(view->placeholder()->isVisible());
+}
+
+TEST_F(CastTabTest, TypingInAFieldStoresAWholeProfileAsOneUndoableChange)
+{
+    DocumentWindow *window = openWindow(script);
+    CastView *view = castTab(window)->view();
+    Document *document = window->document();
+    QLineEdit *performer = view->form()->performerField;
+    performer->setFocus();
+    QTest::keyClicks(performer, QStringLiteral("Rita Moss"));
+    QTest::keyClick(performer, Qt::Key_Return);
+
+    ASSERT_TRUE(document->value().castProfiles.contains(QStringLiteral("ANNA")));
+    EXPECT_EQ(document->value().castProfiles.value(QStringLiteral("ANNA")).performer, QStringLiteral("Rita Moss"));
+    EXPECT_EQ(document->undoStack()->count(), 1) << "the whole burst of typing is one step";
+
+    view->form()->tierPicker->activated(0);   // Lead
+    EXPECT_EQ(document->value().castProfiles.value(QStringLiteral("ANNA")).tier, CastingTier::lead);
+
+    document->undoStack()->undo();
+    EXPECT_EQ(document->value().castProfiles.value(QStringLiteral("ANNA")).tier, CastingTier::unassigned);
+    EXPECT_EQ(view->form()->tierPicker->currentText(), QStringLiteral("Unassigned"));
+    document->undoStack()->undo();
+    EXPECT_FALSE(document->value().castProfiles.contains(QStringLiteral("ANNA")));
+    EXPECT_TRUE(performer->text().isEmpty()) << "the form follows the undo";
+}
+
+TEST_F(CastTabTest, OrphanProfilesAreListedSortedAndRemovable)
+{
+    CastProfile described;
+    described.characterDescription = QStringLiteral("Gone now");
+    CastProfile lead = withTier(CastingTier::lead);
+    const CastProfiles stored{{QStringLiteral("zoe"), described},
+                              {QStringLiteral("MARK"), lead},
+                              {QStringLiteral("EMPTY"), CastProfile{}},
+                              // A case-only difference is another name.
+                              {QStringLiteral("Anna"), described}};
+    DocumentWindow *window = openWindow(script, stored);
+    CastTab *tab = castTab(window);
+    EXPECT_EQ(listed(tab->view()),
+              (QStringList{"ANNA", "BOB", "No longer in script (3)", "Anna", "MARK", "zoe"}));
+
+    tab->viewModel()->setSelectedCharacter(QStringLiteral("MARK"));
+    EXPECT_EQ(tab->view()->headerName()->text(), QStringLiteral("MARK"));
+    emit tab->view()->profileRemoved(QStringLiteral("MARK"));
+    EXPECT_FALSE(window->document()->value().castProfiles.contains(QStringLiteral("MARK")));
+    EXPECT_EQ(tab->viewModel()->selectedCharacter(), std::nullopt);
+    EXPECT_EQ(tab->view()->headerName()->text(), QStringLiteral("ANNA"));
+}
+
+TEST_F(CastTabTest, ExportMenuOffersOnlyWhatTheWindowCarriesOut)
+{
+    DocumentWindow *window = openWindow(script);
+    CastView *view = castTab(window)->view();
+    QMenu *menu = view->exportButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    for (QAction *action : menu->actions())
+        EXPECT_EQ(action->isEnabled(), window->carriesOut(action->data().toString())) << action->text().toStdString();
+}
+
+} // namespace
+} // namespace tolvex

@@ -1,0 +1,403 @@
+// Draft snapshots taken by the window, the drafts timeline over them (names, stars, compare,
+// restore) and the "What changed" sheet.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/drafts/draft_actions.h"
+#include "app/drafts/drafts_view.h"
+#include "app/drafts/script_diff_view.h"
+#include "app/window/document_window.h"
+#include "app/window/toolbar_items.h"
+#include "app_test_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QTimeZone>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+
+DraftEntry entry(const QString &text, const QDateTime &at, std::optional<QString> name = std::nullopt,
+                 bool starred = false)
+{
+    DraftEntry e;
+    e.id = QUuid::createUuid();
+    e.timestamp = at;
+    e.name = std::move(name);
+    e.starred = starred;
+    e.pageCount = 1;
+    e.sceneCount = 1;
+    e.runtimeBand = QStringLiteral("1 min");
+    e.compressed = DraftStore::compress(text);
+    return e;
+}
+
+// ---- the document keeps its history outside undo -------------------------------------------
+
+TEST(DraftHistoryInDocument, SnapshotsAreNoUndoStepsAndSurviveUndo)
+{
+    Document document(TolvexDocument{});
+    TolvexDocument typed = document.value();
+    typed.text = QStringLiteral("INT. ROOM - DAY\n");
+    document.setValue(typed, "Typing");
+    const int steps = document.undoStack()->count();
+
+    DraftHistory history;
+    history.entries.push_back(entry(typed.text, t0));
+    document.setDraftHistory(history);
+    EXPECT_EQ(document.undoStack()->count(), steps) << "a snapshot is not an undo step";
+    EXPECT_TRUE(document.isModified());
+
+    document.undoStack()->undo();
+    EXPECT_TRUE(document.value().text.isEmpty());
+    EXPECT_EQ(document.value().draftHistory, history) << "undoing the text keeps the history";
+    document.undoStack()->redo();
+    EXPECT_EQ(document.value().draftHistory, history);
+
+    // A whole-value write that also changes the history keeps both.
+    TolvexDocument both = document.value();
+    both.text += QStringLiteral("More.\n");
+    both.draftHistory.entries.push_back(entry(both.text, t0.addSecs(600)));
+    document.setValue(both, "Edit");
+    EXPECT_EQ(document.value(), both);
+    document.undoStack()->undo();
+    EXPECT_EQ(document.value().draftHistory, both.draftHistory);
+}
+
+TEST(DraftHistoryInDocument, SavingClearsTheEditedMark)
+{
+    QTemporaryDir dir;
+    Document document(TolvexDocument{});
+    QSignalSpy modified(&document, &Document::modifiedChanged);
+    DraftHistory history;
+    history.entries.push_back(entry("A", t0));
+    document.setDraftHistory(history);
+    ASSERT_EQ(modified.count(), 1);
+    EXPECT_TRUE(modified.last().at(0).toBool());
+    document.saveTo(dir.filePath("Kept.tolvex"));
+    EXPECT_FALSE(document.isModified());
+    EXPECT_FALSE(modified.last().at(0).toBool());
+}
+
+// ---- snapshots taken by the window -----------------------------------------------------------
+
+class DraftWindowTest : public testing::AppTest
+{
+protected:
+    DocumentWindow *openWindow(const TolvexDocument &value)
+    {
+        QSettings().setValue("hasSeenQuickstart", true);
+        Document *document = controller.newDocument();
+        document->setValue(value);
+        document->undoStack()->clear();
+        auto *window = new DocumentWindow(document, &controller);
+        windows << window;
+        window->resize(1200, 700);
+        window->show();
+        drafts = window->findChild<DraftActions *>("draftActions");
+        EXPECT_NE(drafts, nullptr);
+        drafts->setClock([this] { return clock; });
+        return window;
+    }
+    void type(DocumentWindow *window, const QString &more)
+    {
+        window->document()->setTyping(window->document()->value().text + more);
+        window->ensureDerivedCurrent();
+    }
+    const DraftHistory &history(DocumentWindow *window) { return window->document()->value().draftHistory; }
+    void TearDown() override
+    {
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    DocumentController controller{prompts};
+    QList<QPointer<DocumentWindow>> windows;
+    DraftActions *drafts = nullptr;
+    QDateTime clock = t0;
+};
+
+TEST_F(DraftWindowTest, EveryChangeRestartsTheWaitAndThePauseTakesOneSnapshot)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n");
+    DocumentWindow *window = openWindow(value);
+    window->ensureDerivedCurrent();
+    EXPECT_TRUE(drafts->snapshotPending()) << "the window's first showing schedules one";
+    drafts->setSnapshotDelay(400);
+    type(window, "She stirs.\n");
+    QTest::qWait(250);
+    EXPECT_TRUE(history(window).entries.empty());
+    type(window, "She tastes.\n");
+    QTest::qWait(250);
+    EXPECT_TRUE(history(window).entries.empty()) << "the second change restarted the wait";
+    QTRY_COMPARE_WITH_TIMEOUT(history(window).entries.size(), size_t(1), 5000);
+    EXPECT_EQ(history(window).entries[0].text(), window->document()->value().text);
+    EXPECT_EQ(window->document()->undoStack()->count(), 1) << "the typing alone is undoable";
+
+    // Within three minutes a newer snapshot replaces the automatic one; later it is appended.
+    clock = t0.addSecs(60);
+    type(window, "More.\n");
+    drafts->takeSnapshot();
+    ASSERT_EQ(history(window).entries.size(), 1u);
+    EXPECT_TRUE(history(window).entries[0].text().endsWith("More.\n"));
+    clock = t0.addSecs(400);
+    type(window, "Later.\n");
+    drafts->takeSnapshot();
+    EXPECT_EQ(history(window).entries.size(), 2u);
+    EXPECT_EQ(qobject_cast<QToolButton *>(WindowToolbar::of(*window)->draftsButton())->toolTip(),
+              DraftActions::draftsHelp(2));
+}
+
+TEST_F(DraftWindowTest, FiguresComeFromTheCaches)
+{
+    const struct
+    {
+        bool titled;
+        QString text;
+        size_t paginated;
+        QString band;
+    } cases[] = {
+        {true, "INT. ROOM - DAY\n\nA line.\n", 2, "\u2014"},   // the title page never counts
+        {false, "INT. ROOM - DAY\n\nA line.\n", 1, "\u2014"},
+    };
+    for (const auto &c : cases) {
+        TolvexDocument value;
+        value.text = c.text;
+        if (c.titled)
+            value.titlePage.title = QStringLiteral("Rooms");
+        DocumentWindow *window = openWindow(value);
+        const DerivedData &derived = window->derived();
+        drafts->takeSnapshot();
+        ASSERT_EQ(history(window).entries.size(), 1u);
+        const DraftEntry &e = history(window).entries[0];
+        EXPECT_EQ(derived.paginatedPages.size(), c.paginated);
+        EXPECT_EQ(e.pageCount, 1) << c.titled;
+        EXPECT_EQ(e.sceneCount, 1);
+        EXPECT_EQ(e.runtimeBand, derived.runtimeEstimate.isEmpty() ? QString(c.band) : derived.runtimeEstimate);
+    }
+    // A new empty script is not recorded: the window does not edit the document by itself.
+    DocumentWindow *empty = openWindow(TolvexDocument{});
+    drafts->takeSnapshot();
+    EXPECT_TRUE(history(empty).entries.empty());
+    EXPECT_FALSE(empty->document()->isModified());
+}
+
+TEST_F(DraftWindowTest, RestoreKeepsTheReplacedTextAndCanBeUndone)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. ROOM - DAY\n\nOld version.\n");
+    value.draftHistory.entries.push_back(entry(value.text, t0.addSecs(-3600), QStringLiteral("First")));
+    DocumentWindow *window = openWindow(value);
+    type(window, "New line the writer typed.\n");
+    const QString current = window->document()->value().text;
+    clock = t0.addSecs(30);
+
+    drafts->openTimeline();
+    DraftsView *view = drafts->timeline();
+    ASSERT_NE(view, nullptr);
+    const QUuid first = history(window).entries[0].id;
+    view->restore(first);
+
+    EXPECT_EQ(window->document()->value().text, value.text);
+    ASSERT_EQ(history(window).entries.size(), 2u);
+    EXPECT_EQ(history(window).entries.back().text(), current) << "the replaced text is kept as a draft";
+    EXPECT_TRUE(view->restoreNotice()->isVisible());
+    EXPECT_EQ(view->restoreNoticeLabel()->text(), "Restored <b>First</b>.");
+    EXPECT_EQ(view->inputs().currentText, value.text) << "the timeline follows the live document";
+
+    // The window's undo takes the restore back; the recorded draft stays.
+    window->document()->undoStack()->undo();
+    EXPECT_EQ(window->document()->value().text, current);
+    EXPECT_EQ(history(window).entries.size(), 2u);
+    window->document()->undoStack()->redo();
+    EXPECT_EQ(window->document()->value().text, value.text);
+
+    // The notice's Undo hands back the text from before the restore, not the restored one.
+    view->undoButton()->click();
+    EXPECT_EQ(window->document()->value().text, current);
+    EXPECT_FALSE(view->restoreNotice()->isVisible());
+}
+
+// ---- the timeline ---------------------------------------------------------------------------
+
+class DraftsViewTest : public testing::AppTest
+{
+protected:
+    DraftsView *makeView(std::vector<DraftEntry> entries, const QString &current = QStringLiteral("CURRENT\n"))
+    {
+        DraftsView::Inputs inputs;
+        inputs.history.entries = std::move(entries);
+        inputs.currentText = current;
+        inputs.currentPageCount = 3;
+        inputs.currentSceneCount = 2;
+        inputs.currentRuntimeBand = QStringLiteral("3 min");
+        view = std::make_unique<DraftsView>(inputs);
+        view->setClock([] { return t0.addSecs(3600); });
+        QObject::connect(view.get(), &DraftsView::historyEdited, view.get(),
+                         [this](const DraftHistory &h) { view->setInputs({h, view->inputs().currentText, 3, 2, "3 min"}); });
+        view->show();
+        return view.get();
+    }
+    std::unique_ptr<DraftsView> view;
+};
+
+TEST_F(DraftsViewTest, LandmarksAndHistoryNewestFirst)
+{
+    const DraftEntry a = entry("a", t0);
+    const DraftEntry b = entry("b", t0.addSecs(60), QStringLiteral("Producer draft"));
+    const DraftEntry c = entry("c", t0.addSecs(120), std::nullopt, true);
+    const DraftEntry d = entry("d", t0.addSecs(180));
+    DraftsView *v = makeView({a, b, c, d});
+    ASSERT_EQ(v->landmarks().size(), 2u);
+    EXPECT_EQ(v->landmarks()[0].id, c.id);
+    EXPECT_EQ(v->landmarks()[1].id, b.id);
+    ASSERT_EQ(v->automaticDrafts().size(), 2u);
+    EXPECT_EQ(v->automaticDrafts()[0].id, d.id);
+    EXPECT_EQ(v->rowFor(d.id)->findChild<QLabel *>("draftTitle")->text(), "Latest");
+    EXPECT_EQ(v->rowFor(c.id)->findChild<QLabel *>("draftTitle")->text(), "(unnamed)");
+    EXPECT_EQ(v->rowFor(a.id)->findChild<QLabel *>("draftSummary")->text(),
+              QString::fromUtf8("1 hr. ago  \u00B7  1p \u00B7 1 min \u00B7 1 sc"));
+
+    // Naming with blanks removes the name; the draft goes back to the history.
+    v->startNaming(b.id);
+    ASSERT_NE(v->namingDialog(), nullptr);
+    EXPECT_EQ(v->nameField()->text(), "Producer draft");
+    v->nameField()->setText("   ");
+    v->namingDialog()->accept();
+    EXPECT_FALSE(v->renaming().has_value());
+    EXPECT_EQ(v->landmarks().size(), 1u);
+    EXPECT_EQ(v->automaticDrafts().size(), 3u);
+    v->toggleStar(a.id);
+    EXPECT_EQ(v->landmarks().size(), 2u);
+}
+
+TEST_F(DraftsViewTest, EmptyAndSingleHistoriesOfferNoCompare)
+{
+    DraftsView *v = makeView({});
+    EXPECT_TRUE(v->showsEmptyState());
+    EXPECT_FALSE(v->headerCompareButton()->isVisible());
+    v->setInputs({DraftHistory{{entry("a", t0)}}, "x", 1, 1, "—"});
+    EXPECT_FALSE(v->headerCompareButton()->isVisible());
+    v->setInputs({DraftHistory{{entry("a", t0), entry("b", t0.addSecs(9))}}, "x", 1, 1, "—"});
+    EXPECT_TRUE(v->headerCompareButton()->isVisible());
+}
+
+TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
+{
+    const DraftEntry x = entry("INT. A - DAY\nold line\n", t0, QStringLiteral("X"));
+    const DraftEntry y = entry("INT. A - DAY\nmiddle line\n", t0.addSecs(60), QStringLiteral("Y"));
+    const DraftEntry z = entry("INT. A - DAY\nnew line\n", t0.addSecs(120), QStringLiteral("Z"));
+    DraftsView *v = makeView({x, y, z});
+    v->toggleCompareMode();
+    EXPECT_TRUE(v->compareBar()->isVisible());
+    EXPECT_FALSE(v->barCompareButton()->isEnabled());
+    for (const DraftEntry &e : {x, y, z})
+        v->toggleSelection(e.id);
+    EXPECT_EQ(v->compareSelection(), (QList<QUuid>{y.id, z.id})) << "a third pick drops the first";
+    v->toggleSelection(y.id);
+    EXPECT_EQ(v->compareSelection(), (QList<QUuid>{z.id}));
+    v->toggleSelection(x.id);   // picked newest first
+    EXPECT_TRUE(v->barCompareButton()->isEnabled());
+    EXPECT_EQ(v->compareBarCaption()->text(), QString::fromUtf8("Two drafts picked \u2014 compare them."));
+
+    v->barCompareButton()->click();
+    ScriptDiffView *diff = v->diffView();
+    ASSERT_NE(diff, nullptr);
+    QTRY_VERIFY(!diff->isComparing());
+    ASSERT_EQ(diff->changes().size(), 1u);
+    const auto &lines = diff->changes()[0].lines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "old line") << "the older draft is the first text";
+    EXPECT_EQ(diff->captionText(), QString::fromUtf8("Between X and Z  +1  \u22121  across 1 scene"));
+    diff->accept();
+    EXPECT_TRUE(v->compareSelection().isEmpty()) << "Done empties the picks";
+    EXPECT_TRUE(v->compareMode());
+
+    v->endCompare();
+    v->compareWithCurrent(z.id);
+    QTRY_VERIFY(v->diffView() && !v->diffView()->isComparing());
+    EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22122  across 1 scene"));
+}
+
+// ---- the changes sheet ----------------------------------------------------------------------
+
+TEST(ScriptDiffText, CaptionsCountScenesAndLines)
+{
+    using ScriptDiff::Line;
+    ScriptDiff::SceneChange one{0, "INT. A", "", {{Line::Kind::removed, "x"}}};
+    ScriptDiff::SceneChange two{1, "INT. B", "4", {{Line::Kind::added, "y"}, {Line::Kind::added, ""}}};
+    EXPECT_EQ(DiffText::caption({}, "since you opened"), "No changes since you opened.");
+    EXPECT_EQ(DiffText::caption({one}, "since you opened"), QString::fromUtf8("Since you opened  +0  \u22121  across 1 scene"));
+    EXPECT_EQ(DiffText::caption({one, two}, ""), QString::fromUtf8("  +2  \u22121  across 2 scenes"));
+}
+
+TEST(ScriptDiffText, LineEndingsAloneAreNoChange)
+{
+    const QString lf = QStringLiteral("INT. ROOM - DAY\n\nAnna waits.\n\nEXT. PARK - NIGHT\n\nBen runs.\n");
+    QString crlf = lf;
+    crlf.replace("\n", "\r\n");
+    EXPECT_TRUE(DiffText::changes(crlf, lf).empty());
+    QString edited = lf;
+    edited.replace("Ben runs.", "Ben walks.");
+    const auto changes = DiffText::changes(crlf, edited);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].heading, "EXT. PARK - NIGHT");
+    EXPECT_EQ(changes[0].lines.size(), 2u);
+}
+
+TEST(ScriptDiffViewSheet, UnrelatedLongDraftsCompareOffTheWindowThread)
+{
+    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(file.readAll());
+    // Two unrelated drafts of about 150 pages: every line differs.
+    QString older, newer;
+    const QStringList lines = script.split('\n');
+    for (int copy = 0; copy < 2; ++copy)
+        for (const QString &line : lines) {
+            older += line + "\n";
+            newer += (line.isEmpty() ? line : line + " (rev)") + "\n";
+        }
+    older = older.left(older.size() * 5 / 8);
+    newer = newer.left(newer.size() * 5 / 8);
+
+    ScriptDiffView view("since you opened");
+    view.show();
+    QElapsedTimer timer;
+    timer.start();
+    view.compare(older, newer);
+    EXPECT_LT(timer.elapsed(), 50) << "the window is not held up";
+    EXPECT_TRUE(view.isComparing());
+    QSignalSpy shown(&view, &ScriptDiffView::changesShown);
+    ASSERT_TRUE(shown.wait(60000));
+    EXPECT_FALSE(view.isComparing());
+    EXPECT_GT(view.model()->rowCount(), 1000);
+    timer.restart();
+    view.list()->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_LT(timer.elapsed(), 50);
+}
+
+TEST(ScriptDiffViewSheet, NoChangesShowsTheEmptyState)
+{
+    ScriptDiffView view("between A and B");
+    view.show();
+    view.compare("same\n", "same\n");
+    QTRY_VERIFY(!view.isComparing());
+    EXPECT_TRUE(view.showsEmptyState());
+    EXPECT_EQ(view.captionText(), "No changes between A and B.");
+    EXPECT_EQ(view.emptyText(), "No changes between A and B");
+}
+
+} // namespace
+} // namespace tolvex

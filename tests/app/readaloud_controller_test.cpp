@@ -1,0 +1,267 @@
+// Read-aloud in a document window: the commands it carries out, the sheet's Play with a muted
+// role, pause and stop, a reading nobody can hear, the neural voices' download when they are
+// wanted, and the audio export to a tagged M4A that FFmpeg reads back.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/readaloud/kokoro_asset_provisioner.h"
+#include "app/readaloud/kokoro_download_banner.h"
+#include "app/readaloud/read_aloud_controller.h"
+#include "app/readaloud/scene_scope_selector_widget.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "app/window/sheet_presenter.h"
+#include "speech/system_speech_queue.h"
+
+#include "../speech/m4a_probe.h"
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+#include <mutex>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+namespace C = Commands;
+
+/// A speech queue that only remembers what it is given and ends an utterance when told to.
+class RecordingQueue : public QueuedSpeechSynthesizer
+{
+public:
+    struct Log
+    {
+        std::vector<UtteranceHandle> spoken;
+        bool paused = false;
+        int stops = 0;
+    };
+    explicit RecordingQueue(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+    void setReports(Reports reports) override { m_reports = std::move(reports); }
+    void speak(const UtteranceHandle &utterance) override { m_log->spoken.push_back(utterance); }
+    void stopSpeaking() override { ++m_log->stops; }
+    void pauseAtWordBoundary() override { m_log->paused = true; }
+    void continueSpeaking() override { m_log->paused = false; }
+    bool isPaused() const override { return m_log->paused; }
+    bool isSpeaking() const override { return !m_log->spoken.empty(); }
+
+private:
+    std::shared_ptr<Log> m_log;
+    Reports m_reports;
+};
+
+/// A sink with no device behind it: nothing can be played.
+class NoDeviceSink : public PcmSink
+{
+public:
+    bool play(const std::vector<float> &, int) override { return false; }
+    void discard() override {}
+};
+
+/// Every text as a short constant tone.
+class ToneSynthesizer : public SystemSpeechSynthesizer
+{
+public:
+    void render(const QString &, const std::optional<SystemVoice> &, double, const Delivery &deliver) override
+    {
+        deliver({16000, 1, std::vector<float>(1600, 0.3f)});
+    }
+};
+
+const QString script = QStringLiteral("INT. KITCHEN - DAY #1#\n\nRain on the window.\n\nANNA\nMorning, Ben.\n\n"
+                                      "BEN\nIs it late?\n\nEXT. PIER - NIGHT\n\nThe ferry waits.\n\n"
+                                      "ANNA\nWe should go.\n\nBEN\nNot yet.\n");
+
+class ReadAloudControllerTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        document = controller.newDocument();
+        TolvexDocument value = document->value();
+        value.text = script;
+        value.titlePage.title = QStringLiteral("Night *Ferry*");
+        value.titlePage.author = QStringLiteral("Mara Quinn");
+        document->setValue(value);
+        document->undoStack()->clear();
+        window = new DocumentWindow(document, &controller);
+        window->resize(700, 500);
+        window->show();
+        for (WindowActionGroup *group : window->actionGroups()) {
+            if (auto *readAloud = qobject_cast<ReadAloudController *>(group))
+                readAloudController = readAloud;
+        }
+        ASSERT_TRUE(readAloudController);
+        readAloudController->setSpeechQueue(std::make_unique<RecordingQueue>(queue));
+    }
+
+    void TearDown() override { delete window.data(); }
+
+    QStringList spokenTexts() const
+    {
+        QStringList texts;
+        for (const UtteranceHandle &utterance : queue->spoken)
+            texts.append(utterance->text);
+        return texts;
+    }
+
+    DocumentController controller{prompts};
+    Document *document = nullptr;
+    QPointer<DocumentWindow> window;
+    ReadAloudController *readAloudController = nullptr;
+    std::shared_ptr<RecordingQueue::Log> queue = std::make_shared<RecordingQueue::Log>();
+};
+
+TEST_F(ReadAloudControllerTest, ToolsReadAloudOpensTheSheetFedByTheWindow)
+{
+    for (const char *command : {C::readAloudScoped, C::readAloudPauseResume, C::readAloudStop, C::readAloudPlay,
+                                C::readAloudPlayFromCurrentScene, C::exportReadAloudFile, C::openSelfTapeExport})
+        EXPECT_TRUE(window->carriesOut(QString::fromLatin1(command))) << command;
+
+    ASSERT_TRUE(window->handleCommand(C::readAloudScoped));
+    QApplication::processEvents();
+    auto *sheet = qobject_cast<ReadAloudSheet *>(window->sheets()->current());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(readAloudController->sceneRows(),
+              (std::vector<SceneRow>{{0, "1 · INT. KITCHEN - DAY"}, {1, "2 · EXT. PIER - NIGHT"}}));
+    EXPECT_EQ(sheet->mutePicker()->count(), 3);   // nobody, ANNA, BEN
+    sheet->cancelButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->sheets()->current());
+    EXPECT_TRUE(queue->spoken.empty());
+}
+
+TEST_F(ReadAloudControllerTest, SheetPlayReadsTheScopeWithTheMutedRolesLinesAsGaps)
+{
+    window->handleCommand(C::readAloudScoped);
+    QApplication::processEvents();
+    auto *sheet = qobject_cast<ReadAloudSheet *>(window->sheets()->current());
+    ASSERT_TRUE(sheet);
+    sheet->scopeSelector()->setMode(ScopeMode::sceneRange);
+    sheet->scopeSelector()->setRange(1, 1);
+    sheet->mutePicker()->setCurrentText("ANNA");
+    sheet->playButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->sheets()->current());
+
+    // The pier scene only; Anna's line is a silent gap before Ben's.
+    const QStringList texts = spokenTexts();
+    EXPECT_FALSE(texts.contains("We should go."));
+    EXPECT_FALSE(texts.contains("Morning, Ben."));
+    ASSERT_TRUE(texts.contains("Not yet."));
+    const auto ben = std::find_if(queue->spoken.begin(), queue->spoken.end(),
+                                  [](const UtteranceHandle &u) { return u->text == "Not yet."; });
+    EXPECT_GT((*ben)->preUtteranceDelay, 1.0);
+    EXPECT_EQ(readAloudController->systemPlayer().state(), TTSPlayer::State::playing);
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Reading…");
+
+    window->handleCommand(C::readAloudPauseResume);
+    EXPECT_TRUE(queue->paused);
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Paused");
+    window->handleCommand(C::readAloudPauseResume);
+    EXPECT_FALSE(queue->paused);
+    window->handleCommand(C::readAloudStop);
+    EXPECT_EQ(readAloudController->systemPlayer().state(), TTSPlayer::State::idle);
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Read Aloud");
+}
+
+TEST_F(ReadAloudControllerTest, AReadingNobodyCanHearIsReportedNotFinished)
+{
+    readAloudController->setSpeechQueue(
+        std::make_unique<SystemSpeechQueue>(std::make_unique<ToneSynthesizer>(), std::make_unique<NoDeviceSink>()));
+    window->handleCommand(C::readAloudPlay);
+    QElapsedTimer clock;
+    clock.start();
+    while (prompts.errors.isEmpty() && clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(prompts.errors, QStringList{TTSPlayer::noAudioDeviceMessage()});
+    EXPECT_EQ(readAloudController->systemPlayer().state(), TTSPlayer::State::idle);
+}
+
+TEST_F(ReadAloudControllerTest, WantedNeuralVoiceWithoutADownloadAddressLeavesTheSystemVoicesReading)
+{
+    QSettings().remove(QLatin1String(KokoroAssetProvisioner::manifestURLSetting));
+    TolvexDocument value = document->value();
+    value.documentSettings.narratorVoiceTag = QStringLiteral("kokoro|bm_george");
+    document->setValue(value);
+    window->handleCommand(C::readAloudPlay);
+    EXPECT_EQ(readAloudController->provisioner()->status(), KokoroAssetProvisioner::Status::unavailable);
+    EXPECT_FALSE(readAloudController->banner()->isHidden());
+    EXPECT_TRUE(spokenTexts().contains("Rain on the window."));
+
+    // With an address that cannot be reached the download fails and offers Retry.
+    QSettings().setValue(QLatin1String(KokoroAssetProvisioner::manifestURLSetting),
+                         QStringLiteral("http://127.0.0.1:9/kokoro/manifest.json"));
+    readAloudController->provisioner()->startIfNeeded();
+    EXPECT_EQ(readAloudController->provisioner()->status(), KokoroAssetProvisioner::Status::downloading);
+    EXPECT_EQ(readAloudController->banner()->text(), "Downloading Tolvex voices… 0%");
+    QSignalSpy changed(readAloudController->provisioner(), &KokoroAssetProvisioner::changed);
+    QElapsedTimer clock;
+    clock.start();
+    while (readAloudController->provisioner()->isDownloading() && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(readAloudController->provisioner()->status(), KokoroAssetProvisioner::Status::failed);
+    EXPECT_EQ(readAloudController->banner()->text(), "Voice download failed — using system voices.");
+    EXPECT_FALSE(readAloudController->banner()->retryButton()->isHidden());
+    QSettings().remove(QLatin1String(KokoroAssetProvisioner::manifestURLSetting));
+}
+
+TEST_F(ReadAloudControllerTest, ExportWritesATaggedM4AWithTheProgressSheetUp)
+{
+    const QString path = QDir(scratch.path()).filePath("night.m4a");
+    prompts.saveLocations.push_back(QDir(scratch.path()).filePath("night"));   // the extension is added
+    QSignalSpy ended(readAloudController, &ReadAloudController::exportEnded);
+    readAloudController->exportReadAloudAudio({ExportSelection::wholeScript(), std::nullopt, false, false});
+    ASSERT_TRUE(readAloudController->exportProgress());
+    QApplication::processEvents();
+    EXPECT_TRUE(qobject_cast<TTSExportProgressSheet *>(window->sheets()->current()));
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Exporting audio…");
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_FALSE(readAloudController->exportProgress());
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+
+    const auto probe = tolvex::testing::M4AProbe::read(path);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->audioCodec, AV_CODEC_ID_AAC);
+    EXPECT_GT(probe->seconds, 2.0);
+    EXPECT_EQ(probe->tags.value("title"), "Night Ferry");
+    EXPECT_EQ(probe->tags.value("artist"), "Mara Quinn");
+    EXPECT_EQ(probe->tags.value("album"), "Night Ferry");
+    QApplication::processEvents();
+    EXPECT_FALSE(window->sheets()->current());
+}
+
+TEST_F(ReadAloudControllerTest, CancelledExportLeavesNoFileAndNoAlert)
+{
+    TolvexDocument value = document->value();
+    for (int i = 0; i < 30; ++i)
+        value.text += QStringLiteral("\nINT. HALL %1 - DAY\n\nANNA\nOne more line to say, and then another one.\n").arg(i);
+    document->setValue(value);
+    const QString path = QDir(scratch.path()).filePath("long.m4a");
+    prompts.saveLocations.push_back(path);
+    QSignalSpy ended(readAloudController, &ReadAloudController::exportEnded);
+    readAloudController->exportReadAloudAudio({ExportSelection::wholeScript(), std::nullopt, false, false});
+    readAloudController->progressSheet()->cancelButton()->click();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ReadAloudControllerTest, ScopeWithoutSpeechAsksNothing)
+{
+    prompts.saveLocations.push_back(QDir(scratch.path()).filePath("none.m4a"));
+    readAloudController->exportReadAloudAudio({ExportSelection::sceneRange(7, 9), std::nullopt, false, false});
+    EXPECT_EQ(prompts.saveLocations.size(), 1u);
+    EXPECT_FALSE(readAloudController->exportProgress());
+}
+
+} // namespace
+} // namespace tolvex

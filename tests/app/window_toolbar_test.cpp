@@ -1,0 +1,264 @@
+// The toolbar after the tab bar: the vitals text and status, the panel switches, the drafts
+// button and the quickstart that opens the Reference panel on a first run.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/reference/reference_panel.h"
+#include "app/window/derived_data.h"
+#include "app/window/document_window.h"
+#include "app/window/toolbar_items.h"
+#include "app/window/vitals_cluster.h"
+#include "app_test_support.h"
+#include "document/tolvex_document.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+ScriptCI::Check check(bool ok, bool advisory)
+{
+    return {QStringLiteral("check"), ok, QString(), advisory};
+}
+
+ScriptCI::BuildReport reportWith(std::vector<ScriptCI::Check> checks)
+{
+    ScriptCI::BuildReport report;
+    report.checks = std::move(checks);
+    return report;
+}
+
+TEST(VitalsText, JoinsPagesRuntimeAndScenes)
+{
+    const struct
+    {
+        int pages;
+        QString runtime;
+        int scenes;
+        QString expected;
+    } cases[] = {
+        {98, "1h 35m", 42, QString::fromUtf8("~98p \u00B7 1h 35m \u00B7 42 sc")},
+        {1, "", 0, QString::fromUtf8("~1p \u00B7 0 sc")},
+        {3, " \t ", 2, QString::fromUtf8("~3p \u00B7 2 sc")},
+        {3, "\t2 min ", 2, QString::fromUtf8("~3p \u00B7 2 min \u00B7 2 sc")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Vitals::text(c.pages, c.runtime, c.scenes), c.expected) << c.expected.toStdString();
+}
+
+TEST(VitalsText, TheTitlePageNeverCounts)
+{
+    QString body;
+    for (int i = 0; i < 40; ++i)
+        body += QStringLiteral("INT. ROOM %1 - DAY\n\nA long line of action that fills the page.\n\n").arg(i);
+    TolvexDocument plain;
+    plain.text = body;
+    DerivedData withoutTitle;
+    withoutTitle.rebuild(plain);
+    const int bodyPages = Vitals::pageCount(withoutTitle);
+    ASSERT_GE(bodyPages, 2);
+    EXPECT_EQ(bodyPages, int(withoutTitle.paginatedPages.size()));
+
+    TolvexDocument titled;
+    titled.text = body;
+    titled.titlePage.title = QStringLiteral("Rooms");
+    DerivedData withTitle;
+    withTitle.rebuild(titled);
+    EXPECT_EQ(Vitals::pageCount(withTitle), bodyPages);
+    EXPECT_EQ(int(withTitle.paginatedPages.size()), bodyPages + 1);
+
+    DerivedData empty;
+    empty.rebuild(TolvexDocument{});
+    EXPECT_EQ(Vitals::pageCount(empty), 0);
+    TolvexDocument titleOnly;
+    titleOnly.titlePage.title = QStringLiteral("Nothing Yet");
+    DerivedData onlyTitle;
+    onlyTitle.rebuild(titleOnly);
+    EXPECT_EQ(Vitals::pageCount(onlyTitle), 0);
+}
+
+TEST(VitalsText, AdvisoryChecksNeverNeedAttention)
+{
+    const std::pair<ScriptCI::BuildReport, QString> cases[] = {
+        {reportWith({}), QString::fromUtf8("Script checks pass \u2014 click for status & what changed")},
+        {reportWith({check(true, false), check(false, true)}),
+         QString::fromUtf8("Script checks pass \u2014 click for status & what changed")},
+        {reportWith({check(false, false), check(false, true), check(false, false)}), "2 check(s) need attention"},
+    };
+    for (const auto &[report, help] : cases)
+        EXPECT_EQ(Vitals::statusHelp(report), help);
+}
+
+class VitalsClusterTest : public testing::AppTest
+{
+};
+
+TEST_F(VitalsClusterTest, StatusButtonOpensAndClosesItsPopover)
+{
+    ScriptVitalsCluster cluster;
+    cluster.show();
+    cluster.setValues(3, "2 min", 4, std::nullopt);
+    EXPECT_FALSE(cluster.statusButton()->isVisible()) << "no button before the checks have run";
+    cluster.statusButton()->click();
+    EXPECT_FALSE(cluster.isShowingStatus());
+
+    cluster.setValues(3, "2 min", 4, reportWith({check(false, false)}));
+    EXPECT_TRUE(cluster.statusButton()->isVisible());
+    EXPECT_EQ(cluster.statusButton()->toolTip(), "1 check(s) need attention");
+    cluster.statusButton()->click();
+    EXPECT_TRUE(cluster.isShowingStatus());
+    cluster.statusButton()->click();
+    EXPECT_FALSE(cluster.isShowingStatus()) << "a click while open closes it";
+}
+
+TEST_F(VitalsClusterTest, ViewChangesClosesThePopoverBeforeTheSheetOpens)
+{
+    ScriptVitalsCluster cluster;
+    cluster.show();
+    bool popoverWasGone = false;
+    int opened = 0;
+    cluster.setViewChangesHandler([&] {
+        ++opened;
+        popoverWasGone = !cluster.isShowingStatus();
+    });
+    cluster.setValues(1, QString(), 1, reportWith({}));
+    cluster.setShowingStatus(true);
+    auto *button = cluster.popover()->findChild<QAbstractButton *>("viewChanges");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_FALSE(cluster.isShowingStatus());
+    EXPECT_EQ(opened, 0) << "the sheet waits for the next turn of the event loop";
+    QTRY_COMPARE(opened, 1);
+    EXPECT_TRUE(popoverWasGone);
+}
+
+class WindowToolbarTest : public testing::AppTest
+{
+protected:
+    DocumentWindow *openWindow(const QString &text)
+    {
+        Document *document = controller.newDocument();
+        TolvexDocument value = document->value();
+        value.text = text;
+        document->setValue(value);
+        document->undoStack()->clear();
+        auto *window = new DocumentWindow(document, &controller);
+        windows << window;
+        window->resize(1200, 700);
+        window->show();
+        return window;
+    }
+    void TearDown() override
+    {
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    testing::ScriptedPrompts prompts;
+    DocumentController controller{prompts};
+    QList<QPointer<DocumentWindow>> windows;
+};
+
+TEST_F(WindowToolbarTest, QuickstartOpensTheReferencePanelUntilItHasBeenSeen)
+{
+    DocumentWindow *first = openWindow(QString());
+    EXPECT_TRUE(first->showReference());
+    ASSERT_NE(first->sidePanel(SidePanel::reference), nullptr);
+    EXPECT_TRUE(first->sidePanel(SidePanel::reference)->isVisible());
+    EXPECT_TRUE(QSettings().value("hasSeenQuickstart").toBool()) << "written by the panel, once shown";
+
+    DocumentWindow *second = openWindow(QString());
+    EXPECT_FALSE(second->showReference());
+    EXPECT_FALSE(second->sidePanel(SidePanel::reference)->isVisible());
+}
+
+TEST_F(WindowToolbarTest, PanelSwitchesInvertTheirPanelsAndWaitForOnesNotBuilt)
+{
+    QSettings().setValue("hasSeenQuickstart", true);
+    DocumentWindow *window = openWindow(QString());
+    WindowToolbar *toolbar = WindowToolbar::of(*window);
+    ASSERT_NE(toolbar, nullptr);
+
+    QToolButton *reference = toolbar->panelToggle(SidePanel::reference);
+    EXPECT_TRUE(reference->isEnabled());
+    EXPECT_FALSE(reference->isChecked());
+    QWidget *firstPanel = window->sidePanel(SidePanel::reference);
+    reference->click();
+    EXPECT_TRUE(window->showReference());
+    EXPECT_TRUE(reference->isChecked());
+    EXPECT_EQ(window->sidePanel(SidePanel::reference), firstPanel) << "a panel never shown is not made again";
+    auto *panel = qobject_cast<ReferencePanel *>(window->sidePanel(SidePanel::reference));
+    panel->setFilter("bold");
+    panel->hideButton()->click();
+    EXPECT_FALSE(window->showReference()) << "the panel's own hide button";
+    EXPECT_FALSE(reference->isChecked());
+    reference->click();
+    panel = qobject_cast<ReferencePanel *>(window->sidePanel(SidePanel::reference));
+    EXPECT_TRUE(panel->filter().isEmpty()) << "shown again, the panel starts over";
+
+    QToolButton *materials = toolbar->panelToggle(SidePanel::materials);
+    window->setSidePanel(SidePanel::materials, nullptr);
+    EXPECT_FALSE(materials->isEnabled()) << "no panel to show yet";
+    window->setSidePanel(SidePanel::materials, new QLabel("materials"));
+    EXPECT_TRUE(materials->isEnabled());
+    materials->click();
+    EXPECT_TRUE(window->showMaterials());
+    EXPECT_TRUE(window->sidePanel(SidePanel::materials)->isVisible());
+    materials->click();
+    EXPECT_FALSE(window->showMaterials());
+}
+
+TEST_F(WindowToolbarTest, VitalsFollowTheScriptAndDraftsWaitForTheirTimeline)
+{
+    DocumentWindow *window = openWindow(QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n\nEXT. PARK - NIGHT\n\nBen waits.\n"));
+    WindowToolbar *toolbar = WindowToolbar::of(*window);
+    const DerivedData &derived = window->derived();
+    EXPECT_EQ(toolbar->vitals()->text(),
+              Vitals::text(Vitals::pageCount(derived), derived.runtimeEstimate, 2));
+    EXPECT_TRUE(toolbar->vitals()->text().endsWith("2 sc"));
+    EXPECT_TRUE(toolbar->vitals()->statusButton()->isVisibleTo(window)) << "the checks ran with the first rebuild";
+
+    TolvexDocument value = window->document()->value();
+    value.text += QStringLiteral("\nINT. CAR - NIGHT\n\nDriving.\n");
+    window->document()->setValue(value);
+    window->ensureDerivedCurrent();
+    EXPECT_TRUE(toolbar->vitals()->text().endsWith("3 sc"));
+
+    EXPECT_TRUE(toolbar->draftsButton()->isEnabled()) << "the window's timeline is installed";
+    toolbar->setDraftsHandler(nullptr);
+    EXPECT_FALSE(toolbar->draftsButton()->isEnabled()) << "without a handler the button waits";
+    int opened = 0;
+    toolbar->setDraftsHandler([&] { ++opened; });
+    EXPECT_TRUE(toolbar->draftsButton()->isEnabled());
+    toolbar->draftsButton()->click();
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
+} // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
+{
+    TolvexDocument document;
+    document.text = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nHi.\n\nBEN\nHo.\n\nEXT. PARK - DAY\n\nANNA\nBye.\n");
+    DerivedData derived;
+    derived.rebuild(document);
+    EXPECT_EQ(WindowHeading::title(derived), "Untitled");
+    EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("2 scenes \u00B7 2 cues \u00B7 2 location slugs"));
+
+    document.titlePage.title = QStringLiteral("  *Brick* ");
+    derived.rebuild(document);
+    EXPECT_EQ(WindowHeading::title(derived), "  *Brick* ") << "used as written: no trimming, markup kept";
+    document.text = QStringLiteral("INT. HALL - DAY\n\nEmpty.\n");
+    derived.rebuild(document);
+    EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("1 scenes \u00B7 0 cues \u00B7 1 location slugs"));
+}
+
+} // namespace
+} // namespace tolvex

@@ -1,0 +1,103 @@
+// The edit-by-edit parse against the whole parse: random edits of real scripts, including the
+// markup that reaches across lines (boneyard, dual cues, lyrics, title keys, line ends), must
+// give the same elements every time, and ordinary typing must not fall back to the whole parse.
+#include "core/fountain_parser.h"
+#include "core/fountain_reparser.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tolvex {
+namespace {
+
+/// The elements with their ids cleared: ids are fresh on every parse.
+std::vector<FountainElement> withoutIds(std::vector<FountainElement> elements)
+{
+    const auto clear = [](auto &self, std::vector<FountainElement> &list) -> void {
+        for (FountainElement &element : list) {
+            element.id = QUuid();
+            if (element.left)
+                self(self, *element.left);
+            if (element.right)
+                self(self, *element.right);
+        }
+    };
+    clear(clear, elements);
+    return elements;
+}
+
+QString corpusText(const QString &name)
+{
+    QFile file(QDir(QStringLiteral(TOLVEX_CORPUS_DIR)).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class FountainReparserTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(FountainReparserTest, RandomEditsGiveTheWholeParse)
+{
+    QString text = corpusText(QString::fromLatin1(GetParam()));
+    ASSERT_FALSE(text.isEmpty()) << GetParam();
+    const QStringList snippets{
+        u"x"_qs,          u" "_qs,           u"\n"_qs,           u"\n\n"_qs,          u"\n\nINT. NEW ROOM - DAY\n\n"_qs,
+        u"/*"_qs,         u"*/"_qs,          u"\n\n/* cut\n"_qs, u"\nBOB ^\nHi.\n"_qs, u"\n~La la\n"_qs,
+        u"[[a note]]"_qs, u"\nTitle: X\n"_qs, u"  "_qs,           u"\n#Act\n"_qs,      u"\n= synopsis\n"_qs,
+        u"\n*/\n"_qs,     u"\r\n"_qs,       u"CUT TO:"_qs,     u"\n\nMARY\n"_qs,   u"(beat)"_qs,        u"\n\n.FORCED\n\n"_qs,
+    };
+    std::mt19937 random(20261212);
+    FountainReparser reparser;
+    FountainReparser bodyReparser(FountainReparser::Reading::body);
+    int incremental = 0;
+    constexpr int edits = 160;
+    for (int edit = 0; edit < edits; ++edit) {
+        const auto at = qsizetype(std::uniform_int_distribution<qsizetype>(0, text.size())(random));
+        if (std::uniform_int_distribution<int>(0, 3)(random) == 0 && at < text.size()) {
+            const auto length = std::uniform_int_distribution<qsizetype>(1, 40)(random);
+            text.remove(at, std::min(length, text.size() - at));
+        } else {
+            text.insert(at, snippets[std::uniform_int_distribution<qsizetype>(0, snippets.size() - 1)(random)]);
+        }
+        const ParsedFountain &mine = reparser.parse(text);
+        const ParsedFountain whole = FountainParser::parse(text);
+        ASSERT_EQ(mine.titlePage, whole.titlePage) << "edit " << edit;
+        ASSERT_EQ(withoutIds(mine.elements), withoutIds(whole.elements)) << "edit " << edit << " at " << at;
+        incremental += reparser.lastWasIncremental() ? 1 : 0;
+        ASSERT_EQ(withoutIds(bodyReparser.parse(text).elements), withoutIds(FountainParser::parseBody(text).elements))
+            << "body, edit " << edit;
+    }
+    // Long scripts are edited mostly away from their first scene, where runs can be reused.
+    if (QString::fromLatin1(GetParam()).startsWith(u"long")) {
+        EXPECT_GT(incremental, edits / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FountainReparserTest,
+                         ::testing::Values("long-120.fountain", "fountain/aw-samples-my_living_memory.fountain",
+                                           "fountain/aw-test-test.fountain", "fountain/aw-test-cyrillic.fountain"));
+
+TEST(FountainReparserTest, TypingInASceneReusesTheOthersAndShiftsTheirOffsets)
+{
+    QString text = u"Title: T\n\nFADE IN:\n\nINT. A - DAY\n\nOne.\n\nINT. B - DAY\n\nTwo.\n\nINT. C - DAY\n\nThree.\n\n"
+                   u"INT. D - DAY\n\nFour.\n\nINT. E - DAY\n\nFive.\n"_qs;
+    FountainReparser reparser;
+    const FountainElement third = reparser.parse(text).elements.back();
+    text.insert(text.indexOf(u"Two."), u"Now "_qs);
+    const ParsedFountain &after = reparser.parse(text);
+    EXPECT_TRUE(reparser.lastWasIncremental());
+    EXPECT_EQ(after.elements.back().id, third.id) << "a scene the edit left alone is taken over";
+    const auto heading = std::find_if(after.elements.begin(), after.elements.end(), [](const FountainElement &e) {
+        return e.type == FountainElementType::sceneHeading && e.text == u"INT. E - DAY"_qs;
+    });
+    ASSERT_NE(heading, after.elements.end());
+    ASSERT_TRUE(heading->sourceRange);
+    EXPECT_EQ(heading->sourceRange->start, text.indexOf(u"INT. E"));
+}
+
+} // namespace
+} // namespace tolvex
