@@ -216,7 +216,7 @@ TextBundlePackage::Payload TextBundlePackage::read(const FileNode &root)
             if (!decoded)
                 throw DocumentError(DocumentError::Kind::unreadableScript,
                                     QStringLiteral("The script of this document isn't valid UTF-8 text."),
-                                    QStringLiteral("Quendrel opens it only when it can keep every character. "
+                                    QStringLiteral("Tolvex opens it only when it can keep every character. "
                                                    "Convert \u201ctext.md\u201d inside the document to UTF-8 "
                                                    "and open it again."));
             text = *decoded;

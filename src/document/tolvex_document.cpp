@@ -73,9 +73,9 @@ void TolvexDocument::checkWritableDestination(const std::optional<QString> &file
     if (!readOnly.contains(extension))
         return;
     throw DocumentError(DocumentError::Kind::readOnlyFormat,
-                        QStringLiteral("Quendrel can\u2019t save to .%1 files.").arg(extension),
-                        QStringLiteral("This format is read-only in Quendrel. Use File \u2192 Save As to save this "
-                                       "document as a Quendrel document (.qndl)."));
+                        QStringLiteral("Tolvex can\u2019t save to .%1 files.").arg(extension),
+                        QStringLiteral("This format is read-only in Tolvex. Use File \u2192 Save As to save this "
+                                       "document as a Tolvex document (.qndl)."));
 }
 
 void TolvexDocument::saveToSupportingMaterials(const QString &title, const std::optional<QString> &markdown,

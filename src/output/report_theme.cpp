@@ -62,7 +62,7 @@ ReportTheme makeReport()
         .fonts = systemFonts(),
         .geometry = {72, {612, 792}, 168, 0},
         // The footer carries the product's name on every page of a production report.
-        .furniture = {true, true, QStringLiteral("Quendrel"), false},
+        .furniture = {true, true, QStringLiteral("Tolvex"), false},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "production/background_data.h"
 
+#include <cmath>
+
 #include "core/json_coding.h"
 #include "core/text.h"
 #include "production/register_text.h"
@@ -35,6 +37,22 @@ BackgroundBucket BackgroundBucket::fromCandidate(const BackgroundCandidate &cand
     return bucket;
 }
 
+namespace {
+
+/// A head count the file gives back exactly, else none: one bad value costs that count only,
+/// never the whole register.
+std::optional<qint64> readableCount(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || d < 0 || d > double(BackgroundBucket::maxCount))
+        return std::nullopt;
+    return qint64(d);
+}
+
+} // namespace
+
 QJsonObject BackgroundBucket::toJson() const
 {
     QJsonObject object;
@@ -62,7 +80,7 @@ BackgroundBucket BackgroundBucket::fromJson(const QJsonValue &value)
     BackgroundBucket bucket;
     bucket.id = reader.requiredUuid(QStringLiteral("id"));
     bucket.name = reader.requiredString(QStringLiteral("name"));
-    bucket.count = reader.optionalInt(QStringLiteral("count"));
+    bucket.count = readableCount(value.toObject().value(QStringLiteral("count")));
     bucket.era = reader.requiredString(QStringLiteral("era"));
     bucket.wardrobe = reader.requiredString(QStringLiteral("wardrobe"));
     bucket.specialSkills = reader.requiredString(QStringLiteral("specialSkills"));

@@ -24,6 +24,9 @@ struct BackgroundCandidate;
 /// One confirmed group of background performers.
 struct BackgroundBucket
 {
+    /// The largest head count the register file holds back exactly (2^53 - 1).
+    static constexpr qint64 maxCount = 9007199254740991;
+
     QUuid id = QUuid::createUuid();
     QString name;
     std::optional<qint64> count;          ///< head count; none until entered (0 is a count)
@@ -42,7 +45,8 @@ struct BackgroundBucket
 
     /// "count" and "union" only when set; every other key always.
     [[nodiscard]] QJsonObject toJson() const;
-    /// All keys but "count" and "union" required. Throws DecodingError.
+    /// All keys but "count" and "union" required. Throws DecodingError. A count that is not a
+    /// whole number from 0 to `maxCount` reads as no count rather than failing the register.
     [[nodiscard]] static BackgroundBucket fromJson(const QJsonValue &value);
 
     friend bool operator==(const BackgroundBucket &, const BackgroundBucket &) = default;

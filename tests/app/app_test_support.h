@@ -25,6 +25,7 @@ public:
     std::deque<SaveChoice> saveChoices;
     QStringList openPanelTitles;
     QStringList errors;
+    QStringList errorDetails;   ///< the informative text under each alert
     int saveQuestions = 0;
 
     std::optional<QStringList> chooseFilesToOpen(const QString &title, const QList<ContentType> &) override
@@ -57,7 +58,11 @@ public:
         saveChoices.pop_front();
         return answer;
     }
-    void showError(const QString &message, const QString &) override { errors << message; }
+    void showError(const QString &message, const QString &details) override
+    {
+        errors << message;
+        errorDetails << details;
+    }
 };
 
 /// Empty settings and a scratch folder for each test.

@@ -125,7 +125,7 @@ TEST_F(AppTest, SampleOpensAsAnUntitledSampleFeatureWithFreshIdentity)
     EXPECT_TRUE(first->isUntitled());
     const TolvexDocument &value = first->value();
     EXPECT_EQ(value.titlePage.title, QStringLiteral("Sample Feature"));
-    EXPECT_EQ(value.titlePage.author, QStringLiteral("The Quendrel Team"));
+    EXPECT_EQ(value.titlePage.author, QStringLiteral("The Tolvex Team"));
     EXPECT_EQ(value.text.split(QLatin1Char('\n')).size(), 63);
     EXPECT_FALSE(value.text.endsWith(QLatin1Char('\n')));
     EXPECT_EQ(value.castProfiles.value(QStringLiteral("AVA")).tier, CastingTier::lead);

@@ -161,6 +161,35 @@ TEST_F(DocumentWindowTest, KeyWindowPublishesItsFocusedValues)
     EXPECT_EQ(FocusedState::instance().values(), FocusedValues{});
 }
 
+TEST_F(DocumentWindowTest, AClickOnThePageAwayFromTheTextPutsTheCaretAtTheNearestPlace)
+{
+    const QString text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna waits by the window.");
+    DocumentWindow *window = openWindow(openDocument(text));
+    window->resize(900, 700);
+    activate(window);
+    QTextEdit *editor = window->editor();
+    EXPECT_TRUE(editor->hasFocus());   // typing right after opening goes into the script
+    QWidget *page = editor->parentWidget();
+    QWidget *viewport = page->parentWidget();
+    ASSERT_LT(editor->geometry().bottom() + 40, viewport->height()) << "the text must end above the window's bottom";
+    editor->moveCursor(QTextCursor::Start);
+    editor->clearFocus();
+
+    // Far below the last line, level with the start of the line.
+    const QPoint below(page->mapTo(viewport, editor->geometry().bottomLeft()).x() + 2, viewport->height() - 10);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->textCursor().blockNumber(), editor->document()->blockCount() - 1);
+    EXPECT_LE(editor->textCursor().positionInBlock(), 1);
+
+    // Beside the page, right of the first line: the end of that line.
+    editor->moveCursor(QTextCursor::End);
+    const QPoint beside(viewport->width() - 5, page->mapTo(viewport, editor->geometry().topLeft()).y()
+                                                   + editor->cursorRect(QTextCursor(editor->document())).center().y());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(editor->textCursor().position(), int(text.indexOf(QLatin1Char('\n'))));
+}
+
 TEST_F(DocumentWindowTest, LinkedDocumentIsReadOnlyInTheEditor)
 {
     Document *document = openDocument(twoScenes);

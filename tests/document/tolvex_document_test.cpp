@@ -111,10 +111,10 @@ TEST(TolvexDocument, SaveGuardRefusesReadOnlyForeignFormats)
             EXPECT_FALSE(refused.isEmpty()) << label << " was refused";
             EXPECT_EQ(error.domain(), QStringLiteral("com.tolvex.document.SafetyGuard"));
             EXPECT_EQ(error.code(), 1);
-            EXPECT_EQ(error.message(), QStringLiteral("Quendrel can\u2019t save to .%1 files.").arg(refused)) << label;
+            EXPECT_EQ(error.message(), QStringLiteral("Tolvex can\u2019t save to .%1 files.").arg(refused)) << label;
             EXPECT_EQ(error.recoverySuggestion(),
-                      QStringLiteral("This format is read-only in Quendrel. Use File \u2192 Save As to save this "
-                                     "document as a Quendrel document (.qndl)."));
+                      QStringLiteral("This format is read-only in Tolvex. Use File \u2192 Save As to save this "
+                                     "document as a Tolvex document (.qndl)."));
         }
     }
     EXPECT_THROW((void)fullDocument().fileNode(QStringLiteral("Night Ferry.fdx")), DocumentError);

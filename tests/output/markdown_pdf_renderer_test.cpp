@@ -94,7 +94,7 @@ TEST_F(MarkdownPDFRendererTest, FurnitureFollowsTheTheme)
         QString headerPage2; // empty: no running header
     };
     const Case cases[] = {
-        {ReportTheme::report(), QStringLiteral("Page %1 of %2 ✦ Quendrel"),
+        {ReportTheme::report(), QStringLiteral("Page %1 of %2 ✦ Tolvex"),
          QStringLiteral("SCENE BREAKDOWN · DRAFT TWO")},
         {ReportTheme::clean(), QString(), QString()},
         {ReportTheme::manuscript(), QStringLiteral("Page %1 of %2"), QString()},
@@ -266,7 +266,7 @@ TEST_F(MarkdownPDFRendererTest, ReportPastTwoHundredPagesKeepsEveryPage)
     const int last = document->numPages() - 1;
     EXPECT_TRUE(pageText(*document, last).contains(QStringLiteral("Row %1 ends here").arg(lines)));
     EXPECT_EQ(lastLine(*document, last),
-              QStringLiteral("Page %1 of %1 ✦ Quendrel").arg(document->numPages()));
+              QStringLiteral("Page %1 of %1 ✦ Tolvex").arg(document->numPages()));
 }
 
 TEST_F(MarkdownPDFRendererTest, ForeignMarkupIsDrawnAsItsCharacters)

@@ -143,8 +143,6 @@ TEST(HostileProductionSideFile, HostileValuesOfKnownKeysThrowDecodingError)
         {"review comment", "resolved", "\"false\""},
         {"production flag", "category", tenMegabytes},
         {"production flag", "sceneRefs", "[1, 2]"},
-        {"background bucket", "count", "1e400"},
-        {"background bucket", "count", "2.5"},
         {"background bucket", "union", tenMegabytes},
         {"music cue", "kind", tenMegabytes},
         {"music cue", "diegetic", "\"yes\""},

@@ -67,8 +67,7 @@ TEST(BackgroundRegister, RejectsMalformedBuckets)
     {
         const char *key;
         QJsonValue value;
-    } wrong[] = {{"union", QStringLiteral("Union")}, {"count", 2.5}, {"count", QStringLiteral("3")},
-                 {"sceneRefs", QJsonArray{12}}};
+    } wrong[] = {{"union", QStringLiteral("Union")}, {"sceneRefs", QJsonArray{12}}};
     for (const auto &c : wrong) {
         QJsonObject broken = bucket.toJson();
         broken.insert(QString::fromLatin1(c.key), c.value);
@@ -79,6 +78,34 @@ TEST(BackgroundRegister, RejectsMalformedBuckets)
     nulls.insert(QStringLiteral("union"), QJsonValue::Null);
     EXPECT_EQ(BackgroundBucket::fromJson(nulls), bucket);
     EXPECT_THROW((void)BackgroundData::fromJson(jsonObject("{}")), DecodingError);
+}
+
+TEST(BackgroundRegister, AHeadCountTheFileCannotHoldBackCostsOnlyThatCount)
+{
+    // 2^53 and above no longer read back exactly; such a count, a fraction, a negative or a text
+    // once made the whole register unreadable on reopen.
+    BackgroundBucket counted;
+    counted.name = QStringLiteral("Diners");
+    counted.count = BackgroundBucket::maxCount;
+    const struct
+    {
+        const char *what;
+        QJsonValue count;
+    } unreadable[] = {{"2^53", 9007199254740992.0}, {"far beyond", 1e300}, {"fraction", 2.5},
+                      {"negative", -3}, {"text", QStringLiteral("3")}};
+    for (const auto &c : unreadable) {
+        BackgroundBucket odd;
+        odd.name = QStringLiteral("Crowd");
+        QJsonObject broken = odd.toJson();
+        broken.insert(QStringLiteral("count"), c.count);
+        const QJsonObject file{{QStringLiteral("buckets"), QJsonArray{counted.toJson(), broken}}};
+        BackgroundData read;
+        ASSERT_NO_THROW(read = BackgroundData::fromJson(file)) << c.what;
+        ASSERT_EQ(read.buckets.size(), 2) << c.what;
+        EXPECT_EQ(read.buckets[0], counted) << "the largest exact count survives";
+        EXPECT_EQ(read.buckets[1].name, QStringLiteral("Crowd")) << c.what;
+        EXPECT_FALSE(read.buckets[1].count.has_value()) << c.what;
+    }
 }
 
 TEST(BackgroundRegister, CandidateBecomesBucket)

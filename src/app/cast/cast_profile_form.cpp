@@ -379,6 +379,7 @@ void CastProfileForm::edit(const std::function<void(CastProfile &)> &change)
         return;
     m_inputs.profile = updated;
     emit profileEdited(m_inputs.name, updated);
+    refresh();
 }
 
 void CastProfileForm::refresh()

@@ -109,6 +109,13 @@ void show(QLineEdit *field, const QString &value)
     field->setText(value);
 }
 
+void show(QLineEdit *field, const QString &value, const std::function<bool(const QString &)> &readsAsStored)
+{
+    if (readsAsStored(field->text()))
+        return;
+    show(field, value);
+}
+
 void show(QPlainTextEdit *field, const QString &value)
 {
     if (isWaiting(field) || field->toPlainText() == value)

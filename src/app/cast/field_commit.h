@@ -24,6 +24,9 @@ void flush(QPlainTextEdit *field);
 
 /// Shows `value` unless the field holds typing that is not written yet.
 void show(QLineEdit *field, const QString &value);
+/// Also keeps the typed text while it already reads as the stored value (a scene list with a
+/// trailing comma, a count with blanks around it).
+void show(QLineEdit *field, const QString &value, const std::function<bool(const QString &)> &readsAsStored);
 void show(QPlainTextEdit *field, const QString &value);
 
 } // namespace tolvex::FieldCommit

@@ -99,7 +99,7 @@ TextBundlePackage::Payload DocumentController::samplePayload()
     payload.text = lines.join(QLatin1Char('\n'));
 
     payload.titlePage.title = QStringLiteral("Sample Feature");
-    payload.titlePage.author = QStringLiteral("The Quendrel Team");
+    payload.titlePage.author = QStringLiteral("The Tolvex Team");
     payload.titlePage.credit = QStringLiteral("Written by");
 
     payload.castProfiles.insert(QStringLiteral("AVA"), profile(CastingTier::lead, QStringLiteral("Maren Holt")));

@@ -172,7 +172,9 @@ QWidget *BreakdownView::buildHeader()
             menu->addSection(section);
         }
         const BreakdownExport which = item.which;
-        menu->addAction(QString::fromUtf16(item.text), this, [this, which] { emit exportRequested(which); });
+        QAction *action =
+            menu->addAction(QString::fromUtf16(item.text), this, [this, which] { emit exportRequested(which); });
+        action->setData(int(which));   // lets the window tell which exports it can run
     }
     m_exportButton->setMenu(menu);
     row->addWidget(m_exportButton);

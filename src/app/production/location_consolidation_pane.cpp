@@ -134,7 +134,7 @@ LocationConsolidationPane::LocationConsolidationPane(std::vector<SceneBreakdown>
     m_summary->setFont(scaledFont(this, 0.85));
     m_summary->setForegroundRole(QPalette::PlaceholderText);
     auto *explanation = new QLabel(u"Group the script's slugs into the real places you'll shoot. Only <b>confirmed</b> "
-                                   u"groups count; suggestions are Quendrel's guess."_qs,
+                                   u"groups count; suggestions are Tolvex's guess."_qs,
                                    columnHost);
     explanation->setTextFormat(Qt::RichText);
     explanation->setFont(scaledFont(this, 0.75));

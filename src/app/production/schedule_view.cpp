@@ -127,11 +127,14 @@ ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdo
     auto *exportMenu = new QMenu(m_exportButton);
     exportMenu->addAction(u"Day-out-of-Days (CSV)\u2026"_qs, this,
                           [this] { emit exportRequested(ScheduleExport::dayOutOfDaysCSV); });
+    exportMenu->actions().constLast()->setData(int(ScheduleExport::dayOutOfDaysCSV));
     exportMenu->addSeparator();
     exportMenu->addAction(u"Master Schedule (PDF)\u2026"_qs, this,
                           [this] { emit exportRequested(ScheduleExport::masterSchedulePDF); });
+    exportMenu->actions().constLast()->setData(int(ScheduleExport::masterSchedulePDF));
     exportMenu->addAction(u"Master Schedule (CSV)\u2026"_qs, this,
                           [this] { emit exportRequested(ScheduleExport::masterScheduleCSV); });
+    exportMenu->actions().constLast()->setData(int(ScheduleExport::masterScheduleCSV));
     m_exportButton->setMenu(exportMenu);
     header->addWidget(m_exportButton);
     column->addLayout(header);

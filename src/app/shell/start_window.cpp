@@ -48,7 +48,7 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     layout->setSpacing(24);
     layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto *title = new QLabel(QStringLiteral("Welcome to Tolvex"), this);
+    auto *title = new QLabel(QStringLiteral("Welcome to Tolvex Screenwriting"), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     titleFont.setWeight(QFont::DemiBold);

@@ -11,7 +11,9 @@
 #include "app/write/write_view.h"
 #include "app/window/banner_strips.h"
 #include "app/window/sheet_presenter.h"
+#include "app/window/tab_content.h"
 #include "app/window/tab_host.h"
+#include "app/window/title_page_actions.h"
 #include "app/window/toolbar_items.h"
 #include "app/window/window_action_group.h"
 #include "app/window/window_action_groups.h"
@@ -55,6 +57,9 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     buildFrame();
     applyEditorAppearance();
 
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
+    statusBar()->addWidget(m_subtitle);
     m_vitals = new QLabel(this);
     m_vitals->setObjectName(QStringLiteral("scriptVitals"));
     statusBar()->addPermanentWidget(m_vitals);
@@ -87,6 +92,9 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateTitle();
     updateStatus();
     restoreSceneStorage();
+    m_titlePageActions = new TitlePageActions(this);
+    addActionGroup(m_titlePageActions);
+    m_tabContent = new TabContent(this, m_titlePageActions);
     // The frame's parts come before the action groups, which may hook into them.
     new WindowToolbar(*this);
     new WindowBanners(*this);
@@ -386,16 +394,39 @@ void DocumentWindow::syncEditorFromDocument()
     m_syncingEditor = false;
 }
 
+QString DocumentWindow::navigationTitle(const ParsedFountain &parsed)
+{
+    // Used as written: a title of one space is a title.
+    return parsed.titlePage.title.isEmpty() ? QStringLiteral("Untitled") : parsed.titlePage.title;
+}
+
+QString DocumentWindow::navigationSubtitle(const DerivedData &derived)
+{
+    // Counts as they are, without plurals: "1 scenes".
+    return tr("%1 scenes \u00B7 %2 cues \u00B7 %3 location slugs")
+        .arg(derived.scenes.size())
+        .arg(derived.characters.size())
+        .arg(derived.locations.size());
+}
+
 void DocumentWindow::updateTitle()
 {
     if (!m_document)
         return;
-    setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
+    // The file's name first, for telling windows apart; the script's own title after it when
+    // it says something more.
+    QString title = m_document->displayName() + QStringLiteral("[*]");
+    const QString scriptTitle = navigationTitle(m_derived.parsed);
+    if (m_built && scriptTitle != m_document->displayName())
+        title += QStringLiteral(" \u2014 ") + scriptTitle;
+    setWindowTitle(title);
     setWindowModified(m_document->isModified());
 }
 
 void DocumentWindow::updateStatus()
 {
+    m_subtitle->setText(navigationSubtitle(m_derived));
+    updateTitle();
     const int scenes = int(m_derived.scenes.size());
     m_vitals->setText(tr("%1 pages · %2 · %3 scenes")
                           .arg(m_derived.bodyPageCount())
@@ -403,8 +434,30 @@ void DocumentWindow::updateStatus()
                           .arg(scenes));
 }
 
+bool DocumentWindow::isGuardedWhileLinked(const QString &name)
+{
+    namespace C = Commands;
+    return name == QLatin1String(C::addSceneNumbers) || name == QLatin1String(C::removeSceneNumbers)
+        || name == QLatin1String(C::editTitlePage) || FormatRouter::isFormatCommand(name);
+}
+
+void DocumentWindow::showImportError(const std::optional<QString> &message)
+{
+    m_importError = message;
+    prompts().showError(tr("Import Error"), m_importError.value_or(tr("An unknown error occurred.")));
+}
+
+void DocumentWindow::showExportError(const std::optional<QString> &message)
+{
+    m_exportErrorMessage = message;
+    prompts().showError(tr("Export Error"), m_exportErrorMessage.value_or(tr("Export failed.")));
+    m_exportErrorMessage.reset();
+}
+
 bool DocumentWindow::handleCommand(const QString &name)
 {
+    if (isGuardedWhileLinked(name) && m_document && m_document->isLinkedReadOnly())
+        return false;
     if (const auto tab = appTabForNotificationName(name)) {
         setActiveTab(*tab);
         return true;
@@ -419,8 +472,10 @@ bool DocumentWindow::handleCommand(const QString &name)
     }
     if (name == QLatin1String(Commands::zoomIn) || name == QLatin1String(Commands::zoomOut)
         || name == QLatin1String(Commands::zoomReset)) {
-        if (name == QLatin1String(Commands::zoomReset))
-            m_editorViewModel->setZoom(100);
+        if (name == QLatin1String(Commands::zoomReset)) {
+            if (m_editorViewModel->zoom() != 100)
+                m_editorViewModel->setZoom(100);
+        }
         else if (name == QLatin1String(Commands::zoomIn))
             m_editorViewModel->zoomIn();
         else
@@ -428,7 +483,7 @@ bool DocumentWindow::handleCommand(const QString &name)
         return true;
     }
     if (FormatRouter::isFormatCommand(name))
-        return m_document && !m_document->isLinkedReadOnly() && m_formatRouter->handleCommand(name);
+        return m_document && m_formatRouter->handleCommand(name);
     for (WindowActionGroup *group : std::as_const(m_actionGroups)) {
         if (group->commands().contains(name))
             return group->handleCommand(name);

@@ -25,6 +25,8 @@ class EditorViewModel;
 class FormatRouter;
 class SheetPresenter;
 class TabBar;
+class TabContent;
+class TitlePageActions;
 class TabHost;
 class UserPrompts;
 class WindowActionGroup;
@@ -67,6 +69,9 @@ public:
     /// Hosts `view` as the content of `tab`; the window takes it.
     void setTabView(AppTab tab, QWidget *view);
     [[nodiscard]] TabHost *tabHost() const { return m_tabHost; }
+    /// The views of the Title, Breakdown, Stripboard, Notes and Schedule tabs.
+    [[nodiscard]] TabContent *tabContent() const { return m_tabContent; }
+    [[nodiscard]] TitlePageActions *titlePageActions() const { return m_titlePageActions; }
     [[nodiscard]] TabBar *tabBar() const { return m_tabBar; }
     [[nodiscard]] QToolBar *toolBar() const { return m_toolBar; }
     /// Hosts `view` as the sidebar column (shown while the sidebar is visible); the window takes it.
@@ -93,6 +98,18 @@ public:
     [[nodiscard]] static QStringList ownCommands();
     /// Whether the window itself or one of its groups carries out `name`.
     [[nodiscard]] bool carriesOut(const QString &name) const;
+    /// The commands that would change the script text or the title page: ignored while the
+    /// document is linked read-only to its source, whoever carries them out.
+    [[nodiscard]] static bool isGuardedWhileLinked(const QString &name);
+
+    /// The "Import Error" alert (its title as the message, the text below it), with "An unknown error occurred." when there is no message.
+    /// Raised by relinking and by dropped files.
+    void showImportError(const std::optional<QString> &message);
+    /// The "Export Error" alert, with "Export failed." when there is no message; closing it
+    /// clears the message.
+    void showExportError(const std::optional<QString> &message);
+    [[nodiscard]] const std::optional<QString> &importError() const { return m_importError; }
+    [[nodiscard]] const std::optional<QString> &exportErrorMessage() const { return m_exportErrorMessage; }
     [[nodiscard]] bool showReference() const { return m_showReference; }
     [[nodiscard]] bool showMaterials() const { return m_showMaterials; }
     [[nodiscard]] bool showComments() const { return m_showComments; }
@@ -105,6 +122,12 @@ public:
     [[nodiscard]] static QString sceneStorageGroup(const QString &path);
     [[nodiscard]] double zoom() const;
     [[nodiscard]] std::optional<int> cursorSceneIndex() const;
+
+    /// The script's title as the window shows it: the title page's title, or "Untitled".
+    [[nodiscard]] static QString navigationTitle(const ParsedFountain &parsed);
+    /// "N scenes · N cues · N location slugs" (distinct speaking characters as cues).
+    [[nodiscard]] static QString navigationSubtitle(const DerivedData &derived);
+    [[nodiscard]] QLabel *subtitleLabel() const { return m_subtitle; }
 
     /// What this window publishes to the menu bar while it is key.
     [[nodiscard]] FocusedValues focusedValues() const;
@@ -149,6 +172,7 @@ private:
     FormatRouter *m_formatRouter = nullptr;
     WriteView *m_writeView = nullptr;
     QLabel *m_vitals = nullptr;
+    QLabel *m_subtitle = nullptr;
     QToolBar *m_toolBar = nullptr;
     TabBar *m_tabBar = nullptr;
     TabHost *m_tabHost = nullptr;
@@ -158,6 +182,8 @@ private:
     QWidget *m_sidePanels[3] = {nullptr, nullptr, nullptr};
     SheetPresenter *m_sheets = nullptr;
     QList<WindowActionGroup *> m_actionGroups;
+    TitlePageActions *m_titlePageActions = nullptr;
+    TabContent *m_tabContent = nullptr;
     DerivedData m_derived;
     void restoreSceneStorage();
     void storeSceneStorage(const char *key, bool value) const;
@@ -171,6 +197,10 @@ private:
     bool m_showMaterials = false;
     bool m_showComments = false;
     QString m_frameAutosaveName;
+
+    // The last messages of the window's two alerts; the import message stays after the alert closes.
+    std::optional<QString> m_importError;
+    std::optional<QString> m_exportErrorMessage;
 };
 
 } // namespace tolvex

@@ -103,12 +103,19 @@ QWidget *TabHost::placeholder(AppTab tab)
     return label;
 }
 
-void TabHost::setView(AppTab tab, QWidget *view)
+void TabHost::removeView(AppTab tab)
 {
-    if (QWidget *old = m_views.take(tab); old && old != view) {
+    if (QWidget *old = m_views.take(tab)) {
         m_stack->removeWidget(old);
         old->deleteLater();
     }
+}
+
+void TabHost::setView(AppTab tab, QWidget *view)
+{
+    m_factories.remove(tab);
+    if (m_views.value(tab) != view)
+        removeView(tab);
     if (QWidget *stale = m_placeholders.take(tab)) {
         m_stack->removeWidget(stale);
         stale->deleteLater();
@@ -121,11 +128,43 @@ void TabHost::setView(AppTab tab, QWidget *view)
         setActiveTab(tab);
 }
 
+void TabHost::setViewFactory(AppTab tab, std::function<QWidget *()> factory)
+{
+    setView(tab, nullptr);
+    if (!factory)
+        return;
+    m_factories.insert(tab, std::move(factory));
+    if (tab == m_active)
+        setActiveTab(tab);
+}
+
 void TabHost::setActiveTab(AppTab tab)
 {
+    const AppTab previous = m_active;
     m_active = tab;
+    const bool rebuild = m_factories.contains(tab) && (previous != tab || !m_views.contains(tab));
+    if (rebuild) {
+        removeView(tab);
+        if (QWidget *view = m_factories.value(tab)()) {
+            m_views.insert(tab, view);
+            m_stack->addWidget(view);
+            m_stack->setCurrentWidget(view);
+            emit viewBuilt(tab, view);
+        }
+    }
     QWidget *content = m_views.value(tab, nullptr);
     m_stack->setCurrentWidget(content ? content : placeholder(tab));
+    // A built view lives only while its tab is shown.
+    if (previous != tab && m_factories.contains(previous))
+        removeView(previous);
+}
+
+void TabHost::rebuildActiveView()
+{
+    if (!m_factories.contains(m_active))
+        return;
+    removeView(m_active);
+    setActiveTab(m_active);
 }
 
 QWidget *TabHost::currentWidget() const

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QStackedWidget;
 class QToolButton;
@@ -47,6 +49,12 @@ public:
 
     /// Hosts `view` as the content of `tab`, replacing (and deleting) what was there.
     void setView(AppTab tab, QWidget *view);
+    /// Makes `tab` show a view built by `factory` each time the tab is shown; the view is
+    /// deleted when another tab is shown, so the tab's own view state starts afresh each time.
+    void setViewFactory(AppTab tab, std::function<QWidget *()> factory);
+    [[nodiscard]] bool hasViewFactory(AppTab tab) const { return m_factories.contains(tab); }
+    /// Builds the shown tab's view afresh when a factory makes it.
+    void rebuildActiveView();
     [[nodiscard]] QWidget *view(AppTab tab) const { return m_views.value(tab, nullptr); }
     [[nodiscard]] bool hasView(AppTab tab) const { return m_views.contains(tab); }
 
@@ -54,12 +62,18 @@ public:
     [[nodiscard]] AppTab activeTab() const { return m_active; }
     [[nodiscard]] QWidget *currentWidget() const;
 
+signals:
+    /// A factory built the view now shown for `tab`.
+    void viewBuilt(tolvex::AppTab tab, QWidget *view);
+
 private:
     QWidget *placeholder(AppTab tab);
+    void removeView(AppTab tab);
 
     QStackedWidget *m_stack = nullptr;
     QHash<AppTab, QWidget *> m_views;
     QHash<AppTab, QWidget *> m_placeholders;
+    QHash<AppTab, std::function<QWidget *()>> m_factories;
     AppTab m_active = AppTab::write;
 };
 

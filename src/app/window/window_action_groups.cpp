@@ -4,6 +4,7 @@
 #include "app/drafts/draft_actions.h"
 #include "app/preview/preview_tab.h"
 #include "app/readaloud/read_aloud_controller.h"
+#include "app/registers/register_actions.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 
@@ -17,6 +18,7 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new DraftActions(&window));
     window.addActionGroup(new PreviewTab(&window));
     window.addActionGroup(new ReadAloudController(&window));
+    window.addActionGroup(new RegisterActions(&window));
 }
 
 } // namespace tolvex

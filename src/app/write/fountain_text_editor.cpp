@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -227,6 +228,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidget(m_container);
     m_scrollArea->viewport()->installEventFilter(this);
+    m_container->installEventFilter(this);
     m_textView->installEventFilter(this);
     m_findBar = new FindBar(this);
     auto *layout = new QVBoxLayout(this);
@@ -407,6 +409,25 @@ void FountainTextEditor::followTextHeight()
 
 bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == m_container || watched == m_scrollArea->viewport())) {
+        // A click on the page beside or below the text puts the caret at the nearest place.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            QWidget *textArea = m_textView->viewport();
+            const QPoint local = textArea->mapFromGlobal(mouse->globalPosition().toPoint());
+            // Below the last line the layout answers the end of the text; the nearest place is
+            // on the last line, level with the click.
+            QTextDocument *document = m_textView->document();
+            const QRectF lastLine = document->documentLayout()->blockBoundingRect(document->lastBlock());
+            const int textBottom = int(lastLine.bottom()) - 2 - m_textView->verticalScrollBar()->value();
+            const QPoint nearest(std::clamp(local.x(), 0, std::max(0, textArea->width() - 1)),
+                                 std::clamp(local.y(), 0, std::max(0, std::min(textArea->height() - 1, textBottom))));
+            m_textView->setTextCursor(m_textView->cursorForPosition(nearest));
+            m_textView->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == m_textView)
             m_container->followPageHeight();

@@ -1,0 +1,309 @@
+#include "app/registers/background_entry_sheet.h"
+
+#include "app/cast/field_commit.h"
+#include "production/background_breakdown_exporter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+namespace {
+
+QLabel *plain(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+BackgroundEntrySheet::BackgroundEntrySheet(QWidget *parent)
+    : RegisterEntrySheet({QStringLiteral("Background Breakdown"),
+                          QStringLiteral("Confirm detected atmosphere, enter production facts, then export the casting sheet."),
+                          QStringLiteral("Select or confirm a bucket"),
+                          QStringLiteral("Confirm a detected look on the left, or add one manually, then enter its "
+                                         "production facts here.")},
+                         {280, 760, 560, 820}, parent)
+{
+    setObjectName(QStringLiteral("backgroundEntrySheet"));
+    m_summary = plain(QString(), footer());
+    m_summary->setObjectName(QStringLiteral("registerSummary"));
+    m_summary->setForegroundRole(QPalette::PlaceholderText);
+    m_groupByDay = new QCheckBox(QStringLiteral("Group by shoot day"), footer());
+    m_groupByDay->setToolTip(QStringLiteral("List buckets under their entered shoot-day heading in the exported sheet"));
+    m_done = new QPushButton(QStringLiteral("Done"), footer());
+    m_export = new QPushButton(QStringLiteral("Export\u2026"), footer());
+    m_export->setDefault(true);
+    footerLayout()->addWidget(m_summary);
+    footerLayout()->addStretch(1);
+    footerLayout()->addWidget(m_groupByDay);
+    footerLayout()->addWidget(m_done);
+    footerLayout()->addWidget(m_export);
+    connect(m_done, &QPushButton::clicked, this, &RegisterEntrySheet::doneRequested);
+    connect(m_export, &QPushButton::clicked, this, [this] { emit exportRequested(m_groupByDay->isChecked()); });
+    refresh();
+}
+
+void BackgroundEntrySheet::setData(const BackgroundData &data, const QList<BackgroundCandidate> &candidates)
+{
+    m_data = data;
+    m_candidates = candidates;
+    refresh();
+}
+
+QList<BackgroundCandidate> BackgroundEntrySheet::visibleCandidates() const
+{
+    QList<BackgroundCandidate> visible;
+    for (const BackgroundCandidate &candidate : BackgroundCandidate::pending(m_candidates, m_data.buckets)) {
+        if (!dismissedCandidateIDs().contains(candidate.id()))
+            visible << candidate;
+    }
+    return visible;
+}
+
+void BackgroundEntrySheet::write(const QList<BackgroundBucket> &buckets, const QString &actionName)
+{
+    BackgroundData data = m_data;
+    data.buckets = buckets;
+    if (data == m_data)
+        return;
+    m_data = data;
+    emit edited(data, actionName);
+    // Shown at once, also where nobody hands the stored register back.
+    refresh();
+}
+
+const BackgroundBucket *BackgroundEntrySheet::selected() const
+{
+    if (!selectedID())
+        return nullptr;
+    for (const BackgroundBucket &bucket : m_data.buckets) {
+        if (bucket.id == *selectedID())
+            return &bucket;
+    }
+    return nullptr;
+}
+
+bool BackgroundEntrySheet::hasSelectedItem() const
+{
+    return selected() != nullptr;
+}
+
+void BackgroundEntrySheet::editSelected(const std::function<void(BackgroundBucket &)> &change)
+{
+    if (!selectedID())
+        return;
+    QList<BackgroundBucket> buckets = m_data.buckets;
+    for (BackgroundBucket &bucket : buckets) {
+        if (bucket.id == *selectedID()) {
+            change(bucket);
+            write(buckets, QStringLiteral("Edit Background Bucket"));
+            return;
+        }
+    }
+    // A write to a bucket no longer in the register is ignored.
+}
+
+void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
+{
+    QWidget *content = railContent();
+    const QList<BackgroundCandidate> visible = visibleCandidates();
+    if (!visible.isEmpty()) {
+        rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Detected atmosphere"), content));
+        for (const BackgroundCandidate &candidate : visible) {
+            auto *title = plain(candidate.suggestedName(), content);
+            title->setFont(styledFont(FontStyle::subheadline, QFont::Medium, title->font()));
+            rail->addWidget(candidateCard(
+                content, title, QStringLiteral("sc. ") + candidate.sceneRef, candidate.sourcePhrase,
+                palette().color(QPalette::Highlight), 0.5,
+                [this, candidate] {
+                    const BackgroundBucket bucket = BackgroundBucket::fromCandidate(candidate);
+                    QList<BackgroundBucket> buckets = m_data.buckets;
+                    buckets << bucket;
+                    write(buckets, QStringLiteral("Confirm Background"));
+                    setSelectedID(bucket.id);
+                    refresh();
+                },
+                candidate.id()));
+        }
+    }
+    rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Confirmed buckets"), content));
+    if (m_data.buckets.isEmpty()) {
+        auto *none = plain(QStringLiteral("None yet. Confirm a detection above, or add one manually."), content);
+        none->setObjectName(QStringLiteral("noneYet"));
+        none->setWordWrap(true);
+        none->setFont(styledFont(FontStyle::caption, QFont::Normal, none->font()));
+        none->setForegroundRole(QPalette::PlaceholderText);
+        rail->addWidget(none);
+    }
+    for (const BackgroundBucket &bucket : m_data.buckets) {
+        auto *name = plain(bucket.name.isEmpty() ? QStringLiteral("(unnamed)") : bucket.name, content);
+        auto *count = plain(bucket.count ? QString::number(*bucket.count) : QStringLiteral("\u2014"), content);
+        count->setObjectName(QStringLiteral("bucketCount"));
+        count->setFont(styledFont(FontStyle::caption, QFont::Medium, count->font()));
+        QPalette colours = count->palette();
+        colours.setColor(QPalette::WindowText, bucket.count ? colours.color(QPalette::PlaceholderText) : gold());
+        count->setPalette(colours);
+        rail->addWidget(confirmedRow(content, bucket.id, {name, nullptr, count}));
+    }
+    rail->addWidget(addButton(content, QStringLiteral("Add bucket"), [this] {
+        BackgroundBucket bucket;
+        bucket.name = QStringLiteral("New bucket");
+        QList<BackgroundBucket> buckets = m_data.buckets;
+        buckets << bucket;
+        write(buckets, QStringLiteral("Add Background Bucket"));
+        setSelectedID(bucket.id);
+        refresh();
+    }));
+}
+
+void BackgroundEntrySheet::buildForm(QWidget *form)
+{
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(14);
+
+    const auto textRow = [this](QFormLayout *rows, const QString &label, const QString &placeholder, const char *name,
+                                QString BackgroundBucket::*member) {
+        auto *field = new QLineEdit;
+        field->setObjectName(QLatin1String(name));
+        field->setPlaceholderText(placeholder);
+        FieldCommit::attach(field, [this, member](const QString &text) {
+            editSelected([member, text](BackgroundBucket &bucket) { bucket.*member = text; });
+        });
+        rows->addRow(label, field);
+    };
+
+    auto *nameBox = new QGroupBox(form);
+    auto *nameRows = new QFormLayout(nameBox);
+    textRow(nameRows, QStringLiteral("Name / look"), QStringLiteral("e.g. 1950s diner patrons"), "nameField",
+            &BackgroundBucket::name);
+    layout->addWidget(nameBox);
+
+    auto *details = new QGroupBox(QStringLiteral("Casting details"), form);
+    auto *rows = new QFormLayout(details);
+    auto *count = new QLineEdit;
+    count->setObjectName(QStringLiteral("countField"));
+    count->setPlaceholderText(QStringLiteral("\u2014 enter count"));
+    count->setMaximumWidth(180);
+    auto *countProblem = plain(QString(), details);
+    countProblem->setObjectName(QStringLiteral("countProblem"));
+    countProblem->setWordWrap(true);
+    countProblem->setFont(styledFont(FontStyle::caption, QFont::Normal, countProblem->font()));
+    QPalette warning = countProblem->palette();
+    warning.setColor(QPalette::WindowText, gold());
+    countProblem->setPalette(warning);
+    countProblem->hide();
+    FieldCommit::attach(count, [this, countProblem](const QString &text) {
+        const HeadCountReading reading = readHeadCount(text, BackgroundBucket::maxCount);
+        countProblem->setVisible(reading.tooLarge);
+        if (reading.tooLarge) {
+            // Refused: the register file could not give such a count back; the stored one stays.
+            countProblem->setText(QStringLiteral("Too large to keep: a head count can be at most %L1.")
+                                      .arg(BackgroundBucket::maxCount));
+            return;
+        }
+        editSelected([reading](BackgroundBucket &bucket) { bucket.count = reading.count; });
+    });
+    auto *countColumn = new QWidget(details);
+    auto *countLayout = new QVBoxLayout(countColumn);
+    countLayout->setContentsMargins(0, 0, 0, 0);
+    countLayout->addWidget(count);
+    countLayout->addWidget(countProblem);
+    rows->addRow(QStringLiteral("Count"), countColumn);
+    textRow(rows, QStringLiteral("Era / Period"), QStringLiteral("e.g. 1950s"), "eraField", &BackgroundBucket::era);
+    textRow(rows, QStringLiteral("Wardrobe"), QStringLiteral("e.g. period formal"), "wardrobeField",
+            &BackgroundBucket::wardrobe);
+    textRow(rows, QStringLiteral("Special skills"), QStringLiteral("e.g. ballroom dance"), "skillsField",
+            &BackgroundBucket::specialSkills);
+    textRow(rows, QStringLiteral("Shoot day(s)"), QStringLiteral("e.g. Day 3"), "shootDaysField",
+            &BackgroundBucket::shootDays);
+    textRow(rows, QStringLiteral("Rate"), QStringLiteral("e.g. SAG scale"), "rateField", &BackgroundBucket::rate);
+    auto *unionPicker = new QComboBox;
+    unionPicker->setObjectName(QStringLiteral("unionPicker"));
+    unionPicker->addItem(QStringLiteral("\u2014"), QString());
+    unionPicker->addItem(label(UnionStatus::union_), rawValue(UnionStatus::union_));
+    unionPicker->addItem(label(UnionStatus::nonUnion), rawValue(UnionStatus::nonUnion));
+    connect(unionPicker, &QComboBox::activated, this, [this, unionPicker](int index) {
+        const auto status = unionStatusFromRaw(unionPicker->itemData(index).toString());
+        editSelected([status](BackgroundBucket &bucket) { bucket.unionStatus = status; });
+    });
+    rows->addRow(QStringLiteral("Union"), unionPicker);
+    layout->addWidget(details);
+
+    auto *scenes = new QGroupBox(QStringLiteral("Scenes & provenance"), form);
+    auto *sceneRows = new QFormLayout(scenes);
+    sceneRows->addRow(QStringLiteral("Scenes"),
+                      sceneField(scenes, QStringLiteral("e.g. 12, 13, 40"), [this](const QStringList &refs) {
+                          editSelected([refs](BackgroundBucket &bucket) { bucket.sceneRefs = refs; });
+                      }));
+    const BackgroundBucket *bucket = selected();
+    if (bucket && !bucket->sourcePhrase.isEmpty())
+        sceneRows->addRow(detectedPhraseLabel(bucket->sourcePhrase, scenes));
+    layout->addWidget(scenes);
+
+    auto *remove = new QPushButton(QStringLiteral("Delete bucket"), form);
+    remove->setObjectName(QStringLiteral("deleteItem"));
+    connect(remove, &QPushButton::clicked, this, [this] {
+        const QUuid id = *selectedID();
+        QList<BackgroundBucket> buckets = m_data.buckets;
+        buckets.removeIf([id](const BackgroundBucket &b) { return b.id == id; });
+        write(buckets, QStringLiteral("Delete Background Bucket"));
+        setSelectedID(std::nullopt);
+        refresh();
+    });
+    layout->addWidget(remove, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+}
+
+void BackgroundEntrySheet::refreshForm()
+{
+    const BackgroundBucket *bucket = selected();
+    if (!bucket || !form())
+        return;
+    const auto field = [this](const char *name) { return form()->findChild<QLineEdit *>(QLatin1String(name)); };
+    FieldCommit::show(field("nameField"), bucket->name);
+    FieldCommit::show(field("eraField"), bucket->era);
+    FieldCommit::show(field("wardrobeField"), bucket->wardrobe);
+    FieldCommit::show(field("skillsField"), bucket->specialSkills);
+    FieldCommit::show(field("shootDaysField"), bucket->shootDays);
+    FieldCommit::show(field("rateField"), bucket->rate);
+    const std::optional<qint64> count = bucket->count;
+    QLineEdit *countField = field("countField");
+    FieldCommit::show(countField, count ? QString::number(*count) : QString(), [count](const QString &text) {
+        const HeadCountReading reading = readHeadCount(text, BackgroundBucket::maxCount);
+        return reading.tooLarge || reading.count == count;
+    });
+    QPalette colours = countField->palette();
+    colours.setColor(QPalette::Text, count ? palette().color(QPalette::Text) : gold());
+    countField->setPalette(colours);
+    const QStringList refs = bucket->sceneRefs;
+    FieldCommit::show(field("sceneRefsField"), refs.join(QStringLiteral(", ")),
+                      [refs](const QString &text) { return parseSceneRefs(text) == refs; });
+    if (auto *unionPicker = form()->findChild<QComboBox *>(QStringLiteral("unionPicker"))) {
+        const QSignalBlocker blocker(unionPicker);
+        unionPicker->setCurrentIndex(
+            unionPicker->findData(bucket->unionStatus ? rawValue(*bucket->unionStatus) : QString()));
+    }
+}
+
+void BackgroundEntrySheet::refreshFooter()
+{
+    if (!m_summary)
+        return;
+    m_summary->setText(BackgroundBreakdownExporter::headcountSummary(m_data.buckets));
+    const bool any = !m_data.buckets.isEmpty();
+    m_groupByDay->setEnabled(any);
+    m_export->setEnabled(any);
+}
+
+} // namespace tolvex

@@ -1,0 +1,74 @@
+// The sheet in which the music the script calls for becomes the music cue register: detected and
+// (where an on-device model exists) AI-found lyric cues are confirmed or dismissed, cues added by
+// hand and their clearance facts entered, and the cue sheet exported as PDF or CSV.
+#pragma once
+
+#include "app/registers/lyric_assist.h"
+#include "app/registers/register_entry.h"
+#include "core/fountain_element.h"
+#include "production/music_cue_data.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace tolvex {
+
+enum class MusicCueExportFormat { pdf, csv };
+
+class MusicCuesEntrySheet : public RegisterEntrySheet
+{
+    Q_OBJECT
+
+public:
+    /// `backends` gives the on-device model; without one the AI lyric controls are absent.
+    explicit MusicCuesEntrySheet(LyricAssistRun::BackendFactory backends, QWidget *parent = nullptr);
+
+    void setData(const MusicCueData &data, const QList<MusicCueCandidate> &candidates, const ParsedFountain &parsed);
+    [[nodiscard]] const MusicCueData &data() const { return m_data; }
+    /// Detector findings, then the last AI pass's, less those the register holds or the user dismissed.
+    [[nodiscard]] QList<MusicCueCandidate> visibleCandidates() const;
+
+    [[nodiscard]] QToolButton *exportMenuButton() const { return m_export; }
+    [[nodiscard]] QPushButton *findLyricsButton() const { return m_findLyrics; }
+    [[nodiscard]] bool isAIRunning() const { return m_aiRunning; }
+
+    static QColor aiPurple() { return QColor(0x8A, 0x5C, 0xC0); }
+
+signals:
+    void edited(const tolvex::MusicCueData &data, const QString &actionName);
+    void exportRequested(tolvex::MusicCueExportFormat format);
+
+protected:
+    void buildRail(QVBoxLayout *rail) override;
+    [[nodiscard]] bool hasSelectedItem() const override;
+    void buildForm(QWidget *form) override;
+    void refreshForm() override;
+    void refreshFooter() override;
+
+private:
+    void write(const QList<MusicCue> &cues, const QString &actionName);
+    void editSelected(const std::function<void(MusicCue &)> &change);
+    [[nodiscard]] const MusicCue *selected() const;
+    void startAIPass();
+    void refreshAIControls();
+
+    MusicCueData m_data;
+    QList<MusicCueCandidate> m_candidates;
+    ParsedFountain m_parsed;
+    QList<MusicCueCandidate> m_aiCandidates;
+    bool m_aiRunning = false;
+    std::optional<std::pair<int, int>> m_aiProgress;
+    LyricAssistRun *m_run = nullptr;
+    bool m_aiAvailable = false;
+
+    QWidget *m_aiControls = nullptr;
+    QPushButton *m_findLyrics = nullptr;
+    QWidget *m_aiRunningRow = nullptr;
+    QLabel *m_aiProgressLabel = nullptr;
+    QLabel *m_summary = nullptr;
+    QPushButton *m_done = nullptr;
+    QToolButton *m_export = nullptr;
+};
+
+} // namespace tolvex

@@ -1,0 +1,61 @@
+// The window's register commands: "Background Breakdown…", "Music Cues…" and "Production
+// Flags…" open their entry sheets over the document's registers, and the sheets' exports are
+// written where the user chooses.
+#pragma once
+
+#include "app/window/window_action_group.h"
+#include "grounding/llm_backend.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace tolvex {
+
+class BackgroundEntrySheet;
+class MusicCuesEntrySheet;
+class ProductionFlagsEntrySheet;
+enum class MusicCueExportFormat;
+enum class ProductionFlagExportTarget;
+
+class RegisterActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    using BackendFactory = std::function<std::unique_ptr<LLMBackend>()>;
+
+    explicit RegisterActions(DocumentWindow *window);
+    /// With the on-device model replaced, for tests.
+    RegisterActions(DocumentWindow *window, BackendFactory backends);
+
+    [[nodiscard]] QStringList commands() const override;
+    bool handleCommand(const QString &name) override;
+
+    /// The open sheets, if any.
+    [[nodiscard]] BackgroundEntrySheet *backgroundSheet() const;
+    [[nodiscard]] MusicCuesEntrySheet *musicSheet() const;
+    [[nodiscard]] ProductionFlagsEntrySheet *flagsSheet() const;
+
+    void exportBackground(bool groupByDay);
+    void exportMusicCues(MusicCueExportFormat format);
+    void exportFlags(ProductionFlagExportTarget target);
+
+private:
+    void openBackground();
+    void openMusicCues();
+    void openFlags();
+    void refreshSheets();
+    /// Asks where to save and writes through `write`; a failure is reported with `kind` ("PDF", "CSV").
+    void saveReport(const QString &title, const QString &suffix, const QString &extension,
+                    const std::function<bool(const QString &)> &write);
+    static bool writeText(const QString &path, const QString &text);
+
+    BackendFactory m_backends;
+    QPointer<BackgroundEntrySheet> m_background;
+    QPointer<MusicCuesEntrySheet> m_music;
+    QPointer<ProductionFlagsEntrySheet> m_flags;
+};
+
+} // namespace tolvex

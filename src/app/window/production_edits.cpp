@@ -1,0 +1,55 @@
+#include "app/window/production_edits.h"
+
+#include "app/document/document.h"
+#include "app/production/breakdown_view.h"
+
+namespace tolvex {
+
+ProductionEdits::ProductionEdits(Document *document, QObject *parent) : QObject(parent), m_document(document) {}
+
+void ProductionEdits::applyBreakdownUpdate(const SceneKey &key, const BreakdownOverrideData &correction)
+{
+    if (!m_document)
+        return;
+    TolvexDocument value = m_document->value();
+    value.breakdownOverrides = BreakdownView::mergeCorrection(value.breakdownOverrides, key, correction);
+    m_document->setValue(value, tr("Correct Breakdown"));
+}
+
+void ProductionEdits::setShotList(const ShotList &shotList)
+{
+    if (!m_document)
+        return;
+    TolvexDocument value = m_document->value();
+    value.shotList = shotList;
+    m_document->setValue(value, tr("Edit Shots"));
+}
+
+void ProductionEdits::setConsolidation(const ConsolidationData &consolidation)
+{
+    if (!m_document)
+        return;
+    TolvexDocument value = m_document->value();
+    value.consolidation = consolidation;
+    m_document->setValue(value, tr("Group Locations"));
+}
+
+void ProductionEdits::setScheduleDays(const QList<ShootDay> &days)
+{
+    if (!m_document)
+        return;
+    TolvexDocument value = m_document->value();
+    value.schedule.days = days;
+    m_document->setValue(value, tr("Edit Schedule"));
+}
+
+void ProductionEdits::setDepartmentNotes(const DepartmentNotes &notes)
+{
+    if (!m_document)
+        return;
+    TolvexDocument value = m_document->value();
+    value.departmentNotes = notes;
+    m_document->setValue(value, tr("Edit Department Notes"));
+}
+
+} // namespace tolvex

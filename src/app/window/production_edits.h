@@ -1,0 +1,39 @@
+// The production tabs' edits written into the document: each correction, shot list, location
+// grouping, schedule or department-notes edit becomes one undoable change of the document, so
+// every window on it sees the change and Undo takes it back.
+#pragma once
+
+#include "document/text_bundle_package.h"
+#include "production/breakdown_override_data.h"
+#include "production/consolidation_data.h"
+#include "production/schedule.h"
+#include "production/shot_list.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace tolvex {
+
+class Document;
+
+class ProductionEdits : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProductionEdits(Document *document, QObject *parent = nullptr);
+
+    /// Merges `correction` into the stored override of the scene `key`: a list the correction
+    /// carries replaces the stored one, a list it leaves out keeps its stored value. The key is
+    /// stored as given, without checking it against the current script.
+    void applyBreakdownUpdate(const SceneKey &key, const BreakdownOverrideData &correction);
+    void setShotList(const ShotList &shotList);
+    void setConsolidation(const ConsolidationData &consolidation);
+    void setScheduleDays(const QList<ShootDay> &days);
+    void setDepartmentNotes(const DepartmentNotes &notes);
+
+private:
+    QPointer<Document> m_document;
+};
+
+} // namespace tolvex

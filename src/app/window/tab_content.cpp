@@ -1,0 +1,216 @@
+#include "app/window/tab_content.h"
+
+#include "app/cast/cast_tab.h"
+#include "app/cast/cast_view_model.h"
+#include "app/document/document.h"
+#include "app/production/breakdown_view_model.h"
+#include "app/production/department_notes_view.h"
+#include "app/production/stripboard_view.h"
+#include "app/shell/app_theme.h"
+#include "app/window/document_window.h"
+#include "app/window/production_edits.h"
+#include "app/window/tab_host.h"
+#include "app/window/title_page_actions.h"
+#include "app/window/title_tab.h"
+#include "app/write/editor_view_model.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+namespace tolvex {
+
+TabContent::TabContent(DocumentWindow *window, TitlePageActions *titlePage)
+    : QObject(window), m_window(window), m_titlePage(titlePage)
+{
+    m_edits = new ProductionEdits(window->document(), this);
+    m_breakdownViewModel = new BreakdownViewModel(this);
+    TabHost *host = window->tabHost();
+    host->setViewFactory(AppTab::titlepage, [this] { return makeTitle(); });
+    host->setViewFactory(AppTab::breakdown, [this] { return makeBreakdown(); });
+    host->setViewFactory(AppTab::stripboard, [this] { return makeStripboard(); });
+    host->setViewFactory(AppTab::notes, [this] { return makeNotes(); });
+    host->setViewFactory(AppTab::schedule, [this] { return makeSchedule(); });
+
+    // A text change arrives with the rebuild; any other change of the document at once.
+    connect(window, &DocumentWindow::derivedDataRebuilt, this, &TabContent::refresh);
+    connect(window->document(), &Document::changed, this, [this](unsigned parts) {
+        if (!(parts & Document::Text))
+            refresh();
+    });
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        // The production views take their colours when they are built.
+        TabHost *tabs = m_window->tabHost();
+        const AppTab shown = tabs->activeTab();
+        if (tabs->hasViewFactory(shown) && shown != AppTab::titlepage)
+            tabs->rebuildActiveView();
+    });
+}
+
+QString TabContent::command(BreakdownExport which)
+{
+    namespace C = Commands;
+    switch (which) {
+    case BreakdownExport::sceneBreakdownSheetPDF: return QLatin1String(C::exportSceneBreakdownSheetPDF);
+    case BreakdownExport::departmentPullListsPDF: return QLatin1String(C::exportDepartmentPullListsPDF);
+    case BreakdownExport::departmentPullListsCSV: return QLatin1String(C::exportDepartmentPullListsCSV);
+    case BreakdownExport::backgroundReportPDF: return QLatin1String(C::exportBackgroundReportPDF);
+    case BreakdownExport::backgroundScanPDF: return QLatin1String(C::exportBackgroundScanPDF);
+    case BreakdownExport::sceneBreakdownCSV: return QLatin1String(C::exportSceneBreakdownCSV);
+    case BreakdownExport::shotListPDF: return QLatin1String(C::exportShotListPDF);
+    case BreakdownExport::shotListCSV: return QLatin1String(C::exportShotListCSV);
+    }
+    return {};
+}
+
+QString TabContent::command(ScheduleExport which)
+{
+    namespace C = Commands;
+    switch (which) {
+    case ScheduleExport::dayOutOfDaysCSV: return QLatin1String(C::exportDODCSV);
+    case ScheduleExport::masterSchedulePDF: return QLatin1String(C::exportMasterSchedulePDF);
+    case ScheduleExport::masterScheduleCSV: return QLatin1String(C::exportMasterScheduleCSV);
+    }
+    return {};
+}
+
+void TabContent::navigateToFinding(const ConsistencyFinding &finding)
+{
+    EditorViewModel *editorModel = m_window->editorViewModel();
+    if (finding.sourceRange) {
+        editorModel->setActiveTab(AppTab::write);
+        editorModel->setPendingNavigatorScroll(
+            TextRange{finding.sourceRange->start, finding.sourceRange->length()});
+    } else if (finding.castCharacter) {
+        editorModel->setActiveTab(AppTab::cast);
+        for (WindowActionGroup *group : m_window->actionGroups()) {
+            if (auto *cast = qobject_cast<CastTab *>(group)) {
+                cast->viewModel()->setFilter(QString());
+                cast->viewModel()->setSelectedCharacter(*finding.castCharacter);
+            }
+        }
+    } else if (finding.navTab) {
+        if (const auto tab = appTabFromRaw(*finding.navTab))
+            editorModel->setActiveTab(*tab);
+    }
+}
+
+void TabContent::runExport(const QString &command)
+{
+    m_window->handleCommand(command);
+}
+
+void TabContent::disableUnavailableExports(QWidget *exportButton,
+                                           const std::function<QString(int)> &commandOf) const
+{
+    auto *button = qobject_cast<QToolButton *>(exportButton);
+    if (!button || !button->menu())
+        return;
+    // An export whose command no group of this window runs yet would do nothing when chosen.
+    for (QAction *action : button->menu()->actions()) {
+        if (action->data().isValid())
+            action->setEnabled(m_window->carriesOut(commandOf(action->data().toInt())));
+    }
+}
+
+QWidget *TabContent::makeTitle()
+{
+    const bool editable = !m_window->document()->isLinkedReadOnly();
+    auto *view = new TitleTab(m_window->derived().parsed.titlePage, editable);
+    connect(view, &TitleTab::editRequested, this, [this] { m_titlePage->beginTitlePageEdit(); });
+    return view;
+}
+
+QWidget *TabContent::makeBreakdown()
+{
+    const DerivedData &derived = m_window->derived();
+    const TolvexDocument &value = m_window->document()->value();
+    m_shown = {derived.breakdownsWithOverrides, derived.parsed, value.shotList, value.consolidation};
+    auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
+                                   derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
+    view->setObjectName(QStringLiteral("breakdownView"));
+    connect(view, &BreakdownView::overrideRequested, m_edits, &ProductionEdits::applyBreakdownUpdate);
+    connect(view, &BreakdownView::shotListEdited, m_edits, &ProductionEdits::setShotList);
+    connect(view, &BreakdownView::consolidationEdited, m_edits, &ProductionEdits::setConsolidation);
+    connect(view, &BreakdownView::exportRequested, this,
+            [this](BreakdownExport which) { runExport(command(which)); });
+    disableUnavailableExports(view->exportButton(), [](int which) { return command(BreakdownExport(which)); });
+    return view;
+}
+
+QWidget *TabContent::makeStripboard()
+{
+    const DerivedData &derived = m_window->derived();
+    auto *view = new StripboardView(derived.breakdownsWithOverrides, derived.parsed,
+                                    ThemeManager::instance().currentTheme());
+    view->setObjectName(QStringLiteral("stripboardView"));
+    return view;
+}
+
+QWidget *TabContent::makeNotes()
+{
+    auto *view = new DepartmentNotesView(m_window->document()->value().departmentNotes);
+    view->setObjectName(QStringLiteral("departmentNotesView"));
+    connect(view, &DepartmentNotesView::notesEdited, m_edits, &ProductionEdits::setDepartmentNotes);
+    return view;
+}
+
+QWidget *TabContent::makeSchedule()
+{
+    m_shown.breakdowns = m_window->derived().breakdownsWithOverrides;
+    auto *view = new ScheduleView(m_window->document()->value().schedule.days,
+                                  m_window->derived().breakdownsWithOverrides, ThemeManager::instance().currentTheme());
+    view->setObjectName(QStringLiteral("scheduleView"));
+    connect(view, &ScheduleView::daysEdited, m_edits, &ProductionEdits::setScheduleDays);
+    connect(view, &ScheduleView::exportRequested, this, [this](ScheduleExport which) { runExport(command(which)); });
+    disableUnavailableExports(view->exportButton(), [](int which) { return command(ScheduleExport(which)); });
+    return view;
+}
+
+void TabContent::refresh()
+{
+    if (!m_window->document())
+        return;
+    TabHost *tabs = m_window->tabHost();
+    const AppTab shown = tabs->activeTab();
+    if (!tabs->hasViewFactory(shown))
+        return;
+    QWidget *current = tabs->view(shown);
+    const DerivedData &derived = m_window->derived();
+    const TolvexDocument &value = m_window->document()->value();
+    if (auto *view = qobject_cast<TitleTab *>(current)) {
+        if (bool(view->editButton()) == m_window->document()->isLinkedReadOnly())
+            tabs->rebuildActiveView();   // the edit controls follow the linked read-only test
+        else
+            view->setTitlePage(derived.parsed.titlePage);
+    } else if (auto *view = qobject_cast<BreakdownView *>(current)) {
+        if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
+            m_shown.breakdowns = derived.breakdownsWithOverrides;
+            view->setBreakdowns(derived.breakdownsWithOverrides);
+        }
+        if (!(m_shown.shotList == value.shotList)) {
+            m_shown.shotList = value.shotList;
+            view->setShotList(value.shotList);
+        }
+        if (!(m_shown.parsed == derived.parsed)) {
+            m_shown.parsed = derived.parsed;
+            view->setParsed(derived.parsed);
+        }
+        if (!(m_shown.consolidation == value.consolidation)) {
+            m_shown.consolidation = value.consolidation;
+            view->setConsolidation(value.consolidation);
+        }
+    } else if (auto *view = qobject_cast<StripboardView *>(current)) {
+        view->setInputs(derived.breakdownsWithOverrides, derived.parsed);
+    } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {
+        view->setNotes(value.departmentNotes);
+    } else if (auto *view = qobject_cast<ScheduleView *>(current)) {
+        view->setDays(value.schedule.days);
+        if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
+            m_shown.breakdowns = derived.breakdownsWithOverrides;
+            view->setBreakdowns(derived.breakdownsWithOverrides);
+        }
+    }
+}
+
+} // namespace tolvex

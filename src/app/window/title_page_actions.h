@@ -1,0 +1,33 @@
+// "Edit Title Page…": the title-page editor sheet over the window, from the menu and the Title
+// tab. Refused while the document is linked read-only: its title page is the source's.
+#pragma once
+
+#include "app/window/window_action_group.h"
+
+#include <QPointer>
+
+class QDialog;
+
+namespace tolvex {
+
+class TitlePageActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit TitlePageActions(DocumentWindow *window);
+
+    [[nodiscard]] QStringList commands() const override;
+    bool handleCommand(const QString &name) override;
+
+    /// Presents the editor unless it is open already or the document is linked read-only;
+    /// returns whether the editor is (now) shown or waiting to be.
+    bool beginTitlePageEdit();
+    [[nodiscard]] bool isEditingTitlePage() const { return !m_sheet.isNull(); }
+    [[nodiscard]] QDialog *sheet() const { return m_sheet; }
+
+private:
+    QPointer<QDialog> m_sheet;
+};
+
+} // namespace tolvex

@@ -1,0 +1,510 @@
+#include "app/registers/background_entry_sheet.h"
+#include "app/registers/lyric_assist.h"
+#include "app/registers/music_cues_entry_sheet.h"
+#include "app/registers/production_flags_entry_sheet.h"
+#include "app/registers/register_actions.h"
+
+#include "app/cast/field_commit.h"
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "core/fountain_parser.h"
+
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+QList<QPushButton *> buttons(QWidget *root, const char *name)
+{
+    QList<QPushButton *> found;
+    for (QPushButton *button : root->findChildren<QPushButton *>(QLatin1String(name))) {
+        if (!button->window()->isHidden() || root->isHidden())
+            found << button;
+    }
+    return found;
+}
+
+/// The candidate cards on the rail, in order, by their candidate ids.
+QStringList cards(RegisterEntrySheet *sheet)
+{
+    QStringList ids;
+    for (QWidget *card : sheet->railContent()->findChildren<QWidget *>(QStringLiteral("candidateCard")))
+        ids << card->property("candidateID").toString();
+    return ids;
+}
+
+QPushButton *cardButton(RegisterEntrySheet *sheet, int card, const char *name)
+{
+    const auto all = sheet->railContent()->findChildren<QWidget *>(QStringLiteral("candidateCard"));
+    return all.at(card)->findChild<QPushButton *>(QLatin1String(name));
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    FieldCommit::flush(field);
+}
+
+TEST(RegisterFieldsTest, SceneListsSplitAtCommasOnly)
+{
+    const struct
+    {
+        QString text;
+        QStringList refs;
+    } cases[] = {
+        {QStringLiteral(" 12 ,13,, 40 "), {"12", "13", "40"}},
+        {QStringLiteral("12; 13"), {"12; 13"}},
+        {QStringLiteral("12 13"), {"12 13"}},
+        {QStringLiteral("4A, 4A,"), {"4A", "4A"}},
+        {QString(), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseSceneRefs(c.text), c.refs) << c.text.toStdString();
+}
+
+TEST(RegisterFieldsTest, HeadCountsReadAsWholeNonNegativeNumbersTheFileCanHold)
+{
+    const qint64 max = BackgroundBucket::maxCount;
+    const struct
+    {
+        QString text;
+        std::optional<qint64> count;
+        bool tooLarge;
+    } cases[] = {
+        {QStringLiteral("12"), 12, false},
+        {QStringLiteral(" 7 "), 7, false},
+        {QStringLiteral("+3"), 3, false},
+        {QStringLiteral("0"), 0, false},
+        {QStringLiteral("-2"), std::nullopt, false},
+        {QStringLiteral("12 people"), std::nullopt, false},
+        {QStringLiteral("1.5"), std::nullopt, false},
+        {QString(), std::nullopt, false},
+        {QStringLiteral("9007199254740991"), max, false},
+        {QStringLiteral("9007199254740992"), std::nullopt, true},
+        {QStringLiteral("99999999999999999999999"), std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        const HeadCountReading reading = readHeadCount(c.text, max);
+        EXPECT_EQ(reading.count, c.count) << c.text.toStdString();
+        EXPECT_EQ(reading.tooLarge, c.tooLarge) << c.text.toStdString();
+    }
+}
+
+BackgroundCandidate crowd(const QString &scene, const QString &signal = QStringLiteral("crowd"))
+{
+    return {scene, QStringLiteral("EXT. SQUARE - DAY"), signal, QStringLiteral("A crowd gathers")};
+}
+
+TEST(BackgroundEntrySheetTest, ConfirmDismissAddAndDeleteEditTheRegister)
+{
+    BackgroundEntrySheet sheet;
+    QList<BackgroundData> writes;
+    QObject::connect(&sheet, &BackgroundEntrySheet::edited,
+                     [&](const BackgroundData &data, const QString &) { writes << data; });
+    sheet.setData({}, {crowd("3"), crowd("3"), crowd("5"), crowd("7", QStringLiteral("diners"))});
+    EXPECT_FALSE(sheet.exportButton()->isEnabled());
+    EXPECT_FALSE(sheet.groupByDayBox()->isEnabled());
+
+    // Two candidates with one id are dismissed together; the document is not touched.
+    cardButton(&sheet, 0, "dismissCandidate")->click();
+    EXPECT_EQ(cards(&sheet).size(), 2);
+    EXPECT_TRUE(writes.isEmpty());
+
+    cardButton(&sheet, 0, "confirmCandidate")->click();
+    ASSERT_EQ(writes.size(), 1);
+    const BackgroundBucket bucket = writes.last().buckets.value(0);
+    EXPECT_EQ(bucket.name, QStringLiteral("Crowd"));
+    EXPECT_EQ(bucket.sceneRefs, QStringList{"5"});
+    EXPECT_EQ(sheet.selectedID(), bucket.id);
+    EXPECT_EQ(cards(&sheet).size(), 1) << "the confirmed candidate is covered now";
+    const auto *count = sheet.railContent()->findChild<QLabel *>(QStringLiteral("bucketCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("\u2014"));
+    EXPECT_TRUE(sheet.exportButton()->isEnabled());
+
+    // Listing scene 7 for the crowd bucket does not cover the diners of scene 7 (other signal).
+    typeInto(sheet.form()->findChild<QLineEdit *>(QStringLiteral("sceneRefsField")), QStringLiteral("5, 7"));
+    EXPECT_EQ(sheet.data().buckets.value(0).sceneRefs, (QStringList{"5", "7"}));
+    EXPECT_EQ(cards(&sheet).size(), 1);
+
+    buttons(&sheet, "addItem").value(0)->click();
+    buttons(&sheet, "addItem").value(0)->click();
+    ASSERT_EQ(sheet.data().buckets.size(), 3);
+    EXPECT_EQ(sheet.data().buckets[1].name, QStringLiteral("New bucket"));
+    EXPECT_NE(sheet.data().buckets[1].id, sheet.data().buckets[2].id);
+    EXPECT_EQ(sheet.selectedID(), sheet.data().buckets[2].id);
+
+    sheet.setSelectedID(bucket.id);
+    sheet.form()->findChild<QPushButton *>(QStringLiteral("deleteItem"))->click();
+    EXPECT_EQ(sheet.data().buckets.size(), 2);
+    EXPECT_FALSE(sheet.selectedID().has_value());
+    EXPECT_EQ(cards(&sheet).size(), 2) << "the deleted bucket's candidate comes back";
+}
+
+TEST(BackgroundEntrySheetTest, HeadCountTheFileCannotHoldIsRefusedAndTheStoredCountStays)
+{
+    BackgroundEntrySheet sheet;
+    BackgroundBucket bucket;
+    bucket.name = QStringLiteral("Diners");
+    bucket.count = 40;
+    sheet.setData({{bucket}}, {});
+    sheet.setSelectedID(bucket.id);
+    auto *count = sheet.form()->findChild<QLineEdit *>(QStringLiteral("countField"));
+    auto *problem = sheet.form()->findChild<QLabel *>(QStringLiteral("countProblem"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("40"));
+
+    typeInto(count, QStringLiteral("9007199254740992"));
+    EXPECT_EQ(sheet.data().buckets[0].count, 40);
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_EQ(count->text(), QStringLiteral("9007199254740992")) << "the typed text stays to be corrected";
+
+    typeInto(count, QStringLiteral(" 120 "));
+    EXPECT_EQ(sheet.data().buckets[0].count, 120);
+    EXPECT_TRUE(problem->isHidden());
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClick(count, Qt::Key_Backspace);
+    FieldCommit::flush(count);
+    EXPECT_FALSE(sheet.data().buckets[0].count.has_value());
+}
+
+ProductionFlagCandidate flagCandidate(FlagCategory category, const QString &scene)
+{
+    return {scene, QStringLiteral("INT. ROOM - DAY"), category, QStringLiteral("signal"), QStringLiteral("phrase")};
+}
+
+TEST(ProductionFlagsEntrySheetTest, CandidatesByBurdenThenTitleAndTheSummaryLine)
+{
+    ProductionFlagsEntrySheet sheet;
+    sheet.setData({}, {flagCandidate(FlagCategory::period, "1"), flagCandidate(FlagCategory::firearm, "2"),
+                       flagCandidate(FlagCategory::stunt, "3"), flagCandidate(FlagCategory::explosion, "4"),
+                       flagCandidate(FlagCategory::animal, "5"), flagCandidate(FlagCategory::stunt, "6")});
+    QList<FlagCategory> order;
+    QStringList scenes;
+    for (const ProductionFlagCandidate &candidate : sheet.visibleCandidates()) {
+        order << candidate.category;
+        scenes << candidate.sceneRef;
+    }
+    EXPECT_EQ(order, (QList<FlagCategory>{FlagCategory::explosion, FlagCategory::stunt, FlagCategory::stunt,
+                                          FlagCategory::animal, FlagCategory::firearm, FlagCategory::period}));
+    EXPECT_EQ(scenes.mid(1, 2), (QStringList{"3", "6"})) << "same category keeps the detector's order";
+
+    const auto flags = [](std::initializer_list<FlagCategory> categories) {
+        QList<ProductionFlag> list;
+        for (FlagCategory category : categories) {
+            ProductionFlag flag;
+            flag.category = category;
+            list << flag;
+        }
+        return list;
+    };
+    EXPECT_EQ(ProductionFlagsEntrySheet::summary({}), QStringLiteral("No flags yet"));
+    EXPECT_EQ(ProductionFlagsEntrySheet::summary(flags({FlagCategory::fire, FlagCategory::minor, FlagCategory::explosion})),
+              QStringLiteral("3 flags \u00b7 2 high-burden"));
+    EXPECT_EQ(ProductionFlagsEntrySheet::summary(flags({FlagCategory::water})), QStringLiteral("1 flag"));
+    EXPECT_EQ(ProductionFlagsEntrySheet::summary(flags({FlagCategory::period, FlagCategory::period})),
+              QStringLiteral("2 flags"));
+}
+
+TEST(ProductionFlagsEntrySheetTest, ChangingTheCategoryKeepsTheHandlingText)
+{
+    ProductionFlagsEntrySheet sheet;
+    sheet.setData({}, {flagCandidate(FlagCategory::stunt, "12"), flagCandidate(FlagCategory::fire, "12")});
+    cardButton(&sheet, 1, "confirmCandidate")->click();   // stunt comes after fire by title
+    ASSERT_EQ(sheet.data().flags.size(), 1);
+    EXPECT_EQ(sheet.data().flags[0].category, FlagCategory::stunt);
+    EXPECT_EQ(cards(&sheet).size(), 1) << "the fire card of scene 12 stays";
+
+    auto *summary = sheet.form()->findChild<QPlainTextEdit *>(QStringLiteral("summaryField"));
+    summary->setFocus();
+    QTest::keyClicks(summary, QStringLiteral("Fall from balcony"));
+    FieldCommit::flush(summary);
+    auto *category = sheet.form()->findChild<QComboBox *>(QStringLiteral("categoryPicker"));
+    emit category->activated(category->findData(rawValue(FlagCategory::period)));
+    EXPECT_EQ(sheet.data().flags[0].category, FlagCategory::period);
+    EXPECT_EQ(sheet.data().flags[0].summary, QStringLiteral("Fall from balcony"));
+    EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("burdenLabel"))->text(), QStringLiteral("Lower burden"));
+    EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("reportPills"))->text(), QStringLiteral("Risk"));
+}
+
+/// Sings the lines it was given for every scene whose body mentions "sings".
+class FakeLyricBackend : public LLMBackend
+{
+public:
+    std::vector<LyricFinding> findings;
+    mutable QList<int> asked;
+    std::function<void()> onRequest;
+
+    QString label() const override { return QStringLiteral("fake"); }
+    Coverage coverage(const GroundingPack &) const override { return {}; }
+    PremiseDraft premise(const GroundingPack &) const override { return {}; }
+    QString describeCharacter(const CharacterBrief &) const override { return {}; }
+    std::vector<LyricFinding> findLyrics(const SceneProse &scene) const override
+    {
+        asked << scene.id;
+        if (onRequest)
+            onRequest();
+        if (scene.body.contains(QStringLiteral("fails")))
+            throw LLMBackendError();
+        return findings;
+    }
+};
+
+TEST(LyricAssistTest, ScenesCarryOnlyDialogueAndCountEveryHeading)
+{
+    const ParsedFountain parsed = FountainParser::parse(QStringLiteral(
+        "ANNA\nBefore any heading.\n\nINT. HALL - DAY #4#\n\nAction only.\n\nEXT. YARD - NIGHT\n\nBEN\n(softly)\nLa la la.\n\n"
+        "~Lyric line\n\nINT. CAR - DAY\n\nEVE\nYo.\n\nCARA\nHi.\n\nDAN ^\nHo.\n"));
+    const QList<LyricScanScene> scenes = LyricAssist::lyricScanScenes(parsed);
+    ASSERT_EQ(scenes.size(), 2);
+    EXPECT_EQ(scenes[0].prose.id, 2) << "the action-only scene still counts";
+    EXPECT_EQ(scenes[0].sceneRef, QStringLiteral("2"));
+    EXPECT_EQ(scenes[0].prose.heading, QStringLiteral("EXT. YARD - NIGHT"));
+    EXPECT_EQ(scenes[0].prose.body, QStringLiteral("BEN\n(softly)\nLa la la."));
+    EXPECT_EQ(scenes[1].prose.id, 3);
+    EXPECT_EQ(scenes[1].prose.body, QStringLiteral("EVE\nYo.")) << "dual dialogue is not sent";
+}
+
+TEST(LyricAssistTest, FindingsBecomeUniqueLyricCandidatesAndCancellingStopsBeforeTheNextRequest)
+{
+    FakeLyricBackend backend;
+    backend.findings = {{QStringLiteral("Row, row"), QStringLiteral("ANNA"), QStringLiteral("Row Your Boat")},
+                        {QStringLiteral("Row, row"), QStringLiteral("ANNA"), QStringLiteral("ROW YOUR BOAT")},
+                        {QStringLiteral("   "), QStringLiteral("ANNA"), QString()},
+                        {QStringLiteral("Hum"), QString(), QString()}};
+    QList<LyricScanScene> scenes;
+    for (int i = 1; i <= 5; ++i)
+        scenes << LyricScanScene{{i, QStringLiteral("INT. ROOM %1 - DAY").arg(i), i == 2 ? "fails" : "sings"},
+                                 QString::number(i)};
+    QList<std::pair<int, int>> progress;
+    bool cancelled = false;
+    backend.onRequest = [&] {
+        if (backend.asked.size() == 3)
+            cancelled = true;
+    };
+    const QList<MusicCueCandidate> found = LyricAssist::scan(
+        backend, scenes, [&] { return cancelled; }, [&](int done, int total) { progress << std::make_pair(done, total); });
+    EXPECT_EQ(backend.asked, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}}));
+    ASSERT_EQ(found.size(), 4) << "two per answering scene: the title differing in case is one";
+    EXPECT_EQ(found[0].sourcePhrase, QStringLiteral("Row, row (sung by ANNA)"));
+    EXPECT_EQ(found[0].kind, MusicCueKind::lyric);
+    EXPECT_EQ(found[0].source, DetectionSource::aiAssist);
+    EXPECT_EQ(found[1].sourcePhrase, QStringLiteral("Hum"));
+    EXPECT_EQ(found[2].sceneRef, QStringLiteral("3"));
+}
+
+TEST(MusicCuesEntrySheetTest, WithoutAModelTheLyricControlsAreAbsentAndTheRestWorks)
+{
+    MusicCuesEntrySheet sheet([] { return std::unique_ptr<LLMBackend>(); });
+    sheet.setData({}, {}, {});
+    EXPECT_EQ(sheet.findLyricsButton(), nullptr);
+    EXPECT_FALSE(sheet.exportMenuButton()->isEnabled());
+    buttons(&sheet, "addItem").value(0)->click();
+    ASSERT_EQ(sheet.data().cues.size(), 1);
+    EXPECT_EQ(sheet.data().cues[0].kind, MusicCueKind::named);
+    auto *diegetic = sheet.form()->findChild<QComboBox *>(QStringLiteral("diegeticPicker"));
+    emit diegetic->activated(1);
+    EXPECT_EQ(sheet.data().cues[0].diegetic, true);
+    emit diegetic->activated(0);
+    EXPECT_FALSE(sheet.data().cues[0].diegetic.has_value());
+    EXPECT_TRUE(sheet.exportMenuButton()->isEnabled());
+}
+
+TEST(MusicCuesEntrySheetTest, AnAIPassAddsBadgedCardsAfterTheDetectorsAndDismissalsHideBoth)
+{
+    auto backendFindings = std::vector<LyricFinding>{{QStringLiteral("Moon river"), QStringLiteral("HOLLY"), QString()}};
+    MusicCuesEntrySheet sheet([backendFindings] {
+        auto backend = std::make_unique<FakeLyricBackend>();
+        backend->findings = backendFindings;
+        return std::unique_ptr<LLMBackend>(std::move(backend));
+    });
+    const ParsedFountain parsed =
+        FountainParser::parse(QStringLiteral("INT. FIRE ESCAPE - NIGHT\n\nHOLLY\nMoon river, wider than a mile.\n"));
+    MusicCueCandidate detected{QStringLiteral("1"), QStringLiteral("INT. FIRE ESCAPE - NIGHT"), MusicCueKind::genreCue,
+                               QString(), QString(), QStringLiteral("jazz plays")};
+    sheet.setData({}, {detected}, parsed);
+    ASSERT_NE(sheet.findLyricsButton(), nullptr);
+    sheet.findLyricsButton()->click();
+    EXPECT_TRUE(sheet.isAIRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isAIRunning(); }, 5000));
+    const QStringList ids = cards(&sheet);
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids[0], detected.id());
+    EXPECT_EQ(sheet.railContent()->findChildren<QWidget *>(QStringLiteral("aiBadge")).size(), 1);
+
+    cardButton(&sheet, 1, "confirmCandidate")->click();
+    ASSERT_EQ(sheet.data().cues.size(), 1);
+    EXPECT_EQ(sheet.data().cues[0].kind, MusicCueKind::lyric);
+    EXPECT_EQ(sheet.data().cues[0].sourcePhrase, QStringLiteral("Moon river (sung by HOLLY)"));
+    EXPECT_EQ(cards(&sheet), QStringList{detected.id()});
+}
+
+const QString registerScript = QStringLiteral(
+    "Title: Night Shift\n\nINT. DINER - NIGHT #1#\n\nA crowd of diners fills every booth. A jukebox plays \"Great Balls of Fire\".\n\n"
+    "EXT. ROOF - NIGHT #2#\n\nMARA leaps across the gap to the next roof. A gun fires.\n\nMARA\nMove!\n");
+
+class RegisterActionsTest : public AppTest
+{
+protected:
+    DocumentWindow *openWindow()
+    {
+        Document *document = controller.newDocument();
+        TolvexDocument value = document->value();
+        value.text = registerScript;
+        document->setValue(value);
+        document->undoStack()->clear();
+        auto *window = new DocumentWindow(document, &controller);
+        window->resize(900, 600);
+        window->show();
+        window->activateWindow();
+        return window;
+    }
+
+    static RegisterActions *actions(DocumentWindow *window)
+    {
+        for (WindowActionGroup *group : window->actionGroups()) {
+            if (auto *found = qobject_cast<RegisterActions *>(group))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<DocumentWindow *>(widget))
+                windows << widget;
+        }
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    DocumentController controller{prompts};
+};
+
+TEST_F(RegisterActionsTest, TheThreeCommandsAreClaimedAndOpenTheirSheets)
+{
+    DocumentWindow *window = openWindow();
+    RegisterActions *group = actions(window);
+    ASSERT_NE(group, nullptr);
+    for (const char *command : {Commands::exportBackgroundScanPDF, Commands::openMusicCues, Commands::openProductionFlags})
+        EXPECT_TRUE(window->carriesOut(QString::fromLatin1(command))) << command;
+
+    ASSERT_TRUE(group->handleCommand(QString::fromLatin1(Commands::openProductionFlags)));
+    ProductionFlagsEntrySheet *sheet = group->flagsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->visibleCandidates().isEmpty()) << "the detector ran over the window's script";
+    emit sheet->doneRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->flagsSheet() == nullptr; }, 2000));
+}
+
+TEST_F(RegisterActionsTest, EverySheetEditIsOneUndoableChangeAndEachRegisterSurvivesSaveAndReopen)
+{
+    DocumentWindow *window = openWindow();
+    Document *document = window->document();
+    RegisterActions *group = actions(window);
+
+    group->handleCommand(QString::fromLatin1(Commands::exportBackgroundScanPDF));
+    BackgroundEntrySheet *background = group->backgroundSheet();
+    ASSERT_NE(background, nullptr);
+    ASSERT_FALSE(cards(background).isEmpty());
+    cardButton(background, 0, "confirmCandidate")->click();
+    typeInto(background->form()->findChild<QLineEdit *>(QStringLiteral("countField")), QStringLiteral("24"));
+    ASSERT_EQ(document->value().background.buckets.size(), 1);
+    EXPECT_EQ(document->value().background.buckets[0].count, 24);
+    EXPECT_EQ(document->undoStack()->count(), 2);
+    document->undoStack()->undo();
+    EXPECT_FALSE(document->value().background.buckets[0].count.has_value());
+    EXPECT_EQ(background->form()->findChild<QLineEdit *>(QStringLiteral("countField"))->text(), QString())
+        << "the open sheet follows the undo";
+    document->undoStack()->redo();
+    emit background->doneRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->backgroundSheet() == nullptr; }, 2000));
+
+    group->handleCommand(QString::fromLatin1(Commands::openMusicCues));
+    MusicCuesEntrySheet *music = group->musicSheet();
+    ASSERT_NE(music, nullptr);
+    buttons(music, "addItem").value(0)->click();
+    typeInto(music->form()->findChild<QLineEdit *>(QStringLiteral("titleField")), QStringLiteral("Great Balls of Fire"));
+    emit music->doneRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->musicSheet() == nullptr; }, 2000));
+
+    group->handleCommand(QString::fromLatin1(Commands::openProductionFlags));
+    ProductionFlagsEntrySheet *flags = group->flagsSheet();
+    ASSERT_NE(flags, nullptr);
+    cardButton(flags, 0, "confirmCandidate")->click();
+    emit flags->doneRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->flagsSheet() == nullptr; }, 2000));
+
+    const TolvexDocument saved = document->value();
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Night Shift.qndl"));
+    document->saveTo(path);
+    DocumentController other{prompts};
+    Document *reopened = other.openDocument(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->value().background, saved.background);
+    EXPECT_EQ(reopened->value().musicCues, saved.musicCues);
+    EXPECT_EQ(reopened->value().productionFlags, saved.productionFlags);
+    EXPECT_EQ(reopened->value().musicCues.cues.value(0).title, QStringLiteral("Great Balls of Fire"));
+}
+
+TEST_F(RegisterActionsTest, ExportsAreWrittenWhereTheUserChoosesAndAFailureIsReported)
+{
+    DocumentWindow *window = openWindow();
+    RegisterActions *group = actions(window);
+    TolvexDocument value = window->document()->value();
+    ProductionFlag flag;
+    flag.category = FlagCategory::firearm;
+    flag.summary = QStringLiteral("Handgun, fired twice");
+    flag.sceneRefs = {QStringLiteral("2")};
+    value.productionFlags.flags << flag;
+    MusicCue cue;
+    cue.title = QStringLiteral("Great Balls of Fire");
+    value.musicCues.cues << cue;
+    window->document()->setValue(value, QStringLiteral("Seed"));
+
+    const QString csv = QDir(scratch.path()).filePath(QStringLiteral("risk.csv"));
+    const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("cues.pdf"));
+    prompts.saveLocations = {csv, pdf, QStringLiteral("/nonexistent-folder/x.csv")};
+    group->exportFlags(ProductionFlagExportTarget::riskCSV);
+    group->exportMusicCues(MusicCueExportFormat::pdf);
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QStringLiteral("Handgun, fired twice")));
+    QFile rendered(pdf);
+    ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rendered.read(5).startsWith("%PDF"));
+    EXPECT_TRUE(prompts.errors.isEmpty());
+
+    group->exportMusicCues(MusicCueExportFormat::csv);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("Could not write the Music Cues CSV to /nonexistent-folder/x.csv."));
+}
+
+} // namespace
+} // namespace tolvex

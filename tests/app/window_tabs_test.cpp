@@ -1,0 +1,348 @@
+// The window's tabs hosted with their views, and the production tabs' edits written into the
+// document as single undo steps that every window on the document sees.
+#include "app/window/document_window.h"
+
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/preview/preview_view.h"
+#include "app/preview/title_page_editor_sheet.h"
+#include "app/preview/title_page_page_view.h"
+#include "app/production/breakdown_row_view.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/chip_group_view.h"
+#include "app/production/department_notes_view.h"
+#include "app/production/schedule_view.h"
+#include "app/production/stripboard_view.h"
+#include "app/shell/action_registry.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/sheet_presenter.h"
+#include "app/window/tab_content.h"
+#include "app/window/tab_host.h"
+#include "app/window/title_page_actions.h"
+#include "app/window/title_tab.h"
+#include "app/window/window_action_group.h"
+#include "app/write/editor_view_model.h"
+
+#include "app_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+const QString twoScenes = QStringLiteral("Title: Night Shift\n\nINT. KITCHEN - DAY #1#\n\nANNA\nMorning.\n\nBEN\nHi.\n\n"
+                                         "EXT. PARK - NIGHT #2#\n\nBEN\nEvening.\n");
+
+class WindowTabsTest : public AppTest
+{
+protected:
+    Document *openDocument(const QString &text, bool linked = false)
+    {
+        Document *document = controller.newDocument();
+        TolvexDocument value = TolvexDocument::fromText(text);
+        if (linked)
+            value.importedResources[QStringLiteral("highland")] = FileNode::directory();
+        document->setValue(value);
+        document->undoStack()->clear();
+        document->undoStack()->setClean();
+        return document;
+    }
+
+    DocumentWindow *openWindow(Document *document)
+    {
+        auto *window = new DocumentWindow(document, &controller);
+        window->resize(900, 700);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    }
+
+    template<typename View>
+    static View *shown(DocumentWindow *window)
+    {
+        return qobject_cast<View *>(window->tabHost()->currentWidget());
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<DocumentWindow>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DocumentWindow *>(widget))
+                windows << window;
+        }
+        for (const auto &window : windows)
+            delete window.data();
+    }
+
+    DocumentController controller{prompts};
+};
+
+TEST_F(WindowTabsTest, EachTabCommandShowsThatTabsOwnView)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    const struct
+    {
+        const char *command;
+        const char *viewClass;
+    } cases[] = {
+        {"tolvex.showPreviewTab", "tolvex::preview::PreviewView"},
+        {"tolvex.showTitlePageTab", "tolvex::TitleTab"},
+        {"tolvex.showBreakdownTab", "tolvex::BreakdownView"},
+        {"tolvex.showStripboardTab", "tolvex::StripboardView"},
+        {"tolvex.showNotesTab", "tolvex::DepartmentNotesView"},
+        {"tolvex.showScheduleTab", "tolvex::ScheduleView"},
+        {"tolvex.showWriteTab", "tolvex::WriteView"},
+    };
+    for (const auto &tab : cases) {
+        postMenuCommand(QLatin1String(tab.command));
+        QWidget *current = window->tabHost()->currentWidget();
+        ASSERT_NE(current, nullptr) << tab.command;
+        EXPECT_STREQ(current->metaObject()->className(), tab.viewClass) << tab.command;
+        EXPECT_TRUE(current->isVisible()) << tab.command;
+    }
+
+    // The views show the script's own content.
+    postMenuCommand(QStringLiteral("tolvex.showStripboardTab"));
+    ASSERT_EQ(shown<StripboardView>(window)->rows().size(), 2);
+    EXPECT_EQ(shown<StripboardView>(window)->rows()[1]->cellTexts()[1], QStringLiteral("EXT. PARK - NIGHT"));
+    postMenuCommand(QStringLiteral("tolvex.showTitlePageTab"));
+    EXPECT_EQ(shown<TitleTab>(window)->pageView()->page()->titlePage().title, QStringLiteral("Night Shift"));
+}
+
+TEST_F(WindowTabsTest, APreviewShownWhileTheScriptChangesFollowsIt)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    postMenuCommand(QStringLiteral("tolvex.showPreviewTab"));
+    auto *preview = shown<preview::PreviewView>(window);
+    ASSERT_NE(preview, nullptr);
+    const qsizetype before = preview->displayedPages().size();
+
+    // Another window (or an action) adds a page break and a scene.
+    TolvexDocument value = document->value();
+    value.text += QStringLiteral("\n===\n\nINT. ROOF - DAY\n\nWind.\n");
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    EXPECT_EQ(preview->displayedPages().size(), before + 1);
+}
+
+TEST_F(WindowTabsTest, BreakdownCorrectionIsOneUndoStepThatEveryWindowAndTabSees)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *other = openWindow(document);
+    DocumentWindow *window = openWindow(document);
+    postMenuCommand(QStringLiteral("tolvex.showBreakdownTab"));
+    auto *breakdown = shown<BreakdownView>(window);
+    ASSERT_NE(breakdown, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(breakdown->rows().contains(0));
+    ASSERT_EQ(window->derived().breakdownsWithOverrides[0].cast, (QStringList{"ANNA", "BEN"}));
+
+    // Remove ANNA from the first scene's cast with the chip's own button.
+    BreakdownRowView *row = breakdown->rows()[0];
+    ASSERT_FALSE(row->chipGroups().isEmpty());
+    QTest::mouseClick(row->chipGroups()[0]->removeButtons()[0], Qt::LeftButton);
+
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    EXPECT_EQ(document->undoStack()->undoText(), QStringLiteral("Correct Breakdown"));
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[0].cast, QStringList{"BEN"});
+    EXPECT_EQ(other->derived().breakdownsWithOverrides[0].cast, QStringList{"BEN"});
+
+    postMenuCommand(QStringLiteral("tolvex.showStripboardTab"));
+    auto *strips = shown<StripboardView>(window);
+    ASSERT_NE(strips, nullptr);
+    EXPECT_EQ(strips->rows()[0]->item().breakdown.cast, QStringList{"BEN"});
+
+    ActionRegistry::instance().action(QLatin1String(StandardCommands::undo))->trigger();
+    EXPECT_TRUE(document->value().breakdownOverrides.isEmpty());
+    EXPECT_EQ(strips->rows()[0]->item().breakdown.cast, (QStringList{"ANNA", "BEN"}));
+    EXPECT_EQ(other->derived().breakdownsWithOverrides[0].cast, (QStringList{"ANNA", "BEN"}));
+}
+
+TEST_F(WindowTabsTest, EachProductionEditIsOneNamedUndoStepAndUndoReachesTheShownView)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    const struct
+    {
+        const char *tab;
+        std::function<void(DocumentWindow *)> edit;
+        const char *actionName;
+        std::function<bool(const TolvexDocument &)> edited;
+    } cases[] = {
+        {"tolvex.showNotesTab",
+         [](DocumentWindow *w) { QTest::keyClicks(shown<DepartmentNotesView>(w)->editor(), QStringLiteral("Rain")); },
+         "Edit Department Notes",
+         [](const TolvexDocument &v) { return v.departmentNotes.values().contains(QStringLiteral("Rain")); }},
+        {"tolvex.showScheduleTab", [](DocumentWindow *w) { shown<ScheduleView>(w)->addMissingScenes(); },
+         "Edit Schedule", [](const TolvexDocument &v) { return !v.schedule.days.isEmpty(); }},
+        {"tolvex.showBreakdownTab",
+         [](DocumentWindow *w) {
+             ShotList shots;
+             shots.entriesByScene[SceneKey{QStringLiteral("INT. KITCHEN - DAY"), QStringLiteral("1"), 0}] = {Shot{}};
+             emit shown<BreakdownView>(w)->shotListEdited(shots);
+         },
+         "Edit Shots", [](const TolvexDocument &v) { return !v.shotList.entriesByScene.isEmpty(); }},
+        {"tolvex.showBreakdownTab",
+         [](DocumentWindow *w) {
+             ConsolidationData data;
+             data.locations.groups.append(LocationGroup{});
+             emit shown<BreakdownView>(w)->consolidationEdited(data);
+         },
+         "Group Locations", [](const TolvexDocument &v) { return !v.consolidation.locations.groups.isEmpty(); }},
+    };
+    for (const auto &edit : cases) {
+        document->undoStack()->clear();
+        postMenuCommand(QLatin1String(edit.tab));
+        edit.edit(window);
+        if (QString::fromLatin1(edit.actionName) == QLatin1String("Edit Department Notes"))
+            EXPECT_EQ(document->undoStack()->count(), 4) << "one step per keystroke";
+        else
+            EXPECT_EQ(document->undoStack()->count(), 1) << edit.actionName;
+        EXPECT_EQ(document->undoStack()->undoText(), QLatin1String(edit.actionName));
+        EXPECT_TRUE(edit.edited(document->value())) << edit.actionName;
+        while (document->undoStack()->canUndo())
+            document->undoStack()->undo();
+        EXPECT_FALSE(edit.edited(document->value())) << edit.actionName;
+    }
+    // Undo reached the notes view shown at the time.
+    postMenuCommand(QStringLiteral("tolvex.showNotesTab"));
+    EXPECT_TRUE(shown<DepartmentNotesView>(window)->editor()->toPlainText().isEmpty());
+}
+
+TEST_F(WindowTabsTest, TitlePageEditorOpensFromTheMenuAndTheTabAndWritesOneStep)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    postMenuCommand(QStringLiteral("tolvex.showTitlePageTab"));
+    auto *title = shown<TitleTab>(window);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->editButton(), nullptr);
+    EXPECT_EQ(title->editButton()->toolTip(), QStringLiteral("Edit Title Page"));
+
+    QTest::mouseClick(title->editButton(), Qt::LeftButton);
+    auto *sheet = qobject_cast<preview::TitlePageEditorSheet *>(window->sheets()->current());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // Asking again while the editor is open does not stack a second one.
+    ActionRegistry::instance().action(QLatin1String(Commands::editTitlePage))->trigger();
+    EXPECT_EQ(window->sheets()->pendingCount(), 0);
+
+    auto *field = qobject_cast<QLineEdit *>(sheet->field(QStringLiteral("Title")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Day Shift"));
+    sheet->updateButton()->click();
+    EXPECT_EQ(document->value().titlePage.title, QStringLiteral("Day Shift"));
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    EXPECT_EQ(shown<TitleTab>(window)->pageView()->page()->titlePage().title, QStringLiteral("Day Shift"));
+    QTRY_VERIFY(!window->titlePageActions()->isEditingTitlePage());
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ActionRegistry::instance().action(QLatin1String(Commands::editTitlePage))->trigger();
+    EXPECT_TRUE(window->titlePageActions()->isEditingTitlePage());
+}
+
+class RecordingGroup : public WindowActionGroup
+{
+public:
+    RecordingGroup(DocumentWindow *window, QStringList names) : WindowActionGroup(window), names(std::move(names)) {}
+    QStringList commands() const override { return names; }
+    bool handleCommand(const QString &name) override
+    {
+        handled << name;
+        return true;
+    }
+    QStringList names;
+    QStringList handled;
+};
+
+TEST_F(WindowTabsTest, LinkedDocumentRefusesTextAndTitleCommandsButNotTheRest)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes, true));
+    auto *group = new RecordingGroup(window, {QStringLiteral("tolvex.addSceneNumbers"),
+                                              QStringLiteral("tolvex.removeSceneNumbers"),
+                                              QStringLiteral("tolvex.exportFountain")});
+    window->addActionGroup(group);
+    for (const char *command : {"tolvex.addSceneNumbers", "tolvex.removeSceneNumbers", "tolvex.editTitlePage",
+                                "tolvex.formatBold", "tolvex.exportFountain", "tolvex.showNotesTab"})
+        window->handleCommand(QLatin1String(command));
+    EXPECT_EQ(group->handled, QStringList{QStringLiteral("tolvex.exportFountain")});
+    EXPECT_FALSE(window->titlePageActions()->isEditingTitlePage());
+    EXPECT_EQ(window->activeTab(), AppTab::notes);
+
+    // The Title tab has no edit button and ignores clicks on the page.
+    postMenuCommand(QStringLiteral("tolvex.showTitlePageTab"));
+    auto *title = shown<TitleTab>(window);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->editButton(), nullptr);
+    QTest::mouseClick(title->pageView()->page(), Qt::LeftButton, {}, title->pageView()->page()->rect().center());
+    EXPECT_EQ(window->sheets()->current(), nullptr);
+
+    // Once the link is gone, the edit button comes back on the shown tab.
+    TolvexDocument value = window->document()->value();
+    value.importedResources.clear();
+    window->document()->setValue(value);
+    EXPECT_NE(shown<TitleTab>(window)->editButton(), nullptr);
+}
+
+TEST_F(WindowTabsTest, TabExportsRunTheMenusCommandAndAreDisabledWithoutOne)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    auto *group = new RecordingGroup(window, {QStringLiteral("tolvex.exportShotListCSV"),
+                                              QStringLiteral("tolvex.exportMasterSchedulePDF")});
+    window->addActionGroup(group);
+    const auto exportMenuActions = [](QToolButton *button) {
+        QList<QAction *> actions;
+        for (QAction *action : button->menu()->actions())
+            if (action->data().isValid())
+                actions << action;
+        return actions;
+    };
+
+    postMenuCommand(QStringLiteral("tolvex.showBreakdownTab"));
+    for (QAction *action : exportMenuActions(shown<BreakdownView>(window)->exportButton())) {
+        const QString command = TabContent::command(BreakdownExport(action->data().toInt()));
+        EXPECT_EQ(action->isEnabled(), window->carriesOut(command)) << command.toStdString();
+        if (action->isEnabled())
+            action->trigger();
+    }
+    postMenuCommand(QStringLiteral("tolvex.showScheduleTab"));
+    for (QAction *action : exportMenuActions(shown<ScheduleView>(window)->exportButton())) {
+        if (action->isEnabled())
+            action->trigger();
+    }
+    EXPECT_EQ(group->handled,
+              (QStringList{QStringLiteral("tolvex.exportShotListCSV"), QStringLiteral("tolvex.exportMasterSchedulePDF")}));
+}
+
+TEST_F(WindowTabsTest, AlertsFallBackToTheirFixedTextsAndTheExportMessageIsCleared)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    window->showImportError(std::nullopt);
+    window->showImportError(QStringLiteral("The source is gone."));
+    window->showExportError(QStringLiteral("Disk full."));
+    window->showExportError(std::nullopt);
+    EXPECT_EQ(prompts.errors, (QStringList{"Import Error", "Import Error", "Export Error", "Export Error"}));
+    EXPECT_EQ(prompts.errorDetails, (QStringList{"An unknown error occurred.", "The source is gone.", "Disk full.",
+                                                 "Export failed."}));
+    EXPECT_EQ(window->importError(), QStringLiteral("The source is gone."));
+    EXPECT_EQ(window->exportErrorMessage(), std::nullopt);
+}
+
+} // namespace
+} // namespace tolvex
