@@ -6,7 +6,11 @@
 #include "document/tolvex_document.h"
 #include "production/scene_key.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tolvex {
 namespace {
@@ -175,6 +179,41 @@ TEST(DerivedDataTest, BaselineIsTakenOnceAndEachCacheOwnerKeepsItsOwn)
     EXPECT_EQ(first.sessionStartText, QStringLiteral("INT. ROOM - DAY #1#\n\nAction.\n"));
     ASSERT_TRUE(second.scriptCIReport && second.scriptCIReport->delta);
     EXPECT_EQ(second.scriptCIReport->delta->scenesFrom, 2);
+}
+
+TEST(DerivedDataTest, RebuildsAfterEditsMatchAFreshBuild)
+{
+    // The rebuild re-parses and re-breaks-down only the scenes an edit touched; after every edit
+    // its caches must be what a window opened on that text would derive.
+    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TolvexDocument document = TolvexDocument::fromText(QString::fromUtf8(file.readAll()));
+    DerivedData kept;
+    kept.rebuild(document);
+    std::mt19937 random(7);
+    const QStringList snippets{u"x"_qs, u"\n\nINT. NEW ROOM - NIGHT\n\n"_qs, u"\n\nMARA\nA gun.\n"_qs,
+                               u"\n\n/* cut\n"_qs, u"\n*/\n"_qs, u"\n"_qs};
+    for (int edit = 0; edit < 40; ++edit) {
+        QString &text = document.text;
+        const auto at = std::uniform_int_distribution<qsizetype>(text.size() / 10, text.size())(random);
+        if (edit % 3 == 2)
+            text.remove(at, std::min<qsizetype>(30, text.size() - at));
+        else
+            text.insert(at, snippets[edit % snippets.size()]);
+        kept.rebuild(document);
+        DerivedData fresh;
+        fresh.rebuild(document);
+        // Breakdown ids are fresh on every build and never stored.
+        const auto withoutIds = [](std::vector<SceneBreakdown> list) {
+            for (SceneBreakdown &scene : list)
+                scene.id = QUuid();
+            return list;
+        };
+        ASSERT_EQ(withoutIds(kept.breakdowns), withoutIds(fresh.breakdowns)) << "edit " << edit;
+        ASSERT_EQ(kept.paginatedPages.size(), fresh.paginatedPages.size()) << "edit " << edit;
+        ASSERT_EQ(kept.scenes, fresh.scenes) << "edit " << edit;
+        ASSERT_EQ(kept.sceneBoundaries, fresh.sceneBoundaries) << "edit " << edit;
+    }
 }
 
 TEST(DerivedDataTest, ExportTitleNeverNamesAFileWithoutAName)

@@ -108,10 +108,13 @@ TEST_F(WindowEndToEndTest, SampleNewSceneThroughPreviewBreakdownSaveAndReopen)
     ASSERT_NE(strips, nullptr);
     EXPECT_EQ(strips->rows().constLast()->item().breakdown.cast, QStringList{});
 
-    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    // The stripboard's filter field has the focus but nothing to undo: the keys reach the document.
+    strips->filterField()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), strips->filterField());
+    QTest::keyClick(strips->filterField(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(strips->rows().constLast()->item().breakdown.cast, QStringList{"MARA"});
     EXPECT_TRUE(document->value().text.contains(QStringLiteral("Who keeps the light?")));
-    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(strips->filterField(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(strips->rows().constLast()->item().breakdown.cast, QStringList{});
 
     const QString path = QDir(scratch.path()).filePath(QStringLiteral("Lighthouse.qndl"));

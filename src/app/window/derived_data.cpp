@@ -26,12 +26,46 @@ std::vector<PaginatedPage> paginate(const ParsedFountain &parsed)
 
 } // namespace
 
+std::vector<SceneBreakdown> SceneBreakdownCache::build(const ParsedFountain &parsed)
+{
+    // A scene's breakdown reads only its heading and the elements up to the next heading. The
+    // re-parse hands over the elements of scenes an edit left alone, ids and all, so a scene
+    // whose elements carry the same ids as last time has the same breakdown.
+    const std::vector<FountainElement> &elements = parsed.elements;
+    std::vector<SceneBreakdown> result;
+    QHash<quint64, SceneBreakdown> kept;
+    size_t start = 0;
+    while (start < elements.size() && elements[start].type != FountainElementType::sceneHeading)
+        ++start;
+    while (start < elements.size()) {
+        size_t end = start + 1;
+        while (end < elements.size() && elements[end].type != FountainElementType::sceneHeading)
+            ++end;
+        quint64 key = end - start;
+        for (size_t i = start; i < end; ++i)
+            key = key * 1000003u ^ qHash(elements[i].id);
+        const auto found = m_scenes.constFind(key);
+        if (found != m_scenes.cend()) {
+            result.push_back(*found);
+        } else {
+            ParsedFountain scene;
+            scene.elements.assign(elements.begin() + std::ptrdiff_t(start), elements.begin() + std::ptrdiff_t(end));
+            std::vector<SceneBreakdown> built = BreakdownEngine::build(scene);
+            result.push_back(built.empty() ? SceneBreakdown{} : std::move(built.front()));
+        }
+        kept.insert(key, result.back());
+        start = end;
+    }
+    m_scenes = std::move(kept);
+    return result;
+}
+
 void DerivedData::rebuild(const TolvexDocument &document)
 {
     parsed = reparser.parse(document.text);
     parsed.titlePage = document.titlePage;
     paginatedPages = paginate(parsed);
-    breakdowns = BreakdownEngine::build(parsed);
+    breakdowns = breakdownCache.build(parsed);
     breakdownsWithOverrides = applyBreakdownOverrides(breakdowns, SceneKey::keysForScenes(breakdowns),
                                                       document.breakdownOverrides);
     characterSceneIndex = buildCharacterSceneIndex(breakdownsWithOverrides);

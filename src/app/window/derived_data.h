@@ -13,6 +13,7 @@
 #include "production/scene_breakdown.h"
 #include "scriptci/script_checks.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -42,6 +43,17 @@ struct SceneListEntry
 
 using NameCount = std::pair<QString, int>;
 
+/// The scene breakdowns of a parse, built again only for the scenes whose elements changed.
+class SceneBreakdownCache
+{
+public:
+    /// What `BreakdownEngine::build` gives for `parsed`.
+    [[nodiscard]] std::vector<SceneBreakdown> build(const ParsedFountain &parsed);
+
+private:
+    QHash<quint64, SceneBreakdown> m_scenes;   ///< by the ids of a scene's elements
+};
+
 /// The caches of one window. A plain value: the window owns one and reads it to draw.
 struct DerivedData
 {
@@ -63,6 +75,7 @@ struct DerivedData
     /// Keeps the last parse so that the next text re-parses only the scenes its edit touched.
     /// The text is the body alone: the title page is stored apart.
     FountainReparser reparser{FountainReparser::Reading::body};
+    SceneBreakdownCache breakdownCache;
 
     /// Re-derives every cache from the document's text, title page and overrides. The first
     /// call also takes the baseline the script checks compare against.

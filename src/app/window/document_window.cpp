@@ -15,6 +15,7 @@
 #include "app/window/tab_host.h"
 #include "app/window/title_page_actions.h"
 #include "app/window/toolbar_items.h"
+#include "app/window/undo_key_routing.h"
 #include "app/window/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/document/user_prompts.h"
@@ -48,6 +49,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     : QMainWindow(parent), m_document(document), m_controller(controller)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    UndoKeyRouting::install();
     m_editorViewModel = new EditorViewModel(this);
     m_formatRouter = new FormatRouter(this);
     m_writeView = new WriteView(m_editorViewModel, document->value().text, this);
@@ -57,9 +59,6 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     buildFrame();
     applyEditorAppearance();
 
-    m_subtitle = new QLabel(this);
-    m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
-    statusBar()->addWidget(m_subtitle);
     m_vitals = new QLabel(this);
     m_vitals->setObjectName(QStringLiteral("scriptVitals"));
     statusBar()->addPermanentWidget(m_vitals);
@@ -394,21 +393,6 @@ void DocumentWindow::syncEditorFromDocument()
     m_syncingEditor = false;
 }
 
-QString DocumentWindow::navigationTitle(const ParsedFountain &parsed)
-{
-    // Used as written: a title of one space is a title.
-    return parsed.titlePage.title.isEmpty() ? QStringLiteral("Untitled") : parsed.titlePage.title;
-}
-
-QString DocumentWindow::navigationSubtitle(const DerivedData &derived)
-{
-    // Counts as they are, without plurals: "1 scenes".
-    return tr("%1 scenes \u00B7 %2 cues \u00B7 %3 location slugs")
-        .arg(derived.scenes.size())
-        .arg(derived.characters.size())
-        .arg(derived.locations.size());
-}
-
 void DocumentWindow::updateTitle()
 {
     if (!m_document)
@@ -416,7 +400,7 @@ void DocumentWindow::updateTitle()
     // The file's name first, for telling windows apart; the script's own title after it when
     // it says something more.
     QString title = m_document->displayName() + QStringLiteral("[*]");
-    const QString scriptTitle = navigationTitle(m_derived.parsed);
+    const QString scriptTitle = WindowHeading::title(m_derived);
     if (m_built && scriptTitle != m_document->displayName())
         title += QStringLiteral(" \u2014 ") + scriptTitle;
     setWindowTitle(title);
@@ -425,7 +409,6 @@ void DocumentWindow::updateTitle()
 
 void DocumentWindow::updateStatus()
 {
-    m_subtitle->setText(navigationSubtitle(m_derived));
     updateTitle();
     const int scenes = int(m_derived.scenes.size());
     m_vitals->setText(tr("%1 pages · %2 · %3 scenes")

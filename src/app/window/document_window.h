@@ -123,12 +123,6 @@ public:
     [[nodiscard]] double zoom() const;
     [[nodiscard]] std::optional<int> cursorSceneIndex() const;
 
-    /// The script's title as the window shows it: the title page's title, or "Untitled".
-    [[nodiscard]] static QString navigationTitle(const ParsedFountain &parsed);
-    /// "N scenes · N cues · N location slugs" (distinct speaking characters as cues).
-    [[nodiscard]] static QString navigationSubtitle(const DerivedData &derived);
-    [[nodiscard]] QLabel *subtitleLabel() const { return m_subtitle; }
-
     /// What this window publishes to the menu bar while it is key.
     [[nodiscard]] FocusedValues focusedValues() const;
 
@@ -172,7 +166,6 @@ private:
     FormatRouter *m_formatRouter = nullptr;
     WriteView *m_writeView = nullptr;
     QLabel *m_vitals = nullptr;
-    QLabel *m_subtitle = nullptr;
     QToolBar *m_toolBar = nullptr;
     TabBar *m_tabBar = nullptr;
     TabHost *m_tabHost = nullptr;

@@ -1,6 +1,7 @@
 #include "app/window/window_action_groups.h"
 
 #include "app/cast/cast_tab.h"
+#include "app/document_settings/document_settings_actions.h"
 #include "app/drafts/draft_actions.h"
 #include "app/preview/preview_tab.h"
 #include "app/readaloud/read_aloud_controller.h"
@@ -17,6 +18,7 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new DraftActions(&window));
     window.addActionGroup(new PreviewTab(&window));
+    window.addActionGroup(new DocumentSettingsActions(&window));
     window.addActionGroup(new ReadAloudController(&window));
     window.addActionGroup(new RegisterActions(&window));
 }

@@ -1,0 +1,93 @@
+#include "app/document_settings/document_settings_actions.h"
+
+#include "app/cast/audition_player.h"
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "app/document_settings/document_settings_sheet.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "core/fountain_inline_formatter.h"
+#include "speech/kokoro_asset_locator.h"
+#include "speech/system_speech_synthesizer.h"
+
+#include <QFileInfo>
+
+namespace tolvex {
+
+namespace {
+
+bool georgeInstalled(const KokoroAssetLocator &locator)
+{
+    return QFileInfo::exists(locator.voiceBinDirectory + QStringLiteral("/bm_george.bin"));
+}
+
+} // namespace
+
+DocumentSettingsActions::DocumentSettingsActions(DocumentWindow *window)
+    : DocumentSettingsActions(window, std::make_unique<EspeakVoicePlatform>())
+{
+}
+
+DocumentSettingsActions::DocumentSettingsActions(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices)
+    : WindowActionGroup(window), m_voices(std::move(voices))
+{
+}
+
+DocumentSettingsActions::~DocumentSettingsActions() = default;
+
+QStringList DocumentSettingsActions::commands() const
+{
+    return {QString::fromLatin1(Commands::openDocumentSettings)};
+}
+
+bool DocumentSettingsActions::handleCommand(const QString &name)
+{
+    if (name != QLatin1String(Commands::openDocumentSettings) || !window())
+        return false;
+    openSheet();
+    return true;
+}
+
+QString DocumentSettingsActions::scriptName() const
+{
+    const TolvexDocument &value = window()->document()->value();
+    if (!value.suggestedSaveName.isEmpty())
+        return value.suggestedSaveName;
+    const QString title = FountainInlineFormatter::plainText(value.titlePage.title).trimmed();
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
+}
+
+void DocumentSettingsActions::openSheet()
+{
+    DocumentWindow *host = window();
+    Document *document = host->document();
+    // Resolved afresh for each presentation, so a finished voice download shows at once.
+    const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
+    const bool george = georgeInstalled(locator);
+    const SystemVoicePlatform *voices = m_voices.get();
+
+    DocumentSettingsSheet::Inputs inputs;
+    inputs.scriptName = scriptName();
+    inputs.currentSettings = [document] { return document->value().documentSettings; };
+    inputs.kokoroGroups = KokoroVoiceCatalog::groupedEntries(locator);
+    inputs.systemVoices = systemVoiceOptions(voices->installedVoices());
+    inputs.narratorVoice = [voices, george](const QString &tag) { return currentNarratorVoice(tag, george, *voices); };
+    inputs.audition = [this, voices](const NarratorVoice &voice) {
+        if (!m_player)
+            m_player = new AuditionPlayer(this);
+        const auto systemVoice = voices->voiceWithIdentifier(voice.identifier);
+        const QString name = systemVoice ? systemVoice->name : QStringLiteral("this voice");
+        if (const auto problem = m_player->audition(
+                QStringLiteral("Hi. I'm %1, and I'll be your narrator.").arg(name), systemVoice))
+            window()->prompts().showError(*problem);
+    };
+    auto *sheet = new DocumentSettingsSheet(std::move(inputs));
+    connect(sheet, &DocumentSettingsSheet::saved, this, [document](const DocumentSettings &settings) {
+        TolvexDocument value = document->value();
+        value.documentSettings = settings;
+        document->setValue(value, tr("Document Settings"));
+    });
+    host->present(sheet);
+}
+
+} // namespace tolvex

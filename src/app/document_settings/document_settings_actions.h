@@ -1,0 +1,35 @@
+// File › Document Settings…: builds the settings sheet for the window's document and writes a
+// saved working copy back as one undoable change.
+#pragma once
+
+#include "app/window/window_action_group.h"
+
+#include <memory>
+
+namespace tolvex {
+
+class AuditionPlayer;
+class SystemVoicePlatform;
+
+class DocumentSettingsActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentSettingsActions(DocumentWindow *window);
+    /// Tests give their own voices.
+    DocumentSettingsActions(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices);
+    ~DocumentSettingsActions() override;
+
+    [[nodiscard]] QStringList commands() const override;
+    bool handleCommand(const QString &name) override;
+
+private:
+    void openSheet();
+    [[nodiscard]] QString scriptName() const;
+
+    std::unique_ptr<SystemVoicePlatform> m_voices;
+    AuditionPlayer *m_player = nullptr;
+};
+
+} // namespace tolvex

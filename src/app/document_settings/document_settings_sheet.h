@@ -1,0 +1,80 @@
+// The sheet in which the writer edits the document's settings: casting-submission texts,
+// production credits and the narrator voice. Edits go to a working copy; Save hands the whole
+// copy up at once, Cancel drops it.
+#pragma once
+
+#include "app/document_settings/narrator_voice.h"
+#include "core/document_settings.h"
+#include "speech/kokoro_voice_catalog.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace tolvex {
+
+class DocumentSettingsSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        QString scriptName;
+        /// The document's settings as they are now: seeds the working copy and is compared with
+        /// it for every change, so an edit made elsewhere meanwhile counts.
+        std::function<DocumentSettings()> currentSettings;
+        std::vector<KokoroVoiceCatalog::Group> kokoroGroups;
+        std::vector<SystemVoiceOption> systemVoices;
+        /// The voice the picker shows and the audition plays for a stored tag.
+        std::function<NarratorVoice(const QString &tag)> narratorVoice;
+        /// Plays the narrator sample line in a voice; none when nothing can play it.
+        std::function<void(const NarratorVoice &)> audition;
+    };
+
+    explicit DocumentSettingsSheet(Inputs inputs, QWidget *parent = nullptr);
+
+    [[nodiscard]] const DocumentSettings &working() const { return m_working; }
+    [[nodiscard]] bool hasChanges() const;
+
+    [[nodiscard]] QLineEdit *loglineField() const { return m_logline; }
+    [[nodiscard]] QLineEdit *genreField() const { return m_genre; }
+    [[nodiscard]] QPlainTextEdit *synopsisField() const { return m_synopsis; }
+    [[nodiscard]] QLineEdit *companyField() const { return m_company; }
+    [[nodiscard]] QLineEdit *directorField() const { return m_director; }
+    [[nodiscard]] QComboBox *narratorPicker() const { return m_picker; }
+    [[nodiscard]] QToolButton *auditionButton() const { return m_audition; }
+    [[nodiscard]] QPushButton *saveButton() const { return m_save; }
+
+    [[nodiscard]] QSize sizeHint() const override { return {520, 480}; }
+
+signals:
+    /// Save was pressed: `settings` replaces the document's settings in one step.
+    void saved(const tolvex::DocumentSettings &settings);
+
+private:
+    void buildPicker();
+    void showSelection();
+    void refreshSave();
+    void refreshAudition();
+
+    Inputs m_inputs;
+    DocumentSettings m_working;
+    QLineEdit *m_logline = nullptr;
+    QLineEdit *m_genre = nullptr;
+    QPlainTextEdit *m_synopsis = nullptr;
+    QLineEdit *m_company = nullptr;
+    QLineEdit *m_director = nullptr;
+    QComboBox *m_picker = nullptr;
+    QToolButton *m_audition = nullptr;
+    QPushButton *m_save = nullptr;
+};
+
+} // namespace tolvex

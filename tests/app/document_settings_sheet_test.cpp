@@ -1,0 +1,188 @@
+// The document settings sheet: the narrator picker's voices and default, the working copy that
+// only Save hands over, and the window command that writes it back as one undoable change.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/document_settings/document_settings_sheet.h"
+#include "app/document_settings/narrator_voice.h"
+#include "app/window/document_window.h"
+#include "app/window/sheet_presenter.h"
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace tolvex;
+using namespace tolvex::testing;
+
+namespace {
+
+class FixedVoices : public SystemVoicePlatform
+{
+public:
+    std::vector<SystemVoice> voices;
+    QString language = QStringLiteral("en-GB");
+
+    std::vector<SystemVoice> installedVoices() const override { return voices; }
+    QString currentLanguageCode() const override { return language; }
+    std::optional<SystemVoice> voiceForLanguage(const QString &code) const override
+    {
+        for (const SystemVoice &voice : voices) {
+            if (voice.language == code)
+                return voice;
+        }
+        return std::nullopt;
+    }
+};
+
+FixedVoices threeVoices()
+{
+    FixedVoices platform;
+    platform.voices = {{QStringLiteral("gb-alpha"), QStringLiteral("Alpha"), QStringLiteral("en-GB")},
+                       {QStringLiteral("au-beta"), QStringLiteral("Beta"), QStringLiteral("en-AU")},
+                       {QStringLiteral("gb-aaron"), QStringLiteral("Aaron"), QStringLiteral("en-GB")}};
+    return platform;
+}
+
+} // namespace
+
+TEST(NarratorVoice, SystemVoicesSortByLanguageThenName)
+{
+    const auto options = systemVoiceOptions(threeVoices().voices);
+    ASSERT_EQ(options.size(), 3u);
+    EXPECT_EQ(options[0], (SystemVoiceOption{QStringLiteral("Beta — en-AU"), QStringLiteral("apple|au-beta")}));
+    EXPECT_EQ(options[1].label, QStringLiteral("Aaron — en-GB"));
+    EXPECT_EQ(options[2].label, QStringLiteral("Alpha — en-GB"));
+}
+
+TEST(NarratorVoice, DefaultFallsBackFromTagToGeorgeToTheLanguageVoice)
+{
+    const FixedVoices platform = threeVoices();
+    FixedVoices none;
+    struct Case
+    {
+        QString tag;
+        bool george;
+        const SystemVoicePlatform *platform;
+        NarratorVoice expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("kokoro|af_heart"), false, &platform, {QStringLiteral("kokoro"), QStringLiteral("af_heart")}},
+        {QString(), true, &platform, {QStringLiteral("kokoro"), QStringLiteral("bm_george")}},
+        // A tag without "|" is not a voice: the default is used.
+        {QStringLiteral("bm_george"), false, &platform, {QStringLiteral("apple"), QStringLiteral("gb-alpha")}},
+        {QStringLiteral("apple|"), false, &platform, {QStringLiteral("apple"), QStringLiteral("gb-alpha")}},
+        {QString(), false, &none, {QStringLiteral("apple"), QString()}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(currentNarratorVoice(c.tag, c.george, *c.platform), c.expected) << c.tag.toStdString();
+    EXPECT_EQ(narratorSelection(QString(), false, platform), QStringLiteral("apple|gb-alpha"));
+    EXPECT_EQ(narratorSelection(QStringLiteral("kokoro|gone"), false, platform), QStringLiteral("kokoro|gone"));
+}
+
+class DocumentSettingsSheetTest : public AppTest
+{
+protected:
+    DocumentSettingsSheet::Inputs inputs()
+    {
+        DocumentSettingsSheet::Inputs in;
+        in.scriptName = QStringLiteral("Night Shift");
+        in.currentSettings = [this] { return current; };
+        in.systemVoices = systemVoiceOptions(platform.voices);
+        in.narratorVoice = [this](const QString &tag) { return currentNarratorVoice(tag, false, platform); };
+        in.audition = [this](const NarratorVoice &voice) { auditioned << voice.tag(); };
+        return in;
+    }
+
+    FixedVoices platform = threeVoices();
+    DocumentSettings current;
+    QStringList auditioned;
+};
+
+TEST_F(DocumentSettingsSheetTest, SaveIsOnlyEnabledForARealChangeAndHandsOverTheWholeCopy)
+{
+    current.director = QStringLiteral("Ada");
+    DocumentSettingsSheet sheet(inputs());
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    // The empty tag shows the language's system voice without writing it.
+    EXPECT_EQ(sheet.narratorPicker()->currentData().toString(), QStringLiteral("apple|gb-alpha"));
+
+    QTest::keyClicks(sheet.loglineField(), QStringLiteral("A"));
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+    QTest::keyClick(sheet.loglineField(), Qt::Key_Backspace);
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+
+    QTest::keyClicks(sheet.genreField(), QStringLiteral("Noir"));
+    sheet.synopsisField()->setPlainText(QStringLiteral("Two nurses."));
+    const int beta = sheet.narratorPicker()->findData(QStringLiteral("apple|au-beta"));
+    sheet.narratorPicker()->setCurrentIndex(beta);
+    emit sheet.narratorPicker()->activated(beta);
+    sheet.auditionButton()->click();
+    EXPECT_EQ(auditioned, QStringList{QStringLiteral("apple|au-beta")});
+
+    std::optional<DocumentSettings> saved;
+    QObject::connect(&sheet, &DocumentSettingsSheet::saved, [&](const DocumentSettings &s) { saved = s; });
+    sheet.saveButton()->click();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->genre, QStringLiteral("Noir"));
+    EXPECT_EQ(saved->synopsis, QStringLiteral("Two nurses."));
+    EXPECT_EQ(saved->narratorVoiceTag, QStringLiteral("apple|au-beta"));
+    EXPECT_EQ(saved->director, QStringLiteral("Ada"));
+}
+
+TEST_F(DocumentSettingsSheetTest, ATagNoRowCarriesShowsNoSelectionAndStaysAsStored)
+{
+    current.narratorVoiceTag = QStringLiteral("kokoro|bm_missing");
+    DocumentSettingsSheet sheet(inputs());
+    EXPECT_EQ(sheet.narratorPicker()->currentIndex(), -1);
+    // A neural voice is not played by the sheet.
+    EXPECT_FALSE(sheet.auditionButton()->isEnabled());
+    QTest::keyClicks(sheet.directorField(), QStringLiteral("Lin"));
+    EXPECT_EQ(sheet.working().narratorVoiceTag, QStringLiteral("kokoro|bm_missing"));
+}
+
+class DocumentSettingsWindowTest : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        if (window) {
+            window->document()->undoStack()->setClean();
+            delete window.data();
+        }
+        AppTest::TearDown();
+    }
+    ScriptedPrompts prompts;
+    DocumentController controller{prompts};
+    QPointer<DocumentWindow> window;
+};
+
+TEST_F(DocumentSettingsWindowTest, SavingTheSheetIsOneUndoableChangeKeptInThePackage)
+{
+    Document *document = controller.newDocument();
+    window = new DocumentWindow(document, &controller);
+    window->show();
+    ASSERT_TRUE(window->carriesOut(QStringLiteral("tolvex.openDocumentSettings")));
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDocumentSettings")));
+    QCoreApplication::processEvents();
+    auto *sheet = qobject_cast<DocumentSettingsSheet *>(window->sheets()->current());
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->loglineField(), QStringLiteral("A nurse hides a patient."));
+    QTest::keyClicks(sheet->companyField(), QStringLiteral("Lantern Films"));
+    sheet->saveButton()->click();
+    EXPECT_EQ(document->value().documentSettings.logline, QStringLiteral("A nurse hides a patient."));
+    EXPECT_EQ(document->value().documentSettings.productionCompany, QStringLiteral("Lantern Films"));
+
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Settings.qndl"));
+    document->saveTo(path);
+    EXPECT_EQ(TolvexDocument::open(path).documentSettings, document->value().documentSettings);
+
+    document->undoStack()->undo();
+    EXPECT_EQ(document->value().documentSettings, DocumentSettings());
+}
