@@ -58,19 +58,42 @@ void saveLayout(QSettings &settings, CastReportLayout layout)
     settings.setValue(QLatin1String(layoutKey), rawValue(layout));
 }
 
-QList<CastReportSpec> userPresets(QSettings &settings)
+namespace {
+
+/// The stored list entry by entry, or none when the value is no JSON array at all.
+std::optional<QJsonArray> storedPresetEntries(QSettings &settings)
 {
     const auto bytes = storedBytes(settings, userPresetsKey);
     if (!bytes)
-        return {};
+        return QJsonArray();
     try {
-        QList<CastReportSpec> presets;
-        for (const QJsonValue &entry : json::parseArray(*bytes))
-            presets.append(CastReportSpec::fromJson(entry));
-        return presets;
+        return json::parseArray(*bytes);
     } catch (const DecodingError &) {
-        return {};
+        return std::nullopt;
     }
+}
+
+std::optional<CastReportSpec> readablePreset(const QJsonValue &entry)
+{
+    try {
+        return CastReportSpec::fromJson(entry);
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QList<CastReportSpec> userPresets(QSettings &settings)
+{
+    QList<CastReportSpec> presets;
+    // An entry this version cannot read (damaged, or written by a newer one) is passed over, not
+    // allowed to hide the presets around it.
+    for (const QJsonValue &entry : storedPresetEntries(settings).value_or(QJsonArray())) {
+        if (const auto preset = readablePreset(entry))
+            presets.append(*preset);
+    }
+    return presets;
 }
 
 void saveUserPreset(QSettings &settings, const CastReportSpec &spec)
@@ -78,12 +101,15 @@ void saveUserPreset(QSettings &settings, const CastReportSpec &spec)
     const QString &name = spec.presetName;
     if (name == u"Standard" || name == CastReportSpec::roleSheetPresetName() || name == u"Custom")
         return;
-    QList<CastReportSpec> presets = userPresets(settings);
-    presets.removeIf([&](const CastReportSpec &preset) { return preset.presetName == name; });
-    presets.append(spec);
+    // Unreadable entries are written back as they were; only a readable preset of the same name
+    // is replaced.
     QJsonArray array;
-    for (const CastReportSpec &preset : presets)
-        array.append(preset.toJson());
+    for (const QJsonValue &entry : storedPresetEntries(settings).value_or(QJsonArray())) {
+        const auto preset = readablePreset(entry);
+        if (!preset || preset->presetName != name)
+            array.append(entry);
+    }
+    array.append(spec.toJson());
     settings.setValue(QLatin1String(userPresetsKey), compact(array));
 }
 

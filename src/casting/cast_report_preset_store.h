@@ -31,13 +31,14 @@ void saveLastSpec(const CastReportSpec &spec);
 void saveLayout(QSettings &settings, CastReportLayout layout);
 void saveLayout(CastReportLayout layout);
 
-/// The saved presets in stored order; empty when absent or when any entry is unreadable.
+/// The saved presets in stored order; an unreadable entry is skipped, the others are returned.
 [[nodiscard]] QList<CastReportSpec> userPresets(QSettings &settings);
 [[nodiscard]] QList<CastReportSpec> userPresets();
 
 /// Saves under the report spec's name, replacing a preset of that exact name and moving it to the end.
 /// The built-in names ("Standard", the role sheet's, "Custom") are refused silently; an empty
-/// name is accepted. An unreadable stored list is replaced by the new preset alone.
+/// name is accepted. Unreadable entries are kept as stored; a stored value that is no list at all
+/// is replaced by the new preset alone.
 void saveUserPreset(QSettings &settings, const CastReportSpec &spec);
 void saveUserPreset(const CastReportSpec &spec);
 

@@ -1,4 +1,5 @@
 #include "production/schedule_editor.h"
+#include "production/schedule_builder.h"
 
 #include "production/scene_breakdown.h"
 
@@ -114,8 +115,13 @@ QList<ShootDay> ScheduleEditor::moveSceneToNewDay(const QList<ShootDay> &days, c
     const qsizetype holder = indexOfDayHolding(days, scene);
     if (holder < 0)
         return days;
+    const bool fromBucket = days[holder].isUnscheduledBucket();
+    // A shooting day's only scene would leave the day empty and hand its label, date, call time
+    // and notes to nothing: refused, the day stays as it is.
+    if (!fromBucket && std::all_of(days[holder].sceneRefs.cbegin(), days[holder].sceneRefs.cend(),
+                                   [&scene](const SceneKey &ref) { return ref == scene; }))
+        return days;
     QList<ShootDay> result = days;
-    const bool fromBucket = result[holder].isUnscheduledBucket();
     ShootDay fresh = newDay({scene});
     result[holder].sceneRefs.removeAll(scene);
     if (!result[holder].sceneRefs.isEmpty()) {
@@ -137,6 +143,9 @@ QList<ShootDay> ScheduleEditor::renameDay(const QList<ShootDay> &days, const QUu
     if (index < 0 || days[index].isUnscheduledBucket())
         return days;
     const QString trimmedLabel = label ? label->trimmed() : QString();
+    // That name marks the bucket of unscheduled scenes; a shooting day never takes it.
+    if (trimmedLabel == ScheduleBuilder::unscheduledLabel())
+        return days;
     QList<ShootDay> result = days;
     result[index].label = trimmedLabel.isEmpty() ? std::nullopt : std::optional<QString>(trimmedLabel);
     return result;

@@ -28,13 +28,13 @@ namespace ScheduleEditor {
 /// appending such a day at the end of the list when there is none.
 [[nodiscard]] QList<ShootDay> unscheduleScene(const QList<ShootDay> &days, const SceneKey &scene);
 
-/// Puts the scene on a new unlabelled day right after the first day holding it. When that day
-/// is emptied it is replaced in place by the new day, or, for the Unscheduled day, removed
-/// with the new day appended at the end.
+/// Puts the scene on a new unlabelled day right after the first day holding it. Refused for a
+/// shooting day's only scene (the day's details would be lost); the Unscheduled day, when
+/// emptied, is removed with the new day appended at the end.
 [[nodiscard]] QList<ShootDay> moveSceneToNewDay(const QList<ShootDay> &days, const SceneKey &scene);
 
 /// Sets the label trimmed of white space; blank or absent clears it. The Unscheduled day keeps
-/// its label.
+/// its label, and no shooting day takes the label "Unscheduled".
 [[nodiscard]] QList<ShootDay> renameDay(const QList<ShootDay> &days, const QUuid &dayId,
                                         const std::optional<QString> &label);
 

@@ -88,10 +88,37 @@ void EspeakSpeechSynthesizer::render(const QString &text, const std::optional<Sy
                  nullptr, &state);
 }
 
+std::vector<SystemVoice> EspeakVoicePlatform::withGenderedVariants(const std::vector<SystemVoice> &languageVoices,
+                                                                   const std::vector<SystemVoice> &variants)
+{
+    // The plain female variants, in their own order; the others are character voices.
+    static const QStringList plainFemale{QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"),
+                                         QStringLiteral("f4"), QStringLiteral("f5")};
+    std::vector<SystemVoice> female;
+    for (const QString &file : plainFemale) {
+        for (const SystemVoice &variant : variants) {
+            if (variant.identifier == file && variant.gender == SystemVoice::female)
+                female.push_back(variant);
+        }
+    }
+    std::vector<SystemVoice> voices;
+    for (SystemVoice voice : languageVoices) {
+        voice.gender = SystemVoice::male;
+        voices.push_back(voice);
+        for (const SystemVoice &variant : female) {
+            voices.push_back({voice.identifier + u'+' + variant.identifier,
+                              voice.name + QStringLiteral(" (") + variant.name + u')', voice.language, voice.quality,
+                              SystemVoice::female});
+        }
+    }
+    return voices;
+}
+
 std::vector<SystemVoice> EspeakVoicePlatform::installedVoices() const
 {
     std::lock_guard guard(engineLock());
     std::vector<SystemVoice> voices;
+    std::vector<SystemVoice> variants;
     if (engineSampleRate() <= 0)
         return voices;
     for (const espeak_VOICE **entry = espeak_ListVoices(nullptr); entry && *entry; ++entry) {
@@ -102,7 +129,16 @@ std::vector<SystemVoice> EspeakVoicePlatform::installedVoices() const
         voices.push_back({QString::fromUtf8(voice->identifier), QString::fromUtf8(voice->name),
                           platformLanguage(language), 1, voice->gender});
     }
-    return voices;
+    espeak_VOICE variantSpec{};
+    variantSpec.languages = "variant";
+    for (const espeak_VOICE **entry = espeak_ListVoices(&variantSpec); entry && *entry; ++entry) {
+        const espeak_VOICE *variant = *entry;
+        // Variant files are listed as "!v/f3"; a voice takes one as "<voice>+f3".
+        QString file = QString::fromUtf8(variant->identifier);
+        file = file.mid(file.lastIndexOf(u'/') + 1);
+        variants.push_back({file, QString::fromUtf8(variant->name), QString(), 1, variant->gender});
+    }
+    return withGenderedVariants(voices, variants);
 }
 
 QString EspeakVoicePlatform::currentLanguageCode() const

@@ -55,10 +55,17 @@ public:
 };
 
 /// The espeak-ng voices as installed system voices: identifier the voice file ("gmw/en-US"),
-/// language its first language ("en-US"), gender as the library gives it, quality 1.
+/// language its first language ("en-US"), quality 1. The library's language voices all speak
+/// with its male default, so each is male, and each is offered again with the female variants
+/// espeak-ng ships ("gmw/en-US+f3"), so that routing by gender finds female voices.
 class EspeakVoicePlatform : public SystemVoicePlatform
 {
 public:
+    /// `languageVoices` as male voices, each followed by one female voice per female variant
+    /// (a variant is given by its file name, "f3", its name and its gender).
+    [[nodiscard]] static std::vector<SystemVoice> withGenderedVariants(const std::vector<SystemVoice> &languageVoices,
+                                                                       const std::vector<SystemVoice> &variants);
+
     [[nodiscard]] std::vector<SystemVoice> installedVoices() const override;
     /// The system locale as "en-US"; "en-US" for the C locale.
     [[nodiscard]] QString currentLanguageCode() const override;

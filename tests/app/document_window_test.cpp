@@ -277,7 +277,9 @@ TEST_F(DocumentWindowTest, TabBarAndTabCommandsShowEachTabsOwnView)
 
     postMenuCommand(QStringLiteral("tolvex.showCheckupTab"));
     EXPECT_TRUE(window->tabBar()->button(AppTab::checkup)->isChecked());
+    EXPECT_EQ(window->tabHost()->currentWidget()->objectName(), QStringLiteral("checkupView"));
     // A tab whose view is not hosted says so rather than showing another tab's content.
+    window->setTabView(AppTab::checkup, nullptr);
     EXPECT_EQ(window->tabHost()->currentWidget()->objectName(), QStringLiteral("unavailableTab"));
 
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);

@@ -5,6 +5,7 @@
 #include "app/drafts/draft_actions.h"
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
+#include "app/drafts/script_status_popover.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
@@ -397,6 +398,49 @@ TEST(ScriptDiffViewSheet, NoChangesShowsTheEmptyState)
     EXPECT_TRUE(view.showsEmptyState());
     EXPECT_EQ(view.captionText(), "No changes between A and B.");
     EXPECT_EQ(view.emptyText(), "No changes between A and B");
+}
+
+} // namespace
+} // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+TEST(ScriptStatusText, ChangesAreShownOnlyWhenSomethingMoved)
+{
+    EXPECT_FALSE(ScriptStatus::changesWorthShowing(std::nullopt));
+    ScriptCI::Delta same{100, 100, 40, 40, "1h", "1h", {}, {}, {}};
+    EXPECT_FALSE(ScriptStatus::changesWorthShowing(same));
+    ScriptCI::Delta band = same;
+    band.bandTo = "1h 5m";
+    EXPECT_TRUE(ScriptStatus::changesWorthShowing(band));
+    ScriptCI::Delta added = same;
+    added.added = QStringList{"12", "14"};
+    EXPECT_TRUE(ScriptStatus::changesWorthShowing(added));
+    EXPECT_EQ(ScriptStatus::sceneList(added.added), "#12, #14");
+    EXPECT_EQ(ScriptStatus::signedChange(110, 108), "-2");
+    EXPECT_EQ(ScriptStatus::signedChange(108, 110), "+2");
+    EXPECT_EQ(ScriptStatus::signedChange(5, 5), "");
+}
+
+TEST(ScriptStatusPopoverContent, OnlyTheRuntimeChanged)
+{
+    ScriptCI::BuildReport report;
+    report.checks = {{"locations specified", false, "2 headings", true}};
+    report.delta = ScriptCI::Delta{10, 10, 4, 4, "10 min", "12 min", {}, {}, {}};
+    int asked = 0;
+    ScriptStatusPopover popover(report, 4, [&] { ++asked; });
+    EXPECT_EQ(popover.findChild<QLabel *>("statusSymbol")->text(), QString::fromUtf8("\u2714")) << "advisory keeps it green";
+    EXPECT_EQ(popover.findChild<QLabel *>("checkSymbol")->text(), QString::fromUtf8("\u26A0"));
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Runtime")->text(), QString::fromUtf8("10 min \u2192 12 min"));
+    EXPECT_EQ(popover.findChild<QLabel *>("changeSign-Runtime"), nullptr);
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Pages"), nullptr);
+    popover.findChild<QPushButton *>("viewChanges")->click();
+    EXPECT_EQ(asked, 1);
+
+    report.delta.reset();
+    ScriptStatusPopover quiet(report, 4, [] {});
+    EXPECT_EQ(quiet.findChild<QPushButton *>("viewChanges"), nullptr) << "no changes section without a baseline";
 }
 
 } // namespace

@@ -148,3 +148,22 @@ TEST(ChipGroupItemsTest, EmptyGroupShowsOnlyLabelAndAddButton)
 
 } // namespace
 } // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+TEST(ChipGroupItemsTest, TypedTextShowsAsWrittenNotAsMarkup)
+{
+    ChipGroupView group(u"Props"_qs, Qt::green, {u"<b>x"_qs, u"<img src=a.png>"_qs});
+    QStringList shown;
+    for (QLabel *label : group.findChildren<QLabel *>()) {
+        if (label->text().startsWith(u'<')) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            shown << label->text();
+        }
+    }
+    EXPECT_EQ(shown.size(), 2);
+}
+
+} // namespace
+} // namespace tolvex

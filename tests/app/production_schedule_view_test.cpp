@@ -210,7 +210,8 @@ TEST(ScheduleTextsTest, MenuTargetsSkipThisDayAndTheBucket)
     const QList<ScheduleMenuTarget> targets = ScheduleView::menuTargets(days, days[0].id);
     ASSERT_EQ(targets.size(), 2);
     EXPECT_EQ(targets[0], (ScheduleMenuTarget{days[1].id, u"Day 2"_qs}));
-    EXPECT_EQ(targets[1], (ScheduleMenuTarget{days[3].id, u"Day 4 \u2014 Attic"_qs}));
+    // The Unscheduled day is not counted: the Attic is the third shooting day, as on paper.
+    EXPECT_EQ(targets[1], (ScheduleMenuTarget{days[3].id, u"Day 3 \u2014 Attic"_qs}));
     EXPECT_TRUE(ScheduleView::canMoveLater(days, 0));
     EXPECT_FALSE(ScheduleView::canMoveLater(days, 1));   // the bucket follows
     EXPECT_FALSE(ScheduleView::canMoveLater(days, 3));
@@ -362,6 +363,56 @@ INSTANTIATE_TEST_SUITE_P(
         DetailsCase{"BucketKeepsItsLabel", u"Unscheduled"_qs, u"Day off"_qs, u"Mon"_qs, u""_qs, u"Unscheduled"_qs,
                     u"Mon"_qs, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ScheduleViewTest, DaysAreNumberedAsThePaperworkNumbersThem)
+{
+    // The bucket can stand between shooting days once a scene went from it to a new day.
+    open({day(u"Hall"_qs, {key(u"A"_qs)}), day(u"Unscheduled"_qs, {key(u"B"_qs)}), day(std::nullopt, {key(u"C"_qs)})},
+         {});
+    EXPECT_EQ(view->cardHeaderTexts(0).value(0), u"Day 1"_qs);
+    EXPECT_EQ(view->cardHeaderTexts(1).value(0), u"\u2014"_qs);
+    EXPECT_EQ(view->cardHeaderTexts(2), (QStringList{u"Day 2"_qs, u"Day 2"_qs, u"1 scene"_qs}));
+    const QList<int> numbers{ScheduleView::shootingDayNumber(view->days(), 0), ScheduleView::shootingDayNumber(view->days(), 2)};
+    EXPECT_EQ(numbers, (QList<int>{1, 2}));
+}
+
+TEST_F(ScheduleViewTest, ANewDayIsNotOfferedForADaysOnlySceneSoItsDetailsStay)
+{
+    ShootDay detailed = day(u"Hall"_qs, {key(u"A"_qs)});
+    detailed.date = u"Mon"_qs;
+    detailed.callTime = u"7:00"_qs;
+    detailed.notes = u"Rain cover"_qs;
+    open({detailed, day(u"Yard"_qs, {key(u"B"_qs), key(u"C"_qs)}), day(u"Unscheduled"_qs, {key(u"D"_qs)})}, {});
+    QAction *only = action(submenu(view->sceneMenu(0, 0), u"Move to"_qs), u"New day after this one"_qs);
+    ASSERT_NE(only, nullptr);
+    EXPECT_FALSE(only->isEnabled());
+    const int before = writes->count();
+    only->trigger();
+    EXPECT_EQ(writes->count(), before);
+    EXPECT_EQ(view->days()[0], detailed);
+    EXPECT_TRUE(action(submenu(view->sceneMenu(1, 0), u"Move to"_qs), u"New day after this one"_qs)->isEnabled());
+    EXPECT_TRUE(action(submenu(view->sceneMenu(2, 0), u"Move to"_qs), u"New day after this one"_qs)->isEnabled())
+        << "the bucket's last scene may go to a day of its own";
+}
+
+TEST_F(ScheduleViewTest, AShootingDayCannotBeNamedUnscheduled)
+{
+    open({day(u"Hall"_qs, {key(u"A"_qs)})}, {});
+    const int before = writes->count();
+    view->openDayDetails(view->days()[0].id);
+    DayDetailsSheet *sheet = view->dayDetailsSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->labelField->setText(u" Unscheduled "_qs);
+    sheet->saveFields();
+    EXPECT_EQ(writes->count(), before);
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open to take another name";
+    auto *note = sheet->findChild<QLabel *>(u"reservedLabelNote"_qs);
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHidden());
+    sheet->labelField->setText(u"Unscheduled pickups"_qs);
+    sheet->saveFields();
+    EXPECT_EQ(lastWrite()[0].label, u"Unscheduled pickups"_qs);
+}
 
 TEST(DayDetailsMissingDayTest, SaveForAGoneDayChangesNothing)
 {

@@ -7,6 +7,7 @@
 #include "app/reader/coverage_view.h"
 #include "app/reader/deep_read_view.h"
 #include "app/reader/reports_catalog_view.h"
+#include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
 #include "app/window/sheet_presenter.h"
 #include "reader_test_support.h"
@@ -72,7 +73,9 @@ TEST_F(ReaderWindowTest, TheWindowCarriesOutTheReaderCommandsButNotTheXray)
     DocumentWindow *window = openWindow(kScript);
     for (const char *name : {"tolvex.openCoverage", "tolvex.openDeepRead", "tolvex.openAskTolvex", "tolvex.openAIReports"})
         EXPECT_TRUE(window->carriesOut(QString::fromLatin1(name))) << name;
-    EXPECT_FALSE(window->carriesOut(QStringLiteral("tolvex.openStructureXray")));
+    auto *reader = window->findChild<AnalysisActions *>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->commands().contains(QStringLiteral("tolvex.openStructureXray"))) << "the X-ray is not the reader's";
 
     // The script report opens on its unavailable state: there is no on-device model.
     ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openCoverage")));

@@ -243,13 +243,25 @@ TEST_F(CastReportPresetStoreTest, UserPresetsReplaceByNameAndRefuseBuiltInNames)
     EXPECT_EQ(presetNames(), (QList<QString>{"B", "A", "standard", ""}));
 }
 
-TEST_F(CastReportPresetStoreTest, OneUnreadablePresetLosesTheList)
+TEST_F(CastReportPresetStoreTest, AnUnreadablePresetIsSkippedAndKeptWhileTheOthersSurviveASave)
 {
-    QJsonArray list{CastReportSpec::roleSheetPreset().toJson(), QJsonObject{{"presetName", "broken"}}};
+    // One broken entry once hid every preset, and the next save overwrote them all.
+    const CastReportSpec kept{"Kept", {CastReportColumn::notes}, false, false, {}, {}};
+    const QJsonObject broken{{"presetName", "broken"}};
+    QJsonArray list{kept.toJson(), broken};
     store(CastReportPresetStore::userPresetsKey, QJsonDocument(list).toJson(QJsonDocument::Compact));
-    EXPECT_TRUE(CastReportPresetStore::userPresets(*settings()).isEmpty());
+    EXPECT_EQ(CastReportPresetStore::userPresets(*settings()), QList<CastReportSpec>{kept});
 
     const CastReportSpec mine{"Mine", {CastReportColumn::performer}, false, true, {}, {}};
+    CastReportPresetStore::saveUserPreset(*settings(), mine);
+    EXPECT_EQ(CastReportPresetStore::userPresets(*settings()), (QList<CastReportSpec>{kept, mine}));
+    const QJsonArray stored =
+        QJsonDocument::fromJson(settings()->value(QLatin1String(CastReportPresetStore::userPresetsKey)).toByteArray()).array();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[1].toObject(), broken) << "the unreadable entry is written back as it was";
+
+    store(CastReportPresetStore::userPresetsKey, QByteArray("not json"));
+    EXPECT_TRUE(CastReportPresetStore::userPresets(*settings()).isEmpty());
     CastReportPresetStore::saveUserPreset(*settings(), mine);
     EXPECT_EQ(CastReportPresetStore::userPresets(*settings()), QList<CastReportSpec>{mine});
 }

@@ -144,8 +144,10 @@ TEST(ScheduleEditor, MovesScenesToNewDays)
         {"a scene on no day", "A:1", [](const Fixture &f) { return moveSceneToNewDay(f.days, scene(2)); }, "="},
         {"the new day follows a day that keeps scenes", "A:1 2 3|B:4",
          [](const Fixture &f) { return moveSceneToNewDay(f.days, scene(2)); }, "A:1 3|+:2|B:4"},
-        {"an emptied day is replaced in place, label and date gone", "A:1|B:2|C:3",
-         [](const Fixture &f) { return moveSceneToNewDay(f.days, scene(2)); }, "A:1|+:2|C:3"},
+        {"a shooting day's only scene is refused, its details kept", "A:1|B:2|C:3",
+         [](const Fixture &f) { return moveSceneToNewDay(f.days, scene(2)); }, "="},
+        {"also when the scene is listed twice there", "A:1|B:2 2",
+         [](const Fixture &f) { return moveSceneToNewDay(f.days, scene(2)); }, "="},
         {"an emptied bucket goes and the new day is last", "U:1|A:2",
          [](const Fixture &f) { return moveSceneToNewDay(f.days, scene(1)); }, "A:2|+:1"},
         {"from a bucket that keeps scenes the new day follows it", "A:1|U:2 3",
@@ -218,6 +220,8 @@ TEST(ScheduleEditor, RenamesDays)
         EXPECT_EQ(result[1], fixture.days[1]) << c.name;
     }
     EXPECT_EQ(ScheduleEditor::renameDay(fixture.days, fixture.id("U"), QStringLiteral("Day 9")), fixture.days);
+    // A second bucket that could never be renamed again.
+    EXPECT_EQ(ScheduleEditor::renameDay(fixture.days, a, QStringLiteral(" Unscheduled ")), fixture.days);
     EXPECT_EQ(ScheduleEditor::renameDay(fixture.days, unknownDay(), QStringLiteral("Day 9")), fixture.days);
 }
 

@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
+#include "app/drafts/script_status_popover.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app/window/vitals_cluster.h"
@@ -30,6 +31,10 @@ DraftActions::DraftActions(DocumentWindow *window) : WindowActionGroup(window)
     if (WindowToolbar *toolbar = WindowToolbar::of(*window)) {
         toolbar->setDraftsHandler([this] { openTimeline(); });
         toolbar->vitals()->setViewChangesHandler([this] { viewChanges(); });
+        toolbar->vitals()->setPopoverFactory(
+            [](const ScriptCI::BuildReport &report, int sceneCount, std::function<void()> viewChanges) -> QWidget * {
+                return new ScriptStatusPopover(report, sceneCount, std::move(viewChanges));
+            });
     }
     updateButton();
 }

@@ -203,6 +203,7 @@ void ChipGroupView::rebuildChips()
         content->setContentsMargins(8, 3, 8, 3);
         content->setSpacing(4);
         auto *text = new QLabel(item, chip);
+        text->setTextFormat(Qt::PlainText);   // the user's words, never markup
         text->setFont(captionFont(this));
         content->addWidget(text);
         auto *remove = new QToolButton(chip);

@@ -264,6 +264,20 @@ void ScheduleView::openDayDetails(const QUuid &dayId)
     connect(sheet, &DayDetailsSheet::saveRequested, this,
             [this, sheet, dayId](const std::optional<QString> &label, const QString &date, const QString &callTime,
                                  const QString &address, const QString &notes) {
+                if (label && label->trimmed() == ScheduleBuilder::unscheduledLabel()) {
+                    // That name marks the bucket of scenes on no shooting day.
+                    auto *refusal = sheet->findChild<QLabel *>(u"reservedLabelNote"_qs);
+                    if (!refusal) {
+                        refusal = new QLabel(u"\u201cUnscheduled\u201d names the scenes on no shooting day; "
+                                             "choose another name."_qs, sheet);
+                        refusal->setObjectName(u"reservedLabelNote"_qs);
+                        refusal->setWordWrap(true);
+                        if (sheet->layout())
+                            sheet->layout()->addWidget(refusal);
+                    }
+                    refusal->show();
+                    return;
+                }
                 write(applyDayDetails(m_days, dayId, label, date, callTime, address, notes));
                 sheet->accept();
             });
@@ -288,6 +302,16 @@ QString ScheduleView::dayTitle(const ShootDay &day, int dayNumber)
     return label.isEmpty() ? u"Day "_qs + QString::number(dayNumber) : label;
 }
 
+int ScheduleView::shootingDayNumber(const QList<ShootDay> &days, int index)
+{
+    int number = 0;
+    for (int k = 0; k <= index && k < days.size(); ++k) {
+        if (!isUnscheduled(days[k]))
+            ++number;
+    }
+    return number;
+}
+
 QString ScheduleView::sceneNumberLabel(const SceneKey &ref, int position)
 {
     if (ref.sceneNumber && !ref.sceneNumber->isEmpty())
@@ -302,7 +326,7 @@ QList<ScheduleMenuTarget> ScheduleView::menuTargets(const QList<ShootDay> &days,
         const ShootDay &day = days[k];
         if (day.id == dayId || isUnscheduled(day))
             continue;
-        QString label = u"Day "_qs + QString::number(k + 1);
+        QString label = u"Day "_qs + QString::number(shootingDayNumber(days, k));
         const QString trimmedLabel = day.label.value_or(QString()).trimmed();
         if (!trimmedLabel.isEmpty())
             label += u" \u2014 "_qs + trimmedLabel;
@@ -409,7 +433,8 @@ QWidget *ScheduleView::dayCard(int index)
     auto *headerRow = new QHBoxLayout;
     headerRow->setSpacing(12);
     headerRow->setContentsMargins(0, 0, 0, 6);
-    const QString badgeText = unscheduled ? u"\u2014"_qs : u"Day "_qs + QString::number(index + 1);
+    const int dayNumber = shootingDayNumber(m_days, index);
+    const QString badgeText = unscheduled ? u"\u2014"_qs : u"Day "_qs + QString::number(dayNumber);
     auto *badgeSurface = new OutlinedSurface(themeCardColor(), QColor(), 4, card);
     auto *badgeLayout = new QHBoxLayout(badgeSurface);
     badgeLayout->setContentsMargins(8, 4, 8, 4);
@@ -419,7 +444,7 @@ QWidget *ScheduleView::dayCard(int index)
         badge->setForegroundRole(QPalette::PlaceholderText);
     badgeLayout->addWidget(badge);
     headerRow->addWidget(badgeSurface);
-    const QString titleText = dayTitle(day, index + 1);
+    const QString titleText = dayTitle(day, dayNumber);
     auto *title = new QLabel(titleText, card);
     title->setTextFormat(Qt::PlainText);
     title->setFont(scaledFont(this, 0.95, QFont::Medium));
@@ -503,8 +528,10 @@ QWidget *ScheduleView::dayCard(int index)
             moveTo->addAction(u"Unscheduled"_qs, this,
                               [this, ref] { write(ScheduleEditor::unscheduleScene(m_days, ref)); });
         }
-        moveTo->addAction(u"New day after this one"_qs, this,
-                          [this, ref] { write(ScheduleEditor::moveSceneToNewDay(m_days, ref)); });
+        QAction *newDay = moveTo->addAction(u"New day after this one"_qs, this,
+                                            [this, ref] { write(ScheduleEditor::moveSceneToNewDay(m_days, ref)); });
+        // Moving a shooting day's only scene would leave its details behind on nothing.
+        newDay->setEnabled(ScheduleEditor::moveSceneToNewDay(m_days, ref) != m_days);
         if (!unscheduled && position >= 1) {
             sceneActions->addSeparator();
             sceneActions->addAction(u"Split day at this scene"_qs, this,

@@ -61,6 +61,9 @@ public:
     [[nodiscard]] static QString summaryLine(const QList<ShootDay> &days, bool hasScenes);
     /// "Unscheduled", the trimmed label, or "Day N".
     [[nodiscard]] static QString dayTitle(const ShootDay &day, int dayNumber);
+    /// The day's number as the call sheets, master schedule and day-out-of-days print it: its
+    /// place among the shooting days, the Unscheduled day not counted.
+    [[nodiscard]] static int shootingDayNumber(const QList<ShootDay> &days, int index);
     /// The stored scene number, or "." and the 1-based position in the day.
     [[nodiscard]] static QString sceneNumberLabel(const SceneKey &ref, int position);
     [[nodiscard]] static QList<ScheduleMenuTarget> menuTargets(const QList<ShootDay> &days, const QUuid &dayId);

@@ -1,7 +1,9 @@
 #include "app/window/window_action_groups.h"
 
 #include "app/cast/cast_tab.h"
+#include "app/checkup/checkup_actions.h"
 #include "app/document_settings/document_settings_actions.h"
+#include "app/materials/materials_actions.h"
 #include "app/drafts/draft_actions.h"
 #include "app/preview/preview_tab.h"
 #include "app/readaloud/read_aloud_controller.h"
@@ -17,8 +19,10 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new AnalysisActions(&window));
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new DraftActions(&window));
+    window.addActionGroup(new CheckupActions(&window));
     window.addActionGroup(new PreviewTab(&window));
     window.addActionGroup(new DocumentSettingsActions(&window));
+    window.addActionGroup(new MaterialsActions(&window));
     window.addActionGroup(new ReadAloudController(&window));
     window.addActionGroup(new RegisterActions(&window));
 }

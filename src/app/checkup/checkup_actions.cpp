@@ -1,0 +1,114 @@
+#include "app/checkup/checkup_actions.h"
+
+#include "app/cast/cast_tab.h"
+#include "app/cast/cast_view_model.h"
+#include "app/checkup/structure_xray_view.h"
+#include "app/document/document.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/document_window.h"
+#include "app/write/editor_view_model.h"
+#include "grounding/backend_resolver.h"
+
+#include <QTextEdit>
+
+namespace tolvex {
+
+CheckupActions::CheckupActions(DocumentWindow *window)
+    : CheckupActions(window, [] { return BackendResolver::resolve(false, false); })
+{
+}
+
+CheckupActions::CheckupActions(DocumentWindow *window, CheckupView::BackendFactory backends)
+    : WindowActionGroup(window)
+{
+    setObjectName(QStringLiteral("checkupActions"));
+    m_view = new CheckupView(std::move(backends));
+    window->setTabView(AppTab::checkup, m_view);
+    connect(window, &DocumentWindow::derivedDataRebuilt, this, &CheckupActions::refresh);
+    connect(window->document(), &Document::changed, this, [this](unsigned parts) {
+        if (parts & Document::Other)
+            refresh();
+    });
+    refresh();
+}
+
+QStringList CheckupActions::commands() const
+{
+    return {QString::fromLatin1(Commands::openStructureXray)};
+}
+
+bool CheckupActions::handleCommand(const QString &name)
+{
+    if (name != QLatin1String(Commands::openStructureXray) || !window())
+        return false;
+    openStructureXray();
+    return true;
+}
+
+void CheckupActions::refresh()
+{
+    DocumentWindow *w = window();
+    if (!m_view || !w || !w->document() || w->hasPendingRebuild())
+        return;
+    const TolvexDocument &value = w->document()->value();
+    QPointer<CheckupActions> self(this);
+    m_view->setInputs(w->derived().parsed, value.castProfiles, value.schedule, [self](const ConsistencyFinding &finding) {
+        if (self)
+            self->navigateToFinding(finding);
+    });
+}
+
+void CheckupActions::navigateToFinding(const ConsistencyFinding &finding)
+{
+    DocumentWindow *w = window();
+    if (!w)
+        return;
+    if (finding.sourceRange) {
+        if (w->activeTab() != AppTab::write)
+            w->setActiveTab(AppTab::write);
+        SourceRange range = *finding.sourceRange;
+        // The heading is selected without the line break that ends it.
+        const QString &text = w->document()->value().text;
+        while (range.end > range.start && range.end <= text.size()
+               && (text[range.end - 1] == u'\n' || text[range.end - 1] == u'\r'))
+            --range.end;
+        w->editorViewModel()->setPendingNavigatorScroll(TextRange{range.start, range.length()});
+        // The scroll puts the caret at the start; the heading is then selected.
+        QTextCursor cursor = w->editor()->textCursor();
+        const int length = w->editor()->document()->characterCount() - 1;
+        cursor.setPosition(std::clamp(int(range.start), 0, length));
+        cursor.setPosition(std::clamp(int(range.end), 0, length), QTextCursor::KeepAnchor);
+        w->editor()->setTextCursor(cursor);
+        return;
+    }
+    if (finding.castCharacter) {
+        w->setActiveTab(AppTab::cast);
+        if (auto *cast = w->findChild<CastTab *>()) {
+            cast->viewModel()->setFilter(QString());
+            cast->viewModel()->setSelectedCharacter(*finding.castCharacter);
+        }
+        return;
+    }
+    if (finding.navTab) {
+        if (const auto tab = appTabFromRaw(*finding.navTab))
+            w->setActiveTab(*tab);
+    }
+}
+
+void CheckupActions::openStructureXray()
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    const QColor blue(0, 122, 255);
+    QList<QColor> colors;
+    for (double opacity : {0.5, 0.32, 0.5}) {
+        QColor c = blue;
+        c.setAlphaF(float(opacity));
+        colors << c;
+    }
+    const DerivedData &derived = w->derived();
+    w->present(new StructureXrayView(derived.exportTitle(w->document()->value()), Xray::structureMapOf(derived), colors, w));
+}
+
+} // namespace tolvex

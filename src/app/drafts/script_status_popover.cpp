@@ -1,0 +1,206 @@
+#include "app/drafts/script_status_popover.h"
+
+#include "app/shell/app_theme.h"
+#include "app/shell/form_kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+namespace ScriptStatus {
+
+bool changesWorthShowing(const std::optional<ScriptCI::Delta> &delta)
+{
+    if (!delta)
+        return false;
+    return delta->pagesFrom != delta->pagesTo || delta->scenesFrom != delta->scenesTo || delta->bandFrom != delta->bandTo
+        || !delta->added.isEmpty() || !delta->removed.isEmpty() || !delta->moved.isEmpty();
+}
+
+QString valueText(const QString &from, const QString &to)
+{
+    return from + QStringLiteral(" \u2192 ") + to;
+}
+
+QString signedChange(int from, int to)
+{
+    const int change = to - from;
+    if (change == 0)
+        return QString();
+    return change > 0 ? QStringLiteral("+") + QString::number(change) : QString::number(change);
+}
+
+QString sceneList(const QStringList &numbers)
+{
+    QStringList tagged;
+    for (const QString &n : numbers)
+        tagged << QStringLiteral("#") + n;
+    return tagged.join(QStringLiteral(", "));
+}
+
+} // namespace ScriptStatus
+
+namespace {
+
+QLabel *text(const QString &s, QWidget *parent, FontStyle style, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(s, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(styledFont(style, weight, l->font()));
+    return l;
+}
+
+void tint(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+QLabel *caps(const QString &s, QWidget *parent)
+{
+    auto *l = text(s, parent, FontStyle::caption2, QFont::DemiBold);
+    QFont f = l->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    l->setFont(f);
+    l->setForegroundRole(QPalette::PlaceholderText);
+    return l;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, int, std::function<void()> viewChanges,
+                                         QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("scriptStatusContent"));
+    setFixedWidth(320);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(14);
+
+    // Header: the verdict and the three figures.
+    const bool passed = report.passed();
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *seal = new QLabel(passed ? QStringLiteral("\u2714") : QStringLiteral("\u26A0"), this);
+    seal->setObjectName(QStringLiteral("statusSymbol"));
+    tint(seal, passed ? ThemeColors::statusGreen() : ThemeColors::statusOrange());
+    titleRow->addWidget(seal);
+    auto *title = new QLabel(QStringLiteral("Script status"), this);
+    QFont headline = title->font();
+    headline.setWeight(QFont::DemiBold);
+    title->setFont(headline);
+    titleRow->addWidget(title, 1);
+    column->addLayout(titleRow);
+    auto *figures = text(QStringLiteral("%1 pages \u00B7 %2 \u00B7 %3 scenes")
+                             .arg(report.report.pageCount)
+                             .arg(report.report.runtimeBand)
+                             .arg(report.report.sceneCount),
+                         this, FontStyle::subheadline);
+    figures->setObjectName(QStringLiteral("statusFigures"));
+    column->addWidget(figures);
+    column->addWidget(divider(this));
+
+    auto *checks = new QVBoxLayout;
+    checks->setSpacing(6);
+    checks->addWidget(caps(QStringLiteral("CHECKS"), this));
+    for (const ScriptCI::Check &check : report.checks) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *symbol = text(check.ok ? QStringLiteral("\u2714") : QStringLiteral("\u26A0"), this, FontStyle::caption);
+        symbol->setObjectName(QStringLiteral("checkSymbol"));
+        tint(symbol, check.ok ? ThemeColors::statusGreen() : ThemeColors::statusOrange());
+        row->addWidget(symbol, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(text(check.name, this, FontStyle::subheadline));
+        if (!check.detail.isEmpty()) {
+            auto *detail = text(check.detail, this, FontStyle::caption);
+            detail->setWordWrap(true);
+            detail->setForegroundRole(QPalette::PlaceholderText);
+            texts->addWidget(detail);
+        }
+        row->addLayout(texts, 1);
+        checks->addLayout(row);
+    }
+    column->addLayout(checks);
+
+    if (!ScriptStatus::changesWorthShowing(report.delta))
+        return;
+    const ScriptCI::Delta &d = *report.delta;
+    column->addWidget(divider(this));
+    auto *changes = new QVBoxLayout;
+    changes->setSpacing(5);
+    changes->addWidget(caps(QStringLiteral("WHAT CHANGED \u2014 SINCE YOU OPENED"), this));
+    const auto valueRow = [&](const QString &label, const QString &value, const QString &change, bool positive) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *l = text(label, this, FontStyle::caption, QFont::Medium);
+        l->setFixedWidth(60);
+        row->addWidget(l);
+        auto *v = text(value, this, FontStyle::caption);
+        v->setObjectName(QStringLiteral("changeValue-") + label);
+        row->addWidget(v);
+        if (!change.isEmpty()) {
+            auto *c = text(change, this, FontStyle::caption, QFont::DemiBold);
+            c->setObjectName(QStringLiteral("changeSign-") + label);
+            tint(c, positive ? ThemeColors::statusGreen() : ThemeColors::statusRed());
+            row->addWidget(c);
+        }
+        row->addStretch();
+        changes->addLayout(row);
+    };
+    const auto listRow = [&](const QString &label, const QStringList &numbers, const QColor &colour) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *l = text(label, this, FontStyle::caption, QFont::Medium);
+        l->setFixedWidth(60);
+        row->addWidget(l, 0, Qt::AlignTop);
+        auto *v = text(ScriptStatus::sceneList(numbers), this, FontStyle::caption);
+        v->setObjectName(QStringLiteral("changeValue-") + label);
+        v->setWordWrap(true);
+        tint(v, colour);
+        row->addWidget(v, 1);
+        changes->addLayout(row);
+    };
+    if (d.pagesFrom != d.pagesTo)
+        valueRow(QStringLiteral("Pages"), ScriptStatus::valueText(QString::number(d.pagesFrom), QString::number(d.pagesTo)),
+                 ScriptStatus::signedChange(d.pagesFrom, d.pagesTo), d.pagesTo > d.pagesFrom);
+    if (d.scenesFrom != d.scenesTo)
+        valueRow(QStringLiteral("Scenes"), ScriptStatus::valueText(QString::number(d.scenesFrom), QString::number(d.scenesTo)),
+                 ScriptStatus::signedChange(d.scenesFrom, d.scenesTo), d.scenesTo > d.scenesFrom);
+    if (d.bandFrom != d.bandTo)
+        valueRow(QStringLiteral("Runtime"), ScriptStatus::valueText(d.bandFrom, d.bandTo), QString(), true);
+    if (!d.added.isEmpty())
+        listRow(QStringLiteral("Added"), d.added, ThemeColors::statusGreen());
+    if (!d.moved.isEmpty())
+        listRow(QStringLiteral("Moved"), d.moved, ThemeColors::statusOrange());
+    if (!d.removed.isEmpty())
+        listRow(QStringLiteral("Removed"), d.removed, ThemeColors::statusRed());
+    if (viewChanges) {
+        auto *button = new QPushButton(QStringLiteral("View changes\u2026"), this);
+        button->setObjectName(QStringLiteral("viewChanges"));
+        button->setFlat(true);
+        button->setFont(styledFont(FontStyle::caption, QFont::Normal, button->font()));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [viewChanges] { viewChanges(); });
+        changes->addSpacing(2);
+        changes->addWidget(button, 0, Qt::AlignLeft);
+    }
+    column->addLayout(changes);
+}
+
+} // namespace tolvex

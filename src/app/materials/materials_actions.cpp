@@ -1,0 +1,16 @@
+#include "app/materials/materials_actions.h"
+
+#include "app/materials/materials_panel.h"
+#include "app/window/document_window.h"
+
+namespace tolvex {
+
+MaterialsActions::MaterialsActions(DocumentWindow *window)
+    : WindowActionGroup(window)
+{
+    auto *panel = new MaterialsPanel(window->document(), window->prompts());
+    connect(panel, &MaterialsPanel::closeRequested, window, [window] { window->setShowMaterials(false); });
+    window->setSidePanel(SidePanel::materials, panel);
+}
+
+} // namespace tolvex

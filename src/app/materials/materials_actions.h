@@ -1,0 +1,19 @@
+// Hosts the supporting materials panel as the window's materials side panel.
+#pragma once
+
+#include "app/window/window_action_group.h"
+
+namespace tolvex {
+
+class MaterialsActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit MaterialsActions(DocumentWindow *window);
+
+    [[nodiscard]] QStringList commands() const override { return {}; }
+    bool handleCommand(const QString &) override { return false; }
+};
+
+} // namespace tolvex
