@@ -8,6 +8,8 @@
 #include "speech/kokoro_synthesizer.h"
 #include "speech/live_chunker.h"
 #include "speech/m4a_audio_writer.h"
+#include "speech/multi_provider_export.h"
+#include "speech/tts_export_engine.h"
 #include "speech/onnx_model_runtime.h"
 #include "speech/pcm_joiner.h"
 #include "speech/punctuation_silencer.h"
@@ -264,6 +266,74 @@ TEST_F(NeuralChainTest, DamagedCompiledCopyIsRebuilt)
         KokoroPhonemizer({QStringLiteral(TOLVEX_PHONEMIZER_VENV)}, 30), *m_runtime, compiled.path());
     EXPECT_FALSE(again.synthesize(again.phonemize("Yes.").phonemes, voicePack(), 1).empty());
     EXPECT_GT(QFileInfo(compiled.filePath(copies.first())).size(), 100);
+}
+
+/// Every system-voice line as 0.2 s of a constant level at 16 kHz.
+class ToneSynthesizer : public SystemSpeechSynthesizer
+{
+public:
+    void render(const QString &text, const std::optional<SystemVoice> &, double, const Delivery &deliver) override
+    {
+        if (!text.trimmed().isEmpty())
+            deliver({16000, 1, std::vector<float>(3200, 0.25f)});
+    }
+};
+
+TEST_F(NeuralChainTest, ExportMixesNeuralAndSystemLinesAndFallsBackForAMissingPack)
+{
+    const std::vector<SpeechUnit> units{
+        SpeechUnit::speak("Hello there, Ben.", SpeechRole::dialogue, QString("ANNA")),
+        SpeechUnit::speak("Fine.", SpeechRole::dialogue, QString("BEN")),
+        SpeechUnit::rehearsalGap(2.0),
+        SpeechUnit::speak("Again.", SpeechRole::dialogue, QString("ANNA")),
+    };
+    ToneSynthesizer system;
+    MultiProviderExport::Sources sources;
+    sources.resolveVoice = [](const SpeechUnit &unit) {
+        if (unit.character() == QString("BEN"))
+            return Voice{"apple", ""};
+        return Voice{"kokoro", unit.text() == QString("Again.") ? "af_missing" : "af_heart"};
+    };
+    sources.kokoro = &*m_synthesizer;
+    sources.phonemizerLocation = {QStringLiteral(TOLVEX_PHONEMIZER_VENV)};
+    sources.voicePackFor = [this](const Voice &voice) -> std::optional<QString> {
+        return m_dir.filePath(voice.identifier + ".bin");
+    };
+    sources.systemVoiceFor = [](const Voice &) { return std::optional<SystemVoice>(); };
+    sources.system = &system;
+
+    QStringList log;
+    std::vector<std::pair<int, int>> progress;
+    const QString m4a = m_dir.filePath("mixed.m4a");
+    MultiProviderExport::exportAudio(
+        units, sources, m4a, true, [&](int step, int total) { progress.emplace_back(step, total); }, nullptr,
+        [&](const QString &line) { log.append(line); });
+
+    // Steps: Anna, Ben, the cue tone, Anna again.
+    ASSERT_EQ(progress.size(), 5u);
+    EXPECT_EQ(progress.back(), std::pair(4, 4));
+    ASSERT_EQ(log.size(), 1) << log.join("\n").toStdString();
+    EXPECT_TRUE(log[0].startsWith("[ReadAloud export] Kokoro synth failed (")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].endsWith("); Apple-fallback for unit 3/4: Again.")) << log[0].toStdString();
+    const auto probe = tolvex::testing::M4AProbe::read(m4a);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->sampleRate, 24000);
+    EXPECT_EQ(probe->channels, 1);
+    // A neural line, two 0.2 s system lines and the 2 s gap.
+    EXPECT_GT(probe->seconds, 2.4 + 0.5);
+}
+
+TEST(MultiProviderExportTest, CueToneIsAShortSoftMallet)
+{
+    const std::vector<float> tone = MultiProviderExport::cueToneSamples(24000);
+    ASSERT_EQ(tone.size(), 7680u);
+    EXPECT_EQ(tone[0], 0.0f);
+    float peak = 0;
+    for (const float sample : tone)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LT(peak, 0.34f);
+    EXPECT_TRUE(MultiProviderExport::cueToneSamples(1).empty());
 }
 
 } // namespace

@@ -93,6 +93,20 @@ std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggeste
     return path;
 }
 
+std::optional<QString> DialogPrompts::chooseExportLocation(const QString &title, const QString &message,
+                                                          const QString &suggestedName, const QString &filter)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::home().filePath(suggestedName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
+    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save"));
+    dialog.setToolTip(message);
+    dialog.setWhatsThis(message);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 UserPrompts::SaveChoice DialogPrompts::askToSaveChanges(const QString &displayName)
 {
     QMessageBox box(QMessageBox::Warning, QObject::tr("Save changes?"),

@@ -288,7 +288,12 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
         ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
                                readerTrack ? QStringLiteral("Reader Track") : QStringLiteral("Read Aloud"),
                                QStringLiteral("m4a"));
-    std::optional<QString> chosen = window()->prompts().chooseSaveLocation(suggested);
+    const std::optional<QString> chosen = window()->prompts().chooseExportLocation(
+        readerTrack ? QStringLiteral("Export Reader Track") : QStringLiteral("Export Read Aloud"),
+        readerTrack ? QStringLiteral("Save the self-tape reader track (everyone but ") + *request.mutedRole +
+                          QStringLiteral(") as an .m4a file.")
+                    : QStringLiteral("Save the read-aloud audio as an .m4a file."),
+        suggested, QStringLiteral("MPEG-4 audio (*.m4a)"));
     if (!chosen || chosen->isEmpty())
         return;
     QString path = *chosen;
