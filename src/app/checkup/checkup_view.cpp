@@ -97,7 +97,7 @@ SeverityLook look(ConsistencyFinding::Severity severity)
 {
     switch (severity) {
     case ConsistencyFinding::Severity::info: return {QStringLiteral("\u24D8"), QColor(0x0A, 0x84, 0xFF), QStringLiteral("Information")};
-    case ConsistencyFinding::Severity::warning: return {QStringLiteral("\u2757"), ThemeColors::statusOrange(), QStringLiteral("Warning")};
+    case ConsistencyFinding::Severity::warning: return {QStringLiteral("!"), ThemeColors::statusOrange(), QStringLiteral("Warning")};
     case ConsistencyFinding::Severity::error: return {QStringLiteral("\u26A0"), ThemeColors::statusRed(), QStringLiteral("Error")};
     }
     return {};
@@ -309,6 +309,7 @@ QWidget *CheckupView::makeMetrics()
     const ConsistencyMetrics &m = m_report->metrics;
     auto *card = new Card(CardRole::panel, m_content);
     card->setObjectName(QStringLiteral("metricsCard"));
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->addWidget(label(QStringLiteral("Script"), card, FontStyle::subheadline, QFont::DemiBold, QPalette::PlaceholderText));
@@ -355,6 +356,7 @@ QWidget *CheckupView::makeRow(const ConsistencyFinding &finding, const QString &
     const bool expanded = m_expanded.contains(key);
     auto *card = new Card(CardRole::row, m_content);
     card->setObjectName(QStringLiteral("findingRow"));
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     card->setProperty("findingTitle", finding.title);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 8, 10, 8);
@@ -466,7 +468,8 @@ void CheckupView::rebuild()
         auto *text = new QLabel(
             QStringLiteral("Run a checkup to see page, scene, and runtime counts \u2014 plus cast consistency."), empty);
         text->setWordWrap(true);
-        text->setMaximumWidth(360);
+        // A wrapped label given a width of its own gets the height its lines need.
+        text->setFixedWidth(360);
         text->setAlignment(Qt::AlignCenter);
         text->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(text, 0, Qt::AlignHCenter);

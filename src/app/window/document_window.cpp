@@ -59,9 +59,6 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     buildFrame();
     applyEditorAppearance();
 
-    m_vitals = new QLabel(this);
-    m_vitals->setObjectName(QStringLiteral("scriptVitals"));
-    statusBar()->addPermanentWidget(m_vitals);
 
     ActionRegistry::instance().populate(menuBar());
     ThemeManager::instance().follow(this);
@@ -409,12 +406,8 @@ void DocumentWindow::updateTitle()
 
 void DocumentWindow::updateStatus()
 {
+    // The counts themselves are the toolbar's (its heading and vitals).
     updateTitle();
-    const int scenes = int(m_derived.scenes.size());
-    m_vitals->setText(tr("%1 pages · %2 · %3 scenes")
-                          .arg(m_derived.bodyPageCount())
-                          .arg(m_derived.runtimeBandText())
-                          .arg(scenes));
 }
 
 bool DocumentWindow::isGuardedWhileLinked(const QString &name)

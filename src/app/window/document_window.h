@@ -165,7 +165,6 @@ private:
     EditorViewModel *m_editorViewModel = nullptr;
     FormatRouter *m_formatRouter = nullptr;
     WriteView *m_writeView = nullptr;
-    QLabel *m_vitals = nullptr;
     QToolBar *m_toolBar = nullptr;
     TabBar *m_tabBar = nullptr;
     TabHost *m_tabHost = nullptr;

@@ -7,6 +7,7 @@
 #include "app/write/editor_view_model.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSettings>
 #include <QToolBar>
@@ -157,12 +158,23 @@ void WindowToolbar::updateToggles()
     }
 }
 
+namespace {
+/// The widest the script's title may be drawn beside the tab bar.
+constexpr int headingWidth = 280;
+} // namespace
+
 void WindowToolbar::updateVitals()
 {
     const DerivedData &derived = m_window.derived();
+    // A long title is cut short so that the vitals and the panel switches stay on the toolbar
+    // instead of falling into its overflow menu; the whole title is in the tooltip.
+    const QString title = WindowHeading::title(derived);
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    const QString shown = QFontMetrics(bold).elidedText(title.simplified(), Qt::ElideRight, headingWidth);
     m_heading->setText(QStringLiteral("<b>%1</b><br><small>%2</small>")
-                           .arg(WindowHeading::title(derived).toHtmlEscaped(),
-                                WindowHeading::subtitle(derived).toHtmlEscaped()));
+                           .arg(shown.toHtmlEscaped(), WindowHeading::subtitle(derived).toHtmlEscaped()));
+    m_heading->setToolTip(title);
     m_vitals->setValues(Vitals::pageCount(derived), derived.runtimeEstimate, int(derived.scenes.size()),
                         derived.scriptCIReport);
 }
