@@ -10,7 +10,7 @@ DESTDIR ?=
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS = fountain_importer fdx_importer highland_importer
+FUZZERS = fountain_importer fdx_importer highland_importer package_reader recovery_copy review_pdf_importer asset_manifest
 CORPUS_DIR ?= ../shared/corpus
 
 .PHONY: deps configure build run test install bench fuzz clean
@@ -50,7 +50,7 @@ install: build
 bench: build
 	$(BUILD)/bench/tolvex-bench ../shared/corpus/long-120.fountain
 
-# Builds the importers' libFuzzer targets with clang, ASan and UBSan in $(FUZZ_BUILD) (apart from
+# Builds the libFuzzer targets of every reader of outside bytes with clang, ASan and UBSan in $(FUZZ_BUILD) (apart from
 # the normal build) and runs each for $(FUZZ_SECONDS) seconds, seeded from fuzz/seeds and the corpus.
 fuzz:
 	bash scripts/setup-fuzz-deps.sh

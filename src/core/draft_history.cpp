@@ -156,7 +156,8 @@ bool operator==(const DraftEntry &a, const DraftEntry &b)
     using detail::sameText;
     return a.id == b.id && a.timestamp == b.timestamp && sameText(a.name, b.name) && a.starred == b.starred
         && a.pageCount == b.pageCount && a.sceneCount == b.sceneCount && sameText(a.runtimeBand, b.runtimeBand)
-        && a.compressed == b.compressed;
+        && (a.compressed.constData() == b.compressed.constData() ? a.compressed.size() == b.compressed.size()
+                                                                  : a.compressed == b.compressed);
 }
 
 // DraftHistory

@@ -2,7 +2,11 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvex {
 
@@ -47,21 +51,69 @@ thread_local QPainter *t_currentPainter = nullptr;
 
 } // namespace
 
+bool PlatformFontResolver::drawsAtOneAdvance(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(u'M');
+    if (advance <= 0)
+        return false;
+    static const QString sample = QStringLiteral("iMWl .0,:_(");
+    return std::all_of(sample.begin(), sample.end(),
+                       [&](QChar c) { return std::abs(metrics.horizontalAdvance(c) - advance) < 0.01; });
+}
+
+std::optional<QString> PlatformFontResolver::fixedPitchFamily(const QStringList &preferred, const QStringList &installed,
+                                                              const std::function<bool(const QString &)> &isFixedPitch)
+{
+    for (const QString &family : preferred) {
+        if (installed.contains(family) && isFixedPitch(family))
+            return family;
+    }
+    QStringList others = installed;
+    std::sort(others.begin(), others.end());   // the same choice on every run of one machine
+    for (const QString &family : std::as_const(others)) {
+        if (isFixedPitch(family))
+            return family;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+/// The family every missing one falls back to, chosen once per process.
+const std::optional<QString> &fallbackFamily()
+{
+    static const std::optional<QString> family = [] {
+        const QStringList preferred{
+            QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+            QStringLiteral("Courier Prime"), QStringLiteral("Courier New"), QStringLiteral("Courier"),
+            QStringLiteral("Liberation Mono"), QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono"),
+            QStringLiteral("FreeMono"),
+        };
+        return PlatformFontResolver::fixedPitchFamily(preferred, QFontDatabase::families(), [](const QString &name) {
+            if (!QFontDatabase::isFixedPitch(name))
+                return false;
+            QFont font(name);
+            font.setPointSizeF(12);
+            // The family must be what is drawn, not a stand-in the font system chose for it.
+            return QFontInfo(font).family() == name && PlatformFontResolver::drawsAtOneAdvance(font);
+        });
+    }();
+    return family;
+}
+
+} // namespace
+
 QFont PlatformFontResolver::font(const QString &name, double size)
 {
     if (auto named = installedFont(name, size))
         return *named;
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (QFontInfo(fixed).fixedPitch()) {
-        setSize(fixed, size);
-        return fixed;
-    }
-    QFont monospaced(QStringLiteral("monospace"));
-    monospaced.setStyleHint(QFont::TypeWriter);
-    monospaced.setFixedPitch(true);
-    monospaced.setWeight(QFont::Normal);
-    setSize(monospaced, size);
-    return monospaced;
+    QFont fixed(fallbackFamily().value_or(QStringLiteral("monospace")));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setWeight(QFont::Normal);
+    setSize(fixed, size);
+    return fixed;
 }
 
 QFont PlatformFontTraits::font(const QFont &font, bool bold, bool italic)

@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -13,10 +15,20 @@ namespace tolvex {
 
 namespace PlatformFontResolver {
 
-/// The font with exactly this family (or "family style") name at `size` points; otherwise the
-/// user's fixed-pitch font, otherwise the monospaced system font of regular weight, each at
-/// `size`. Always returns a font.
+/// The font with exactly this family (or "family style") name at `size` points; otherwise an
+/// installed family that draws every character at one advance (the user's fixed-pitch font
+/// first), at `size` and regular weight. A screenplay never falls back to a proportional face,
+/// nor to a "dual-spaced" one that fontconfig may offer as "monospace". Always returns a font;
+/// only with no fixed-pitch family installed at all is it the font system's best guess.
 [[nodiscard]] QFont font(const QString &name, double size);
+
+/// Whether the font draws letters, digits, punctuation and the space all at one advance.
+[[nodiscard]] bool drawsAtOneAdvance(const QFont &font);
+
+/// The fallback family: the first of `preferred` that is in `installed` and passes
+/// `isFixedPitch`, else the first passing family of `installed` in alphabetical order, else none.
+[[nodiscard]] std::optional<QString> fixedPitchFamily(const QStringList &preferred, const QStringList &installed,
+                                                      const std::function<bool(const QString &)> &isFixedPitch);
 
 } // namespace PlatformFontResolver
 

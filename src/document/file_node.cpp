@@ -187,7 +187,11 @@ bool FileNode::isSafeEntryName(const QString &name)
 
 FileNode FileNode::readFrom(const QString &path)
 {
-    return readNode(path, QFileInfo(path).fileName());
+    // The path given is what the person chose, so a link there is followed (to a file or a
+    // package); the node keeps the name chosen. Links below it are kept as links.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
+    return readNode(target.isEmpty() ? path : target, info.fileName());
 }
 
 void FileNode::writeTo(const QString &path) const
@@ -202,6 +206,10 @@ bool operator==(const FileNode &a, const FileNode &b)
         return false;
     switch (a.m_kind) {
     case FileNode::Kind::File:
+        // Copies share their bytes: the same buffer needs no byte-by-byte look (a document's
+        // assets may run to hundreds of megabytes).
+        if (a.m_contents.constData() == b.m_contents.constData())
+            return a.m_contents.size() == b.m_contents.size();
         return a.m_contents == b.m_contents;
     case FileNode::Kind::SymbolicLink:
         return a.m_linkTarget == b.m_linkTarget;

@@ -70,7 +70,8 @@ public:
     /// Removes the child called `name`, if any.
     void removeEntry(const QString &name);
 
-    /// Reads the tree rooted at `path`. Symbolic links are kept as links and never followed;
+    /// Reads the tree rooted at `path`. A symbolic link at `path` itself is followed (the node
+    /// keeps the link's name); links inside the tree are kept as links and never followed;
     /// sockets, pipes and devices are left out. Throws FileError when something cannot be read.
     [[nodiscard]] static FileNode readFrom(const QString &path);
 

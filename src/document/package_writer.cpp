@@ -5,6 +5,11 @@
 #include "document/package_format.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVariant>
+
+#include <optional>
 
 namespace tolvex {
 
@@ -41,6 +46,51 @@ void overlay(FileNode &written, const FileNode &preserved)
     }
 }
 
+/// The path of the first whole number the readers refuse (2^53 and beyond, where a double no
+/// longer holds every whole number), or nothing.
+std::optional<QString> unreadableWholeNumber(const QJsonValue &value, const QString &path)
+{
+    constexpr qint64 limit = qint64(1) << 53;
+    if (value.isDouble()) {
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong) {
+            const qint64 whole = number.toLongLong();
+            if (whole >= limit || whole <= -limit)
+                return path;
+        }
+        return std::nullopt;
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (auto found = unreadableWholeNumber(array[i], path + u'[' + QString::number(i) + u']'))
+                return found;
+        }
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (auto found = unreadableWholeNumber(*it, path.isEmpty() ? it.key() : path + u'.' + it.key()))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+/// Refuses a side file its own reader could not read back, which would lose every record in it
+/// at the next open: the save fails instead, and the package on disk stays as it was.
+void checkReadableBack(const QString &name, const QByteArray &json)
+{
+    const QJsonDocument written = QJsonDocument::fromJson(json);
+    const QJsonValue root = written.isArray() ? QJsonValue(written.array()) : QJsonValue(written.object());
+    if (const auto path = unreadableWholeNumber(root, QString())) {
+        throw DocumentError(DocumentError::Kind::writeUnknown,
+                            QStringLiteral("The document couldn\u2019t be saved: the number at \u201c%1\u201d in "
+                                           "\u201c%2\u201d is too large to be read back.")
+                                .arg(*path, name),
+                            QStringLiteral("Enter a smaller number and save again."));
+    }
+}
+
 FileNode folderOf(const FileNodes &nodes)
 {
     FileNode folder = FileNode::directory();
@@ -69,6 +119,8 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
 
     FileNode resources = FileNode::directory();
     const auto put = [&resources](const QString &name, const QByteArray &bytes) {
+        if (name.endsWith(QLatin1String(".json")))
+            checkReadableBack(name, bytes);
         resources.setEntry(name, FileNode::file(bytes));
     };
     put(titlePageFile, json::encode(payload.titlePage.toJson()));

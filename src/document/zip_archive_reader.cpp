@@ -154,6 +154,8 @@ std::optional<ZipEntryTable> ZipArchiveReader::readCentralDirectory(QByteArrayVi
         const qint64 nameLength = read16(archive, at + 28);
         const qint64 extraLength = read16(archive, at + 30);
         const qint64 commentLength = read16(archive, at + 32);
+        const quint32 madeBy = read16(archive, at + 4);
+        const quint32 externalAttributes = read32(archive, at + 38);
         const qint64 header = read32(archive, at + 42);
         if (at + 46 + nameLength > n)
             break;
@@ -161,6 +163,13 @@ std::optional<ZipEntryTable> ZipArchiveReader::readCentralDirectory(QByteArrayVi
         at += 46 + nameLength + extraLength + commentLength;
 
         if (name.endsWith(u'/') || !isSafeEntryName(name))
+            continue;
+        // A symbolic link stored by a Unix zip holds its target path as data: it is no file of
+        // the archive, and its target is never read or taken as the entry's contents.
+        constexpr quint32 unixHost = 3;
+        constexpr quint32 fileTypeMask = 0170000;
+        constexpr quint32 symbolicLinkType = 0120000;
+        if ((madeBy >> 8) == unixHost && ((externalAttributes >> 16) & fileTypeMask) == symbolicLinkType)
             continue;
         if (header + 30 > n || !hasSignature(archive, header, localSignature))
             continue;

@@ -1,17 +1,12 @@
 #include "output/review_pdf_importer.h"
 
+#include "output/pdf_form_fields.h"
 #include "output/review_pdf_field_scheme.h"
 
 #include <QFile>
 #include <QHashFunctions>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFAnnotationObjectHelper.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,51 +17,6 @@ namespace {
 /// Field trees deeper than this are not followed; real forms nest a handful of levels.
 constexpr int kMaximumFieldDepth = 32;
 
-/// The widget and its parent fields, nearest first, up to the root field; nothing when the chain
-/// runs in a circle or deeper than kMaximumFieldDepth, as only a damaged or crafted file does:
-/// a name put together from part of such a chain would not be the field's name.
-std::optional<std::vector<QPDFObjectHandle>> fieldChain(const QPDFObjectHandle &widget)
-{
-    std::vector<QPDFObjectHandle> chain;
-    std::set<QPDFObjGen> seen;
-    for (QPDFObjectHandle node = widget; node.isDictionary(); node = node.getKey("/Parent")) {
-        if (chain.size() == size_t(kMaximumFieldDepth))
-            return std::nullopt;
-        if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
-            return std::nullopt;
-        chain.push_back(node);
-    }
-    return chain;
-}
-
-/// The full name of the field: the partial names from the root down, joined by ".". Readers that
-/// split "tolvex.note.X" into nested fields give the same name back.
-std::optional<QString> fullFieldName(const std::vector<QPDFObjectHandle> &chain)
-{
-    QStringList parts;
-    for (QPDFObjectHandle node : chain) {
-        QPDFObjectHandle partial = node.getKey("/T");
-        if (partial.isString())
-            parts.prepend(QString::fromStdString(partial.getUTF8Value()));
-    }
-    if (parts.isEmpty())
-        return std::nullopt;
-    return parts.join(u'.');
-}
-
-/// The field's text value, inherited from the nearest field that has one; empty when there is
-/// none or it is not text.
-QString fieldValue(const std::vector<QPDFObjectHandle> &chain)
-{
-    for (QPDFObjectHandle node : chain) {
-        if (!node.hasKey("/V"))
-            continue;
-        QPDFObjectHandle value = node.getKey("/V");
-        return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
-    }
-    return QString();
-}
-
 struct Answers
 {
     QString reviewer;
@@ -74,18 +24,12 @@ struct Answers
     QList<std::pair<QString, QString>> generalAnswers;
 };
 
-void readWidget(const QPDFObjectHandle &widget, Answers &answers)
+void readField(const PdfFormField &field, Answers &answers)
 {
-    const std::optional<std::vector<QPDFObjectHandle>> chain = fieldChain(widget);
-    if (!chain)
-        return;
-    const std::optional<QString> name = fullFieldName(*chain);
-    if (!name)
-        return;
-    const std::optional<ReviewField::Decoded> decoded = ReviewField::decode(*name);
+    const std::optional<ReviewField::Decoded> decoded = ReviewField::decode(QString::fromStdString(field.name));
     if (!decoded)
         return;
-    const QString text = fieldValue(*chain).trimmed();
+    const QString text = QString::fromStdString(field.value).trimmed();
     if (text.size() > ReviewPDFImporter::maximumAnswerLength)
         throw ReviewPDFImporter::ImportError(ReviewPDFImporter::ImportError::Kind::answerTooLong);
     if (text.isEmpty())
@@ -106,21 +50,15 @@ void readWidget(const QPDFObjectHandle &widget, Answers &answers)
 Answers readAnswers(const QString &filePath)
 {
     using ImportError = ReviewPDFImporter::ImportError;
-    Answers answers;
+    std::vector<PdfFormField> fields;
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(filePath).constData());
-        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            for (QPDFAnnotationObjectHelper &annotation : page.getAnnotations("/Widget"))
-                readWidget(annotation.getObjectHandle(), answers);
-        }
-    } catch (const ImportError &) {
-        throw;
-    } catch (const std::exception &) {
-        // qpdf reads objects as they are reached, so damage can surface anywhere in the walk.
+        fields = readPdfFormFields(QFile::encodeName(filePath).toStdString(), kMaximumFieldDepth);
+    } catch (const PdfFormReadError &) {
         throw ImportError(ImportError::Kind::cannotOpen);
     }
+    Answers answers;
+    for (const PdfFormField &field : fields)
+        readField(field, answers);
     return answers;
 }
 

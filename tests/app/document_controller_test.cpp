@@ -3,11 +3,13 @@
 #include "app/document/document.h"
 #include "document/content_type.h"
 #include "document/source_link.h"
+#include "document/tolvex_document.h"
 
 #include "app_test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tolvex {
 namespace {
@@ -183,6 +185,42 @@ TEST_F(AppTest, ClosingAnEditedDocumentAsksFirst)
     DocumentController controller(prompts);
     EXPECT_TRUE(controller.closeDocument(controller.newDocument()));
     EXPECT_EQ(prompts.saveQuestions, 0);
+}
+
+TEST_F(AppTest, FilesReachedThroughSymbolicLinksOpenAndImport)
+{
+    DocumentController controller(prompts);
+    QDir store(scratch.path());
+    store.mkdir(QStringLiteral("store"));
+    const QString fountain = writeFile(QStringLiteral("store/a.txt"), fountainScript);
+    const QString fdx = writeFile(QStringLiteral("store/b.xml"),
+                                  "<FinalDraft><Content><Paragraph Type=\"Scene Heading\"><Text>INT. DECK - DAY</Text>"
+                                  "</Paragraph></Content></FinalDraft>");
+    const QString package = store.filePath(QStringLiteral("store/c.qndl"));
+    TolvexDocument::fromText(QStringLiteral("EXT. PIER - DAY\n")).save(package);
+
+    const struct { const char *link; QString target; QString firstLine; } cases[] = {
+        {"Harbour.fountain", fountain, QStringLiteral("INT. DOCK - NIGHT")},
+        {"Deck.fdx", fdx, QStringLiteral(".INT. DECK - DAY")},
+        {"Pier.qndl", package, QStringLiteral("EXT. PIER - DAY")},
+    };
+    for (const auto &c : cases) {
+        const QString link = store.filePath(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QFile::link(c.target, link)) << c.link;
+        Document *document = controller.openOrImportDocument(link);
+        if (document) {
+            // Imported: an untitled copy named as the link the person chose.
+            EXPECT_TRUE(document->displayName().startsWith(QFileInfo(link).completeBaseName()))
+                << document->displayName().toStdString();
+        } else {
+            // Opened: the document is the package the link stands for, so a save goes there.
+            document = controller.documentForPath(link);
+            ASSERT_NE(document, nullptr) << c.link << ": " << prompts.errors.join(u' ').toStdString();
+            EXPECT_EQ(document->filePath(), QFileInfo(c.target).canonicalFilePath());
+        }
+        EXPECT_TRUE(document->value().text.trimmed().startsWith(c.firstLine)) << c.link;
+    }
+    EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
 TEST_F(AppTest, NativeOpenFailureIsShownAndOpensNothing)

@@ -58,6 +58,43 @@ TEST(DocumentTest, WritingAnEqualValueRecordsNothing)
     EXPECT_FALSE(document.isModified());
 }
 
+TEST(DocumentTest, EveryEditAndItsUndoAnnounceThePartsTheEditTouched)
+{
+    TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n"));
+    value.assetFiles[QStringLiteral("poster.png")] = FileNode::file(QByteArray(1 << 20, 'p'));
+    Document document(value);
+    QSignalSpy changes(&document, &Document::changed);
+    const auto partsAnnounced = [&changes] {
+        QList<unsigned> parts;
+        for (const QList<QVariant> &change : changes)
+            parts << change.at(0).toUInt();
+        changes.clear();
+        return parts;
+    };
+
+    document.setTyping(QStringLiteral("INT. ROOM - DAY\nA"));
+    document.setTyping(QStringLiteral("INT. ROOM - DAY\nAB"));
+    TolvexDocument briefed = document.value();
+    briefed.projectBrief = QStringLiteral("A brief.");
+    document.setValue(briefed, QStringLiteral("Edit Brief"));
+    EXPECT_EQ(partsAnnounced(), (QList<unsigned>{Document::Text, Document::Text, Document::Other}));
+
+    document.undoStack()->undo();
+    document.undoStack()->undo();
+    document.undoStack()->redo();
+    EXPECT_EQ(partsAnnounced(), (QList<unsigned>{Document::Other, Document::Text, Document::Text}));
+
+    // Equal bytes in a buffer of their own are still equal: no edit, no undo step.
+    TolvexDocument copied = document.value();
+    copied.assetFiles[QStringLiteral("poster.png")] = FileNode::file(QByteArray(1 << 20, 'p'));
+    const int steps = document.undoStack()->count();
+    document.setValue(copied);
+    EXPECT_EQ(document.undoStack()->count(), steps);
+    copied.assetFiles[QStringLiteral("poster.png")] = FileNode::file(QByteArray(1 << 20, 'q'));
+    document.setValue(copied);
+    EXPECT_EQ(partsAnnounced(), QList<unsigned>{Document::Other});
+}
+
 TEST(DocumentTest, LinkedReadOnlyFollowsTheImportedResources)
 {
     const struct { const char *key; bool linked; } cases[] = {

@@ -1,5 +1,6 @@
 // The standard page, page numbering, title-page metrics and the body page's column table.
 #include "core/page_geometry.h"
+#include "core/platform_fonts.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(PageGeometry, BodyFontOfAMissingFamilyFallsBackToAFixedPitchFontAtTheSameSi
     page.bodyFontName = QStringLiteral("No Such Font");
     page.bodyFontSize = 14;
     const QFont font = page.bodyFont();
-    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_TRUE(PlatformFontResolver::drawsAtOneAdvance(font)) << QFontInfo(font).family().toStdString();
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 14);
 }
 

@@ -23,8 +23,32 @@ bool courierPrimeInstalled()
 TEST(PlatformFontResolver, MissingFamilyFallsBackToFixedPitchAtTheAskedSize)
 {
     const QFont font = PlatformFontResolver::font(QStringLiteral("No Such Font"), 12);
-    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    // Measured, not asked of the font's own flags: a dual-spaced face calls itself monospaced.
+    EXPECT_TRUE(PlatformFontResolver::drawsAtOneAdvance(font)) << QFontInfo(font).family().toStdString();
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 12);
+}
+
+TEST(PlatformFontResolver, FallbackFamilyIsTheFirstTrulyFixedPitchOneWhateverIsInstalled)
+{
+    // Machines differ in their fonts; the choice is tested on made-up lists. "Noto Sans Mono"
+    // stands for a dual-spaced face that fontconfig offers as "monospace".
+    const auto fixed = [](const QString &family) { return family.endsWith(QStringLiteral("Fixed")); };
+    struct Case
+    {
+        const char *name;
+        QStringList preferred;
+        QStringList installed;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"first preferred that is installed and fixed", {"Gone Fixed", "Noto Sans Mono", "B Fixed"},
+         {"Noto Sans Mono", "A Fixed", "B Fixed"}, QStringLiteral("B Fixed")},
+        {"no preferred one: the first fixed in name order", {"Noto Sans Mono"},
+         {"Zed Fixed", "Noto Sans Mono", "Alpha Fixed", "Serif"}, QStringLiteral("Alpha Fixed")},
+        {"nothing fixed installed", {"Noto Sans Mono"}, {"Noto Sans Mono", "Serif"}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlatformFontResolver::fixedPitchFamily(c.preferred, c.installed, fixed), c.expected) << c.name;
 }
 
 TEST(PlatformFontResolver, FindsInstalledFamilyAndFamilyStyleNames)

@@ -61,6 +61,35 @@ TEST(FileNode, LinkToAFolderOutsideIsNotFollowed)
     EXPECT_TRUE(back.entry(QStringLiteral("out"))->entries().empty());
 }
 
+TEST(FileNode, ALinkGivenAsThePathIsFollowedButLinksInsideAreNot)
+{
+    QTemporaryDir scratch;
+    QFile script(scratch.filePath(QStringLiteral("real.fountain")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("INT. A - DAY");
+    script.close();
+    const QString package = scratch.filePath(QStringLiteral("real.qndl"));
+    FileNode::directory({{QStringLiteral("text.md"), FileNode::file("x")},
+                         {QStringLiteral("out"), FileNode::symbolicLink(script.fileName())}})
+        .writeTo(package);
+    ASSERT_TRUE(QFile::link(script.fileName(), scratch.filePath(QStringLiteral("Act One.fountain"))));
+    ASSERT_TRUE(QFile::link(package, scratch.filePath(QStringLiteral("Act One.qndl"))));
+
+    const FileNode file = FileNode::readFrom(scratch.filePath(QStringLiteral("Act One.fountain")));
+    ASSERT_TRUE(file.isFile());
+    EXPECT_EQ(file.contents(), QByteArray("INT. A - DAY"));
+    EXPECT_EQ(file.preferredName(), QStringLiteral("Act One.fountain"));
+
+    const FileNode folder = FileNode::readFrom(scratch.filePath(QStringLiteral("Act One.qndl")));
+    ASSERT_TRUE(folder.isDirectory());
+    EXPECT_EQ(folder.preferredName(), QStringLiteral("Act One.qndl"));
+    ASSERT_NE(folder.entry(QStringLiteral("out")), nullptr);
+    EXPECT_TRUE(folder.entry(QStringLiteral("out"))->isSymbolicLink());
+
+    ASSERT_TRUE(QFile::link(scratch.filePath(QStringLiteral("gone")), scratch.filePath(QStringLiteral("Dangling.fdx"))));
+    EXPECT_TRUE(FileNode::readFrom(scratch.filePath(QStringLiteral("Dangling.fdx"))).isSymbolicLink());
+}
+
 TEST(FileNode, NamesThatLeaveTheirFolderAreRefusedBeforeWriting)
 {
     const QString badNames[] = {QString(), QStringLiteral("."), QStringLiteral(".."),

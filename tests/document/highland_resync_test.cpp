@@ -243,3 +243,13 @@ TEST_F(ResyncAttempt, UnchangedOrResynced)
     EXPECT_EQ(resynced.summary.quarantined.front().heading, kitchen);
     EXPECT_EQ(resynced.importedResources.count(QStringLiteral("highland")), 1u);
 }
+
+TEST_F(ResyncAttempt, ASourceReachedThroughASymbolicLinkIsReadThroughIt)
+{
+    const QString body = QStringLiteral("INT. HALL - DAY\n\nShe waits.\n");
+    const QString real = write(QStringLiteral("real.highland"), *HighlandExporter::exportText(body.toUtf8(), "Pilot"));
+    const QString linked = m_dir.filePath(QStringLiteral("Pilot.highland"));
+    ASSERT_TRUE(QFile::link(real, linked));
+    EXPECT_EQ(attempt(linkTo(linked, SourceLink::highlandFormat(), body)).kind, Kind::unchanged);
+    EXPECT_EQ(attempt(linkTo(linked, SourceLink::highlandFormat(), QStringLiteral("older"))).kind, Kind::resynced);
+}

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -112,6 +114,60 @@ TEST(PackageWriter, TextThatCannotBecomeUtf8IsAWriteError)
         FAIL() << "a lone surrogate was written";
     } catch (const DocumentError &error) {
         EXPECT_EQ(error.kind(), DocumentError::Kind::writeUnknown);
+    }
+}
+
+TEST(PackageWriter, RefusesAWholeNumberItsReaderCouldNotReadBack)
+{
+    // From 2^53 on a whole number no longer survives the round trip, and its reader would throw
+    // away the whole side file; the save fails instead, naming the file and the number.
+    constexpr qint64 tooLarge = qint64(1) << 53;
+    struct Case
+    {
+        const char *name;
+        std::function<void(TextBundlePackage::Payload &, qint64)> set;
+        const char *file;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"background head count",
+         [](TextBundlePackage::Payload &p, qint64 n) {
+             BackgroundBucket bucket;
+             bucket.name = QStringLiteral("Diners");
+             bucket.count = n;
+             p.background.buckets.push_back(bucket);
+         },
+         "background.json", "buckets[0].count"},
+        {"scene key occurrence",
+         [](TextBundlePackage::Payload &p, qint64 n) {
+             p.breakdownOverrides.insert(sceneKey(QStringLiteral("INT. A - DAY"), std::nullopt, -n), {});
+         },
+         "breakdown.json", "occurrence"},
+        {"draft page count",
+         [](TextBundlePackage::Payload &p, qint64 n) {
+             DraftEntry entry;
+             entry.id = QUuid::createUuid();
+             entry.timestamp = at("2026-01-02T03:04:05Z");
+             entry.pageCount = n;
+             entry.runtimeBand = QStringLiteral("1 min");
+             p.draftHistory.entries.push_back(entry);
+         },
+         "history.json", "pageCount"},
+    };
+    for (const Case &c : cases) {
+        TextBundlePackage::Payload largest = TextBundlePackage::Payload::empty();
+        c.set(largest, tooLarge - 1);
+        EXPECT_EQ(TextBundlePackage::read(written(largest)).corruptResources.size(), 0u) << c.name;
+
+        TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
+        c.set(payload, tooLarge);
+        try {
+            (void)written(payload);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const DocumentError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.file))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.path))) << error.message().toStdString();
+        }
     }
 }
 

@@ -96,6 +96,14 @@ TEST(ZipArchiveReader, LeavesOutEntriesItCannotOrMustNotRead)
     EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(zf::localsOnly(records)), expected);
 }
 
+TEST(ZipArchiveReader, SymbolicLinksAreNoEntries)
+{
+    zf::Record link = zf::stored("text.md", "../../../home/ann/.ssh/id_rsa");
+    link.unixMode = 0120777;
+    const auto read = ZipArchiveReader::readEntries(zf::archive({link, zf::stored("info.json", "{}")}));
+    EXPECT_EQ(read, table({{"info.json", "{}"}}));
+}
+
 TEST(ZipArchiveReader, SafeEntryNames)
 {
     const struct { const char16_t *name; bool safe; } cases[] = {

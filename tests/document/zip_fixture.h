@@ -43,6 +43,7 @@ struct Record
     QByteArray payload;        ///< the bytes as stored in the archive (compressed for method 8)
     quint32 method = 0;
     quint32 uncompressedSize = 0;
+    quint32 unixMode = 0;      ///< file type and permissions in the directory record; 0 for the usual
 };
 
 /// A stored entry.
@@ -92,7 +93,7 @@ inline QByteArray centralHeader(const Record &r, quint32 localOffset)
     put16(out, 0);
     put16(out, 0);
     put16(out, 0);
-    put32(out, r.name.endsWith('/') ? 0x41ED0010 : 0x81A40000);
+    put32(out, r.unixMode != 0 ? r.unixMode << 16 : r.name.endsWith('/') ? 0x41ED0010 : 0x81A40000);
     put32(out, localOffset);
     return out + r.name;
 }

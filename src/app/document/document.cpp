@@ -11,20 +11,21 @@ constexpr int typingCommandId = 1;
 constexpr qint64 typingBurstMilliseconds = 1500;
 } // namespace
 
-/// Swaps whole values: undo restores the old one, redo the new one.
+/// Swaps whole values: undo restores the old one, redo the new one. The parts the edit touched
+/// are known when it is made, so neither direction compares the values again.
 class DocumentEdit : public QUndoCommand
 {
 public:
-    DocumentEdit(Document *document, TolvexDocument before, TolvexDocument after, const QString &name,
-                 bool typing)
+    DocumentEdit(Document *document, TolvexDocument before, TolvexDocument after, unsigned parts,
+                 const QString &name, bool typing)
         : QUndoCommand(name), m_document(document), m_before(std::move(before)), m_after(std::move(after)),
-          m_typing(typing)
+          m_parts(parts), m_typing(typing)
     {
     }
 
     // The draft history is not part of an edit: whatever it holds now stays.
-    void undo() override { m_document->apply(withCurrentDrafts(m_before)); }
-    void redo() override { m_document->apply(withCurrentDrafts(m_after)); }
+    void undo() override { m_document->apply(withCurrentDrafts(m_before), m_parts); }
+    void redo() override { m_document->apply(withCurrentDrafts(m_after), m_parts); }
     int id() const override { return m_typing ? typingCommandId : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
@@ -34,6 +35,7 @@ public:
             || m_document->m_lastTyping.elapsed() > typingBurstMilliseconds)
             return false;
         m_after = edit->m_after;
+        m_parts |= edit->m_parts;
         return true;
     }
 
@@ -47,6 +49,7 @@ private:
     Document *m_document;
     TolvexDocument m_before;
     TolvexDocument m_after;
+    unsigned m_parts;
     bool m_typing;
 };
 
@@ -79,14 +82,14 @@ Document::~Document() = default;
 
 void Document::setValue(const TolvexDocument &value, const QString &actionName)
 {
-    if (value == m_value)
-        return;
-    if (!(value.draftHistory == m_value.draftHistory)) {
+    if (!(value.draftHistory == m_value.draftHistory))
         setDraftHistory(value.draftHistory);
-        if (value == m_value)
-            return;
-    }
-    m_undoStack->push(new DocumentEdit(this, m_value, value, actionName, false));
+    // The one comparison of this edit; fields it left alone share their data with the current
+    // value and compare by identity, not byte by byte.
+    const unsigned parts = changedParts(m_value, value);
+    if (parts == 0)
+        return;
+    m_undoStack->push(new DocumentEdit(this, m_value, value, parts, actionName, false));
 }
 
 void Document::setDraftHistory(const DraftHistory &history)
@@ -103,17 +106,17 @@ void Document::setDraftHistory(const DraftHistory &history)
 
 void Document::setTyping(const QString &text)
 {
+    // Typing changes the script and nothing else: no other field is looked at.
     if (text == m_value.text)
         return;
     TolvexDocument next = m_value;
     next.text = text;
-    m_undoStack->push(new DocumentEdit(this, m_value, std::move(next), tr("Typing"), true));
+    m_undoStack->push(new DocumentEdit(this, m_value, std::move(next), Text, tr("Typing"), true));
     m_lastTyping.start();
 }
 
-void Document::apply(const TolvexDocument &value)
+void Document::apply(const TolvexDocument &value, unsigned parts)
 {
-    const unsigned parts = changedParts(m_value, value);
     m_value = value;
     if (parts != 0)
         emit changed(parts);

@@ -69,7 +69,7 @@ signals:
 
 private:
     friend class DocumentEdit;
-    void apply(const TolvexDocument &value);
+    void apply(const TolvexDocument &value, unsigned parts);
 
     TolvexDocument m_value;
     QUndoStack *m_undoStack = nullptr;

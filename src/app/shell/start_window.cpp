@@ -64,8 +64,10 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     QPushButton *openButton = makeButton(QStringLiteral("Open..."), 100, true, this);
     openButton->setObjectName(QStringLiteral("openButton"));
     openButton->setToolTip(tr("Open a document (Ctrl+O)"));
+    row->addStretch(1);
     row->addWidget(newButton);
     row->addWidget(openButton);
+    row->addStretch(1);   // keeps the buttons at their width when a wider row appears below
     layout->addLayout(row);
 
     QPushButton *importButton = makeButton(QStringLiteral("Import..."), 216, false, this);

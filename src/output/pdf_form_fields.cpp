@@ -1,0 +1,85 @@
+#include "output/pdf_form_fields.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <optional>
+#include <set>
+
+namespace tolvex {
+
+namespace {
+
+std::optional<std::vector<QPDFObjectHandle>> fieldChain(const QPDFObjectHandle &widget, int maximumDepth)
+{
+    std::vector<QPDFObjectHandle> chain;
+    std::set<QPDFObjGen> seen;
+    for (QPDFObjectHandle node = widget; node.isDictionary(); node = node.getKey("/Parent")) {
+        if (chain.size() == size_t(maximumDepth))
+            return std::nullopt;
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
+            return std::nullopt;
+        chain.push_back(node);
+    }
+    return chain;
+}
+
+std::optional<std::string> fullFieldName(const std::vector<QPDFObjectHandle> &chain)
+{
+    std::string name;
+    bool any = false;
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node) {
+        QPDFObjectHandle partial = QPDFObjectHandle(*node).getKey("/T");
+        if (!partial.isString())
+            continue;
+        if (any)
+            name += '.';
+        name += partial.getUTF8Value();
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return name;
+}
+
+std::string fieldValue(const std::vector<QPDFObjectHandle> &chain)
+{
+    for (QPDFObjectHandle node : chain) {
+        if (!node.hasKey("/V"))
+            continue;
+        QPDFObjectHandle value = node.getKey("/V");
+        return value.isString() ? value.getUTF8Value() : std::string();
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<PdfFormField> readPdfFormFields(const std::string &localPath, int maximumDepth)
+{
+    std::vector<PdfFormField> fields;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(localPath.c_str());
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            for (QPDFAnnotationObjectHelper &annotation : page.getAnnotations("/Widget")) {
+                const auto chain = fieldChain(annotation.getObjectHandle(), maximumDepth);
+                if (!chain)
+                    continue;
+                auto name = fullFieldName(*chain);
+                if (!name)
+                    continue;
+                fields.push_back({std::move(*name), fieldValue(*chain)});
+            }
+        }
+    } catch (const std::exception &error) {
+        // qpdf reads objects as they are reached, so damage can surface anywhere in the walk.
+        throw PdfFormReadError(error.what());
+    }
+    return fields;
+}
+
+} // namespace tolvex
