@@ -1,5 +1,7 @@
 #include "app/document/user_prompts.h"
 
+#include "production/export_naming.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -156,7 +158,7 @@ private:
 std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggestedName)
 {
     const QString extension = ContentType::nativeDocument().extensions.value(0);
-    ExportSaveDialog dialog(QObject::tr("Save"), withExtension(suggestedName, extension), extension,
+    ExportSaveDialog dialog(QObject::tr("Save"), ExportNaming::fileName(suggestedName, std::nullopt, extension), extension,
                             QStringLiteral("Tolvex document"));
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
         return std::nullopt;
@@ -166,6 +168,10 @@ std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggeste
 std::optional<ExportChoice> DialogPrompts::chooseExportLocation(const ExportPanel &panel)
 {
     ExportSaveDialog dialog(panel.title, panel.suggestedName, panel.extension, panel.typeName);
+    if (!panel.message.isEmpty()) {
+        dialog.setToolTip(panel.message);
+        dialog.setWhatsThis(panel.message);
+    }
     QCheckBox *option = panel.optionLabel.isEmpty() ? nullptr : dialog.addOption(panel.optionLabel, panel.optionChecked);
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
         return std::nullopt;
@@ -191,7 +197,9 @@ std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
 bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(jobTitle);
+    // The print dialog offers the document name as the file name when printing to a file; the
+    // title may hold "/" or control characters, so it goes through the export naming.
+    printer.setDocName(ExportNaming::fileName(jobTitle, std::nullopt, QStringLiteral("pdf")));
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
@@ -200,20 +208,6 @@ bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return job(printer);
-}
-
-std::optional<QString> DialogPrompts::chooseExportLocation(const QString &title, const QString &message,
-                                                          const QString &suggestedName, const QString &filter)
-{
-    QFileDialog dialog(QApplication::activeWindow(), title, QDir::home().filePath(suggestedName), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
-    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save"));
-    dialog.setToolTip(message);
-    dialog.setWhatsThis(message);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
 }
 
 UserPrompts::SaveChoice DialogPrompts::askToSaveChanges(const QString &displayName)
