@@ -47,7 +47,7 @@ struct PanelRun
     QStringList questions;
 };
 
-/// Opens a save panel with `open`, types `typed` into its name field and presses Save; a
+/// Opens a save panel with `open`, types `typed` (if any) into its name field and presses Save; a
 /// replace question that comes up is answered with `answer`. A panel still open afterwards is
 /// cancelled.
 PanelRun runSavePanel(const std::function<std::optional<QString>()> &open, const QString &typed,
@@ -75,7 +75,8 @@ PanelRun runSavePanel(const std::function<std::optional<QString>()> &open, const
             if (panel->isVisible())
                 panel->reject();
         });
-        panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+        if (!typed.isEmpty())
+            panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
         QMetaObject::invokeMethod(panel, "accept");
     });
     run.chosen = open();
@@ -96,6 +97,9 @@ TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
 
     DialogPrompts dialogs;
     const auto saveAs = [&dialogs] { return dialogs.chooseSaveLocation(QStringLiteral("Pilot")); };
+    // Save As of the saved document offers its own path: the panel must open beside the package,
+    // never inside it, or saving would put a package inside the package.
+    const auto saveAsSaved = [&dialogs, &dir] { return dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Pilot.qndl"))); };
     const auto exportPdf = [&dialogs] {
         const auto choice = dialogs.chooseExportLocation(
             {QStringLiteral("Export PDF"), QStringLiteral("Draft.pdf"), QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
@@ -114,12 +118,15 @@ TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
         {"save as, bare name, replace", saveAs, "Pilot", QMessageBox::Yes, "Pilot.qndl", "Pilot.qndl"},
         {"save as, full name, keep", saveAs, "Pilot.qndl", QMessageBox::No, "Pilot.qndl", nullptr},
         {"save as, new name", saveAs, "Other", QMessageBox::No, nullptr, "Other.qndl"},
+        {"save as the saved document, keep", saveAsSaved, "", QMessageBox::No, "Pilot.qndl", nullptr},
+        {"save as the saved document, replace", saveAsSaved, "", QMessageBox::Yes, "Pilot.qndl", "Pilot.qndl"},
         {"export, bare name, keep", exportPdf, "Draft", QMessageBox::No, "Draft.pdf", nullptr},
         {"export, bare name, replace", exportPdf, "Draft", QMessageBox::Yes, "Draft.pdf", "Draft.pdf"},
         {"export, new name", exportPdf, "Fresh", QMessageBox::No, nullptr, "Fresh.pdf"},
     };
     for (const auto &c : cases) {
-        const PanelRun run = runSavePanel(c.open, dir.filePath(QString::fromUtf8(c.typed)), c.answer);
+        const QString typed = *c.typed ? dir.filePath(QString::fromUtf8(c.typed)) : QString();
+        const PanelRun run = runSavePanel(c.open, typed, c.answer);
         const std::optional<QString> chosen =
             c.chosen ? std::optional<QString>(dir.filePath(QString::fromUtf8(c.chosen))) : std::nullopt;
         EXPECT_EQ(run.chosen, chosen) << c.name;

@@ -102,10 +102,12 @@ QString withExtension(const QString &path, const QString &extension)
 class ExportSaveDialog : public QFileDialog
 {
 public:
-    ExportSaveDialog(const QString &title, const QString &suggestedName, const QString &extension,
-                     const QString &typeName)
-        : QFileDialog(QApplication::activeWindow(), title, QDir::home().filePath(suggestedName),
-                      QStringLiteral("%1 (*.%2)").arg(typeName, extension))
+    /// Opens in `folder` with `suggestedName` in the name field. The folder and the name are
+    /// given apart: a dialog opened on the path of an existing package would step into it, and a
+    /// save there would put the new package inside the old one.
+    ExportSaveDialog(const QString &title, const QString &folder, const QString &suggestedName,
+                     const QString &extension, const QString &typeName)
+        : QFileDialog(QApplication::activeWindow(), title, folder, QStringLiteral("%1 (*.%2)").arg(typeName, extension))
         , m_extension(extension)
     {
         setAcceptMode(QFileDialog::AcceptSave);
@@ -113,6 +115,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog, true);
         setOption(QFileDialog::DontConfirmOverwrite, true);
         setDefaultSuffix(extension);
+        selectFile(suggestedName);
     }
 
     [[nodiscard]] QString chosen() const { return m_chosen; }
@@ -158,7 +161,12 @@ private:
 std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggestedName)
 {
     const QString extension = ContentType::nativeDocument().extensions.value(0);
-    ExportSaveDialog dialog(QObject::tr("Save"), ExportNaming::fileName(suggestedName, std::nullopt, extension), extension,
+    // A saved document is offered by its path: the panel opens in its folder.
+    const QFileInfo given(suggestedName);
+    const bool inFolder = given.isAbsolute();
+    const QString name =
+        ExportNaming::fileName(inFolder ? given.completeBaseName() : suggestedName, std::nullopt, extension);
+    ExportSaveDialog dialog(QObject::tr("Save"), inFolder ? given.absolutePath() : QDir::homePath(), name, extension,
                             QStringLiteral("Tolvex document"));
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
         return std::nullopt;
@@ -167,7 +175,7 @@ std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggeste
 
 std::optional<ExportChoice> DialogPrompts::chooseExportLocation(const ExportPanel &panel)
 {
-    ExportSaveDialog dialog(panel.title, panel.suggestedName, panel.extension, panel.typeName);
+    ExportSaveDialog dialog(panel.title, QDir::homePath(), panel.suggestedName, panel.extension, panel.typeName);
     if (!panel.message.isEmpty()) {
         dialog.setToolTip(panel.message);
         dialog.setWhatsThis(panel.message);

@@ -57,7 +57,8 @@ public:
     /// An open panel titled `title` allowing several files of `types`; empty when cancelled.
     [[nodiscard]] virtual std::optional<QStringList> chooseFilesToOpen(const QString &title,
                                                                       const QList<ContentType> &types) = 0;
-    /// A save panel offering `suggestedName`; nothing when cancelled.
+    /// A save panel offering `suggestedName`, a name or the path of the saved document (the panel
+    /// then opens in its folder); nothing when cancelled.
     [[nodiscard]] virtual std::optional<QString> chooseSaveLocation(const QString &suggestedName) = 0;
     /// "Save changes?" for the document named `displayName`.
     [[nodiscard]] virtual SaveChoice askToSaveChanges(const QString &displayName) = 0;
