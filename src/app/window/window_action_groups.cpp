@@ -2,6 +2,7 @@
 
 #include "app/cast/cast_tab.h"
 #include "app/checkup/checkup_actions.h"
+#include "app/comments/comments_actions.h"
 #include "app/document_settings/document_settings_actions.h"
 #include "app/materials/materials_actions.h"
 #include "app/drafts/draft_actions.h"
@@ -23,6 +24,7 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new CastTab(&window));
     window.addActionGroup(new DraftActions(&window));
     window.addActionGroup(new CheckupActions(&window));
+    window.addActionGroup(new CommentsActions(&window));
     window.addActionGroup(new PreviewTab(&window));
     window.addActionGroup(new DocumentSettingsActions(&window));
     window.addActionGroup(new MaterialsActions(&window));
