@@ -233,6 +233,15 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
     window->handleCommand(C::readAloudPlay);
     EXPECT_EQ(live->state(), State::idle);
     EXPECT_TRUE(spokenTexts().contains("Rain on the window."));
+
+    // Closing the window in the middle of a neural reading ends it cleanly.
+    value.castProfiles.clear();
+    value.documentSettings.narratorVoiceTag.clear();
+    document->setValue(value);
+    window->handleCommand(C::readAloudPlay);
+    ASSERT_EQ(live->state(), State::preparing);
+    delete window.data();
+    EXPECT_FALSE(output.running);
 }
 
 TEST_F(ReadAloudControllerTest, NeuralReadingWithoutAnAudioDeviceSaysSoAndNeverFinishes)

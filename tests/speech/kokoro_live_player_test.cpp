@@ -322,6 +322,16 @@ TEST_F(KokoroLivePlayerTest, StopAbandonsTheReadingAndANewOneStartsClean)
     EXPECT_EQ(player->state(), State::finished);
 }
 
+TEST_F(KokoroLivePlayerTest, PlayerClosedMidReadingEndsItsWorker)
+{
+    auto player = makePlayer();
+    player->speak(lines(12), [](const SpeechUnit::SpokenText &) { return systemDefault; });
+    ASSERT_TRUE(waitUntil([&] { return reading().speechBuffers() >= 8; }));
+    // The loop waits for a credit that only a heard chunk would give; closing must not hang.
+    player.reset();
+    EXPECT_FALSE(reading().running);
+}
+
 TEST_F(KokoroLivePlayerTest, ReadingNobodyCanHearFailsInsteadOfFinishing)
 {
     auto player = makePlayer();
