@@ -200,11 +200,12 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
     EXPECT_EQ(readAloudController->toolbar()->statusText(), "Preparing…");
     QElapsedTimer clock;
     clock.start();
-    while (live->state() == State::preparing && clock.elapsed() < 30000)
+    testing::RecordingOutput::Log &output = *outputs.at(0);
+    // Playback starts, then the first chunks reach the output.
+    while ((live->state() == State::preparing || output.speechBuffers() == 0) && clock.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(live->state(), State::playing);
     EXPECT_EQ(readAloudController->toolbar()->statusText(), "Reading…");
-    testing::RecordingOutput::Log &output = *outputs.at(0);
     EXPECT_TRUE(output.running && output.playing);
     EXPECT_GE(output.speechBuffers(), 1u);
 

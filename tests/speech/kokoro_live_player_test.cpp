@@ -318,8 +318,7 @@ TEST_F(KokoroLivePlayerTest, StopAbandonsTheReadingAndANewOneStartsClean)
     player->speak({SpeechUnit::speak(QStringLiteral("Go."), SpeechRole::dialogue, QStringLiteral("ANNA"))}, voiceFor);
     ASSERT_TRUE(waitUntil([&] { return player->state() == State::playing && reading().buffers.size() == 1; }));
     playOut(reading());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(player->state(), State::finished);
+    EXPECT_TRUE(waitUntil([&] { return player->state() == State::finished; }));
 }
 
 TEST_F(KokoroLivePlayerTest, PlayerClosedMidReadingEndsItsWorker)
