@@ -201,6 +201,15 @@ QString PdfExportSheet::summaryText() const
 void PdfExportSheet::refresh()
 {
     const ExportSceneScope &scope = m_picker->scope();
+    const bool paneAppears = scope.mode == ExportMode::byCharacter && m_shownMode != ExportMode::byCharacter;
+    m_shownMode = scope.mode;
+    if (paneAppears && m_highlight->isChecked()) {
+        // The colour well shows the stored colour as it reads it; text that reads otherwise (or
+        // not at all) is replaced by what the well shows, so the document holds what is drawn.
+        const QString shown = hexString(highlightColor(m_sidesColorHex));
+        if (shown != m_sidesColorHex)
+            return setSidesColorHex(shown);
+    }
     m_reversed->setVisible(scope.mode == ExportMode::sceneRange && scope.rangeTo < scope.rangeFrom);
     const QString name = m_character->currentData().toString();
     const auto found = std::find_if(m_choices.begin(), m_choices.end(), [&name](const auto &c) { return c.first == name; });
