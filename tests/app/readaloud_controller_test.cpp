@@ -207,9 +207,6 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
     ASSERT_EQ(live->state(), State::playing);
     EXPECT_EQ(readAloudController->toolbar()->statusText(), "Reading…");
     EXPECT_TRUE(output.running && output.playing);
-    // The first rendered chunk reaches the output on a later turn of the event loop.
-    while (output.speechBuffers() == 0 && clock.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GE(output.speechBuffers(), 1u);
 
     window->handleCommand(C::readAloudPauseResume);
