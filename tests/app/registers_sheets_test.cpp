@@ -288,6 +288,12 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
         typeInto(title, longText + longText);
         QApplication::processEvents();
         EXPECT_LE(sheet->railContent()->width(), rail->viewport()->width()) << "with a long item name";
+        for (QWidget *row : sheet->railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
+            for (QLabel *mark : row->findChildren<QLabel *>()) {
+                if (mark->text().isEmpty() && mark->maximumWidth() < QWIDGETSIZE_MAX)
+                    EXPECT_EQ(mark->width(), mark->maximumWidth()) << "a fixed mark keeps its size beside a long name";
+            }
+        }
 
         bool scenesSection = false;
         for (QGroupBox *box : sheet->form()->findChildren<QGroupBox *>()) {
