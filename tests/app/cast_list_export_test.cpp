@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <functional>
 
@@ -291,6 +293,44 @@ TEST_F(CastListExportTest, TitleNoteAndRowsFollowTheScope)
     EXPECT_EQ(CastListExportActions::subtitle(custom, note), note);
     EXPECT_EQ(CastListExportActions::subtitle(named, note), QStringLiteral("Leads · ") + note);
     EXPECT_EQ(CastListExportActions::subtitle(CastReportSpec::roleSheetPreset(), std::nullopt), QStringLiteral("Role Sheet"));
+}
+
+// The Cast tab's own Export menu offers the cast list and opens the same sheet.
+TEST_F(CastListExportTest, TheCastTabsExportMenuOpensTheSheet)
+{
+    window->setActiveTab(AppTab::cast);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("castExportMenu"));
+    ASSERT_TRUE(button && button->menu());
+    emit button->menu()->aboutToShow();
+    QAction *castList = nullptr;
+    for (QAction *action : button->menu()->actions()) {
+        if (action->data().toString() == QLatin1String(Commands::exportCastListScoped))
+            castList = action;
+    }
+    ASSERT_TRUE(castList);
+    EXPECT_TRUE(castList->isEnabled());
+    castList->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(actions().sheet());
+    EXPECT_TRUE(actions().sheet()->isVisible());
+}
+
+// A save name with a slash, a tab or a leading dot still offers one plain, visible file name.
+TEST_F(CastListExportTest, SuggestedNamesAreSafeFileNames)
+{
+    TolvexDocument value = document->value();
+    value.suggestedSaveName = QStringLiteral(".Pilot/Ep\t1");
+    document->setValue(value);
+    prompts.exportLocations.push_back(QString());   // cancel: only the offered name matters
+    exportThroughSheet(whole(), CastReportLayout::sectioned, CastListFormat::markdown, CastReportSpec::standard());
+    ASSERT_FALSE(prompts.exportPanels.empty());
+    EXPECT_EQ(prompts.exportPanels.back().suggestedName, QStringLiteral("Pilot-Ep 1 - Cast List.md"));
+
+    exportThroughSheet(range(0, 1), CastReportLayout::sectioned, CastListFormat::csv, CastReportSpec::standard());
+    ASSERT_TRUE(ReportPresenter::of(window).csvPreview());
+    EXPECT_EQ(ReportPresenter::of(window).csvPreview()->suggestedName, QStringLiteral("Pilot-Ep 1 - Cast — Scenes 1–2.csv"));
 }
 
 // Without scene headings there is nothing to choose: the range is 0 to 0 and Export is off, yet

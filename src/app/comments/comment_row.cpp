@@ -1,5 +1,8 @@
 #include "app/comments/comment_row.h"
 
+#include "app/comments/comment_colors.h"
+#include "app/comments/elided_tool_button.h"
+
 #include "app/cast/field_commit.h"
 #include "app/shell/app_theme.h"
 
@@ -31,21 +34,6 @@ QFont scaledFont(const QFont &base, qreal factor, QFont::Weight weight = QFont::
     return font;
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-QColor secondaryColor(const QWidget *widget)
-{
-    QColor color = widget->palette().color(QPalette::WindowText);
-    color.setAlphaF(0.6);
-    return color;
-}
-
 } // namespace
 
 CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
@@ -54,8 +42,8 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *line = new QHBoxLayout;
-    line->setContentsMargins(8, 6, 8, 6);
-    line->setSpacing(6);
+    line->setContentsMargins(6, 6, 6, 6);
+    line->setSpacing(4);
     outer->addLayout(line);
 
     m_resolve = new QToolButton(this);
@@ -72,7 +60,6 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_prompt->setObjectName(QStringLiteral("prompt"));
     m_prompt->setWordWrap(true);
     m_prompt->setFont(scaledFont(font(), 0.8, QFont::Medium));
-    setTextColor(m_prompt, secondaryColor(this));
     column->addWidget(m_prompt);
 
     // A note read back from a review copy: shown, never edited.
@@ -90,7 +77,6 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_reviewerLabel->setObjectName(QStringLiteral("reviewer"));
     m_reviewerLabel->setTextFormat(Qt::PlainText);
     m_reviewerLabel->setFont(scaledFont(font(), 0.8));
-    setTextColor(m_reviewerLabel, secondaryColor(this));
     importedColumn->addWidget(m_reviewerLabel);
     column->addWidget(m_imported);
 
@@ -109,19 +95,22 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_bodyField->installEventFilter(this);
     manualColumn->addWidget(m_bodyField);
     auto *details = new QHBoxLayout;
-    details->setSpacing(6);
+    details->setSpacing(4);
     m_reviewerField = new QLineEdit(m_manual);
     m_reviewerField->setObjectName(QStringLiteral("reviewerField"));
     m_reviewerField->setPlaceholderText(tr("Who"));
     m_reviewerField->setFixedWidth(90);
     m_reviewerField->setFont(scaledFont(font(), 0.85));
     details->addWidget(m_reviewerField);
-    m_sceneButton = new QToolButton(m_manual);
+    m_sceneButton = new ElidedToolButton(m_manual);
     m_sceneButton->setObjectName(QStringLiteral("sceneMenu"));
     m_sceneButton->setAutoRaise(true);
     m_sceneButton->setPopupMode(QToolButton::InstantPopup);
     m_sceneButton->setFont(scaledFont(font(), 0.85));
-    m_sceneButton->setMenu(new QMenu(m_sceneButton));
+    auto *menu = new QMenu(m_sceneButton);
+    // A long script's scenes scroll in one column instead of spreading over the screen.
+    menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
+    m_sceneButton->setMenu(menu);
     details->addWidget(m_sceneButton);
     details->addStretch(1);
     m_delete = new QToolButton(m_manual);
@@ -130,7 +119,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_delete->setText(tr("Delete"));
     m_delete->setToolTip(tr("Delete this note"));
     m_delete->setFont(scaledFont(font(), 0.85));
-    setTextColor(m_delete, ThemeColors::statusRed());
+    CommentColors::setTextColor(m_delete, ThemeColors::statusRed());
     details->addWidget(m_delete);
     manualColumn->addLayout(details);
     column->addWidget(m_manual);
@@ -163,6 +152,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     connect(m_bodyField->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &CommentRow::fitBodyHeight);
     fitBodyHeight();
+    applyColors();
 }
 
 void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScene> &scenes,
@@ -172,7 +162,7 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
     const bool manual = comment.source == ReviewComment::Source::manual;
 
     m_resolve->setText(comment.resolved ? QStringLiteral("✔") : QStringLiteral("○"));
-    setTextColor(m_resolve, comment.resolved ? ThemeColors::statusGreen() : secondaryColor(this));
+    applyColors();
     m_resolve->setToolTip(comment.resolved ? tr("Mark unresolved") : tr("Mark resolved"));
     m_dimming->setOpacity(comment.resolved ? resolvedOpacity : 1.0);
     m_dimming->setEnabled(comment.resolved);
@@ -189,11 +179,27 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
         if (!m_menuBuilt || scenes != m_scenes)
             rebuildSceneMenu(scenes);
         m_sceneButton->setText(CommentGrouping::sceneMenuLabel(comment, labelByKey));
+        m_sceneButton->setToolTip(m_sceneButton->text());
     } else {
         m_bodyLabel->setText(comment.body);
         m_reviewerLabel->setText(QStringLiteral("— ") + comment.reviewer);
         m_reviewerLabel->setVisible(!comment.reviewer.isEmpty());
     }
+}
+
+void CommentRow::applyColors()
+{
+    const QColor secondary = CommentColors::faded(palette(), CommentColors::secondary);
+    CommentColors::setTextColor(m_prompt, secondary);
+    CommentColors::setTextColor(m_reviewerLabel, secondary);
+    CommentColors::setTextColor(m_resolve, m_comment.resolved ? ThemeColors::statusGreen() : secondary);
+}
+
+void CommentRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
 }
 
 void CommentRow::flushEdits()
