@@ -94,9 +94,9 @@ KokoroLivePlayer::KokoroLivePlayer(Sources sources, Platform platform, QObject *
 
 KokoroLivePlayer::~KokoroLivePlayer()
 {
-    m_shared->setActive(++m_generation);
-    if (m_renderCredits)
-        m_renderCredits->release(creditsReturnedOnStop);
+    // Whoever watches the state may be gone already.
+    blockSignals(true);
+    stop();
     m_queue.reset();
     if (m_auditionSpeech)
         m_auditionSpeech->stopSpeaking();

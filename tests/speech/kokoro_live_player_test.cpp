@@ -318,8 +318,17 @@ TEST_F(KokoroLivePlayerTest, StopAbandonsTheReadingAndANewOneStartsClean)
     player->speak({SpeechUnit::speak(QStringLiteral("Go."), SpeechRole::dialogue, QStringLiteral("ANNA"))}, voiceFor);
     ASSERT_TRUE(waitUntil([&] { return player->state() == State::playing && reading().buffers.size() == 1; }));
     playOut(reading());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(player->state(), State::finished);
+    EXPECT_TRUE(waitUntil([&] { return player->state() == State::finished; }));
+}
+
+TEST_F(KokoroLivePlayerTest, PlayerClosedMidReadingEndsItsWorker)
+{
+    auto player = makePlayer();
+    player->speak(lines(12), [](const SpeechUnit::SpokenText &) { return systemDefault; });
+    ASSERT_TRUE(waitUntil([&] { return reading().speechBuffers() >= 8; }));
+    // The loop waits for a credit that only a heard chunk would give; closing must not hang.
+    player.reset();
+    EXPECT_FALSE(reading().running);
 }
 
 TEST_F(KokoroLivePlayerTest, ReadingNobodyCanHearFailsInsteadOfFinishing)
