@@ -80,84 +80,67 @@ struct OpenWindow
     [[nodiscard]] FountainTextEditor *textEditor() const { return window->writeView()->editor(); }
 };
 
-/// One key in, then out again on the next run, so the script stays the same size.
-void typeOrErase(QTextEdit *editor, bool &typed)
+/// One key in, then out again on the next run, so the text stays the same size.
+void typeOrErase(QWidget *target, bool &typed, int key = Qt::Key_X, const QString &text = QStringLiteral("x"))
 {
     if (typed)
-        press(editor, Qt::Key_Backspace);
+        press(target, Qt::Key_Backspace);
     else
-        press(editor, Qt::Key_X, QStringLiteral("x"));
+        press(target, key, text);
     typed = !typed;
 }
 
-const bench::Registration keystroke{{
-    QStringLiteral("keystroke"),
-    200,
-    nullptr,
-    [](const QString &script) -> std::function<double()> {
-        auto open = std::make_shared<OpenWindow>(script);
-        auto typed = std::make_shared<bool>(false);
-        return [open, typed] {
-            const auto start = std::chrono::steady_clock::now();
-            typeOrErase(open->editor(), *typed);
-            settle();
-            return since(start);
-        };
-    },
-}};
+/// The milliseconds from `act` to the moment everything it posted has run.
+double timeSettled(const std::function<void()> &act)
+{
+    const auto start = std::chrono::steady_clock::now();
+    act();
+    settle();
+    return since(start);
+}
 
-const bench::Registration caret{{
-    QStringLiteral("caret"),
-    210,
-    nullptr,
-    [](const QString &script) -> std::function<double()> {
-        auto open = std::make_shared<OpenWindow>(script);
-        auto down = std::make_shared<bool>(true);
-        return [open, down] {
-            const auto start = std::chrono::steady_clock::now();
-            press(open->editor(), *down ? Qt::Key_Down : Qt::Key_Up);
-            settle();
-            *down = !*down;
-            return since(start);
-        };
-    },
-}};
+/// A stage whose runs time themselves: `prepare` makes the state once (untimed) and returns one run.
+bench::Registration measured(const QString &name, int order,
+                             std::function<std::function<double()>(const QString &script)> prepare)
+{
+    return bench::Registration{{name, order, nullptr, std::move(prepare)}};
+}
 
-const bench::Registration pause{{
-    QStringLiteral("pause"),
-    220,
-    nullptr,
-    [](const QString &script) -> std::function<double()> {
-        auto open = std::make_shared<OpenWindow>(script);
-        auto typed = std::make_shared<bool>(false);
-        return [open, typed] {
-            typeOrErase(open->editor(), *typed);
-            settle();
-            const auto start = std::chrono::steady_clock::now();
-            open->textEditor()->flushPendingRestyle();
-            settle();
-            return since(start);
-        };
-    },
-}};
+const bench::Registration keystroke = measured(QStringLiteral("keystroke"), 200, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
+});
 
-const bench::Registration preview{{
-    QStringLiteral("preview"),
-    230,
-    nullptr,
-    [](const QString &script) -> std::function<double()> {
-        auto open = std::make_shared<OpenWindow>(script);
-        return [open] {
-            const auto start = std::chrono::steady_clock::now();
-            open->window->setActiveTab(AppTab::preview);
-            settle();
-            const double elapsed = since(start);
-            open->window->setActiveTab(AppTab::write);   // back, untimed
-            settle();
-            return elapsed;
-        };
-    },
-}};
+const bench::Registration caret = measured(QStringLiteral("caret"), 210, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    auto down = std::make_shared<bool>(true);
+    return std::function<double()>([open, down] {
+        const double elapsed = timeSettled([&] { press(open->editor(), *down ? Qt::Key_Down : Qt::Key_Up); });
+        *down = !*down;
+        return elapsed;
+    });
+});
+
+const bench::Registration pause = measured(QStringLiteral("pause"), 220, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([open, typed] {
+        typeOrErase(open->editor(), *typed);
+        settle();
+        return timeSettled([&] { open->textEditor()->flushPendingRestyle(); });
+    });
+});
+
+const bench::Registration preview = measured(QStringLiteral("preview"), 230, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    return std::function<double()>([open] {
+        const double elapsed = timeSettled([&] { open->window->setActiveTab(AppTab::preview); });
+        open->window->setActiveTab(AppTab::write);   // back, untimed
+        settle();
+        return elapsed;
+    });
+});
 
 struct BreakdownTab
 {
@@ -178,71 +161,37 @@ struct BreakdownTab
     }
 };
 
-const bench::Registration expandAll{{
-    QStringLiteral("expand-all"),
-    240,
-    nullptr,
-    [](const QString &script) -> std::function<double()> {
-        auto tab = std::make_shared<BreakdownTab>(script);
-        return [tab] {
-            const auto start = std::chrono::steady_clock::now();
-            tab->view->expandButton()->click();
-            settle();
-            const double elapsed = since(start);
-            tab->view->expandButton()->click();   // collapse again, untimed
-            settle();
-            return elapsed;
-        };
-    },
-}};
-
-const bench::Registration breakdownFilter{{
-    QStringLiteral("breakdown-filter"),
-    250,
-    nullptr,
-    [](const QString &script) -> std::function<double()> {
-        auto tab = std::make_shared<BreakdownTab>(script);
-        tab->view->expandButton()->click();
+const bench::Registration expandAll = measured(QStringLiteral("expand-all"), 240, [](const QString &script) {
+    auto tab = std::make_shared<BreakdownTab>(script);
+    return std::function<double()>([tab] {
+        const double elapsed = timeSettled([&] { tab->view->expandButton()->click(); });
+        tab->view->expandButton()->click();   // collapse again, untimed
         settle();
-        auto typed = std::make_shared<bool>(false);
-        return [tab, typed] {
-            QLineEdit *field = tab->view->filterField();
-            const auto start = std::chrono::steady_clock::now();
-            if (*typed)
-                press(field, Qt::Key_Backspace);
-            else
-                press(field, Qt::Key_E, QStringLiteral("e"));
-            settle();
-            *typed = !*typed;
-            return since(start);
-        };
-    },
-}};
+        return elapsed;
+    });
+});
 
-const bench::Registration stripboardFilter{{
-    QStringLiteral("stripboard-filter"),
-    260,
-    nullptr,
-    [](const QString &script) -> std::function<double()> {
-        auto open = std::make_shared<OpenWindow>(script);
-        const DerivedData &derived = open->window->derived();
-        auto view = std::make_shared<StripboardView>(derived.breakdownsWithOverrides, derived.parsed);
-        view->resize(1100, 860);
-        view->show();
-        settle();
-        auto typed = std::make_shared<bool>(false);
-        return [open, view, typed] {
-            QLineEdit *field = view->filterField();
-            const auto start = std::chrono::steady_clock::now();
-            if (*typed)
-                press(field, Qt::Key_Backspace);
-            else
-                press(field, Qt::Key_E, QStringLiteral("e"));
-            settle();
-            *typed = !*typed;
-            return since(start);
-        };
-    },
-}};
+const bench::Registration breakdownFilter = measured(QStringLiteral("breakdown-filter"), 250, [](const QString &script) {
+    auto tab = std::make_shared<BreakdownTab>(script);
+    tab->view->expandButton()->click();
+    settle();
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([tab, typed] {
+        return timeSettled([&] { typeOrErase(tab->view->filterField(), *typed, Qt::Key_E, QStringLiteral("e")); });
+    });
+});
+
+const bench::Registration stripboardFilter = measured(QStringLiteral("stripboard-filter"), 260, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    const DerivedData &derived = open->window->derived();
+    auto view = std::make_shared<StripboardView>(derived.breakdownsWithOverrides, derived.parsed);
+    view->resize(1100, 860);
+    view->show();
+    settle();
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([open, view, typed] {
+        return timeSettled([&] { typeOrErase(view->filterField(), *typed, Qt::Key_E, QStringLiteral("e")); });
+    });
+});
 
 } // namespace

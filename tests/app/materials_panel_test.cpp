@@ -1,18 +1,40 @@
-// The supporting materials panel: files become tiles with their text, and adding, renaming and
-// removing are each one undoable change of the document.
+// The supporting materials panel: files become tiles with their text, grouped and filtered by
+// category; a material's pane edits it; removal asks, then offers "Undo" for a short while; and
+// adding, renaming and removing are each one undoable change of the document.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/materials/category_chip_row.h"
+#include "app/materials/drop_highlight.h"
+#include "app/materials/material_detail_pane.h"
+#include "app/materials/material_tile.h"
+#include "app/materials/materials_grid.h"
 #include "app/materials/materials_panel.h"
+#include "app/materials/note_preview.h"
+#include "app/shell/action_registry.h"
+#include "app/shell/toast.h"
 #include "app/window/document_window.h"
 #include "app_test_support.h"
+#include "output/report_theme.h"
 
-#include <QImage>
+#include <QAbstractButton>
+#include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBrowser>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 using namespace tolvex;
@@ -20,9 +42,49 @@ using namespace tolvex::testing;
 
 namespace {
 
+QByteArray png(Qt::GlobalColor color = Qt::red)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QAction *findAction(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction *inner = findAction(action->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+QStringList actionTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
 class MaterialsPanelTest : public AppTest
 {
 protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        document = controller.newDocument();
+        window = new DocumentWindow(document, &controller);
+        panel = window->findChild<MaterialsPanel *>();
+        ASSERT_NE(panel, nullptr);
+        panel->setFileOpener([this](const QString &path) { openedFiles << path; });
+    }
     void TearDown() override
     {
         if (window) {
@@ -31,19 +93,45 @@ protected:
         }
         AppTest::TearDown();
     }
-    QByteArray png() const
+
+    /// Writes `name` into its own folder (so two files may share a name) and adds it.
+    QUuid add(const QString &name, const QByteArray &bytes)
     {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        const QString folder = QDir(scratch.path()).filePath(QString::number(++files));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(panel->addFiles({path}), 1) << name.toStdString();
+        return items().back().id;
     }
+    const std::vector<Attachment> &items() const { return document->value().attachments.items; }
+    const Attachment &record(const QUuid &id) const { return *MaterialEdits::find(document->value(), id); }
+    QByteArray assetBytes(const QString &name) const
+    {
+        return MaterialEdits::assetData(document->value(), name).value_or(QByteArray("<missing>"));
+    }
+    QMessageBox *confirmation() const
+    {
+        return window->findChild<QMessageBox *>(QStringLiteral("removeMaterialConfirmation"));
+    }
+    void answerConfirmation(const char *button)
+    {
+        QMessageBox *dialog = confirmation();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        QCoreApplication::processEvents();
+    }
+
     ScriptedPrompts prompts;
     DocumentController controller{prompts};
+    Document *document = nullptr;
     QPointer<DocumentWindow> window;
+    MaterialsPanel *panel = nullptr;
+    QStringList openedFiles;
+    int files = 0;
 };
 
 } // namespace
@@ -60,44 +148,503 @@ TEST(MaterialKind, ByExtensionIgnoringCase)
 
 TEST_F(MaterialsPanelTest, FilesBecomeTilesWithTheirTextAndEachChangeUndoes)
 {
-    Document *document = controller.newDocument();
-    window = new DocumentWindow(document, &controller);
-    auto *panel = window->findChild<MaterialsPanel *>();
-    ASSERT_NE(panel, nullptr);
-
     const QStringList paths = {writeFile(QStringLiteral("brief.html"), "<p>Act <b>one</b></p>"),
                                writeFile(QStringLiteral("poster.png"), png()),
                                QDir(scratch.path()).filePath(QStringLiteral("missing.pdf")),
                                writeFile(QStringLiteral("broken.docx"), "PK not a zip"),
                                writeFile(QStringLiteral("poster.png"), png())};
+    EXPECT_EQ(panel->view(), MaterialsPanel::View::empty);
     EXPECT_EQ(panel->addFiles(paths), 4);
-    const Attachments &items = document->value().attachments;
-    ASSERT_EQ(items.items.size(), 4u);
-    EXPECT_EQ(items.items[0].renditionMarkdown, QStringLiteral("Act **one**"));
-    EXPECT_EQ(items.items[1].category, Attachment::Category::reference);
-    EXPECT_EQ(items.items[3].filename, QStringLiteral("poster-2.png"));
+    ASSERT_EQ(items().size(), 4u);
+    EXPECT_EQ(items()[0].renditionMarkdown, QStringLiteral("Act **one**"));
+    EXPECT_EQ(items()[1].category, Attachment::Category::reference);
+    EXPECT_EQ(items()[3].filename, QStringLiteral("poster-2.png"));
     // The damaged document is kept without text, and both problems are said.
-    EXPECT_FALSE(items.items[2].renditionMarkdown);
+    EXPECT_FALSE(items()[2].renditionMarkdown);
     EXPECT_TRUE(panel->message()->text().contains(QStringLiteral("missing.pdf")));
     EXPECT_TRUE(panel->message()->text().contains(QStringLiteral("broken.docx")));
     EXPECT_TRUE(document->value().assetFiles.count(QStringLiteral("poster-2.png")));
-    EXPECT_EQ(panel->tiles()->count(), 4);
+    EXPECT_EQ(panel->view(), MaterialsPanel::View::grid);
+    EXPECT_EQ(panel->grid()->tiles().size(), 4);
+    EXPECT_TRUE(panel->grid()->tile(items()[1].id)->showsPicture());
+    EXPECT_FALSE(panel->grid()->tile(items()[0].id)->showsPicture());
 
-    panel->select(items.items[0].id);
-    EXPECT_TRUE(panel->textView()->toPlainText().contains(QStringLiteral("Act one")));
-    panel->titleField()->setText(QStringLiteral("Brief"));
-    emit panel->titleField()->editingFinished();
-    EXPECT_EQ(document->value().attachments.items[0].title, QStringLiteral("Brief"));
+    // A click on a tile opens its pane; the text section shows the document's text.
+    QTest::mouseClick(panel->grid()->tile(items()[0].id), Qt::LeftButton);
+    ASSERT_EQ(panel->view(), MaterialsPanel::View::detail);
+    MaterialDetailPane *pane = panel->detailPane();
+    EXPECT_FALSE(pane->documentSection()->isHidden());
+    EXPECT_EQ(pane->sourceNote()->text(),
+              QStringLiteral("Best-effort text from the original \u2014 the original file is kept as-is."));
+    ASSERT_NE(pane->preview(), nullptr);
+    EXPECT_GE(pane->preview()->pageCount(), 1);
+
+    pane->titleField()->setText(QStringLiteral("Brief"));
+    emit pane->titleField()->editingFinished();
+    EXPECT_EQ(items()[0].title, QStringLiteral("Brief"));
     document->undoStack()->undo();
-    EXPECT_EQ(document->value().attachments.items[0].title, QString());
+    EXPECT_EQ(items()[0].title, QString());
+    EXPECT_EQ(pane->titleField()->text(), QString());
 
-    panel->select(document->value().attachments.items[3].id);
+    // Removed from its pane: back to the grid; the document's undo brings it back in place.
+    panel->select(items()[3].id);
     panel->removeSelected();
-    EXPECT_EQ(document->value().attachments.items.size(), 3u);
+    EXPECT_EQ(items().size(), 3u);
     EXPECT_FALSE(document->value().assetFiles.count(QStringLiteral("poster-2.png")));
-    EXPECT_EQ(panel->tiles()->count(), 3);
+    EXPECT_EQ(panel->view(), MaterialsPanel::View::grid);
+    EXPECT_EQ(panel->grid()->tiles().size(), 3);
     document->undoStack()->undo();
-    EXPECT_EQ(document->value().attachments.items.size(), 4u);
+    EXPECT_EQ(items().size(), 4u);
     EXPECT_TRUE(document->value().assetFiles.count(QStringLiteral("poster-2.png")));
-    EXPECT_EQ(panel->tiles()->count(), 4);
+    // The banner has nothing left to bring back.
+    EXPECT_FALSE(panel->canUndoRemoval());
+    EXPECT_EQ(panel->grid()->tiles().size(), 4);
+}
+
+TEST_F(MaterialsPanelTest, AddedFilesTakeTheirKindCategoryTextAndAFreeName)
+{
+    struct Case
+    {
+        const char *name;
+        Attachment::Kind kind;
+        Attachment::Category category;
+        bool hasText;
+        const char *storedAs;
+    };
+    const Case cases[] = {
+        {"poster.png", Attachment::Kind::image, Attachment::Category::reference, false, "poster.png"},
+        {"poster.png", Attachment::Kind::image, Attachment::Category::reference, false, "poster-2.png"},
+        {"poster.png", Attachment::Kind::image, Attachment::Category::reference, false, "poster-3.png"},
+        {"Poster.PNG", Attachment::Kind::image, Attachment::Category::reference, false, "Poster.PNG"},
+        {"still.JPG", Attachment::Kind::image, Attachment::Category::reference, false, "still.JPG"},
+        {"cut.final.pdf", Attachment::Kind::pdf, Attachment::Category::document, false, "cut.final.pdf"},
+        {"cut.final.pdf", Attachment::Kind::pdf, Attachment::Category::document, false, "cut.final-2.pdf"},
+        {"theme.mp3", Attachment::Kind::audio, Attachment::Category::other, false, "theme.mp3"},
+        {"test.mov", Attachment::Kind::video, Attachment::Category::reference, false, "test.mov"},
+        {"notes.TXT", Attachment::Kind::other, Attachment::Category::document, true, "notes.TXT"},
+        {"bundle.zip", Attachment::Kind::other, Attachment::Category::document, false, "bundle.zip"},
+        {"README", Attachment::Kind::other, Attachment::Category::document, false, "README"},
+        {"README", Attachment::Kind::other, Attachment::Category::document, false, "README-2"},
+    };
+    for (const Case &c : cases) {
+        const QUuid id = add(QString::fromLatin1(c.name), "  plain words  ");
+        const Attachment &added = record(id);
+        SCOPED_TRACE(c.storedAs);
+        EXPECT_EQ(added.filename, QString::fromLatin1(c.storedAs));
+        EXPECT_EQ(added.kind, c.kind);
+        EXPECT_EQ(added.category, c.category);
+        EXPECT_EQ(added.renditionMarkdown.has_value(), c.hasText);
+        EXPECT_EQ(assetBytes(added.filename), QByteArray("  plain words  "));
+        EXPECT_FALSE(added.isCoverArt);
+        EXPECT_TRUE(added.title.isEmpty());
+    }
+    // Plain text is kept exactly, white space included.
+    EXPECT_EQ(items()[9].renditionMarkdown, QStringLiteral("  plain words  "));
+    // One undo step per added file.
+    document->undoStack()->undo();
+    EXPECT_EQ(items().size(), std::size(cases) - 1);
+    EXPECT_FALSE(document->value().assetFiles.count(QStringLiteral("README-2")));
+}
+
+TEST_F(MaterialsPanelTest, RemovalAsksFirstThenOffersUndoForAShortWhile)
+{
+    const QUuid storyboard = add(QStringLiteral("board.png"), png());
+    const QUuid script = add(QStringLiteral("draft.pdf"), "%PDF-1.4 not much");
+    // Titled materials go by their title, untitled ones by their file name.
+    panel->select(storyboard);
+    panel->detailPane()->titleField()->setText(QStringLiteral("Storyboard"));
+    emit panel->detailPane()->titleField()->editingFinished();
+    panel->showAll();
+
+    const auto removeFromMenu = [this](const QUuid &id) {
+        std::unique_ptr<QMenu> menu(panel->grid()->contextMenu(record(id), panel));
+        findAction(menu.get(), QStringLiteral("Remove\u2026"))->trigger();
+    };
+    removeFromMenu(storyboard);
+    ASSERT_NE(confirmation(), nullptr);
+    EXPECT_EQ(confirmation()->text(), QStringLiteral("Remove \u201cStoryboard\u201d?"));
+    EXPECT_EQ(confirmation()->informativeText(), QStringLiteral("It will be deleted from this document."));
+    answerConfirmation("cancelRemove");
+    EXPECT_EQ(items().size(), 2u);
+    EXPECT_FALSE(panel->canUndoRemoval());
+
+    QTRY_COMPARE(confirmation(), nullptr);
+    removeFromMenu(storyboard);
+    answerConfirmation("confirmRemove");
+    ASSERT_EQ(items().size(), 1u);
+    ASSERT_NE(panel->undoBanner(), nullptr);
+    EXPECT_EQ(panel->undoBanner()->message(), QStringLiteral("Removed \u201cStoryboard\u201d"));
+
+    // The banner's "Undo": back at the end of the list, with its bytes and its title.
+    add(QStringLiteral("later.txt"), "later");
+    panel->undoBanner()->undoButton()->click();
+    ASSERT_EQ(items().size(), 3u);
+    EXPECT_EQ(items().back().id, storyboard);
+    EXPECT_EQ(items().back().title, QStringLiteral("Storyboard"));
+    EXPECT_EQ(assetBytes(QStringLiteral("board.png")), png());
+    EXPECT_FALSE(panel->canUndoRemoval());
+
+    // A second removal replaces the first: only the later one can come back.
+    QTRY_COMPARE(confirmation(), nullptr);
+    panel->setUndoWindow(200);
+    panel->removeWithUndo(storyboard);
+    panel->removeWithUndo(script);
+    EXPECT_EQ(panel->undoBanner()->message(), QStringLiteral("Removed \u201cdraft.pdf\u201d"));
+    panel->undoLastRemoval();
+    EXPECT_TRUE(MaterialEdits::find(document->value(), script));
+    EXPECT_FALSE(MaterialEdits::find(document->value(), storyboard));
+
+    // Once the window has passed, the removal is final.
+    panel->removeWithUndo(script);
+    EXPECT_TRUE(panel->canUndoRemoval());
+    QTRY_VERIFY(!panel->canUndoRemoval());
+    EXPECT_EQ(panel->undoBanner(), nullptr);
+    panel->undoLastRemoval();
+    EXPECT_FALSE(MaterialEdits::find(document->value(), script));
+}
+
+TEST_F(MaterialsPanelTest, RestoredFileNeverOverwritesOneThatTookItsName)
+{
+    const QUuid first = add(QStringLiteral("poster.png"), png(Qt::red));
+    panel->removeWithUndo(first);
+    const QUuid newer = add(QStringLiteral("poster.png"), png(Qt::blue));
+    EXPECT_EQ(record(newer).filename, QStringLiteral("poster.png"));
+    panel->undoLastRemoval();
+    ASSERT_TRUE(MaterialEdits::find(document->value(), first));
+    EXPECT_EQ(record(first).filename, QStringLiteral("poster-2.png"));
+    EXPECT_EQ(assetBytes(QStringLiteral("poster.png")), png(Qt::blue));
+    EXPECT_EQ(assetBytes(QStringLiteral("poster-2.png")), png(Qt::red));
+
+    // A record whose file was already missing comes back alone.
+    TolvexDocument value = document->value();
+    value.assetFiles.erase(QStringLiteral("poster-2.png"));
+    document->setValue(value);
+    panel->removeWithUndo(first);
+    panel->undoLastRemoval();
+    EXPECT_TRUE(MaterialEdits::find(document->value(), first));
+    EXPECT_FALSE(document->value().assetFiles.count(QStringLiteral("poster-2.png")));
+}
+
+TEST_F(MaterialsPanelTest, ChipsFilterTheSectionsAndTheCountLineCountsEverything)
+{
+    const QUuid poster = add(QStringLiteral("one.png"), png());
+    EXPECT_TRUE(panel->chipRow()->isHidden());
+    EXPECT_EQ(panel->countLabel()->text(), QStringLiteral("1 material"));
+    panel->setCategory(poster, Attachment::Category::poster);
+    add(QStringLiteral("two.png"), png());
+    add(QStringLiteral("three.png"), png());
+    add(QStringLiteral("report.pdf"), "%PDF");
+    panel->setCategory(items()[3].id, Attachment::Category::savedReport);
+    EXPECT_EQ(panel->countLabel()->text(), QStringLiteral("4 materials"));
+    EXPECT_EQ(panel->grid()->sectionHeaders(),
+              QStringList({QStringLiteral("POSTER 1"), QStringLiteral("REFERENCE 2"), QStringLiteral("SAVED REPORTS 1")}));
+
+    ASSERT_FALSE(panel->chipRow()->isHidden());
+    QStringList labels;
+    for (QAbstractButton *chip : panel->chipRow()->chips())
+        labels << chip->text();
+    EXPECT_EQ(labels, QStringList({"All", "Poster", "Reference", "Saved Reports"}));
+    EXPECT_TRUE(panel->chipRow()->chip(QStringLiteral("All"))->isChecked());
+
+    panel->chipRow()->chip(QStringLiteral("Reference"))->click();
+    EXPECT_EQ(panel->grid()->sectionHeaders(), QStringList({QStringLiteral("REFERENCE 2")}));
+    EXPECT_TRUE(panel->chipRow()->chip(QStringLiteral("Reference"))->isChecked());
+    EXPECT_FALSE(panel->chipRow()->chip(QStringLiteral("All"))->isChecked());
+    // Added while filtered out: not shown, but counted.
+    add(QStringLiteral("draft.pdf"), "%PDF");
+    EXPECT_EQ(panel->grid()->tiles().size(), 2);
+    EXPECT_EQ(panel->countLabel()->text(), QStringLiteral("5 materials"));
+    panel->chipRow()->chip(QStringLiteral("Reference"))->click();
+    EXPECT_EQ(panel->grid()->sectionHeaders().size(), 4);
+    panel->chipRow()->chip(QStringLiteral("Poster"))->click();
+    panel->chipRow()->chip(QStringLiteral("All"))->click();
+    EXPECT_EQ(panel->categoryFilter(), std::nullopt);
+
+    // The size warning starts one byte past 100 MiB.
+    const auto sizeWith = [this](qint64 bytes) {
+        TolvexDocument value = document->value();
+        value.assetFiles.clear();
+        value.assetFiles[QStringLiteral("big.bin")] = FileNode::file(QByteArray(bytes, '\0'));
+        document->setValue(value);
+        return panel->sizeLabel()->text();
+    };
+    EXPECT_FALSE(sizeWith(MaterialEdits::assetWarningBytes).contains(u'\u26a0'));
+    const QString over = sizeWith(MaterialEdits::assetWarningBytes + 1);
+    EXPECT_TRUE(over.startsWith(u'~'));
+    EXPECT_TRUE(over.endsWith(QStringLiteral(" in document \u26a0")));
+}
+
+TEST_F(MaterialsPanelTest, OneImageAtMostIsCoverArtAndOnlyImagesOfferIt)
+{
+    const QUuid x = add(QStringLiteral("x.png"), png());
+    const QUuid y = add(QStringLiteral("y.png"), png());
+    const QUuid pdf = add(QStringLiteral("doc.pdf"), "%PDF");
+    panel->setCoverArt(y, true);
+    std::unique_ptr<QMenu> menu(panel->grid()->contextMenu(record(x), panel));
+    EXPECT_EQ(actionTexts(menu.get()), QStringList({"Use as cover art", "Category", "-", "Remove\u2026"}));
+    findAction(menu.get(), QStringLiteral("Use as cover art"))->trigger();
+    EXPECT_TRUE(record(x).isCoverArt);
+    EXPECT_FALSE(record(y).isCoverArt);
+    EXPECT_TRUE(panel->grid()->tile(x)->showsCoverBadge());
+    EXPECT_FALSE(panel->grid()->tile(y)->showsCoverBadge());
+
+    menu.reset(panel->grid()->contextMenu(record(x), panel));
+    QAction *done = findAction(menu.get(), QStringLiteral("Cover art \u2713"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_FALSE(done->isEnabled());
+    menu.reset(panel->grid()->contextMenu(record(pdf), panel));
+    EXPECT_EQ(actionTexts(menu.get()), QStringList({"Category", "-", "Remove\u2026"}));
+    findAction(menu.get(), displayName(Attachment::Category::savedReport))->trigger();
+    EXPECT_EQ(record(pdf).category, Attachment::Category::savedReport);
+
+    // The pane's switch asks the panel; off clears only this one; a PDF never becomes cover art.
+    panel->select(x);
+    QCheckBox *toggle = panel->detailPane()->coverToggle();
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->click();
+    EXPECT_FALSE(record(x).isCoverArt);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(document->value().attachments.coverArt());
+    panel->setCoverArt(pdf, true);
+    EXPECT_FALSE(record(pdf).isCoverArt);
+    panel->select(pdf);
+    EXPECT_TRUE(panel->detailPane()->coverToggle()->parentWidget()->isHidden());
+}
+
+TEST_F(MaterialsPanelTest, NewNotesOpenInTheEditorAndDoneWritesTheirFile)
+{
+    panel->addMenu()->actions().first()->trigger();   // "New Note…"
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(items()[0].filename, QStringLiteral("Untitled Note.md"));
+    EXPECT_EQ(items()[0].title, QStringLiteral("Untitled Note"));
+    EXPECT_EQ(items()[0].renditionMarkdown, QString());
+    EXPECT_EQ(assetBytes(QStringLiteral("Untitled Note.md")), QByteArray());
+    MaterialDetailPane *pane = panel->detailPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isEditing());
+    EXPECT_TRUE(pane->fullPreviewButton()->isHidden());
+    EXPECT_EQ(pane->editButton()->text(), QStringLiteral("Done"));
+    EXPECT_EQ(pane->sourceNote()->text(), QStringLiteral("Editable \u2014 changes also update the source file."));
+
+    pane->editor()->setPlainText(QStringLiteral("# Ideas\n\nA *storm* at sea."));
+    pane->editButton()->click();
+    EXPECT_EQ(items()[0].renditionMarkdown, QStringLiteral("# Ideas\n\nA *storm* at sea."));
+    EXPECT_EQ(assetBytes(QStringLiteral("Untitled Note.md")), QByteArray("# Ideas\n\nA *storm* at sea."));
+    EXPECT_FALSE(pane->isEditing());
+    EXPECT_FALSE(pane->fullPreviewButton()->isHidden());
+    // Text and file went in as one change.
+    document->undoStack()->undo();
+    EXPECT_EQ(items()[0].renditionMarkdown, QString());
+    EXPECT_EQ(assetBytes(QStringLiteral("Untitled Note.md")), QByteArray());
+
+    // The request to edit was used once; the second note is named apart and opens editing too.
+    panel->showAll();
+    panel->select(items()[0].id);
+    EXPECT_FALSE(panel->detailPane()->isEditing());
+    panel->addNewNote();
+    EXPECT_EQ(items()[1].filename, QStringLiteral("Untitled Note-2.md"));
+    EXPECT_TRUE(panel->detailPane()->isEditing());
+
+    // A rich document's text is edited in its record only; its file stays as it came.
+    const QByteArray rtf = "{\\rtf1 Plain {\\b bold}}";
+    const QUuid letter = add(QStringLiteral("letter.rtf"), rtf);
+    const QUuid shouted = add(QStringLiteral("notes.MD"), "old");
+    for (const QUuid &id : {letter, shouted}) {
+        panel->select(id);
+        panel->detailPane()->editButton()->click();
+        panel->detailPane()->editor()->setPlainText(QStringLiteral("new text"));
+        panel->detailPane()->editButton()->click();
+        EXPECT_EQ(record(id).renditionMarkdown, QStringLiteral("new text"));
+    }
+    EXPECT_EQ(assetBytes(QStringLiteral("letter.rtf")), rtf);
+    EXPECT_EQ(assetBytes(QStringLiteral("notes.MD")), QByteArray("new text"));
+}
+
+TEST_F(MaterialsPanelTest, PasteTakesCopiedFilesElseThePicture)
+{
+    auto *files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("copied.pdf"), "%PDF")),
+                    QUrl(QStringLiteral("https://example.com/remote.png"))});
+    files->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(files);
+    panel->pasteFromClipboard();
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(items()[0].filename, QStringLiteral("copied.pdf"));
+
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(picture);
+    panel->pasteFromClipboard();
+    panel->pasteFromClipboard();
+    ASSERT_EQ(items().size(), 3u);
+    EXPECT_EQ(items()[1].filename, QStringLiteral("Pasted Image.png"));
+    EXPECT_EQ(items()[2].filename, QStringLiteral("Pasted Image-2.png"));
+    EXPECT_EQ(items()[1].kind, Attachment::Kind::image);
+    EXPECT_EQ(items()[1].category, Attachment::Category::reference);
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(assetBytes(QStringLiteral("Pasted Image.png")), "PNG"));
+    EXPECT_EQ(stored.pixelColor(0, 0), QColor(Qt::green));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
+    panel->pasteFromClipboard();
+    EXPECT_EQ(items().size(), 3u);
+}
+
+TEST_F(MaterialsPanelTest, ImporterOffersTheTypesOfTheControlThatOpenedIt)
+{
+    auto *emptyAdd = panel->emptyState()->findChild<QPushButton *>(QStringLiteral("addMaterialEmpty"));
+    ASSERT_NE(emptyAdd, nullptr);
+    prompts.filesToOpen.push_back({writeFile(QStringLiteral("a.png"), png()), writeFile(QStringLiteral("b.txt"), "b")});
+    emptyAdd->click();
+    EXPECT_EQ(items().size(), 2u);
+    QStringList identifiers;
+    for (const ContentType &type : panel->importTypes())
+        identifiers << type.identifier;
+    EXPECT_EQ(identifiers, QStringList({"public.image", "public.movie", "public.audio", "com.adobe.pdf",
+                                        "public.plain-text", "public.rtf", "public.data"}));
+
+    EXPECT_EQ(actionTexts(panel->addMenu()),
+              QStringList({"New Note\u2026", "-", "Add Image\u2026", "Add PDF or Document\u2026", "-",
+                           "Paste from Clipboard"}));
+    findAction(panel->addMenu(), QStringLiteral("Add Image\u2026"))->trigger();   // cancelled
+    EXPECT_EQ(panel->importTypes().size(), 1);
+    EXPECT_EQ(items().size(), 2u);
+    findAction(panel->addMenu(), QStringLiteral("Add PDF or Document\u2026"))->trigger();
+    EXPECT_EQ(panel->importTypes().back().identifier, QStringLiteral("public.data"));
+
+    EXPECT_EQ(panel->addButton()->toolTip(), QStringLiteral("Add a supporting material"));
+    window->setShowMaterials(true);
+    panel->closeButton()->click();
+    EXPECT_FALSE(window->showMaterials());
+}
+
+TEST_F(MaterialsPanelTest, PaneShowsWhatTheRecordHasAndNothingItLacks)
+{
+    // An image whose file went missing: the symbol, not a picture, and still the cover switch.
+    const QUuid image = add(QStringLiteral("lost.png"), png());
+    const QUuid photo = add(QStringLiteral("photo.png"), png());
+    TolvexDocument value = document->value();
+    value.assetFiles.erase(QStringLiteral("lost.png"));
+    document->setValue(value);
+    EXPECT_FALSE(panel->grid()->tile(image)->showsPicture());
+    EXPECT_EQ(panel->grid()->tile(image)->accessibleName(), QStringLiteral("lost.png"));
+
+    panel->select(image);
+    MaterialDetailPane *pane = panel->detailPane();
+    EXPECT_FALSE(pane->showsPicture());
+    EXPECT_FALSE(pane->coverToggle()->parentWidget()->isHidden());
+    EXPECT_TRUE(pane->documentSection()->isHidden());
+    EXPECT_TRUE(pane->titleField()->text().isEmpty());
+    // No bytes: the viewer is not asked.
+    pane->quickLookButton()->click();
+    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(pane->addedLabel()->text().startsWith(QStringLiteral("Added ")));
+
+    // The pane's own removal asks, and once confirmed returns to the grid with the banner.
+    pane->backButton()->click();
+    panel->select(photo);
+    EXPECT_TRUE(panel->detailPane()->showsPicture());
+    panel->detailPane()->quickLookButton()->click();
+    ASSERT_EQ(openedFiles.size(), 1);
+    QFile written(openedFiles[0]);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), png());
+    EXPECT_EQ(QFileInfo(openedFiles[0]).fileName(), QStringLiteral("photo.png"));
+
+    panel->detailPane()->askToRemove();
+    EXPECT_EQ(confirmation()->text(), QStringLiteral("Remove \u201cphoto.png\u201d?"));
+    answerConfirmation("confirmRemove");
+    EXPECT_EQ(panel->view(), MaterialsPanel::View::grid);
+    EXPECT_EQ(panel->undoBanner()->message(), QStringLiteral("Removed \u201cphoto.png\u201d"));
+    panel->removeWithUndo(image);
+    EXPECT_EQ(panel->view(), MaterialsPanel::View::empty);
+}
+
+TEST_F(MaterialsPanelTest, DraggedFilesLightThePanelAndDropInAsMaterials)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("dropped.png"), png()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(panel->dropHighlight()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->dropHighlight()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(panel, &leave);
+    EXPECT_FALSE(panel->dropHighlight()->isVisibleTo(panel));
+
+    QCoreApplication::sendEvent(panel, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &drop);
+    EXPECT_FALSE(panel->dropHighlight()->isVisibleTo(panel));
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(items()[0].filename, QStringLiteral("dropped.png"));
+
+    // Text that names no file is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent textEnter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &textEnter);
+    EXPECT_FALSE(textEnter.isAccepted());
+}
+
+TEST_F(MaterialsPanelTest, NotePreviewRendersOnlyWhenTextOrThemeChange)
+{
+    NotePreview preview;
+    preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
+    EXPECT_EQ(preview.renderCount(), 1);
+    EXPECT_GE(preview.pageCount(), 1);
+    const QDateTime written = QFileInfo(NotePreview::temporaryPath()).lastModified();
+    preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
+    EXPECT_EQ(preview.renderCount(), 1);
+    EXPECT_EQ(QFileInfo(NotePreview::temporaryPath()).lastModified(), written);
+    preview.setContent(QStringLiteral("  \n\n "), ReportTheme::typewriter());
+    preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
+    EXPECT_EQ(preview.renderCount(), 3);
+
+    // Choosing another Markdown theme re-renders the preview shown in a pane.
+    const QUuid note = add(QStringLiteral("idea.md"), "# Idea");
+    panel->select(note);
+    NotePreview *shown = panel->detailPane()->preview();
+    ASSERT_NE(shown, nullptr);
+    const int before = shown->renderCount();
+    panel->detailPane()->titleField()->setText(QStringLiteral("Idea"));
+    emit panel->detailPane()->titleField()->editingFinished();
+    EXPECT_EQ(shown->renderCount(), before);
+    ActionRegistry::instance().action(QStringLiteral("markdownTheme.clean"))->trigger();
+    EXPECT_EQ(QSettings().value(QLatin1String(ActionRegistry::markdownThemeKey)).toString(), QStringLiteral("clean"));
+    EXPECT_EQ(shown->renderCount(), before + 1);
+}
+
+TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
+{
+    struct Case
+    {
+        QString title;
+        QString name;
+    };
+    for (const Case &c : {Case{QString(), QStringLiteral("Note")}, Case{QStringLiteral("Beat Sheet"), QStringLiteral("Beat Sheet")}}) {
+        const auto request = renderFullNotePreview(QString(), c.title, ReportTheme::report());
+        ASSERT_TRUE(request);
+        EXPECT_EQ(QFileInfo(request->pdfPath).fileName(), c.name + QStringLiteral(" \u2014 preview.pdf"));
+        EXPECT_EQ(request->title, c.name);
+        EXPECT_EQ(request->suggestedName, c.name + QStringLiteral(".pdf"));
+        EXPECT_TRUE(QFileInfo::exists(request->pdfPath));
+    }
+    // A title with a folder separator still renders, in the temporary folder itself.
+    const auto slashed = renderFullNotePreview(QStringLiteral("Act 1/2"), QStringLiteral("Act 1/2"), ReportTheme::report());
+    ASSERT_TRUE(slashed);
+    EXPECT_EQ(QFileInfo(slashed->pdfPath).dir(), QDir(QDir::tempPath()));
+
+    const QUuid note = add(QStringLiteral("beats.md"), "# Beats");
+    panel->select(note);
+    panel->detailPane()->fullPreviewButton()->click();
+    auto *sheet = window->findChild<ReportPreviewSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->request().title, QStringLiteral("Note"));
+    EXPECT_EQ(sheet->storeButton(), nullptr);
+    EXPECT_GE(sheet->pageCount(), 1);
+    emit sheet->dismissed();
+    QTRY_COMPARE(window->findChild<ReportPreviewSheet *>(), nullptr);
+    EXPECT_EQ(panel->view(), MaterialsPanel::View::detail);
 }

@@ -14,6 +14,7 @@
 
 #include "../speech/m4a_probe.h"
 #include "app_test_support.h"
+#include "neural_voices_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -183,6 +184,75 @@ TEST_F(ReadAloudControllerTest, AReadingNobodyCanHearIsReportedNotFinished)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(prompts.errors, QStringList{TTSPlayer::noAudioDeviceMessage()});
     EXPECT_EQ(readAloudController->systemPlayer().state(), TTSPlayer::State::idle);
+}
+
+TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndStopAct)
+{
+    testing::InstalledNeuralVoices voices({QStringLiteral("af_heart"), QStringLiteral("bm_george")});
+    std::vector<std::shared_ptr<testing::RecordingOutput::Log>> outputs;
+    readAloudController->setLivePlayer(testing::InstalledNeuralVoices::recordingPlayer(outputs));
+    KokoroLivePlayer *live = readAloudController->livePlayer();
+    using State = KokoroLivePlayer::State;
+
+    window->handleCommand(C::readAloudPlay);
+    EXPECT_TRUE(queue->spoken.empty()) << "the system voices stay silent";
+    EXPECT_EQ(live->state(), State::preparing);
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Preparing…");
+    QElapsedTimer clock;
+    clock.start();
+    while (live->state() == State::preparing && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(live->state(), State::playing);
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Reading…");
+    testing::RecordingOutput::Log &output = *outputs.at(0);
+    EXPECT_TRUE(output.running && output.playing);
+    EXPECT_GE(output.speechBuffers(), 1u);
+
+    window->handleCommand(C::readAloudPauseResume);
+    EXPECT_EQ(live->state(), State::paused);
+    EXPECT_FALSE(output.playing);
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Paused");
+    window->handleCommand(C::readAloudPauseResume);
+    EXPECT_EQ(live->state(), State::playing);
+    EXPECT_TRUE(output.playing);
+    window->handleCommand(C::readAloudStop);
+    EXPECT_EQ(live->state(), State::idle);
+    EXPECT_FALSE(output.running);
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), "Read Aloud");
+    EXPECT_TRUE(prompts.errors.isEmpty());
+
+    // A script read by system voices only leaves the neural player alone, installed or not.
+    TolvexDocument value = document->value();
+    for (const QString name : {QStringLiteral("ANNA"), QStringLiteral("BEN")}) {
+        CastProfile profile;
+        profile.preferredVoice = Voice{QStringLiteral("apple"), QStringLiteral("gmw/en-US")};
+        value.castProfiles.insert(name, profile);
+    }
+    value.documentSettings.narratorVoiceTag = QStringLiteral("apple|gmw/en-US");
+    document->setValue(value);
+    window->handleCommand(C::readAloudPlay);
+    EXPECT_EQ(live->state(), State::idle);
+    EXPECT_TRUE(spokenTexts().contains("Rain on the window."));
+}
+
+TEST_F(ReadAloudControllerTest, NeuralReadingWithoutAnAudioDeviceSaysSoAndNeverFinishes)
+{
+    testing::InstalledNeuralVoices voices({QStringLiteral("af_heart"), QStringLiteral("bm_george")});
+    std::vector<std::shared_ptr<testing::RecordingOutput::Log>> outputs;
+    readAloudController->setLivePlayer(testing::InstalledNeuralVoices::recordingPlayer(outputs));
+    outputs.at(0)->startFailure = SystemLiveAudioOutput::noDeviceDescription();
+    std::vector<KokoroLivePlayer::State> states;
+    QObject::connect(readAloudController->livePlayer(), &KokoroLivePlayer::stateChanged,
+            [&](KokoroLivePlayer::State state) { states.push_back(state); });
+
+    window->handleCommand(C::readAloudPlay);
+    QElapsedTimer clock;
+    clock.start();
+    while (prompts.errors.isEmpty() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(prompts.errors, QStringList{TTSPlayer::noAudioDeviceMessage()});
+    EXPECT_EQ(std::count(states.begin(), states.end(), KokoroLivePlayer::State::finished), 0);
+    EXPECT_TRUE(outputs.at(0)->buffers.empty());
 }
 
 TEST_F(ReadAloudControllerTest, WantedNeuralVoiceWithoutADownloadAddressLeavesTheSystemVoicesReading)

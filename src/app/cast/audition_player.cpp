@@ -1,5 +1,7 @@
 #include "app/cast/audition_player.h"
 
+#include "speech/kokoro_live_player.h"
+#include "speech/kokoro_voice_catalog.h"
 #include "speech/system_speech_queue.h"
 #include "speech/system_speech_synthesizer.h"
 
@@ -62,6 +64,40 @@ std::optional<QString> AuditionPlayer::audition(const QString &line, const std::
     if (!m_queue)
         return noSpeechEngineMessage();
     m_queue->speak(std::make_shared<const Utterance>(Utterance{line, voice, auditionRate, 0, 0}));
+    emit auditionStarted(line);
+    return std::nullopt;
+}
+
+QString AuditionPlayer::neuralUnavailableMessage()
+{
+    return QStringLiteral("The Tolvex voices aren\u2019t available here, so the audition can\u2019t be played.");
+}
+
+void AuditionPlayer::setLivePlayerSource(std::function<KokoroLivePlayer *()> source)
+{
+    m_liveSource = std::move(source);
+}
+
+KokoroLivePlayer *AuditionPlayer::livePlayer() const
+{
+    return m_liveSource ? m_liveSource() : nullptr;
+}
+
+std::optional<QString> AuditionPlayer::audition(const QString &line, const Voice &voice, const QString &label,
+                                                const std::optional<SystemVoice> &systemVoice)
+{
+    KokoroLivePlayer *live = livePlayer();
+    if (voice.provider != QString::fromUtf16(KokoroVoiceCatalog::kokoroProvider)) {
+        if (live)
+            live->silenceAuditions();
+        return audition(line, systemVoice);
+    }
+    stop();
+    if (!live)
+        return neuralUnavailableMessage();
+    if (m_platform.hasAudioOutput && !m_platform.hasAudioOutput())
+        return noAudioOutputMessage();
+    live->audition(line, voice.provider, voice.identifier, label);
     emit auditionStarted(line);
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "app/cast/cast_view_model.h"
 #include "app/cast/character_reads.h"
 #include "app/document/document.h"
+#include "app/readaloud/live_player_host.h"
 #include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "speech/kokoro_asset_locator.h"
@@ -58,6 +59,9 @@ CastTab::CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> vo
     m_player = player ? player : new AuditionPlayer(this);
     if (!m_player->parent())
         m_player->setParent(this);
+    // Neural auditions are rendered by the window's live player, beside its read-aloud.
+    if (!m_player->hasLivePlayerSource())
+        m_player->setLivePlayerSource([window] { return LivePlayerHost::of(window); });
 
     const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {
         VoiceRowInputs inputs;

@@ -4,12 +4,14 @@
 #include "app/cast/voice_choices.h"
 #include "app/shell/form_kit.h"
 #include "core/tts_mapper.h"
+#include "speech/kokoro_live_player.h"
 #include "speech/tts_voice_router.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QToolButton>
@@ -77,6 +79,14 @@ VoiceRow::VoiceRow(AuditionPlayer *player, QWidget *parent) : QWidget(parent), m
     m_play->setAutoRaise(true);
     m_play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     line->addWidget(m_play);
+    m_progress = new QProgressBar(m_pickerLine);
+    m_progress->setObjectName(QStringLiteral("auditionProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(28, 10);
+    m_progress->setAccessibleName(QStringLiteral("Synthesizing voice audition"));
+    m_progress->hide();
+    line->addWidget(m_progress);
     line->addStretch(1);
     layout->addWidget(m_pickerLine);
     connect(m_picker, &QComboBox::activated, this, &VoiceRow::pickerActivated);
@@ -125,6 +135,33 @@ void VoiceRow::setInputs(const VoiceRowInputs &inputs)
                                          "this alter a distinct voice."));
     }
     rebuildPicker();
+    watchLivePlayer();
+}
+
+void VoiceRow::watchLivePlayer()
+{
+    KokoroLivePlayer *live = m_player ? m_player->livePlayer() : nullptr;
+    if (live && live != m_watchedLive) {
+        m_watchedLive = live;
+        connect(live, &KokoroLivePlayer::auditionChanged, this, &VoiceRow::refreshAuditionButton);
+    }
+    refreshAuditionButton();
+}
+
+QString VoiceRow::auditionKey() const
+{
+    return KokoroLivePlayer::auditionKey(m_inputs.resolvedVoice.provider, m_inputs.resolvedVoice.identifier,
+                                         TTSMapper::speakableCharacterName(m_inputs.name));
+}
+
+void VoiceRow::refreshAuditionButton()
+{
+    const auto *live = qobject_cast<const KokoroLivePlayer *>(m_watchedLive.data());
+    const bool synthesizing = live && live->auditionState() == KokoroLivePlayer::AuditionState::synthesizing
+                              && live->auditioningKey() == auditionKey();
+    m_play->setEnabled(!synthesizing);
+    m_play->setVisible(!synthesizing);
+    m_progress->setVisible(synthesizing);
 }
 
 void VoiceRow::rebuildPicker()
@@ -171,17 +208,15 @@ void VoiceRow::playAudition()
     m_message->hide();
     if (!m_player)
         return;
-    if (voice.provider != QString::fromUtf16(TTSVoiceRouter::systemProvider)) {
-        // Neural voices are synthesized by the read-aloud player; without it nothing sounds.
-        m_player->stop();
-        return;
-    }
     std::optional<SystemVoice> systemVoice;
-    for (const SystemVoice &installed : m_inputs.installedVoices) {
-        if (installed.identifier == voice.identifier)
-            systemVoice = installed;
+    if (voice.provider == QString::fromUtf16(TTSVoiceRouter::systemProvider)) {
+        for (const SystemVoice &installed : m_inputs.installedVoices) {
+            if (installed.identifier == voice.identifier)
+                systemVoice = installed;
+        }
     }
-    if (const std::optional<QString> problem = m_player->audition(line, systemVoice)) {
+    watchLivePlayer();
+    if (const std::optional<QString> problem = m_player->audition(line, voice, speakable, systemVoice)) {
         m_message->setText(*problem);
         m_message->show();
     }

@@ -7,6 +7,7 @@
 #include "speech/kokoro_voice_catalog.h"
 #include "speech/system_voice.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -15,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QToolButton;
 
 namespace tolvex {
@@ -45,6 +47,8 @@ public:
     [[nodiscard]] QCheckBox *ownVoiceBox() const { return m_ownVoice; }
     [[nodiscard]] QLabel *helpLabel() const { return m_help; }
     [[nodiscard]] QLabel *auditionMessage() const { return m_message; }
+    /// Shown in place of the play symbol while this character's neural audition is synthesized.
+    [[nodiscard]] QProgressBar *auditionProgress() const { return m_progress; }
 
     /// Speaks the audition line for the character in its resolved voice.
     void playAudition();
@@ -56,6 +60,10 @@ signals:
 private:
     void rebuildPicker();
     void pickerActivated(int index);
+    /// The play button as the live player's audition state has it for this character.
+    void refreshAuditionButton();
+    void watchLivePlayer();
+    [[nodiscard]] QString auditionKey() const;
 
     AuditionPlayer *m_player = nullptr;
     VoiceRowInputs m_inputs;
@@ -63,6 +71,8 @@ private:
     QWidget *m_pickerLine = nullptr;
     QComboBox *m_picker = nullptr;
     QToolButton *m_play = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPointer<QObject> m_watchedLive;
     QLabel *m_help = nullptr;
     QLabel *m_message = nullptr;
 };

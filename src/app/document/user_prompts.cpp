@@ -14,14 +14,32 @@ namespace tolvex {
 
 namespace {
 
+bool isScreenplayType(const ContentType &type)
+{
+    return type.isPackage || type == ContentType::fountain() || type == ContentType::fdx()
+           || type == ContentType::highland();
+}
+
+/// A type without extensions stands for any file; it puts "All Files" first.
 QString nameFilter(const QList<ContentType> &types)
 {
     QStringList patterns;
+    bool anyFile = false;
+    bool screenplays = false;
     for (const ContentType &type : types) {
+        anyFile = anyFile || type.extensions.isEmpty();
+        screenplays = screenplays || isScreenplayType(type);
         for (const QString &extension : type.extensions)
             patterns << QStringLiteral("*.") + extension;
     }
-    return QStringLiteral("Screenplays (%1)").arg(patterns.join(QLatin1Char(' ')));
+    QStringList filters;
+    if (anyFile)
+        filters << QStringLiteral("All Files (*)");
+    if (!patterns.isEmpty())
+        filters << QStringLiteral("%1 (%2)")
+                       .arg(screenplays ? QStringLiteral("Screenplays") : QStringLiteral("Supported Files"),
+                            patterns.join(QLatin1Char(' ')));
+    return filters.join(QStringLiteral(";;"));
 }
 
 } // namespace

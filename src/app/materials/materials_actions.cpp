@@ -10,6 +10,7 @@ MaterialsActions::MaterialsActions(DocumentWindow *window)
 {
     auto *panel = new MaterialsPanel(window->document(), window->prompts());
     connect(panel, &MaterialsPanel::closeRequested, window, [window] { window->setShowMaterials(false); });
+    panel->setSheetPresenter([window](QDialog *sheet) { window->present(sheet); });
     window->setSidePanel(SidePanel::materials, panel);
 }
 

@@ -2,208 +2,432 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/materials/category_chip_row.h"
+#include "app/materials/drop_highlight.h"
+#include "app/materials/material_detail_pane.h"
+#include "app/materials/material_symbol.h"
+#include "app/materials/materials_grid.h"
+#include "app/materials/removal_confirmation.h"
+#include "app/shell/form_kit.h"
+#include "app/shell/toast.h"
 #include "document/material_text_rendition.h"
 
-#include <QComboBox>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tolvex {
 
 namespace {
 
-Attachment::Category defaultCategory(Attachment::Kind kind)
+constexpr int thumbnailEdge = 480;
+
+QLabel *dimmedLabel(const QString &text, FontStyle style, qreal alpha, QWidget *parent)
 {
-    switch (kind) {
-    case Attachment::Kind::image: return Attachment::Category::reference;
-    case Attachment::Kind::pdf: return Attachment::Category::document;
-    case Attachment::Kind::audio: return Attachment::Category::other;
-    case Attachment::Kind::video: return Attachment::Category::reference;
-    case Attachment::Kind::other: return Attachment::Category::document;
-    }
-    return Attachment::Category::other;
+    auto *label = new QLabel(text, parent);
+    label->setFont(styledFont(style, QFont::Normal, label->font()));
+    QPalette palette = label->palette();
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(alpha);
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
 }
 
-QString displayNameOf(const Attachment &record)
+QFrame *divider(QWidget *parent)
 {
-    return record.title.isEmpty() ? record.filename : record.title;
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette palette = line->palette();
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.15);
+    palette.setColor(QPalette::WindowText, color);
+    line->setPalette(palette);
+    return line;
 }
 
-QIcon kindIcon(Attachment::Kind kind)
+ContentType importType(const char *identifier, QStringList extensions)
 {
-    switch (kind) {
-    case Attachment::Kind::pdf: return QIcon::fromTheme(QStringLiteral("application-pdf"));
-    case Attachment::Kind::audio: return QIcon::fromTheme(QStringLiteral("audio-x-generic"));
-    case Attachment::Kind::video: return QIcon::fromTheme(QStringLiteral("video-x-generic"));
-    default: return QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    return ContentType{QString::fromLatin1(identifier), {}, std::move(extensions), false};
+}
+
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
     }
+    return paths;
 }
 
 } // namespace
 
-Attachment::Kind materialKind(const QString &extension)
+QColor MaterialsPanel::gold()
 {
-    static const QStringList images = {"png", "jpg", "jpeg", "gif", "heic", "heif", "tiff", "tif", "bmp", "webp"};
-    static const QStringList audio = {"m4a", "mp3", "wav", "aac", "aiff", "aif", "flac", "caf"};
-    static const QStringList video = {"mov", "mp4", "m4v", "avi", "mkv", "webm"};
-    const QString lower = extension.toLower();
-    if (images.contains(lower))
-        return Attachment::Kind::image;
-    if (lower == u"pdf")
-        return Attachment::Kind::pdf;
-    if (audio.contains(lower))
-        return Attachment::Kind::audio;
-    if (video.contains(lower))
-        return Attachment::Kind::video;
-    return Attachment::Kind::other;
+    return QColor(201, 169, 97);
+}
+
+QList<ContentType> MaterialsPanel::defaultImportTypes()
+{
+    static const QList<ContentType> types = {
+        imageImportTypes().front(),
+        importType("public.movie", {"mov", "mp4", "m4v", "avi", "mkv", "webm"}),
+        importType("public.audio", {"m4a", "mp3", "wav", "aac", "aiff", "aif", "flac", "caf"}),
+        documentImportTypes()[0],
+        documentImportTypes()[1],
+        documentImportTypes()[2],
+        documentImportTypes()[3],
+    };
+    return types;
+}
+
+QList<ContentType> MaterialsPanel::imageImportTypes()
+{
+    return {importType("public.image", {"png", "jpg", "jpeg", "gif", "heic", "heif", "tiff", "tif", "bmp", "webp"})};
+}
+
+QList<ContentType> MaterialsPanel::documentImportTypes()
+{
+    return {importType("com.adobe.pdf", {"pdf"}), importType("public.plain-text", {"txt", "text", "md", "markdown"}),
+            importType("public.rtf", {"rtf"}), importType("public.data", {})};
 }
 
 MaterialsPanel::MaterialsPanel(Document *document, UserPrompts &prompts, QWidget *parent)
-    : QWidget(parent), m_document(document), m_prompts(prompts)
+    : QWidget(parent)
+    , m_document(document)
+    , m_prompts(prompts)
+    , m_importTypes(defaultImportTypes())
 {
+    setObjectName(QStringLiteral("materialsPanel"));
     setAcceptDrops(true);
     setMinimumWidth(280);
+    setMaximumWidth(460);
+    setAutoFillBackground(true);
+    m_openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
     auto *column = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *heading = new QLabel(tr("Supporting Materials"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    auto *add = new QPushButton(tr("Add Material…"), this);
-    auto *close = new QPushButton(tr("Close"), this);
-    header->addWidget(heading, 1);
-    header->addWidget(add);
-    header->addWidget(close);
-    column->addLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildHeader(column);
+    column->addWidget(divider(this));
     m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("materialsMessage"));
     m_message->setWordWrap(true);
+    m_message->setContentsMargins(12, 6, 12, 6);
     m_message->hide();
     column->addWidget(m_message);
 
     m_stack = new QStackedWidget(this);
-    m_empty = new QLabel(tr("No materials yet. Add posters, concept art, references and documents, or drop "
-                            "files here."),
-                         m_stack);
-    m_empty->setWordWrap(true);
-    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty = buildEmptyState();
     m_stack->addWidget(m_empty);
-    m_tiles = new QListWidget(m_stack);
-    m_tiles->setViewMode(QListView::IconMode);
-    m_tiles->setIconSize({96, 128});
-    m_tiles->setResizeMode(QListView::Adjust);
-    m_tiles->setMovement(QListView::Static);
-    m_tiles->setWordWrap(true);
-    m_stack->addWidget(m_tiles);
-
-    auto *detail = new QWidget(m_stack);
-    auto *detailColumn = new QVBoxLayout(detail);
-    auto *back = new QPushButton(tr("‹ All Materials"), detail);
-    back->setFlat(true);
-    detailColumn->addWidget(back, 0, Qt::AlignLeft);
-    m_filename = new QLabel(detail);
-    m_filename->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    detailColumn->addWidget(m_filename);
-    detailColumn->addWidget(new QLabel(tr("TITLE"), detail));
-    m_title = new QLineEdit(detail);
-    m_title->setPlaceholderText(tr("Title"));
-    detailColumn->addWidget(m_title);
-    detailColumn->addWidget(new QLabel(tr("CATEGORY"), detail));
-    m_category = new QComboBox(detail);
-    for (const auto category : allAttachmentCategories())
-        m_category->addItem(displayName(category), int(category));
-    detailColumn->addWidget(m_category);
-    detailColumn->addWidget(new QLabel(tr("DOCUMENT"), detail));
-    m_text = new QTextBrowser(detail);
-    m_text->setOpenLinks(false);
-    detailColumn->addWidget(m_text, 1);
-    auto *remove = new QPushButton(tr("Remove"), detail);
-    detailColumn->addWidget(remove, 0, Qt::AlignLeft);
-    m_stack->addWidget(detail);
+    m_gridPage = buildGridPage();
+    m_stack->addWidget(m_gridPage);
+    m_detailPage = new QWidget(m_stack);
+    auto *detailLayout = new QVBoxLayout(m_detailPage);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_detailPage);
     column->addWidget(m_stack, 1);
 
-    connect(add, &QPushButton::clicked, this, &MaterialsPanel::chooseFiles);
-    connect(close, &QPushButton::clicked, this, &MaterialsPanel::closeRequested);
-    connect(back, &QPushButton::clicked, this, [this] {
-        m_selected.reset();
-        refresh();
+    m_highlight = new DropHighlight(this);
+
+    // Every change of the materials, the panel's own and those made elsewhere (a report stored
+    // from its preview), reaches the document; the panel redraws from it.
+    connect(m_document, &Document::changed, this, [this](unsigned parts) {
+        if (parts & Document::Other)
+            refresh();
     });
-    connect(remove, &QPushButton::clicked, this, &MaterialsPanel::removeSelected);
-    connect(m_tiles, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { select(item->data(Qt::UserRole).toUuid()); });
-    connect(m_tiles, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { select(item->data(Qt::UserRole).toUuid()); });
-    connect(m_title, &QLineEdit::editingFinished, this, &MaterialsPanel::rename);
-    connect(m_category, &QComboBox::activated, this, &MaterialsPanel::changeCategory);
-    connect(m_document, &Document::changed, this, &MaterialsPanel::refresh);
     refresh();
 }
 
-const Attachment *MaterialsPanel::selectedRecord() const
+void MaterialsPanel::buildHeader(QVBoxLayout *column)
 {
-    if (!m_selected)
-        return nullptr;
-    for (const Attachment &record : m_document->value().attachments.items) {
-        if (record.id == *m_selected)
-            return &record;
-    }
-    return nullptr;
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(12, 10, 12, 10);
+    auto *heading = new QLabel(QStringLiteral("Supporting Materials"), this);
+    QFont headline = heading->font();
+    headline.setBold(true);
+    heading->setFont(headline);
+    header->addWidget(heading);
+    header->addStretch();
+
+    const QColor ink = palette().color(QPalette::ButtonText);
+    m_add = new QToolButton(this);
+    m_add->setObjectName(QStringLiteral("addMaterial"));
+    m_add->setIcon(materialSymbolIcon(QStringLiteral("plus"), ink));
+    m_add->setAutoRaise(true);
+    m_add->setPopupMode(QToolButton::InstantPopup);
+    m_add->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    m_add->setToolTip(QStringLiteral("Add a supporting material"));
+    m_add->setAccessibleName(QStringLiteral("Add material"));
+    m_addMenu = new QMenu(m_add);
+    connect(m_addMenu->addAction(QStringLiteral("New Note\u2026")), &QAction::triggered, this, &MaterialsPanel::addNewNote);
+    m_addMenu->addSeparator();
+    connect(m_addMenu->addAction(QStringLiteral("Add Image\u2026")), &QAction::triggered, this,
+            [this] { importMaterials(imageImportTypes()); });
+    connect(m_addMenu->addAction(QStringLiteral("Add PDF or Document\u2026")), &QAction::triggered, this,
+            [this] { importMaterials(documentImportTypes()); });
+    m_addMenu->addSeparator();
+    connect(m_addMenu->addAction(QStringLiteral("Paste from Clipboard")), &QAction::triggered, this,
+            &MaterialsPanel::pasteFromClipboard);
+    m_add->setMenu(m_addMenu);
+    header->addWidget(m_add);
+
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("hideMaterials"));
+    m_close->setIcon(materialSymbolIcon(QStringLiteral("sidebar.right"), ink));
+    m_close->setAutoRaise(true);
+    m_close->setToolTip(QStringLiteral("Hide Supporting Materials"));
+    m_close->setAccessibleName(QStringLiteral("Hide Supporting Materials panel"));
+    connect(m_close, &QToolButton::clicked, this, &MaterialsPanel::closeRequested);
+    header->addWidget(m_close);
+    column->addLayout(header);
 }
+
+QWidget *MaterialsPanel::buildEmptyState()
+{
+    auto *empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("materialsEmptyState"));
+    auto *column = new QVBoxLayout(empty);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    column->addStretch();
+    QColor tertiary = palette().color(QPalette::WindowText);
+    tertiary.setAlphaF(0.4);
+    auto *symbol = new QLabel(empty);
+    symbol->setPixmap(materialSymbolPixmap(QStringLiteral("photo.on.rectangle.angled"), tertiary, 40, devicePixelRatioF()));
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    auto *title = dimmedLabel(QStringLiteral("Drag in posters & concept art"), FontStyle::subheadline, 0.6, empty);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *hint = dimmedLabel(QStringLiteral("Add images or PDFs that travel with the script."), FontStyle::caption, 0.4, empty);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    column->addSpacing(4);
+    auto *add = new QPushButton(QStringLiteral("Add Material\u2026"), empty);
+    add->setObjectName(QStringLiteral("addMaterialEmpty"));
+    add->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, [this] { importMaterials(defaultImportTypes()); });
+    column->addWidget(add, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return empty;
+}
+
+QWidget *MaterialsPanel::buildGridPage()
+{
+    auto *page = new QWidget(this);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_chips = new CategoryChipRow(page);
+    column->addWidget(m_chips);
+    m_grid = new MaterialsGrid(page);
+    column->addWidget(m_grid, 1);
+    column->addWidget(divider(page));
+    auto *countLine = new QHBoxLayout;
+    countLine->setContentsMargins(12, 6, 12, 6);
+    m_count = dimmedLabel(QString(), FontStyle::caption2, 0.4, page);
+    m_count->setObjectName(QStringLiteral("materialsCount"));
+    m_size = dimmedLabel(QString(), FontStyle::caption2, 0.6, page);
+    m_size->setObjectName(QStringLiteral("materialsSize"));
+    countLine->addWidget(m_count);
+    countLine->addStretch();
+    countLine->addWidget(m_size);
+    column->addLayout(countLine);
+
+    connect(m_chips, &CategoryChipRow::allChosen, this, &MaterialsPanel::clearCategoryFilter);
+    connect(m_chips, &CategoryChipRow::categoryChosen, this, &MaterialsPanel::toggleCategoryFilter);
+    connect(m_grid, &MaterialsGrid::tileClicked, this, &MaterialsPanel::select);
+    connect(m_grid, &MaterialsGrid::coverArtRequested, this, [this](const QUuid &id) { setCoverArt(id, true); });
+    connect(m_grid, &MaterialsGrid::categoryRequested, this, &MaterialsPanel::setCategory);
+    connect(m_grid, &MaterialsGrid::removalRequested, this, &MaterialsPanel::requestRemoval);
+    return page;
+}
+
+void MaterialsPanel::setSheetPresenter(std::function<void(QDialog *)> present)
+{
+    m_presentSheet = std::move(present);
+}
+
+void MaterialsPanel::setFileOpener(std::function<void(const QString &)> open)
+{
+    m_openFile = std::move(open);
+}
+
+void MaterialsPanel::present(QDialog *dialog)
+{
+    if (m_presentSheet)
+        m_presentSheet(dialog);
+    else
+        dialog->open();
+}
+
+MaterialsPanel::View MaterialsPanel::view() const
+{
+    if (m_stack->currentWidget() == m_detailPage)
+        return View::detail;
+    return m_stack->currentWidget() == m_gridPage ? View::grid : View::empty;
+}
+
+void MaterialsPanel::edit(const QString &actionName, const std::function<void(TolvexDocument &)> &change)
+{
+    TolvexDocument value = m_document->value();
+    change(value);
+    m_document->setValue(value, actionName);
+}
+
+// ---- The content area ------------------------------------------------------------------------
 
 void MaterialsPanel::refresh()
 {
-    const TolvexDocument &value = m_document->value();
-    if (selectedRecord()) {
-        showDetail();
-        m_stack->setCurrentIndex(2);
+    // A change made while redrawing (a pane handing over its text as it goes) redraws once more
+    // after this pass rather than inside it.
+    if (m_refreshing) {
+        m_refreshAgain = true;
         return;
     }
-    m_tiles->clear();
-    for (const Attachment &record : value.attachments.items) {
-        QIcon icon = kindIcon(record.kind);
-        if (record.kind == Attachment::Kind::image) {
-            if (const auto file = value.assetFiles.find(record.filename); file != value.assetFiles.end()) {
-                QPixmap picture;
-                if (picture.loadFromData(file->second.contents()))
-                    icon = QIcon(picture.scaled(96, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            }
+    m_refreshing = true;
+    do {
+        m_refreshAgain = false;
+        const TolvexDocument &value = m_document->value();
+        // A removal brought back by the document's own undo leaves nothing for the banner to do.
+        if (m_lastRemoved && MaterialEdits::find(value, m_lastRemoved->attachment.id))
+            dismissUndoBanner();
+        const Attachment *selected = m_selected ? MaterialEdits::find(value, *m_selected) : nullptr;
+        if (selected) {
+            showDetail(*selected);
+            continue;
         }
-        QString name = displayNameOf(record);
-        if (record.isCoverArt)
-            name = tr("COVER · %1").arg(name);
-        auto *item = new QListWidgetItem(icon, name, m_tiles);
-        item->setData(Qt::UserRole, record.id);
-        item->setToolTip(record.filename);
-    }
-    m_stack->setCurrentIndex(value.attachments.items.empty() ? 0 : 1);
+        if (m_pane) {
+            MaterialDetailPane *pane = m_pane;
+            m_pane = nullptr;
+            pane->hide();
+            pane->deleteLater();
+        }
+        if (value.attachments.items.empty()) {
+            m_stack->setCurrentWidget(m_empty);
+            continue;
+        }
+        const auto categories = MaterialEdits::presentCategories(value.attachments);
+        m_chips->setVisible(categories.size() >= 2);
+        if (categories.size() >= 2)
+            m_chips->setCategories(categories, m_filter);
+        m_grid->setMaterials(value.attachments.items, m_filter,
+                             [this](const Attachment &record) { return thumbnail(record); }, gold());
+        updateCountLine();
+        m_stack->setCurrentWidget(m_gridPage);
+    } while (m_refreshAgain);
+    m_refreshing = false;
 }
 
-void MaterialsPanel::showDetail()
+void MaterialsPanel::showDetail(const Attachment &record)
 {
-    const Attachment *record = selectedRecord();
-    if (!record)
+    const std::optional<QByteArray> bytes = MaterialEdits::assetData(m_document->value(), record.filename);
+    if (m_pane && m_pane->record().id == record.id) {
+        m_pane->setRecord(record, bytes);
+        m_stack->setCurrentWidget(m_detailPage);
         return;
-    m_filename->setText(record->filename);
-    if (!m_title->hasFocus())
-        m_title->setText(record->title);
-    m_category->setCurrentIndex(m_category->findData(int(record->category)));
-    if (record->renditionMarkdown) {
-        m_text->setMarkdown(*record->renditionMarkdown);
-        m_text->setEnabled(true);
-    } else {
-        m_text->setPlainText(tr("This material has no text."));
-        m_text->setEnabled(false);
     }
+    if (m_pane) {
+        m_pane->hide();
+        m_pane->deleteLater();
+    }
+    // The request to edit a new note is used once: the next pane of that note opens as usual.
+    const bool startInEdit = m_noteToEdit == record.id;
+    m_noteToEdit.reset();
+    auto *pane = new MaterialDetailPane(record, bytes, startInEdit, [this](QDialog *dialog) { present(dialog); },
+                                        m_openFile, m_detailPage);
+    m_pane = pane;
+    const QUuid id = record.id;
+    connect(pane, &MaterialDetailPane::backRequested, this, &MaterialsPanel::showAll);
+    connect(pane, &MaterialDetailPane::titleEdited, this, [this, id](const QString &title) {
+        edit(QStringLiteral("Rename Material"), [&](TolvexDocument &value) { MaterialEdits::setTitle(value, id, title); });
+    });
+    connect(pane, &MaterialDetailPane::captionEdited, this, [this, id](const QString &caption) {
+        edit(QStringLiteral("Edit Caption"), [&](TolvexDocument &value) { MaterialEdits::setCaption(value, id, caption); });
+    });
+    connect(pane, &MaterialDetailPane::categoryChosen, this,
+            [this, id](Attachment::Category category) { setCategory(id, category); });
+    connect(pane, &MaterialDetailPane::coverToggled, this, [this, id](bool on) { setCoverArt(id, on); });
+    connect(pane, &MaterialDetailPane::renditionEdited, this, [this, id](const QString &markdown) {
+        edit(QStringLiteral("Edit Text"), [&](TolvexDocument &value) { MaterialEdits::setRendition(value, id, markdown); });
+    });
+    connect(pane, &MaterialDetailPane::syncSourceRequested, this, [this, id](const QString &markdown) {
+        edit(QStringLiteral("Edit Text"), [&](TolvexDocument &value) {
+            MaterialEdits::setRendition(value, id, markdown);
+            MaterialEdits::syncNoteSource(value, id, markdown);
+        });
+    });
+    connect(pane, &MaterialDetailPane::removeConfirmed, this, &MaterialsPanel::removeSelected);
+    connect(pane, &MaterialDetailPane::fullPreviewReady, this, [this](const ReportPreviewRequest &request) {
+        // No "Store in Materials" here: the text already is a material.
+        auto *sheet = new ReportPreviewSheet(request, m_prompts, {}, this);
+        connect(sheet, &ReportPreviewSheet::dismissed, sheet, &QDialog::close);
+        present(sheet);
+    });
+    m_detailPage->layout()->addWidget(pane);
+    m_stack->setCurrentWidget(m_detailPage);
+}
+
+void MaterialsPanel::updateCountLine()
+{
+    const TolvexDocument &value = m_document->value();
+    const auto count = qsizetype(value.attachments.items.size());
+    m_count->setText(QString::number(count) + QStringLiteral(" material") + (count == 1 ? QString() : QStringLiteral("s")));
+    const qint64 bytes = MaterialEdits::totalAssetBytes(value);
+    const bool tooLarge = bytes > MaterialEdits::assetWarningBytes;
+    m_size->setText(u'~' + QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat) + QStringLiteral(" in document")
+                    + (tooLarge ? QStringLiteral(" \u26a0") : QString()));
+    QPalette palette = m_size->palette();
+    QColor color = tooLarge ? QColor(0xE6, 0x7E, 0x22) : this->palette().color(QPalette::WindowText);
+    if (!tooLarge)
+        color.setAlphaF(0.6);
+    palette.setColor(QPalette::WindowText, color);
+    m_size->setPalette(palette);
+}
+
+QPixmap MaterialsPanel::thumbnail(const Attachment &record)
+{
+    if (record.kind != Attachment::Kind::image)
+        return {};
+    const std::optional<QByteArray> bytes = MaterialEdits::assetData(m_document->value(), record.filename);
+    if (!bytes)
+        return {};
+    // Bytes shared with the cached ones are the same picture: nothing is decoded again.
+    const auto cached = m_thumbnails.constFind(record.filename);
+    if (cached != m_thumbnails.constEnd() && cached->first.constData() == bytes->constData()
+        && cached->first.size() == bytes->size())
+        return cached->second;
+    QImage image;
+    if (!image.loadFromData(*bytes))
+        return {};
+    if (image.width() > thumbnailEdge || image.height() > thumbnailEdge)
+        image = image.scaled(thumbnailEdge, thumbnailEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap picture = QPixmap::fromImage(image);
+    m_thumbnails.insert(record.filename, {*bytes, picture});
+    return picture;
 }
 
 void MaterialsPanel::select(const QUuid &id)
@@ -212,104 +436,223 @@ void MaterialsPanel::select(const QUuid &id)
     refresh();
 }
 
+void MaterialsPanel::showAll()
+{
+    m_selected.reset();
+    refresh();
+}
+
+void MaterialsPanel::clearCategoryFilter()
+{
+    m_filter.reset();
+    refresh();
+}
+
+void MaterialsPanel::toggleCategoryFilter(Attachment::Category category)
+{
+    if (m_filter == category)
+        m_filter.reset();
+    else
+        m_filter = category;
+    refresh();
+}
+
+// ---- Adding ----------------------------------------------------------------------------------
+
+std::optional<QString> MaterialsPanel::addFile(const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return QStringLiteral("\u201c%1\u201d could not be read.").arg(info.fileName());
+    const QByteArray bytes = file.readAll();
+    const QString extension = info.suffix();
+    const Attachment::Kind kind = materialKind(extension);
+    std::optional<QString> rendition;
+    std::optional<QString> problem;
+    if (MaterialTextRendition::hasRendition(extension)) {
+        const auto result = MaterialTextRendition::render(bytes, extension);
+        rendition = result.markdown;
+        if (!result.error.isEmpty())
+            problem = QStringLiteral("\u201c%1\u201d: %2 It was added without its text.").arg(info.fileName(), result.error);
+    }
+    edit(QStringLiteral("Add Material"), [&](TolvexDocument &value) {
+        MaterialEdits::addMaterial(value, info.fileName(), bytes, kind, defaultMaterialCategory(kind), {}, rendition);
+    });
+    return problem;
+}
+
 int MaterialsPanel::addFiles(const QStringList &paths)
 {
     int added = 0;
     QStringList problems;
     for (const QString &path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            problems << tr("“%1” could not be read.").arg(QFileInfo(path).fileName());
-            continue;
-        }
-        const QByteArray bytes = file.readAll();
-        const QFileInfo info(path);
-        const QString extension = info.suffix();
-        TolvexDocument value = m_document->value();
-        const QString name = value.uniqueAssetFilename(info.fileName());
-        Attachment record;
-        record.id = QUuid::createUuid();
-        record.filename = name;
-        record.kind = materialKind(extension);
-        record.category = defaultCategory(record.kind);
-        record.addedAt = QDateTime::currentDateTimeUtc();
-        if (MaterialTextRendition::hasRendition(extension)) {
-            const auto rendition = MaterialTextRendition::render(bytes, extension);
-            record.renditionMarkdown = rendition.markdown;
-            if (!rendition.error.isEmpty())
-                problems << tr("“%1”: %2 It was added without its text.").arg(info.fileName(), rendition.error);
-        }
-        value.assetFiles[name] = FileNode::file(bytes, name);
-        value.attachments.items.push_back(record);
-        m_document->setValue(value, tr("Add Material"));
-        ++added;
+        const int before = int(m_document->value().attachments.items.size());
+        if (const std::optional<QString> problem = addFile(path))
+            problems << *problem;
+        if (int(m_document->value().attachments.items.size()) > before)
+            ++added;
     }
     m_message->setText(problems.join(u'\n'));
     m_message->setVisible(!problems.isEmpty());
     return added;
 }
 
-void MaterialsPanel::removeSelected()
+void MaterialsPanel::pasteFromClipboard()
 {
-    const Attachment *record = selectedRecord();
-    if (!record)
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
         return;
-    TolvexDocument value = m_document->value();
-    m_selected.reset();
-    if (const auto filename = value.attachments.remove(record->id))
-        value.assetFiles.erase(*filename);
-    m_document->setValue(value, tr("Remove Material"));
-    refresh();
-}
-
-void MaterialsPanel::rename()
-{
-    const Attachment *record = selectedRecord();
-    if (!record || record->title == m_title->text())
-        return;
-    TolvexDocument value = m_document->value();
-    for (Attachment &item : value.attachments.items) {
-        if (item.id == record->id)
-            item.title = m_title->text();
+    // Files first: when there are any, a picture on the clipboard beside them is not looked at.
+    if (data->hasUrls()) {
+        const QStringList paths = localFiles(data);
+        if (!paths.isEmpty()) {
+            addFiles(paths);
+            return;
+        }
     }
-    m_document->setValue(value, tr("Rename Material"));
+    if (!data->hasImage())
+        return;
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return;
+    edit(QStringLiteral("Paste Material"), [&](TolvexDocument &value) {
+        MaterialEdits::addMaterial(value, QStringLiteral("Pasted Image.png"), png, Attachment::Kind::image,
+                                   Attachment::Category::reference, {}, std::nullopt);
+    });
 }
 
-void MaterialsPanel::changeCategory(int index)
+void MaterialsPanel::addNewNote()
 {
-    const Attachment *record = selectedRecord();
-    if (!record)
-        return;
-    const auto category = Attachment::Category(m_category->itemData(index).toInt());
-    if (record->category == category)
-        return;
-    TolvexDocument value = m_document->value();
-    for (Attachment &item : value.attachments.items) {
-        if (item.id == record->id)
-            item.category = category;
-    }
-    m_document->setValue(value, tr("Change Category"));
+    Attachment note;
+    edit(QStringLiteral("New Note"), [&](TolvexDocument &value) { note = MaterialEdits::addNewNote(value); });
+    m_noteToEdit = note.id;
+    select(note.id);
 }
 
-void MaterialsPanel::chooseFiles()
+void MaterialsPanel::importMaterials(const QList<ContentType> &types)
 {
-    if (const auto paths = m_prompts.chooseFilesToOpen(tr("Add Material"), {}))
+    m_importTypes = types;
+    if (const auto paths = m_prompts.chooseFilesToOpen(QStringLiteral("Add Material"), types))
         addFiles(*paths);
 }
 
+// ---- Cover art, category ---------------------------------------------------------------------
+
+void MaterialsPanel::setCoverArt(const QUuid &id, bool on)
+{
+    edit(on ? QStringLiteral("Use as Cover Art") : QStringLiteral("Clear Cover Art"),
+         [&](TolvexDocument &value) { MaterialEdits::setCoverArt(value, id, on); });
+}
+
+void MaterialsPanel::setCategory(const QUuid &id, Attachment::Category category)
+{
+    edit(QStringLiteral("Change Category"), [&](TolvexDocument &value) { MaterialEdits::setCategory(value, id, category); });
+}
+
+// ---- Removal ---------------------------------------------------------------------------------
+
+void MaterialsPanel::requestRemoval(const QUuid &id)
+{
+    const Attachment *record = MaterialEdits::find(m_document->value(), id);
+    if (!record)
+        return;
+    m_pendingRemoval = id;
+    QMessageBox *dialog = makeRemovalConfirmation(
+        *record, this,
+        [this] {
+            if (m_pendingRemoval)
+                removeWithUndo(*m_pendingRemoval);
+        },
+        [this] { m_pendingRemoval.reset(); });
+    present(dialog);
+}
+
+void MaterialsPanel::removeSelected()
+{
+    if (!m_selected)
+        return;
+    const QUuid id = *m_selected;
+    m_selected.reset();
+    removeWithUndo(id);
+    refresh();
+}
+
+void MaterialsPanel::removeWithUndo(const QUuid &id)
+{
+    std::optional<MaterialEdits::RemovedMaterial> removed;
+    edit(QStringLiteral("Remove Material"), [&](TolvexDocument &value) { removed = MaterialEdits::remove(value, id); });
+    m_pendingRemoval.reset();
+    if (!removed)
+        return;
+    m_lastRemoved = removed;
+    showUndoBanner(removed->attachment);
+    // Only the removal that started this window ends it: a later one has its own.
+    QTimer::singleShot(m_undoWindow, this, [this, id] {
+        if (m_lastRemoved && m_lastRemoved->attachment.id == id)
+            dismissUndoBanner();
+    });
+}
+
+void MaterialsPanel::undoLastRemoval()
+{
+    if (!m_lastRemoved)
+        return;
+    const MaterialEdits::RemovedMaterial removed = *m_lastRemoved;
+    dismissUndoBanner();
+    // Already back (the document's own undo): bringing it back twice would double the record.
+    if (MaterialEdits::find(m_document->value(), removed.attachment.id))
+        return;
+    edit(QStringLiteral("Restore Material"), [&](TolvexDocument &value) { MaterialEdits::restore(value, removed); });
+}
+
+void MaterialsPanel::showUndoBanner(const Attachment &record)
+{
+    if (m_toast)
+        m_toast->slideOut();
+    m_toast = new UndoToast(QStringLiteral("Removed \u201c%1\u201d").arg(materialDisplayName(record)),
+                            [this] { undoLastRemoval(); }, this);
+    m_toast->slideIn();
+}
+
+void MaterialsPanel::dismissUndoBanner()
+{
+    m_lastRemoved.reset();
+    if (m_toast) {
+        UndoToast *toast = m_toast;
+        m_toast = nullptr;
+        toast->slideOut();
+    }
+}
+
+// ---- Drop ------------------------------------------------------------------------------------
+
 void MaterialsPanel::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (localFiles(event->mimeData()).isEmpty())
+        return;
+    event->acceptProposedAction();
+    m_highlight->showOverParent();
+}
+
+void MaterialsPanel::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
+}
+
+void MaterialsPanel::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_highlight->hide();
+    QWidget::dragLeaveEvent(event);
 }
 
 void MaterialsPanel::dropEvent(QDropEvent *event)
 {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    m_highlight->hide();
+    const QStringList paths = localFiles(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();

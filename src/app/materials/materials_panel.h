@@ -1,72 +1,168 @@
-// The supporting materials side panel: the document's materials as tiles, one material's detail
-// (title, category, text) and adding by file chooser or drop. Adding, renaming and removing are
-// each one undoable change of the document.
+// The supporting materials side panel: the document's posters, art, references, documents, notes
+// and saved reports as tiles grouped by category, one material in its detail pane, adding by
+// file chooser, drop, paste or as a new note, and removal with a short-lived "Undo" banner.
+// Every change of the materials is one undoable change of the document.
 #pragma once
 
-#include "core/attachments.h"
+#include "app/materials/material_detail_pane.h"
+#include "app/materials/material_edits.h"
+#include "app/materials/material_kind.h"
+#include "app/shell/toast.h"
+#include "document/content_type.h"
 
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
-class QComboBox;
+#include <functional>
+#include <optional>
+
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+class QMenu;
 class QStackedWidget;
-class QTextBrowser;
+class QToolButton;
+class QVBoxLayout;
 
 namespace tolvex {
 
+class CategoryChipRow;
 class Document;
+class DropHighlight;
+class MaterialsGrid;
 class UserPrompts;
-
-/// Image, PDF, audio or video by extension (any case); everything else is other.
-[[nodiscard]] Attachment::Kind materialKind(const QString &extension);
 
 class MaterialsPanel : public QWidget
 {
     Q_OBJECT
 
 public:
+    enum class View { empty, grid, detail };
+
+    /// How long the "Undo" banner stays after a removal.
+    static constexpr int undoWindowMilliseconds = 6000;
+    /// The panel's gold: the cover badge.
+    [[nodiscard]] static QColor gold();
+
+    /// The importer's types: everything a material can be (the empty state's "Add Material…").
+    [[nodiscard]] static QList<ContentType> defaultImportTypes();
+    [[nodiscard]] static QList<ContentType> imageImportTypes();
+    [[nodiscard]] static QList<ContentType> documentImportTypes();
+
     MaterialsPanel(Document *document, UserPrompts &prompts, QWidget *parent = nullptr);
 
-    /// Adds each readable file as a material, in order; returns how many were added.
-    int addFiles(const QStringList &paths);
-    void select(const QUuid &id);
-    void removeSelected();
+    /// Shows the window's sheets (confirmations, the full-size preview); by default opened over
+    /// the panel.
+    void setSheetPresenter(std::function<void(QDialog *)> present);
+    /// Opens a file in the desktop's viewer; by default the desktop's handler for its type.
+    void setFileOpener(std::function<void(const QString &path)> open);
+    /// Shortens the banner's life (tests).
+    void setUndoWindow(int milliseconds) { m_undoWindow = milliseconds; }
 
-    [[nodiscard]] QListWidget *tiles() const { return m_tiles; }
-    [[nodiscard]] QLineEdit *titleField() const { return m_title; }
-    [[nodiscard]] QTextBrowser *textView() const { return m_text; }
-    [[nodiscard]] QLabel *message() const { return m_message; }
+    /// Adds each readable file as a material, in order, each one undoable change; returns how
+    /// many were added. Files that cannot be read, and documents whose text cannot be taken,
+    /// are named in the panel's message.
+    int addFiles(const QStringList &paths);
+    /// Files on the clipboard (local ones only), else its image as "Pasted Image.png".
+    void pasteFromClipboard();
+    /// "Untitled Note.md", opened in its pane with the editor showing.
+    void addNewNote();
+    /// The file chooser offering `types`; the chosen files are added.
+    void importMaterials(const QList<ContentType> &types);
+
+    void select(const QUuid &id);
+    void showAll();
+    /// "All" chip.
+    void clearCategoryFilter();
+    /// A category chip: chooses the category, or back to all when it was the one chosen.
+    void toggleCategoryFilter(Attachment::Category category);
+
+    /// The tile menu's "Remove…": asks first.
+    void requestRemoval(const QUuid &id);
+    /// Removes at once, with the banner offering to bring it back.
+    void removeWithUndo(const QUuid &id);
+    /// Removes the selected material (its pane has asked) and returns to the grid.
+    void removeSelected();
+    /// The banner's "Undo": the record comes back at the end of the list with its bytes.
+    void undoLastRemoval();
+
+    void setCoverArt(const QUuid &id, bool on);
+    void setCategory(const QUuid &id, Attachment::Category category);
+
+    [[nodiscard]] View view() const;
     [[nodiscard]] std::optional<QUuid> selectedId() const { return m_selected; }
+    [[nodiscard]] std::optional<Attachment::Category> categoryFilter() const { return m_filter; }
+    [[nodiscard]] const QList<ContentType> &importTypes() const { return m_importTypes; }
+    [[nodiscard]] bool canUndoRemoval() const { return m_lastRemoved.has_value(); }
+
+    [[nodiscard]] MaterialsGrid *grid() const { return m_grid; }
+    [[nodiscard]] CategoryChipRow *chipRow() const { return m_chips; }
+    [[nodiscard]] MaterialDetailPane *detailPane() const { return m_pane; }
+    [[nodiscard]] UndoToast *undoBanner() const { return m_toast; }
+    [[nodiscard]] QLabel *countLabel() const { return m_count; }
+    [[nodiscard]] QLabel *sizeLabel() const { return m_size; }
+    [[nodiscard]] QLabel *message() const { return m_message; }
+    [[nodiscard]] QToolButton *addButton() const { return m_add; }
+    [[nodiscard]] QMenu *addMenu() const { return m_addMenu; }
+    [[nodiscard]] QToolButton *closeButton() const { return m_close; }
+    [[nodiscard]] QWidget *emptyState() const { return m_empty; }
+    [[nodiscard]] DropHighlight *dropHighlight() const { return m_highlight; }
 
 signals:
     void closeRequested();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void buildHeader(QVBoxLayout *column);
+    QWidget *buildEmptyState();
+    QWidget *buildGridPage();
     void refresh();
-    void showDetail();
-    void chooseFiles();
-    void rename();
-    void changeCategory(int index);
-    [[nodiscard]] const Attachment *selectedRecord() const;
+    void showDetail(const Attachment &record);
+    void updateCountLine();
+    void edit(const QString &actionName, const std::function<void(TolvexDocument &)> &change);
+    std::optional<QString> addFile(const QString &path);
+    void showUndoBanner(const Attachment &record);
+    void dismissUndoBanner();
+    void present(QDialog *dialog);
+    [[nodiscard]] QPixmap thumbnail(const Attachment &record);
 
     Document *m_document;
     UserPrompts &m_prompts;
+    std::function<void(QDialog *)> m_presentSheet;
+    std::function<void(const QString &)> m_openFile;
+
     std::optional<QUuid> m_selected;
-    QStackedWidget *m_stack = nullptr;
-    QListWidget *m_tiles = nullptr;
-    QLabel *m_empty = nullptr;
+    std::optional<QUuid> m_noteToEdit;
+    std::optional<Attachment::Category> m_filter;
+    QList<ContentType> m_importTypes;
+    std::optional<MaterialEdits::RemovedMaterial> m_lastRemoved;
+    std::optional<QUuid> m_pendingRemoval;
+    int m_undoWindow = undoWindowMilliseconds;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
+    /// Decoded pictures by file name, with the bytes they came from.
+    QHash<QString, std::pair<QByteArray, QPixmap>> m_thumbnails;
+
+    QToolButton *m_add = nullptr;
+    QMenu *m_addMenu = nullptr;
+    QToolButton *m_close = nullptr;
     QLabel *m_message = nullptr;
-    QLabel *m_filename = nullptr;
-    QLineEdit *m_title = nullptr;
-    QComboBox *m_category = nullptr;
-    QTextBrowser *m_text = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_empty = nullptr;
+    QWidget *m_gridPage = nullptr;
+    QWidget *m_detailPage = nullptr;
+    CategoryChipRow *m_chips = nullptr;
+    MaterialsGrid *m_grid = nullptr;
+    QLabel *m_count = nullptr;
+    QLabel *m_size = nullptr;
+    QPointer<MaterialDetailPane> m_pane;
+    QPointer<UndoToast> m_toast;
+    DropHighlight *m_highlight = nullptr;
 };
 
 } // namespace tolvex

@@ -4,6 +4,7 @@
 #include "app/document/user_prompts.h"
 #include "app/readaloud/kokoro_asset_provisioner.h"
 #include "app/readaloud/kokoro_download_banner.h"
+#include "app/readaloud/live_player_host.h"
 #include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/write/editor_view_model.h"
@@ -14,6 +15,7 @@
 #include "production/export_naming.h"
 #include "speech/audio_file_error.h"
 #include "speech/kokoro_asset_locator.h"
+#include "speech/kokoro_live_player.h"
 #include "speech/kokoro_synthesizer.h"
 #include "speech/multi_provider_export.h"
 #include "speech/rehearsal_filter.h"
@@ -87,6 +89,36 @@ ReadAloudController::ReadAloudController(DocumentWindow *window)
     connect(m_toolbar, &ReadAloudToolbar::stopRequested, this, &ReadAloudController::stopReadAloud);
     connect(m_toolbar, &ReadAloudToolbar::optionsRequested, this, &ReadAloudController::presentSheet);
     setSpeechQueue(systemSpeechQueue());
+    attachLivePlayer(LivePlayerHost::of(window));
+    // The models load and the phonemizer starts before the writer asks for a reading.
+    if (KokoroAssetLocator::resolve().isAvailable())
+        m_live->prewarm();
+}
+
+void ReadAloudController::setLivePlayer(std::unique_ptr<KokoroLivePlayer> player)
+{
+    attachLivePlayer(LivePlayerHost::replace(window(), std::move(player)));
+}
+
+void ReadAloudController::attachLivePlayer(KokoroLivePlayer *player)
+{
+    m_live = player;
+    connect(player, &KokoroLivePlayer::stateChanged, this, [this, player](KokoroLivePlayer::State state) {
+        refreshToolbar();
+        if (state == KokoroLivePlayer::State::failed && window())
+            window()->prompts().showError(liveFailureText(player->failureMessage()));
+    });
+    refreshToolbar();
+}
+
+QString ReadAloudController::liveFailureText(const QString &message)
+{
+    const QString enginePrefix = QString::fromLatin1(KokoroLivePlayer::engineStartPrefix);
+    if (message == enginePrefix + SystemLiveAudioOutput::noDeviceDescription())
+        return TTSPlayer::noAudioDeviceMessage();
+    if (message.startsWith(enginePrefix))
+        return QStringLiteral("The reading can\u2019t be heard: ") + message.mid(enginePrefix.size());
+    return QStringLiteral("The Tolvex voices couldn\u2019t be loaded, so the reading didn\u2019t start.");
 }
 
 ReadAloudController::~ReadAloudController()
@@ -162,10 +194,19 @@ TTSVoiceRouter ReadAloudController::makeVoiceContext(const QSet<QString> &charac
 void ReadAloudController::startReadAloud(const std::vector<SpeechUnit> &units, const QSet<QString> &characters)
 {
     const TTSVoiceRouter router = makeVoiceContext(characters);
-    // The neural voices are wanted but cannot read live here yet: their download starts (when
-    // they are missing) and the system voices read meanwhile.
-    if (router.needsKokoro(units) && !KokoroAssetLocator::resolve().isAvailable())
+    if (router.needsKokoro(units)) {
+        if (m_live && KokoroAssetLocator::resolve().isAvailable()) {
+            m_tts->stop();
+            m_live->speak(units, [router](const SpeechUnit::SpokenText &line) {
+                return router.voice(SpeechUnit::speak(line.text, line.role, line.character));
+            });
+            return;
+        }
+        // Missing assets are fetched while the system voices read.
         m_provisioner->startIfNeeded();
+    }
+    if (m_live)
+        m_live->stop();
     m_tts->speak(units, router);
 }
 
@@ -195,11 +236,16 @@ void ReadAloudController::playSmart()
 
 void ReadAloudController::pauseResume()
 {
-    m_tts->togglePause();
+    if (m_live && m_live->isActive())
+        m_live->togglePause();
+    else
+        m_tts->togglePause();
 }
 
 void ReadAloudController::stopReadAloud()
 {
+    if (m_live)
+        m_live->stop();
     m_tts->stop();
 }
 
@@ -398,7 +444,18 @@ void ReadAloudController::finishExport(const QString &, std::exception_ptr failu
 
 void ReadAloudController::refreshToolbar()
 {
-    m_toolbar->setStates(ReadAloudToolbar::NeuralState::idle, m_tts->state(), m_exportProgress.has_value());
+    ReadAloudToolbar::NeuralState neural = ReadAloudToolbar::NeuralState::idle;
+    if (m_live) {
+        switch (m_live->state()) {
+        case KokoroLivePlayer::State::idle: neural = ReadAloudToolbar::NeuralState::idle; break;
+        case KokoroLivePlayer::State::preparing: neural = ReadAloudToolbar::NeuralState::preparing; break;
+        case KokoroLivePlayer::State::playing: neural = ReadAloudToolbar::NeuralState::playing; break;
+        case KokoroLivePlayer::State::paused: neural = ReadAloudToolbar::NeuralState::paused; break;
+        case KokoroLivePlayer::State::finished: neural = ReadAloudToolbar::NeuralState::finished; break;
+        case KokoroLivePlayer::State::failed: neural = ReadAloudToolbar::NeuralState::failed; break;
+        }
+    }
+    m_toolbar->setStates(neural, m_tts->state(), m_exportProgress.has_value());
 }
 
 } // namespace tolvex

@@ -10,6 +10,7 @@
 #include "app/window/window_action_group.h"
 #include "core/speech_unit.h"
 #include "speech/audio_metadata.h"
+#include "speech/kokoro_live_player.h"
 #include "speech/tts_player.h"
 #include "speech/tts_voice_router.h"
 
@@ -41,8 +42,9 @@ public:
     /// The units of a scope and the speaking characters of the whole script.
     [[nodiscard]] std::pair<std::vector<SpeechUnit>, QSet<QString>> speechUnits(const ExportSelection &selection) const;
     [[nodiscard]] TTSVoiceRouter makeVoiceContext(const QSet<QString> &characters) const;
-    /// Hands the units to the system voices; when a neural voice is wanted and the neural
-    /// assets are missing, their download starts first.
+    /// Hands the units to the neural live player when a neural voice is wanted and the neural
+    /// assets are installed; otherwise to the system voices, starting the download first when a
+    /// neural voice is wanted.
     void startReadAloud(const std::vector<SpeechUnit> &units, const QSet<QString> &characters);
 
     void readWholeScript();
@@ -67,6 +69,11 @@ public:
     [[nodiscard]] AudioMetadata exportMetadata(const QString &path) const;
 
     [[nodiscard]] TTSPlayer &systemPlayer() const { return *m_tts; }
+    [[nodiscard]] KokoroLivePlayer *livePlayer() const { return m_live; }
+    /// Puts another live player in the window's place (tests play into memory).
+    void setLivePlayer(std::unique_ptr<KokoroLivePlayer> player);
+    /// What the alert says when the neural reading fails with `message`.
+    [[nodiscard]] static QString liveFailureText(const QString &message);
     /// Rebuilds the system-voice player on another speech queue (tests play into memory).
     void setSpeechQueue(std::unique_ptr<QueuedSpeechSynthesizer> queue);
     [[nodiscard]] ReadAloudToolbar *toolbar() const { return m_toolbar; }
@@ -82,10 +89,12 @@ signals:
 
 private:
     void refreshToolbar();
+    void attachLivePlayer(KokoroLivePlayer *player);
     void updateExportProgress(int step, int total);
     void finishExport(const QString &path, std::exception_ptr failure);
 
     std::unique_ptr<TTSPlayer> m_tts;
+    QPointer<KokoroLivePlayer> m_live;
     KokoroAssetProvisioner *m_provisioner = nullptr;
     ReadAloudToolbar *m_toolbar = nullptr;
     KokoroDownloadBanner *m_banner = nullptr;

@@ -33,10 +33,6 @@ using namespace reader_ui;
 
 namespace {
 
-struct MissingKey
-{
-};
-
 QPushButton *smallButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -473,10 +469,7 @@ void AskTolvexView::askQuestion()
     runInBackground<QString>(
         this,
         [services, model, include, earlier, digest, question, cancel, script = m_scriptText, pack = m_pack] {
-            const std::optional<QString> key = services.loadKey();
-            if (!key)
-                throw MissingKey{};
-            return services.cloud->ask(CloudRequest{*key, model, cancel}, question, script, pack, earlier, digest,
+            return services.cloud->ask(services.keyedRequest(model, cancel), question, script, pack, earlier, digest,
                                        include);
         },
         [this, question, model, include](Outcome<QString> outcome) {
@@ -487,13 +480,10 @@ void AskTolvexView::askQuestion()
                 if (m_callbacks.onSaved)
                     m_callbacks.onSaved(StoredAskTolvex{m_thread, ReaderServices::shared().now(), displayName(model)});
             } else {
-                try {
-                    std::rethrow_exception(outcome.error);
-                } catch (const MissingKey &) {
-                    // No key: nothing is said; the panel shows its set-up note.
-                } catch (...) {
-                    m_error = cloudErrorMessage(outcome.error, ErrorWording::reader);
-                }
+                // No key: nothing is said; the panel shows its set-up note.
+                if (const QString message = requestFailureMessage(outcome.error, {}, ErrorWording::reader);
+                    !message.isEmpty())
+                    m_error = message;
                 m_question->setPlainText(question);
             }
             rebuildConversation();
@@ -515,22 +505,15 @@ void AskTolvexView::proposeBriefUpdate()
     runInBackground<QString>(
         this,
         [services, model, turns, brief, cancel, script = m_scriptText, pack = m_pack] {
-            const std::optional<QString> key = services.loadKey();
-            if (!key)
-                throw MissingKey{};
-            return services.cloud->reviseProjectBrief(CloudRequest{*key, model, cancel}, script, pack, turns, brief);
+            return services.cloud->reviseProjectBrief(services.keyedRequest(model, cancel), script, pack, turns, brief);
         },
         [this](Outcome<QString> outcome) {
             m_proposingBrief = false;
             if (outcome.ok()) {
                 m_proposedBrief = *outcome.value;
-            } else {
-                try {
-                    std::rethrow_exception(outcome.error);
-                } catch (const MissingKey &) {
-                } catch (...) {
-                    m_error = cloudErrorMessage(outcome.error, ErrorWording::reader);
-                }
+            } else if (const QString message = requestFailureMessage(outcome.error, {}, ErrorWording::reader);
+                       !message.isEmpty()) {
+                m_error = message;
             }
             rebuildConversation();
             if (!m_proposedBrief)

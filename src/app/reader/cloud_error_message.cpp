@@ -1,5 +1,7 @@
 #include "app/reader/cloud_error_message.h"
 
+#include "app/reader/reader_services.h"
+
 #include "core/decoding_error.h"
 #include "grounding/anthropic_client.h"
 #include "grounding/llm_backend.h"
@@ -54,6 +56,17 @@ QString cloudErrorMessage(const std::exception_ptr &error, ErrorWording wording)
         return QString::fromUtf8(other.what());
     } catch (...) {
         return QStringLiteral("Something went wrong.");
+    }
+}
+
+QString requestFailureMessage(const std::exception_ptr &error, const QString &missingKey, ErrorWording wording)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MissingAPIKey &) {
+        return missingKey;
+    } catch (...) {
+        return cloudErrorMessage(error, wording);
     }
 }
 

@@ -18,59 +18,20 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace tolvex {
 
 using namespace reader_ui;
-
-namespace {
-
-/// Thrown inside a request when no key is stored at its start.
-struct MissingKey
-{
-};
-
-QWidget *centredColumn(QWidget *parent, int spacing, int inset, QVBoxLayout **layout)
-{
-    auto *page = new QWidget(parent);
-    auto *column = new QVBoxLayout(page);
-    column->setSpacing(spacing);
-    column->setContentsMargins(20, inset, 20, inset);
-    // Items span the width and centre their own text, so wrapping labels get the whole line.
-    column->setAlignment(Qt::AlignTop);
-    *layout = column;
-    return page;
-}
-
-QLabel *centred(QLabel *label)
-{
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
-} // namespace
 
 DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional<StoredDeepCoverage> stored,
                            Callbacks callbacks, QWidget *parent)
     : QDialog(parent), m_scriptText(std::move(scriptText)), m_pack(std::move(pack)), m_stored(std::move(stored)),
       m_callbacks(std::move(callbacks)), m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
-    setObjectName(QStringLiteral("deepReadView"));
-    setWindowTitle(QStringLiteral("Deep read — Claude"));
-    setMinimumSize(680, 560);
-    resize(800, 740);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    QPushButton *done = addHeader(outer, QStringLiteral("Deep read — Claude"), this);
+    QPushButton *done = nullptr;
+    m_pages = pagedPanel(this, QStringLiteral("deepReadView"), QStringLiteral("Deep read — Claude"), &done);
     connect(done, &QPushButton::clicked, this, &DeepReadView::reject);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_pages = new QStackedWidget(scroll);
-    scroll->setWidget(m_pages);
-    outer->addWidget(scroll, 1);
 
     m_setupPage = messageBlock(QStyle::SP_FileDialogDetailedView, QStringLiteral("Set up the deep read in Settings"),
                                QStringLiteral("Open Settings (Ctrl+,) → Tolvex AI to turn the cloud read on and add "
@@ -94,29 +55,17 @@ DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional
 
     m_confirmPage = centredColumn(m_pages, 12, 20, &column);
     column->addWidget(centred(label(QStringLiteral("This deep read will cost"), TextStyle::callout, m_confirmPage, true)));
-    m_price = centred(label(QString(), TextStyle::body, m_confirmPage));
+    m_price = bigFigure(m_confirmPage, 2.6);
     m_price->setObjectName(QStringLiteral("price"));
-    QFont priceFont = m_price->font();
-    priceFont.setPointSizeF(priceFont.pointSizeF() * 2.6);
-    priceFont.setWeight(QFont::Bold);
-    m_price->setFont(priceFont);
     column->addWidget(m_price);
     m_tokens = centred(label(QString(), TextStyle::caption, m_confirmPage, true));
     column->addWidget(m_tokens);
     m_duration = centred(label(QString(), TextStyle::caption, m_confirmPage, true));
     column->addWidget(m_duration);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 4, 0, 0);
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_confirmPage);
-    cancel->setObjectName(QStringLiteral("cancelRun"));
-    m_runButton = new QPushButton(QStringLiteral("Run deep read"), m_confirmPage);
-    m_runButton->setObjectName(QStringLiteral("runDeepRead"));
-    m_runButton->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_runButton);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addSpacing(4);
+    QPushButton *cancel = nullptr;
+    std::tie(cancel, m_runButton) = addConfirmButtons(column, m_confirmPage, QStringLiteral("cancelRun"),
+                                                      QStringLiteral("Run deep read"), QStringLiteral("runDeepRead"));
     m_pages->addWidget(m_confirmPage);
 
     m_runningPage = centredColumn(m_pages, 10, 30, &column);
@@ -138,17 +87,9 @@ DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional
     m_resultLayout->setSpacing(14);
     m_pages->addWidget(m_resultPage);
 
-    m_failedPage = centredColumn(m_pages, 10, 24, &column);
-    auto *warning = new QLabel(m_failedPage);
-    warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(28, 28));
-    column->addWidget(warning, 0, Qt::AlignHCenter);
-    m_failedMessage = centred(label(QString(), TextStyle::body, m_failedPage));
-    m_failedMessage->setObjectName(QStringLiteral("failure"));
-    m_failedMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(m_failedMessage);
-    auto *tryAgain = new QPushButton(QStringLiteral("Try again"), m_failedPage);
+    auto *tryAgain = new QPushButton(QStringLiteral("Try again"));
     tryAgain->setObjectName(QStringLiteral("tryAgain"));
-    column->addWidget(tryAgain, 0, Qt::AlignHCenter);
+    m_failedPage = failurePage(m_pages, 28, &m_failedMessage, tryAgain);
     m_pages->addWidget(m_failedPage);
 
     m_ticker = new QTimer(this);
@@ -306,10 +247,7 @@ void DeepReadView::estimateCost()
     runInBackground<CostEstimate>(
         this,
         [services, model, cancel, script = m_scriptText, pack = m_pack] {
-            const std::optional<QString> key = services.loadKey();
-            if (!key)
-                throw MissingKey{};
-            return services.cloud->countDeepReadTokens(CloudRequest{*key, model, cancel}, script, pack);
+            return services.cloud->countDeepReadTokens(services.keyedRequest(model, cancel), script, pack);
         },
         [this](Outcome<CostEstimate> outcome) {
             if (outcome.ok()) {
@@ -317,13 +255,7 @@ void DeepReadView::estimateCost()
                 setPhase(Phase::confirming);
                 return;
             }
-            try {
-                std::rethrow_exception(outcome.error);
-            } catch (const MissingKey &) {
-                m_failure = QStringLiteral("No API key found. Set one up first.");
-            } catch (...) {
-                m_failure = cloudErrorMessage(outcome.error);
-            }
+            m_failure = requestFailureMessage(outcome.error, QStringLiteral("No API key found. Set one up first."));
             setPhase(Phase::failed);
         });
 }
@@ -349,20 +281,11 @@ void DeepReadView::runDeepRead()
     runInBackground<DeepCoverage>(
         this,
         [services, model, cancel, script = m_scriptText, pack = m_pack] {
-            const std::optional<QString> key = services.loadKey();
-            if (!key)
-                throw MissingKey{};
-            return services.cloud->deepRead(CloudRequest{*key, model, cancel}, script, pack);
+            return services.cloud->deepRead(services.keyedRequest(model, cancel), script, pack);
         },
         [this, model](Outcome<DeepCoverage> outcome) {
             if (!outcome.ok()) {
-                try {
-                    std::rethrow_exception(outcome.error);
-                } catch (const MissingKey &) {
-                    m_failure = QStringLiteral("No API key found.");
-                } catch (...) {
-                    m_failure = cloudErrorMessage(outcome.error);
-                }
+                m_failure = requestFailureMessage(outcome.error, QStringLiteral("No API key found."));
                 setPhase(Phase::failed);
                 return;
             }

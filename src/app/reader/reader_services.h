@@ -14,6 +14,11 @@
 
 namespace tolvex {
 
+/// Thrown inside a request when no key is stored at its start.
+struct MissingAPIKey
+{
+};
+
 struct ReaderServices
 {
     std::shared_ptr<const CloudService> cloud;
@@ -29,6 +34,15 @@ struct ReaderServices
 
     /// Reads the stored key; blocks on the secret store, so call it off the interface thread.
     [[nodiscard]] std::optional<QString> loadKey() const { return APIKeyStore(secrets).load(); }
+    /// A request made with the stored key; throws MissingAPIKey when none is stored. Blocks like
+    /// loadKey().
+    [[nodiscard]] CloudRequest keyedRequest(ClaudeModel model, std::shared_ptr<const std::atomic<bool>> cancel) const
+    {
+        const std::optional<QString> key = loadKey();
+        if (!key)
+            throw MissingAPIKey{};
+        return CloudRequest{*key, model, std::move(cancel)};
+    }
 };
 
 } // namespace tolvex

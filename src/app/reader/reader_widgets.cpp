@@ -1,8 +1,11 @@
 #include "app/reader/reader_widgets.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -111,6 +114,85 @@ void clear(QBoxLayout *layout)
             clear(child);
         delete item;
     }
+}
+
+QWidget *centredColumn(QWidget *parent, int spacing, int inset, QVBoxLayout **layout)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(spacing);
+    column->setContentsMargins(20, inset, 20, inset);
+    column->setAlignment(Qt::AlignTop);
+    *layout = column;
+    return page;
+}
+
+QLabel *centred(QLabel *label)
+{
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+QLabel *bigFigure(QWidget *parent, qreal scale)
+{
+    QLabel *figure = centred(label(QString(), TextStyle::body, parent));
+    QFont font = figure->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    font.setWeight(QFont::Bold);
+    figure->setFont(font);
+    return figure;
+}
+
+std::pair<QPushButton *, QPushButton *> addConfirmButtons(QVBoxLayout *column, QWidget *parent, const QString &cancelName,
+                                                          const QString &confirmText, const QString &confirmName)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), parent);
+    cancel->setObjectName(cancelName);
+    auto *confirm = new QPushButton(confirmText, parent);
+    confirm->setObjectName(confirmName);
+    confirm->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return {cancel, confirm};
+}
+
+QWidget *failurePage(QWidget *parent, int symbolSize, QLabel **message, QPushButton *button)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *page = centredColumn(parent, 10, 24, &column);
+    auto *warning = new QLabel(page);
+    warning->setPixmap(page->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(symbolSize, symbolSize));
+    column->addWidget(warning, 0, Qt::AlignHCenter);
+    *message = centred(label(QString(), TextStyle::body, page));
+    (*message)->setObjectName(QStringLiteral("failure"));
+    (*message)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(*message);
+    button->setParent(page);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return page;
+}
+
+QStackedWidget *pagedPanel(QDialog *dialog, const QString &objectName, const QString &title, QPushButton **done)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    dialog->setMinimumSize(680, 560);
+    dialog->resize(800, 740);
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    *done = addHeader(outer, title, dialog);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *pages = new QStackedWidget(scroll);
+    scroll->setWidget(pages);
+    outer->addWidget(scroll, 1);
+    return pages;
 }
 
 } // namespace tolvex::reader_ui

@@ -24,9 +24,6 @@ using namespace reader_ui;
 
 namespace {
 
-struct MissingKey
-{
-};
 struct NoOnDeviceModel
 {
 };
@@ -38,24 +35,6 @@ QLabel *sectionHeading(const QString &text, QWidget *parent)
     font.setWeight(QFont::DemiBold);
     heading->setFont(font);
     return heading;
-}
-
-QWidget *centredPage(QWidget *parent, int spacing, int inset, QVBoxLayout **layout)
-{
-    auto *page = new QWidget(parent);
-    auto *column = new QVBoxLayout(page);
-    column->setSpacing(spacing);
-    column->setContentsMargins(20, inset, 20, inset);
-    // Items span the width and centre their own text, so wrapping labels get the whole line.
-    column->setAlignment(Qt::AlignTop);
-    *layout = column;
-    return page;
-}
-
-QLabel *centred(QLabel *l)
-{
-    l->setAlignment(Qt::AlignHCenter);
-    return l;
 }
 
 } // namespace
@@ -70,21 +49,9 @@ ReportsCatalogView::ReportsCatalogView(QString scriptText, GroundingPack pack, P
     : QDialog(parent), m_scriptText(std::move(scriptText)), m_pack(std::move(pack)), m_parsed(std::move(parsed)),
       m_callbacks(std::move(callbacks)), m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
-    setObjectName(QStringLiteral("reportsCatalogView"));
-    setWindowTitle(QStringLiteral("AI Reports"));
-    setMinimumSize(680, 560);
-    resize(800, 740);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    QPushButton *done = addHeader(outer, QStringLiteral("AI Reports"), this);
+    QPushButton *done = nullptr;
+    m_pages = pagedPanel(this, QStringLiteral("reportsCatalogView"), QStringLiteral("AI Reports"), &done);
     connect(done, &QPushButton::clicked, this, &ReportsCatalogView::reject);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_pages = new QStackedWidget(scroll);
-    scroll->setWidget(m_pages);
-    outer->addWidget(scroll, 1);
 
     // The catalogue.
     m_catalogue = new QWidget(m_pages);
@@ -151,33 +118,20 @@ ReportsCatalogView::ReportsCatalogView(QString scriptText, GroundingPack pack, P
 
     // The confirmation.
     QVBoxLayout *page = nullptr;
-    m_confirmPage = centredPage(m_pages, 12, 24, &page);
+    m_confirmPage = centredColumn(m_pages, 12, 24, &page);
     m_confirmLine = centred(label(QString(), TextStyle::callout, m_confirmPage, true));
     page->addWidget(m_confirmLine);
-    m_price = centred(label(QString(), TextStyle::body, m_confirmPage));
+    m_price = bigFigure(m_confirmPage, 2.4);
     m_price->setObjectName(QStringLiteral("price"));
-    QFont priceFont = m_price->font();
-    priceFont.setPointSizeF(priceFont.pointSizeF() * 2.4);
-    priceFont.setWeight(QFont::Bold);
-    m_price->setFont(priceFont);
     page->addWidget(m_price);
     m_tokens = centred(label(QString(), TextStyle::caption, m_confirmPage, true));
     page->addWidget(m_tokens);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_confirmPage);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto *generate = new QPushButton(QStringLiteral("Generate"), m_confirmPage);
-    generate->setObjectName(QStringLiteral("generate"));
-    generate->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(generate);
-    buttons->addStretch(1);
-    page->addLayout(buttons);
+    const auto [cancel, generate] = addConfirmButtons(page, m_confirmPage, QStringLiteral("cancel"),
+                                                      QStringLiteral("Generate"), QStringLiteral("generate"));
     m_pages->addWidget(m_confirmPage);
 
     // The progress screen.
-    m_runningPage = centredPage(m_pages, 10, 30, &page);
+    m_runningPage = centredColumn(m_pages, 10, 30, &page);
     auto *spinner = new QProgressBar(m_runningPage);
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
@@ -227,20 +181,12 @@ ReportsCatalogView::ReportsCatalogView(QString scriptText, GroundingPack pack, P
     m_pages->addWidget(m_resultPage);
 
     // The failure and redirect screens.
-    m_failedPage = centredPage(m_pages, 10, 24, &page);
-    auto *warning = new QLabel(m_failedPage);
-    warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(26, 26));
-    page->addWidget(warning, 0, Qt::AlignHCenter);
-    m_failedMessage = centred(label(QString(), TextStyle::body, m_failedPage));
-    m_failedMessage->setObjectName(QStringLiteral("failure"));
-    m_failedMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    page->addWidget(m_failedMessage);
-    auto *back = new QPushButton(QStringLiteral("Back"), m_failedPage);
+    auto *back = new QPushButton(QStringLiteral("Back"));
     back->setObjectName(QStringLiteral("back"));
-    page->addWidget(back, 0, Qt::AlignHCenter);
+    m_failedPage = failurePage(m_pages, 26, &m_failedMessage, back);
     m_pages->addWidget(m_failedPage);
 
-    m_redirectPage = centredPage(m_pages, 10, 24, &page);
+    m_redirectPage = centredColumn(m_pages, 10, 24, &page);
     auto *table = new QLabel(m_redirectPage);
     table->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(26, 26));
     page->addWidget(table, 0, Qt::AlignHCenter);
@@ -443,10 +389,7 @@ void ReportsCatalogView::estimateReport(const ReportSpec &spec)
     runInBackground<CostEstimate>(
         this,
         [services, model, cancel, script = m_scriptText, pack = m_pack] {
-            const std::optional<QString> key = services.loadKey();
-            if (!key)
-                throw MissingKey{};
-            return services.cloud->countDeepReadTokens(CloudRequest{*key, model, cancel}, script, pack);
+            return services.cloud->countDeepReadTokens(services.keyedRequest(model, cancel), script, pack);
         },
         [this, spec](Outcome<CostEstimate> outcome) {
             m_starting = false;
@@ -456,13 +399,8 @@ void ReportsCatalogView::estimateReport(const ReportSpec &spec)
                 setPhase(Phase::confirming);
                 return;
             }
-            try {
-                std::rethrow_exception(outcome.error);
-            } catch (const MissingKey &) {
-                m_message = QStringLiteral("No API key. Set it up in Settings (Ctrl+,) → Tolvex AI.");
-            } catch (...) {
-                m_message = cloudErrorMessage(outcome.error);
-            }
+            m_message = requestFailureMessage(outcome.error,
+                                              QStringLiteral("No API key. Set it up in Settings (Ctrl+,) → Tolvex AI."));
             setPhase(Phase::failed);
         });
 }
@@ -520,10 +458,7 @@ void ReportsCatalogView::runReport(const ReportSpec &spec, ClaudeModel model)
                     throw NoOnDeviceModel{};
                 backend = std::make_shared<AFMReportBackend>(onDevice);
             } else {
-                const std::optional<QString> key = services.loadKey();
-                if (!key)
-                    throw MissingKey{};
-                backend = services.cloud->reportBackend(CloudRequest{*key, model, cancel});
+                backend = services.cloud->reportBackend(services.keyedRequest(model, cancel));
             }
             return ReportGenerator(backend).generate(runSpec, script, pack, units, character, lines, progress);
         },
@@ -535,12 +470,10 @@ void ReportsCatalogView::runReport(const ReportSpec &spec, ClaudeModel model)
             }
             try {
                 std::rethrow_exception(outcome.error);
-            } catch (const MissingKey &) {
-                m_message = QStringLiteral("No API key.");
             } catch (const NoOnDeviceModel &) {
                 m_message = QStringLiteral("There's no on-device model on this computer.");
             } catch (...) {
-                m_message = cloudErrorMessage(outcome.error);
+                m_message = requestFailureMessage(outcome.error, QStringLiteral("No API key."));
             }
             setPhase(Phase::failed);
         });

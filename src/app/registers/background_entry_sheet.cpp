@@ -15,17 +15,6 @@
 
 namespace tolvex {
 
-namespace {
-
-QLabel *plain(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 BackgroundEntrySheet::BackgroundEntrySheet(QWidget *parent)
     : RegisterEntrySheet({QStringLiteral("Background Breakdown"),
                           QStringLiteral("Confirm detected atmosphere, enter production facts, then export the casting sheet."),
@@ -35,20 +24,12 @@ BackgroundEntrySheet::BackgroundEntrySheet(QWidget *parent)
                          {280, 760, 560, 820}, parent)
 {
     setObjectName(QStringLiteral("backgroundEntrySheet"));
-    m_summary = plain(QString(), footer());
-    m_summary->setObjectName(QStringLiteral("registerSummary"));
-    m_summary->setForegroundRole(QPalette::PlaceholderText);
     m_groupByDay = new QCheckBox(QStringLiteral("Group by shoot day"), footer());
     m_groupByDay->setToolTip(QStringLiteral("List buckets under their entered shoot-day heading in the exported sheet"));
-    m_done = new QPushButton(QStringLiteral("Done"), footer());
     m_export = new QPushButton(QStringLiteral("Export\u2026"), footer());
     m_export->setDefault(true);
-    footerLayout()->addWidget(m_summary);
-    footerLayout()->addStretch(1);
-    footerLayout()->addWidget(m_groupByDay);
-    footerLayout()->addWidget(m_done);
-    footerLayout()->addWidget(m_export);
-    connect(m_done, &QPushButton::clicked, this, &RegisterEntrySheet::doneRequested);
+    addFooterControl(m_groupByDay);
+    addExportControl(m_export);
     connect(m_export, &QPushButton::clicked, this, [this] { emit exportRequested(m_groupByDay->isChecked()); });
     refresh();
 }
@@ -62,12 +43,7 @@ void BackgroundEntrySheet::setData(const BackgroundData &data, const QList<Backg
 
 QList<BackgroundCandidate> BackgroundEntrySheet::visibleCandidates() const
 {
-    QList<BackgroundCandidate> visible;
-    for (const BackgroundCandidate &candidate : BackgroundCandidate::pending(m_candidates, m_data.buckets)) {
-        if (!dismissedCandidateIDs().contains(candidate.id()))
-            visible << candidate;
-    }
-    return visible;
+    return undismissed(BackgroundCandidate::pending(m_candidates, m_data.buckets));
 }
 
 void BackgroundEntrySheet::write(const QList<BackgroundBucket> &buckets, const QString &actionName)
@@ -84,13 +60,7 @@ void BackgroundEntrySheet::write(const QList<BackgroundBucket> &buckets, const Q
 
 const BackgroundBucket *BackgroundEntrySheet::selected() const
 {
-    if (!selectedID())
-        return nullptr;
-    for (const BackgroundBucket &bucket : m_data.buckets) {
-        if (bucket.id == *selectedID())
-            return &bucket;
-    }
-    return nullptr;
+    return selectedIn(m_data.buckets);
 }
 
 bool BackgroundEntrySheet::hasSelectedItem() const
@@ -100,17 +70,12 @@ bool BackgroundEntrySheet::hasSelectedItem() const
 
 void BackgroundEntrySheet::editSelected(const std::function<void(BackgroundBucket &)> &change)
 {
-    if (!selectedID())
-        return;
-    QList<BackgroundBucket> buckets = m_data.buckets;
-    for (BackgroundBucket &bucket : buckets) {
-        if (bucket.id == *selectedID()) {
-            change(bucket);
-            write(buckets, QStringLiteral("Edit Background Bucket"));
-            return;
-        }
-    }
-    // A write to a bucket no longer in the register is ignored.
+    editSelectedIn(m_data.buckets, QStringLiteral("Edit Background Bucket"), change, writer());
+}
+
+std::function<void(const QList<BackgroundBucket> &, const QString &)> BackgroundEntrySheet::writer()
+{
+    return [this](const QList<BackgroundBucket> &buckets, const QString &actionName) { write(buckets, actionName); };
 }
 
 void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
@@ -120,34 +85,22 @@ void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
     if (!visible.isEmpty()) {
         rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Detected atmosphere"), content));
         for (const BackgroundCandidate &candidate : visible) {
-            auto *title = plain(candidate.suggestedName(), content);
+            auto *title = plainLabel(candidate.suggestedName(), content);
             title->setFont(styledFont(FontStyle::subheadline, QFont::Medium, title->font()));
             rail->addWidget(candidateCard(
                 content, title, QStringLiteral("sc. ") + candidate.sceneRef, candidate.sourcePhrase,
                 palette().color(QPalette::Highlight), 0.5,
                 [this, candidate] {
-                    const BackgroundBucket bucket = BackgroundBucket::fromCandidate(candidate);
-                    QList<BackgroundBucket> buckets = m_data.buckets;
-                    buckets << bucket;
-                    write(buckets, QStringLiteral("Confirm Background"));
-                    setSelectedID(bucket.id);
-                    refresh();
+                    appendItem(m_data.buckets, BackgroundBucket::fromCandidate(candidate),
+                               QStringLiteral("Confirm Background"), writer());
                 },
                 candidate.id()));
         }
     }
-    rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Confirmed buckets"), content));
-    if (m_data.buckets.isEmpty()) {
-        auto *none = plain(QStringLiteral("None yet. Confirm a detection above, or add one manually."), content);
-        none->setObjectName(QStringLiteral("noneYet"));
-        none->setWordWrap(true);
-        none->setFont(styledFont(FontStyle::caption, QFont::Normal, none->font()));
-        none->setForegroundRole(QPalette::PlaceholderText);
-        rail->addWidget(none);
-    }
+    addConfirmedTitle(rail, QStringLiteral("Confirmed buckets"), m_data.buckets.isEmpty());
     for (const BackgroundBucket &bucket : m_data.buckets) {
-        auto *name = plain(bucket.name.isEmpty() ? QStringLiteral("(unnamed)") : bucket.name, content);
-        auto *count = plain(bucket.count ? QString::number(*bucket.count) : QStringLiteral("\u2014"), content);
+        auto *name = plainLabel(bucket.name.isEmpty() ? QStringLiteral("(unnamed)") : bucket.name, content);
+        auto *count = plainLabel(bucket.count ? QString::number(*bucket.count) : QStringLiteral("\u2014"), content);
         count->setObjectName(QStringLiteral("bucketCount"));
         count->setFont(styledFont(FontStyle::caption, QFont::Medium, count->font()));
         QPalette colours = count->palette();
@@ -158,29 +111,18 @@ void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
     rail->addWidget(addButton(content, QStringLiteral("Add bucket"), [this] {
         BackgroundBucket bucket;
         bucket.name = QStringLiteral("New bucket");
-        QList<BackgroundBucket> buckets = m_data.buckets;
-        buckets << bucket;
-        write(buckets, QStringLiteral("Add Background Bucket"));
-        setSelectedID(bucket.id);
-        refresh();
+        appendItem(m_data.buckets, bucket, QStringLiteral("Add Background Bucket"), writer());
     }));
 }
 
 void BackgroundEntrySheet::buildForm(QWidget *form)
 {
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(14);
-
+    QVBoxLayout *layout = formColumn(form);
     const auto textRow = [this](QFormLayout *rows, const QString &label, const QString &placeholder, const char *name,
                                 QString BackgroundBucket::*member) {
-        auto *field = new QLineEdit;
-        field->setObjectName(QLatin1String(name));
-        field->setPlaceholderText(placeholder);
-        FieldCommit::attach(field, [this, member](const QString &text) {
-            editSelected([member, text](BackgroundBucket &bucket) { bucket.*member = text; });
-        });
-        rows->addRow(label, field);
+        rows->addRow(label, textField(placeholder, name, [this, member](const QString &text) {
+                         editSelected([member, text](BackgroundBucket &bucket) { bucket.*member = text; });
+                     }));
     };
 
     auto *nameBox = new QGroupBox(form);
@@ -195,7 +137,7 @@ void BackgroundEntrySheet::buildForm(QWidget *form)
     count->setObjectName(QStringLiteral("countField"));
     count->setPlaceholderText(QStringLiteral("\u2014 enter count"));
     count->setMaximumWidth(180);
-    auto *countProblem = plain(QString(), details);
+    auto *countProblem = plainLabel(QString(), details);
     countProblem->setObjectName(QStringLiteral("countProblem"));
     countProblem->setWordWrap(true);
     countProblem->setFont(styledFont(FontStyle::caption, QFont::Normal, countProblem->font()));
@@ -240,29 +182,14 @@ void BackgroundEntrySheet::buildForm(QWidget *form)
     rows->addRow(QStringLiteral("Union"), unionPicker);
     layout->addWidget(details);
 
-    auto *scenes = new QGroupBox(QStringLiteral("Scenes & provenance"), form);
-    auto *sceneRows = new QFormLayout(scenes);
-    sceneRows->addRow(QStringLiteral("Scenes"),
-                      sceneField(scenes, QStringLiteral("e.g. 12, 13, 40"), [this](const QStringList &refs) {
-                          editSelected([refs](BackgroundBucket &bucket) { bucket.sceneRefs = refs; });
-                      }));
     const BackgroundBucket *bucket = selected();
-    if (bucket && !bucket->sourcePhrase.isEmpty())
-        sceneRows->addRow(detectedPhraseLabel(bucket->sourcePhrase, scenes));
-    layout->addWidget(scenes);
-
-    auto *remove = new QPushButton(QStringLiteral("Delete bucket"), form);
-    remove->setObjectName(QStringLiteral("deleteItem"));
-    connect(remove, &QPushButton::clicked, this, [this] {
-        const QUuid id = *selectedID();
-        QList<BackgroundBucket> buckets = m_data.buckets;
-        buckets.removeIf([id](const BackgroundBucket &b) { return b.id == id; });
-        write(buckets, QStringLiteral("Delete Background Bucket"));
-        setSelectedID(std::nullopt);
-        refresh();
+    addScenesSection(
+        layout, QStringLiteral("e.g. 12, 13, 40"),
+        [this](const QStringList &refs) { editSelected([refs](BackgroundBucket &b) { b.sceneRefs = refs; }); },
+        bucket ? bucket->sourcePhrase : QString());
+    addDeleteButton(layout, QStringLiteral("Delete bucket"), [this] {
+        deleteSelectedIn(m_data.buckets, QStringLiteral("Delete Background Bucket"), writer());
     });
-    layout->addWidget(remove, 0, Qt::AlignLeft);
-    layout->addStretch(1);
 }
 
 void BackgroundEntrySheet::refreshForm()
@@ -286,9 +213,7 @@ void BackgroundEntrySheet::refreshForm()
     QPalette colours = countField->palette();
     colours.setColor(QPalette::Text, count ? palette().color(QPalette::Text) : gold());
     countField->setPalette(colours);
-    const QStringList refs = bucket->sceneRefs;
-    FieldCommit::show(field("sceneRefsField"), refs.join(QStringLiteral(", ")),
-                      [refs](const QString &text) { return parseSceneRefs(text) == refs; });
+    showSceneRefs(bucket->sceneRefs);
     if (auto *unionPicker = form()->findChild<QComboBox *>(QStringLiteral("unionPicker"))) {
         const QSignalBlocker blocker(unionPicker);
         unionPicker->setCurrentIndex(
@@ -298,9 +223,9 @@ void BackgroundEntrySheet::refreshForm()
 
 void BackgroundEntrySheet::refreshFooter()
 {
-    if (!m_summary)
+    if (!m_export)
         return;
-    m_summary->setText(BackgroundBreakdownExporter::headcountSummary(m_data.buckets));
+    setSummary(BackgroundBreakdownExporter::headcountSummary(m_data.buckets));
     const bool any = !m_data.buckets.isEmpty();
     m_groupByDay->setEnabled(any);
     m_export->setEnabled(any);

@@ -26,7 +26,6 @@ public:
 
     [[nodiscard]] QCheckBox *groupByDayBox() const { return m_groupByDay; }
     [[nodiscard]] QPushButton *exportButton() const { return m_export; }
-    [[nodiscard]] QPushButton *doneButton() const { return m_done; }
 
     /// The colour of a bucket whose head count is still missing.
     static QColor gold() { return QColor(0xA9, 0x78, 0x1F); }
@@ -46,13 +45,12 @@ protected:
 private:
     void write(const QList<BackgroundBucket> &buckets, const QString &actionName);
     void editSelected(const std::function<void(BackgroundBucket &)> &change);
+    [[nodiscard]] std::function<void(const QList<BackgroundBucket> &, const QString &)> writer();
     [[nodiscard]] const BackgroundBucket *selected() const;
 
     BackgroundData m_data;
     QList<BackgroundCandidate> m_candidates;
-    QLabel *m_summary = nullptr;
     QCheckBox *m_groupByDay = nullptr;
-    QPushButton *m_done = nullptr;
     QPushButton *m_export = nullptr;
 };
 

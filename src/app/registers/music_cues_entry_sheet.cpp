@@ -19,17 +19,6 @@
 
 namespace tolvex {
 
-namespace {
-
-QLabel *plain(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 MusicCuesEntrySheet::MusicCuesEntrySheet(LyricAssistRun::BackendFactory backends, QWidget *parent)
     : RegisterEntrySheet({QStringLiteral("Music Cues"),
                           QStringLiteral("Confirm detected songs and cues, add clearance notes, then export the inventory."),
@@ -76,7 +65,7 @@ MusicCuesEntrySheet::MusicCuesEntrySheet(LyricAssistRun::BackendFactory backends
         spinner->setRange(0, 0);
         spinner->setMaximumWidth(50);
         spinner->setTextVisible(false);
-        m_aiProgressLabel = plain(QString(), m_aiRunningRow);
+        m_aiProgressLabel = plainLabel(QString(), m_aiRunningRow);
         m_aiProgressLabel->setObjectName(QStringLiteral("aiProgress"));
         auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_aiRunningRow);
         cancel->setObjectName(QStringLiteral("cancelAIPass"));
@@ -91,25 +80,12 @@ MusicCuesEntrySheet::MusicCuesEntrySheet(LyricAssistRun::BackendFactory backends
         refreshAIControls();
     }
 
-    m_summary = plain(QString(), footer());
-    m_summary->setObjectName(QStringLiteral("registerSummary"));
-    m_summary->setForegroundRole(QPalette::PlaceholderText);
-    m_done = new QPushButton(QStringLiteral("Done"), footer());
-    m_export = new QToolButton(footer());
-    m_export->setObjectName(QStringLiteral("exportMenu"));
-    m_export->setText(QStringLiteral("Export\u2026"));
-    m_export->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(m_export);
+    m_export = addExportMenu();
+    QMenu *menu = m_export->menu();
     connect(menu->addAction(QStringLiteral("PDF")), &QAction::triggered, this,
             [this] { emit exportRequested(MusicCueExportFormat::pdf); });
     connect(menu->addAction(QStringLiteral("CSV")), &QAction::triggered, this,
             [this] { emit exportRequested(MusicCueExportFormat::csv); });
-    m_export->setMenu(menu);
-    footerLayout()->addWidget(m_summary);
-    footerLayout()->addStretch(1);
-    footerLayout()->addWidget(m_done);
-    footerLayout()->addWidget(m_export);
-    connect(m_done, &QPushButton::clicked, this, &RegisterEntrySheet::doneRequested);
     refresh();
 }
 
@@ -124,12 +100,7 @@ void MusicCuesEntrySheet::setData(const MusicCueData &data, const QList<MusicCue
 
 QList<MusicCueCandidate> MusicCuesEntrySheet::visibleCandidates() const
 {
-    QList<MusicCueCandidate> visible;
-    for (const MusicCueCandidate &candidate : MusicCueCandidate::pending(m_candidates + m_aiCandidates, m_data.cues)) {
-        if (!dismissedCandidateIDs().contains(candidate.id()))
-            visible << candidate;
-    }
-    return visible;
+    return undismissed(MusicCueCandidate::pending(m_candidates + m_aiCandidates, m_data.cues));
 }
 
 void MusicCuesEntrySheet::startAIPass()
@@ -167,13 +138,7 @@ void MusicCuesEntrySheet::write(const QList<MusicCue> &cues, const QString &acti
 
 const MusicCue *MusicCuesEntrySheet::selected() const
 {
-    if (!selectedID())
-        return nullptr;
-    for (const MusicCue &cue : m_data.cues) {
-        if (cue.id == *selectedID())
-            return &cue;
-    }
-    return nullptr;
+    return selectedIn(m_data.cues);
 }
 
 bool MusicCuesEntrySheet::hasSelectedItem() const
@@ -183,16 +148,12 @@ bool MusicCuesEntrySheet::hasSelectedItem() const
 
 void MusicCuesEntrySheet::editSelected(const std::function<void(MusicCue &)> &change)
 {
-    if (!selectedID())
-        return;
-    QList<MusicCue> cues = m_data.cues;
-    for (MusicCue &cue : cues) {
-        if (cue.id == *selectedID()) {
-            change(cue);
-            write(cues, QStringLiteral("Edit Music Cue"));
-            return;
-        }
-    }
+    editSelectedIn(m_data.cues, QStringLiteral("Edit Music Cue"), change, writer());
+}
+
+std::function<void(const QList<MusicCue> &, const QString &)> MusicCuesEntrySheet::writer()
+{
+    return [this](const QList<MusicCue> &cues, const QString &actionName) { write(cues, actionName); };
 }
 
 void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
@@ -208,7 +169,7 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
             auto *titleRow = new QHBoxLayout(titleLine);
             titleRow->setContentsMargins(0, 0, 0, 0);
             titleRow->setSpacing(6);
-            auto *title = plain(candidate.displayTitle(), titleLine);
+            auto *title = plainLabel(candidate.displayTitle(), titleLine);
             title->setFont(styledFont(FontStyle::subheadline, QFont::Medium, title->font()));
             titleRow->addWidget(title, 1);
             if (ai) {
@@ -221,56 +182,33 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
                 content, titleLine, label(candidate.kind) + QStringLiteral(" \u00b7 sc. ") + candidate.sceneRef,
                 candidate.sourcePhrase, tint, 0.55,
                 [this, candidate] {
-                    const MusicCue cue = MusicCue::fromCandidate(candidate);
-                    QList<MusicCue> cues = m_data.cues;
-                    cues << cue;
-                    write(cues, QStringLiteral("Confirm Music Cue"));
-                    setSelectedID(cue.id);
-                    refresh();
+                    appendItem(m_data.cues, MusicCue::fromCandidate(candidate), QStringLiteral("Confirm Music Cue"),
+                               writer());
                 },
                 candidate.id()));
         }
     }
-    rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Confirmed cues"), content));
-    if (m_data.cues.isEmpty()) {
-        auto *none = plain(QStringLiteral("None yet. Confirm a detection above, or add one manually."), content);
-        none->setObjectName(QStringLiteral("noneYet"));
-        none->setWordWrap(true);
-        none->setFont(styledFont(FontStyle::caption, QFont::Normal, none->font()));
-        none->setForegroundRole(QPalette::PlaceholderText);
-        rail->addWidget(none);
-    }
+    addConfirmedTitle(rail, QStringLiteral("Confirmed cues"), m_data.cues.isEmpty());
     for (const MusicCue &cue : m_data.cues) {
-        auto *title = plain(cue.title.isEmpty() ? u'(' + label(cue.kind).toLower() + u')' : cue.title, content);
-        auto *kind = plain(label(cue.kind), content);
+        auto *title = plainLabel(cue.title.isEmpty() ? u'(' + label(cue.kind).toLower() + u')' : cue.title, content);
+        auto *kind = plainLabel(label(cue.kind), content);
         kind->setFont(styledFont(FontStyle::caption2, QFont::Normal, kind->font()));
         kind->setForegroundRole(QPalette::PlaceholderText);
         rail->addWidget(confirmedRow(content, cue.id, {title, nullptr, kind}));
     }
     rail->addWidget(addButton(content, QStringLiteral("Add cue"), [this] {
-        MusicCue cue;
-        QList<MusicCue> cues = m_data.cues;
-        cues << cue;
-        write(cues, QStringLiteral("Add Music Cue"));
-        setSelectedID(cue.id);
-        refresh();
+        appendItem(m_data.cues, MusicCue(), QStringLiteral("Add Music Cue"), writer());
     }));
 }
 
 void MusicCuesEntrySheet::buildForm(QWidget *form)
 {
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = formColumn(form);
     const auto textRow = [this](QFormLayout *rows, const QString &labelText, const QString &placeholder,
                                 const char *name, QString MusicCue::*member) {
-        auto *field = new QLineEdit;
-        field->setObjectName(QLatin1String(name));
-        field->setPlaceholderText(placeholder);
-        FieldCommit::attach(field, [this, member](const QString &text) {
-            editSelected([member, text](MusicCue &cue) { cue.*member = text; });
-        });
-        rows->addRow(labelText, field);
+        rows->addRow(labelText, textField(placeholder, name, [this, member](const QString &text) {
+                         editSelected([member, text](MusicCue &cue) { cue.*member = text; });
+                     }));
     };
 
     auto *main = new QGroupBox(form);
@@ -313,28 +251,13 @@ void MusicCuesEntrySheet::buildForm(QWidget *form)
     clearanceRows->addRow(QStringLiteral("Notes"), notes);
     layout->addWidget(clearance);
 
-    auto *scenes = new QGroupBox(QStringLiteral("Scenes & provenance"), form);
-    auto *sceneRows = new QFormLayout(scenes);
-    sceneRows->addRow(QStringLiteral("Scenes"), sceneField(scenes, QStringLiteral("e.g. 12, 13"), [this](const QStringList &refs) {
-                          editSelected([refs](MusicCue &cue) { cue.sceneRefs = refs; });
-                      }));
     const MusicCue *cue = selected();
-    if (cue && !cue->sourcePhrase.isEmpty())
-        sceneRows->addRow(detectedPhraseLabel(cue->sourcePhrase, scenes));
-    layout->addWidget(scenes);
-
-    auto *remove = new QPushButton(QStringLiteral("Delete cue"), form);
-    remove->setObjectName(QStringLiteral("deleteItem"));
-    connect(remove, &QPushButton::clicked, this, [this] {
-        const QUuid id = *selectedID();
-        QList<MusicCue> cues = m_data.cues;
-        cues.removeIf([id](const MusicCue &c) { return c.id == id; });
-        write(cues, QStringLiteral("Delete Music Cue"));
-        setSelectedID(std::nullopt);
-        refresh();
-    });
-    layout->addWidget(remove, 0, Qt::AlignLeft);
-    layout->addStretch(1);
+    addScenesSection(
+        layout, QStringLiteral("e.g. 12, 13"),
+        [this](const QStringList &refs) { editSelected([refs](MusicCue &c) { c.sceneRefs = refs; }); },
+        cue ? cue->sourcePhrase : QString());
+    addDeleteButton(layout, QStringLiteral("Delete cue"),
+                    [this] { deleteSelectedIn(m_data.cues, QStringLiteral("Delete Music Cue"), writer()); });
 }
 
 void MusicCuesEntrySheet::refreshForm()
@@ -347,9 +270,7 @@ void MusicCuesEntrySheet::refreshForm()
     FieldCommit::show(field("artistField"), cue->artist);
     FieldCommit::show(field("statusField"), cue->clearanceStatus);
     FieldCommit::show(form()->findChild<QPlainTextEdit *>(QStringLiteral("notesField")), cue->notes);
-    const QStringList refs = cue->sceneRefs;
-    FieldCommit::show(field("sceneRefsField"), refs.join(QStringLiteral(", ")),
-                      [refs](const QString &text) { return parseSceneRefs(text) == refs; });
+    showSceneRefs(cue->sceneRefs);
     if (auto *kind = form()->findChild<QComboBox *>(QStringLiteral("kindPicker"))) {
         const QSignalBlocker blocker(kind);
         kind->setCurrentIndex(kind->findData(rawValue(cue->kind)));
@@ -362,9 +283,9 @@ void MusicCuesEntrySheet::refreshForm()
 
 void MusicCuesEntrySheet::refreshFooter()
 {
-    if (!m_summary)
+    if (!m_export)
         return;
-    m_summary->setText(MusicCueExporter::summary(m_data.cues));
+    setSummary(MusicCueExporter::summary(m_data.cues));
     m_export->setEnabled(!m_data.cues.isEmpty());
 }
 

@@ -49,6 +49,7 @@ protected:
 private:
     void write(const QList<MusicCue> &cues, const QString &actionName);
     void editSelected(const std::function<void(MusicCue &)> &change);
+    [[nodiscard]] std::function<void(const QList<MusicCue> &, const QString &)> writer();
     [[nodiscard]] const MusicCue *selected() const;
     void startAIPass();
     void refreshAIControls();
@@ -66,8 +67,6 @@ private:
     QPushButton *m_findLyrics = nullptr;
     QWidget *m_aiRunningRow = nullptr;
     QLabel *m_aiProgressLabel = nullptr;
-    QLabel *m_summary = nullptr;
-    QPushButton *m_done = nullptr;
     QToolButton *m_export = nullptr;
 };
 

@@ -21,13 +21,6 @@ namespace tolvex {
 
 namespace {
 
-QLabel *plain(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QString badgeText(SpecialtyBurden burden)
 {
     switch (burden) {
@@ -72,15 +65,8 @@ ProductionFlagsEntrySheet::ProductionFlagsEntrySheet(QWidget *parent)
                          {290, 800, 600, 840}, parent)
 {
     setObjectName(QStringLiteral("productionFlagsEntrySheet"));
-    m_summary = plain(QString(), footer());
-    m_summary->setObjectName(QStringLiteral("registerSummary"));
-    m_summary->setForegroundRole(QPalette::PlaceholderText);
-    m_done = new QPushButton(QStringLiteral("Done"), footer());
-    m_export = new QToolButton(footer());
-    m_export->setObjectName(QStringLiteral("exportMenu"));
-    m_export->setText(QStringLiteral("Export\u2026"));
-    m_export->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(m_export);
+    m_export = addExportMenu();
+    QMenu *menu = m_export->menu();
     const auto item = [this, menu](const QString &text, ProductionFlagExportTarget target) {
         QAction *action = menu->addAction(text);
         connect(action, &QAction::triggered, this, [this, target] { emit exportRequested(target); });
@@ -91,12 +77,6 @@ ProductionFlagsEntrySheet::ProductionFlagsEntrySheet(QWidget *parent)
     menu->addSection(QStringLiteral("Risk Register"));
     item(QStringLiteral("PDF"), ProductionFlagExportTarget::riskPDF);
     item(QStringLiteral("CSV"), ProductionFlagExportTarget::riskCSV);
-    m_export->setMenu(menu);
-    footerLayout()->addWidget(m_summary);
-    footerLayout()->addStretch(1);
-    footerLayout()->addWidget(m_done);
-    footerLayout()->addWidget(m_export);
-    connect(m_done, &QPushButton::clicked, this, &RegisterEntrySheet::doneRequested);
     refresh();
 }
 
@@ -122,11 +102,7 @@ QColor ProductionFlagsEntrySheet::tint(SpecialtyBurden burden) const
 
 QList<ProductionFlagCandidate> ProductionFlagsEntrySheet::visibleCandidates() const
 {
-    QList<ProductionFlagCandidate> visible;
-    for (const ProductionFlagCandidate &candidate : ProductionFlagCandidate::pending(m_candidates, m_data.flags)) {
-        if (!dismissedCandidateIDs().contains(candidate.id()))
-            visible << candidate;
-    }
+    QList<ProductionFlagCandidate> visible = undismissed(ProductionFlagCandidate::pending(m_candidates, m_data.flags));
     std::stable_sort(visible.begin(), visible.end(), [](const ProductionFlagCandidate &a, const ProductionFlagCandidate &b) {
         const auto burdenA = burden(a.category);
         const auto burdenB = burden(b.category);
@@ -163,13 +139,7 @@ void ProductionFlagsEntrySheet::write(const QList<ProductionFlag> &flags, const 
 
 const ProductionFlag *ProductionFlagsEntrySheet::selected() const
 {
-    if (!selectedID())
-        return nullptr;
-    for (const ProductionFlag &flag : m_data.flags) {
-        if (flag.id == *selectedID())
-            return &flag;
-    }
-    return nullptr;
+    return selectedIn(m_data.flags);
 }
 
 bool ProductionFlagsEntrySheet::hasSelectedItem() const
@@ -179,16 +149,12 @@ bool ProductionFlagsEntrySheet::hasSelectedItem() const
 
 void ProductionFlagsEntrySheet::editSelected(const std::function<void(ProductionFlag &)> &change)
 {
-    if (!selectedID())
-        return;
-    QList<ProductionFlag> flags = m_data.flags;
-    for (ProductionFlag &flag : flags) {
-        if (flag.id == *selectedID()) {
-            change(flag);
-            write(flags, QStringLiteral("Edit Production Flag"));
-            return;
-        }
-    }
+    editSelectedIn(m_data.flags, QStringLiteral("Edit Production Flag"), change, writer());
+}
+
+std::function<void(const QList<ProductionFlag> &, const QString &)> ProductionFlagsEntrySheet::writer()
+{
+    return [this](const QList<ProductionFlag> &flags, const QString &actionName) { write(flags, actionName); };
 }
 
 void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
@@ -203,7 +169,7 @@ void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
             auto *titleRow = new QHBoxLayout(titleLine);
             titleRow->setContentsMargins(0, 0, 0, 0);
             titleRow->setSpacing(6);
-            auto *name = plain(title(candidate.category), titleLine);
+            auto *name = plainLabel(title(candidate.category), titleLine);
             name->setFont(styledFont(FontStyle::subheadline, QFont::Medium, name->font()));
             titleRow->addWidget(name);
             titleRow->addWidget(new ProvenanceBadge(badgeText(weight), tint(weight), titleLine));
@@ -212,51 +178,32 @@ void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
                 content, titleLine, QStringLiteral("sc. ") + candidate.sceneRef, candidate.sourcePhrase, tint(weight),
                 0.55,
                 [this, candidate] {
-                    const ProductionFlag flag = ProductionFlag::fromCandidate(candidate);
-                    QList<ProductionFlag> flags = m_data.flags;
-                    flags << flag;
-                    write(flags, QStringLiteral("Confirm Production Flag"));
-                    setSelectedID(flag.id);
-                    refresh();
+                    appendItem(m_data.flags, ProductionFlag::fromCandidate(candidate),
+                               QStringLiteral("Confirm Production Flag"), writer());
                 },
                 candidate.id()));
         }
     }
-    rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Confirmed flags"), content));
-    if (m_data.flags.isEmpty()) {
-        auto *none = plain(QStringLiteral("None yet. Confirm a detection above, or add one manually."), content);
-        none->setObjectName(QStringLiteral("noneYet"));
-        none->setWordWrap(true);
-        none->setFont(styledFont(FontStyle::caption, QFont::Normal, none->font()));
-        none->setForegroundRole(QPalette::PlaceholderText);
-        rail->addWidget(none);
-    }
+    addConfirmedTitle(rail, QStringLiteral("Confirmed flags"), m_data.flags.isEmpty());
     for (const ProductionFlag &flag : m_data.flags) {
         QColor colour = tint(burden(flag.category));
         if (burden(flag.category) == SpecialtyBurden::low)
             colour.setAlphaF(0.4);
-        auto *category = plain(title(flag.category), content);
+        auto *category = plainLabel(title(flag.category), content);
         category->setFont(styledFont(FontStyle::caption2, QFont::Normal, category->font()));
         category->setForegroundRole(QPalette::PlaceholderText);
-        rail->addWidget(confirmedRow(content, flag.id, {dot(colour, content), plain(trimmedSummary(flag), content), nullptr, category}));
+        rail->addWidget(confirmedRow(content, flag.id, {dot(colour, content), plainLabel(trimmedSummary(flag), content), nullptr, category}));
     }
     rail->addWidget(addButton(content, QStringLiteral("Add flag"), [this] {
         ProductionFlag flag;
         flag.category = FlagCategory::stunt;
-        QList<ProductionFlag> flags = m_data.flags;
-        flags << flag;
-        write(flags, QStringLiteral("Add Production Flag"));
-        setSelectedID(flag.id);
-        refresh();
+        appendItem(m_data.flags, flag, QStringLiteral("Add Production Flag"), writer());
     }));
 }
 
 void ProductionFlagsEntrySheet::buildForm(QWidget *form)
 {
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(14);
-
+    QVBoxLayout *layout = formColumn(form);
     auto *categoryBox = new QGroupBox(form);
     auto *rows = new QFormLayout(categoryBox);
     auto *category = new QComboBox;
@@ -272,11 +219,11 @@ void ProductionFlagsEntrySheet::buildForm(QWidget *form)
     auto *burdenBlock = new QWidget(categoryBox);
     burdenBlock->setObjectName(QStringLiteral("burdenBlock"));
     rows->addRow(burdenBlock);
-    auto *suggested = plain(QString(), categoryBox);
+    auto *suggested = plainLabel(QString(), categoryBox);
     suggested->setObjectName(QStringLiteral("suggestedDepartments"));
     suggested->setForegroundRole(QPalette::PlaceholderText);
     rows->addRow(QStringLiteral("Suggested"), suggested);
-    auto *reports = plain(QString(), categoryBox);
+    auto *reports = plainLabel(QString(), categoryBox);
     reports->setObjectName(QStringLiteral("reportPills"));
     reports->setForegroundRole(QPalette::PlaceholderText);
     rows->addRow(QStringLiteral("Reports"), reports);
@@ -302,28 +249,13 @@ void ProductionFlagsEntrySheet::buildForm(QWidget *form)
               &ProductionFlag::notes);
     layout->addWidget(handling);
 
-    auto *scenes = new QGroupBox(QStringLiteral("Scenes & provenance"), form);
-    auto *sceneRows = new QFormLayout(scenes);
-    sceneRows->addRow(QStringLiteral("Scenes"), sceneField(scenes, QStringLiteral("e.g. 12, 13"), [this](const QStringList &refs) {
-                          editSelected([refs](ProductionFlag &flag) { flag.sceneRefs = refs; });
-                      }));
     const ProductionFlag *flag = selected();
-    if (flag && !flag->sourcePhrase.isEmpty())
-        sceneRows->addRow(detectedPhraseLabel(flag->sourcePhrase, scenes));
-    layout->addWidget(scenes);
-
-    auto *remove = new QPushButton(QStringLiteral("Delete flag"), form);
-    remove->setObjectName(QStringLiteral("deleteItem"));
-    connect(remove, &QPushButton::clicked, this, [this] {
-        const QUuid id = *selectedID();
-        QList<ProductionFlag> flags = m_data.flags;
-        flags.removeIf([id](const ProductionFlag &f) { return f.id == id; });
-        write(flags, QStringLiteral("Delete Production Flag"));
-        setSelectedID(std::nullopt);
-        refresh();
-    });
-    layout->addWidget(remove, 0, Qt::AlignLeft);
-    layout->addStretch(1);
+    addScenesSection(
+        layout, QStringLiteral("e.g. 12, 13"),
+        [this](const QStringList &refs) { editSelected([refs](ProductionFlag &f) { f.sceneRefs = refs; }); },
+        flag ? flag->sourcePhrase : QString());
+    addDeleteButton(layout, QStringLiteral("Delete flag"),
+                    [this] { deleteSelectedIn(m_data.flags, QStringLiteral("Delete Production Flag"), writer()); });
 }
 
 void ProductionFlagsEntrySheet::refreshForm()
@@ -343,7 +275,7 @@ void ProductionFlagsEntrySheet::refreshForm()
         column->setContentsMargins(0, 2, 0, 2);
         column->setSpacing(4);
         auto *row = new QHBoxLayout;
-        auto *word = plain(QStringLiteral("Burden"), block);
+        auto *word = plainLabel(QStringLiteral("Burden"), block);
         word->setForegroundRole(QPalette::PlaceholderText);
         row->addWidget(word);
         row->addStretch(1);
@@ -352,11 +284,11 @@ void ProductionFlagsEntrySheet::refreshForm()
         badge->setObjectName(QStringLiteral("burdenBadge"));
         badge->setProperty("badgeText", badgeText(weight));
         row->addWidget(badge);
-        auto *burdenLabel = plain(label(weight), block);
+        auto *burdenLabel = plainLabel(label(weight), block);
         burdenLabel->setObjectName(QStringLiteral("burdenLabel"));
         row->addWidget(burdenLabel);
         column->addLayout(row);
-        auto *note = plain(handlingNote(flag->category), block);
+        auto *note = plainLabel(handlingNote(flag->category), block);
         note->setWordWrap(true);
         note->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(note);
@@ -373,16 +305,14 @@ void ProductionFlagsEntrySheet::refreshForm()
     }
     FieldCommit::show(form()->findChild<QPlainTextEdit *>(QStringLiteral("summaryField")), flag->summary);
     FieldCommit::show(form()->findChild<QPlainTextEdit *>(QStringLiteral("notesField")), flag->notes);
-    const QStringList refs = flag->sceneRefs;
-    FieldCommit::show(form()->findChild<QLineEdit *>(QStringLiteral("sceneRefsField")), refs.join(QStringLiteral(", ")),
-                      [refs](const QString &text) { return parseSceneRefs(text) == refs; });
+    showSceneRefs(flag->sceneRefs);
 }
 
 void ProductionFlagsEntrySheet::refreshFooter()
 {
-    if (!m_summary)
+    if (!m_export)
         return;
-    m_summary->setText(summary(m_data.flags));
+    setSummary(summary(m_data.flags));
     m_export->setEnabled(!m_data.flags.isEmpty());
 }
 

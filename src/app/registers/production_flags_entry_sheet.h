@@ -46,13 +46,12 @@ protected:
 private:
     void write(const QList<ProductionFlag> &flags, const QString &actionName);
     void editSelected(const std::function<void(ProductionFlag &)> &change);
+    [[nodiscard]] std::function<void(const QList<ProductionFlag> &, const QString &)> writer();
     [[nodiscard]] const ProductionFlag *selected() const;
     [[nodiscard]] QColor tint(SpecialtyBurden burden) const;
 
     ProductionFlagData m_data;
     QList<ProductionFlagCandidate> m_candidates;
-    QLabel *m_summary = nullptr;
-    QPushButton *m_done = nullptr;
     QToolButton *m_export = nullptr;
 };
 

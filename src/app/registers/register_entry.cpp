@@ -2,9 +2,12 @@
 
 #include "app/cast/field_commit.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tolvex {
@@ -96,6 +100,13 @@ HeadCountReading readHeadCount(const QString &text, qint64 maximum)
     return {value, false};
 }
 
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 RegisterEntrySheet::RegisterEntrySheet(const Texts &texts, const EntrySheetGeometry &geometry, QWidget *parent)
     : QDialog(parent)
 {
@@ -156,10 +167,47 @@ RegisterEntrySheet::RegisterEntrySheet(const Texts &texts, const EntrySheetGeome
     m_footerLayout = new QHBoxLayout(m_footer);
     m_footerLayout->setContentsMargins(20, 12, 20, 12);
     m_footerLayout->setSpacing(14);
+    m_summary = plainLabel(QString(), m_footer);
+    m_summary->setObjectName(QStringLiteral("registerSummary"));
+    m_summary->setForegroundRole(QPalette::PlaceholderText);
+    m_done = new QPushButton(QStringLiteral("Done"), m_footer);
+    m_footerLayout->addWidget(m_summary);
+    m_footerLayout->addStretch(1);
+    m_footerLayout->addWidget(m_done);
+    connect(m_done, &QPushButton::clicked, this, &RegisterEntrySheet::doneRequested);
 
     auto *scaffold = new EntrySheetScaffold(geometry, m_header, m_rail, m_detail, m_footer, this);
     layout->addWidget(scaffold);
     resize(geometry.idealWidth, geometry.idealHeight);
+}
+
+void RegisterEntrySheet::setSummary(const QString &text)
+{
+    m_summary->setText(text);
+}
+
+void RegisterEntrySheet::addFooterControl(QWidget *control)
+{
+    control->setParent(m_footer);
+    m_footerLayout->insertWidget(m_footerLayout->indexOf(m_done), control);
+}
+
+void RegisterEntrySheet::addExportControl(QWidget *control)
+{
+    control->setParent(m_footer);
+    m_footerLayout->addWidget(control);
+}
+
+QToolButton *RegisterEntrySheet::addExportMenu()
+{
+    auto *button = new QToolButton(m_footer);
+    button->setObjectName(QStringLiteral("exportMenu"));
+    button->setText(QStringLiteral("Export\u2026"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    button->setMenu(menu);
+    addExportControl(button);
+    return button;
 }
 
 void RegisterEntrySheet::setSelectedID(const std::optional<QUuid> &id)
@@ -341,6 +389,65 @@ QLineEdit *RegisterEntrySheet::sceneField(QWidget *parent, const QString &placeh
     field->setPlaceholderText(placeholder);
     FieldCommit::attach(field, [write](const QString &text) { write(parseSceneRefs(text)); });
     return field;
+}
+
+void RegisterEntrySheet::addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty)
+{
+    rail->addWidget(new EntrySheetSectionTitle(title, m_railContent));
+    if (!empty)
+        return;
+    auto *none = plainLabel(QStringLiteral("None yet. Confirm a detection above, or add one manually."), m_railContent);
+    none->setObjectName(QStringLiteral("noneYet"));
+    none->setWordWrap(true);
+    none->setFont(styledFont(FontStyle::caption, QFont::Normal, none->font()));
+    none->setForegroundRole(QPalette::PlaceholderText);
+    rail->addWidget(none);
+}
+
+QVBoxLayout *RegisterEntrySheet::formColumn(QWidget *form)
+{
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(14);
+    return column;
+}
+
+QLineEdit *RegisterEntrySheet::textField(const QString &placeholder, const char *name,
+                                         std::function<void(const QString &)> commit)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(QLatin1String(name));
+    field->setPlaceholderText(placeholder);
+    FieldCommit::attach(field, std::move(commit));
+    return field;
+}
+
+void RegisterEntrySheet::addScenesSection(QVBoxLayout *column, const QString &placeholder,
+                                          std::function<void(const QStringList &)> write, const QString &sourcePhrase)
+{
+    auto *scenes = new QGroupBox(QStringLiteral("Scenes & provenance"), column->parentWidget());
+    auto *rows = new QFormLayout(scenes);
+    rows->addRow(QStringLiteral("Scenes"), sceneField(scenes, placeholder, std::move(write)));
+    if (!sourcePhrase.isEmpty())
+        rows->addRow(detectedPhraseLabel(sourcePhrase, scenes));
+    column->addWidget(scenes);
+}
+
+void RegisterEntrySheet::addDeleteButton(QVBoxLayout *column, const QString &text, const std::function<void()> &remove)
+{
+    auto *button = new QPushButton(text, column->parentWidget());
+    button->setObjectName(QStringLiteral("deleteItem"));
+    connect(button, &QPushButton::clicked, this, remove);
+    column->addWidget(button, 0, Qt::AlignLeft);
+    column->addStretch(1);
+}
+
+void RegisterEntrySheet::showSceneRefs(const QStringList &refs)
+{
+    if (!m_form)
+        return;
+    FieldCommit::show(m_form->findChild<QLineEdit *>(QStringLiteral("sceneRefsField")), refs.join(QStringLiteral(", ")),
+                      [refs](const QString &text) { return parseSceneRefs(text) == refs; });
 }
 
 } // namespace tolvex

@@ -15,11 +15,15 @@
 #include <functional>
 #include <optional>
 
+class QFormLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tolvex {
@@ -35,6 +39,9 @@ struct HeadCountReading
     bool tooLarge = false;         ///< above what the register file holds back; refused
 };
 [[nodiscard]] HeadCountReading readHeadCount(const QString &text, qint64 maximum);
+
+/// A label that shows its text as typed: user text is never read as markup.
+[[nodiscard]] QLabel *plainLabel(const QString &text, QWidget *parent);
 
 /// The frame of a register entry sheet. Subclasses fill the rail and the detail form and decide
 /// what is selected; the frame keeps the one-presentation state (selection, dismissals).
@@ -63,6 +70,7 @@ public:
     [[nodiscard]] QWidget *header() const { return m_header; }
     [[nodiscard]] QWidget *emptyState() const { return m_emptyState; }
     [[nodiscard]] QWidget *form() const { return m_form; }
+    [[nodiscard]] QPushButton *doneButton() const { return m_done; }
 
 signals:
     void doneRequested();
@@ -94,6 +102,89 @@ protected:
     QHBoxLayout *footerLayout() const { return m_footerLayout; }
     QHBoxLayout *headerLayout() const { return m_headerLayout; }
 
+    /// Footer pieces: the summary line stands first; `control` goes before "Done", the export
+    /// control after it.
+    void setSummary(const QString &text);
+    void addFooterControl(QWidget *control);
+    void addExportControl(QWidget *control);
+    /// An "Export…" button that pops up its (empty) menu, placed as the export control.
+    QToolButton *addExportMenu();
+
+    /// The "Confirmed …" title and, for an empty register, the note saying how to add one.
+    void addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty);
+
+    /// Form pieces: the column the sections stand in, a text field that commits as typed, the
+    /// "Scenes & provenance" section, and the delete button that ends the form.
+    static QVBoxLayout *formColumn(QWidget *form);
+    QLineEdit *textField(const QString &placeholder, const char *name, std::function<void(const QString &)> commit);
+    void addScenesSection(QVBoxLayout *column, const QString &placeholder, std::function<void(const QStringList &)> write,
+                          const QString &sourcePhrase);
+    void addDeleteButton(QVBoxLayout *column, const QString &text, const std::function<void()> &remove);
+    /// Shows the selected item's scenes, leaving a typed list that reads the same alone.
+    void showSceneRefs(const QStringList &refs);
+
+    /// The item lists of the registers, edited the same way: every id is a `QUuid` member `id`.
+    template <class Item>
+    [[nodiscard]] const Item *selectedIn(const QList<Item> &items) const
+    {
+        if (!m_selectedID)
+            return nullptr;
+        for (const Item &item : items) {
+            if (item.id == *m_selectedID)
+                return &item;
+        }
+        return nullptr;
+    }
+    /// Appends `item` through `write` (list, action name) and selects it.
+    template <class Item, class Write>
+    void appendItem(const QList<Item> &items, const Item &item, const QString &actionName, Write write)
+    {
+        QList<Item> next = items;
+        next << item;
+        write(next, actionName);
+        setSelectedID(item.id);
+    }
+    /// Applies `change` to the selected item through `write`; a write to an item no longer in the
+    /// register is ignored.
+    template <class Item, class Write>
+    void editSelectedIn(const QList<Item> &items, const QString &actionName, const std::function<void(Item &)> &change,
+                        Write write)
+    {
+        if (!m_selectedID)
+            return;
+        QList<Item> next = items;
+        for (Item &item : next) {
+            if (item.id == *m_selectedID) {
+                change(item);
+                write(next, actionName);
+                return;
+            }
+        }
+    }
+    /// Removes the selected item through `write` and clears the selection.
+    template <class Item, class Write>
+    void deleteSelectedIn(const QList<Item> &items, const QString &actionName, Write write)
+    {
+        if (!m_selectedID)
+            return;
+        const QUuid id = *m_selectedID;
+        QList<Item> next = items;
+        next.removeIf([id](const Item &item) { return item.id == id; });
+        write(next, actionName);
+        setSelectedID(std::nullopt);
+    }
+    /// The candidates the user has not dismissed, in their order.
+    template <class Candidate>
+    [[nodiscard]] QList<Candidate> undismissed(const QList<Candidate> &candidates) const
+    {
+        QList<Candidate> kept;
+        for (const Candidate &candidate : candidates) {
+            if (!m_dismissed.contains(candidate.id()))
+                kept << candidate;
+        }
+        return kept;
+    }
+
 private:
     std::optional<QUuid> m_selectedID;
     std::optional<QUuid> m_formFor;
@@ -108,6 +199,8 @@ private:
     QWidget *m_form = nullptr;
     QWidget *m_footer = nullptr;
     QHBoxLayout *m_footerLayout = nullptr;
+    QLabel *m_summary = nullptr;
+    QPushButton *m_done = nullptr;
 };
 
 } // namespace tolvex

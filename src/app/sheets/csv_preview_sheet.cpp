@@ -1,10 +1,8 @@
 #include "app/sheets/csv_preview_sheet.h"
 
-#include "app/document/user_prompts.h"
 #include "core/atomic_file.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -58,44 +56,18 @@ QList<QStringList> CSVPreviewSheet::parseRows(const QString &csv)
 }
 
 CSVPreviewSheet::CSVPreviewSheet(CSVPreviewRequest request, UserPrompts &prompts, QWidget *parent)
-    : QDialog(parent)
+    : PreviewSheetFrame(request.title, {{720, 520}, {820, 680}, 420}, prompts, parent)
     , m_request(std::move(request))
-    , m_prompts(prompts)
 {
-    setWindowTitle(m_request.title);
-    setMinimumSize(720, 520);
-    resize(820, 680);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 12, 12);
-    header->setSpacing(12);
-    auto *title = new QLabel(this);
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
-    title->setText(title->fontMetrics().elidedText(m_request.title, Qt::ElideMiddle, 420));
-    header->addWidget(title);
-    header->addStretch();
-    auto *save = new QPushButton(QStringLiteral("Export…"), this);
+    auto *save = new QPushButton(QStringLiteral("Export…"));
     save->setObjectName(QStringLiteral("exportButton"));
     save->setToolTip(QStringLiteral("Save this report as a CSV file"));
     save->setAccessibleName(QStringLiteral("Export as CSV"));
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] { exportCSV(); });
-    header->addWidget(save);
-    auto *done = new QPushButton(QStringLiteral("Done"), this);
-    done->setObjectName(QStringLiteral("doneButton"));
-    done->setAutoDefault(false);
-    connect(done, &QPushButton::clicked, this, &CSVPreviewSheet::dismissed);
-    header->addWidget(done);
-    layout->addLayout(header);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
+    addHeaderButton(save);
 
+    QVBoxLayout *layout = frameLayout();
     const QList<QStringList> rows = parseRows(m_request.csv);
     if (rows.isEmpty()) {
         layout->addStretch();
@@ -135,17 +107,8 @@ CSVPreviewSheet::CSVPreviewSheet(CSVPreviewRequest request, UserPrompts &prompts
 
 bool CSVPreviewSheet::exportCSV()
 {
-    const std::optional<ExportChoice> choice = m_prompts.chooseExportLocation(
-        {QStringLiteral("Export ") + m_request.title, m_request.suggestedName, QStringLiteral("csv"),
-         QStringLiteral("CSV text"), {}, false});
-    if (!choice)
-        return false;
-    if (!writeFileAtomically(choice->path, m_request.csv.toUtf8())) {
-        m_prompts.showError(QStringLiteral("Could not write the %1 CSV to %2.").arg(m_request.title, choice->path));
-        return false;
-    }
-    emit dismissed();
-    return true;
+    return saveCopy(m_request.suggestedName, QStringLiteral("csv"), QStringLiteral("CSV text"), QStringLiteral("CSV"),
+                    [this](const QString &path) { return writeFileAtomically(path, m_request.csv.toUtf8()); });
 }
 
 } // namespace tolvex

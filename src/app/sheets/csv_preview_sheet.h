@@ -1,7 +1,8 @@
 // The sheet that shows a CSV report as a table before it is saved where the person chooses.
 #pragma once
 
-#include <QDialog>
+#include "app/sheets/preview_sheet_frame.h"
+
 #include <QUuid>
 
 class QTableWidget;
@@ -18,7 +19,7 @@ struct CSVPreviewRequest
     QString title;           ///< "Location List (CSV)"
 };
 
-class CSVPreviewSheet : public QDialog
+class CSVPreviewSheet : public PreviewSheetFrame
 {
     Q_OBJECT
 
@@ -37,12 +38,8 @@ public:
     /// stays on failure.
     bool exportCSV();
 
-signals:
-    void dismissed();
-
 private:
     CSVPreviewRequest m_request;
-    UserPrompts &m_prompts;
     QTableWidget *m_table = nullptr;
 };
 

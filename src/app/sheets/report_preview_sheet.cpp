@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -33,68 +32,36 @@ std::unique_ptr<Poppler::Document> openPdf(const QString &path)
 
 ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts &prompts, StoreAction store,
                                        QWidget *parent)
-    : QDialog(parent)
+    : PreviewSheetFrame(request.title, {{720, 600}, {760, 900}, 360}, prompts, parent)
     , m_request(std::move(request))
-    , m_prompts(prompts)
     , m_store(std::move(store))
 {
-    setWindowTitle(m_request.title);
-    setMinimumSize(720, 600);
-    resize(760, 900);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 12, 12);
-    header->setSpacing(12);
-    auto *title = new QLabel(this);
-    title->setObjectName(QStringLiteral("reportTitle"));
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
-    title->setText(title->fontMetrics().elidedText(m_request.title, Qt::ElideMiddle, 360));
-    title->setToolTip(m_request.title);
-    header->addWidget(title);
-    header->addStretch();
-
-    auto *print = new QPushButton(QStringLiteral("Print…"), this);
+    auto *print = new QPushButton(QStringLiteral("Print…"));
     print->setObjectName(QStringLiteral("printButton"));
     print->setToolTip(QStringLiteral("Print this report"));
     print->setAccessibleName(QStringLiteral("Print report"));
     print->setAutoDefault(false);
     connect(print, &QPushButton::clicked, this, [this] { printReport(); });
-    header->addWidget(print);
+    addHeaderButton(print);
 
-    auto *save = new QPushButton(QStringLiteral("Export…"), this);
+    auto *save = new QPushButton(QStringLiteral("Export…"));
     save->setObjectName(QStringLiteral("exportButton"));
     save->setToolTip(QStringLiteral("Save this report as a PDF"));
     save->setAccessibleName(QStringLiteral("Export report as PDF"));
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] { savePDF(); });
-    header->addWidget(save);
+    addHeaderButton(save);
 
     if (m_store) {
-        m_storeButton = new QPushButton(QStringLiteral("Store in Materials"), this);
+        m_storeButton = new QPushButton(QStringLiteral("Store in Materials"));
         m_storeButton->setObjectName(QStringLiteral("storeButton"));
         m_storeButton->setToolTip(QStringLiteral("Save this report as a PDF in Supporting Materials"));
         m_storeButton->setAutoDefault(false);
         connect(m_storeButton, &QPushButton::clicked, this, [this] { storeInMaterials(); });
-        header->addWidget(m_storeButton);
+        addHeaderButton(m_storeButton);
     }
 
-    auto *done = new QPushButton(QStringLiteral("Done"), this);
-    done->setObjectName(QStringLiteral("doneButton"));
-    done->setAutoDefault(false);
-    connect(done, &QPushButton::clicked, this, &ReportPreviewSheet::dismissed);
-    header->addWidget(done);
-    layout->addLayout(header);
-
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
-
+    QVBoxLayout *layout = frameLayout();
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     auto *pages = new QWidget(scroll);
@@ -127,21 +94,11 @@ void ReportPreviewSheet::loadPages()
 
 bool ReportPreviewSheet::savePDF()
 {
-    const std::optional<ExportChoice> choice = m_prompts.chooseExportLocation(
-        {QStringLiteral("Export ") + m_request.title, m_request.suggestedName, QStringLiteral("pdf"),
-         QStringLiteral("PDF document"), {}, false});
-    if (!choice)
-        return false;
-    QFile source(m_request.pdfPath);
-    bool written = source.open(QIODevice::ReadOnly);
-    if (written)
-        written = writeFileAtomically(choice->path, source.readAll());
-    if (!written) {
-        m_prompts.showError(QStringLiteral("Could not write the %1 PDF to %2.").arg(m_request.title, choice->path));
-        return false;
-    }
-    emit dismissed();
-    return true;
+    return saveCopy(m_request.suggestedName, QStringLiteral("pdf"), QStringLiteral("PDF document"), QStringLiteral("PDF"),
+                    [this](const QString &path) {
+                        QFile source(m_request.pdfPath);
+                        return source.open(QIODevice::ReadOnly) && writeFileAtomically(path, source.readAll());
+                    });
 }
 
 void ReportPreviewSheet::storeInMaterials()
@@ -156,7 +113,7 @@ void ReportPreviewSheet::storeInMaterials()
 
 bool ReportPreviewSheet::printReport()
 {
-    return m_prompts.print(m_request.title, [this](QPrinter &printer) {
+    return prompts().print(m_request.title, [this](QPrinter &printer) {
         const auto document = openPdf(m_request.pdfPath);
         if (!document || document->numPages() == 0)
             return false;

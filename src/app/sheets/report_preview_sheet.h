@@ -2,7 +2,8 @@
 // person chooses, or keep it among the document's supporting materials.
 #pragma once
 
-#include <QDialog>
+#include "app/sheets/preview_sheet_frame.h"
+
 #include <QUuid>
 
 #include <functional>
@@ -23,7 +24,7 @@ struct ReportPreviewRequest
     QString title;           ///< the heading; also names the report in panels and alerts
 };
 
-class ReportPreviewSheet : public QDialog
+class ReportPreviewSheet : public PreviewSheetFrame
 {
     Q_OBJECT
 
@@ -46,15 +47,10 @@ public:
     /// The print dialog; prints every page on US Letter, portrait.
     bool printReport();
 
-signals:
-    /// "Done" or a saved copy: the presenter closes the sheet and removes the temporary file.
-    void dismissed();
-
 private:
     void loadPages();
 
     ReportPreviewRequest m_request;
-    UserPrompts &m_prompts;
     StoreAction m_store;
     QVBoxLayout *m_pages = nullptr;
     QPushButton *m_storeButton = nullptr;

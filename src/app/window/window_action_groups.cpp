@@ -1,7 +1,9 @@
 #include "app/window/window_action_groups.h"
 
+#include "app/cast/cast_list_export_actions.h"
 #include "app/cast/cast_tab.h"
 #include "app/checkup/checkup_actions.h"
+#include "app/comments/comments_actions.h"
 #include "app/document_settings/document_settings_actions.h"
 #include "app/materials/materials_actions.h"
 #include "app/drafts/draft_actions.h"
@@ -21,8 +23,10 @@ void installWindowActionGroups(DocumentWindow &window)
     // One line per group; a group claims its commands when it is added.
     window.addActionGroup(new AnalysisActions(&window));
     window.addActionGroup(new CastTab(&window));
+    window.addActionGroup(new CastListExportActions(&window));
     window.addActionGroup(new DraftActions(&window));
     window.addActionGroup(new CheckupActions(&window));
+    window.addActionGroup(new CommentsActions(&window));
     window.addActionGroup(new PreviewTab(&window));
     window.addActionGroup(new DocumentSettingsActions(&window));
     window.addActionGroup(new MaterialsActions(&window));

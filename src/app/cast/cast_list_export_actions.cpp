@@ -1,0 +1,189 @@
+#include "app/cast/cast_list_export_actions.h"
+
+#include "app/document/document.h"
+#include "app/document/user_prompts.h"
+#include "app/sheets/report_presenter.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/actions/report_cast_rows.h"
+#include "app/window/document_window.h"
+#include "casting/cast_exporter.h"
+#include "casting/cast_grid_docx_exporter.h"
+#include "casting/cast_report_preset_store.h"
+#include "core/atomic_file.h"
+#include "core/fountain_inline_formatter.h"
+#include "output/cast_grid_pdf_exporter.h"
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
+#include "production/export_naming.h"
+
+namespace tolvex {
+
+CastListExportActions::CastListExportActions(DocumentWindow *window)
+    : WindowActionGroup(window)
+{
+}
+
+QStringList CastListExportActions::commands() const
+{
+    return {QString::fromLatin1(Commands::exportCastListScoped)};
+}
+
+bool CastListExportActions::handleCommand(const QString &name)
+{
+    if (name != QLatin1String(Commands::exportCastListScoped) || !window())
+        return false;
+    openSheet();
+    return true;
+}
+
+void CastListExportActions::openSheet()
+{
+    DocumentWindow *w = window();
+    const DerivedData &derived = w->derived();
+    const TolvexDocument &document = w->document()->value();
+    // Every opening starts over from a range over every scene and the PDF format; only the
+    // columns and the layout carry over from the last export.
+    m_choice = CastListExportChoice{
+        {ExportMode::sceneRange, 0, SceneScopePicker::lastSceneIndex(int(derived.breakdownsWithOverrides.size())), {}},
+        CastListFormat::pdf,
+        CastReportPresetStore::loadLastSpec(),
+        CastReportPresetStore::loadLayout(),
+    };
+
+    QString scriptName = FountainInlineFormatter::plainText(derived.parsed.titlePage.title).trimmed();
+    if (scriptName.isEmpty())
+        scriptName = derived.exportTitle(document);
+    auto *sheet = new CastListExportSheet(scriptName, derived.breakdownsWithOverrides,
+                                          CastAliasResolver(document.castProfiles), m_choice, w->cursorSceneIndex(), w);
+    m_sheet = sheet;
+    connect(sheet, &CastListExportSheet::exportRequested, this,
+            [this, sheet](const ExportSelection &selection, CastListFormat format, const CastReportSpec &spec,
+                          CastReportLayout layout) {
+                m_choice = sheet->choice();
+                exportCastList(selection, format, spec, layout);
+            });
+    w->present(sheet);
+}
+
+std::vector<CastBreakdownRow> CastListExportActions::rows(const ExportSelection &selection) const
+{
+    const DerivedData &derived = window()->derived();
+    const TolvexDocument &document = window()->document()->value();
+    if (std::holds_alternative<ExportSelection::WholeScript>(selection.value))
+        return reportCastRows(derived, document);
+    const auto indices =
+        PDFExportScope::sceneIndices(selection, int(derived.breakdownsWithOverrides.size()),
+                                     derived.breakdownsWithOverrides, CastAliasResolver(document.castProfiles));
+    return reportCastRows(derived, document, std::set<int>(indices.begin(), indices.end()));
+}
+
+QString CastListExportActions::title(const ExportSelection &selection) const
+{
+    const DerivedData &derived = window()->derived();
+    if (const auto *range = std::get_if<ExportSelection::SceneRange>(&selection.value))
+        return QStringLiteral("Cast — Scenes ") + derived.sceneLabel(range->from) + u'–' + derived.sceneLabel(range->to);
+    if (std::holds_alternative<ExportSelection::Individual>(selection.value))
+        return QStringLiteral("Cast — Selected Scenes");
+    return QStringLiteral("Cast List");
+}
+
+std::optional<QString> CastListExportActions::scopeNote(const ExportSelection &selection) const
+{
+    if (!std::holds_alternative<ExportSelection::SceneRange>(selection.value)
+        && !std::holds_alternative<ExportSelection::Individual>(selection.value))
+        return std::nullopt;
+    return title(selection)
+           + QStringLiteral(". Scene numbers are the script's #N# slug markers; scenes without a marker use their "
+                            "position in the script.");
+}
+
+std::optional<QString> CastListExportActions::subtitle(const CastReportSpec &spec, const std::optional<QString> &note)
+{
+    QStringList parts;
+    if (spec.presetName != QLatin1String("Standard") && spec.presetName != QLatin1String("Custom"))
+        parts << spec.presetName;
+    if (note && !note->isEmpty())
+        parts << *note;
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString CastListExportActions::markdown(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec,
+                                        const std::optional<QString> &note) const
+{
+    const TitlePageInfo &titlePage = window()->derived().parsed.titlePage;
+    if (spec.isStandard())
+        return CastExporter::markdown(rows, titlePage, CastingBreakdownVariant::castAsMarkdown, note);
+    return CastExporter::markdown(rows, titlePage, spec, note);
+}
+
+bool CastListExportActions::exportCastList(const ExportSelection &selection, CastListFormat format,
+                                           const CastReportSpec &spec, CastReportLayout layout)
+{
+    DocumentWindow *w = window();
+    if (!w)
+        return false;
+    if (m_sheet)
+        m_sheet->accept();
+    CastReportPresetStore::saveLastSpec(spec);
+    CastReportPresetStore::saveLayout(layout);
+
+    const std::vector<CastBreakdownRow> castRows = rows(selection);
+    const QString listTitle = title(selection);
+    const QString exportTitle = w->derived().exportTitle(w->document()->value());
+    const QString fileName = ExportNaming::fileName(exportTitle, listTitle, fileExtension(format));
+    const std::optional<QString> note = scopeNote(selection);
+    const std::optional<QString> sub = subtitle(spec, note);
+    ReportPresenter &presenter = ReportPresenter::of(w);
+
+    switch (format) {
+    case CastListFormat::csv:
+        presenter.presentCSVPreviewNamed(spec.isStandard() ? CastExporter::csv(castRows) : CastExporter::csv(castRows, spec),
+                                         fileName, listTitle + QStringLiteral(" (CSV)"));
+        return true;
+    case CastListFormat::pdf:
+        return presenter.presentReportPreview(
+            listTitle, listTitle, std::nullopt, [&](const QString &path) {
+                if (layout == CastReportLayout::grid) {
+                    const CastReportTable table = CastExporter::table(castRows, spec);
+                    return CastGridPDFExporter::exportPdf(table.headers, table.rows, table.flexColumnIndex,
+                                                          table.boldsFirstColumn, exportTitle, sub, path);
+                }
+                // Always the report theme, whatever the Markdown theme of the editor is.
+                return MarkdownPDFRenderer::render(markdown(castRows, spec, note), path, ReportTheme::report());
+            });
+    case CastListFormat::markdown:
+    case CastListFormat::docx:
+        return saveFile(format, fileName, castRows, spec, note);
+    }
+    return false;
+}
+
+bool CastListExportActions::saveFile(CastListFormat format, const QString &fileName,
+                                     const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec,
+                                     const std::optional<QString> &note)
+{
+    DocumentWindow *w = window();
+    const bool docx = format == CastListFormat::docx;
+    const auto choice = w->prompts().chooseExportLocation(
+        ExportPanel{QStringLiteral("Export Cast List"), fileName, fileExtension(format),
+                    docx ? QStringLiteral("Word document") : QStringLiteral("Markdown text"), {}, false});
+    if (!choice)
+        return false;
+    QString reason;
+    bool written = false;
+    if (docx) {
+        const CastReportTable table = CastExporter::table(rows, spec);
+        written = CastGridDocxExporter::exportDocx(table.headers, table.rows, table.flexColumnIndex,
+                                                   table.boldsFirstColumn, w->derived().exportTitle(w->document()->value()),
+                                                   subtitle(spec, note), choice->path);
+    } else {
+        written = writeFileAtomically(choice->path, markdown(rows, spec, note).toUtf8(), &reason);
+    }
+    if (!written)
+        w->prompts().showError(QStringLiteral("Could not write the cast list to %1.").arg(choice->path), reason);
+    return written;
+}
+
+} // namespace tolvex

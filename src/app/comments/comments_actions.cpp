@@ -1,0 +1,100 @@
+#include "app/comments/comments_actions.h"
+
+#include "app/comments/comments_panel.h"
+#include "app/document/document.h"
+#include "app/window/document_window.h"
+#include "app/write/editor_view_model.h"
+#include "output/review_pdf_field_scheme.h"
+
+namespace tolvex {
+
+CommentsActions::CommentsActions(DocumentWindow *window)
+    : WindowActionGroup(window)
+{
+    setObjectName(QStringLiteral("commentsActions"));
+    m_panel = new CommentsPanel;
+    connect(m_panel, &CommentsPanel::commentsEdited, this,
+            [this](const ReviewComments &comments, const QString &actionName) {
+                DocumentWindow *w = this->window();
+                if (!w || !w->document())
+                    return;
+                TolvexDocument value = w->document()->value();
+                value.comments = comments;
+                w->document()->setValue(value, actionName);
+            });
+    connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
+    connect(m_panel, &CommentsPanel::closeRequested, window, [window] { window->setShowComments(false); });
+    connect(window->document(), &Document::changed, this, [this](unsigned parts) {
+        if (parts & Document::Other)
+            feedComments();
+    });
+    // The scene list follows the script only while someone can see it.
+    connect(window, &DocumentWindow::derivedDataRebuilt, this, [this] {
+        m_scenesStale = true;
+        feedScenes();
+    });
+    connect(window, &DocumentWindow::sidePanelsChanged, this, &CommentsActions::feedScenes);
+    window->setSidePanel(SidePanel::comments, m_panel);
+    feedComments();
+}
+
+QList<ReviewScene> CommentsActions::reviewScenes(const DerivedData &derived)
+{
+    const std::vector<SceneBreakdown> &breakdowns = derived.breakdownsWithOverrides;
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    QList<ReviewScene> scenes;
+    scenes.reserve(keys.size());
+    for (int index = 0; index < keys.size(); ++index) {
+        const SceneBreakdown &scene = breakdowns[size_t(index)];
+        scenes << ReviewScene{keys[index], ReviewLabel::label(scene.heading, scene.sceneNumber, index)};
+    }
+    return scenes;
+}
+
+void CommentsActions::feedComments()
+{
+    DocumentWindow *w = window();
+    if (m_panel && w && w->document())
+        m_panel->setComments(w->document()->value().comments);
+}
+
+void CommentsActions::feedScenes()
+{
+    DocumentWindow *w = window();
+    if (!m_panel || !w || !m_scenesStale || !w->showComments() || w->hasPendingRebuild())
+        return;
+    m_scenesStale = false;
+    m_panel->setScenes(reviewScenes(w->derived()));
+}
+
+void CommentsActions::jumpToScene(const SceneKey &key)
+{
+    DocumentWindow *w = window();
+    if (!w)
+        return;
+    const QList<SceneKey> keys = SceneKey::keysForScenes(w->derived().breakdownsWithOverrides);
+    const int index = int(keys.indexOf(key));
+    if (index < 0)
+        return;
+    // The jump is to be seen: from a tab without the script, go to the script.
+    if (w->activeTab() != AppTab::write && w->activeTab() != AppTab::preview)
+        w->setActiveTab(AppTab::write);
+    EditorViewModel *model = w->editorViewModel();
+    if (model->activeSceneIndex() != index) {
+        model->setActiveSceneIndex(index);
+        return;
+    }
+    // Already the active scene, but the editor may have scrolled away from it since.
+    int heading = 0;
+    for (const FountainElement &element : w->derived().parsed.elements) {
+        if (element.type != FountainElementType::sceneHeading)
+            continue;
+        if (heading++ != index)
+            continue;
+        if (element.sourceRange)
+            model->setPendingNavigatorScroll(TextRange{element.sourceRange->start, 0});
+        return;
+    }
+}
+
+} // namespace tolvex

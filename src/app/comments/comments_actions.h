@@ -1,0 +1,40 @@
+// Hosts the review comments panel as the window's comments side panel: feeds it the document's
+// notes and the script's scenes, writes each of its edits into the document as one undoable
+// change, and takes the editor to a note's scene.
+#pragma once
+
+#include "app/comments/comments_panel.h"
+#include "app/window/window_action_group.h"
+
+#include <QPointer>
+
+namespace tolvex {
+
+struct DerivedData;
+
+class CommentsActions : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    explicit CommentsActions(DocumentWindow *window);
+
+    [[nodiscard]] QStringList commands() const override { return {}; }
+    bool handleCommand(const QString &) override { return false; }
+
+    [[nodiscard]] CommentsPanel *panel() const { return m_panel; }
+    /// Every scene in script order with its key and review label, as the review copy names them.
+    [[nodiscard]] static QList<ReviewScene> reviewScenes(const DerivedData &derived);
+    /// Makes the scene of `key` the editor's active scene and shows it; nothing when the scene
+    /// is not in the script.
+    void jumpToScene(const SceneKey &key);
+
+private:
+    void feedComments();
+    void feedScenes();
+
+    QPointer<CommentsPanel> m_panel;
+    bool m_scenesStale = true;
+};
+
+} // namespace tolvex

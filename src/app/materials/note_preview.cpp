@@ -1,0 +1,137 @@
+#include "app/materials/note_preview.h"
+
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
+
+#include <poppler-qt6.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+
+namespace tolvex {
+
+namespace {
+constexpr int minimumPreviewHeight = 360;
+constexpr int pageGap = 8;
+
+QString textToRender(const QString &markdown)
+{
+    return markdown.trimmed().isEmpty() ? NotePreview::placeholderMarkdown() : markdown;
+}
+} // namespace
+
+QString NotePreview::placeholderMarkdown()
+{
+    return QStringLiteral("# Empty note\n\nNothing to preview yet.");
+}
+
+QString NotePreview::temporaryPath()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("quendrel-note-preview.pdf"));
+}
+
+NotePreview::NotePreview(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("notePreview"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMinimumHeight(minimumPreviewHeight);
+}
+
+void NotePreview::setContent(const QString &markdown, const ReportTheme &theme)
+{
+    const size_t hash = qHashMulti(0, markdown, theme.id);
+    if (m_lastHash == hash)
+        return;
+    // Remembered before rendering: a render that fails is not tried again for the same input.
+    m_lastHash = hash;
+    render(markdown, theme);
+}
+
+void NotePreview::render(const QString &markdown, const ReportTheme &theme)
+{
+    ++m_renders;
+    const QString path = temporaryPath();
+    if (!MarkdownPDFRenderer::render(textToRender(markdown), path, theme))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(file.readAll());
+    if (!document || document->isLocked())
+        return;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    QList<QImage> pages;
+    for (int i = 0; i < document->numPages(); ++i) {
+        if (const std::unique_ptr<Poppler::Page> page = document->page(i))
+            pages << page->renderToImage(144, 144);
+    }
+    if (pages.isEmpty())
+        return;
+    m_pages = pages;
+    updateGeometry();
+    setMinimumHeight(heightForWidth(width()));
+    update();
+}
+
+int NotePreview::heightForWidth(int width) const
+{
+    int height = 0;
+    for (const QImage &page : m_pages) {
+        if (page.width() > 0)
+            height += page.height() * width / page.width() + pageGap;
+    }
+    return std::max(height, minimumPreviewHeight);
+}
+
+QSize NotePreview::sizeHint() const
+{
+    return {280, heightForWidth(280)};
+}
+
+void NotePreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The pages scale to the width; the height follows so every page shows in full.
+    const int wanted = heightForWidth(width());
+    if (minimumHeight() != wanted)
+        setMinimumHeight(wanted);
+}
+
+void NotePreview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    int top = 0;
+    for (const QImage &page : m_pages) {
+        if (page.width() <= 0)
+            continue;
+        const int height = page.height() * width() / page.width();
+        painter.drawImage(QRect(0, top, width(), height), page);
+        top += height + pageGap;
+    }
+}
+
+std::optional<ReportPreviewRequest> renderFullNotePreview(const QString &markdown, const QString &title,
+                                                          const ReportTheme &theme)
+{
+    const QString name = title.isEmpty() ? QStringLiteral("Note") : title;
+    // A separator in the title would name a folder that does not exist.
+    QString fileName = name;
+    fileName.replace(u'/', u'-');
+    const QString path = QDir(QDir::tempPath()).filePath(fileName + QStringLiteral(" \u2014 preview.pdf"));
+    if (!MarkdownPDFRenderer::render(textToRender(markdown), path, theme))
+        return std::nullopt;
+    ReportPreviewRequest request;
+    request.pdfPath = path;
+    request.title = name;
+    request.suggestedName = name + QStringLiteral(".pdf");
+    return request;
+}
+
+} // namespace tolvex
