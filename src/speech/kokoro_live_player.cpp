@@ -86,14 +86,17 @@ KokoroLivePlayer::KokoroLivePlayer(Sources sources, Platform platform, QObject *
     if (m_platform.makeOutput) {
         m_output = m_platform.makeOutput();
         m_auditionOutput = m_platform.makeOutput();
+        m_output->setFailureReport([this](const QString &description) { outputFailed(description); });
+        // An audition whose output goes away just ends.
+        m_auditionOutput->setFailureReport([this](const QString &) { silenceAuditions(); });
     }
 }
 
 KokoroLivePlayer::~KokoroLivePlayer()
 {
-    m_shared->setActive(++m_generation);
-    if (m_renderCredits)
-        m_renderCredits->release(creditsReturnedOnStop);
+    // Whoever watches the state may be gone already.
+    blockSignals(true);
+    stop();
     m_queue.reset();
     if (m_auditionSpeech)
         m_auditionSpeech->stopSpeaking();
@@ -324,6 +327,15 @@ void KokoroLivePlayer::stop()
     m_finishedChunks = 0;
     m_allScheduled = false;
     setState(State::idle);
+}
+
+void KokoroLivePlayer::outputFailed(const QString &description)
+{
+    if (m_state != State::playing && m_state != State::paused)
+        return;
+    // The credits of chunks that will never be heard come back with the stop, so the loop ends.
+    stop();
+    setState(State::failed, QString::fromLatin1(playbackPrefix) + description);
 }
 
 void KokoroLivePlayer::togglePause()

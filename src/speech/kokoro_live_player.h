@@ -92,6 +92,8 @@ public:
     static constexpr char synthInitFailed[] = "synth init failed";
     /// Put before the output's own description when it does not start.
     static constexpr char engineStartPrefix[] = "engine start: ";
+    /// Put before the output's own description when it stops under a reading.
+    static constexpr char playbackPrefix[] = "playback: ";
 
     explicit KokoroLivePlayer(Sources sources, Platform platform = Platform::system(), QObject *parent = nullptr);
     /// Abandons the reading and waits for the chunk being rendered, if any.
@@ -154,6 +156,8 @@ private:
     void chunkPlayed(int generation);
     void checkFinished(int generation);
     void markAllScheduled(int generation);
+    /// The output stopped under the reading: it is abandoned and reported failed.
+    void outputFailed(const QString &description);
     void playAudition(int generation, std::vector<float> samples, const QString &key);
     void resetAudition(int generation);
 

@@ -94,6 +94,11 @@ QString SystemLiveAudioOutput::noDeviceDescription()
     return QStringLiteral("No audio output device is available.");
 }
 
+QString SystemLiveAudioOutput::lostDeviceDescription()
+{
+    return QStringLiteral("The audio output device stopped working.");
+}
+
 SystemLiveAudioOutput::SystemLiveAudioOutput() : m_impl(std::make_unique<Impl>())
 {
 }
@@ -124,6 +129,15 @@ std::optional<QString> SystemLiveAudioOutput::start()
         return QStringLiteral("The audio output device could not be opened.");
     }
     sink->suspend();
+    QObject::connect(sink.get(), &QAudioSink::stateChanged, sink.get(), [this](QAudio::State state) {
+        const QAudio::Error error = m_impl->sink ? m_impl->sink->error() : QAudio::NoError;
+        if (state != QAudio::StoppedState || (error != QAudio::IOError && error != QAudio::FatalError))
+            return;
+        // The device is gone: nothing queued will play, and no completion will come.
+        m_impl->playing = false;
+        m_impl->feed.clear();
+        reportFailure(lostDeviceDescription());
+    });
     m_impl->sink = std::move(sink);
     return std::nullopt;
 }
@@ -133,6 +147,7 @@ void SystemLiveAudioOutput::stop()
     m_impl->playing = false;
     m_impl->feed.clear();
     if (m_impl->sink) {
+        QObject::disconnect(m_impl->sink.get(), nullptr, nullptr, nullptr);
         m_impl->sink->stop();
         m_impl->sink.reset();
     }

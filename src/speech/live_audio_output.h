@@ -37,6 +37,20 @@ public:
     /// Queues mono samples behind those already queued. `played` (which may be empty) is called
     /// once the buffer has been played, possibly on another thread.
     virtual void schedule(std::vector<float> samples, std::function<void()> played) = 0;
+
+    /// Called on the main thread when a running output stops by itself (the device went away):
+    /// the buffers still queued will never be played. Only the last handler set is kept.
+    void setFailureReport(std::function<void(const QString &description)> report) { m_failureReport = std::move(report); }
+
+protected:
+    void reportFailure(const QString &description) const
+    {
+        if (m_failureReport)
+            m_failureReport(description);
+    }
+
+private:
+    std::function<void(const QString &)> m_failureReport;
 };
 
 /// The system's default audio output through Qt Multimedia.
@@ -45,6 +59,8 @@ class SystemLiveAudioOutput : public LiveAudioOutput
 public:
     /// What start() answers when the system has no audio output device.
     [[nodiscard]] static QString noDeviceDescription();
+    /// What the failure report says when the device stops working under a reading.
+    [[nodiscard]] static QString lostDeviceDescription();
 
     SystemLiveAudioOutput();
     ~SystemLiveAudioOutput() override;

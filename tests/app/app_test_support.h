@@ -38,6 +38,9 @@ public:
     /// Print dialogs print to this PDF file; an empty path cancels.
     QString printToPdf;
     QStringList printTitles;
+    /// Questions answer in order; an unanswered one does not go ahead.
+    std::deque<bool> answers;
+    std::vector<Question> questions;
 
     std::optional<QStringList> chooseFilesToOpen(const QString &title, const QList<ContentType> &) override
     {
@@ -105,6 +108,15 @@ public:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printToPdf);
         return job(printer);
+    }
+    bool ask(const Question &question) override
+    {
+        questions.push_back(question);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };
 

@@ -111,6 +111,16 @@ TEST_F(CastNeuralVoicesTest, PickerOffersTheInstalledNeuralVoicesAndOnlySystemVo
     EXPECT_EQ(stored.preferredVoice, (Voice{QStringLiteral("kokoro"), QStringLiteral("af_heart")}));
     EXPECT_EQ(row->picker()->currentData().toString(), QStringLiteral("kokoro|af_heart"));
     EXPECT_EQ(row->picker()->itemText(0), QStringLiteral("Auto (system picks a distinct voice)"));
+
+    // The voices go away: the stored choice stays, and the picker shows no item for it.
+    for (const char *variable : testing::InstalledNeuralVoices::variables)
+        qputenv(variable, "/nonexistent");
+    window->setActiveTab(AppTab::write);
+    window->setActiveTab(AppTab::cast);
+    EXPECT_EQ(row->picker()->findData(QStringLiteral("kokoro|af_heart")), -1);
+    EXPECT_EQ(row->picker()->currentIndex(), -1);
+    EXPECT_EQ(window->document()->value().castProfiles.value(QStringLiteral("ANNA")).preferredVoice,
+              (Voice{QStringLiteral("kokoro"), QStringLiteral("af_heart")}));
 }
 
 TEST_F(CastNeuralVoicesTest, NeuralAuditionShowsItsSynthesisThenPlaysOnTheLivePlayer)

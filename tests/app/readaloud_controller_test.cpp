@@ -200,11 +200,12 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
     EXPECT_EQ(readAloudController->toolbar()->statusText(), "Preparing…");
     QElapsedTimer clock;
     clock.start();
-    while (live->state() == State::preparing && clock.elapsed() < 30000)
+    testing::RecordingOutput::Log &output = *outputs.at(0);
+    // Playback starts, then the first chunks reach the output.
+    while ((live->state() == State::preparing || output.speechBuffers() == 0) && clock.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(live->state(), State::playing);
     EXPECT_EQ(readAloudController->toolbar()->statusText(), "Reading…");
-    testing::RecordingOutput::Log &output = *outputs.at(0);
     EXPECT_TRUE(output.running && output.playing);
     EXPECT_GE(output.speechBuffers(), 1u);
 
@@ -233,6 +234,15 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
     window->handleCommand(C::readAloudPlay);
     EXPECT_EQ(live->state(), State::idle);
     EXPECT_TRUE(spokenTexts().contains("Rain on the window."));
+
+    // Closing the window in the middle of a neural reading ends it cleanly.
+    value.castProfiles.clear();
+    value.documentSettings.narratorVoiceTag.clear();
+    document->setValue(value);
+    window->handleCommand(C::readAloudPlay);
+    ASSERT_EQ(live->state(), State::preparing);
+    delete window.data();
+    EXPECT_FALSE(output.running);
 }
 
 TEST_F(ReadAloudControllerTest, NeuralReadingWithoutAnAudioDeviceSaysSoAndNeverFinishes)

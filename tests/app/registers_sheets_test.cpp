@@ -17,12 +17,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -247,6 +250,53 @@ TEST(ProductionFlagsEntrySheetTest, ChangingTheCategoryKeepsTheHandlingText)
     EXPECT_EQ(sheet.data().flags[0].summary, QStringLiteral("Fall from balcony"));
     EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("burdenLabel"))->text(), QStringLiteral("Lower burden"));
     EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("reportPills"))->text(), QStringLiteral("Risk"));
+}
+
+/// Every register sheet shown at its own size, empty and then with a long detection and a long
+/// item name: the rail never gets wider than its frame (nothing is cut off at the side), the
+/// empty pane's wrapped caption gets all its lines, and the "Scenes & provenance" title shows
+/// its ampersand instead of turning the next letter into a shortcut.
+TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepTheirAmpersand)
+{
+    const QString longText = QStringLiteral("An extraordinarily long description of what the script asks for here");
+    BackgroundEntrySheet background;
+    background.setData({}, {{QStringLiteral("1"), QStringLiteral("INT. HALL - DAY"), QStringLiteral("crowd"), longText}});
+    MusicCuesEntrySheet music(nullptr);
+    music.setData({}, {{QStringLiteral("1"), QStringLiteral("INT. HALL - DAY"), MusicCueKind::named, longText,
+                        QString(), longText, DetectionSource::deterministic}},
+                  {});
+    ProductionFlagsEntrySheet flags;
+    flags.setData({}, {flagCandidate(FlagCategory::stunt, "1")});
+
+    for (RegisterEntrySheet *sheet : QList<RegisterEntrySheet *>{&background, &music, &flags}) {
+        SCOPED_TRACE(sheet->objectName().toStdString());
+        sheet->show();
+        QApplication::processEvents();
+        auto *rail = sheet->findChild<QScrollArea *>(QStringLiteral("registerRail"));
+        ASSERT_NE(rail, nullptr);
+        EXPECT_LE(sheet->railContent()->width(), rail->viewport()->width());
+
+        for (QLabel *label : sheet->emptyState()->findChildren<QLabel *>()) {
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+
+        buttons(sheet, "addItem").value(0)->click();
+        QApplication::processEvents();
+        auto *title = sheet->form()->findChildren<QLineEdit *>().value(0);
+        ASSERT_NE(title, nullptr);
+        typeInto(title, longText + longText);
+        QApplication::processEvents();
+        EXPECT_LE(sheet->railContent()->width(), rail->viewport()->width()) << "with a long item name";
+
+        bool scenesSection = false;
+        for (QGroupBox *box : sheet->form()->findChildren<QGroupBox *>()) {
+            EXPECT_TRUE(QKeySequence::mnemonic(box->title()).isEmpty()) << box->title().toStdString();
+            scenesSection |= box->title() == QStringLiteral("Scenes && provenance");
+        }
+        EXPECT_TRUE(scenesSection);
+        sheet->hide();
+    }
 }
 
 /// Sings the lines it was given for every scene whose body mentions "sings".

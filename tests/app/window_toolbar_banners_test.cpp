@@ -116,6 +116,8 @@ TEST_F(BannerTest, LinkedBannerFollowsTheDocumentsLink)
         LinkedReadOnlyBanner *banner = WindowBanners::of(*window)->linkedBanner();
         EXPECT_TRUE(banner->isVisible()) << c.key;
         EXPECT_EQ(banner->text(), c.text);
+        EXPECT_TRUE(banner->relinkButton()->isVisible()) << "every linked window can relink";
+        WindowBanners::of(*window)->setRelinkHandler({});
         EXPECT_FALSE(banner->relinkButton()->isVisible()) << "no relink action, no button";
         int relinks = 0;
         WindowBanners::of(*window)->setRelinkHandler([&] { ++relinks; });

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace tolvex;
 
@@ -136,6 +137,8 @@ protected:
             return s_synth;
         };
         sources.voiceBinFor = [this](const Voice &voice) -> std::optional<QString> {
+            if (voice.identifier == QStringLiteral("bm_george"))
+                ++warmUpVoiceLookups;
             const QString path = m_voices.filePath(voice.identifier + ".bin");
             return QFile::exists(path) ? std::optional<QString>(path) : std::nullopt;
         };
@@ -198,7 +201,8 @@ protected:
     QTemporaryDir m_voices;
     std::vector<std::shared_ptr<RecordingOutput::Log>> outputs;
     QStringList spokenAuditions;
-    int synthesizerBuilds = 0;
+    std::atomic_int synthesizerBuilds = 0;
+    std::atomic_int warmUpVoiceLookups = 0;
     bool synthesizerFails = false;
     std::vector<KokoroLivePlayer::State> seenStates;
 };
@@ -314,8 +318,17 @@ TEST_F(KokoroLivePlayerTest, StopAbandonsTheReadingAndANewOneStartsClean)
     player->speak({SpeechUnit::speak(QStringLiteral("Go."), SpeechRole::dialogue, QStringLiteral("ANNA"))}, voiceFor);
     ASSERT_TRUE(waitUntil([&] { return player->state() == State::playing && reading().buffers.size() == 1; }));
     playOut(reading());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(player->state(), State::finished);
+    EXPECT_TRUE(waitUntil([&] { return player->state() == State::finished; }));
+}
+
+TEST_F(KokoroLivePlayerTest, PlayerClosedMidReadingEndsItsWorker)
+{
+    auto player = makePlayer();
+    player->speak(lines(12), [](const SpeechUnit::SpokenText &) { return systemDefault; });
+    ASSERT_TRUE(waitUntil([&] { return reading().speechBuffers() >= 8; }));
+    // The loop waits for a credit that only a heard chunk would give; closing must not hang.
+    player.reset();
+    EXPECT_FALSE(reading().running);
 }
 
 TEST_F(KokoroLivePlayerTest, ReadingNobodyCanHearFailsInsteadOfFinishing)
@@ -330,6 +343,20 @@ TEST_F(KokoroLivePlayerTest, ReadingNobodyCanHearFailsInsteadOfFinishing)
     EXPECT_EQ(seen, (std::vector<State>{State::preparing, State::failed, State::idle}));
     EXPECT_TRUE(reading().buffers.empty()) << "the chunks are dropped, not queued on a dead output";
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), State::finished) == seen.end());
+}
+
+TEST_F(KokoroLivePlayerTest, OutputLostUnderAReadingFailsItAndFreesTheWorker)
+{
+    auto player = makePlayer();
+    player->speak(lines(12), [](const SpeechUnit::SpokenText &) { return systemDefault; });
+    ASSERT_TRUE(waitUntil([&] { return reading().speechBuffers() >= 8; }));
+    reading().loseDevice(SystemLiveAudioOutput::lostDeviceDescription());
+    EXPECT_EQ(player->state(), State::failed);
+    EXPECT_EQ(player->failureMessage(), "playback: The audio output device stopped working.");
+    // The loop waiting for a credit ends, so an audition is rendered afterwards.
+    player->audition(QStringLiteral("Hello."), "kokoro", "af_heart", "Mary");
+    ASSERT_TRUE(waitUntil([&] { return player->auditionState() == KokoroLivePlayer::AuditionState::playing; }, 20000));
+    EXPECT_EQ(player->state(), State::failed) << "the abandoned reading changes nothing later";
 }
 
 TEST_F(KokoroLivePlayerTest, FailureMessagesAndEmptyReadings)
@@ -423,6 +450,31 @@ TEST_F(KokoroLivePlayerTest, NewerAuditionSilencesTheOlderOne)
     EXPECT_EQ(player->auditionState(), KokoroLivePlayer::AuditionState::playing);
 }
 
+TEST_F(KokoroLivePlayerTest, WarmUpBuildsOnceAndWaitsForItsVoice)
+{
+    auto player = makePlayer();
+    player->prewarm();
+    player->waitForWorker();
+    EXPECT_EQ(synthesizerBuilds, 1);
+    EXPECT_EQ(warmUpVoiceLookups, 1);
+
+    // Its voice is missing: a later warm-up tries again; the synthesizer is kept.
+    player->prewarm();
+    player->waitForWorker();
+    EXPECT_EQ(warmUpVoiceLookups, 2);
+    EXPECT_EQ(synthesizerBuilds, 1);
+
+    ASSERT_TRUE(QFile::copy(m_voices.filePath("af_heart.bin"), m_voices.filePath("bm_george.bin")));
+    player->prewarm();
+    player->waitForWorker();
+    EXPECT_EQ(warmUpVoiceLookups, 3);
+    player->prewarm();
+    player->waitForWorker();
+    EXPECT_EQ(warmUpVoiceLookups, 3) << "the warm-up line is spoken once per player";
+    EXPECT_EQ(synthesizerBuilds, 1);
+}
+
 #endif
 
 } // namespace
+

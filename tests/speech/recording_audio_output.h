@@ -26,6 +26,8 @@ public:
         int starts = 0;
         bool running = false;
         bool playing = false;
+        /// The device goes away under the output (valid while the output lives).
+        std::function<void(const QString &)> loseDevice;
 
         /// Buffers that are not silence.
         [[nodiscard]] size_t speechBuffers() const
@@ -36,7 +38,10 @@ public:
         }
     };
 
-    explicit RecordingOutput(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+    explicit RecordingOutput(std::shared_ptr<Log> log) : m_log(std::move(log))
+    {
+        m_log->loseDevice = [this](const QString &description) { reportFailure(description); };
+    }
     std::optional<QString> start() override
     {
         ++m_log->starts;

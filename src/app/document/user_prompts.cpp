@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace tolvex {
 
@@ -266,6 +267,19 @@ bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)
     box.setInformativeText(QObject::tr("These changes were never saved. Discarding them can’t be undone."));
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Discard;
+}
+
+bool DialogPrompts::ask(const Question &question)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question.message,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setInformativeText(question.informativeText);
+    QPushButton *accept = box.addButton(question.acceptLabel, QMessageBox::DestructiveRole);
+    QPushButton *reject = box.addButton(question.rejectLabel, QMessageBox::RejectRole);
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 } // namespace tolvex

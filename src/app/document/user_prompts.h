@@ -44,6 +44,15 @@ struct OpenPanel
     QString typeName;
 };
 
+/// A question with two answers, the first of which goes ahead.
+struct Question
+{
+    QString message;
+    QString informativeText;
+    QString acceptLabel;   ///< "Replace"
+    QString rejectLabel;   ///< "Keep My Version"; the default button
+};
+
 class UserPrompts
 {
 public:
@@ -101,6 +110,12 @@ public:
         (void)displayName;
         return true;
     }
+    /// Whether to go ahead; an unanswered question does not.
+    [[nodiscard]] virtual bool ask(const Question &question)
+    {
+        (void)question;
+        return false;
+    }
 };
 
 /// The real dialogs: QFileDialog and QMessageBox, application-modal.
@@ -119,6 +134,7 @@ public:
     [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
     bool print(const QString &jobTitle, const PrintJob &job) override;
     [[nodiscard]] bool confirmDiscardRecovered(const QString &displayName) override;
+    [[nodiscard]] bool ask(const Question &question) override;
 };
 
 /// `path` with `.extension` added unless it already ends so (compared without case).

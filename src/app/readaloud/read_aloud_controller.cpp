@@ -118,6 +118,9 @@ QString ReadAloudController::liveFailureText(const QString &message)
         return TTSPlayer::noAudioDeviceMessage();
     if (message.startsWith(enginePrefix))
         return QStringLiteral("The reading can\u2019t be heard: ") + message.mid(enginePrefix.size());
+    const QString playbackPrefix = QString::fromLatin1(KokoroLivePlayer::playbackPrefix);
+    if (message.startsWith(playbackPrefix))
+        return QStringLiteral("The reading stopped: ") + message.mid(playbackPrefix.size());
     return QStringLiteral("The Tolvex voices couldn\u2019t be loaded, so the reading didn\u2019t start.");
 }
 

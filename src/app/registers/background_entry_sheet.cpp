@@ -83,9 +83,10 @@ void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
     QWidget *content = railContent();
     const QList<BackgroundCandidate> visible = visibleCandidates();
     if (!visible.isEmpty()) {
-        rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Detected atmosphere"), content));
+        addSectionTitle(rail, QStringLiteral("Detected atmosphere"));
         for (const BackgroundCandidate &candidate : visible) {
             auto *title = plainLabel(candidate.suggestedName(), content);
+            title->setWordWrap(true);
             title->setFont(styledFont(FontStyle::subheadline, QFont::Medium, title->font()));
             rail->addWidget(candidateCard(
                 content, title, QStringLiteral("sc. ") + candidate.sceneRef, candidate.sourcePhrase,

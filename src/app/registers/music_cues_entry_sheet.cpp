@@ -161,7 +161,7 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
     QWidget *content = railContent();
     const QList<MusicCueCandidate> visible = visibleCandidates();
     if (!visible.isEmpty()) {
-        rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Detected cues"), content));
+        addSectionTitle(rail, QStringLiteral("Detected cues"));
         for (const MusicCueCandidate &candidate : visible) {
             const bool ai = candidate.source == DetectionSource::aiAssist;
             const QColor tint = ai ? aiPurple() : palette().color(QPalette::Highlight);
@@ -170,6 +170,7 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
             titleRow->setContentsMargins(0, 0, 0, 0);
             titleRow->setSpacing(6);
             auto *title = plainLabel(candidate.displayTitle(), titleLine);
+            title->setWordWrap(true);   // a long song title wraps inside the card
             title->setFont(styledFont(FontStyle::subheadline, QFont::Medium, title->font()));
             titleRow->addWidget(title, 1);
             if (ai) {

@@ -162,7 +162,7 @@ void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
     QWidget *content = railContent();
     const QList<ProductionFlagCandidate> visible = visibleCandidates();
     if (!visible.isEmpty()) {
-        rail->addWidget(new EntrySheetSectionTitle(QStringLiteral("Detected \u2014 review & dismiss what doesn't apply"), content));
+        addSectionTitle(rail, QStringLiteral("Detected \u2014 review & dismiss what doesn't apply"));
         for (const ProductionFlagCandidate &candidate : visible) {
             const SpecialtyBurden weight = burden(candidate.category);
             auto *titleLine = new QWidget(content);

@@ -136,6 +136,8 @@ RegisterEntrySheet::RegisterEntrySheet(const Texts &texts, const EntrySheetGeome
     m_rail->setWidgetResizable(true);
     m_rail->setFrameShape(QFrame::NoFrame);
     m_rail->setObjectName(QStringLiteral("registerRail"));
+    // The rail's content takes the rail's width; what is too long wraps.
+    m_rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     m_detail = new QStackedWidget;
     m_emptyState = new QWidget(m_detail);
@@ -155,7 +157,13 @@ RegisterEntrySheet::RegisterEntrySheet(const Texts &texts, const EntrySheetGeome
     caption->setMaximumWidth(320);
     caption->setForegroundRole(QPalette::PlaceholderText);
     empty->addWidget(headline, 0, Qt::AlignHCenter);
-    empty->addWidget(caption, 0, Qt::AlignHCenter);
+    // The wrapping caption sits between stretches rather than under an alignment flag, so the
+    // layout gives it the height its wrapped lines need.
+    auto *captionRow = new QHBoxLayout;
+    captionRow->addStretch(1);
+    captionRow->addWidget(caption, 100);
+    captionRow->addStretch(1);
+    empty->addLayout(captionRow);
     empty->addStretch(1);
     m_formArea = new QScrollArea(m_detail);
     m_formArea->setWidgetResizable(true);
@@ -333,6 +341,9 @@ QWidget *RegisterEntrySheet::confirmedRow(QWidget *parent, const QUuid &id, cons
         }
         part->setParent(row);
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A long name is cut at the rail's edge instead of widening the rail.
+        if (qobject_cast<QLabel *>(part))
+            part->setMinimumWidth(1);
         layout->addWidget(part);
     }
     row->setMinimumHeight(layout->sizeHint().height());
@@ -345,6 +356,7 @@ QWidget *RegisterEntrySheet::addButton(QWidget *parent, const QString &text, con
     auto *button = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), text, parent);
     button->setObjectName(QStringLiteral("addItem"));
     button->setFlat(true);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, add);
     return button;
 }
@@ -391,9 +403,16 @@ QLineEdit *RegisterEntrySheet::sceneField(QWidget *parent, const QString &placeh
     return field;
 }
 
+void RegisterEntrySheet::addSectionTitle(QVBoxLayout *rail, const QString &title)
+{
+    auto *label = new EntrySheetSectionTitle(title, m_railContent);
+    label->setWordWrap(true);
+    rail->addWidget(label);
+}
+
 void RegisterEntrySheet::addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty)
 {
-    rail->addWidget(new EntrySheetSectionTitle(title, m_railContent));
+    addSectionTitle(rail, title);
     if (!empty)
         return;
     auto *none = plainLabel(QStringLiteral("None yet. Confirm a detection above, or add one manually."), m_railContent);
@@ -425,7 +444,8 @@ QLineEdit *RegisterEntrySheet::textField(const QString &placeholder, const char 
 void RegisterEntrySheet::addScenesSection(QVBoxLayout *column, const QString &placeholder,
                                           std::function<void(const QStringList &)> write, const QString &sourcePhrase)
 {
-    auto *scenes = new QGroupBox(QStringLiteral("Scenes & provenance"), column->parentWidget());
+    // A lone "&" in a group box title would mark a shortcut letter instead of showing itself.
+    auto *scenes = new QGroupBox(QStringLiteral("Scenes && provenance"), column->parentWidget());
     auto *rows = new QFormLayout(scenes);
     rows->addRow(QStringLiteral("Scenes"), sceneField(scenes, placeholder, std::move(write)));
     if (!sourcePhrase.isEmpty())

@@ -110,6 +110,8 @@ protected:
     /// An "Export…" button that pops up its (empty) menu, placed as the export control.
     QToolButton *addExportMenu();
 
+    /// A rail section title; a long one wraps rather than widening the rail.
+    void addSectionTitle(QVBoxLayout *rail, const QString &title);
     /// The "Confirmed …" title and, for an empty register, the note saying how to add one.
     void addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty);
 

@@ -103,6 +103,11 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(&m_rebuildTimer, &QTimer::timeout, this, &DocumentWindow::rebuildDerivedData);
 }
 
+DocumentController *DocumentWindow::controller() const
+{
+    return m_controller;
+}
+
 void DocumentWindow::buildFrame()
 {
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));

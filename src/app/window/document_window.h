@@ -46,6 +46,8 @@ public:
     ~DocumentWindow() override;
 
     [[nodiscard]] Document *document() const;
+    /// Opens, imports and closes documents; none once the document has gone.
+    [[nodiscard]] DocumentController *controller() const;
     [[nodiscard]] bool documentIsSaved() const;
     /// The caches, current with the document: a rebuild still waiting is run first.
     [[nodiscard]] const DerivedData &derived() const;

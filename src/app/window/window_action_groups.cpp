@@ -14,7 +14,9 @@
 #include "app/window/actions/report_export_actions.h"
 #include "app/window/actions/screenplay_pdf_actions.h"
 #include "app/window/actions/script_export_actions.h"
+#include "app/window/actions/source_link_actions.h"
 #include "app/window/document_window.h"
+#include "app/window/file_drop_target.h"
 
 namespace tolvex {
 
@@ -35,6 +37,8 @@ void installWindowActionGroups(DocumentWindow &window)
     window.addActionGroup(new ScriptExportActions(&window));
     window.addActionGroup(new ReportExportActions(&window));
     window.addActionGroup(new ScreenplayPdfActions(&window));
+    window.addActionGroup(new SourceLinkActions(&window));
+    window.addActionGroup(new FileDropTarget(&window));
 }
 
 } // namespace tolvex

@@ -1,0 +1,44 @@
+// Files dropped anywhere on a document window: a script or document is opened (or imported as a
+// new document), every other file becomes a supporting material of this document. Drops on the
+// materials panel stay the panel's own.
+#pragma once
+
+#include "app/window/window_action_group.h"
+
+#include <QStringList>
+
+class QMimeData;
+
+namespace tolvex {
+
+class FileDropTarget : public WindowActionGroup
+{
+    Q_OBJECT
+
+public:
+    /// The largest file taken from a drop: the document holds every material in memory and
+    /// writes it into its package at each save.
+    static constexpr qint64 maximumFileBytes = qint64(256) * 1024 * 1024;
+
+    explicit FileDropTarget(DocumentWindow *window);
+    ~FileDropTarget() override;
+
+    [[nodiscard]] QStringList commands() const override { return {}; }
+    bool handleCommand(const QString &) override { return false; }
+
+    /// The local files a drag carries, in order; empty when it carries none (the drop is refused).
+    [[nodiscard]] static QStringList droppedFiles(const QMimeData *data);
+    /// Opens or imports the first script or document among `paths` (a window opens one
+    /// document per drop) and adds every other file as a material. What cannot be used (a
+    /// folder, a file that cannot be read or is too large) is named in one alert.
+    void openDroppedFiles(const QStringList &paths);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    [[nodiscard]] bool isOurs(QObject *watched) const;
+    void openDocumentFile(const QString &path);
+};
+
+} // namespace tolvex

@@ -1,0 +1,105 @@
+// How the window fills its screenplay PDF sheet: the script's name, and which options outlive
+// the sheet from one opening to the next.
+#include "app/window/actions/screenplay_pdf_actions.h"
+
+#include "export_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace tolvex {
+namespace {
+
+using PdfSheetWiringTest = testing::SampleWindowTest;
+
+ScreenplayPdfActions *pdfActions(DocumentWindow *window)
+{
+    for (WindowActionGroup *group : window->actionGroups()) {
+        if (auto *actions = qobject_cast<ScreenplayPdfActions *>(group))
+            return actions;
+    }
+    return nullptr;
+}
+
+QCheckBox *checkBox(QWidget *sheet, const char *text)
+{
+    for (QCheckBox *box : sheet->findChildren<QCheckBox *>()) {
+        if (box->text() == QLatin1String(text))
+            return box;
+    }
+    return nullptr;
+}
+
+TEST_F(PdfSheetWiringTest, TheSheetNamesTheScriptByItsTitlePageBeforeItsSaveName)
+{
+    const struct
+    {
+        const char *title;
+        const char *saveName;
+        const char *shown;
+    } cases[] = {
+        {"**Night Shift** [[working title]]", "Pilot Draft", "Night Shift"},
+        {"", "Pilot Draft", "Pilot Draft"},
+        {"", "", "Untitled"},
+    };
+    ScreenplayPdfActions *actions = pdfActions(window);
+    ASSERT_NE(actions, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        TolvexDocument value = document->value();
+        value.titlePage.title = QString::fromUtf8(c.title);
+        value.suggestedSaveName = QString::fromUtf8(c.saveName);
+        document->setValue(value);
+
+        actions->openSheet();
+        QApplication::processEvents();
+        ASSERT_NE(actions->sheet(), nullptr);
+        QStringList labels;
+        for (QLabel *label : actions->sheet()->findChildren<QLabel *>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.shown))) << labels.join(u'|').toStdString();
+        actions->sheet()->reject();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(PdfSheetWiringTest, ReopeningKeepsTheSwitchesAndSetsTheScopeAfresh)
+{
+    ScreenplayPdfActions *actions = pdfActions(window);
+    actions->openSheet();
+    QApplication::processEvents();
+    PdfExportSheet *sheet = actions->sheet();
+    ASSERT_NE(sheet, nullptr);
+    const QString firstCharacter = sheet->characterPicker()->currentText();
+    ASSERT_GE(sheet->characterPicker()->count(), 2) << "the sample has several characters";
+    const bool titlePage = checkBox(sheet, "Include title page")->isChecked();
+    checkBox(sheet, "Include title page")->setChecked(!titlePage);
+    checkBox(sheet, "Include notes in output")->setChecked(true);
+    checkBox(sheet, "Mark revisions (changes since last draft)")->setChecked(true);
+    sheet->characterPicker()->setCurrentIndex(1);
+    for (QRadioButton *button : sheet->findChildren<QRadioButton *>()) {
+        if (button->text() == QString::fromUtf8("Scenes only \u2014 no marking"))
+            button->setChecked(true);
+    }
+    ASSERT_EQ(sheet->options().sidesTreatment, SidesTreatment::none);
+    sheet->reject();
+    QApplication::processEvents();
+
+    actions->openSheet();
+    QApplication::processEvents();
+    sheet = actions->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(checkBox(sheet, "Include title page")->isChecked(), !titlePage);
+    EXPECT_TRUE(checkBox(sheet, "Include notes in output")->isChecked());
+    EXPECT_TRUE(checkBox(sheet, "Mark revisions (changes since last draft)")->isChecked());
+    const PdfExportOptions options = sheet->options();
+    EXPECT_EQ(options.scope.mode, ExportMode::wholeScript);
+    EXPECT_EQ(options.character, firstCharacter);
+    EXPECT_EQ(options.sidesTreatment, SidesTreatment::highlight);
+    sheet->reject();
+}
+
+} // namespace
+} // namespace tolvex

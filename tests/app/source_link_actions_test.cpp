@@ -1,0 +1,278 @@
+// A script linked to its Final Draft or Highland source: the update when the window opens, the
+// relink from the banner, and the question before the writer's own changes are replaced.
+#include "app/window/actions/source_link_actions.h"
+
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/window/banner_strips.h"
+#include "app/window/document_window.h"
+#include "app_test_support.h"
+#include "core/highland_exporter.h"
+#include "production/scene_key.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+/// A Final Draft file with one scene per heading, each with one line of action.
+QByteArray fdxScript(const QStringList &headings)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<FinalDraft DocumentType=\"Script\" Template=\"No\" Version=\"1\"><Content>\n";
+    for (const QString &heading : headings) {
+        xml += "<Paragraph Type=\"Scene Heading\"><Text>" + heading.toUtf8() + "</Text></Paragraph>\n"
+               "<Paragraph Type=\"Action\"><Text>Something happens in " + heading.toUtf8() + ".</Text></Paragraph>\n";
+    }
+    return xml + "</Content></FinalDraft>\n";
+}
+
+BreakdownOverrideData castOf(const QString &name)
+{
+    BreakdownOverrideData data;
+    data.cast = QStringList{name};
+    return data;
+}
+
+class SourceLinkTest : public testing::AppTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const QPointer<DocumentWindow> &window : windows)
+            delete window.data();
+    }
+
+    Document *importFile(const QString &name, const QByteArray &contents, ImportFormat format)
+    {
+        return controller.importAsNewDocument(writeFile(name, contents), format);
+    }
+
+    /// A window on `document`, shown, with its first update from the source done.
+    DocumentWindow *openWindow(Document *document)
+    {
+        auto *window = new DocumentWindow(document, &controller);
+        windows << window;
+        window->resize(900, 600);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+
+    static SourceLinkActions *actionsOf(DocumentWindow *window)
+    {
+        for (WindowActionGroup *group : window->actionGroups()) {
+            if (auto *actions = qobject_cast<SourceLinkActions *>(group))
+                return actions;
+        }
+        return nullptr;
+    }
+
+    static HighlandResyncNotice *notice(DocumentWindow *window) { return WindowBanners::of(*window)->resyncNotice(); }
+
+    DocumentController controller{prompts};
+    QList<QPointer<DocumentWindow>> windows;
+};
+
+TEST_F(SourceLinkTest, AnUnchangedSourceLeavesTheDocumentAlone)
+{
+    Document *document = importFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
+    ASSERT_TRUE(document && document->value().sourceLink);
+    DocumentWindow *window = openWindow(document);
+
+    EXPECT_TRUE(actionsOf(window)->resyncAttempted());
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(document->undoStack()->count(), 0);
+    EXPECT_FALSE(notice(window)->isVisible());
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST_F(SourceLinkTest, AChangedSourceIsTakenInOneUndoableStepAndReported)
+{
+    const QString path = writeFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY", "EXT. YARD - NIGHT"}));
+    Document *document = controller.importAsNewDocument(path, ImportFormat::fdx);
+    ASSERT_TRUE(document);
+    {
+        // One override on a scene that stays, one on a scene the new version drops.
+        TolvexDocument value = document->value();
+        value.breakdownOverrides[SceneKey{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0}] = castOf("ANNA");
+        value.breakdownOverrides[SceneKey{QStringLiteral("EXT. YARD - NIGHT"), std::nullopt, 0}] = castOf("BEN");
+        document->setValue(value);
+        document->undoStack()->clear();
+    }
+    const TolvexDocument before = document->value();
+    (void)writeFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY", "INT. CELLAR - NIGHT"}));
+
+    DocumentWindow *window = openWindow(document);
+
+    const TolvexDocument &after = document->value();
+    EXPECT_TRUE(after.text.contains(QStringLiteral("INT. CELLAR - NIGHT")));
+    EXPECT_FALSE(after.text.contains(QStringLiteral("EXT. YARD - NIGHT")));
+    EXPECT_EQ(after.breakdownOverrides, before.breakdownOverrides) << "a quarantined override is kept";
+    EXPECT_EQ(after.sourceLink->lastSyncedContentHash, SourceLink::contentHash(after.text));
+    EXPECT_EQ(after.sourceLink->bookmark, before.sourceLink->bookmark);
+    EXPECT_TRUE(prompts.questions.empty()) << "an untouched script is replaced without asking";
+    ASSERT_TRUE(notice(window)->isVisible());
+    EXPECT_EQ(notice(window)->text(),
+              QStringLiteral("Updated from Final Draft. 1 breakdown override reattached. 1 need review."));
+    EXPECT_EQ(window->editor()->toPlainText(), after.text);
+
+    ASSERT_EQ(document->undoStack()->count(), 1);
+    document->undoStack()->undo();
+    EXPECT_EQ(document->value(), before);
+
+    // Once per window: a later change of the source waits for the next window.
+    document->undoStack()->redo();
+    (void)writeFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. ATTIC - DAY"}));
+    actionsOf(window)->resyncLinkedSource();
+    EXPECT_FALSE(document->value().text.contains(QStringLiteral("ATTIC")));
+    DocumentWindow *second = openWindow(document);
+    EXPECT_TRUE(document->value().text.contains(QStringLiteral("ATTIC")));
+    EXPECT_TRUE(notice(second)->isVisible());
+}
+
+TEST_F(SourceLinkTest, EditsSinceTheLastSyncAreReplacedOnlyWhenThePersonAgrees)
+{
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "replace" : "keep");
+        prompts.questions.clear();
+        prompts.answers = {agree};
+        Document *document =
+            importFile(QStringLiteral("Edited.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
+        TolvexDocument value = document->value();
+        value.text += QStringLiteral("\nA line the writer added here.\n");
+        document->setValue(value, QStringLiteral("Typing"));
+        const TolvexDocument edited = document->value();
+        (void)writeFile(QStringLiteral("Edited.fdx"), fdxScript({"INT. KITCHEN - NIGHT"}));
+
+        openWindow(document);
+
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.questions.front().message,
+                  QStringLiteral("The script was changed in Tolvex since it was last updated from Final Draft."));
+        EXPECT_EQ(prompts.questions.front().acceptLabel, QStringLiteral("Replace"));
+        if (agree) {
+            EXPECT_TRUE(document->value().text.contains(QStringLiteral("KITCHEN - NIGHT")));
+            document->undoStack()->undo();
+        }
+        EXPECT_EQ(document->value(), edited) << "the writer's lines are there (again after undo)";
+    }
+}
+
+TEST_F(SourceLinkTest, AMissingOrBrokenSourceChangesNothingAndSaysWhich)
+{
+    // Moved to another folder: the link cannot find it.
+    const QString moved = writeFile(QStringLiteral("Moved.fdx"), fdxScript({"INT. KITCHEN - DAY"}));
+    Document *missing = controller.importAsNewDocument(moved, ImportFormat::fdx);
+    QDir(scratch.path()).mkdir(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::rename(moved, scratch.filePath(QStringLiteral("elsewhere/Moved.fdx"))));
+    const TolvexDocument missingBefore = missing->value();
+    DocumentWindow *missingWindow = openWindow(missing);
+    EXPECT_EQ(missing->value(), missingBefore);
+    ASSERT_TRUE(notice(missingWindow)->isVisible());
+    EXPECT_TRUE(notice(missingWindow)->text().startsWith(QStringLiteral("Couldn't find the linked Final Draft file")));
+
+    // Still there but no longer Final Draft: the import's own complaint, not "missing".
+    const QString broken = writeFile(QStringLiteral("Broken.fdx"), fdxScript({"INT. KITCHEN - DAY"}));
+    Document *damaged = controller.importAsNewDocument(broken, ImportFormat::fdx);
+    (void)writeFile(QStringLiteral("Broken.fdx"), "<FinalDraft><Content>");
+    const TolvexDocument damagedBefore = damaged->value();
+    DocumentWindow *damagedWindow = openWindow(damaged);
+    EXPECT_EQ(damaged->value(), damagedBefore);
+    EXPECT_FALSE(notice(damagedWindow)->isVisible());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors.front(), QStringLiteral("Import Error"));
+    EXPECT_TRUE(prompts.errorDetails.front().startsWith(QStringLiteral("Couldn't update the script from “Broken.fdx”.")))
+        << prompts.errorDetails.front().toStdString();
+}
+
+TEST_F(SourceLinkTest, RelinkingToAMovedSourceTakesItAndClearsTheMissingNotice)
+{
+    const QString original = writeFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY"}));
+    Document *document = controller.importAsNewDocument(original, ImportFormat::fdx);
+    QDir(scratch.path()).mkdir(QStringLiteral("elsewhere"));
+    const QString moved = scratch.filePath(QStringLiteral("elsewhere/Pilot v2.fdx"));
+    ASSERT_TRUE(QFile::rename(original, moved));
+    DocumentWindow *window = openWindow(document);
+    ASSERT_TRUE(notice(window)->isVisible());
+    // The moved copy was edited there too.
+    (void)writeFile(QStringLiteral("elsewhere/Pilot v2.fdx"), fdxScript({"INT. KITCHEN - DAY", "INT. HALL - DAY"}));
+
+    prompts.filesToRead = {moved};
+    QPushButton *relink = WindowBanners::of(*window)->linkedBanner()->relinkButton();
+    ASSERT_TRUE(relink->isVisible());
+    relink->click();
+
+    ASSERT_EQ(prompts.openPanels.size(), 1u);
+    const OpenPanel &panel = prompts.openPanels.front();
+    EXPECT_EQ(panel.title, QStringLiteral("Relink to Source"));
+    EXPECT_EQ(panel.message, QStringLiteral("Choose the Final Draft file to link this document to."));
+    EXPECT_EQ(panel.extensions, QStringList{QStringLiteral("fdx")});
+    const TolvexDocument &value = document->value();
+    EXPECT_TRUE(value.text.contains(QStringLiteral("INT. HALL - DAY")));
+    ASSERT_TRUE(value.sourceLink);
+    EXPECT_EQ(value.sourceLink->originalFilename, QStringLiteral("Pilot v2.fdx"));
+    EXPECT_EQ(value.sourceLink->resolveURL(), QUrl::fromLocalFile(moved));
+    EXPECT_EQ(value.sourceLink->lastSyncedContentHash, SourceLink::contentHash(value.text));
+    EXPECT_EQ(notice(window)->text(), QStringLiteral("Updated from Final Draft. Script refreshed."));
+    EXPECT_EQ(document->undoStack()->count(), 1);
+
+    // Relinking to the same file again writes even though nothing changed; cancelling does nothing.
+    prompts.filesToRead = {moved, QString()};
+    actionsOf(window)->relinkToSource();
+    actionsOf(window)->relinkToSource();
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(SourceLinkTest, RelinkingToAFileThatIsNotTheSourceKindChangesNothing)
+{
+    const std::optional<QByteArray> highland =
+        HighlandExporter::exportText("INT. KITCHEN - DAY\n\nSomething happens.\n", QStringLiteral("Pilot"));
+    ASSERT_TRUE(highland);
+    Document *document = importFile(QStringLiteral("Pilot.highland"), *highland, ImportFormat::highland);
+    ASSERT_TRUE(document && document->value().sourceLink);
+    DocumentWindow *window = openWindow(document);
+    const TolvexDocument before = document->value();
+
+    prompts.filesToRead = {writeFile(QStringLiteral("Notes.highland"), "not a zip archive")};
+    actionsOf(window)->relinkToSource();
+
+    EXPECT_EQ(prompts.openPanels.front().extensions, QStringList{QStringLiteral("highland")});
+    EXPECT_EQ(document->value(), before);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors.front(), QStringLiteral("Import Error"));
+    EXPECT_EQ(prompts.errorDetails.front(),
+              QStringLiteral("Couldn't read that file as a Highland document. Choose the original .highland file."));
+    EXPECT_EQ(window->importError(), prompts.errorDetails.front());
+}
+
+TEST_F(SourceLinkTest, ADocumentWithoutALinkIsRelinkedByTheKindOfItsImportedSource)
+{
+    Document *document = importFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
+    TolvexDocument value = document->value();
+    value.sourceLink.reset();
+    document->setValue(value);
+    document->undoStack()->clear();
+    DocumentWindow *window = openWindow(document);
+    EXPECT_FALSE(actionsOf(window)->resyncAttempted()) << "nothing to re-sync without a link";
+    ASSERT_TRUE(WindowBanners::of(*window)->linkedBanner()->relinkButton()->isVisible());
+
+    // The chosen file's script differs and nothing says which is newer: the person decides.
+    prompts.filesToRead = {writeFile(QStringLiteral("Other.fdx"), fdxScript({"EXT. ROOF - DAY"}))};
+    prompts.answers = {true};
+    actionsOf(window)->relinkToSource();
+
+    EXPECT_EQ(prompts.openPanels.front().extensions, QStringList{QStringLiteral("fdx")});
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    ASSERT_TRUE(document->value().sourceLink);
+    EXPECT_EQ(document->value().sourceLink->format, QStringLiteral("fdx"));
+    EXPECT_TRUE(document->value().text.contains(QStringLiteral("EXT. ROOF - DAY")));
+    EXPECT_TRUE(actionsOf(window)->resyncAttempted());
+}
+
+} // namespace
+} // namespace tolvex
