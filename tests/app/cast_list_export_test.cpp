@@ -293,6 +293,22 @@ TEST_F(CastListExportTest, TitleNoteAndRowsFollowTheScope)
     EXPECT_EQ(CastListExportActions::subtitle(CastReportSpec::roleSheetPreset(), std::nullopt), QStringLiteral("Role Sheet"));
 }
 
+// A save name with a slash, a tab or a leading dot still offers one plain, visible file name.
+TEST_F(CastListExportTest, SuggestedNamesAreSafeFileNames)
+{
+    TolvexDocument value = document->value();
+    value.suggestedSaveName = QStringLiteral(".Pilot/Ep\t1");
+    document->setValue(value);
+    prompts.exportLocations.push_back(QString());   // cancel: only the offered name matters
+    exportThroughSheet(whole(), CastReportLayout::sectioned, CastListFormat::markdown, CastReportSpec::standard());
+    ASSERT_FALSE(prompts.exportPanels.empty());
+    EXPECT_EQ(prompts.exportPanels.back().suggestedName, QStringLiteral("Pilot-Ep 1 - Cast List.md"));
+
+    exportThroughSheet(range(0, 1), CastReportLayout::sectioned, CastListFormat::csv, CastReportSpec::standard());
+    ASSERT_TRUE(ReportPresenter::of(window).csvPreview());
+    EXPECT_EQ(ReportPresenter::of(window).csvPreview()->suggestedName, QStringLiteral("Pilot-Ep 1 - Cast — Scenes 1–2.csv"));
+}
+
 // Without scene headings there is nothing to choose: the range is 0 to 0 and Export is off, yet
 // the whole-script list still names every speaking character.
 TEST_F(CastListExportTest, AScriptWithoutScenesStillListsItsSpeakers)

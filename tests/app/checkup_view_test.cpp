@@ -115,6 +115,24 @@ TEST(CheckupViewAlone, CraftPassPublishesAtTheEndAndSkipsFailedScenes)
     EXPECT_EQ(view.craftFindings().size(), 1u);
 }
 
+// The empty state's hint wraps onto two lines; a label laid out at its one-line height cut
+// both lines in half.
+TEST(CheckupViewAlone, EmptyStateHintIsTallEnoughForItsWrappedLines)
+{
+    CheckupView view([] { return std::unique_ptr<LLMBackend>(); });
+    view.resize(900, 600);
+    view.show();
+    view.setInputs(FountainParser::parse(threeScenes), {}, {}, nullptr);
+    QCoreApplication::processEvents();
+    QLabel *hint = nullptr;
+    for (QLabel *label : view.findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text().startsWith(QStringLiteral("Run a checkup")))
+            hint = label;
+    }
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+}
+
 TEST(CheckupViewAlone, WithoutAModelTheCheckupStillWorks)
 {
     CheckupView view([] { return std::unique_ptr<LLMBackend>(); });

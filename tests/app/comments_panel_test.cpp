@@ -222,6 +222,29 @@ TEST_F(CommentsPanelTest, ChoosingASceneMovesAnOrphanedHandNote)
     EXPECT_EQ(panel.groups().constFirst().id, QStringLiteral("general"));
 }
 
+// A scene label as long as labels get used to push a hand note's controls out of the panel.
+TEST_F(CommentsPanelTest, AHandNoteWithALongSceneLabelFitsTheNarrowestPanel)
+{
+    const ReviewScene longScene{key("INT. THE LONGEST PLACE NAME OF THEM ALL - DAY"),
+                                QStringLiteral("Sc. 123 — THE LONGEST PLACE NAME O…")};
+    panel.setScenes({longScene});
+    panel.setComments({{note(longScene.key, "Long.", ReviewComment::Source::manual)}});
+    panel.resize(panel.minimumWidth(), 400);
+    panel.show();
+    QCoreApplication::processEvents();
+    CommentRow *row = panel.row(0);
+    ASSERT_NE(row, nullptr);
+    QWidget *header = panel.groupHeader(panel.groups()[0].id);
+    ASSERT_NE(header, nullptr);
+    for (QWidget *part : {header, static_cast<QWidget *>(row->deleteButton()),
+                          static_cast<QWidget *>(row->sceneButton()), static_cast<QWidget *>(row->bodyField())}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        const QRect box(part->mapTo(&panel, QPoint(0, 0)), part->size());
+        EXPECT_LE(box.right(), panel.width());
+    }
+    EXPECT_EQ(row->sceneButton()->toolTip(), longScene.label);
+}
+
 TEST_F(CommentsPanelTest, DeleteRemovesEveryNoteWithThatIdentifier)
 {
     ReviewComment twice = note(std::nullopt, "dup", ReviewComment::Source::manual);
@@ -304,6 +327,15 @@ TEST_F(CommentsWindowTest, ImportedReviewNotesAppearUnderTheirScenes)
     QTest::mouseClick(qobject_cast<QToolButton *>(panel->groupHeader(panel->groups()[0].id)), Qt::LeftButton);
     EXPECT_EQ(window->activeTab(), AppTab::write);
     EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), 1);
+    // Asked again after the editor may have scrolled away, the jump scrolls back to the heading.
+    QSignalSpy scrolls(window->editorViewModel(), &EditorViewModel::pendingNavigatorScrollChanged);
+    QTest::mouseClick(qobject_cast<QToolButton *>(panel->groupHeader(panel->groups()[0].id)), Qt::LeftButton);
+    ASSERT_FALSE(scrolls.isEmpty());
+    const auto request = scrolls[0][0].value<std::optional<TextRange>>();
+    ASSERT_TRUE(request);
+    const QString &text = document->value().text;
+    EXPECT_TRUE(QStringView(text).mid(request->location).startsWith(window->derived().scenes[1].heading))
+        << text.mid(request->location, 40).toStdString();
 
     // Undoing the import empties the panel again.
     document->undoStack()->undo();

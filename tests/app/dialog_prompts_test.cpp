@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace tolvex {
@@ -34,6 +37,40 @@ TEST_F(AppTest, OpenPanelChoosesANativePackageFolder)
                                                                             ContentType::legacyNativeDocument()});
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, QStringList{path});
+}
+
+// The question before the writer's own script is replaced: only the named button goes ahead;
+// Return and Escape, pressed without reading, keep what is there.
+TEST_F(AppTest, QuestionGoesAheadOnlyOnItsAcceptButton)
+{
+    const struct
+    {
+        const char *answer;
+        bool goesAhead;
+    } cases[] = {{"Return", false}, {"Escape", false}, {"Replace", true}, {"Keep My Version", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString answer = QString::fromLatin1(c.answer);
+        QTimer::singleShot(100, [&answer] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                if (answer == QLatin1String("Return"))
+                    QTest::keyClick(box, Qt::Key_Return);
+                else if (answer == QLatin1String("Escape"))
+                    QTest::keyClick(box, Qt::Key_Escape);
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == answer)
+                        button->click();
+                }
+            }
+        });
+        DialogPrompts dialogs;
+        EXPECT_EQ(dialogs.ask({QStringLiteral("The script was changed."), QStringLiteral("Replace it?"),
+                               QStringLiteral("Replace"), QStringLiteral("Keep My Version")}),
+                  c.goesAhead);
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "app/sheets/report_presenter.h"
 
+#include "app/cast/cast_list_export_sheet.h"
 #include "app/shell/menu_commands.h"
 
 #include "export_test_support.h"
 #include "../output/pdf_reading.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace tolvex {
@@ -48,6 +50,8 @@ const std::vector<ReportCase> &reportCases()
         {C::exportCastingPostingForm, false, "Casting Submission — Posting Form",
          "Sample Feature - Casting Submission (Posting Form).pdf"},
         {C::exportCastingCreativeReport, false, "Casting — Creative", "Sample Feature - Casting (Creative).pdf"},
+        // Opens its sheet first, on every scene as a range and PDF.
+        {C::exportCastListScoped, false, "Cast — Scenes 1–7", "Sample Feature - Cast — Scenes 1–7.pdf"},
     };
     return cases;
 }
@@ -61,6 +65,9 @@ TEST_F(ExportReportTest, EveryReportPreviewsAndSavesItsFile)
         SCOPED_TRACE(c.command);
         ASSERT_TRUE(window->carriesOut(QString::fromLatin1(c.command)));
         ASSERT_TRUE(window->handleCommand(QString::fromLatin1(c.command)));
+        // A report that asks for its options first is exported with the options it opens with.
+        if (auto *sheet = window->findChild<CastListExportSheet *>(); sheet && sheet->isVisible())
+            sheet->exportButton()->click();
         const QString target = path(QString::fromUtf8(c.fileName));
         prompts.exportLocations.push_back(target);
         if (c.csv) {

@@ -175,6 +175,20 @@ TEST_F(FileDropTest, WhatCannotBeUsedIsNamedAndTheDocumentStaysAsItWas)
     EXPECT_EQ(document->value().attachments.items.size(), 1u);
 }
 
+TEST_F(FileDropTest, TheMaterialsPanelKeepsWhateverIsDroppedOnIt)
+{
+    window->setShowMaterials(true);
+    QApplication::processEvents();
+    QWidget *panel = window->sidePanel(SidePanel::materials);
+    ASSERT_TRUE(panel && panel->isVisible());
+
+    EXPECT_TRUE(dropFiles({writeFile(QStringLiteral("Draft.fountain"), "INT. DRAFT - DAY\n")}, panel));
+
+    EXPECT_EQ(controller.documents().size(), 1) << "not opened as a script";
+    ASSERT_EQ(document->value().attachments.items.size(), 1u);
+    EXPECT_EQ(document->value().attachments.items.front().filename, QStringLiteral("Draft.fountain"));
+}
+
 TEST_F(FileDropTest, AFailedImportShowsTheImportersMessage)
 {
     EXPECT_TRUE(dropFiles({writeFile(QStringLiteral("Broken.fdx"), "<broken")}));

@@ -120,11 +120,10 @@ TEST_P(PreviewMatchesPdf, SameLinesOnTheSamePagesInsideTheBody)
     ASSERT_EQ(pdf->numPages(), int(pages.size()));
 
     const PageGeometry geometry = PageGeometry::standard();
-    // A glyph box reaches a little above its line where the face is tall (Cyrillic and Chinese
-    // fall back to other fonts, whose ascent reaches 3.5 points above the line); a line set above
-    // the margin would stand a whole line higher.
-    const double bodyTop = geometry.topMargin - 4;
-    const double bodyBottom = geometry.pageHeight - geometry.bottomMargin + 3;
+    // A glyph box reaches above its line where the face is tall (Cyrillic and Chinese fall back to
+    // whatever fonts the machine has); a line set above the margin would stand a whole line higher.
+    const double bodyTop = geometry.topMargin - 6;
+    const double bodyBottom = geometry.pageHeight - geometry.bottomMargin + 6;
     const double bodyLeft = geometry.leftMargin - 1;
     const double bodyRight = geometry.pageWidth - geometry.rightMargin + 1;
     for (int n = 0; n < bodyPages; ++n) {

@@ -7,6 +7,7 @@
 #include "app/cast/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/sheets/report_presenter.h"
 #include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "core/fountain_parser.h"
@@ -288,6 +289,12 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
         typeInto(title, longText + longText);
         QApplication::processEvents();
         EXPECT_LE(sheet->railContent()->width(), rail->viewport()->width()) << "with a long item name";
+        for (QWidget *row : sheet->railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
+            for (QLabel *mark : row->findChildren<QLabel *>()) {
+                if (mark->text().isEmpty() && mark->maximumWidth() < QWIDGETSIZE_MAX)
+                    EXPECT_EQ(mark->width(), mark->maximumWidth()) << "a fixed mark keeps its size beside a long name";
+            }
+        }
 
         bool scenesSection = false;
         for (QGroupBox *box : sheet->form()->findChildren<QGroupBox *>()) {
@@ -523,7 +530,7 @@ TEST_F(RegisterActionsTest, EverySheetEditIsOneUndoableChangeAndEachRegisterSurv
     EXPECT_EQ(reopened->value().musicCues.cues.value(0).title, QStringLiteral("Great Balls of Fire"));
 }
 
-TEST_F(RegisterActionsTest, ExportsAreWrittenWhereTheUserChoosesAndAFailureIsReported)
+TEST_F(RegisterActionsTest, ExportsOpenInThePreviewsAndAreWrittenWhereTheUserChoosesAndAFailureIsReported)
 {
     DocumentWindow *window = openWindow();
     RegisterActions *group = actions(window);
@@ -537,23 +544,38 @@ TEST_F(RegisterActionsTest, ExportsAreWrittenWhereTheUserChoosesAndAFailureIsRep
     cue.title = QStringLiteral("Great Balls of Fire");
     value.musicCues.cues << cue;
     window->document()->setValue(value, QStringLiteral("Seed"));
+    ReportPresenter &presenter = ReportPresenter::of(window);
 
     const QString csv = QDir(scratch.path()).filePath(QStringLiteral("risk.csv"));
     const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("cues.pdf"));
     prompts.exportLocations = {csv, pdf, QStringLiteral("/nonexistent-folder/x.csv")};
+
     group->exportFlags(ProductionFlagExportTarget::riskCSV);
-    group->exportMusicCues(MusicCueExportFormat::pdf);
+    ASSERT_NE(presenter.csvSheet(), nullptr);
+    EXPECT_EQ(presenter.csvPreview()->title, QStringLiteral("Risk Register (CSV)"));
+    EXPECT_TRUE(presenter.csvPreview()->suggestedName.endsWith(QStringLiteral(" - Risk Register.csv")));
+    ASSERT_TRUE(presenter.csvSheet()->exportCSV());
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QStringLiteral("Handgun, fired twice")));
+
+    group->exportMusicCues(MusicCueExportFormat::pdf);
+    ASSERT_NE(presenter.reportSheet(), nullptr);
+    EXPECT_EQ(presenter.reportPreview()->title, QStringLiteral("Music Cues"));
+    EXPECT_GT(presenter.reportSheet()->pageCount(), 0);
+    ASSERT_TRUE(presenter.reportSheet()->savePDF());
     QFile rendered(pdf);
     ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
     EXPECT_TRUE(rendered.read(5).startsWith("%PDF"));
     EXPECT_TRUE(prompts.errors.isEmpty());
 
     group->exportMusicCues(MusicCueExportFormat::csv);
+    ASSERT_NE(presenter.csvSheet(), nullptr);
+    EXPECT_FALSE(presenter.csvSheet()->exportCSV());
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_EQ(prompts.errors[0], QStringLiteral("Could not write the Music Cues CSV to /nonexistent-folder/x.csv."));
+    EXPECT_EQ(prompts.errors[0],
+              QStringLiteral("Could not write the Music Cues (CSV) CSV to /nonexistent-folder/x.csv."));
+    EXPECT_NE(presenter.csvSheet(), nullptr) << "the preview stays after a failed save";
 }
 
 } // namespace

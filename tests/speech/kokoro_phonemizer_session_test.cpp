@@ -31,7 +31,7 @@ for raw in sys.stdin:
         sys.exit(0)
     elif text == "slow":
         import time
-        time.sleep(2)
+        time.sleep(6)
         sys.stdout.write(json.dumps({"phonemes": "late reply"}) + "\n")
     else:
         sys.stdout.write(json.dumps({"phonemes": raw.rstrip("\n"), "n_tokens": 1}) + "\n")
@@ -127,8 +127,10 @@ TEST(KokoroPhonemizerSessionTest, StalledChildIsReplacedSoItsLateReplyAnswersNot
 {
     SKIP_WITHOUT_PYTHON();
     FakeVenv venv(servingChild);
-    KokoroPhonemizerSession session(venv.location(), 500);
+    KokoroPhonemizerSession session(venv.location(), 2000);
     session.start();
+    // A first answer shows the child is up, so the time-out below is the stalled line's own.
+    ASSERT_EQ(session.request("warm"), R"(["warm"])");
     EXPECT_FALSE(session.request("slow"));
     // The next line gets its own phonemes, not the stalled line's late reply.
     EXPECT_EQ(session.request("next"), R"(["next"])");

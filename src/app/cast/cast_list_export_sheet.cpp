@@ -1,5 +1,7 @@
 #include "app/cast/cast_list_export_sheet.h"
 
+#include "app/sheets/export_options_frame.h"
+
 #include "app/shell/form_kit.h"
 #include "casting/cast_report_preset_store.h"
 
@@ -22,14 +24,6 @@
 namespace tolvex {
 
 namespace {
-
-QLabel *secondary(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 /// A rounded box on the control background, as the columns and count boxes are drawn.
 QFrame *roundedBox(const QString &name, QWidget *parent)
@@ -114,36 +108,15 @@ CastListExportSheet::CastListExportSheet(const QString &scriptName, std::vector<
     , m_layout(choice.layout)
     , m_userPresets(CastReportPresetStore::userPresets())
 {
-    setWindowTitle(QStringLiteral("Export Cast List"));
-    setFixedWidth(480);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *header = new QVBoxLayout;
-    header->setContentsMargins(0, 14, 0, 14);
-    header->setSpacing(2);
-    auto *heading = new QLabel(QStringLiteral("Export Cast List"), this);
-    QFont headline = heading->font();
-    headline.setBold(true);
-    heading->setFont(headline);
-    header->addWidget(heading, 0, Qt::AlignHCenter);
-    QLabel *name = secondary(scriptName, this);
-    name->setFont(styledFont(FontStyle::caption, QFont::Normal, name->font()));
-    header->addWidget(name, 0, Qt::AlignHCenter);
-    layout->addLayout(header);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 20, 20, 20);
-    body->setSpacing(16);
+    const ExportOptionsFrame frame = buildExportOptionsFrame(this, QStringLiteral("Export Cast List"), scriptName);
+    frame.scriptName->setFont(styledFont(FontStyle::caption, QFont::Normal, frame.scriptName->font()));
+    QVBoxLayout *body = frame.body;
+    m_export = frame.exportButton;
 
     auto *whole = new QWidget(this);
     auto *wholeLayout = new QVBoxLayout(whole);
     wholeLayout->setContentsMargins(0, 8, 0, 8);
-    wholeLayout->addWidget(secondary(QStringLiteral("Every speaking character in the script."), whole), 0,
+    wholeLayout->addWidget(secondaryLabel(QStringLiteral("Every speaking character in the script."), whole), 0,
                            Qt::AlignHCenter);
     m_picker = new SceneScopePicker(m_breakdowns, currentSceneIndex,
                                     {ExportMode::wholeScript, ExportMode::sceneRange, ExportMode::individual},
@@ -207,7 +180,7 @@ CastListExportSheet::CastListExportSheet(const QString &scriptName, std::vector<
         ++cell;
     }
     columnsLayout->addLayout(grid);
-    m_summary = secondary(QString(), columnsBox);
+    m_summary = secondaryLabel(QString(), columnsBox);
     m_summary->setObjectName(QStringLiteral("columnsSummary"));
     m_summary->setFont(styledFont(FontStyle::caption, QFont::Normal, m_summary->font()));
     m_summary->setWordWrap(true);
@@ -223,28 +196,11 @@ CastListExportSheet::CastListExportSheet(const QString &scriptName, std::vector<
     m_count->setTextFormat(Qt::RichText);
     countLayout->addWidget(m_count, 1);
     body->addWidget(countBox);
-    layout->addLayout(body);
 
-    auto *divider2 = new QFrame(this);
-    divider2->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider2);
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
-    footer->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    footer->addWidget(cancel);
-    m_export = new QPushButton(QStringLiteral("Export…"), this);
-    m_export->setObjectName(QStringLiteral("exportButton"));
-    m_export->setDefault(true);
     connect(m_export, &QPushButton::clicked, this, [this] {
         if (canExport())
             emit exportRequested(selection(), m_format, m_spec, m_layout);
     });
-    footer->addWidget(m_export);
-    layout->addLayout(footer);
 
     connect(m_picker, &SceneScopePicker::scopeChanged, this, &CastListExportSheet::refresh);
     connect(m_layouts, &QButtonGroup::idClicked, this, [this](int id) { setReportLayout(CastReportLayout(id)); });

@@ -468,8 +468,10 @@ void CheckupView::rebuild()
         auto *text = new QLabel(
             QStringLiteral("Run a checkup to see page, scene, and runtime counts \u2014 plus cast consistency."), empty);
         text->setWordWrap(true);
-        // A wrapped label given a width of its own gets the height its lines need.
+        // A wrapped label placed with an alignment is laid out at its one-line size hint, so it
+        // is given the width and the height its lines need at that width.
         text->setFixedWidth(360);
+        text->setMinimumHeight(text->heightForWidth(360));
         text->setAlignment(Qt::AlignCenter);
         text->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(text, 0, Qt::AlignHCenter);

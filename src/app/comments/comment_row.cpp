@@ -1,5 +1,7 @@
 #include "app/comments/comment_row.h"
 
+#include "app/comments/elided_tool_button.h"
+
 #include "app/cast/field_commit.h"
 #include "app/shell/app_theme.h"
 
@@ -54,8 +56,8 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *line = new QHBoxLayout;
-    line->setContentsMargins(8, 6, 8, 6);
-    line->setSpacing(6);
+    line->setContentsMargins(6, 6, 6, 6);
+    line->setSpacing(4);
     outer->addLayout(line);
 
     m_resolve = new QToolButton(this);
@@ -109,19 +111,22 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_bodyField->installEventFilter(this);
     manualColumn->addWidget(m_bodyField);
     auto *details = new QHBoxLayout;
-    details->setSpacing(6);
+    details->setSpacing(4);
     m_reviewerField = new QLineEdit(m_manual);
     m_reviewerField->setObjectName(QStringLiteral("reviewerField"));
     m_reviewerField->setPlaceholderText(tr("Who"));
     m_reviewerField->setFixedWidth(90);
     m_reviewerField->setFont(scaledFont(font(), 0.85));
     details->addWidget(m_reviewerField);
-    m_sceneButton = new QToolButton(m_manual);
+    m_sceneButton = new ElidedToolButton(m_manual);
     m_sceneButton->setObjectName(QStringLiteral("sceneMenu"));
     m_sceneButton->setAutoRaise(true);
     m_sceneButton->setPopupMode(QToolButton::InstantPopup);
     m_sceneButton->setFont(scaledFont(font(), 0.85));
-    m_sceneButton->setMenu(new QMenu(m_sceneButton));
+    auto *menu = new QMenu(m_sceneButton);
+    // A long script's scenes scroll in one column instead of spreading over the screen.
+    menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
+    m_sceneButton->setMenu(menu);
     details->addWidget(m_sceneButton);
     details->addStretch(1);
     m_delete = new QToolButton(m_manual);
@@ -189,6 +194,7 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
         if (!m_menuBuilt || scenes != m_scenes)
             rebuildSceneMenu(scenes);
         m_sceneButton->setText(CommentGrouping::sceneMenuLabel(comment, labelByKey));
+        m_sceneButton->setToolTip(m_sceneButton->text());
     } else {
         m_bodyLabel->setText(comment.body);
         m_reviewerLabel->setText(QStringLiteral("— ") + comment.reviewer);

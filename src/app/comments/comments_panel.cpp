@@ -1,6 +1,7 @@
 #include "app/comments/comments_panel.h"
 
 #include "app/comments/comment_row.h"
+#include "app/comments/elided_tool_button.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -251,7 +252,7 @@ void CommentsPanel::rebuildList(const QList<ShownGroup> &layout)
         const CommentGroup &group = shown.group;
         QWidget *header = nullptr;
         if (group.key) {
-            auto *button = new QToolButton(m_list);
+            auto *button = new ElidedToolButton(m_list);
             button->setAutoRaise(true);
             button->setText(group.title + QStringLiteral("  →"));
             button->setToolTip(tr("Go to this scene"));
@@ -259,7 +260,10 @@ void CommentsPanel::rebuildList(const QList<ShownGroup> &layout)
             connect(button, &QToolButton::clicked, this, [this, key] { emit jumpRequested(key); });
             header = button;
         } else {
-            header = new QLabel(group.title, m_list);
+            auto *label = new QLabel(group.title, m_list);
+            // In line with the text of the scene headers' buttons.
+            label->setContentsMargins(5, 0, 0, 0);
+            header = label;
         }
         header->setObjectName(QStringLiteral("header:") + group.id);
         header->setFont(scaledFont(font(), 0.85, QFont::DemiBold));

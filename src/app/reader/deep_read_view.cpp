@@ -242,22 +242,15 @@ void DeepReadView::estimateCost()
         return;
     const ClaudeModel model = AnalysisSettings::model();
     setPhase(Phase::estimating);
-    const ReaderServices services = ReaderServices::shared();
-    const auto cancel = m_cancel;
-    runInBackground<CostEstimate>(
-        this,
-        [services, model, cancel, script = m_scriptText, pack = m_pack] {
-            return services.cloud->countDeepReadTokens(services.keyedRequest(model, cancel), script, pack);
-        },
-        [this](Outcome<CostEstimate> outcome) {
-            if (outcome.ok()) {
-                m_estimate = *outcome.value;
-                setPhase(Phase::confirming);
-                return;
-            }
-            m_failure = requestFailureMessage(outcome.error, QStringLiteral("No API key found. Set one up first."));
-            setPhase(Phase::failed);
-        });
+    countDeepReadTokensInBackground(this, model, m_cancel, m_scriptText, m_pack, [this](Outcome<CostEstimate> outcome) {
+        if (outcome.ok()) {
+            m_estimate = *outcome.value;
+            setPhase(Phase::confirming);
+            return;
+        }
+        m_failure = requestFailureMessage(outcome.error, QStringLiteral("No API key found. Set one up first."));
+        setPhase(Phase::failed);
+    });
 }
 
 void DeepReadView::cancelConfirmation()

@@ -22,4 +22,16 @@ ReaderServices &ReaderServices::shared()
     return services;
 }
 
+void countDeepReadTokensInBackground(QObject *guard, ClaudeModel model, std::shared_ptr<const std::atomic<bool>> cancel,
+                                     const QString &script, const GroundingPack &pack,
+                                     std::function<void(Outcome<CostEstimate>)> done)
+{
+    runInBackground<CostEstimate>(
+        guard,
+        [services = ReaderServices::shared(), model, cancel = std::move(cancel), script, pack] {
+            return services.cloud->countDeepReadTokens(services.keyedRequest(model, cancel), script, pack);
+        },
+        std::move(done));
+}
+
 } // namespace tolvex

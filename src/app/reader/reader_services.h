@@ -3,6 +3,7 @@
 // application; tests put fakes in its place.
 #pragma once
 
+#include "app/reader/background_call.h"
 #include "app/reader/cloud_service.h"
 #include "grounding/api_key_store.h"
 #include "grounding/llm_backend.h"
@@ -44,5 +45,11 @@ struct ReaderServices
         return CloudRequest{*key, model, std::move(cancel)};
     }
 };
+
+/// Prices a deep read of `script` with the stored key on a pool thread; `done` gets the estimate
+/// or the failure on the interface thread, unless `guard` is gone by then.
+void countDeepReadTokensInBackground(QObject *guard, ClaudeModel model, std::shared_ptr<const std::atomic<bool>> cancel,
+                                     const QString &script, const GroundingPack &pack,
+                                     std::function<void(Outcome<CostEstimate>)> done);
 
 } // namespace tolvex

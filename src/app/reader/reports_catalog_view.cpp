@@ -384,25 +384,18 @@ void ReportsCatalogView::estimateReport(const ReportSpec &spec)
     m_starting = true;
     refresh();
     const ClaudeModel model = AnalysisSettings::model();
-    const ReaderServices services = ReaderServices::shared();
-    const auto cancel = m_cancel;
-    runInBackground<CostEstimate>(
-        this,
-        [services, model, cancel, script = m_scriptText, pack = m_pack] {
-            return services.cloud->countDeepReadTokens(services.keyedRequest(model, cancel), script, pack);
-        },
-        [this, spec](Outcome<CostEstimate> outcome) {
-            m_starting = false;
-            if (outcome.ok()) {
-                m_estimate = *outcome.value;
-                m_confirmSpec = spec;
-                setPhase(Phase::confirming);
-                return;
-            }
-            m_message = requestFailureMessage(outcome.error,
-                                              QStringLiteral("No API key. Set it up in Settings (Ctrl+,) → Tolvex AI."));
-            setPhase(Phase::failed);
-        });
+    countDeepReadTokensInBackground(this, model, m_cancel, m_scriptText, m_pack, [this, spec](Outcome<CostEstimate> outcome) {
+        m_starting = false;
+        if (outcome.ok()) {
+            m_estimate = *outcome.value;
+            m_confirmSpec = spec;
+            setPhase(Phase::confirming);
+            return;
+        }
+        m_message = requestFailureMessage(outcome.error,
+                                          QStringLiteral("No API key. Set it up in Settings (Ctrl+,) → Tolvex AI."));
+        setPhase(Phase::failed);
+    });
 }
 
 void ReportsCatalogView::confirmRun()

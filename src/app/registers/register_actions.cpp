@@ -1,25 +1,21 @@
 #include "app/registers/register_actions.h"
 
 #include "app/document/document.h"
-#include "app/document/user_prompts.h"
 #include "app/registers/background_entry_sheet.h"
 #include "app/registers/music_cues_entry_sheet.h"
 #include "app/registers/production_flags_entry_sheet.h"
+#include "app/sheets/report_presenter.h"
 #include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "grounding/backend_resolver.h"
 #include "output/background_breakdown_pdf_exporter.h"
-#include "output/markdown_pdf_renderer.h"
-#include "output/report_theme.h"
 #include "production/background_detector.h"
-#include "production/export_naming.h"
 #include "production/music_cue_detector.h"
 #include "production/music_cue_exporter.h"
 #include "production/production_flag_detector.h"
 #include "production/production_flag_exporter.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace tolvex {
@@ -146,87 +142,52 @@ void RegisterActions::refreshSheets()
         m_flags->setData(value.productionFlags, ProductionFlagDetector::detect(parsed));
 }
 
-bool RegisterActions::writeText(const QString &path, const QString &text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
-}
-
-void RegisterActions::saveReport(const QString &title, const QString &suffix, const QString &extension,
-                                 const std::function<bool(const QString &)> &write)
-{
-    DocumentWindow *host = window();
-    if (!host)
-        return;
-    const QString name =
-        ExportNaming::fileName(host->derived().exportTitle(host->document()->value()), suffix, extension);
-    // A panel for the report's own type: the document save panel would add the document extension.
-    const std::optional<ExportChoice> choice = host->prompts().chooseExportLocation(
-        {QStringLiteral("Export ") + title, name, extension,
-         extension == u"csv" ? QStringLiteral("CSV text") : QStringLiteral("PDF document"), {}, false});
-    if (!choice)
-        return;
-    const std::optional<QString> path = choice->path;
-    if (!write(*path)) {
-        host->prompts().showError(QStringLiteral("Could not write the %1 %2 to %3.")
-                                      .arg(title, extension == u"csv" ? QStringLiteral("CSV") : QStringLiteral("PDF"), *path));
-    }
-}
-
 void RegisterActions::exportBackground(bool groupByDay)
 {
     const QList<BackgroundBucket> buckets = window()->document()->value().background.buckets;
     const TitlePageInfo titlePage = window()->derived().parsed.titlePage;
-    saveReport(QStringLiteral("Background Breakdown"), QStringLiteral("Background Breakdown"), QStringLiteral("pdf"),
-               [&](const QString &path) {
-                   return BackgroundBreakdownPDFExporter::exportPDF(buckets, titlePage, QDateTime::currentDateTime(),
-                                                                    groupByDay, path);
-               });
+    ReportPresenter::of(window()).presentReportPreview(
+        QStringLiteral("Background Breakdown"), QStringLiteral("Background Breakdown"), std::nullopt,
+        [&](const QString &path) {
+            return BackgroundBreakdownPDFExporter::exportPDF(buckets, titlePage, QDateTime::currentDateTime(), groupByDay,
+                                                             path);
+        });
 }
 
 void RegisterActions::exportMusicCues(MusicCueExportFormat format)
 {
     const QList<MusicCue> cues = window()->document()->value().musicCues.cues;
-    const TitlePageInfo titlePage = window()->derived().parsed.titlePage;
-    if (format == MusicCueExportFormat::csv) {
-        saveReport(QStringLiteral("Music Cues"), QStringLiteral("Music Cues"), QStringLiteral("csv"),
-                   [&](const QString &path) { return writeText(path, MusicCueExporter::csv(cues)); });
-        return;
-    }
-    saveReport(QStringLiteral("Music Cues"), QStringLiteral("Music Cues"), QStringLiteral("pdf"), [&](const QString &path) {
-        return MarkdownPDFRenderer::render(MusicCueExporter::markdown(cues, titlePage), path, ReportTheme::report());
-    });
+    ReportPresenter &presenter = ReportPresenter::of(window());
+    if (format == MusicCueExportFormat::csv)
+        presenter.presentCSVPreview(MusicCueExporter::csv(cues), QStringLiteral("Music Cues"),
+                                    QStringLiteral("Music Cues (CSV)"));
+    else
+        presenter.presentMarkdownReport(QStringLiteral("Music Cues"), QStringLiteral("Music Cues"),
+                                        MusicCueExporter::markdown(cues, window()->derived().parsed.titlePage));
 }
 
 void RegisterActions::exportFlags(ProductionFlagExportTarget target)
 {
     const QList<ProductionFlag> flags = window()->document()->value().productionFlags.flags;
     const TitlePageInfo titlePage = window()->derived().parsed.titlePage;
+    ReportPresenter &presenter = ReportPresenter::of(window());
+    const QString stuntSuffix = QStringLiteral("Stunt-VFX Breakdown");
+    const QString stuntTitle = QStringLiteral("Stunt / VFX Breakdown");
+    const QString riskName = QStringLiteral("Risk Register");
     switch (target) {
     case ProductionFlagExportTarget::stuntVFXPDF:
-        saveReport(QStringLiteral("Stunt / VFX Breakdown"), QStringLiteral("Stunt-VFX Breakdown"), QStringLiteral("pdf"),
-                   [&](const QString &path) {
-                       return MarkdownPDFRenderer::render(ProductionFlagExporter::stuntVFXMarkdown(flags, titlePage), path,
-                                                          ReportTheme::report());
-                   });
+        presenter.presentMarkdownReport(stuntSuffix, stuntTitle, ProductionFlagExporter::stuntVFXMarkdown(flags, titlePage));
         return;
     case ProductionFlagExportTarget::stuntVFXCSV:
-        saveReport(QStringLiteral("Stunt / VFX Breakdown"), QStringLiteral("Stunt-VFX Breakdown"), QStringLiteral("csv"),
-                   [&](const QString &path) { return writeText(path, ProductionFlagExporter::stuntVFXCSV(flags)); });
+        presenter.presentCSVPreview(ProductionFlagExporter::stuntVFXCSV(flags), stuntSuffix,
+                                    stuntTitle + QStringLiteral(" (CSV)"));
         return;
     case ProductionFlagExportTarget::riskPDF:
-        saveReport(QStringLiteral("Risk Register"), QStringLiteral("Risk Register"), QStringLiteral("pdf"),
-                   [&](const QString &path) {
-                       return MarkdownPDFRenderer::render(ProductionFlagExporter::riskRegisterMarkdown(flags, titlePage),
-                                                          path, ReportTheme::report());
-                   });
+        presenter.presentMarkdownReport(riskName, riskName, ProductionFlagExporter::riskRegisterMarkdown(flags, titlePage));
         return;
     case ProductionFlagExportTarget::riskCSV:
-        saveReport(QStringLiteral("Risk Register"), QStringLiteral("Risk Register"), QStringLiteral("csv"),
-                   [&](const QString &path) { return writeText(path, ProductionFlagExporter::riskRegisterCSV(flags)); });
+        presenter.presentCSVPreview(ProductionFlagExporter::riskRegisterCSV(flags), riskName,
+                                    riskName + QStringLiteral(" (CSV)"));
         return;
     }
 }

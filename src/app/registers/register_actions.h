@@ -1,6 +1,6 @@
 // The window's register commands: "Background Breakdown…", "Music Cues…" and "Production
-// Flags…" open their entry sheets over the document's registers, and the sheets' exports are
-// written where the user chooses.
+// Flags…" open their entry sheets over the document's registers, and the sheets' exports open in
+// the report and CSV previews, from which the user saves them.
 #pragma once
 
 #include "app/window/window_action_group.h"
@@ -47,10 +47,6 @@ private:
     void openMusicCues();
     void openFlags();
     void refreshSheets();
-    /// Asks where to save and writes through `write`; a failure is reported with `kind` ("PDF", "CSV").
-    void saveReport(const QString &title, const QString &suffix, const QString &extension,
-                    const std::function<bool(const QString &)> &write);
-    static bool writeText(const QString &path, const QString &text);
 
     BackendFactory m_backends;
     QPointer<BackgroundEntrySheet> m_background;

@@ -341,9 +341,9 @@ QWidget *RegisterEntrySheet::confirmedRow(QWidget *parent, const QUuid &id, cons
         }
         part->setParent(row);
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // A long name is cut at the rail's edge instead of widening the rail.
-        if (qobject_cast<QLabel *>(part))
-            part->setMinimumWidth(1);
+        // A long name is cut at the rail's edge instead of widening the rail; marks keep their size.
+        if (auto *label = qobject_cast<QLabel *>(part); label && !label->text().isEmpty())
+            label->setMinimumWidth(1);
         layout->addWidget(part);
     }
     row->setMinimumHeight(layout->sizeHint().height());

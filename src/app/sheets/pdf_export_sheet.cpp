@@ -1,5 +1,7 @@
 #include "app/sheets/pdf_export_sheet.h"
 
+#include "app/sheets/export_options_frame.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -16,14 +18,6 @@
 namespace tolvex {
 
 namespace {
-
-QLabel *secondary(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QString plural(int count, const QString &word)
 {
@@ -62,29 +56,9 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
     , m_choices(characterChoices(m_breakdowns, m_aliases))
     , m_sidesColorHex(std::move(sidesColorHex))
 {
-    setWindowTitle(QStringLiteral("Export PDF"));
-    setFixedWidth(480);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *header = new QVBoxLayout;
-    header->setContentsMargins(0, 14, 0, 14);
-    header->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("Export PDF"), this);
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
-    header->addWidget(title, 0, Qt::AlignHCenter);
-    header->addWidget(secondary(scriptName, this), 0, Qt::AlignHCenter);
-    layout->addLayout(header);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 20, 20, 20);
-    body->setSpacing(16);
+    const ExportOptionsFrame frame = buildExportOptionsFrame(this, QStringLiteral("Export PDF"), scriptName);
+    QVBoxLayout *body = frame.body;
+    m_export = frame.exportButton;
 
     auto *whole = new QWidget(this);
     auto *wholeLayout = new QVBoxLayout(whole);
@@ -96,7 +70,7 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
     semibold.setWeight(QFont::DemiBold);
     entire->setFont(semibold);
     wholeLayout->addWidget(entire, 0, Qt::AlignHCenter);
-    wholeLayout->addWidget(secondary(plural(int(m_breakdowns.size()), QStringLiteral("scene")), whole), 0,
+    wholeLayout->addWidget(secondaryLabel(plural(int(m_breakdowns.size()), QStringLiteral("scene")), whole), 0,
                            Qt::AlignHCenter);
 
     auto *byCharacter = new QWidget(this);
@@ -104,7 +78,7 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
     characterLayout->setContentsMargins(0, 0, 0, 0);
     characterLayout->setSpacing(12);
     auto *characterRow = new QHBoxLayout;
-    characterRow->addWidget(secondary(QStringLiteral("Character"), byCharacter));
+    characterRow->addWidget(secondaryLabel(QStringLiteral("Character"), byCharacter));
     m_character = new QComboBox(byCharacter);
     m_character->setObjectName(QStringLiteral("character"));
     for (const auto &[name, count] : m_choices)
@@ -112,7 +86,7 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
     m_character->setCurrentIndex(m_character->findData(options.character));
     characterRow->addWidget(m_character, 1);
     characterLayout->addLayout(characterRow);
-    m_appearsIn = secondary(QString(), byCharacter);
+    m_appearsIn = secondaryLabel(QString(), byCharacter);
     characterLayout->addWidget(m_appearsIn);
     characterLayout->addWidget(new QLabel(QStringLiteral("Sides treatment"), byCharacter));
     m_noMarking = new QRadioButton(label(SidesTreatment::none), byCharacter);
@@ -161,27 +135,11 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
     m_summary->setTextFormat(Qt::RichText);
     summaryLayout->addWidget(m_summary, 1);
     body->addWidget(summaryBox);
-    layout->addLayout(body);
 
-    auto *divider2 = new QFrame(this);
-    divider2->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider2);
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
-    footer->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    footer->addWidget(cancel);
-    m_export = new QPushButton(QStringLiteral("Export…"), this);
-    m_export->setObjectName(QStringLiteral("exportButton"));
-    m_export->setDefault(true);
     connect(m_export, &QPushButton::clicked, this, [this] {
         if (const auto chosen = selection(); chosen && canExport())
             emit exportRequested(*chosen);
     });
-    footer->addWidget(m_export);
-    layout->addLayout(footer);
 
     connect(m_picker, &SceneScopePicker::scopeChanged, this, &PdfExportSheet::refresh);
     connect(m_character, &QComboBox::currentIndexChanged, this, &PdfExportSheet::refresh);
@@ -243,6 +201,15 @@ QString PdfExportSheet::summaryText() const
 void PdfExportSheet::refresh()
 {
     const ExportSceneScope &scope = m_picker->scope();
+    const bool paneAppears = scope.mode == ExportMode::byCharacter && m_shownMode != ExportMode::byCharacter;
+    m_shownMode = scope.mode;
+    if (paneAppears && m_highlight->isChecked()) {
+        // The colour well shows the stored colour as it reads it; text that reads otherwise (or
+        // not at all) is replaced by what the well shows, so the document holds what is drawn.
+        const QString shown = hexString(highlightColor(m_sidesColorHex));
+        if (shown != m_sidesColorHex)
+            return setSidesColorHex(shown);
+    }
     m_reversed->setVisible(scope.mode == ExportMode::sceneRange && scope.rangeTo < scope.rangeFrom);
     const QString name = m_character->currentData().toString();
     const auto found = std::find_if(m_choices.begin(), m_choices.end(), [&name](const auto &c) { return c.first == name; });

@@ -67,6 +67,7 @@ private:
     CastAliasResolver m_aliases;
     std::vector<std::pair<QString, int>> m_choices;
     QString m_sidesColorHex;
+    std::optional<ExportMode> m_shownMode;   ///< the mode whose pane was shown last
 
     SceneScopePicker *m_picker = nullptr;
     QComboBox *m_character = nullptr;

@@ -248,6 +248,17 @@ void SceneScopePicker::showMode()
         m_panes->setCurrentWidget(m_characterPane);
         break;
     }
+    // The stack is as tall as the current pane alone: the hidden panes (the checklist is tall)
+    // would otherwise stretch a short pane and leave gaps between its rows.
+    for (int i = 0; i < m_panes->count(); ++i) {
+        QWidget *pane = m_panes->widget(i);
+        pane->setSizePolicy(QSizePolicy::Preferred,
+                            pane == m_panes->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    m_panes->updateGeometry();
+    // A sheet that holds the picker follows its content's height as the mode changes.
+    if (QWidget *top = window(); top != this && top->isVisible())
+        QMetaObject::invokeMethod(top, &QWidget::adjustSize, Qt::QueuedConnection);
 }
 
 void SceneScopePicker::fillChecklist()
