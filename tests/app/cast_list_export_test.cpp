@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <functional>
 
@@ -291,6 +293,28 @@ TEST_F(CastListExportTest, TitleNoteAndRowsFollowTheScope)
     EXPECT_EQ(CastListExportActions::subtitle(custom, note), note);
     EXPECT_EQ(CastListExportActions::subtitle(named, note), QStringLiteral("Leads · ") + note);
     EXPECT_EQ(CastListExportActions::subtitle(CastReportSpec::roleSheetPreset(), std::nullopt), QStringLiteral("Role Sheet"));
+}
+
+// The Cast tab's own Export menu offers the cast list and opens the same sheet.
+TEST_F(CastListExportTest, TheCastTabsExportMenuOpensTheSheet)
+{
+    window->setActiveTab(AppTab::cast);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("castExportMenu"));
+    ASSERT_TRUE(button && button->menu());
+    emit button->menu()->aboutToShow();
+    QAction *castList = nullptr;
+    for (QAction *action : button->menu()->actions()) {
+        if (action->data().toString() == QLatin1String(Commands::exportCastListScoped))
+            castList = action;
+    }
+    ASSERT_TRUE(castList);
+    EXPECT_TRUE(castList->isEnabled());
+    castList->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(actions().sheet());
+    EXPECT_TRUE(actions().sheet()->isVisible());
 }
 
 // A save name with a slash, a tab or a leading dot still offers one plain, visible file name.

@@ -222,6 +222,36 @@ TEST_F(CommentsPanelTest, ChoosingASceneMovesAnOrphanedHandNote)
     EXPECT_EQ(panel.groups().constFirst().id, QStringLiteral("general"));
 }
 
+// The quieter texts follow a change of theme: set once from a light palette, they stayed dark
+// on the dark panel.
+TEST(CommentsPanelTheme, QuietTextsFollowThePalette)
+{
+    QWidget host;
+    auto *panel = new CommentsPanel(&host);
+    ReviewComment note;
+    note.prompt = QStringLiteral("What worked?");
+    note.body = QStringLiteral("The ending.");
+    note.reviewer = QStringLiteral("Rae");
+    note.source = ReviewComment::Source::imported;
+    panel->setComments({{note}});
+    for (const QColor &text : {QColor(Qt::white), QColor(Qt::black)}) {
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Window, text == Qt::white ? QColor(Qt::black) : QColor(Qt::white));
+        host.setPalette(palette);
+        SCOPED_TRACE(text.name().toStdString());
+        const CommentRow *row = panel->row(0);
+        for (const QWidget *quiet : {static_cast<const QWidget *>(panel->countLabel()),
+                                     static_cast<const QWidget *>(panel->groupHeader(QStringLiteral("general"))),
+                                     static_cast<const QWidget *>(row->promptLabel()),
+                                     static_cast<const QWidget *>(row->reviewerLabel())}) {
+            const QColor drawn = quiet->palette().color(QPalette::WindowText);
+            EXPECT_EQ(drawn.rgb(), text.rgb()) << quiet->objectName().toStdString();
+            EXPECT_LT(drawn.alphaF(), 1.0);
+        }
+    }
+}
+
 // A scene label as long as labels get used to push a hand note's controls out of the panel.
 TEST_F(CommentsPanelTest, AHandNoteWithALongSceneLabelFitsTheNarrowestPanel)
 {

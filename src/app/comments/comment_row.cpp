@@ -1,5 +1,6 @@
 #include "app/comments/comment_row.h"
 
+#include "app/comments/comment_colors.h"
 #include "app/comments/elided_tool_button.h"
 
 #include "app/cast/field_commit.h"
@@ -33,21 +34,6 @@ QFont scaledFont(const QFont &base, qreal factor, QFont::Weight weight = QFont::
     return font;
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-QColor secondaryColor(const QWidget *widget)
-{
-    QColor color = widget->palette().color(QPalette::WindowText);
-    color.setAlphaF(0.6);
-    return color;
-}
-
 } // namespace
 
 CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
@@ -74,7 +60,6 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_prompt->setObjectName(QStringLiteral("prompt"));
     m_prompt->setWordWrap(true);
     m_prompt->setFont(scaledFont(font(), 0.8, QFont::Medium));
-    setTextColor(m_prompt, secondaryColor(this));
     column->addWidget(m_prompt);
 
     // A note read back from a review copy: shown, never edited.
@@ -92,7 +77,6 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_reviewerLabel->setObjectName(QStringLiteral("reviewer"));
     m_reviewerLabel->setTextFormat(Qt::PlainText);
     m_reviewerLabel->setFont(scaledFont(font(), 0.8));
-    setTextColor(m_reviewerLabel, secondaryColor(this));
     importedColumn->addWidget(m_reviewerLabel);
     column->addWidget(m_imported);
 
@@ -135,7 +119,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_delete->setText(tr("Delete"));
     m_delete->setToolTip(tr("Delete this note"));
     m_delete->setFont(scaledFont(font(), 0.85));
-    setTextColor(m_delete, ThemeColors::statusRed());
+    CommentColors::setTextColor(m_delete, ThemeColors::statusRed());
     details->addWidget(m_delete);
     manualColumn->addLayout(details);
     column->addWidget(m_manual);
@@ -168,6 +152,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     connect(m_bodyField->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &CommentRow::fitBodyHeight);
     fitBodyHeight();
+    applyColors();
 }
 
 void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScene> &scenes,
@@ -177,7 +162,7 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
     const bool manual = comment.source == ReviewComment::Source::manual;
 
     m_resolve->setText(comment.resolved ? QStringLiteral("✔") : QStringLiteral("○"));
-    setTextColor(m_resolve, comment.resolved ? ThemeColors::statusGreen() : secondaryColor(this));
+    applyColors();
     m_resolve->setToolTip(comment.resolved ? tr("Mark unresolved") : tr("Mark resolved"));
     m_dimming->setOpacity(comment.resolved ? resolvedOpacity : 1.0);
     m_dimming->setEnabled(comment.resolved);
@@ -200,6 +185,21 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
         m_reviewerLabel->setText(QStringLiteral("— ") + comment.reviewer);
         m_reviewerLabel->setVisible(!comment.reviewer.isEmpty());
     }
+}
+
+void CommentRow::applyColors()
+{
+    const QColor secondary = CommentColors::faded(palette(), CommentColors::secondary);
+    CommentColors::setTextColor(m_prompt, secondary);
+    CommentColors::setTextColor(m_reviewerLabel, secondary);
+    CommentColors::setTextColor(m_resolve, m_comment.resolved ? ThemeColors::statusGreen() : secondary);
+}
+
+void CommentRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
 }
 
 void CommentRow::flushEdits()

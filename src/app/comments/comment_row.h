@@ -52,9 +52,12 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// The quiet texts and the resolve mark in colours of the current palette.
+    void applyColors();
     void rebuildSceneMenu(const QList<ReviewScene> &scenes);
     void fitBodyHeight();
 

@@ -1,5 +1,6 @@
 #include "app/comments/comments_panel.h"
 
+#include "app/comments/comment_colors.h"
 #include "app/comments/comment_row.h"
 #include "app/comments/elided_tool_button.h"
 
@@ -30,20 +31,6 @@ QFont scaledFont(const QFont &base, qreal factor, QFont::Weight weight = QFont::
     return font;
 }
 
-void fade(QWidget *widget, qreal alpha)
-{
-    QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
-        QColor color = palette.color(role);
-        color.setAlphaF(alpha);
-        palette.setColor(role, color);
-    }
-    widget->setPalette(palette);
-}
-
-constexpr qreal secondaryAlpha = 0.6;
-constexpr qreal tertiaryAlpha = 0.4;
-
 } // namespace
 
 CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
@@ -68,7 +55,7 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("count"));
     m_count->setFont(scaledFont(font(), 0.85));
-    fade(m_count, secondaryAlpha);
+    fade(m_count, CommentColors::secondary);
     header->addWidget(m_count);
     header->addStretch(1);
     m_add = new QToolButton(this);
@@ -100,18 +87,18 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     auto *symbol = new QLabel(QStringLiteral("“ ”"), empty);
     symbol->setFont(scaledFont(font(), 2.6));
     symbol->setAlignment(Qt::AlignCenter);
-    fade(symbol, tertiaryAlpha);
+    fade(symbol, CommentColors::tertiary);
     emptyColumn->addWidget(symbol);
     auto *none = new QLabel(tr("No comments yet"), empty);
     none->setAlignment(Qt::AlignCenter);
-    fade(none, secondaryAlpha);
+    fade(none, CommentColors::secondary);
     emptyColumn->addWidget(none);
     auto *hint = new QLabel(
         tr("Import a filled Review PDF (File → Import Review Notes…) or add a note with +."), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     hint->setFont(scaledFont(font(), 0.85));
-    fade(hint, tertiaryAlpha);
+    fade(hint, CommentColors::tertiary);
     emptyColumn->addWidget(hint);
     emptyColumn->addStretch(1);
     m_stack->addWidget(empty);
@@ -135,6 +122,25 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     connect(m_add, &QToolButton::clicked, this, &CommentsPanel::addNote);
     connect(m_close, &QToolButton::clicked, this, &CommentsPanel::closeRequested);
     refresh();
+}
+
+void CommentsPanel::fade(QWidget *widget, qreal strength)
+{
+    CommentColors::setTextColor(widget, CommentColors::faded(palette(), strength));
+    m_faded.removeIf([](const auto &entry) { return entry.first.isNull(); });
+    m_faded.append({widget, strength});
+}
+
+void CommentsPanel::changeEvent(QEvent *event)
+{
+    // A new theme: the quiet texts take their strength of the new text colour.
+    if (event->type() == QEvent::PaletteChange) {
+        for (const auto &[widget, strength] : std::as_const(m_faded)) {
+            if (widget)
+                CommentColors::setTextColor(widget, CommentColors::faded(palette(), strength));
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 QSize CommentsPanel::sizeHint() const
@@ -267,7 +273,7 @@ void CommentsPanel::rebuildList(const QList<ShownGroup> &layout)
         }
         header->setObjectName(QStringLiteral("header:") + group.id);
         header->setFont(scaledFont(font(), 0.85, QFont::DemiBold));
-        fade(header, secondaryAlpha);
+        fade(header, CommentColors::secondary);
         auto *headerRow = new QHBoxLayout;
         headerRow->setContentsMargins(8, 8, 8, 2);
         headerRow->addWidget(header);

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -57,6 +58,9 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 signals:
     /// The whole new list after one edit, named for the undo menu.
     void commentsEdited(const tolvex::ReviewComments &comments, const QString &actionName);
@@ -76,6 +80,9 @@ private:
     };
 
     void refresh();
+    /// Draws `widget`'s text at `strength` of the panel's text colour, now and after every
+    /// change of the palette.
+    void fade(QWidget *widget, qreal strength);
     void rebuildList(const QList<ShownGroup> &layout);
     [[nodiscard]] QList<RowKey> rowKeys() const;
     [[nodiscard]] int positionOf(const RowKey &key) const;
@@ -88,6 +95,7 @@ private:
     QList<ShownGroup> m_shown;
     QHash<RowKey, CommentRow *> m_rows;
     QHash<QString, QWidget *> m_headers;
+    QList<QPair<QPointer<QWidget>, qreal>> m_faded;
 
     QLabel *m_count = nullptr;
     QToolButton *m_add = nullptr;
