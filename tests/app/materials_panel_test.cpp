@@ -268,7 +268,7 @@ TEST_F(MaterialsPanelTest, RemovalAsksFirstThenOffersUndoForAShortWhile)
     EXPECT_EQ(items().size(), 2u);
     EXPECT_FALSE(panel->canUndoRemoval());
 
-    QTRY_COMPARE(confirmation(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !confirmation(); }, 3000));
     removeFromMenu(storyboard);
     answerConfirmation("confirmRemove");
     ASSERT_EQ(items().size(), 1u);
@@ -285,7 +285,7 @@ TEST_F(MaterialsPanelTest, RemovalAsksFirstThenOffersUndoForAShortWhile)
     EXPECT_FALSE(panel->canUndoRemoval());
 
     // A second removal replaces the first: only the later one can come back.
-    QTRY_COMPARE(confirmation(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !confirmation(); }, 3000));
     panel->setUndoWindow(200);
     panel->removeWithUndo(storyboard);
     panel->removeWithUndo(script);
@@ -297,7 +297,7 @@ TEST_F(MaterialsPanelTest, RemovalAsksFirstThenOffersUndoForAShortWhile)
     // Once the window has passed, the removal is final.
     panel->removeWithUndo(script);
     EXPECT_TRUE(panel->canUndoRemoval());
-    QTRY_VERIFY(!panel->canUndoRemoval());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !panel->canUndoRemoval(); }, 3000));
     EXPECT_EQ(panel->undoBanner(), nullptr);
     panel->undoLastRemoval();
     EXPECT_FALSE(MaterialEdits::find(document->value(), script));
@@ -413,6 +413,11 @@ TEST_F(MaterialsPanelTest, OneImageAtMostIsCoverArtAndOnlyImagesOfferIt)
 
 TEST_F(MaterialsPanelTest, NewNotesOpenInTheEditorAndDoneWritesTheirFile)
 {
+    window->setShowMaterials(true);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    panel->closeButton()->setFocus();
     panel->addMenu()->actions().first()->trigger();   // "New Note…"
     ASSERT_EQ(items().size(), 1u);
     EXPECT_EQ(items()[0].filename, QStringLiteral("Untitled Note.md"));
@@ -425,6 +430,8 @@ TEST_F(MaterialsPanelTest, NewNotesOpenInTheEditorAndDoneWritesTheirFile)
     EXPECT_TRUE(pane->fullPreviewButton()->isHidden());
     EXPECT_EQ(pane->editButton()->text(), QStringLiteral("Done"));
     EXPECT_EQ(pane->sourceNote()->text(), QStringLiteral("Editable \u2014 changes also update the source file."));
+    // Typing goes straight into the note, not into whichever button had the focus.
+    ASSERT_TRUE(QTest::qWaitFor([pane] { return pane->editor()->hasFocus(); }, 3000));
 
     pane->editor()->setPlainText(QStringLiteral("# Ideas\n\nA *storm* at sea."));
     pane->editButton()->click();
@@ -645,6 +652,6 @@ TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
     EXPECT_EQ(sheet->storeButton(), nullptr);
     EXPECT_GE(sheet->pageCount(), 1);
     emit sheet->dismissed();
-    QTRY_COMPARE(window->findChild<ReportPreviewSheet *>(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->findChild<ReportPreviewSheet *>(); }, 3000));
     EXPECT_EQ(panel->view(), MaterialsPanel::View::detail);
 }

@@ -57,7 +57,20 @@ QLabel *styledLabel(const QString &text, FontStyle style, QFont::Weight weight, 
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    return styledLabel(text, FontStyle::caption2, QFont::DemiBold, 0.4, parent);
+    QLabel *label = styledLabel(text, FontStyle::caption2, QFont::DemiBold, 0.4, parent);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return label;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, dimmed(parent, 0.15));
+    line->setPalette(palette);
+    return line;
 }
 
 QToolButton *headerButton(const QString &text, const QString &symbol, QWidget *parent)
@@ -196,6 +209,7 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
     , m_presentSheet(std::move(presentSheet))
     , m_openFile(std::move(openFile))
     , m_editing(startInEdit)
+    , m_focusEditorOnShow(startInEdit)
 {
     setObjectName(QStringLiteral("materialDetailPane"));
     auto *outer = new QVBoxLayout(this);
@@ -213,10 +227,7 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
     m_quickLook->setToolTip(QStringLiteral("Preview the original file in the desktop's viewer"));
     bar->addWidget(m_quickLook);
     outer->addLayout(bar);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    outer->addWidget(divider);
+    outer->addWidget(divider(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -270,10 +281,7 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
 
     buildDocumentSection(column);
 
-    auto *endDivider = new QFrame(content);
-    endDivider->setFrameShape(QFrame::HLine);
-    endDivider->setFrameShadow(QFrame::Plain);
-    column->addWidget(endDivider);
+    column->addWidget(divider(content));
     auto *remove = new QPushButton(QStringLiteral("Remove\u2026"), content);
     remove->setObjectName(QStringLiteral("removeMaterial"));
     QPalette removePalette = remove->palette();
@@ -283,7 +291,7 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
     column->addWidget(remove, 0, Qt::AlignLeft);
     m_added = styledLabel(QString(), FontStyle::caption2, QFont::Normal, 0.4, content);
     column->addWidget(m_added);
-    column->addStretch();
+    column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
@@ -323,10 +331,7 @@ void MaterialDetailPane::buildDocumentSection(QVBoxLayout *column)
     auto *section = new QVBoxLayout(m_documentSection);
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(8);
-    auto *divider = new QFrame(m_documentSection);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    section->addWidget(divider);
+    section->addWidget(divider(m_documentSection));
     auto *header = new QHBoxLayout;
     header->addWidget(styledLabel(QStringLiteral("DOCUMENT"), FontStyle::caption, QFont::DemiBold, 0.6, m_documentSection));
     header->addStretch();
@@ -490,6 +495,15 @@ void MaterialDetailPane::askToRemove()
         m_presentSheet(dialog);
     else
         dialog->open();
+}
+
+void MaterialDetailPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_focusEditorOnShow && m_editing) {
+        m_focusEditorOnShow = false;
+        m_editor->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MaterialDetailPane::hideEvent(QHideEvent *event)

@@ -87,6 +87,7 @@ signals:
     void fullPreviewReady(const ReportPreviewRequest &request);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -102,6 +103,8 @@ private:
     PresentSheet m_presentSheet;
     OpenFile m_openFile;
     bool m_editing = false;
+    /// A pane opened to edit a new note puts the typing cursor in its editor once shown.
+    bool m_focusEditorOnShow = false;
 
     QToolButton *m_back = nullptr;
     QToolButton *m_quickLook = nullptr;

@@ -108,6 +108,8 @@ public:
     [[nodiscard]] QWidget *emptyState() const { return m_empty; }
     [[nodiscard]] DropHighlight *dropHighlight() const { return m_highlight; }
 
+    [[nodiscard]] QSize sizeHint() const override { return {326, 600}; }
+
 signals:
     void closeRequested();
 

@@ -15,6 +15,8 @@ QMessageBox *makeRemovalConfirmation(const Attachment &record, QWidget *parent, 
     dialog->setObjectName(QStringLiteral("removeMaterialConfirmation"));
     dialog->setInformativeText(QStringLiteral("It will be deleted from this document."));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Wide enough that the question and its title read on one line each.
+    dialog->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label, QLabel#qt_msgbox_informativelabel { min-width: 260px; }"));
     QPushButton *remove = dialog->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("confirmRemove"));
     QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
