@@ -1,12 +1,20 @@
 // The document settings sheet: the narrator picker's voices and default, the working copy that
 // only Save hands over, and the window command that writes it back as one undoable change.
+#include "app/cast/audition_player.h"
 #include "app/document/document.h"
+#include "app/document_settings/document_settings_actions.h"
 #include "app/document/document_controller.h"
 #include "app/document_settings/document_settings_sheet.h"
 #include "app/document_settings/narrator_voice.h"
 #include "app/window/document_window.h"
+#include "app/readaloud/live_player_host.h"
 #include "app/window/sheet_presenter.h"
 #include "app_test_support.h"
+#include "neural_voices_fixture.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 
 #include <QApplication>
 #include <QComboBox>
@@ -96,7 +104,10 @@ protected:
         in.currentSettings = [this] { return current; };
         in.systemVoices = systemVoiceOptions(platform.voices);
         in.narratorVoice = [this](const QString &tag) { return currentNarratorVoice(tag, false, platform); };
-        in.audition = [this](const NarratorVoice &voice) { auditioned << voice.tag(); };
+        in.audition = [this](const NarratorVoice &voice) -> std::optional<QString> {
+            auditioned << voice.tag();
+            return std::nullopt;
+        };
         return in;
     }
 
@@ -141,8 +152,9 @@ TEST_F(DocumentSettingsSheetTest, ATagNoRowCarriesShowsNoSelectionAndStaysAsStor
     current.narratorVoiceTag = QStringLiteral("kokoro|bm_missing");
     DocumentSettingsSheet sheet(inputs());
     EXPECT_EQ(sheet.narratorPicker()->currentIndex(), -1);
-    // A neural voice is not played by the sheet.
-    EXPECT_FALSE(sheet.auditionButton()->isEnabled());
+    // A neural voice that is not installed still auditions: the live player says nothing then.
+    sheet.auditionButton()->click();
+    EXPECT_EQ(auditioned, QStringList{QStringLiteral("kokoro|bm_missing")});
     QTest::keyClicks(sheet.directorField(), QStringLiteral("Lin"));
     EXPECT_EQ(sheet.working().narratorVoiceTag, QStringLiteral("kokoro|bm_missing"));
 }
@@ -185,4 +197,54 @@ TEST_F(DocumentSettingsWindowTest, SavingTheSheetIsOneUndoableChangeKeptInThePac
 
     document->undoStack()->undo();
     EXPECT_EQ(document->value().documentSettings, DocumentSettings());
+}
+
+TEST_F(DocumentSettingsWindowTest, NarratorAuditionRendersNeuralVoicesOnTheWindowsLivePlayer)
+{
+    InstalledNeuralVoices installed({QStringLiteral("bm_george")});
+    Document *document = controller.newDocument();
+    window = new DocumentWindow(document, &controller);
+    window->show();
+    std::vector<std::shared_ptr<RecordingOutput::Log>> outputs;
+    KokoroLivePlayer *live = LivePlayerHost::replace(window, InstalledNeuralVoices::recordingPlayer(outputs));
+    bool audio = true;
+    AuditionPlayer player({[] { return std::unique_ptr<QueuedSpeechSynthesizer>(); }, [&] { return audio; },
+                           [] { return true; }});
+    for (WindowActionGroup *group : window->actionGroups()) {
+        if (auto *actions = qobject_cast<DocumentSettingsActions *>(group))
+            actions->setAuditionPlayer(&player);
+    }
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDocumentSettings")));
+    QCoreApplication::processEvents();
+    auto *sheet = qobject_cast<DocumentSettingsSheet *>(window->sheets()->current());
+    ASSERT_NE(sheet, nullptr);
+    // No voice chosen: the installed neural default is shown and played, and nothing is written.
+    EXPECT_EQ(sheet->narratorPicker()->currentData().toString(), QStringLiteral("kokoro|bm_george"));
+
+    QStringList lines;
+    QObject::connect(&player, &AuditionPlayer::auditionStarted, [&](const QString &line) { lines << line; });
+    sheet->auditionButton()->click();
+    EXPECT_EQ(live->auditioningKey(), QStringLiteral("kokoro|bm_george|Narrator"));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Hi. I'm George, and I'll be your narrator.")});
+    EXPECT_TRUE(sheet->auditionProgress()->isVisible());
+    EXPECT_FALSE(sheet->auditionButton()->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    while (live->auditionState() != KokoroLivePlayer::AuditionState::playing && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(live->auditionState(), KokoroLivePlayer::AuditionState::playing);
+    EXPECT_FALSE(sheet->auditionProgress()->isVisible());
+    EXPECT_TRUE(sheet->auditionButton()->isVisible() && sheet->auditionButton()->isEnabled());
+    ASSERT_GE(outputs.size(), 2u) << "auditions play on their own output";
+    EXPECT_EQ(outputs.at(1)->speechBuffers(), 1u);
+    EXPECT_TRUE(sheet->auditionMessage()->isHidden());
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+
+    // Nothing can be heard without an output device: said in the sheet, nothing rendered.
+    audio = false;
+    sheet->auditionButton()->click();
+    EXPECT_EQ(lines.size(), 1);
+    EXPECT_TRUE(sheet->auditionMessage()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->auditionMessage()->text(), AuditionPlayer::noAudioOutputMessage());
+    sheet->reject();
 }

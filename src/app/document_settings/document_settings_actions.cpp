@@ -1,9 +1,11 @@
 #include "app/document_settings/document_settings_actions.h"
 
 #include "app/cast/audition_player.h"
+#include "app/cast/voice_choices.h"
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/document_settings/document_settings_sheet.h"
+#include "app/readaloud/live_player_host.h"
 #include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "core/fountain_inline_formatter.h"
@@ -11,6 +13,7 @@
 #include "speech/system_speech_synthesizer.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace tolvex {
 
@@ -57,6 +60,17 @@ QString DocumentSettingsActions::scriptName() const
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 
+AuditionPlayer *DocumentSettingsActions::auditionPlayer()
+{
+    if (!m_player)
+        m_player = new AuditionPlayer(this);
+    if (!m_player->hasLivePlayerSource()) {
+        QPointer<DocumentWindow> host = window();
+        m_player->setLivePlayerSource([host]() -> KokoroLivePlayer * { return host ? LivePlayerHost::of(host) : nullptr; });
+    }
+    return m_player;
+}
+
 void DocumentSettingsActions::openSheet()
 {
     DocumentWindow *host = window();
@@ -72,14 +86,15 @@ void DocumentSettingsActions::openSheet()
     inputs.kokoroGroups = KokoroVoiceCatalog::groupedEntries(locator);
     inputs.systemVoices = systemVoiceOptions(voices->installedVoices());
     inputs.narratorVoice = [voices, george](const QString &tag) { return currentNarratorVoice(tag, george, *voices); };
-    inputs.audition = [this, voices](const NarratorVoice &voice) {
-        if (!m_player)
-            m_player = new AuditionPlayer(this);
-        const auto systemVoice = voices->voiceWithIdentifier(voice.identifier);
-        const QString name = systemVoice ? systemVoice->name : QStringLiteral("this voice");
-        if (const auto problem = m_player->audition(
-                QStringLiteral("Hi. I'm %1, and I'll be your narrator.").arg(name), systemVoice))
-            window()->prompts().showError(*problem);
+    inputs.livePlayer = [this] { return auditionPlayer()->livePlayer(); };
+    inputs.audition = [this, voices](const NarratorVoice &narrator) {
+        const Voice voice{narrator.provider, narrator.identifier};
+        std::optional<SystemVoice> systemVoice;
+        if (voice.provider != QString::fromUtf16(KokoroVoiceCatalog::kokoroProvider))
+            systemVoice = voices->voiceWithIdentifier(voice.identifier);
+        const QString name = VoiceChoices::voiceName(voice, voices->installedVoices());
+        return auditionPlayer()->audition(QStringLiteral("Hi. I'm %1, and I'll be your narrator.").arg(name), voice,
+                                          narratorAuditionLabel(), systemVoice);
     };
     auto *sheet = new DocumentSettingsSheet(std::move(inputs));
     connect(sheet, &DocumentSettingsSheet::saved, this, [document](const DocumentSettings &settings) {

@@ -21,12 +21,18 @@ public:
     DocumentSettingsActions(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices);
     ~DocumentSettingsActions() override;
 
+    /// Tests give their own player; it must outlive this group.
+    void setAuditionPlayer(AuditionPlayer *player) { m_player = player; }
+
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
 
 private:
     void openSheet();
     [[nodiscard]] QString scriptName() const;
+    /// The player of the narrator auditions, made on first use; neural voices are rendered by
+    /// the window's live player.
+    [[nodiscard]] AuditionPlayer *auditionPlayer();
 
     std::unique_ptr<SystemVoicePlatform> m_voices;
     AuditionPlayer *m_player = nullptr;

@@ -1,6 +1,7 @@
 #include "app/document_settings/document_settings_sheet.h"
 
 #include "app/shell/form_kit.h"
+#include "speech/kokoro_live_player.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -143,10 +145,22 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     m_audition->setText(QStringLiteral("▶"));
     m_audition->setToolTip(tr("Hear the narrator voice"));
     m_audition->setAccessibleName(tr("Audition narrator voice"));
+    m_progress = new QProgressBar(voiceRow);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(28, 10);
+    m_progress->setAccessibleName(tr("Synthesizing narrator audition"));
+    m_progress->hide();
     voiceLayout->addWidget(m_picker, 1);
     voiceLayout->addWidget(m_audition);
+    voiceLayout->addWidget(m_progress);
     voiceLayout->addStretch();
     readAloud->addWidget(voiceRow);
+    m_message = new QLabel(readAloud);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->hide();
+    readAloud->addWidget(m_message);
     readAloud->addWidget(note(tr("Voice for scene headings and action (non-dialogue). Defaults to **George** (a "
                                  "Tolvex voice). Character lines use their own assigned voices."),
                               FontStyle::caption, readAloud));
@@ -197,17 +211,14 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
         refreshSave();
         refreshAudition();
     });
-    connect(m_audition, &QToolButton::clicked, this, [this] {
-        if (m_inputs.audition)
-            m_inputs.audition(m_inputs.narratorVoice(m_working.narratorVoiceTag));
-    });
+    connect(m_audition, &QToolButton::clicked, this, &DocumentSettingsSheet::playAudition);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, [this] {
         emit saved(m_working);
         accept();
     });
     refreshSave();
-    refreshAudition();
+    watchLivePlayer();
 }
 
 bool DocumentSettingsSheet::hasChanges() const
@@ -256,11 +267,41 @@ void DocumentSettingsSheet::refreshSave()
 
 namespace tolvex {
 
+void DocumentSettingsSheet::watchLivePlayer()
+{
+    KokoroLivePlayer *live = m_inputs.livePlayer ? m_inputs.livePlayer() : nullptr;
+    if (live && live != m_watchedLive) {
+        if (m_watchedLive)
+            disconnect(m_watchedLive, nullptr, this, nullptr);
+        m_watchedLive = live;
+        connect(live, &KokoroLivePlayer::auditionChanged, this, &DocumentSettingsSheet::refreshAudition);
+    }
+    refreshAudition();
+}
+
 void DocumentSettingsSheet::refreshAudition()
 {
-    // Only system voices can be played here; neural voices are heard through read-aloud.
-    m_audition->setEnabled(m_inputs.audition
-                           && m_inputs.narratorVoice(m_working.narratorVoiceTag).provider == QStringLiteral("apple"));
+    const NarratorVoice voice = m_inputs.narratorVoice(m_working.narratorVoiceTag);
+    const bool synthesizing = m_watchedLive
+                              && m_watchedLive->auditionState() == KokoroLivePlayer::AuditionState::synthesizing
+                              && m_watchedLive->auditioningKey()
+                                     == KokoroLivePlayer::auditionKey(voice.provider, voice.identifier, narratorAuditionLabel());
+    m_audition->setEnabled(bool(m_inputs.audition) && !synthesizing);
+    m_audition->setVisible(!synthesizing);
+    m_progress->setVisible(synthesizing);
+}
+
+void DocumentSettingsSheet::playAudition()
+{
+    m_message->hide();
+    if (!m_inputs.audition)
+        return;
+    watchLivePlayer();
+    if (const std::optional<QString> problem = m_inputs.audition(m_inputs.narratorVoice(m_working.narratorVoiceTag))) {
+        m_message->setText(*problem);
+        m_message->show();
+    }
+    refreshAudition();
 }
 
 } // namespace tolvex

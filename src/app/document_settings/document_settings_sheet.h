@@ -9,16 +9,23 @@
 
 #include <QDialog>
 
+#include <QPointer>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
 namespace tolvex {
+
+class KokoroLivePlayer;
 
 class DocumentSettingsSheet : public QDialog
 {
@@ -35,8 +42,12 @@ public:
         std::vector<SystemVoiceOption> systemVoices;
         /// The voice the picker shows and the audition plays for a stored tag.
         std::function<NarratorVoice(const QString &tag)> narratorVoice;
-        /// Plays the narrator sample line in a voice; none when nothing can play it.
-        std::function<void(const NarratorVoice &)> audition;
+        /// Plays the narrator sample line in a voice; answers why nothing can be heard, or none.
+        /// Unset when nothing can play it.
+        std::function<std::optional<QString>(const NarratorVoice &)> audition;
+        /// The window's live player, which renders neural auditions; its audition state drives
+        /// the progress shown in place of the play button. May answer none.
+        std::function<KokoroLivePlayer *()> livePlayer;
     };
 
     explicit DocumentSettingsSheet(Inputs inputs, QWidget *parent = nullptr);
@@ -51,6 +62,10 @@ public:
     [[nodiscard]] QLineEdit *directorField() const { return m_director; }
     [[nodiscard]] QComboBox *narratorPicker() const { return m_picker; }
     [[nodiscard]] QToolButton *auditionButton() const { return m_audition; }
+    /// Shown in place of the play button while the narrator's neural audition is synthesized.
+    [[nodiscard]] QProgressBar *auditionProgress() const { return m_progress; }
+    /// Says why an audition can't be heard.
+    [[nodiscard]] QLabel *auditionMessage() const { return m_message; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
 
     [[nodiscard]] QSize sizeHint() const override { return {520, 480}; }
@@ -64,6 +79,8 @@ private:
     void showSelection();
     void refreshSave();
     void refreshAudition();
+    void watchLivePlayer();
+    void playAudition();
 
     Inputs m_inputs;
     DocumentSettings m_working;
@@ -74,6 +91,9 @@ private:
     QLineEdit *m_director = nullptr;
     QComboBox *m_picker = nullptr;
     QToolButton *m_audition = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_message = nullptr;
+    QPointer<KokoroLivePlayer> m_watchedLive;
     QPushButton *m_save = nullptr;
 };
 

@@ -27,6 +27,12 @@ struct SystemVoiceOption
     friend bool operator==(const SystemVoiceOption &, const SystemVoiceOption &) = default;
 };
 
+/// The label of the narrator's auditions: the live player keys (and caches) them under it.
+[[nodiscard]] inline QString narratorAuditionLabel()
+{
+    return QStringLiteral("Narrator");
+}
+
 /// Every installed voice, sorted by language code, then by name (plain string order, stable).
 [[nodiscard]] std::vector<SystemVoiceOption> systemVoiceOptions(std::vector<SystemVoice> voices);
 

@@ -16,12 +16,12 @@
 namespace tolvex {
 
 BackgroundEntrySheet::BackgroundEntrySheet(QWidget *parent)
-    : RegisterEntrySheet({QStringLiteral("Background Breakdown"),
-                          QStringLiteral("Confirm detected atmosphere, enter production facts, then export the casting sheet."),
-                          QStringLiteral("Select or confirm a bucket"),
-                          QStringLiteral("Confirm a detected look on the left, or add one manually, then enter its "
-                                         "production facts here.")},
-                         {280, 760, 560, 820}, parent)
+    : BackgroundSheetBase({QStringLiteral("Background Breakdown"),
+                           QStringLiteral("Confirm detected atmosphere, enter production facts, then export the casting sheet."),
+                           QStringLiteral("Select or confirm a bucket"),
+                           QStringLiteral("Confirm a detected look on the left, or add one manually, then enter its "
+                                          "production facts here.")},
+                          {280, 760, 560, 820}, QStringLiteral("Edit Background Bucket"), parent)
 {
     setObjectName(QStringLiteral("backgroundEntrySheet"));
     m_groupByDay = new QCheckBox(QStringLiteral("Group by shoot day"), footer());
@@ -46,38 +46,6 @@ QList<BackgroundCandidate> BackgroundEntrySheet::visibleCandidates() const
     return undismissed(BackgroundCandidate::pending(m_candidates, m_data.buckets));
 }
 
-void BackgroundEntrySheet::write(const QList<BackgroundBucket> &buckets, const QString &actionName)
-{
-    BackgroundData data = m_data;
-    data.buckets = buckets;
-    if (data == m_data)
-        return;
-    m_data = data;
-    emit edited(data, actionName);
-    // Shown at once, also where nobody hands the stored register back.
-    refresh();
-}
-
-const BackgroundBucket *BackgroundEntrySheet::selected() const
-{
-    return selectedIn(m_data.buckets);
-}
-
-bool BackgroundEntrySheet::hasSelectedItem() const
-{
-    return selected() != nullptr;
-}
-
-void BackgroundEntrySheet::editSelected(const std::function<void(BackgroundBucket &)> &change)
-{
-    editSelectedIn(m_data.buckets, QStringLiteral("Edit Background Bucket"), change, writer());
-}
-
-std::function<void(const QList<BackgroundBucket> &, const QString &)> BackgroundEntrySheet::writer()
-{
-    return [this](const QList<BackgroundBucket> &buckets, const QString &actionName) { write(buckets, actionName); };
-}
-
 void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
 {
     QWidget *content = railContent();
@@ -92,8 +60,7 @@ void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
                 content, title, QStringLiteral("sc. ") + candidate.sceneRef, candidate.sourcePhrase,
                 palette().color(QPalette::Highlight), 0.5,
                 [this, candidate] {
-                    appendItem(m_data.buckets, BackgroundBucket::fromCandidate(candidate),
-                               QStringLiteral("Confirm Background"), writer());
+                    append(BackgroundBucket::fromCandidate(candidate), QStringLiteral("Confirm Background"));
                 },
                 candidate.id()));
         }
@@ -112,7 +79,7 @@ void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
     rail->addWidget(addButton(content, QStringLiteral("Add bucket"), [this] {
         BackgroundBucket bucket;
         bucket.name = QStringLiteral("New bucket");
-        appendItem(m_data.buckets, bucket, QStringLiteral("Add Background Bucket"), writer());
+        append(bucket, QStringLiteral("Add Background Bucket"));
     }));
 }
 
@@ -189,7 +156,7 @@ void BackgroundEntrySheet::buildForm(QWidget *form)
         [this](const QStringList &refs) { editSelected([refs](BackgroundBucket &b) { b.sceneRefs = refs; }); },
         bucket ? bucket->sourcePhrase : QString());
     addDeleteButton(layout, QStringLiteral("Delete bucket"), [this] {
-        deleteSelectedIn(m_data.buckets, QStringLiteral("Delete Background Bucket"), writer());
+        deleteSelected(QStringLiteral("Delete Background Bucket"));
     });
 }
 
@@ -230,6 +197,11 @@ void BackgroundEntrySheet::refreshFooter()
     const bool any = !m_data.buckets.isEmpty();
     m_groupByDay->setEnabled(any);
     m_export->setEnabled(any);
+}
+
+void BackgroundEntrySheet::announceEdit(const BackgroundData &data, const QString &actionName)
+{
+    emit edited(data, actionName);
 }
 
 } // namespace tolvex

@@ -2,7 +2,7 @@
 // added by hand and their production facts entered, and the background breakdown is exported.
 #pragma once
 
-#include "app/registers/register_entry.h"
+#include "app/registers/register_items_sheet.h"
 #include "production/background_data.h"
 
 class QCheckBox;
@@ -10,7 +10,9 @@ class QPushButton;
 
 namespace tolvex {
 
-class BackgroundEntrySheet : public RegisterEntrySheet
+using BackgroundSheetBase = RegisterItemsSheet<BackgroundData, BackgroundBucket, &BackgroundData::buckets>;
+
+class BackgroundEntrySheet : public BackgroundSheetBase
 {
     Q_OBJECT
 
@@ -19,7 +21,6 @@ public:
 
     /// The register as stored and the detector's findings for the current script.
     void setData(const BackgroundData &data, const QList<BackgroundCandidate> &candidates);
-    [[nodiscard]] const BackgroundData &data() const { return m_data; }
 
     /// The detected mentions still to confirm: not covered by a bucket, not dismissed.
     [[nodiscard]] QList<BackgroundCandidate> visibleCandidates() const;
@@ -37,18 +38,13 @@ signals:
 
 protected:
     void buildRail(QVBoxLayout *rail) override;
-    [[nodiscard]] bool hasSelectedItem() const override;
     void buildForm(QWidget *form) override;
     void refreshForm() override;
     void refreshFooter() override;
+    void announceEdit(const BackgroundData &data, const QString &actionName) override;
 
 private:
-    void write(const QList<BackgroundBucket> &buckets, const QString &actionName);
-    void editSelected(const std::function<void(BackgroundBucket &)> &change);
-    [[nodiscard]] std::function<void(const QList<BackgroundBucket> &, const QString &)> writer();
-    [[nodiscard]] const BackgroundBucket *selected() const;
 
-    BackgroundData m_data;
     QList<BackgroundCandidate> m_candidates;
     QCheckBox *m_groupByDay = nullptr;
     QPushButton *m_export = nullptr;

@@ -20,12 +20,12 @@
 namespace tolvex {
 
 MusicCuesEntrySheet::MusicCuesEntrySheet(LyricAssistRun::BackendFactory backends, QWidget *parent)
-    : RegisterEntrySheet({QStringLiteral("Music Cues"),
+    : MusicCuesSheetBase({QStringLiteral("Music Cues"),
                           QStringLiteral("Confirm detected songs and cues, add clearance notes, then export the inventory."),
                           QStringLiteral("Select or confirm a cue"),
                           QStringLiteral("Confirm a detected cue on the left, or add one manually, then add clearance "
                                          "details here.")},
-                         {290, 780, 580, 820}, parent)
+                         {290, 780, 580, 820}, QStringLiteral("Edit Music Cue"), parent)
 {
     setObjectName(QStringLiteral("musicCuesEntrySheet"));
     {
@@ -124,38 +124,6 @@ void MusicCuesEntrySheet::refreshAIControls()
         m_aiProgressLabel->setText(QStringLiteral("Scene %1/%2").arg(m_aiProgress->first).arg(m_aiProgress->second));
 }
 
-void MusicCuesEntrySheet::write(const QList<MusicCue> &cues, const QString &actionName)
-{
-    MusicCueData data = m_data;
-    data.cues = cues;
-    if (data == m_data)
-        return;
-    m_data = data;
-    emit edited(data, actionName);
-    // Shown at once, also where nobody hands the stored register back.
-    refresh();
-}
-
-const MusicCue *MusicCuesEntrySheet::selected() const
-{
-    return selectedIn(m_data.cues);
-}
-
-bool MusicCuesEntrySheet::hasSelectedItem() const
-{
-    return selected() != nullptr;
-}
-
-void MusicCuesEntrySheet::editSelected(const std::function<void(MusicCue &)> &change)
-{
-    editSelectedIn(m_data.cues, QStringLiteral("Edit Music Cue"), change, writer());
-}
-
-std::function<void(const QList<MusicCue> &, const QString &)> MusicCuesEntrySheet::writer()
-{
-    return [this](const QList<MusicCue> &cues, const QString &actionName) { write(cues, actionName); };
-}
-
 void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
 {
     QWidget *content = railContent();
@@ -183,8 +151,7 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
                 content, titleLine, label(candidate.kind) + QStringLiteral(" \u00b7 sc. ") + candidate.sceneRef,
                 candidate.sourcePhrase, tint, 0.55,
                 [this, candidate] {
-                    appendItem(m_data.cues, MusicCue::fromCandidate(candidate), QStringLiteral("Confirm Music Cue"),
-                               writer());
+                    append(MusicCue::fromCandidate(candidate), QStringLiteral("Confirm Music Cue"));
                 },
                 candidate.id()));
         }
@@ -198,7 +165,7 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
         rail->addWidget(confirmedRow(content, cue.id, {title, nullptr, kind}));
     }
     rail->addWidget(addButton(content, QStringLiteral("Add cue"), [this] {
-        appendItem(m_data.cues, MusicCue(), QStringLiteral("Add Music Cue"), writer());
+        append(MusicCue(), QStringLiteral("Add Music Cue"));
     }));
 }
 
@@ -258,7 +225,7 @@ void MusicCuesEntrySheet::buildForm(QWidget *form)
         [this](const QStringList &refs) { editSelected([refs](MusicCue &c) { c.sceneRefs = refs; }); },
         cue ? cue->sourcePhrase : QString());
     addDeleteButton(layout, QStringLiteral("Delete cue"),
-                    [this] { deleteSelectedIn(m_data.cues, QStringLiteral("Delete Music Cue"), writer()); });
+                    [this] { deleteSelected(QStringLiteral("Delete Music Cue")); });
 }
 
 void MusicCuesEntrySheet::refreshForm()
@@ -288,6 +255,11 @@ void MusicCuesEntrySheet::refreshFooter()
         return;
     setSummary(MusicCueExporter::summary(m_data.cues));
     m_export->setEnabled(!m_data.cues.isEmpty());
+}
+
+void MusicCuesEntrySheet::announceEdit(const MusicCueData &data, const QString &actionName)
+{
+    emit edited(data, actionName);
 }
 
 } // namespace tolvex

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/registers/lyric_assist.h"
-#include "app/registers/register_entry.h"
+#include "app/registers/register_items_sheet.h"
 #include "core/fountain_element.h"
 #include "production/music_cue_data.h"
 
@@ -16,7 +16,9 @@ namespace tolvex {
 
 enum class MusicCueExportFormat { pdf, csv };
 
-class MusicCuesEntrySheet : public RegisterEntrySheet
+using MusicCuesSheetBase = RegisterItemsSheet<MusicCueData, MusicCue, &MusicCueData::cues>;
+
+class MusicCuesEntrySheet : public MusicCuesSheetBase
 {
     Q_OBJECT
 
@@ -25,7 +27,6 @@ public:
     explicit MusicCuesEntrySheet(LyricAssistRun::BackendFactory backends, QWidget *parent = nullptr);
 
     void setData(const MusicCueData &data, const QList<MusicCueCandidate> &candidates, const ParsedFountain &parsed);
-    [[nodiscard]] const MusicCueData &data() const { return m_data; }
     /// Detector findings, then the last AI pass's, less those the register holds or the user dismissed.
     [[nodiscard]] QList<MusicCueCandidate> visibleCandidates() const;
 
@@ -41,20 +42,15 @@ signals:
 
 protected:
     void buildRail(QVBoxLayout *rail) override;
-    [[nodiscard]] bool hasSelectedItem() const override;
     void buildForm(QWidget *form) override;
     void refreshForm() override;
     void refreshFooter() override;
+    void announceEdit(const MusicCueData &data, const QString &actionName) override;
 
 private:
-    void write(const QList<MusicCue> &cues, const QString &actionName);
-    void editSelected(const std::function<void(MusicCue &)> &change);
-    [[nodiscard]] std::function<void(const QList<MusicCue> &, const QString &)> writer();
-    [[nodiscard]] const MusicCue *selected() const;
     void startAIPass();
     void refreshAIControls();
 
-    MusicCueData m_data;
     QList<MusicCueCandidate> m_candidates;
     ParsedFountain m_parsed;
     QList<MusicCueCandidate> m_aiCandidates;

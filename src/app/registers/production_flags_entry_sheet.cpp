@@ -56,13 +56,13 @@ QString trimmedSummary(const ProductionFlag &flag)
 } // namespace
 
 ProductionFlagsEntrySheet::ProductionFlagsEntrySheet(QWidget *parent)
-    : RegisterEntrySheet({QStringLiteral("Production Flags"),
-                          QStringLiteral("Confirm detected specialty and risk elements, add handling, then export the "
-                                         "Stunt/VFX breakdown or Risk register."),
-                          QStringLiteral("Select or confirm a flag"),
-                          QStringLiteral("Confirm a detected element on the left, or add one manually, then add "
-                                         "handling here.")},
-                         {290, 800, 600, 840}, parent)
+    : ProductionFlagsSheetBase({QStringLiteral("Production Flags"),
+                                QStringLiteral("Confirm detected specialty and risk elements, add handling, then export the "
+                                               "Stunt/VFX breakdown or Risk register."),
+                                QStringLiteral("Select or confirm a flag"),
+                                QStringLiteral("Confirm a detected element on the left, or add one manually, then add "
+                                               "handling here.")},
+                               {290, 800, 600, 840}, QStringLiteral("Edit Production Flag"), parent)
 {
     setObjectName(QStringLiteral("productionFlagsEntrySheet"));
     m_export = addExportMenu();
@@ -125,38 +125,6 @@ QString ProductionFlagsEntrySheet::summary(const QList<ProductionFlag> &flags)
     return text;
 }
 
-void ProductionFlagsEntrySheet::write(const QList<ProductionFlag> &flags, const QString &actionName)
-{
-    ProductionFlagData data = m_data;
-    data.flags = flags;
-    if (data == m_data)
-        return;
-    m_data = data;
-    emit edited(data, actionName);
-    // Shown at once, also where nobody hands the stored register back.
-    refresh();
-}
-
-const ProductionFlag *ProductionFlagsEntrySheet::selected() const
-{
-    return selectedIn(m_data.flags);
-}
-
-bool ProductionFlagsEntrySheet::hasSelectedItem() const
-{
-    return selected() != nullptr;
-}
-
-void ProductionFlagsEntrySheet::editSelected(const std::function<void(ProductionFlag &)> &change)
-{
-    editSelectedIn(m_data.flags, QStringLiteral("Edit Production Flag"), change, writer());
-}
-
-std::function<void(const QList<ProductionFlag> &, const QString &)> ProductionFlagsEntrySheet::writer()
-{
-    return [this](const QList<ProductionFlag> &flags, const QString &actionName) { write(flags, actionName); };
-}
-
 void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
 {
     QWidget *content = railContent();
@@ -178,8 +146,7 @@ void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
                 content, titleLine, QStringLiteral("sc. ") + candidate.sceneRef, candidate.sourcePhrase, tint(weight),
                 0.55,
                 [this, candidate] {
-                    appendItem(m_data.flags, ProductionFlag::fromCandidate(candidate),
-                               QStringLiteral("Confirm Production Flag"), writer());
+                    append(ProductionFlag::fromCandidate(candidate), QStringLiteral("Confirm Production Flag"));
                 },
                 candidate.id()));
         }
@@ -197,7 +164,7 @@ void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
     rail->addWidget(addButton(content, QStringLiteral("Add flag"), [this] {
         ProductionFlag flag;
         flag.category = FlagCategory::stunt;
-        appendItem(m_data.flags, flag, QStringLiteral("Add Production Flag"), writer());
+        append(flag, QStringLiteral("Add Production Flag"));
     }));
 }
 
@@ -255,7 +222,7 @@ void ProductionFlagsEntrySheet::buildForm(QWidget *form)
         [this](const QStringList &refs) { editSelected([refs](ProductionFlag &f) { f.sceneRefs = refs; }); },
         flag ? flag->sourcePhrase : QString());
     addDeleteButton(layout, QStringLiteral("Delete flag"),
-                    [this] { deleteSelectedIn(m_data.flags, QStringLiteral("Delete Production Flag"), writer()); });
+                    [this] { deleteSelected(QStringLiteral("Delete Production Flag")); });
 }
 
 void ProductionFlagsEntrySheet::refreshForm()
@@ -314,6 +281,11 @@ void ProductionFlagsEntrySheet::refreshFooter()
         return;
     setSummary(summary(m_data.flags));
     m_export->setEnabled(!m_data.flags.isEmpty());
+}
+
+void ProductionFlagsEntrySheet::announceEdit(const ProductionFlagData &data, const QString &actionName)
+{
+    emit edited(data, actionName);
 }
 
 } // namespace tolvex

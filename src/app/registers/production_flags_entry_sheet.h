@@ -3,7 +3,7 @@
 // register is exported as PDF or CSV.
 #pragma once
 
-#include "app/registers/register_entry.h"
+#include "app/registers/register_items_sheet.h"
 #include "production/production_flag_data.h"
 
 class QLabel;
@@ -14,7 +14,9 @@ namespace tolvex {
 
 enum class ProductionFlagExportTarget { stuntVFXPDF, stuntVFXCSV, riskPDF, riskCSV };
 
-class ProductionFlagsEntrySheet : public RegisterEntrySheet
+using ProductionFlagsSheetBase = RegisterItemsSheet<ProductionFlagData, ProductionFlag, &ProductionFlagData::flags>;
+
+class ProductionFlagsEntrySheet : public ProductionFlagsSheetBase
 {
     Q_OBJECT
 
@@ -22,7 +24,6 @@ public:
     explicit ProductionFlagsEntrySheet(QWidget *parent = nullptr);
 
     void setData(const ProductionFlagData &data, const QList<ProductionFlagCandidate> &candidates);
-    [[nodiscard]] const ProductionFlagData &data() const { return m_data; }
     /// Pending, undismissed candidates, higher burden first, then by category title.
     [[nodiscard]] QList<ProductionFlagCandidate> visibleCandidates() const;
     /// "No flags yet", "3 flags · 2 high-burden".
@@ -38,19 +39,14 @@ signals:
 
 protected:
     void buildRail(QVBoxLayout *rail) override;
-    [[nodiscard]] bool hasSelectedItem() const override;
     void buildForm(QWidget *form) override;
     void refreshForm() override;
     void refreshFooter() override;
+    void announceEdit(const ProductionFlagData &data, const QString &actionName) override;
 
 private:
-    void write(const QList<ProductionFlag> &flags, const QString &actionName);
-    void editSelected(const std::function<void(ProductionFlag &)> &change);
-    [[nodiscard]] std::function<void(const QList<ProductionFlag> &, const QString &)> writer();
-    [[nodiscard]] const ProductionFlag *selected() const;
     [[nodiscard]] QColor tint(SpecialtyBurden burden) const;
 
-    ProductionFlagData m_data;
     QList<ProductionFlagCandidate> m_candidates;
     QToolButton *m_export = nullptr;
 };

@@ -56,6 +56,19 @@ private:
     QColor m_tint;
 };
 
+/// A found phrase between typographic quotes, italic and dimmed, wrapping.
+QLabel *quotedPhrase(const QString &phrase, QWidget *parent)
+{
+    auto *quote = new QLabel(u'\u201c' + phrase + u'\u201d', parent);
+    quote->setTextFormat(Qt::PlainText);
+    quote->setWordWrap(true);
+    QFont italic = styledFont(FontStyle::caption, QFont::Normal, quote->font());
+    italic.setItalic(true);
+    quote->setFont(italic);
+    quote->setForegroundRole(QPalette::PlaceholderText);
+    return quote;
+}
+
 void flushFields(QWidget *form)
 {
     if (!form)
@@ -293,13 +306,7 @@ QWidget *RegisterEntrySheet::candidateCard(QWidget *parent, QWidget *titleLine, 
     scene->setFont(styledFont(FontStyle::caption2, QFont::Normal, scene->font()));
     scene->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(scene);
-    auto *quote = new QLabel(u'\u201c' + phrase + u'\u201d', card);
-    quote->setTextFormat(Qt::PlainText);
-    quote->setWordWrap(true);
-    QFont italic = styledFont(FontStyle::caption, QFont::Normal, quote->font());
-    italic.setItalic(true);
-    quote->setFont(italic);
-    quote->setForegroundRole(QPalette::PlaceholderText);
+    QLabel *quote = quotedPhrase(phrase, card);
     layout->addWidget(quote);
     auto *buttons = new QHBoxLayout;
     auto *confirmButton = new QPushButton(QStringLiteral("Confirm"), card);
@@ -380,13 +387,7 @@ QWidget *RegisterEntrySheet::detectedPhraseLabel(const QString &phrase, QWidget 
     auto *detected = new QLabel(QStringLiteral("Detected"), strip);
     detected->setFont(styledFont(FontStyle::caption2, QFont::DemiBold, detected->font()));
     detected->setForegroundRole(QPalette::PlaceholderText);
-    auto *quote = new QLabel(u'\u201c' + phrase + u'\u201d', strip);
-    quote->setTextFormat(Qt::PlainText);
-    quote->setWordWrap(true);
-    QFont italic = styledFont(FontStyle::caption, QFont::Normal, quote->font());
-    italic.setItalic(true);
-    quote->setFont(italic);
-    quote->setForegroundRole(QPalette::PlaceholderText);
+    QLabel *quote = quotedPhrase(phrase, strip);
     column->addWidget(detected);
     column->addWidget(quote);
     row->addLayout(column, 1);
