@@ -11,9 +11,12 @@ namespace tolvex {
 
 namespace {
 
+// A note runs from "[[" to the nearest "]]" with no other "[[" between them: a "[[" that another
+// "[[" follows before any "]]" is a stray bracket pair, kept as text, so that the words between
+// it and the next note are never taken for part of that note.
 const Regex &notePattern()
 {
-    static const Regex pattern(u"\\[\\[([\\s\\S]*?)\\]\\]");
+    static const Regex pattern(u"\\[\\[((?:(?!\\[\\[)[\\s\\S])*?)\\]\\]");
     return pattern;
 }
 
@@ -157,14 +160,33 @@ QStringList FountainInlineFormatter::notes(const QString &text)
     return result;
 }
 
+namespace {
+
+// The content of a matched pair is read again on its own, so a pair inside a pair ("_**A**_")
+// loses its markers too. A pair never holds its own marker, so the depth stays below the number
+// of marker kinds.
+void appendPlain(const QString &text, QString &result)
+{
+    if (!mayHoldMarker(text)) {
+        result.append(text);
+        return;
+    }
+    MarkerScan(text).scan([&](InlineStyle style, QStringView piece) {
+        if (style == InlineStyle::Plain || !mayHoldMarker(piece))
+            result.append(piece);
+        else
+            appendPlain(piece.toString(), result);
+    });
+}
+
+} // namespace
+
 QString FountainInlineFormatter::plainText(const QString &text)
 {
     const QString withoutNotes = removeNotes(text);
-    if (!mayHoldMarker(withoutNotes))
-        return withoutNotes;
     QString result;
     result.reserve(withoutNotes.size());
-    MarkerScan(withoutNotes).scan([&](InlineStyle, QStringView piece) { result.append(piece); });
+    appendPlain(withoutNotes, result);
     return result;
 }
 

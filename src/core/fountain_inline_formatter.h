@@ -22,14 +22,18 @@ struct InlineRun
 
 /// Interprets emphasis markers ("***", "**", "*", "_", "~~", "+") and notes ("[[…]]").
 ///
-/// Markers pair flatly from left to right and never nest: at each position the markers are tried
-/// in that order, each pairing with the next occurrence of the same marker, and a marker without a
-/// partner stays as a visible character. Positions count user-perceived characters, so a marker
-/// with a combining mark on it is a different character. Notes are removed before any pairing.
+/// Markers pair from left to right: at each position the markers are tried in that order, each
+/// pairing with the next occurrence of the same marker, and a marker without a partner stays as a
+/// visible character. Styled runs are flat (a pair inside a pair keeps its markers as text), but
+/// the plain text drops the markers of pairs inside pairs too. Positions count user-perceived
+/// characters, so a marker with a combining mark on it is a different character. Notes ("[[" to
+/// the nearest "]]" with no other "[[" between) are removed before any pairing.
 class FountainInlineFormatter
 {
 public:
-    /// The words without notes and without the markers of every matched pair.
+    /// The words without notes and without the markers of every matched pair, nested ones
+    /// included: "_**BRICK**_" is "BRICK". Every title, heading and label shown without its
+    /// markup goes through this.
     [[nodiscard]] static QString plainText(const QString &text);
 
     /// The text without notes, cut into styled runs. Plain runs hold the unpaired characters;

@@ -26,6 +26,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <variant>
@@ -115,31 +116,42 @@ QPaintDevice *pointDevice()
     return &device;
 }
 
-void drawText(QPainter &painter, const TextItem &item)
+/// The text laid out at `width` exactly as it is drawn.
+std::unique_ptr<QTextDocument> laidOut(const StyledText &text, double width)
 {
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(pointDevice());
-    document.setDocumentMargin(0);
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(pointDevice());
+    document->setDocumentMargin(0);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
-    document.setDefaultTextOption(option);
+    document->setDefaultTextOption(option);
     QTextCharFormat format;
-    format.setFont(item.text.font);
-    format.setForeground(item.text.colour);
-    if (item.text.kern != 0) {
+    format.setFont(text.font);
+    format.setForeground(text.colour);
+    if (text.kern != 0) {
         format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        format.setFontLetterSpacing(item.text.kern);
+        format.setFontLetterSpacing(text.kern);
     }
-    QTextCursor(&document).insertText(item.text.text, format);
-    document.setTextWidth(item.rect.width());
+    QTextCursor(document.get()).insertText(text.text, format);
+    document->setTextWidth(width);
+    return document;
+}
 
+double laidOutHeight(const StyledText &text, double width)
+{
+    return laidOut(text, width)->size().height();
+}
+
+void drawText(QPainter &painter, const TextItem &item)
+{
+    const std::unique_ptr<QTextDocument> document = laidOut(item.text, item.rect.width());
     painter.save();
     // A title or label too long for its place is cut at its rectangle rather than drawn over the
     // box or field below it.
     if (item.clipped)
         painter.setClipRect(item.rect, Qt::IntersectClip);
     painter.translate(item.rect.topLeft());
-    document.drawContents(&painter);
+    document->drawContents(&painter);
     painter.restore();
 }
 
@@ -241,9 +253,11 @@ QList<RailBox> railEntries(const PaginatedPage &page, const QList<SceneKey> &sce
     return entries;
 }
 
-void addRail(const QList<RailBox> &entries, int pageIndex, QList<DrawItem> &draw, QList<FieldRect> &fields)
+void addRail(QList<RailBox> entries, int pageIndex, double push, QList<DrawItem> &draw, QList<FieldRect> &fields)
 {
-    for (const RailBox &entry : entries) {
+    for (RailBox &entry : entries) {
+        entry.top += push;
+        entry.bottom += push;
         draw.append(TextItem{{text::uppercased(entry.label), systemFont(8), grey(0.38)},
                              QRectF(kRailX, entry.top, kRailWidth, 11)});
         const double height = std::max(kMinimumBoxHeight, entry.bottom - entry.top - 16);
@@ -254,19 +268,53 @@ void addRail(const QList<RailBox> &entries, int pageIndex, QList<DrawItem> &draw
     }
 }
 
-void addFirstPageHeader(const QString &title, QList<DrawItem> &draw, QList<FieldRect> &fields)
+constexpr double kHeadingTop = 30;
+constexpr double kHeadingWidth = 482;
+constexpr double kHeadingLineRoom = 20;
+constexpr int kHeadingMostLines = 3;
+
+/// The first page's heading, laid out over as many lines as it needs, up to three. A title that
+/// would need more is shortened with "…" so that "— REVIEW COPY" is always shown whole.
+StyledText firstPageHeading(const QString &title)
 {
-    const QString heading = title.isEmpty() ? QStringLiteral("Review Copy")
-                                            : title + QStringLiteral(" \u2014 Review Copy");
-    draw.append(TextItem{headingStyle(heading), QRectF(108, 30, 482, 20)});
+    const auto headingOf = [](const QString &name) {
+        return headingStyle(name.isEmpty() ? QStringLiteral("Review Copy") : name + QStringLiteral(" \u2014 Review Copy"));
+    };
+    StyledText heading = headingOf(title);
+    const double oneLine = laidOutHeight(headingStyle(QStringLiteral("X")), kHeadingWidth);
+    const double most = oneLine * kHeadingMostLines + 0.5;
+    if (laidOutHeight(heading, kHeadingWidth) <= most)
+        return heading;
+    // The longest start of the title that still fits, found by halving.
+    qsizetype fits = 0;
+    qsizetype tooLong = title.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (laidOutHeight(headingOf(title.left(middle).trimmed() + u'\u2026'), kHeadingWidth) <= most)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return headingOf(title.left(fits).trimmed() + u'\u2026');
+}
+
+/// Adds the heading, the instruction and the name field; returns how far everything below the
+/// heading moves down because the heading needs more than its one line.
+double addFirstPageHeader(const QString &title, QList<DrawItem> &draw, QList<FieldRect> &fields)
+{
+    const StyledText heading = firstPageHeading(title);
+    const double headingHeight = std::max(kHeadingLineRoom, std::ceil(laidOutHeight(heading, kHeadingWidth)));
+    const double push = headingHeight - kHeadingLineRoom;
+    draw.append(TextItem{heading, QRectF(108, kHeadingTop, kHeadingWidth, headingHeight)});
     draw.append(TextItem{noteStyle(QStringLiteral("Add a note beside any scene in the right column. "
                                                   "Then save (or print & pen) and send it back.")),
-                         QRectF(108, 52, 482, 14)});
-    draw.append(TextItem{noteStyle(QStringLiteral("Your name:")), QRectF(108, 75, 60, 14)});
-    const QRectF nameBox(172, 72, 220, 18);
+                         QRectF(108, 52 + push, 482, 14)});
+    draw.append(TextItem{noteStyle(QStringLiteral("Your name:")), QRectF(108, 75 + push, 60, 14)});
+    const QRectF nameBox(172, 72 + push, 220, 18);
     draw.append(BoxItem{nameBox});
     fields.append({ReviewField::reviewerName(), 0, nameBox});
-    draw.append(RuleItem{98});
+    draw.append(RuleItem{98 + push});
+    return push;
 }
 
 QList<DrawItem> overallPage(int pageIndex, QList<FieldRect> &fields)
@@ -410,12 +458,16 @@ bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, co
     for (size_t i = 0; i < pages.size(); ++i) {
         const int pageIndex = int(i);
         QList<DrawItem> draw;
-        if (pageIndex == 0)
-            addFirstPageHeader(title, draw, fields);
-        addRail(railEntries(pages[i], sceneKeys, geometry), pageIndex, draw, fields);
-        pdfPages.append({pageRect, [page = pages[i], pageIndex, geometry, headerFooter, pageRect, draw](QPainter &painter) {
+        // A heading of several lines pushes the first page's script down with its rail, into
+        // the bottom margin, rather than over the heading.
+        const double push = pageIndex == 0 ? addFirstPageHeader(title, draw, fields) : 0;
+        addRail(railEntries(pages[i], sceneKeys, geometry), pageIndex, push, draw, fields);
+        pdfPages.append({pageRect, [page = pages[i], pageIndex, geometry, headerFooter, pageRect, draw, push](QPainter &painter) {
+                             painter.save();
+                             painter.translate(0, push);
                              PDFExporter::drawBodyPage(painter, page, pageIndex + 1, geometry, headerFooter,
                                                        std::nullopt, pageRect, {});
+                             painter.restore();
                              drawList(painter, draw);
                          }});
     }

@@ -2,13 +2,37 @@
 
 namespace tolvex {
 
+namespace {
+
+// Spreadsheets run a cell that starts with one of these as a formula (a tab or carriage return
+// first is skipped by some of them before they look).
+bool startsLikeAFormula(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    switch (value.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString CsvText::field(const QString &value)
 {
-    const bool needsQuotes = value.contains(u',') || value.contains(u'"') || value.contains(u'\n')
+    const bool guarded = startsLikeAFormula(value);
+    const bool needsQuotes = guarded || value.contains(u',') || value.contains(u'"') || value.contains(u'\n')
                              || value.contains(u'\r');
     if (!needsQuotes)
         return value;
-    QString quoted = value;
+    QString quoted = guarded ? u'\'' + value : value;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }

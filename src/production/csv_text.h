@@ -10,6 +10,10 @@ namespace tolvex::CsvText {
 /// The field as written: quoted, with inner double quotes doubled, when it holds a comma, a
 /// double quote, a line feed or a carriage return; otherwise unchanged. A carriage return is
 /// quoted like a line feed so that no reader takes it for the end of the row.
+///
+/// A field that a spreadsheet would run as a formula (starting with "=", "+", "-", "@", a tab
+/// or a carriage return) is written as text: an apostrophe is put before it and it is quoted,
+/// so "=SUM(A1)" is written "\"'=SUM(A1)\"".
 [[nodiscard]] QString field(const QString &value);
 
 /// The fields joined with ",".

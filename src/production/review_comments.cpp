@@ -7,12 +7,21 @@ namespace tolvex {
 
 namespace {
 
-/// The same note: same scene, reviewer, prompt and text. The text takes part so that two
-/// readers under one name (or none) never lose a note to each other.
-bool sameNote(const ReviewComment &existing, const ReviewComment &incoming)
+/// The same place in the script: same scene (or both on the whole script), same prompt.
+bool sameTarget(const ReviewComment &existing, const ReviewComment &incoming)
 {
-    return existing.sceneKey == incoming.sceneKey && existing.reviewer == incoming.reviewer
-        && existing.prompt == incoming.prompt && existing.body == incoming.body;
+    return existing.sceneKey == incoming.sceneKey && existing.prompt == incoming.prompt;
+}
+
+/// The note an incoming one revises. A named reader's note on a target is replaced by that
+/// reader's next note there. Without a name nobody can tell two readers apart, so an anonymous
+/// note only refreshes an identical one and a different text is kept beside it.
+bool revises(const ReviewComment &existing, const ReviewComment &incoming)
+{
+    if (existing.source != ReviewComment::Source::imported || existing.reviewer != incoming.reviewer
+        || !sameTarget(existing, incoming))
+        return false;
+    return !incoming.reviewer.isEmpty() || existing.body == incoming.body;
 }
 
 QDateTime parseWholeSecondDate(const json::ObjectReader &reader, const QString &key)
@@ -79,13 +88,15 @@ ReviewComment ReviewComment::fromJson(const QJsonValue &value)
 void ReviewComments::mergeImported(const QList<ReviewComment> &incoming)
 {
     for (const ReviewComment &comment : incoming) {
-        auto target = std::find_if(items.begin(), items.end(), [&](const ReviewComment &item) {
-            return item.source == ReviewComment::Source::imported && sameNote(item, comment);
-        });
-        if (target == items.end())
+        auto target = std::find_if(items.begin(), items.end(),
+                                   [&](const ReviewComment &item) { return revises(item, comment); });
+        if (target == items.end()) {
             items.append(comment);
-        else
-            target->createdAt = comment.createdAt;
+            continue;
+        }
+        // The note keeps its identity and its resolved mark; only what it says and when change.
+        target->body = comment.body;
+        target->createdAt = comment.createdAt;
     }
 }
 

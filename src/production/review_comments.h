@@ -45,11 +45,12 @@ struct ReviewComments
 
     [[nodiscard]] static ReviewComments empty() { return {}; }
 
-    /// Merges the comments of one import, in order. An imported item with the same scene,
-    /// reviewer, prompt and body as an incoming comment takes the incoming time (importing the
-    /// same copy twice adds nothing); any other incoming comment is appended unchanged. A note is
-    /// never overwritten by a different one, so readers who share a name, or left it empty, keep
-    /// all their notes. Manual comments are never touched and nothing is removed.
+    /// Merges the comments of one import, in order. The first imported item by the same named
+    /// reviewer on the same scene and prompt takes the incoming body and time and keeps its id
+    /// and resolved mark (a reader's revised note replaces their earlier one; importing the same
+    /// copy twice adds nothing). Anonymous notes replace only an identical anonymous note, so
+    /// different unnamed readers keep all their notes. Any other incoming comment is appended
+    /// unchanged. Manual comments are never touched and nothing is removed.
     void mergeImported(const QList<ReviewComment> &incoming);
 
     /// {"items": [...]} in list order.

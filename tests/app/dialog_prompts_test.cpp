@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace tolvex {
 namespace {
@@ -71,6 +74,103 @@ TEST_F(AppTest, QuestionGoesAheadOnlyOnItsAcceptButton)
                                QStringLiteral("Replace"), QStringLiteral("Keep My Version")}),
                   c.goesAhead);
     }
+}
+
+struct PanelRun
+{
+    std::optional<QString> chosen;
+    QStringList questions;
+};
+
+/// Opens a save panel with `open`, types `typed` (if any) into its name field and presses Save; a
+/// replace question that comes up is answered with `answer`. A panel still open afterwards is
+/// cancelled.
+PanelRun runSavePanel(const std::function<std::optional<QString>()> &open, const QString &typed,
+                      QMessageBox::StandardButton answer)
+{
+    PanelRun run;
+    QTimer::singleShot(100, [&] {
+        QFileDialog *panel = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                panel = dialog;
+        }
+        if (!panel)
+            return;
+        QTimer::singleShot(100, [&run, answer] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                run.questions << box->text();
+                box->button(answer)->click();
+            }
+        });
+        QTimer::singleShot(300, panel, [panel] {
+            if (panel->isVisible())
+                panel->reject();
+        });
+        if (!typed.isEmpty())
+            panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+        QMetaObject::invokeMethod(panel, "accept");
+    });
+    run.chosen = open();
+    return run;
+}
+
+// The extension is added to a bare name before anything else, so the replace question is asked
+// for the file that would be written: a package "Pilot.qndl" is never replaced by a Save As
+// typed as "Pilot" without asking, nor "Draft.pdf" by an export typed as "Draft".
+TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
+{
+    const QDir dir(scratch.path());
+    TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n")).save(dir.filePath(QStringLiteral("Pilot.qndl")));
+    QFile existing(dir.filePath(QStringLiteral("Draft.pdf")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("%PDF-1.4\n");
+    existing.close();
+
+    DialogPrompts dialogs;
+    const auto saveAs = [&dialogs] { return dialogs.chooseSaveLocation(QStringLiteral("Pilot")); };
+    // Save As of the saved document offers its own path: the panel must open beside the package,
+    // never inside it, or saving would put a package inside the package.
+    const auto saveAsSaved = [&dialogs, &dir] { return dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Pilot.qndl"))); };
+    const auto exportPdf = [&dialogs] {
+        const auto choice = dialogs.chooseExportLocation(
+            {QStringLiteral("Export PDF"), QStringLiteral("Draft.pdf"), QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
+        return choice ? std::optional<QString>(choice->path) : std::nullopt;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<std::optional<QString>()> open;
+        const char *typed;
+        QMessageBox::StandardButton answer;
+        const char *askedAbout;   // the file the replace question names; none when not asked
+        const char *chosen;       // none when the panel ends cancelled
+    } cases[] = {
+        {"save as, bare name, keep", saveAs, "Pilot", QMessageBox::No, "Pilot.qndl", nullptr},
+        {"save as, bare name, replace", saveAs, "Pilot", QMessageBox::Yes, "Pilot.qndl", "Pilot.qndl"},
+        {"save as, full name, keep", saveAs, "Pilot.qndl", QMessageBox::No, "Pilot.qndl", nullptr},
+        {"save as, new name", saveAs, "Other", QMessageBox::No, nullptr, "Other.qndl"},
+        {"save as the saved document, keep", saveAsSaved, "", QMessageBox::No, "Pilot.qndl", nullptr},
+        {"save as the saved document, replace", saveAsSaved, "", QMessageBox::Yes, "Pilot.qndl", "Pilot.qndl"},
+        {"export, bare name, keep", exportPdf, "Draft", QMessageBox::No, "Draft.pdf", nullptr},
+        {"export, bare name, replace", exportPdf, "Draft", QMessageBox::Yes, "Draft.pdf", "Draft.pdf"},
+        {"export, new name", exportPdf, "Fresh", QMessageBox::No, nullptr, "Fresh.pdf"},
+    };
+    for (const auto &c : cases) {
+        const QString typed = *c.typed ? dir.filePath(QString::fromUtf8(c.typed)) : QString();
+        const PanelRun run = runSavePanel(c.open, typed, c.answer);
+        const std::optional<QString> chosen =
+            c.chosen ? std::optional<QString>(dir.filePath(QString::fromUtf8(c.chosen))) : std::nullopt;
+        EXPECT_EQ(run.chosen, chosen) << c.name;
+        ASSERT_EQ(run.questions.size(), c.askedAbout ? 1 : 0) << c.name;
+        if (c.askedAbout)
+            EXPECT_TRUE(run.questions.first().contains(QString::fromUtf8(c.askedAbout))) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Pilot.qndl"))).isDir());
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("Draft.pdf"))).size(), 9);
 }
 
 } // namespace

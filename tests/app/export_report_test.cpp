@@ -144,6 +144,36 @@ TEST_F(ExportReportTest, AnUntitledDocumentNamesItsReportsUntitled)
     EXPECT_EQ(ReportPresenter::of(window).reportPreview()->suggestedName, QStringLiteral("Untitled - Location List.pdf"));
 }
 
+// A scene heading a spreadsheet would run as a formula reaches the file as text, and the preview
+// shows each field exactly as the saved file holds it.
+TEST_F(ExportReportTest, CsvFieldsThatLookLikeFormulasAreWrittenAndShownAsText)
+{
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral(".=SUM(A1:A9)\n\nAnna counts.\n\n.- DREAM -\n\nBob sleeps.\n");
+    document->setValue(value);
+    ReportPresenter &presenter = ReportPresenter::of(window);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportLocationListCSV)));
+    ASSERT_TRUE(presenter.csvSheet());
+    const QTableWidget *table = presenter.csvSheet()->table();
+    ASSERT_TRUE(table);
+    const QString target = path(QStringLiteral("breakdown.csv"));
+    prompts.exportLocations.push_back(target);
+    ASSERT_TRUE(presenter.csvSheet()->exportCSV());
+    const QList<QStringList> saved = CSVPreviewSheet::parseRows(QString::fromUtf8(readAll(target)));
+
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            shown << table->item(r, c)->text();
+            EXPECT_EQ(table->item(r, c)->text(), saved.value(r).value(c)) << r << "," << c;
+        }
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("'=SUM(A1:A9)"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("'- DREAM -"))) << shown.join(u'|').toStdString();
+    for (const QString &field : shown)
+        EXPECT_FALSE(field.startsWith(u'=') || field.startsWith(u'-')) << field.toStdString();
+}
+
 struct CsvCase
 {
     const char *text;

@@ -198,6 +198,43 @@ TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)
     EXPECT_EQ(document->value().comments.items.size(), 2);
 }
 
+// A reader who revised a note and sent the copy back again: the revision replaces the earlier
+// note, which keeps its resolved mark; the title's nested emphasis never shows in the heading.
+TEST_F(ExportScriptTest, RevisedReviewNoteReplacesTheEarlierOneUnderAPlainHeading)
+{
+    TolvexDocument value = document->value();
+    value.titlePage.title = QStringLiteral("_**Brick & Steel**_");
+    document->setValue(value);
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    prompts.exportLocations.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    const auto pdf = testing::loadPdf(copy);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(testing::pageLines(*pdf, 0).value(0), QStringLiteral("BRICK & STEEL \u2014 REVIEW COPY"));
+
+    const auto keys = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_FALSE(keys.isEmpty());
+    const auto importFilled = [&](const char *name, const QString &note) {
+        const QString filled = path(QString::fromLatin1(name));
+        ASSERT_TRUE(testing::fillIn(copy, filled,
+                                    {{ReviewField::reviewerName(), QStringLiteral("Rae")},
+                                     {ReviewField::noteName(keys[0]), note}}));
+        prompts.filesToRead.push_back(filled);
+        window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    };
+    importFilled("first.pdf", QStringLiteral("Open faster."));
+    value = document->value();
+    ASSERT_EQ(value.comments.items.size(), 1);
+    value.comments.items[0].resolved = true;
+    document->setValue(value);
+    importFilled("second.pdf", QStringLiteral("Open faster, and colder."));
+    const auto &items = document->value().comments.items;
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].body, QStringLiteral("Open faster, and colder."));
+    EXPECT_TRUE(items[0].resolved);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
 TEST_F(ExportScriptTest, PrintDrawsTheCachedPagesAndAnEmptyScriptShowsNoDialog)
 {
     prompts.printToPdf = path(QStringLiteral("printed.pdf"));

@@ -296,7 +296,7 @@ TEST_F(ReadAloudControllerTest, WantedNeuralVoiceWithoutADownloadAddressLeavesTh
 TEST_F(ReadAloudControllerTest, ExportWritesATaggedM4AWithTheProgressSheetUp)
 {
     const QString path = QDir(scratch.path()).filePath("night.m4a");
-    prompts.saveLocations.push_back(QDir(scratch.path()).filePath("night"));   // the extension is added
+    prompts.exportLocations.push_back(QDir(scratch.path()).filePath("night"));   // the extension is added
     QSignalSpy ended(readAloudController, &ReadAloudController::exportEnded);
     readAloudController->exportReadAloudAudio({ExportSelection::wholeScript(), std::nullopt, false, false});
     ASSERT_TRUE(readAloudController->exportProgress());
@@ -325,7 +325,7 @@ TEST_F(ReadAloudControllerTest, CancelledExportLeavesNoFileAndNoAlert)
         value.text += QStringLiteral("\nINT. HALL %1 - DAY\n\nANNA\nOne more line to say, and then another one.\n").arg(i);
     document->setValue(value);
     const QString path = QDir(scratch.path()).filePath("long.m4a");
-    prompts.saveLocations.push_back(path);
+    prompts.exportLocations.push_back(path);
     QSignalSpy ended(readAloudController, &ReadAloudController::exportEnded);
     readAloudController->exportReadAloudAudio({ExportSelection::wholeScript(), std::nullopt, false, false});
     readAloudController->progressSheet()->cancelButton()->click();
@@ -337,9 +337,9 @@ TEST_F(ReadAloudControllerTest, CancelledExportLeavesNoFileAndNoAlert)
 
 TEST_F(ReadAloudControllerTest, ScopeWithoutSpeechAsksNothing)
 {
-    prompts.saveLocations.push_back(QDir(scratch.path()).filePath("none.m4a"));
+    prompts.exportLocations.push_back(QDir(scratch.path()).filePath("none.m4a"));
     readAloudController->exportReadAloudAudio({ExportSelection::sceneRange(7, 9), std::nullopt, false, false});
-    EXPECT_EQ(prompts.saveLocations.size(), 1u);
+    EXPECT_EQ(prompts.exportLocations.size(), 1u);
     EXPECT_FALSE(readAloudController->exportProgress());
 }
 

@@ -34,13 +34,17 @@ TEST(FountainInlineFormatter, PlainTextDropsPairedMarkersAndNotes)
         {"lone star stays", t(u"5 * 3"), t(u"5 * 3")},
         {"lone underscore stays", t(u"snake_case"), t(u"snake_case")},
         {"underscores pair left to right", t(u"x_y_z"), t(u"xyz")},
-        {"no nesting", t(u"**bold _and_ more**"), t(u"bold _and_ more")},
+        {"pair inside a pair", t(u"**bold _and_ more**"), t(u"bold and more")},
+        {"title in underline and bold", t(u"_**BRICK & STEEL**_"), t(u"BRICK & STEEL")},
+        {"three deep", t(u"+_**deep**_+ end"), t(u"deep end")},
+        {"unpaired marker inside a pair stays", t(u"**5 * 3**"), t(u"5 * 3")},
         {"unclosed triple falls through", t(u"***word"), t(u"*word")},
         {"empty pairs vanish", t(u"a****b__c"), t(u"abc")},
         {"single tilde stays", t(u"~5 minutes"), t(u"~5 minutes")},
         {"note first", t(u"Go [[check this]] now"), t(u"Go  now")},
         {"note across lines", t(u"A[[line one\nline two]]B"), t(u"AB")},
         {"markers inside a note never pair outside it", t(u"*a [[b*]] c"), t(u"*a  c")},
+        {"stray opening brackets are text", t(u"a [[ b [[note]] c"), t(u"a [[ b  c")},
         {"marker with combining mark is another character", t(u"*\u0301a*"), t(u"*\u0301a*")},
         {"empty", QString(), QString()},
     };
@@ -79,6 +83,9 @@ TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
     EXPECT_TRUE(FountainInlineFormatter::notes(t(u"no notes *here*")).isEmpty());
     EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"Go [[check]] *now*")), t(u"Go  *now*"));
     EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"[[unclosed")), t(u"[[unclosed"));
+    // Only the "[[" nearest the "]]" opens the note; an earlier unmatched one stays text.
+    EXPECT_EQ(FountainInlineFormatter::notes(t(u"x [[ stray\n\ny [[real]] z")), QStringList{t(u"real")});
+    EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"[[[note]] ok")), t(u" ok"));
 }
 
 TEST(FountainInlineFormatter, LongTextsKeepEveryCharacterThatIsNotAPairedMarker)

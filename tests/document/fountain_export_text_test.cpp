@@ -51,6 +51,10 @@ TEST(FountainExportText, TitleBlockBlankLineAndBody)
         {"two notes on a line", "A [[one]] B [[two]] C", "", false, bytes("A  B  C")},
         {"nearest closing brackets", "[[a]] mid ]] end", "", false, bytes(" mid ]] end")},
         {"unclosed note stays", "Bob [[ waits.", "", false, bytes("Bob [[ waits.")},
+        // A stray "[[" before a real note must not swallow the scenes up to that note's "]]".
+        {"stray brackets before a note", "Bob [[ waits.\n\nINT. HALL - DAY\n\nAnn runs.\n\nEXT. PIER - NIGHT\n\nRain. [[fix]]\n", "",
+         false, bytes("Bob [[ waits.\n\nINT. HALL - DAY\n\nAnn runs.\n\nEXT. PIER - NIGHT\n\nRain. \n")},
+        {"stray brackets kept with notes", "A [[ B [[c]] D", "", true, bytes("A [[ B [[c]] D")},
         {"non-ASCII as UTF-8", "CAFÉ — “ok”", "", false, QByteArray("CAF\xC3\x89 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D")},
     };
     for (const auto &c : cases) {

@@ -201,6 +201,65 @@ TEST_F(ReviewPDFExporterTest, HeadingNamesTheCopy)
     }
 }
 
+// A title of several lines (or one too long for a line) must not be cut over the instruction
+// line: the heading takes the lines it needs and the name field, the script and its rail move
+// down together. A title past three lines is shortened so "— REVIEW COPY" still shows.
+TEST_F(ReviewPDFExporterTest, HeadingOfSeveralLinesPushesTheFirstPageDown)
+{
+    const QString fountain = QStringLiteral("INT. KITCHEN - DAY\n\nMia pours coffee.\n");
+    const SceneKey kitchen{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0};
+    struct Placement
+    {
+        QRectF copy, add, name, note, scene;
+    };
+    const auto placementOf = [&](const QString &title) {
+        const auto document = exported(fountain, title);
+        Placement p;
+        if (!document)
+            return p;
+        for (const testing::PdfWord &word : testing::pageWords(*document, 0)) {
+            if (word.text == u"COPY")
+                p.copy = word.box;
+            else if (word.text == u"Add" && p.add.isNull())
+                p.add = word.box;
+            else if (word.text == u"KITCHEN" && word.box.left() < 480)
+                p.scene = word.box;
+        }
+        const QList<FormFieldInfo> fields = formFields(*document);
+        if (const FormFieldInfo *name = fieldNamed(fields, ReviewField::reviewerName()))
+            p.name = name->rect;
+        if (const FormFieldInfo *note = fieldNamed(fields, ReviewField::noteName(kitchen)))
+            p.note = note->rect;
+        return p;
+    };
+    const Placement oneLine = placementOf(QStringLiteral("Pilot"));
+    const struct
+    {
+        const char *name;
+        QString title;
+    } cases[] = {
+        {"two lines", QStringLiteral("Brick & Steel\nA Pilot")},
+        {"one long line", QStringLiteral("The Extraordinarily Long and Winding Account of Everything That Happened Before")},
+        {"far too long", QStringLiteral("Words without end ").repeated(30)},
+    };
+    for (const auto &c : cases) {
+        const Placement p = placementOf(c.title);
+        ASSERT_FALSE(p.copy.isNull()) << c.name << ": the heading's end is not shown";
+        EXPECT_LT(p.copy.bottom(), p.add.top()) << c.name;
+        EXPECT_LT(p.add.bottom(), p.name.top()) << c.name;
+        EXPECT_GT(p.name.top(), oneLine.name.top() + 10) << c.name;
+        EXPECT_LT(p.copy.top(), 30 + 3 * 20) << c.name;
+        // The script moves with the header, and its rail with it.
+        EXPECT_GT(p.scene.top(), p.name.bottom() + 10) << c.name;
+        EXPECT_NEAR(p.note.top() - p.scene.top(), oneLine.note.top() - oneLine.scene.top(), 0.5) << c.name;
+        EXPECT_NEAR(p.scene.top() - p.name.top(), oneLine.scene.top() - oneLine.name.top(), 0.5) << c.name;
+    }
+    const auto twoLines = exported(fountain, QStringLiteral("Brick & Steel\nA Pilot"));
+    ASSERT_NE(twoLines, nullptr);
+    EXPECT_EQ(testing::pageLines(*twoLines, 0).mid(0, 2),
+              QStringList({QStringLiteral("BRICK & STEEL"), QStringLiteral("A PILOT \u2014 REVIEW COPY")}));
+}
+
 TEST_F(ReviewPDFExporterTest, CloseHeadingsStillGetATwentyTwoPointBox)
 {
     const auto document = exported(QStringLiteral("INT. A - DAY\n\nINT. B - DAY\n\nWords.\n"));

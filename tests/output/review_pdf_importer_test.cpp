@@ -270,7 +270,7 @@ TEST_F(ReviewPDFImporterTest, HandMadeFormsImportByFieldNamesAlone)
     }
 }
 
-TEST_F(ReviewPDFImporterTest, MergingImportsNeverOverwritesADifferentNote)
+TEST_F(ReviewPDFImporterTest, MergingImportsReplacesARevisedNoteAndKeepsHandWrittenOnes)
 {
     ReviewComment manual;
     manual.sceneKey = kitchen;
@@ -298,14 +298,19 @@ TEST_F(ReviewPDFImporterTest, MergingImportsNeverOverwritesADifferentNote)
         EXPECT_EQ(document.items[i].createdAt, at(10));
     }
 
-    // A revised copy from the same reader: the earlier note stays and the new one is added.
+    // A revised copy from the same reader: the revision replaces the earlier note in place,
+    // which keeps its id and resolved mark; the hand-written note is untouched.
+    document.items[1].resolved = true;
     QHash<QString, QString> revised = answers;
     revised.insert(ReviewField::noteName(kitchen), QStringLiteral("Keep the coffee after all."));
     document.mergeImported(ReviewPDFImporter::importComments(filledCopy(revised), at(11)));
     QStringList bodies;
     for (const ReviewComment &comment : document.items)
         bodies.append(comment.body);
-    EXPECT_EQ(bodies, QStringList({"My own note.", "Cut the coffee.", "4", "Keep the coffee after all."}));
+    EXPECT_EQ(bodies, QStringList({"My own note.", "Keep the coffee after all.", "4"}));
+    EXPECT_EQ(document.items[1].id, afterFirst.items[1].id);
+    EXPECT_TRUE(document.items[1].resolved);
+    EXPECT_EQ(document.items[1].createdAt, at(11));
 
     // One field placed twice imports twice and merges into one.
     const QString twice = path(QStringLiteral("twice.pdf"));

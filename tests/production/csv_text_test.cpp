@@ -23,6 +23,15 @@ TEST(CsvText, QuotesFieldsThatWouldBreakTheRow)
         {"line feed", QStringLiteral("two\nlines"), QStringLiteral("\"two\nlines\"")},
         {"semicolon is not special", QStringLiteral("a;b"), QStringLiteral("a;b")},
         {"tab is not special", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+        {"formula", QStringLiteral("=SUM(A1:A9)"), QStringLiteral("\"'=SUM(A1:A9)\"")},
+        {"plus", QStringLiteral("+1 555 0100"), QStringLiteral("\"'+1 555 0100\"")},
+        {"minus heading", QStringLiteral("- FLASHBACK -"), QStringLiteral("\"'- FLASHBACK -\"")},
+        {"at", QStringLiteral("@cell"), QStringLiteral("\"'@cell\"")},
+        {"leading tab", QStringLiteral("\t=1+1"), QStringLiteral("\"'\t=1+1\"")},
+        {"leading carriage return", QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"")},
+        {"guarded and quoted", QStringLiteral("=HYPERLINK(\"x\"),1"), QStringLiteral("\"'=HYPERLINK(\"\"x\"\"),1\"")},
+        {"marker later in the field", QStringLiteral("a=b-c"), QStringLiteral("a=b-c")},
+        {"apostrophe first is left alone", QStringLiteral("'quoted"), QStringLiteral("'quoted")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CsvText::field(c.field), c.written) << c.what;

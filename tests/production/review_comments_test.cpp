@@ -61,20 +61,43 @@ TEST(ReviewComments, ReimportingTheSameCopyOnlyRefreshesTimes)
     EXPECT_EQ(comments, before);
 }
 
-// Two readers who share a name, or left it empty, wrote different notes on one scene: both stay.
-TEST(ReviewComments, DifferentNotesUnderOneReviewerNameAreNeverOverwritten)
+// Unnamed readers cannot be told apart: their different notes on one scene all stay.
+TEST(ReviewComments, DifferentAnonymousNotesAreNeverOverwritten)
 {
-    for (const char *reviewer : {"", "Sam"}) {
-        ReviewComments comments;
-        comments.mergeImported({note("Cut the monologue.", reviewer)});
-        comments.mergeImported({note("Keep the monologue.", reviewer)});
-        EXPECT_EQ(bodies(comments), (QStringList{QStringLiteral("Cut the monologue."), QStringLiteral("Keep the monologue.")}))
-            << reviewer;
+    ReviewComments comments;
+    comments.mergeImported({note("Cut the monologue.", "")});
+    comments.mergeImported({note("Keep the monologue.", "")});
+    EXPECT_EQ(bodies(comments), (QStringList{QStringLiteral("Cut the monologue."), QStringLiteral("Keep the monologue.")}));
 
-        ReviewComments oneImport;
-        oneImport.mergeImported({note("First.", reviewer), note("Second.", reviewer), note("First.", reviewer)});
-        EXPECT_EQ(bodies(oneImport), (QStringList{QStringLiteral("First."), QStringLiteral("Second.")})) << reviewer;
-    }
+    ReviewComments oneImport;
+    oneImport.mergeImported({note("First.", ""), note("Second.", ""), note("First.", "")});
+    EXPECT_EQ(bodies(oneImport), (QStringList{QStringLiteral("First."), QStringLiteral("Second.")}));
+}
+
+// A named reader who revised a note sends the copy back: the revision replaces the old note in
+// place, keeping its id and resolved mark, while other readers' notes and hand-written ones stay.
+TEST(ReviewComments, NamedReviewersRevisedNoteReplacesTheirEarlierOne)
+{
+    ReviewComments comments;
+    comments.items.append(note("Mine.", "Ada", ReviewComment::Source::manual));
+    comments.mergeImported({note("Cut the monologue.", "Ada"), note("Too slow.", "Sam")});
+    comments.items[1].resolved = true;
+    const ReviewComment before = comments.items[1];
+
+    ReviewComment revised = note("Keep the monologue.", "Ada");
+    revised.createdAt = before.createdAt.addDays(2);
+    comments.mergeImported({revised});
+    EXPECT_EQ(bodies(comments), (QStringList{QStringLiteral("Mine."), QStringLiteral("Keep the monologue."),
+                                             QStringLiteral("Too slow.")}));
+    EXPECT_EQ(comments.items[1].id, before.id);
+    EXPECT_TRUE(comments.items[1].resolved);
+    EXPECT_EQ(comments.items[1].createdAt, revised.createdAt);
+    EXPECT_EQ(comments.items[0].body, QStringLiteral("Mine."));
+
+    // The same field placed twice in one copy leaves one note with the later text.
+    ReviewComments oneImport;
+    oneImport.mergeImported({note("First.", "Ada"), note("Second.", "Ada")});
+    EXPECT_EQ(bodies(oneImport), QStringList{QStringLiteral("Second.")});
 }
 
 TEST(ReviewComments, MatchesOnlyImportedNotesWithTheSameSceneReviewerAndPrompt)
@@ -87,6 +110,9 @@ TEST(ReviewComments, MatchesOnlyImportedNotesWithTheSameSceneReviewerAndPrompt)
         bool appended;
     } cases[] = {
         {"same note", note("Tighten.", "Ada"), note("Tighten.", "Ada"), false},
+        {"same anonymous note", note("Tighten.", ""), note("Tighten.", ""), false},
+        {"anonymous note revised", note("Tighten.", ""), note("Loosen.", ""), true},
+        {"named against anonymous", note("Tighten.", ""), note("Tighten.", "Ada"), true},
         {"hand-written twin", note("Tighten.", "Ada", ReviewComment::Source::manual), note("Tighten.", "Ada"), true},
         {"reviewer differs by case", note("Tighten.", "Ada"), note("Tighten.", "ada"), true},
         {"other occurrence", note("Tighten.", "Ada"),

@@ -221,7 +221,8 @@ bool DocumentController::saveAs(Document *document)
 {
     // The panel returns the final name, extension included, having asked about replacing that
     // very file; the extension is added here only for a panel that did not (never the real one).
-    std::optional<QString> path = m_prompts.chooseSaveLocation(document->displayName());
+    std::optional<QString> path = m_prompts.chooseSaveLocation(
+        document->filePath().isEmpty() ? document->displayName() : document->filePath());
     if (!path)
         return false;
     *path = withExtension(*path, ContentType::nativeDocument().extensions.value(0));

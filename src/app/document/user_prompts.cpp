@@ -1,5 +1,7 @@
 #include "app/document/user_prompts.h"
 
+#include "production/export_naming.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -119,10 +121,12 @@ QString withExtension(const QString &path, const QString &extension)
 class ExportSaveDialog : public QFileDialog
 {
 public:
-    ExportSaveDialog(const QString &title, const QString &suggestedName, const QString &extension,
-                     const QString &typeName)
-        : QFileDialog(QApplication::activeWindow(), title, QDir::home().filePath(suggestedName),
-                      QStringLiteral("%1 (*.%2)").arg(typeName, extension))
+    /// Opens in `folder` with `suggestedName` in the name field. The folder and the name are
+    /// given apart: a dialog opened on the path of an existing package would step into it, and a
+    /// save there would put the new package inside the old one.
+    ExportSaveDialog(const QString &title, const QString &folder, const QString &suggestedName,
+                     const QString &extension, const QString &typeName)
+        : QFileDialog(QApplication::activeWindow(), title, folder, QStringLiteral("%1 (*.%2)").arg(typeName, extension))
         , m_extension(extension)
     {
         setAcceptMode(QFileDialog::AcceptSave);
@@ -130,6 +134,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog, true);
         setOption(QFileDialog::DontConfirmOverwrite, true);
         setDefaultSuffix(extension);
+        selectFile(suggestedName);
     }
 
     [[nodiscard]] QString chosen() const { return m_chosen; }
@@ -175,7 +180,12 @@ private:
 std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggestedName)
 {
     const QString extension = ContentType::nativeDocument().extensions.value(0);
-    ExportSaveDialog dialog(QObject::tr("Save"), withExtension(suggestedName, extension), extension,
+    // A saved document is offered by its path: the panel opens in its folder.
+    const QFileInfo given(suggestedName);
+    const bool inFolder = given.isAbsolute();
+    const QString name =
+        ExportNaming::fileName(inFolder ? given.completeBaseName() : suggestedName, std::nullopt, extension);
+    ExportSaveDialog dialog(QObject::tr("Save"), inFolder ? given.absolutePath() : QDir::homePath(), name, extension,
                             QStringLiteral("Tolvex document"));
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
         return std::nullopt;
@@ -184,7 +194,11 @@ std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggeste
 
 std::optional<ExportChoice> DialogPrompts::chooseExportLocation(const ExportPanel &panel)
 {
-    ExportSaveDialog dialog(panel.title, panel.suggestedName, panel.extension, panel.typeName);
+    ExportSaveDialog dialog(panel.title, QDir::homePath(), panel.suggestedName, panel.extension, panel.typeName);
+    if (!panel.message.isEmpty()) {
+        dialog.setToolTip(panel.message);
+        dialog.setWhatsThis(panel.message);
+    }
     QCheckBox *option = panel.optionLabel.isEmpty() ? nullptr : dialog.addOption(panel.optionLabel, panel.optionChecked);
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
         return std::nullopt;
@@ -210,7 +224,9 @@ std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
 bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(jobTitle);
+    // The print dialog offers the document name as the file name when printing to a file; the
+    // title may hold "/" or control characters, so it goes through the export naming.
+    printer.setDocName(ExportNaming::fileName(jobTitle, std::nullopt, QStringLiteral("pdf")));
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
@@ -219,20 +235,6 @@ bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return job(printer);
-}
-
-std::optional<QString> DialogPrompts::chooseExportLocation(const QString &title, const QString &message,
-                                                          const QString &suggestedName, const QString &filter)
-{
-    QFileDialog dialog(QApplication::activeWindow(), title, QDir::home().filePath(suggestedName), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
-    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save"));
-    dialog.setToolTip(message);
-    dialog.setWhatsThis(message);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
 }
 
 UserPrompts::SaveChoice DialogPrompts::askToSaveChanges(const QString &displayName)

@@ -27,6 +27,7 @@ struct ExportPanel
     QString typeName;        ///< "Fountain screenplay"
     QString optionLabel;     ///< a check box under the panel when not empty
     bool optionChecked = false;
+    QString message;         ///< what is being saved, shown as the panel's help when not empty
 };
 
 struct ExportChoice
@@ -65,20 +66,9 @@ public:
     /// An open panel titled `title` allowing several files of `types`; empty when cancelled.
     [[nodiscard]] virtual std::optional<QStringList> chooseFilesToOpen(const QString &title,
                                                                       const QList<ContentType> &types) = 0;
-    /// A save panel offering `suggestedName`; nothing when cancelled.
+    /// A save panel offering `suggestedName`, a name or the path of the saved document (the panel
+    /// then opens in its folder); nothing when cancelled.
     [[nodiscard]] virtual std::optional<QString> chooseSaveLocation(const QString &suggestedName) = 0;
-    /// A save panel for an exported file, titled `title`, showing `message`, offering
-    /// `suggestedName` (with its extension) among files of `filter` ("MPEG-4 audio (*.m4a)");
-    /// nothing when cancelled. By default the document save panel answers.
-    [[nodiscard]] virtual std::optional<QString> chooseExportLocation(const QString &title, const QString &message,
-                                                                      const QString &suggestedName,
-                                                                      const QString &filter)
-    {
-        (void)title;
-        (void)message;
-        (void)filter;
-        return chooseSaveLocation(suggestedName);
-    }
     /// "Save changes?" for the document named `displayName`.
     [[nodiscard]] virtual SaveChoice askToSaveChanges(const QString &displayName) = 0;
     /// A modal alert: the error's message and its recovery suggestion.
@@ -125,9 +115,6 @@ public:
     [[nodiscard]] std::optional<QStringList> chooseFilesToOpen(const QString &title,
                                                               const QList<ContentType> &types) override;
     [[nodiscard]] std::optional<QString> chooseSaveLocation(const QString &suggestedName) override;
-    [[nodiscard]] std::optional<QString> chooseExportLocation(const QString &title, const QString &message,
-                                                              const QString &suggestedName,
-                                                              const QString &filter) override;
     [[nodiscard]] SaveChoice askToSaveChanges(const QString &displayName) override;
     void showError(const QString &message, const QString &informativeText) override;
     [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;

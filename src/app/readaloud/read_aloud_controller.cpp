@@ -337,17 +337,16 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
         ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
                                readerTrack ? QStringLiteral("Reader Track") : QStringLiteral("Read Aloud"),
                                QStringLiteral("m4a"));
-    const std::optional<QString> chosen = window()->prompts().chooseExportLocation(
-        readerTrack ? QStringLiteral("Export Reader Track") : QStringLiteral("Export Read Aloud"),
-        readerTrack ? QStringLiteral("Save the self-tape reader track (everyone but ") + *request.mutedRole +
-                          QStringLiteral(") as an .m4a file.")
-                    : QStringLiteral("Save the read-aloud audio as an .m4a file."),
-        suggested, QStringLiteral("MPEG-4 audio (*.m4a)"));
-    if (!chosen || chosen->isEmpty())
+    ExportPanel panel{readerTrack ? QStringLiteral("Export Reader Track") : QStringLiteral("Export Read Aloud"),
+                      suggested, QStringLiteral("m4a"), QStringLiteral("MPEG-4 audio"), {}, false};
+    panel.message = readerTrack ? QStringLiteral("Save the self-tape reader track (everyone but ") + *request.mutedRole
+                                      + QStringLiteral(") as an .m4a file.")
+                                : QStringLiteral("Save the read-aloud audio as an .m4a file.");
+    // The panel settles the final name, extension included, before it asks about replacing.
+    const std::optional<ExportChoice> chosen = window()->prompts().chooseExportLocation(panel);
+    if (!chosen || chosen->path.isEmpty())
         return;
-    QString path = *chosen;
-    if (!path.endsWith(QStringLiteral(".m4a"), Qt::CaseInsensitive))
-        path += QStringLiteral(".m4a");
+    const QString path = withExtension(chosen->path, QStringLiteral("m4a"));
 
     m_exportProgress = TTSExportProgress{0, 1};
     auto *sheet = new TTSExportProgressSheet(*m_exportProgress);
