@@ -520,9 +520,18 @@ TEST_F(MaterialsPanelTest, ImporterOffersTheTypesOfTheControlThatOpenedIt)
     EXPECT_EQ(panel->importTypes().back().identifier, QStringLiteral("public.data"));
 
     EXPECT_EQ(panel->addButton()->toolTip(), QStringLiteral("Add a supporting material"));
+    // Closing forgets the selection, the chosen types and the pending undo; not the materials.
     window->setShowMaterials(true);
+    panel->removeWithUndo(items()[1].id);
+    panel->select(items()[0].id);
     panel->closeButton()->click();
     EXPECT_FALSE(window->showMaterials());
+    EXPECT_FALSE(panel->selectedId());
+    EXPECT_FALSE(panel->canUndoRemoval());
+    EXPECT_EQ(panel->importTypes().size(), MaterialsPanel::defaultImportTypes().size());
+    window->setShowMaterials(true);
+    EXPECT_EQ(panel->view(), MaterialsPanel::View::grid);
+    EXPECT_EQ(items().size(), 1u);
 }
 
 TEST_F(MaterialsPanelTest, PaneShowsWhatTheRecordHasAndNothingItLacks)
@@ -608,6 +617,22 @@ TEST_F(MaterialsPanelTest, NotePreviewRendersOnlyWhenTextOrThemeChange)
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::typewriter());
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 3);
+
+    // A render that fails is not retried for the same text; new text is rendered.
+    const QByteArray temporary = qgetenv("TMPDIR");
+    // A file where the temporary folder should be: nothing can be written under it.
+    qputenv("TMPDIR", writeFile(QStringLiteral("not a folder"), "x").toUtf8());
+    NotePreview failing;
+    failing.setContent(QStringLiteral("# One"), ReportTheme::report());
+    failing.setContent(QStringLiteral("# One"), ReportTheme::report());
+    EXPECT_EQ(failing.renderCount(), 1);
+    EXPECT_EQ(failing.pageCount(), 0);
+    qputenv("TMPDIR", temporary);
+    failing.setContent(QStringLiteral("# One"), ReportTheme::report());
+    EXPECT_EQ(failing.pageCount(), 0);
+    failing.setContent(QStringLiteral("# One, again"), ReportTheme::report());
+    EXPECT_EQ(failing.renderCount(), 2);
+    EXPECT_EQ(failing.pageCount(), 1);
 
     // Choosing another Markdown theme re-renders the preview shown in a pane.
     const QUuid note = add(QStringLiteral("idea.md"), "# Idea");

@@ -11,6 +11,11 @@ MaterialsActions::MaterialsActions(DocumentWindow *window)
     auto *panel = new MaterialsPanel(window->document(), window->prompts());
     connect(panel, &MaterialsPanel::closeRequested, window, [window] { window->setShowMaterials(false); });
     panel->setSheetPresenter([window](QDialog *sheet) { window->present(sheet); });
+    // Shown again, the panel starts from its grid; its materials stay in the document.
+    connect(window, &DocumentWindow::sidePanelsChanged, panel, [window, panel] {
+        if (!window->showMaterials())
+            panel->discardViewState();
+    });
     window->setSidePanel(SidePanel::materials, panel);
 }
 

@@ -539,6 +539,18 @@ void MaterialsPanel::importMaterials(const QList<ContentType> &types)
         addFiles(*paths);
 }
 
+void MaterialsPanel::discardViewState()
+{
+    m_selected.reset();
+    m_noteToEdit.reset();
+    m_filter.reset();
+    m_pendingRemoval.reset();
+    m_importTypes = defaultImportTypes();
+    dismissUndoBanner();
+    m_message->hide();
+    refresh();
+}
+
 // ---- Cover art, category ---------------------------------------------------------------------
 
 void MaterialsPanel::setCoverArt(const QUuid &id, bool on)

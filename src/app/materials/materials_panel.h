@@ -86,6 +86,10 @@ public:
     /// The banner's "Undo": the record comes back at the end of the list with its bytes.
     void undoLastRemoval();
 
+    /// Closing the panel forgets what it was showing: selection, filter, a pending question
+    /// and the chance to undo the last removal (the document's own undo still has it).
+    void discardViewState();
+
     void setCoverArt(const QUuid &id, bool on);
     void setCategory(const QUuid &id, Attachment::Category category);
 
