@@ -7,7 +7,11 @@
 #include "../output/pdf_reading.h"
 
 #include <QLabel>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 
 namespace tolvex {
@@ -130,6 +134,43 @@ TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)
 
     presenter.dismissReportPreview();
     EXPECT_FALSE(QFile::exists(previous));
+}
+
+// A Letter or a landscape Legal page shows whole in the preview's column, and the sheet fits a
+// 1280×800 screen.
+TEST_F(ExportReportTest, ThePreviewShowsWholePagesAndFitsASmallScreen)
+{
+    const QString pdfPath = path(QStringLiteral("pages.pdf"));
+    {
+        QPdfWriter writer(pdfPath);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Letter"));
+        writer.setPageSize(QPageSize(QPageSize::Legal));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.newPage();
+        painter.drawText(QPointF(100, 100), QStringLiteral("Legal"));
+    }
+    ReportPreviewSheet sheet({QUuid::createUuid(), pdfPath, QStringLiteral("pages.pdf"), QStringLiteral("Pages")},
+                             prompts, nullptr, window);
+    sheet.show();
+    QApplication::processEvents();
+    ASSERT_EQ(sheet.pageCount(), 2);
+    EXPECT_LE(sheet.width(), 1280);
+    EXPECT_LE(sheet.height(), 800 - 40);   // room for a panel
+    auto *scroll = sheet.findChild<QScrollArea *>(QStringLiteral("pagesScroll"));
+    ASSERT_TRUE(scroll);
+    const QList<QLabel *> pages = scroll->widget()->findChildren<QLabel *>();
+    ASSERT_EQ(pages.size(), 2);
+    for (QLabel *page : pages) {
+        const QRect shown(page->mapTo(scroll->viewport(), QPoint(0, 0)), page->size());
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LE(shown.right(), scroll->viewport()->width() - 1);
+        EXPECT_GE(page->width(), page->pixmap().width() + 2);   // the page is not clipped by its box
+    }
+    // The Letter page keeps its full size where it fits, and fills the column where it does not.
+    const int letter = pages.front()->pixmap().width();
+    EXPECT_TRUE(letter == 816 || letter >= scroll->viewport()->width() - 40) << letter;
 }
 
 TEST_F(ExportReportTest, AnUntitledDocumentNamesItsReportsUntitled)

@@ -11,8 +11,13 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -28,11 +33,16 @@ std::unique_ptr<Poppler::Document> openPdf(const QString &path)
     return document;
 }
 
+constexpr int kPageMargin = 16;
+constexpr double kPreviewDpi = 96;
+// Wide enough for a Letter page at 96 dpi beside a scroll bar, and small enough for a 1280×800 screen.
+constexpr QSize kInitialSize(880, 700);
+
 } // namespace
 
 ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts &prompts, StoreAction store,
                                        QWidget *parent)
-    : PreviewSheetFrame(request.title, {{720, 600}, {760, 900}, 360}, prompts, parent)
+    : PreviewSheetFrame(request.title, {{720, 600}, kInitialSize, 360}, prompts, parent)
     , m_request(std::move(request))
     , m_store(std::move(store))
 {
@@ -62,10 +72,16 @@ ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts
     }
 
     QVBoxLayout *layout = frameLayout();
+    if (const QScreen *screen = parent ? parent->screen() : this->screen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
+
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pagesScroll"));
     scroll->setWidgetResizable(true);
+    m_scroll = scroll;
     auto *pages = new QWidget(scroll);
     m_pages = new QVBoxLayout(pages);
+    m_pages->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     m_pages->setAlignment(Qt::AlignHCenter);
     m_pages->setSpacing(16);
     scroll->setWidget(pages);
@@ -80,12 +96,18 @@ void ReportPreviewSheet::loadPages()
     if (!document)
         return;
     m_pageCount = document->numPages();
+    // A page wider than the sheet's column is drawn smaller, so its right edge is never cut off.
+    const int frame = 2 * m_scroll->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const int column = width() - frame - scrollBar - 2 * kPageMargin - 2;   // 2: the page's box
     for (int i = 0; i < m_pageCount; ++i) {
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
             continue;
         auto *label = new QLabel(m_pages->parentWidget());
-        const QImage image = page->renderToImage(96, 96);
+        const double pageInches = page->pageSizeF().width() / 72.0;
+        const double dpi = pageInches > 0 ? std::min(kPreviewDpi, column / pageInches) : kPreviewDpi;
+        const QImage image = page->renderToImage(dpi, dpi);
         label->setPixmap(QPixmap::fromImage(image));
         label->setFrameShape(QFrame::Box);
         m_pages->addWidget(label);

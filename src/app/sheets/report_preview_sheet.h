@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tolvex {
@@ -52,6 +53,7 @@ private:
 
     ReportPreviewRequest m_request;
     StoreAction m_store;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_pages = nullptr;
     QPushButton *m_storeButton = nullptr;
     int m_pageCount = 0;
