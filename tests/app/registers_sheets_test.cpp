@@ -289,6 +289,20 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
         typeInto(title, longText + longText);
         QApplication::processEvents();
         EXPECT_LE(sheet->railContent()->width(), rail->viewport()->width()) << "with a long item name";
+        // The long name ends in "…" inside its row, and its tooltip holds all of it.
+        int elidedNames = 0;
+        for (QWidget *row : sheet->railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
+            for (QLabel *name : row->findChildren<QLabel *>()) {
+                if (!name->toolTip().startsWith(longText))
+                    continue;
+                ++elidedNames;
+                EXPECT_TRUE(name->text().endsWith(u'\u2026')) << name->text().toStdString();
+                EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+                EXPECT_LE(name->geometry().right(), row->contentsRect().right());
+            }
+        }
+        if (sheet != &flags)   // the new flag's summary is not what was typed
+            EXPECT_EQ(elidedNames, 1);
         for (QWidget *row : sheet->railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
             for (QLabel *mark : row->findChildren<QLabel *>()) {
                 if (mark->text().isEmpty() && mark->maximumWidth() < QWIDGETSIZE_MAX)

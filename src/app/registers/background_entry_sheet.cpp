@@ -67,7 +67,7 @@ void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
     }
     addConfirmedTitle(rail, QStringLiteral("Confirmed buckets"), m_data.buckets.isEmpty());
     for (const BackgroundBucket &bucket : m_data.buckets) {
-        auto *name = plainLabel(bucket.name.isEmpty() ? QStringLiteral("(unnamed)") : bucket.name, content);
+        auto *name = railNameLabel(bucket.name.isEmpty() ? QStringLiteral("(unnamed)") : bucket.name, content);
         auto *count = plainLabel(bucket.count ? QString::number(*bucket.count) : QStringLiteral("\u2014"), content);
         count->setObjectName(QStringLiteral("bucketCount"));
         count->setFont(styledFont(FontStyle::caption, QFont::Medium, count->font()));

@@ -158,7 +158,7 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
     }
     addConfirmedTitle(rail, QStringLiteral("Confirmed cues"), m_data.cues.isEmpty());
     for (const MusicCue &cue : m_data.cues) {
-        auto *title = plainLabel(cue.title.isEmpty() ? u'(' + label(cue.kind).toLower() + u')' : cue.title, content);
+        auto *title = railNameLabel(cue.title.isEmpty() ? u'(' + label(cue.kind).toLower() + u')' : cue.title, content);
         auto *kind = plainLabel(label(cue.kind), content);
         kind->setFont(styledFont(FontStyle::caption2, QFont::Normal, kind->font()));
         kind->setForegroundRole(QPalette::PlaceholderText);

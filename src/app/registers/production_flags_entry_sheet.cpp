@@ -159,7 +159,7 @@ void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
         auto *category = plainLabel(title(flag.category), content);
         category->setFont(styledFont(FontStyle::caption2, QFont::Normal, category->font()));
         category->setForegroundRole(QPalette::PlaceholderText);
-        rail->addWidget(confirmedRow(content, flag.id, {dot(colour, content), plainLabel(trimmedSummary(flag), content), nullptr, category}));
+        rail->addWidget(confirmedRow(content, flag.id, {dot(colour, content), railNameLabel(trimmedSummary(flag), content), nullptr, category}));
     }
     rail->addWidget(addButton(content, QStringLiteral("Add flag"), [this] {
         ProductionFlag flag;

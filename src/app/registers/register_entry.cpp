@@ -1,6 +1,7 @@
 #include "app/registers/register_entry.h"
 
 #include "app/cast/field_commit.h"
+#include "app/registers/elided_label.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -71,12 +72,7 @@ QLabel *quotedPhrase(const QString &phrase, QWidget *parent)
 
 void flushFields(QWidget *form)
 {
-    if (!form)
-        return;
-    for (QLineEdit *field : form->findChildren<QLineEdit *>())
-        FieldCommit::flush(field);
-    for (QPlainTextEdit *field : form->findChildren<QPlainTextEdit *>())
-        FieldCommit::flush(field);
+    FieldCommit::flushWithin(form);
 }
 
 } // namespace
@@ -118,6 +114,11 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+QLabel *railNameLabel(const QString &text, QWidget *parent)
+{
+    return new ElidedLabel(text, parent);
 }
 
 RegisterEntrySheet::RegisterEntrySheet(const Texts &texts, const EntrySheetGeometry &geometry, QWidget *parent)

@@ -42,6 +42,9 @@ struct HeadCountReading
 
 /// A label that shows its text as typed: user text is never read as markup.
 [[nodiscard]] QLabel *plainLabel(const QString &text, QWidget *parent);
+/// A plain label for an item's name in the rail: elided with "…" where the row ends, whole in
+/// its tooltip.
+[[nodiscard]] QLabel *railNameLabel(const QString &text, QWidget *parent);
 
 /// The frame of a register entry sheet. Subclasses fill the rail and the detail form and decide
 /// what is selected; the frame keeps the one-presentation state (selection, dismissals).
