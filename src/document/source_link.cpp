@@ -80,6 +80,13 @@ std::optional<SourceLink> SourceLink::make(const QUrl &url, const QString &forma
                       contentHash(scriptBody)};
 }
 
+QString SourceLink::storedPath() const
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bookmark);
+    const QString path = document.isObject() ? document.object().value(kPathKey).toString() : QString();
+    return QDir::isAbsolutePath(path) ? path : QString();
+}
+
 std::optional<QUrl> SourceLink::resolveURL() const
 {
     QJsonParseError error{};

@@ -37,6 +37,9 @@ struct SourceLink
     /// the same folder with the stored device and inode (the source was renamed); else nothing.
     /// A bookmark that cannot be read (for example one made on another system) resolves to nothing.
     [[nodiscard]] std::optional<QUrl> resolveURL() const;
+    /// The absolute path the bookmark was made for, whether or not a file is still there; empty
+    /// when the bookmark cannot be read.
+    [[nodiscard]] QString storedPath() const;
 
     [[nodiscard]] QJsonObject toJson() const;
     /// All four keys are required; "bookmark" must be valid Base64. Throws DecodingError.

@@ -11,6 +11,9 @@
 #include "production/scene_key.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <functional>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QUndoStack>
@@ -212,6 +215,7 @@ TEST_F(SourceLinkTest, RelinkingToAMovedSourceTakesItAndClearsTheMissingNotice)
     EXPECT_EQ(panel.title, QStringLiteral("Relink to Source"));
     EXPECT_EQ(panel.message, QStringLiteral("Choose the Final Draft file to link this document to."));
     EXPECT_EQ(panel.extensions, QStringList{QStringLiteral("fdx")});
+    EXPECT_EQ(panel.folder, QFileInfo(original).absolutePath()) << "the folder the source was in";
     const TolvexDocument &value = document->value();
     EXPECT_TRUE(value.text.contains(QStringLiteral("INT. HALL - DAY")));
     ASSERT_TRUE(value.sourceLink);
@@ -226,6 +230,42 @@ TEST_F(SourceLinkTest, RelinkingToAMovedSourceTakesItAndClearsTheMissingNotice)
     actionsOf(window)->relinkToSource();
     actionsOf(window)->relinkToSource();
     EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+// The relink panel opens where the source is, or was while that folder exists; else beside the
+// document; else in the panel's default folder.
+TEST_F(SourceLinkTest, TheRelinkPanelOpensNearTheSource)
+{
+    QDir scratchDir(scratch.path());
+    scratchDir.mkpath(QStringLiteral("drafts/old"));
+    scratchDir.mkpath(QStringLiteral("projects"));
+    const QString source = writeFile(QStringLiteral("drafts/old/Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY"}));
+    const QString package = scratch.filePath(QStringLiteral("projects/Pilot.qndl"));
+    Document *document = controller.importAsNewDocument(source, ImportFormat::fdx);
+    ASSERT_TRUE(document && document->value().sourceLink);
+    const QString sourceFolder = QFileInfo(source).absolutePath();
+    const QString projectFolder = QFileInfo(package).absolutePath();
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"the source is in place", [] {}, sourceFolder},
+        {"the source was renamed", [&] { QFile::rename(source, scratch.filePath(QStringLiteral("drafts/old/Pilot 2.fdx"))); },
+         sourceFolder},
+        {"the source's folder is gone, the document is untitled",
+         [&] { QDir(sourceFolder).removeRecursively(); }, QString()},
+        {"the source's folder is gone, the document is saved", [&] { document->setFilePath(package); },
+         projectFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_EQ(SourceLinkActions::relinkFolder(*document), c.expected);
+    }
 }
 
 TEST_F(SourceLinkTest, RelinkingToAFileThatIsNotTheSourceKindChangesNothing)

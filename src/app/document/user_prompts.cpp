@@ -210,7 +210,7 @@ std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
     QStringList patterns;
     for (const QString &extension : panel.extensions)
         patterns << QStringLiteral("*.") + extension;
-    QFileDialog dialog(QApplication::activeWindow(), panel.title, QDir::homePath(),
+    QFileDialog dialog(QApplication::activeWindow(), panel.title, panel.folder.isEmpty() ? QDir::homePath() : panel.folder,
                        QStringLiteral("%1 (%2)").arg(panel.typeName, patterns.join(QLatin1Char(' '))));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

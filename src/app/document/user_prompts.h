@@ -43,6 +43,7 @@ struct OpenPanel
     QString message;
     QStringList extensions;   ///< without the dot
     QString typeName;
+    QString folder;           ///< shown first; the home folder when empty
 };
 
 /// A question with two answers, the first of which goes ahead.

@@ -121,6 +121,25 @@ void SourceLinkActions::resyncLinkedSource()
         banners->setResyncOutcome(resynced.summary, false);
 }
 
+QString SourceLinkActions::relinkFolder(const Document &document)
+{
+    // The moved source is most often near where it was, so the panel starts there.
+    if (const auto &link = document.value().sourceLink) {
+        QString source = link->storedPath();
+        if (const std::optional<QUrl> now = link->resolveURL())
+            source = now->toLocalFile();
+        const QFileInfo folder(QFileInfo(source).absolutePath());
+        if (!source.isEmpty() && folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    if (!document.filePath().isEmpty()) {
+        const QFileInfo folder(QFileInfo(document.filePath()).absolutePath());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    return {};
+}
+
 void SourceLinkActions::relinkToSource()
 {
     DocumentWindow *w = window();
@@ -143,7 +162,7 @@ void SourceLinkActions::relinkToSource()
 
     const std::optional<QString> path = w->prompts().chooseFileToOpen(
         {tr("Relink to Source"), tr("Choose the %1 file to link this document to.").arg(label), {extension},
-         tr("%1 document").arg(label)});
+         tr("%1 document").arg(label), relinkFolder(*document)});
     if (!path)
         return;
 

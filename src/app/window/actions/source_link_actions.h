@@ -8,6 +8,8 @@
 
 namespace tolvex {
 
+class Document;
+
 class SourceLinkActions : public WindowActionGroup
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     /// Whether the script differs from the one last taken from the source. Without a link
     /// nobody knows what was taken, so any difference from `incoming` counts.
     [[nodiscard]] static bool hasEditsSinceSync(const TolvexDocument &document, const QString &incoming);
+    /// Where the relink panel opens: the source's folder while it exists, else the document's
+    /// folder, else empty (the panel's own default).
+    [[nodiscard]] static QString relinkFolder(const Document &document);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
