@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace tolvex::FieldCommit {
@@ -30,7 +31,9 @@ public:
         if (!m_timer.isActive())
             return;
         m_timer.stop();
-        m_commit();
+        // The write may rebuild the form and delete this committer: run a copy.
+        const std::function<void()> commit = m_commit;
+        commit();
     }
 
 private:
@@ -100,6 +103,22 @@ void flush(QLineEdit *field)
 void flush(QPlainTextEdit *field)
 {
     flushField(field);
+}
+
+void flushWithin(const QObject *root)
+{
+    if (!root)
+        return;
+    // Collected first: a write may rebuild the form and delete other fields' committers.
+    QList<QPointer<Committer>> waiting;
+    for (QObject *child : root->findChildren<QObject *>(QLatin1String(timerName))) {
+        if (auto *committer = dynamic_cast<Committer *>(child); committer && committer->isWaiting())
+            waiting << committer;
+    }
+    for (const QPointer<Committer> &committer : waiting) {
+        if (committer)
+            committer->flush();
+    }
 }
 
 void show(QLineEdit *field, const QString &value)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLineEdit;
+class QObject;
 class QPlainTextEdit;
 
 namespace tolvex::FieldCommit {
@@ -21,6 +22,9 @@ void attach(QPlainTextEdit *field, std::function<void(const QString &)> commit);
 /// Writes a waiting text at once (before the field is rebuilt or the document saved).
 void flush(QLineEdit *field);
 void flush(QPlainTextEdit *field);
+/// Writes every waiting text of the fields under `root` (a window before a command or a save, a
+/// form before it closes).
+void flushWithin(const QObject *root);
 
 /// Shows `value` unless the field holds typing that is not written yet.
 void show(QLineEdit *field, const QString &value);

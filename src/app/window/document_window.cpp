@@ -1,5 +1,6 @@
 #include "app/window/document_window.h"
 
+#include "app/cast/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
@@ -437,6 +438,8 @@ void DocumentWindow::showExportError(const std::optional<QString> &message)
 
 bool DocumentWindow::handleCommand(const QString &name)
 {
+    // A command (a save, an export, a tab switch) sees what was typed, not what was last written.
+    FieldCommit::flushWithin(this);
     if (isGuardedWhileLinked(name) && m_document && m_document->isLinkedReadOnly())
         return false;
     if (const auto tab = appTabForNotificationName(name)) {
@@ -578,6 +581,8 @@ void DocumentWindow::showEvent(QShowEvent *event)
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
 {
+    // Typing that waits for its pause is part of the document the close asks about.
+    FieldCommit::flushWithin(this);
     if (m_document && m_controller) {
         bool lastWindow = true;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
