@@ -1,5 +1,6 @@
 #include "core/pagination_engine.h"
 
+#include "core/column_line_breaks.h"
 #include "core/text.h"
 
 #include <QTextBoundaryFinder>
@@ -216,13 +217,58 @@ bool isSentenceSpace(QChar c)
     return c.isSpace();
 }
 
+int columnElementHeight(const FountainElement &element)
+{
+    return PaginationEngine::setTextHeight(element.type, element.text, dualDialogueColumnWidth);
+}
+
+/// An element cut at a line boundary: its first lines and the rest.
+struct LineCut
+{
+    FountainElement head;
+    FountainElement tail;
+};
+
+/// Cuts `element` after as many of its lines at `width` as fit in `room` by `height` (the
+/// measure the element is placed by), so that the head fits and head and tail together hold the
+/// whole text. Both keep the element's identity and fields; the tail leaves the scene number to
+/// the head, and a heading's tail is set as capitalised action, so that it is not counted as a
+/// scene of its own. Nothing when not even one line fits or the text has no second line.
+template<typename Height>
+std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int room, Height height)
+{
+    const std::vector<LineSpan> spans = ColumnLineBreaks::lines(element.text, width);
+    int lines = qMin(room / kLine, int(spans.size()) - 1);
+    for (; lines > 0; --lines) {
+        FountainElement head = element;
+        head.text = element.text.left(spans[size_t(lines)].start);
+        if (height(head) > room)
+            continue;
+        FountainElement tail = element;
+        tail.text = element.text.mid(spans[size_t(lines)].start);
+        tail.sceneNumber.reset();
+        if (tail.type == Type::sceneHeading) {
+            tail.type = Type::action;
+            tail.text = text::uppercased(tail.text);
+        }
+        return LineCut{std::move(head), std::move(tail)};
+    }
+    return std::nullopt;
+}
+
+std::optional<LineCut> cutAtLine(const FountainElement &element, int room)
+{
+    return cutAtLine(element, columnWidth(element.type), room,
+                     [](const FountainElement &e) { return PaginationEngine::measuredHeight(e); });
+}
+
 int columnHeight(const std::optional<std::vector<FountainElement>> &column)
 {
     int height = 0;
     if (!column)
         return height;
     for (const FountainElement &element : *column)
-        height = checkedSum(height, PaginationEngine::textHeight(element.text, dualDialogueColumnWidth));
+        height = checkedSum(height, columnElementHeight(element));
     return height;
 }
 
@@ -377,8 +423,34 @@ private:
             closePage();
             space = 0;
         }
+        if (m_items.empty() && height > kBody) {
+            placeContinued(element, sceneIndex);
+            return;
+        }
         append(element, sceneIndex);
         m_y = checkedSum(m_y, checkedSum(space, height));
+    }
+
+    /// An element taller than a page, at the top of an empty one: each page takes as many of its
+    /// lines as fit and the rest goes on to the next.
+    void placeContinued(const FountainElement &element, std::optional<int> sceneIndex)
+    {
+        FountainElement rest = element;
+        for (;;) {
+            const int height = PaginationEngine::measuredHeight(rest);
+            std::optional<LineCut> cut;
+            if (height > kBody)
+                cut = cutAtLine(rest, kBody);
+            if (!cut) {
+                append(rest, sceneIndex);
+                m_y = height;
+                return;
+            }
+            append(cut->head, sceneIndex);
+            closePage();
+            rest = std::move(cut->tail);
+            sceneIndex.reset();
+        }
     }
 
     /// The height a block needs below a heading: the speech with its cue, the taller column of
@@ -431,15 +503,63 @@ private:
 
     void placeDualDialogue(const FountainElement &element, int height)
     {
-        const int space = m_items.empty() ? 0 : kLine;
+        int space = m_items.empty() ? 0 : kLine;
         if (!m_items.empty() && m_y + space + height > kBody) {
             closePage();
-            append(element);
-            m_y = height;
+            space = 0;
+        }
+        if (m_items.empty() && height > kBody) {
+            // A block taller than a page goes on to the next at a line boundary of its columns.
+            FountainElement rest = element;
+            while (PaginationEngine::dualDialogueHeight(rest) > kBody) {
+                FountainElement head = rest;
+                head.left = cutColumn(rest.left, kBody);
+                head.right = cutColumn(rest.right, kBody);
+                if (columnHeight(head.left) == 0 && columnHeight(head.right) == 0)
+                    break;
+                append(head);
+                closePage();
+            }
+            append(rest);
+            m_y = PaginationEngine::dualDialogueHeight(rest);
             return;
         }
         append(element);
         m_y = checkedSum(m_y, checkedSum(space, height));
+    }
+
+    /// Takes from the front of `column` the elements and lines that fit in `room` and returns
+    /// them; what is left stays in `column`.
+    static std::optional<std::vector<FountainElement>> cutColumn(std::optional<std::vector<FountainElement>> &column,
+                                                                 int room)
+    {
+        if (!column)
+            return std::nullopt;
+        std::vector<FountainElement> head;
+        std::vector<FountainElement> tail;
+        int used = 0;
+        bool full = false;
+        for (FountainElement &element : *column) {
+            if (full) {
+                tail.push_back(std::move(element));
+                continue;
+            }
+            const int height = columnElementHeight(element);
+            if (used + height <= room) {
+                used += height;
+                head.push_back(std::move(element));
+                continue;
+            }
+            full = true;
+            if (auto cut = cutAtLine(element, dualDialogueColumnWidth, room - used, columnElementHeight)) {
+                head.push_back(std::move(cut->head));
+                tail.push_back(std::move(cut->tail));
+            } else {
+                tail.push_back(std::move(element));
+            }
+        }
+        column = std::move(tail);
+        return head;
     }
 
     /// A speech as it is placed: its cue first, then its parts, each with its height.
@@ -502,22 +622,87 @@ private:
     }
 
     /// Places a speech at the top of an empty page. A speech taller than the page is split again
-    /// and again, so no page runs past the body; only a speech the rules cannot split (lyrics, a
-    /// passage without sentence ends) still overflows.
+    /// and again, so no page runs past the body: by the split rules where they allow it, and
+    /// where they do not (lyrics, a passage without sentence ends, room that runs out between two
+    /// parts) at a line boundary.
     void placeOnFreshPage(Speech speech, std::deque<FountainElement> &made)
     {
         for (;;) {
-            if (speech.total() <= kBody || speech.parts.size() < 2) {
+            if (speech.total() <= kBody) {
                 placeWhole(speech, 0);
                 return;
             }
-            std::optional<Speech> continued = splitAcrossPage(speech, 0, kBody, made);
+            std::optional<Speech> continued;
+            if (speech.parts.size() > 1)
+                continued = splitAcrossPage(speech, 0, kBody, made);
+            if (!continued)
+                continued = splitAtLine(speech, made);
             if (!continued) {
                 placeWhole(speech, 0);
                 return;
             }
             speech = std::move(*continued);
         }
+    }
+
+    /// Fills the empty current page with the start of a speech that no split rule can break, cut
+    /// at a line boundary where the page runs out and followed by "(MORE)", closes the page and
+    /// returns the rest headed by the continued cue. A cue that alone leaves no room for a line
+    /// and "(MORE)" is itself continued on the next page. Nothing when not even that is possible.
+    std::optional<Speech> splitAtLine(const Speech &speech, std::deque<FountainElement> &made)
+    {
+        const size_t count = speech.parts.size();
+        Speech rest;
+        auto restPart = [&](FountainElement element) {
+            made.push_back(std::move(element));
+            rest.parts.push_back(&made.back());
+            rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
+        };
+        auto restFrom = [&](size_t first) {
+            for (size_t k = first; k < count; ++k) {
+                rest.parts.push_back(speech.parts[k]);
+                rest.heights.push_back(speech.heights[k]);
+            }
+        };
+
+        int used = speech.heights[0];
+        if (count < 2 || used + 2 * kLine > kBody) {
+            std::optional<LineCut> cut = cutAtLine(*speech.parts[0], kBody);
+            if (!cut)
+                return std::nullopt;
+            append(cut->head);
+            closePage();
+            restPart(std::move(cut->tail));
+            restFrom(1);
+            return rest;
+        }
+
+        // The parts that fit whole with room for "(MORE)" below them, then as many lines of the
+        // next part as fit.
+        size_t breaking = 1;
+        while (breaking < count && used + speech.heights[breaking] + kLine <= kBody) {
+            used += speech.heights[breaking];
+            ++breaking;
+        }
+        if (breaking >= count)
+            return std::nullopt;
+        std::optional<LineCut> cut = cutAtLine(*speech.parts[breaking], kBody - used - kLine);
+        if (!cut && breaking == 1)
+            return std::nullopt;
+        for (size_t k = 0; k < breaking; ++k)
+            append(*speech.parts[k]);
+        if (cut)
+            append(cut->head);
+        append(madeElement(Type::more, QStringLiteral("(MORE)")));
+        closePage();
+        restPart(continuationCue(*speech.parts[0]));
+        if (cut) {
+            restPart(std::move(cut->tail));
+            restFrom(breaking + 1);
+        } else {
+            restFrom(breaking);
+        }
+        return rest;
     }
 
     /// Puts on the current page as much of the speech as fits in `room` (below `space`) followed
@@ -663,7 +848,25 @@ int PaginationEngine::measuredHeight(const FountainElement &element)
     // A note is printed inside its brackets, so the brackets take room on its lines too.
     if (element.type == Type::note)
         return textHeight(QStringLiteral("[[ ") + element.text + QStringLiteral(" ]]"), columnWidth(element.type));
-    return textHeight(element.text, columnWidth(element.type));
+    return setTextHeight(element.type, element.text, columnWidth(element.type));
+}
+
+bool PaginationEngine::isSetUppercased(FountainElementType type)
+{
+    return type == Type::sceneHeading || type == Type::character || type == Type::transition;
+}
+
+int PaginationEngine::setTextHeight(FountainElementType type, const QString &text, int width)
+{
+    // Capitals of plain ASCII take the same cells, so only other text is set in capitals to be
+    // measured.
+    if (isSetUppercased(type)) {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                return textHeight(text::uppercased(text), width);
+        }
+    }
+    return textHeight(text, width);
 }
 
 int PaginationEngine::dualDialogueHeight(const FountainElement &element)

@@ -47,15 +47,24 @@ public:
 
     /// Pages of `elements` (the body of a parse). A non-empty title page comes first as a page
     /// without items. `note` elements are placed only with `includeNotes`; sections, synopses and
-    /// boneyard never. No page is empty. Pages are always cut for the standard 648-point body;
+    /// boneyard never. No page is empty and none runs past the body: an element that no rule can
+    /// place on one page (an action longer than a page, a speech taller than a page that its split
+    /// rules cannot break, a dual-dialogue block taller than a page) goes on to the next page at a
+    /// line boundary, so no text is lost. Pages are always cut for the standard 648-point body;
     /// `geometry` is accepted for the callers' sake and does not change the result.
     [[nodiscard]] static std::vector<PaginatedPage> paginate(const std::vector<FountainElement> &elements,
                                                              const std::optional<TitlePageInfo> &titlePage,
                                                              const PageGeometry &geometry,
                                                              bool includeNotes);
 
-    /// The height in points of the element's text in its kind's column; no spacing included.
+    /// The height in points of the element's text in its kind's column, as the page sets it; no
+    /// spacing included.
     [[nodiscard]] static int measuredHeight(const FountainElement &element);
+    /// Whether the page sets this kind in capitals: scene headings, cues and transitions.
+    [[nodiscard]] static bool isSetUppercased(FountainElementType type);
+    /// The height of an element's text at `width` as the page sets it: in capitals where the kind
+    /// is, and capitals can take more room ("ß" becomes "SS"). Notes are measured as written.
+    [[nodiscard]] static int setTextHeight(FountainElementType type, const QString &text, int width);
     /// The height of a dual-dialogue block: the taller of its two 209-point columns.
     [[nodiscard]] static int dualDialogueHeight(const FountainElement &element);
 

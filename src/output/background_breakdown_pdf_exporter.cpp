@@ -3,6 +3,7 @@
 #include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
 #include "core/text.h"
+#include "output/document_lines.h"
 #include "output/pdf_page_writer.h"
 #include "production/background_breakdown_exporter.h"
 
@@ -35,6 +36,8 @@ constexpr double kBadgeHeight = 62;
 constexpr double kTitleColumnWidth = 320;
 constexpr double kNameWidth = 372;
 constexpr double kBodyWidth = 468;
+constexpr double kCardPadding = 13;   // above the name and below the body
+constexpr double kNameToBody = 8;
 
 QColor accentBlue() { return QColor(10, 132, 255); }
 QColor ink() { return QColor(29, 29, 31); }
@@ -140,14 +143,31 @@ double measure(const StyledText &text, double width)
     return std::ceil(layOut(text, width)->size().height());
 }
 
-void drawText(QPainter &painter, const StyledText &text, const QRectF &rect)
+/// The bottoms of the text's lines wrapped at `width`, in points below its top.
+QList<double> lineBottoms(const StyledText &text, double width)
+{
+    if (text.isEmpty())
+        return {};
+    return DocumentLines::bottoms(*layOut(text, width));
+}
+
+/// Draws the text into `rect`. With a `window` (in page coordinates) only the lines that lie
+/// inside it are drawn.
+void drawText(QPainter &painter, const StyledText &text, const QRectF &rect,
+              const std::optional<QRectF> &window = std::nullopt)
 {
     if (text.isEmpty())
         return;
     const auto document = layOut(text, rect.width());
     painter.save();
-    painter.translate(rect.topLeft());
-    document->drawContents(&painter);
+    if (!window) {
+        painter.translate(rect.topLeft());
+        document->drawContents(&painter);
+    } else {
+        const double from = window->top() - rect.top();
+        painter.translate(rect.left(), rect.top() + std::max(0.0, from));
+        DocumentLines::draw(painter, *document, std::max(0.0, from), window->bottom() - rect.top());
+    }
     painter.restore();
 }
 
@@ -198,8 +218,11 @@ struct Card
     double nameHeight = 0;
     double bodyHeight = 0;
     double height = 0;
+    /// Where the card may be cut, in points below the top of its content (see RowExtent).
+    QList<double> breaks;
 
     [[nodiscard]] double nameBlockMinimum() const { return count ? 28 : 22; }
+    [[nodiscard]] double nameBlock() const { return std::max(nameHeight, nameBlockMinimum()); }
 };
 
 using Row = std::variant<Card, DayHeading>;
@@ -308,8 +331,21 @@ Card makeCard(const BackgroundBucket &bucket)
     card.body = cardBody(bucket);
     card.nameHeight = measure(card.name, kNameWidth);
     card.bodyHeight = measure(card.body, kBodyWidth);
-    card.height = 13 + std::max(card.nameHeight, card.nameBlockMinimum())
-                  + (card.bodyHeight > 0 ? 8 + card.bodyHeight : 0) + 13;
+    card.height = kCardPadding + card.nameBlock() + (card.bodyHeight > 0 ? kNameToBody + card.bodyHeight : 0)
+                  + kCardPadding;
+    // Between lines of the name below the head count or pill, below the name, between lines of
+    // the body.
+    for (const double bottom : lineBottoms(card.name, kNameWidth)) {
+        if (bottom > card.nameBlockMinimum() && bottom < card.nameBlock())
+            card.breaks.append(bottom);
+    }
+    if (card.bodyHeight > 0) {
+        card.breaks.append(card.nameBlock());
+        const double bodyTop = card.nameBlock() + kNameToBody;
+        const QList<double> body = lineBottoms(card.body, kBodyWidth);
+        for (qsizetype i = 0; i + 1 < body.size(); ++i)
+            card.breaks.append(bodyTop + body[i]);
+    }
     return card;
 }
 
@@ -365,40 +401,70 @@ void drawCountPill(QPainter &painter, double top)
              QRectF(450, top + 16, 92, 12));
 }
 
-void drawCard(QPainter &painter, const Card &card, double top)
+/// The card's box and accent bar, `height` points high.
+void drawCardBox(QPainter &painter, double top, double height)
 {
-    const double h = card.height;
-    fillAndStroke(painter, QRectF(kMargin, top, kContentWidth, h), 6, cardFill(), QPen(hairline(), 1));
-    painter.fillRect(QRectF(kMargin, top, 4, h), accentBlue());
-    drawText(painter, card.name, QRectF(74, top + 13, kNameWidth, card.nameHeight));
-    if (card.count)
-        drawText(painter, *card.count, QRectF(446, top + 11, 96, 30));
-    else
-        drawCountPill(painter, top);
+    fillAndStroke(painter, QRectF(kMargin, top, kContentWidth, height), 6, cardFill(), QPen(hairline(), 1));
+    painter.fillRect(QRectF(kMargin, top, 4, height), accentBlue());
+}
+
+/// The card's name, count and body for a card whose top is at `top`; with a `window`, only what
+/// lies inside it.
+void drawCardContents(QPainter &painter, const Card &card, double top,
+                      const std::optional<QRectF> &window = std::nullopt)
+{
+    drawText(painter, card.name, QRectF(74, top + 13, kNameWidth, card.nameHeight), window);
+    if (!window || window->top() <= top) {
+        if (card.count)
+            drawText(painter, *card.count, QRectF(446, top + 11, 96, 30));
+        else
+            drawCountPill(painter, top);
+    }
     if (card.bodyHeight > 0) {
         const double bodyTop = top + 13 + std::max(card.nameHeight, card.nameBlockMinimum()) + 8;
-        drawText(painter, card.body, QRectF(74, bodyTop, kBodyWidth, card.bodyHeight));
+        drawText(painter, card.body, QRectF(74, bodyTop, kBodyWidth, card.bodyHeight), window);
     }
 }
 
+void drawCard(QPainter &painter, const Card &card, double top)
+{
+    drawCardBox(painter, top, card.height);
+    drawCardContents(painter, card, top);
+}
+
+/// The part of a card taller than a page that `piece` holds, in a box of its own at `top`.
+void drawCardPiece(QPainter &painter, const Card &card, const BackgroundBreakdownPDFLayout::RowPiece &piece,
+                   double top)
+{
+    drawCardBox(painter, top, piece.height);
+    const double contentTop = top + kCardPadding;
+    const double shown = piece.height - 2 * kCardPadding;
+    // The first piece shows the head count, which stands above the name's top.
+    const double windowTop = piece.from == 0 ? top : contentTop;
+    drawCardContents(painter, card, top - piece.from,
+                     QRectF(kMargin, windowTop, kContentWidth, contentTop + shown - windowTop));
+}
+
 void drawPage(QPainter &painter, qsizetype pageIndex, const HeaderBlock &header, const QList<Row> &rows,
-              std::pair<qsizetype, qsizetype> range)
+              const QList<BackgroundBreakdownPDFLayout::RowPiece> &pieces)
 {
     double y = kMargin;
     if (pageIndex == 0) {
         drawHeader(painter, header, y);
         y += header.height;
     }
-    for (qsizetype i = range.first; i < range.second; ++i) {
-        const Row &row = rows[i];
+    for (const BackgroundBreakdownPDFLayout::RowPiece &piece : pieces) {
+        const Row &row = rows[piece.row];
         if (const auto *day = std::get_if<DayHeading>(&row)) {
             drawText(painter, day->label, QRectF(kMargin, y, kContentWidth, day->labelHeight));
             const double ruleY = y + day->height - 2;
             drawLine(painter, QPointF(kMargin, ruleY), QPointF(kContentRight, ruleY), hairline(), 1);
-        } else {
+        } else if (piece.isWhole()) {
             drawCard(painter, std::get<Card>(row), y);
+        } else {
+            drawCardPiece(painter, std::get<Card>(row), piece, y);
         }
-        y += rowHeight(row) + kRowGap;
+        y += piece.height + kRowGap;
     }
     if (rows.isEmpty() && pageIndex == 0) {
         drawText(painter,
@@ -411,28 +477,64 @@ void drawPage(QPainter &painter, qsizetype pageIndex, const HeaderBlock &header,
 
 } // namespace
 
-QList<std::pair<qsizetype, qsizetype>> BackgroundBreakdownPDFLayout::paginate(const QList<RowExtent> &rows,
-                                                                               double headerHeight)
+QList<QList<BackgroundBreakdownPDFLayout::RowPiece>> BackgroundBreakdownPDFLayout::paginate(const QList<RowExtent> &rows,
+                                                                                             double headerHeight)
 {
-    QList<std::pair<qsizetype, qsizetype>> pages;
-    if (rows.isEmpty()) {
-        pages.append({0, 0});
-        return pages;
-    }
-    qsizetype pageStart = 0;
+    QList<QList<RowPiece>> pages;
+    QList<RowPiece> page;
     double y = kMargin + headerHeight;
+    auto closePage = [&] {
+        pages.append(page);
+        page.clear();
+        y = kMargin;
+    };
+    const double emptyPageRoom = kContentBottom - kMargin;
+    auto isCut = [&](const RowExtent &row) { return row.height > emptyPageRoom && !row.breaks.isEmpty(); };
+    // A card that will be cut needs only its first piece on the page it starts.
+    auto leastRoom = [&](const RowExtent &row) {
+        return isCut(row) ? row.breaks.first() + 2 * kCardPadding : row.height;
+    };
     for (qsizetype k = 0; k < rows.size(); ++k) {
-        double needed = rows[k].height;
-        if (rows[k].isDayHeading && k + 1 < rows.size())
-            needed += kRowGap + rows[k + 1].height;
-        if (y + needed > kContentBottom && k != pageStart) {
-            pages.append({pageStart, k});
-            pageStart = k;
-            y = kMargin;
+        const RowExtent &row = rows[k];
+        double needed = row.height;
+        if (row.isDayHeading && k + 1 < rows.size())
+            needed += kRowGap + leastRoom(rows[k + 1]);
+        const bool underItsHeading = !page.isEmpty() && page.last().row == k - 1 && rows[k - 1].isDayHeading;
+        if (y + needed > kContentBottom && !page.isEmpty() && !(isCut(row) && underItsHeading))
+            closePage();
+        if (!isCut(row)) {
+            page.append({k, 0, std::nullopt, row.height});
+            y += row.height + kRowGap;
+            continue;
         }
-        y += rows[k].height + kRowGap;
+        // Each page takes as much of the card as fits, cut between two lines.
+        const double end = row.height - 2 * kCardPadding;
+        double from = 0;
+        for (;;) {
+            const double room = kContentBottom - y - 2 * kCardPadding;
+            std::optional<double> cut;
+            for (const double at : row.breaks) {
+                if (at > from && at - from <= room)
+                    cut = at;
+            }
+            if (end - from <= room || (!cut && page.isEmpty())) {
+                // The rest fits, or not even one line fits on an empty page and the rest is
+                // placed as it is.
+                const double height = end - from + 2 * kCardPadding;
+                page.append({k, from, std::nullopt, height});
+                y += height + kRowGap;
+                break;
+            }
+            if (!cut) {
+                closePage();
+                continue;
+            }
+            page.append({k, from, *cut, *cut - from + 2 * kCardPadding});
+            closePage();
+            from = *cut;
+        }
     }
-    pages.append({pageStart, rows.size()});
+    pages.append(page);
     return pages;
 }
 
@@ -453,15 +555,17 @@ bool BackgroundBreakdownPDFExporter::exportPDF(const QList<BackgroundBucket> &bu
     const auto header = std::make_shared<HeaderBlock>(makeHeaderBlock(buckets, titlePage, date));
     const auto rows = std::make_shared<QList<Row>>(makeRows(buckets, groupByDay));
     QList<BackgroundBreakdownPDFLayout::RowExtent> extents;
-    for (const Row &row : *rows)
-        extents.append({rowHeight(row), std::holds_alternative<DayHeading>(row)});
+    for (const Row &row : *rows) {
+        const auto *card = std::get_if<Card>(&row);
+        extents.append({rowHeight(row), !card, card ? card->breaks : QList<double>()});
+    }
 
     QList<PDFContextWriter::Page> pages;
-    const auto ranges = BackgroundBreakdownPDFLayout::paginate(extents, header->height);
-    for (qsizetype index = 0; index < ranges.size(); ++index) {
-        const auto range = ranges[index];
-        pages.append({QRectF(0, 0, 612, 792),
-                      [index, header, rows, range](QPainter &painter) { drawPage(painter, index, *header, *rows, range); }});
+    const auto pieces = BackgroundBreakdownPDFLayout::paginate(extents, header->height);
+    for (qsizetype index = 0; index < pieces.size(); ++index) {
+        pages.append({QRectF(0, 0, 612, 792), [index, header, rows, page = pieces[index]](QPainter &painter) {
+                          drawPage(painter, index, *header, *rows, page);
+                      }});
     }
     return PDFContextWriter::write(filePath, pages);
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace tolvex {
@@ -32,11 +33,30 @@ struct RowExtent
 {
     double height = 0;
     bool isDayHeading = false;   ///< a day heading stays on the page of the row after it
+    /// A card's places between two of its lines, in points below the top of its content (13
+    /// below the card's top), where a card taller than a page may be cut; ascending.
+    QList<double> breaks{};
 };
 
-/// [start, end) row ranges, one per page. The first page starts below the title block; a row
-/// that does not fit moves to a new page unless it opens its page; no rows give one empty page.
-[[nodiscard]] QList<std::pair<qsizetype, qsizetype>> paginate(const QList<RowExtent> &rows, double headerHeight);
+/// A row on a page: the whole row, or the part of a card taller than a page that one page holds.
+struct RowPiece
+{
+    qsizetype row = 0;
+    /// The part of the card's content shown, in points below its top; `to` is absent when the
+    /// piece runs to the card's end.
+    double from = 0;
+    std::optional<double> to;
+    double height = 0;   ///< the piece's height, its card's top and bottom padding included
+
+    [[nodiscard]] bool isWhole() const { return from == 0 && !to; }
+    friend bool operator==(const RowPiece &, const RowPiece &) = default;
+};
+
+/// The rows of each page. The first page starts below the title block; a row that does not fit
+/// moves to a new page unless it opens its page (or is the card of the day heading above it); no
+/// rows give one empty page. A card taller than an empty page is continued on the next pages,
+/// cut between two of its lines, so no line runs off a page.
+[[nodiscard]] QList<QList<RowPiece>> paginate(const QList<RowExtent> &rows, double headerHeight);
 
 /// The height of a bucket's card in points.
 [[nodiscard]] double cardHeight(const BackgroundBucket &bucket);

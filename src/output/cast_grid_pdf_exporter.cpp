@@ -1,5 +1,6 @@
 #include "output/cast_grid_pdf_exporter.h"
 
+#include "output/document_lines.h"
 #include "output/pdf_page_writer.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace tolvex::CastGridPDFExporter {
@@ -112,6 +114,17 @@ void drawRule(QPainter &painter, double y, double grey, double width)
     painter.restore();
 }
 
+/// Draws the lines of a cell's text from `from` to `to` points below its top, at `topLeft`.
+void drawTextPart(QPainter &painter, const QString &text, const QFont &font, const QPointF &topLeft, double width,
+                  double from, double to)
+{
+    const auto document = layOut(text, font, width);
+    painter.save();
+    painter.translate(topLeft);
+    DocumentLines::draw(painter, *document, from, to);
+    painter.restore();
+}
+
 double partHeight(const QString &text, const QFont &font) { return wrappedHeight(text, font, usableWidth); }
 
 struct Grid
@@ -119,7 +132,6 @@ struct Grid
     QStringList headers;
     std::vector<QStringList> rows;
     QList<double> widths;
-    QList<double> rowHeights;
     double headerHeight = 0;
     bool boldsFirstColumn = false;
     QString title;
@@ -138,7 +150,24 @@ void drawCells(QPainter &painter, const QStringList &cells, const Grid &grid, do
     }
 }
 
-void drawPage(QPainter &painter, const Grid &grid, qsizetype pageIndex, std::pair<qsizetype, qsizetype> range)
+void drawSlice(QPainter &painter, const Grid &grid, const RowSlice &slice, double y)
+{
+    const QStringList &cells = grid.rows.at(size_t(slice.row));
+    if (slice.isWhole()) {
+        drawCells(painter, cells, grid, y, slice.height, false);
+        return;
+    }
+    double x = margin;
+    for (qsizetype column = 0; column < cells.size() && column < grid.widths.size(); ++column) {
+        const double width = grid.widths.at(column);
+        if (column < slice.from.size() && slice.to.at(column) > slice.from.at(column))
+            drawTextPart(painter, cells.at(column), cellFont(false, grid.boldsFirstColumn, column),
+                         QPointF(x, y + kCellPadding), textBoxWidth(width), slice.from.at(column), slice.to.at(column));
+        x += width;
+    }
+}
+
+void drawPage(QPainter &painter, const Grid &grid, qsizetype pageIndex, const QList<RowSlice> &slices)
 {
     double y = margin;
     if (pageIndex == 0 && grid.titleBlock > 0) {
@@ -160,10 +189,9 @@ void drawPage(QPainter &painter, const Grid &grid, qsizetype pageIndex, std::pai
     drawRule(painter, y, 0.07, 1.5);
 
     y += kGapBelowHeader;
-    for (qsizetype row = range.first; row < range.second; ++row) {
-        const double height = grid.rowHeights.at(row);
-        drawCells(painter, grid.rows.at(size_t(row)), grid, y, height, false);
-        y += height;
+    for (const RowSlice &slice : slices) {
+        drawSlice(painter, grid, slice, y);
+        y += slice.height;
         drawRule(painter, y, 0.8, 0.5);
     }
 }
@@ -228,23 +256,97 @@ double titleBlockHeight(const QString &title, const std::optional<QString> &subt
     return titlePart + subtitlePart + 10;
 }
 
-QList<std::pair<qsizetype, qsizetype>> paginate(const QList<double> &rowHeights, double headerHeight,
-                                                double titleBlockHeight)
+RowLines rowLines(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn)
 {
-    if (rowHeights.isEmpty())
-        return {{0, 0}};
-    QList<std::pair<qsizetype, qsizetype>> pages;
-    double y = titleBlockHeight + margin + headerHeight + kGapBelowHeader;
-    qsizetype start = 0;
-    for (qsizetype row = 0; row < rowHeights.size(); ++row) {
-        y += rowHeights.at(row);
-        if (y > bottomLimit && row > start) {
-            pages.append({start, row});
-            start = row;
-            y = headerHeight + margin + kGapBelowHeader + rowHeights.at(row);
+    RowLines lines;
+    lines.height = rowHeight(cells, widths, boldsFirstColumn, false);
+    for (qsizetype column = 0; column < cells.size() && column < widths.size(); ++column)
+        lines.cellLineBottoms.append(DocumentLines::bottoms(
+            *layOut(cells.at(column), cellFont(false, boldsFirstColumn, column), textBoxWidth(widths.at(column)))));
+    return lines;
+}
+
+namespace {
+
+/// The part of a row that fits in `room` points, going on from `from` in each cell: every cell
+/// takes its lines that end within the room.
+RowSlice sliceOf(qsizetype row, const RowLines &lines, const QList<double> &from, double room)
+{
+    RowSlice slice;
+    slice.row = row;
+    slice.from = from;
+    double tallest = 0;
+    const double textRoom = room - 2 * kCellPadding;
+    for (qsizetype cell = 0; cell < lines.cellLineBottoms.size(); ++cell) {
+        double to = from.at(cell);
+        for (const double bottom : lines.cellLineBottoms.at(cell)) {
+            if (bottom > from.at(cell) && bottom - from.at(cell) <= textRoom)
+                to = bottom;
+        }
+        slice.to.append(to);
+        tallest = std::max(tallest, to - from.at(cell));
+    }
+    slice.height = std::ceil(tallest) + 2 * kCellPadding;
+    return slice;
+}
+
+bool isRowDone(const RowLines &lines, const QList<double> &to)
+{
+    for (qsizetype cell = 0; cell < lines.cellLineBottoms.size(); ++cell) {
+        const QList<double> &bottoms = lines.cellLineBottoms.at(cell);
+        if (!bottoms.isEmpty() && to.at(cell) < bottoms.last())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QList<RowSlice>> paginate(const QList<RowLines> &rows, double headerHeight, double titleBlockHeight)
+{
+    QList<QList<RowSlice>> pages;
+    QList<RowSlice> page;
+    const double pageTop = margin + headerHeight + kGapBelowHeader;
+    double y = titleBlockHeight + pageTop;
+    auto closePage = [&] {
+        pages.append(page);
+        page.clear();
+        y = pageTop;
+    };
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const RowLines &lines = rows.at(row);
+        if (y + lines.height > bottomLimit && !page.isEmpty())
+            closePage();
+        // A row that fits on an empty page stays whole, even on a first page whose title leaves
+        // it a little less room.
+        if (y + lines.height <= bottomLimit || lines.height <= bottomLimit - pageTop
+            || lines.cellLineBottoms.isEmpty()) {
+            page.append({row, {}, {}, lines.height});
+            y += lines.height;
+            continue;
+        }
+        // Taller than the room of an empty page: each page takes the lines that fit.
+        QList<double> from(lines.cellLineBottoms.size(), 0);
+        for (;;) {
+            const RowSlice slice = sliceOf(row, lines, from, bottomLimit - y);
+            if (isRowDone(lines, slice.to)) {
+                page.append(slice);
+                y += slice.height;
+                break;
+            }
+            if (slice.to == from) {
+                // Not one line fits even on an empty page: the rest is placed as it is.
+                RowSlice rest = sliceOf(row, lines, from, std::numeric_limits<double>::max());
+                page.append(rest);
+                y += rest.height;
+                break;
+            }
+            page.append(slice);
+            closePage();
+            from = slice.to;
         }
     }
-    pages.append({start, rowHeights.size()});
+    pages.append(page);
     return pages;
 }
 
@@ -262,16 +364,18 @@ bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows,
     grid->subtitle = subtitle;
     grid->widths = columnWidths(headers, rows, flexColumnIndex, boldsFirstColumn);
     grid->headerHeight = rowHeight(headers, grid->widths, boldsFirstColumn, true);
+    QList<RowLines> lines;
     for (const QStringList &row : rows)
-        grid->rowHeights.append(rowHeight(row, grid->widths, boldsFirstColumn, false));
+        lines.append(rowLines(row, grid->widths, boldsFirstColumn));
     grid->titleBlock = titleBlockHeight(title, subtitle);
 
-    const auto ranges = paginate(grid->rowHeights, grid->headerHeight, grid->titleBlock);
+    const auto slices = paginate(lines, grid->headerHeight, grid->titleBlock);
     QList<PDFContextWriter::Page> pages;
-    for (qsizetype index = 0; index < ranges.size(); ++index) {
-        const auto range = ranges.at(index);
+    for (qsizetype index = 0; index < slices.size(); ++index) {
         pages.append({QRectF(0, 0, pageWidth, pageHeight),
-                      [grid, index, range](QPainter &painter) { drawPage(painter, *grid, index, range); }});
+                      [grid, index, page = slices.at(index)](QPainter &painter) {
+                          drawPage(painter, *grid, index, page);
+                      }});
     }
     return PDFContextWriter::write(filePath, pages);
 }

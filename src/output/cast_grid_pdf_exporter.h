@@ -18,7 +18,7 @@ inline constexpr double usableWidth = 720;
 inline constexpr double bottomLimit = 576;
 
 /// Title and subtitle on the first page, a bold header row on every page, word-wrapped body rows
-/// that never split, thin rules between them. False, with no file, when there are no headers or
+/// (split only when taller than a page), thin rules between them. False, with no file, when there are no headers or
 /// the PDF could not be written.
 [[nodiscard]] bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows,
                              qsizetype flexColumnIndex, bool boldsFirstColumn, const QString &title,
@@ -38,9 +38,36 @@ inline constexpr double bottomLimit = 576;
 /// The height the title and subtitle take on the first page, gap included; 0 without either.
 [[nodiscard]] double titleBlockHeight(const QString &title, const std::optional<QString> &subtitle);
 
-/// The rows of each page as [first, end) index ranges; one empty range without rows. A row goes
-/// to the next page when its bottom would pass the limit and its page already holds a row.
-[[nodiscard]] QList<std::pair<qsizetype, qsizetype>> paginate(const QList<double> &rowHeights, double headerHeight,
-                                                              double titleBlockHeight);
+/// A laid-out body row as the page breaker sees it: its height and, for each cell, the bottoms of
+/// the cell's lines in points below the top of its text, the places where the row may be cut.
+struct RowLines
+{
+    double height = 0;
+    QList<QList<double>> cellLineBottoms;
+};
+
+/// The lines of a row's cells: where each line of each cell ends (see RowLines).
+[[nodiscard]] RowLines rowLines(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn);
+
+/// A row, or the part of a row taller than a page that one page holds.
+struct RowSlice
+{
+    qsizetype row = 0;
+    /// For each cell, the part of its text shown, in points below the top of the text; both
+    /// empty when the whole row is shown.
+    QList<double> from;
+    QList<double> to;
+    double height = 0;   ///< padding included
+
+    [[nodiscard]] bool isWhole() const { return from.isEmpty(); }
+    friend bool operator==(const RowSlice &, const RowSlice &) = default;
+};
+
+/// The rows of each page, in order; one empty page without rows. A row goes to the next page when
+/// its bottom would pass the limit and its page already holds a row. A row taller than the room
+/// of an empty page is continued on the next pages, each cell cut at a line boundary, so no line
+/// runs off a page.
+[[nodiscard]] QList<QList<RowSlice>> paginate(const QList<RowLines> &rows, double headerHeight,
+                                              double titleBlockHeight);
 
 } // namespace tolvex::CastGridPDFExporter

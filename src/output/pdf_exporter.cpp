@@ -5,7 +5,7 @@
 #include "core/platform_fonts.h"
 #include "core/regex.h"
 #include "core/text.h"
-#include "output/column_line_breaks.h"
+#include "core/column_line_breaks.h"
 #include "output/inline_emphasis.h"
 
 #include <QFontMetricsF>
@@ -150,7 +150,6 @@ double advance(const QPainter &painter, const QFont &font, const QString &text)
 struct ElementStyle
 {
     const QFont *font = nullptr;
-    bool uppercased = false;
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
@@ -159,22 +158,23 @@ ElementStyle styleOf(Type type, const PageFonts &fonts)
     switch (type) {
     case Type::sceneHeading:
     case Type::character:
-        return {&fonts.bold, true, Qt::AlignLeft};
+        return {&fonts.bold, Qt::AlignLeft};
     case Type::transition:
-        return {&fonts.bold, true, Qt::AlignRight};
+        return {&fonts.bold, Qt::AlignRight};
     case Type::centered:
-        return {&fonts.regular, false, Qt::AlignHCenter};
+        return {&fonts.regular, Qt::AlignHCenter};
     case Type::lyrics:
     case Type::note:
-        return {&fonts.italic, false, Qt::AlignLeft};
+        return {&fonts.italic, Qt::AlignLeft};
     default:
-        return {&fonts.regular, false, Qt::AlignLeft};
+        return {&fonts.regular, Qt::AlignLeft};
     }
 }
 
-QString shownText(const FountainElement &element, const ElementStyle &style)
+/// The text as set: in capitals where pagination measured it so.
+QString shownText(const FountainElement &element)
 {
-    return style.uppercased ? text::uppercased(element.text) : element.text;
+    return PaginationEngine::isSetUppercased(element.type) ? text::uppercased(element.text) : element.text;
 }
 
 /// A note is drawn bracketed as written: its markers are not emphasis.
@@ -217,8 +217,8 @@ double drawDualColumn(QPainter &painter, const std::optional<std::vector<Fountai
         first = false;
         const ElementStyle style = styleOf(element.type, fonts);
         const QFont &font = element.type == Type::note ? fonts.regular : *style.font;
-        const AttributedText attributed = InlineEmphasis::attributedString(shownText(element, style), font);
-        const int height = PaginationEngine::textHeight(element.text, dualDialogueColumnWidth);
+        const AttributedText attributed = InlineEmphasis::attributedString(shownText(element), font);
+        const int height = PaginationEngine::setTextHeight(element.type, element.text, dualDialogueColumnWidth);
         if (height > 0)
             drawColumnText(painter, attributed, font, QRectF(x, top + y, dualDialogueColumnWidth, height),
                            Qt::AlignLeft, std::nullopt);
@@ -303,7 +303,7 @@ void PDFExporter::drawBodyPage(QPainter &painter, const PaginatedPage &page, int
                                noteBackground());
             } else {
                 const AttributedText attributed =
-                    InlineEmphasis::attributedString(shownText(element, style), *style.font);
+                    InlineEmphasis::attributedString(shownText(element), *style.font);
                 std::optional<QColor> cover;
                 if (highlighted)
                     cover = sides->color;

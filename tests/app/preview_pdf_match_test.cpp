@@ -96,7 +96,11 @@ class PreviewMatchesPdf : public ::testing::TestWithParam<const char *>
 
 TEST_P(PreviewMatchesPdf, SameLinesOnTheSamePagesInsideTheBody)
 {
-    QFile file(QDir(QStringLiteral(TOLVEX_CORPUS_DIR)).filePath(QString::fromLatin1(GetParam())));
+    // Corpus scripts by their path in the corpus; the project's own fixtures after "data:".
+    const QString name = QString::fromLatin1(GetParam());
+    QFile file(name.startsWith(QStringLiteral("data:"))
+                   ? QDir(QStringLiteral(TOLVEX_TEST_DATA_DIR)).filePath(name.mid(5))
+                   : QDir(QStringLiteral(TOLVEX_CORPUS_DIR)).filePath(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << GetParam();
     const ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
     const std::vector<PaginatedPage> pages = pagesOf(parsed);
@@ -149,7 +153,10 @@ TEST_P(PreviewMatchesPdf, SameLinesOnTheSamePagesInsideTheBody)
 INSTANTIATE_TEST_SUITE_P(Corpus, PreviewMatchesPdf,
                          ::testing::Values("long-120.fountain", "fountain/aw-samples-my_living_memory.fountain",
                                            "fountain/aw-samples-printing_trouble.fountain",
-                                           "fountain/aw-test-test.fountain"));
+                                           "fountain/aw-test-test.fountain",
+                                           // Elements taller than a page and a heading longer in
+                                           // capitals: continued, and every line kept, alike.
+                                           "data:screenplay/overlong_elements.fountain"));
 
 TEST(PreviewPage, ALineBreakInsideAnElementStartsANewTwelvePointLine)
 {

@@ -530,6 +530,38 @@ TEST_F(RegisterActionsTest, EverySheetEditIsOneUndoableChangeAndEachRegisterSurv
     EXPECT_EQ(reopened->value().musicCues.cues.value(0).title, QStringLiteral("Great Balls of Fire"));
 }
 
+/// Typing still waiting for its pause is part of what the user exports or closes with: the
+/// export menu and "Done" take no focus from the field, yet the text reaches the document.
+TEST_F(RegisterActionsTest, TypingNotYetWrittenIsKeptWhenTheSheetClosesOrExports)
+{
+    DocumentWindow *window = openWindow();
+    RegisterActions *group = actions(window);
+
+    group->handleCommand(QString::fromLatin1(Commands::openMusicCues));
+    MusicCuesEntrySheet *music = group->musicSheet();
+    ASSERT_NE(music, nullptr);
+    buttons(music, "addItem").value(0)->click();
+    auto *title = music->form()->findChild<QLineEdit *>(QStringLiteral("titleField"));
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Moon River"));
+    music->exportMenuButton()->menu()->actions().value(1)->trigger();   // CSV, at once
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReportPresenter::of(window).csvSheet() != nullptr; }, 2000));
+    EXPECT_EQ(window->document()->value().musicCues.cues.value(0).title, QStringLiteral("Moon River"));
+    EXPECT_TRUE(ReportPresenter::of(window).csvPreview()->csv.contains(QStringLiteral("Moon River")));
+    ReportPresenter::of(window).dismissCSVPreview();
+
+    group->handleCommand(QString::fromLatin1(Commands::openProductionFlags));
+    ProductionFlagsEntrySheet *flags = group->flagsSheet();
+    ASSERT_NE(flags, nullptr);
+    buttons(flags, "addItem").value(0)->click();
+    auto *summary = flags->form()->findChild<QPlainTextEdit *>(QStringLiteral("summaryField"));
+    summary->setFocus();
+    QTest::keyClicks(summary, QStringLiteral("Car flip"));
+    emit flags->doneRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->flagsSheet() == nullptr; }, 2000));
+    EXPECT_EQ(window->document()->value().productionFlags.flags.value(0).summary, QStringLiteral("Car flip"));
+}
+
 TEST_F(RegisterActionsTest, ExportsOpenInThePreviewsAndAreWrittenWhereTheUserChoosesAndAFailureIsReported)
 {
     DocumentWindow *window = openWindow();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -225,6 +226,35 @@ TEST(PaginationMeasuredHeight, IsTwelvePointsPerLineInTheKindsColumn)
     EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::lyrics, QString(50, u'x'))), 24);
 }
 
+TEST(PaginationMeasuredHeight, CountsTheLinesOfTheTextInTheCaseItIsSetIn)
+{
+    // 59 characters fill one 430-point line as written; in capitals every "ß" becomes "SS".
+    const QString heading = QStringLiteral("EXT. GROßE STRAßE AM FLUß BEIM SCHLOß DER FAMILIE GRÜßEN ZU");
+    ASSERT_EQ(heading.size(), 59);
+    const QString cue = QStringLiteral("MEIßNER");   // 7 as written, 8 in capitals
+    struct Case
+    {
+        const char *name;
+        FountainElement element;
+        int height;
+    };
+    const Case cases[] = {
+        {"a heading is set in capitals", element(Type::sceneHeading, heading), 24},
+        {"a transition is set in capitals", element(Type::transition, heading), 24},
+        {"action keeps its case", element(Type::action, heading), 12},
+        {"a cue is set in capitals", element(Type::character, cue.repeated(4) + QStringLiteral("ABC")), 24},
+        {"dialogue keeps its case", element(Type::dialogue, cue.repeated(4) + QStringLiteral("ABC")), 12},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PaginationEngine::measuredHeight(c.element), c.height) << c.name;
+
+    // In a dual-dialogue column (29 characters) the cue is set in capitals too.
+    FountainElement block(Type::dualDialogue, QString());
+    block.left = std::vector<FountainElement>{element(Type::character, cue.repeated(4) + u'A')};
+    block.right = std::vector<FountainElement>{element(Type::character, QStringLiteral("BOB"))};
+    EXPECT_EQ(PaginationEngine::dualDialogueHeight(block), 24);
+}
+
 TEST(PaginationEngine, EmptyScriptsAndTitlePages)
 {
     TitlePageInfo title;
@@ -394,6 +424,145 @@ TEST(PaginationEngine, SpeechLongerThanAPageIsSplitAgainOnEveryPage)
         }
         EXPECT_EQ(spoken.join(u' '), monologue.text);
     }
+}
+
+namespace {
+
+/// `count` numbered phrases without a sentence end, each 19 characters long.
+QString wordLines(const QString &stem, int count, QChar separator = u' ')
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1%2 goes on and on").arg(stem).arg(i, 3, 10, QChar(u'0'));
+    return lines.join(separator);
+}
+
+/// The words of the script's texts, dual columns included, in order and in capitals.
+QStringList wordsOf(const std::vector<FountainElement> &elements)
+{
+    QStringList words;
+    for (const FountainElement &e : elements) {
+        if (e.type == Type::dualDialogue) {
+            words << wordsOf(e.left.value_or(std::vector<FountainElement>{}));
+            words << wordsOf(e.right.value_or(std::vector<FountainElement>{}));
+            continue;
+        }
+        words << e.text.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    }
+    return words;
+}
+
+/// The words the pages show, leaving out what pagination adds: "(MORE)" and continued cues.
+QStringList wordsShown(const std::vector<PaginatedPage> &pages)
+{
+    std::vector<FountainElement> shown;
+    for (const PaginatedPage &page : pages) {
+        for (const PaginatedItem &item : page.items) {
+            const FountainElement &e = item.element;
+            if (e.type == Type::more || (e.type == Type::character && e.text.endsWith(QStringLiteral(" (CONT'D)"))))
+                continue;
+            shown.push_back(e);
+        }
+    }
+    return wordsOf(shown);
+}
+
+} // namespace
+
+TEST(PaginationEngine, WhatNoRuleCanPlaceOnOnePageGoesOnAtALineBoundaryAndLosesNothing)
+{
+    QStringList sentences;
+    for (int i = 1; i <= 52; ++i)
+        sentences << QStringLiteral("Ben says sentence %1 now.").arg(i);
+    FountainElement secondCue = cue(QStringLiteral("BOB"), true);
+    FountainElement longHeading = element(Type::sceneHeading, wordLines(QStringLiteral("int"), 60, u'\n'));
+    struct Case
+    {
+        const char *name;
+        std::vector<FountainElement> script;
+        bool speech;   // continued with "(MORE)" and the cue again
+        bool notes = false;
+    };
+    const Case cases[] = {
+        {"an action longer than a page", {actionOfLines(70)}, false},
+        {"an action longer than a page below other action", {actionOfLines(10), actionOfLines(130)}, false},
+        {"a note longer than a page", {element(Type::note, wordLines(QStringLiteral("n"), 70, u'\n'))}, false, true},
+        {"a heading longer than a page", {longHeading, actionOfLines(3)}, false},
+        {"a speech without a sentence end", {cue(QStringLiteral("MARA")), element(Type::dialogue, wordLines(QStringLiteral("m"), 120))}, true},
+        {"a speech without a sentence end below action",
+         {actionOfLines(30), cue(QStringLiteral("MARA")), element(Type::dialogue, wordLines(QStringLiteral("m"), 200))}, true},
+        {"a speech whose room runs out between two parts",
+         {cue(QStringLiteral("BEN")), element(Type::dialogue, sentences.join(u'\n')),
+          element(Type::parenthetical, QStringLiteral("(beat)")), element(Type::dialogue, QStringLiteral("Bye."))}, true},
+        {"lyrics taller than a page", {cue(QStringLiteral("LOU")), element(Type::lyrics, wordLines(QStringLiteral("la"), 60, u'\n'))}, true},
+        {"a cue taller than a page", {cue(wordLines(QStringLiteral("c"), 60, u'\n')), element(Type::dialogue, QStringLiteral("Hi."))}, false},
+        {"a dual-dialogue block taller than a page",
+         {cue(QStringLiteral("ANNA")), element(Type::dialogue, wordLines(QStringLiteral("a"), 80, u'\n')), secondCue,
+          element(Type::dialogue, QStringLiteral("Short reply."))}, false},
+    };
+    for (const Case &c : cases) {
+        const auto pages = paginate(c.script, c.notes);
+        ASSERT_GE(pages.size(), 2u) << c.name;
+        int continued = 0;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_LE(usedHeight(pages[p]), PaginationEngine::bodyHeight) << c.name << ", page " << p;
+            const bool more = pages[p].items.back().element.type == Type::more;
+            continued += more ? 1 : 0;
+            if (p + 1 < pages.size()) {
+                const bool cueAgain = pages[p + 1].items.front().element.text.endsWith(QStringLiteral(" (CONT'D)"));
+                EXPECT_EQ(more, cueAgain) << c.name << ", page " << p;
+            }
+        }
+        EXPECT_EQ(continued > 0, c.speech) << c.name;
+        // Sorted: the columns of a continued dual-dialogue block alternate across its pages.
+        QStringList shown = wordsShown(pages);
+        QStringList written = wordsOf(c.script);
+        shown.sort();
+        written.sort();
+        EXPECT_EQ(shown.join(u' ').toStdString(), written.join(u' ').toStdString()) << c.name;
+    }
+}
+
+TEST(PaginationEngine, ContinuedTextKeepsItsElementAndHeadingsCountOnce)
+{
+    // Lines cut apart keep what identifies their element, so revision marks follow them; the rest
+    // of a heading is not a scene of its own, and the scene number is printed once.
+    FountainElement heading = element(Type::sceneHeading, actionOfLines(60).text);
+    heading.sceneNumber = QStringLiteral("7");
+    const FountainElement action = actionOfLines(70);
+    const auto pages = paginate({heading, action, element(Type::sceneHeading, QStringLiteral("INT. NEXT"))});
+    int headings = 0;
+    int numbered = 0;
+    int pieces = 0;
+    for (const PaginatedPage &page : pages) {
+        for (const PaginatedItem &item : page.items) {
+            if (item.element.type == Type::sceneHeading) {
+                EXPECT_EQ(item.sceneIndex, headings);
+                ++headings;
+            }
+            numbered += item.element.sceneNumber ? 1 : 0;
+            pieces += item.element.id == action.id ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(headings, 2);
+    EXPECT_EQ(numbered, 1);
+    EXPECT_EQ(pieces, 2);
+}
+
+TEST(PaginationEngine, SpeechWhoseRoomRunsOutBetweenTwoPartsIsSplitBeforeTheNextPart)
+{
+    // A cue, 52 one-line sentences and "(beat)" fill the page exactly; "Bye." needs one line
+    // more. No room is left for "(MORE)" under the sentences, so they end the page.
+    QStringList sentences;
+    for (int i = 1; i <= 52; ++i)
+        sentences << QStringLiteral("Ben says sentence %1 now.").arg(i);
+    const auto pages = paginate({cue(QStringLiteral("BEN")), element(Type::dialogue, sentences.join(u'\n')),
+                                 element(Type::parenthetical, QStringLiteral("(beat)")),
+                                 element(Type::dialogue, QStringLiteral("Bye."))});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(texts(pages[0]), (QStringList{QStringLiteral("BEN"), sentences.join(u'\n'), QStringLiteral("(MORE)")}));
+    EXPECT_EQ(texts(pages[1]), (QStringList{QStringLiteral("BEN (CONT'D)"), QStringLiteral("(beat)"), QStringLiteral("Bye.")}));
+    EXPECT_EQ(usedHeight(pages[0]), 648);
 }
 
 TEST(PaginationEngine, NoteIsMeasuredWithTheBracketsItIsPrintedIn)

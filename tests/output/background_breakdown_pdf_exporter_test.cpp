@@ -193,6 +193,19 @@ TEST(BackgroundBreakdownPDFLayout, CardHeights)
     EXPECT_GE(header, 62 + 31);
 }
 
+/// Each page as [first, end) rows; every row on it must be whole.
+QList<std::pair<qsizetype, qsizetype>> ranges(const QList<QList<BackgroundBreakdownPDFLayout::RowPiece>> &pages)
+{
+    QList<std::pair<qsizetype, qsizetype>> result;
+    for (const auto &page : pages) {
+        for (const auto &piece : page)
+            EXPECT_TRUE(piece.isWhole()) << piece.row;
+        result.append(page.isEmpty() ? std::pair<qsizetype, qsizetype>{0, 0}
+                                     : std::pair<qsizetype, qsizetype>{page.first().row, page.last().row + 1});
+    }
+    return result;
+}
+
 TEST(BackgroundBreakdownPDFLayout, PageBreaks)
 {
     using Ranges = QList<std::pair<qsizetype, qsizetype>>;
@@ -209,11 +222,65 @@ TEST(BackgroundBreakdownPDFLayout, PageBreaks)
         {"a day heading moves with its card", {{400}, {30, true}, {150}}, {{0, 1}, {1, 3}}},
         {"a day heading that fits with its card stays", {{400}, {30, true}, {130}}, {{0, 3}}},
         {"a last day heading needs only itself", {{400}, {100}, {30, true}}, {{0, 3}}},
-        {"a card taller than a page stays on its own page", {{100}, {900}, {50}}, {{0, 1}, {1, 2}, {2, 3}}},
-        {"a tall first card stays on the first page", {{900}, {50}}, {{0, 1}, {1, 2}}},
+        {"a card taller than a page without lines to cut at stays whole", {{100}, {900}, {50}}, {{0, 1}, {1, 2}, {2, 3}}},
+        {"a tall first card without lines to cut at stays on the first page", {{900}, {50}}, {{0, 1}, {1, 2}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ranges(BackgroundBreakdownPDFLayout::paginate(c.rows, 100)), c.pages) << c.name;
+}
+
+TEST(BackgroundBreakdownPDFLayout, CardsTallerThanAPageGoOnBetweenTheirLines)
+{
+    using Piece = BackgroundBreakdownPDFLayout::RowPiece;
+    QList<double> lines;   // a line every 20 points of a 874-point content
+    for (double at = 20; at <= 860; at += 20)
+        lines.append(at);
+    const Layout tall{900, false, lines};
+    const struct
+    {
+        const char *name;
+        QList<Layout> rows;
+        QList<QList<Piece>> pages;
+    } cases[] = {
+        // An empty page holds 684 - 26 = 658 points of content: 640 of it, then the rest.
+        {"a tall card moves to an empty page and goes on", {{100}, tall, {50}},
+         {{{0, 0, std::nullopt, 100}}, {{1, 0, 640, 666}}, {{1, 640, std::nullopt, 260}, {2, 0, std::nullopt, 50}}}},
+        // At y 608 the card below its heading has 104 points of content room.
+        {"a tall card starts under its day heading", {{400}, {30, true}, tall},
+         {{{0, 0, std::nullopt, 400}, {1, 0, std::nullopt, 30}, {2, 0, 100, 126}},
+          {{2, 100, 740, 666}},
+          {{2, 740, std::nullopt, 160}}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(BackgroundBreakdownPDFLayout::paginate(c.rows, 100), c.pages) << c.name;
+}
+
+TEST_F(BackgroundBreakdownPDFTest, ACardTallerThanAPageGoesOnWithoutLosingALine)
+{
+    QStringList wardrobe;
+    for (int i = 1; i <= 1000; ++i)
+        wardrobe << QStringLiteral("coat%1").arg(i, 4, 10, QChar(u'0'));
+    BackgroundBucket diners = bucket(QStringLiteral("Diners"), 12, QStringLiteral("Day 2"));
+    diners.wardrobe = wardrobe.join(u' ');
+    diners.rate = QStringLiteral("Standard");
+    const QString file = m_dir.filePath(QStringLiteral("tall.pdf"));
+    ASSERT_TRUE(BackgroundBreakdownPDFExporter::exportPDF({bucket(QStringLiteral("Walkers"), 3), diners,
+                                                           bucket(QStringLiteral("Mourners"), 4)},
+                                                          TitlePageInfo(), date(), true, file));
+    const auto document = loadPdf(file);
+    ASSERT_NE(document, nullptr);
+    ASSERT_GE(document->numPages(), 2);
+    QStringList words;
+    for (int page = 0; page < document->numPages(); ++page) {
+        for (const testing::PdfWord &word : testing::pageWords(*document, page)) {
+            EXPECT_LE(word.box.bottom(), 738 + 2) << word.text.toStdString() << " on page " << page;
+            words << word.text;
+        }
+    }
+    for (const QString &coat : wardrobe)
+        EXPECT_EQ(words.count(coat), 1) << coat.toStdString();
+    for (const char *name : {"Walkers", "Diners", "Mourners", "Standard"})
+        EXPECT_EQ(words.count(QString::fromLatin1(name)), 1) << name;
 }
 
 } // namespace

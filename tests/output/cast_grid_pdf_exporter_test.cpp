@@ -81,26 +81,85 @@ TEST(CastGridPDFExporter, TitleBlock)
     EXPECT_DOUBLE_EQ(both, (titleOnly - 10) + (subtitleOnly - 10) + 10);
 }
 
+/// A one-cell row `height` points high whose lines end every `line` points (none: no lines known).
+CastGridPDFExporter::RowLines row(double height, double line = 0)
+{
+    CastGridPDFExporter::RowLines lines;
+    lines.height = height;
+    if (line > 0) {
+        QList<double> bottoms;
+        for (double bottom = line; bottom <= height - 12 + 1e-9; bottom += line)
+            bottoms.append(bottom);
+        lines.cellLineBottoms = {bottoms};
+    }
+    return lines;
+}
+
+/// Each page as (row, height) pairs.
+QList<QList<std::pair<qsizetype, double>>> shape(const QList<QList<CastGridPDFExporter::RowSlice>> &pages)
+{
+    QList<QList<std::pair<qsizetype, double>>> result;
+    for (const auto &page : pages) {
+        QList<std::pair<qsizetype, double>> rows;
+        for (const auto &slice : page)
+            rows.append({slice.row, slice.height});
+        result.append(rows);
+    }
+    return result;
+}
+
 TEST(CastGridPDFExporter, Pagination)
 {
     // Header 20 and no title: the first row starts at 36 + 20 + 6 = 62, leaving 514 above 576.
     const struct
     {
         const char *label;
-        QList<double> heights;
+        QList<CastGridPDFExporter::RowLines> rows;
         double titleBlock;
-        QList<std::pair<qsizetype, qsizetype>> pages;
+        QList<QList<std::pair<qsizetype, double>>> pages;
     } cases[] = {
-        {"no rows", {}, 30, {{0, 0}}},
-        {"rows reaching the limit exactly stay", {500, 14}, 0, {{0, 2}}},
-        {"half a point over moves", {500, 14.5}, 0, {{0, 1}, {1, 2}}},
-        {"title block pushes the first page", {500}, 20, {{0, 1}}},
-        {"title block then a second row", {500, 14}, 20, {{0, 1}, {1, 2}}},
-        {"a row taller than a page sits alone", {100, 900, 50}, 0, {{0, 1}, {1, 2}, {2, 3}}},
-        {"following pages start without the title", {514, 514, 514}, 100, {{0, 1}, {1, 2}, {2, 3}}},
+        {"no rows", {}, 30, {{}}},
+        {"rows reaching the limit exactly stay", {row(500), row(14)}, 0, {{{0, 500}, {1, 14}}}},
+        {"half a point over moves", {row(500), row(14.5)}, 0, {{{0, 500}}, {{1, 14.5}}}},
+        {"title block pushes the first page", {row(500, 10)}, 20, {{{0, 500}}}},
+        {"title block then a second row", {row(500), row(14)}, 20, {{{0, 500}}, {{1, 14}}}},
+        {"following pages start without the title", {row(514), row(514), row(514)}, 100,
+         {{{0, 514}}, {{1, 514}}, {{2, 514}}}},
+        // 90 lines of 10 points: 50 fill an empty page (502 points of text room), 40 go on, and
+        // the next row joins them.
+        {"a row taller than a page goes on at a line boundary", {row(100), row(912, 10), row(50)}, 0,
+         {{{0, 100}}, {{1, 512}}, {{1, 412}, {2, 50}}}},
+        {"a first row taller than a page starts under the title", {row(1012, 10)}, 100,
+         {{{0, 412}}, {{0, 512}}, {{0, 112}}}},
+        {"a row without known lines is placed whole", {row(100), row(900)}, 0, {{{0, 100}}, {{1, 900}}}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CastGridPDFExporter::paginate(c.heights, 20, c.titleBlock), c.pages) << c.label;
+        EXPECT_EQ(shape(CastGridPDFExporter::paginate(c.rows, 20, c.titleBlock)), c.pages) << c.label;
+}
+
+TEST(CastGridPDFExporter, ARowTallerThanAPageGoesOnWithoutLosingALine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.pdf");
+    QStringList notes;
+    for (int i = 1; i <= 150; ++i)
+        notes << QStringLiteral("note%1").arg(i, 3, 10, QChar(u'0'));
+    const std::vector<QStringList> rows{{"ANNA", "Lead"}, {"BEN", notes.join(u'\n')}, {"CARL", "Extra"}};
+    ASSERT_TRUE(CastGridPDFExporter::exportPdf({"Name", "Notes"}, rows, 1, true, "Night Shift", std::nullopt, path));
+    const auto document = loadPdf(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_GE(document->numPages(), 3);
+    QStringList words;
+    for (int page = 0; page < document->numPages(); ++page) {
+        for (const testing::PdfWord &word : testing::pageWords(*document, page)) {
+            EXPECT_LE(word.box.bottom(), CastGridPDFExporter::bottomLimit + 2) << word.text.toStdString();
+            words << word.text;
+        }
+        EXPECT_TRUE(pageText(*document, page).contains("Notes")) << page;
+    }
+    for (const QString &note : notes)
+        EXPECT_EQ(words.count(note), 1) << note.toStdString();
+    EXPECT_EQ(words.count("CARL"), 1);
 }
 
 TEST(CastGridPDFExporter, WritesLandscapePagesWithTheHeaderOnEach)

@@ -1,5 +1,5 @@
 // Column line breaks: drawn lines must be exactly the lines pagination reserved room for.
-#include "output/column_line_breaks.h"
+#include "core/column_line_breaks.h"
 
 #include "core/fountain_parser.h"
 #include "core/pagination_engine.h"

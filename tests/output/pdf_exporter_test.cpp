@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -451,6 +452,63 @@ TEST(PdfExporter, CorpusScriptsStayInsideTheMargins)
             }
         }
     }
+}
+
+TEST(PdfExporter, ElementsTallerThanAPageKeepEveryLine)
+{
+    // A 70-line action, a speech without a sentence end and one whose room runs out between two
+    // of its parts, each taller than a page; a heading that needs a line more in capitals
+    // ("ß" becomes "SS"); a dual-dialogue block taller than a page.
+    QFile file(QStringLiteral(TOLVEX_TEST_DATA_DIR "/screenplay/overlong_elements.fountain"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+    QStringList expected;
+    auto addWords = [&](const FountainElement &e) {
+        const QString shown = PaginationEngine::isSetUppercased(e.type) ? e.text.toUpper() : e.text;
+        expected << shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
+    for (const FountainElement &e : parsed.elements) {
+        addWords(e);
+        for (const auto *column : {&e.left, &e.right}) {
+            for (const FountainElement &part : column->value_or(std::vector<FountainElement>{}))
+                addWords(part);
+        }
+    }
+    const auto pages = PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
+    // A speech continued on the next page names its speaker again.
+    for (const PaginatedPage &page : pages) {
+        const QString cue = page.items.front().element.text;
+        if (cue.endsWith(QStringLiteral(" (CONT'D)")))
+            expected << cue.chopped(9);
+    }
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    QStringList printed;
+    for (int index = 0; index < document->numPages(); ++index) {
+        for (const PdfWord &word : pageWords(*document, index)) {
+            if (word.box.bottom() < kTop)
+                continue;   // the page number
+            EXPECT_LE(word.box.bottom(), kBottom + kVerticalSlack)
+                << "page " << index + 1 << ": '" << word.text.toStdString() << "'";
+            if (word.text != QStringLiteral("(MORE)") && word.text != QStringLiteral("(CONT'D)"))
+                printed << word.text;
+        }
+    }
+    expected.sort();
+    printed.sort();
+    EXPECT_EQ(printed, expected);
+    if (printed != expected) {
+        QStringList missing = expected;
+        for (const QString &word : printed)
+            missing.removeOne(word);
+        QStringList extra = printed;
+        for (const QString &word : expected)
+            extra.removeOne(word);
+        ADD_FAILURE() << "not printed: " << missing.join(u' ').toStdString() << "; printed beyond the script: "
+                      << extra.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(printed.contains(QStringLiteral("ZU"))) << "the heading's last word, on its second line in capitals";
 }
 
 TEST(PdfExporter, NoPagesGiveOneBlankPageAndAnUnwritablePathFails)

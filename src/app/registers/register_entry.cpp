@@ -241,6 +241,13 @@ void RegisterEntrySheet::setSelectedID(const std::optional<QUuid> &id)
     refresh();
 }
 
+void RegisterEntrySheet::done(int result)
+{
+    // The export menu and "Done" may close the sheet while the focused field still holds typing.
+    flushFields(m_form);
+    QDialog::done(result);
+}
+
 void RegisterEntrySheet::dismissCandidate(const QString &id)
 {
     m_dismissed.insert(id);

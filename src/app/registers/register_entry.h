@@ -72,6 +72,9 @@ public:
     [[nodiscard]] QWidget *form() const { return m_form; }
     [[nodiscard]] QPushButton *doneButton() const { return m_done; }
 
+    /// Closing writes typing that still waits for its pause: it belongs to the register.
+    void done(int result) override;
+
 signals:
     void doneRequested();
 

@@ -1,5 +1,5 @@
 // Greedy line filling over grapheme clusters with one- and two-cell widths.
-#include "output/column_line_breaks.h"
+#include "core/column_line_breaks.h"
 
 #include "core/pagination_engine.h"
 
