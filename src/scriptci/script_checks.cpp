@@ -72,8 +72,10 @@ Check sluglineCheck(const ScriptReport &report)
         if (beginsWithSlugline(scene.heading))
             continue;
         ++failures;
+        // An unnumbered scene is named by its heading: an empty entry would not tell the writer
+        // which scene to look at.
         if (failing.size() < 5)
-            failing << scene.number;
+            failing << (scene.number.isEmpty() ? scene.heading : scene.number);
     }
     QString detail = QString::number(report.sceneCount - failures) + u'/' + QString::number(report.sceneCount)
             + QLatin1String(" parse");

@@ -12,6 +12,7 @@
 #include "app/window/sheet_presenter.h"
 #include "app_test_support.h"
 #include "core/fountain_parser.h"
+#include "wait_for.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -236,7 +237,7 @@ TEST_F(CheckupWindowTest, FindingsLeadToTheSceneTheCastAndTheirChildren)
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->toolTip(), "Show list");
     QTest::mouseClick(parent, Qt::LeftButton);
-    QTRY_VERIFY(row("without a cast profile") && !actions->view()->childRows(row("without a cast profile")).isEmpty());
+    WAIT_FOR_TRUE(row("without a cast profile") && !actions->view()->childRows(row("without a cast profile")).isEmpty(), 5000);
     parent = row("without a cast profile");
     EXPECT_EQ(parent->toolTip(), "Hide list");
     QWidget *ben = actions->view()->childRows(parent).value(0);
@@ -278,7 +279,7 @@ TEST_F(CheckupWindowTest, StructureXrayOpensFromTheReportsMenu)
     EXPECT_EQ(xray->findChild<QLabel *>("xrayTitle")->text(), QString::fromUtf8("Structure X-ray \u2014 Rooms"));
     EXPECT_EQ(xray->findChildren<QLabel *>("beatCaption").size(), 5);
     xray->doneButton()->click();
-    QTRY_VERIFY(!window->sheets()->current());
+    WAIT_FOR_TRUE(!window->sheets()->current(), 5000);
 
     // An empty script has nothing to map.
     TolvexDocument empty;

@@ -11,6 +11,7 @@
 
 #include "export_test_support.h"
 #include "../output/review_pdf_fixture.h"
+#include "wait_for.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -397,7 +398,7 @@ TEST_F(CommentsWindowTest, EachEditOfAHandNoteIsOneUndoableChange)
     body->setFocus();
     QTest::keyClicks(body, QStringLiteral("Trim the opening"));
     EXPECT_TRUE(document->value().comments.items[0].body.isEmpty());   // still typing
-    QTRY_COMPARE(document->value().comments.items[0].body, QStringLiteral("Trim the opening"));
+    WAIT_FOR_EQ(document->value().comments.items[0].body, QStringLiteral("Trim the opening"), 5000);
     EXPECT_EQ(undo->count(), start + 2);
     EXPECT_EQ(panel->row(0), row);
     QTest::keyClicks(row->reviewerField(), QStringLiteral("Sam"));

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "app_test_support.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -300,10 +301,10 @@ TEST_F(DocumentWindowTest, SheetsOpenOneAtATimeTheNextOnTheFollowingTurn)
 
     first->accept();
     EXPECT_FALSE(second->isVisible());   // not while the first is still closing
-    QTRY_VERIFY(second && second->isVisible());
+    WAIT_FOR_TRUE(second && second->isVisible(), 5000);
     EXPECT_EQ(window->sheets()->current(), second.data());
     second->reject();
-    QTRY_VERIFY(!first && !second);       // both deleted once closed
+    WAIT_FOR_TRUE(!first && !second, 5000);       // both deleted once closed
 }
 
 /// A menu command that no part of the window carries out yet, if any is left.

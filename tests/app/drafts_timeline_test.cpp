@@ -9,6 +9,7 @@
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
+#include "wait_for.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -141,7 +142,7 @@ TEST_F(DraftWindowTest, EveryChangeRestartsTheWaitAndThePauseTakesOneSnapshot)
     type(window, "She tastes.\n");
     QTest::qWait(250);
     EXPECT_TRUE(history(window).entries.empty()) << "the second change restarted the wait";
-    QTRY_COMPARE_WITH_TIMEOUT(history(window).entries.size(), size_t(1), 5000);
+    WAIT_FOR_EQ(history(window).entries.size(), size_t(1), 5000);
     EXPECT_EQ(history(window).entries[0].text(), window->document()->value().text);
     EXPECT_EQ(window->document()->undoStack()->count(), 1) << "the typing alone is undoable";
 
@@ -314,7 +315,7 @@ TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
     v->barCompareButton()->click();
     ScriptDiffView *diff = v->diffView();
     ASSERT_NE(diff, nullptr);
-    QTRY_VERIFY(!diff->isComparing());
+    WAIT_FOR_TRUE(!diff->isComparing(), 5000);
     ASSERT_EQ(diff->changes().size(), 1u);
     const auto &lines = diff->changes()[0].lines;
     ASSERT_EQ(lines.size(), 2u);
@@ -326,7 +327,7 @@ TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
 
     v->endCompare();
     v->compareWithCurrent(z.id);
-    QTRY_VERIFY(v->diffView() && !v->diffView()->isComparing());
+    WAIT_FOR_TRUE(v->diffView() && !v->diffView()->isComparing(), 5000);
     EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22122  across 1 scene"));
 }
 
@@ -391,7 +392,7 @@ TEST(ScriptDiffViewSheet, NoChangesShowsTheEmptyState)
     ScriptDiffView view("between A and B");
     view.show();
     view.compare("same\n", "same\n");
-    QTRY_VERIFY(!view.isComparing());
+    WAIT_FOR_TRUE(!view.isComparing(), 5000);
     EXPECT_TRUE(view.showsEmptyState());
     EXPECT_EQ(view.captionText(), "No changes between A and B.");
     EXPECT_EQ(view.emptyText(), "No changes between A and B");

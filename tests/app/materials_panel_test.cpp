@@ -333,11 +333,20 @@ TEST_F(MaterialsPanelTest, ChipsFilterTheSectionsAndTheCountLineCountsEverything
     panel->setCategory(poster, Attachment::Category::poster);
     add(QStringLiteral("two.png"), png());
     add(QStringLiteral("three.png"), png());
-    add(QStringLiteral("report.pdf"), "%PDF");
-    panel->setCategory(items()[3].id, Attachment::Category::savedReport);
+    // A report stored from elsewhere shows up in its own section with no action in the panel.
+    TolvexDocument stored = document->value();
+    stored.saveToSupportingMaterials(QStringLiteral("Coverage"), QStringLiteral("# Coverage"), std::nullopt);
+    document->setValue(stored, QStringLiteral("Store in Materials"));
     EXPECT_EQ(panel->countLabel()->text(), QStringLiteral("4 materials"));
     EXPECT_EQ(panel->grid()->sectionHeaders(),
               QStringList({QStringLiteral("POSTER 1"), QStringLiteral("REFERENCE 2"), QStringLiteral("SAVED REPORTS 1")}));
+
+    // Edits of the document's other records leave the tiles alone.
+    const QPointer<MaterialTile> first = panel->grid()->tiles().first();
+    TolvexDocument briefed = document->value();
+    briefed.projectBrief = QStringLiteral("A heist.");
+    document->setValue(briefed);
+    EXPECT_TRUE(first && panel->grid()->tiles().contains(first.data()));
 
     ASSERT_FALSE(panel->chipRow()->isHidden());
     QStringList labels;

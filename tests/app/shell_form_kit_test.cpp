@@ -5,6 +5,7 @@
 #include "app/shell/form_kit.h"
 #include "app/shell/toast.h"
 #include "app_test_support.h"
+#include "wait_for.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -133,7 +134,7 @@ TEST_F(FormKitTest, ToastCutsItsMessageToOneLineAndUndoesOnEveryPress)
     const QString message = "Removed “Poster concept, third version, with the night skyline and the title block”";
     auto *toast = new UndoToast(message, [&] { ++undone; }, &host);
     toast->slideIn();
-    QTRY_COMPARE(toast->geometry().bottom(), host.height() - 1);
+    WAIT_FOR_EQ(toast->geometry().bottom(), host.height() - 1, 5000);
     EXPECT_NE(toast->shownMessage(), message);
     EXPECT_TRUE(toast->shownMessage().endsWith(QChar(0x2026)));
     EXPECT_TRUE(toast->undoButton()->isVisible());
@@ -147,7 +148,7 @@ TEST_F(FormKitTest, ToastCutsItsMessageToOneLineAndUndoesOnEveryPress)
     toast->slideOut();
     toast->undoButton()->click();
     EXPECT_EQ(undone, 2) << "a toast on its way out takes no more presses";
-    QTRY_VERIFY(guard.isNull());
+    WAIT_FOR_TRUE(guard.isNull(), 5000);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "app/write/editor_view_model.h"
 
 #include "app_test_support.h"
+#include "wait_for.h"
 
 #include <QAction>
 #include <QApplication>
@@ -251,7 +252,7 @@ TEST_F(WindowTabsTest, TitlePageEditorOpensFromTheMenuAndTheTabAndWritesOneStep)
     EXPECT_EQ(document->value().titlePage.title, QStringLiteral("Day Shift"));
     EXPECT_EQ(document->undoStack()->count(), 1);
     EXPECT_EQ(shown<TitleTab>(window)->pageView()->page()->titlePage().title, QStringLiteral("Day Shift"));
-    QTRY_VERIFY(!window->titlePageActions()->isEditingTitlePage());
+    WAIT_FOR_TRUE(!window->titlePageActions()->isEditingTitlePage(), 5000);
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

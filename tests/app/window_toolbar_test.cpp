@@ -9,6 +9,7 @@
 #include "app/window/vitals_cluster.h"
 #include "app_test_support.h"
 #include "document/tolvex_document.h"
+#include "wait_for.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -131,7 +132,7 @@ TEST_F(VitalsClusterTest, ViewChangesClosesThePopoverBeforeTheSheetOpens)
     button->click();
     EXPECT_FALSE(cluster.isShowingStatus());
     EXPECT_EQ(opened, 0) << "the sheet waits for the next turn of the event loop";
-    QTRY_COMPARE(opened, 1);
+    WAIT_FOR_EQ(opened, 1, 5000);
     EXPECT_TRUE(popoverWasGone);
 }
 

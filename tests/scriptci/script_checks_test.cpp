@@ -58,12 +58,12 @@ TEST(ScriptChecks, EmptyScriptPassesEveryCheck)
     EXPECT_EQ(checks[3], (ScriptCI::Check{"locations specified", true, "every slugline names a place", true}));
 }
 
-TEST(ScriptChecks, SluglineFailuresListTheirNumbers)
+TEST(ScriptChecks, SluglineFailuresListTheirNumbersOrTheHeadingsOfUnnumberedScenes)
 {
     const auto fiveScenes = reportOf({scene("INT. A - DAY", "1"), scene("EXT. B - DAY", "2"),
                                       scene("KITCHEN - DAY", "3"), scene("int. d", "4"), scene("THE YARD", "")});
     EXPECT_EQ(checkNamed(ScriptCI::runChecks(fiveScenes, std::nullopt), "sluglines parse"),
-              (ScriptCI::Check{"sluglines parse", false, "3/5 parse; bad: [\"3\", \"\"]", false}));
+              (ScriptCI::Check{"sluglines parse", false, "3/5 parse; bad: [\"3\", \"THE YARD\"]", false}));
 
     std::vector<ScriptReport::Scene> sevenBad;
     for (int i = 1; i <= 7; ++i)

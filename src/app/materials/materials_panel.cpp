@@ -330,6 +330,14 @@ void MaterialsPanel::refresh()
             m_stack->setCurrentWidget(m_empty);
             continue;
         }
+        // Edits elsewhere in the document (the script, its breakdown) leave the grid as it is.
+        GridState shown{value.attachments, m_filter, {}};
+        for (const auto &[name, node] : value.assetFiles)
+            shown.assets.push_back({name, node.contents().constData(), node.contents().size()});
+        if (m_shownGrid == shown && m_stack->currentWidget() == m_gridPage)
+            continue;
+        m_shownGrid = shown;
+        forgetRemovedThumbnails(value);
         const auto categories = MaterialEdits::presentCategories(value.attachments);
         m_chips->setVisible(categories.size() >= 2);
         if (categories.size() >= 2)
@@ -406,6 +414,16 @@ void MaterialsPanel::updateCountLine()
         color.setAlphaF(0.6);
     palette.setColor(QPalette::WindowText, color);
     m_size->setPalette(palette);
+}
+
+void MaterialsPanel::forgetRemovedThumbnails(const TolvexDocument &value)
+{
+    for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();) {
+        if (value.assetFiles.contains(it.key()))
+            ++it;
+        else
+            it = m_thumbnails.erase(it);
+    }
 }
 
 QPixmap MaterialsPanel::thumbnail(const Attachment &record)

@@ -136,6 +136,7 @@ private:
     void dismissUndoBanner();
     void present(QDialog *dialog);
     [[nodiscard]] QPixmap thumbnail(const Attachment &record);
+    void forgetRemovedThumbnails(const TolvexDocument &value);
 
     Document *m_document;
     UserPrompts &m_prompts;
@@ -151,6 +152,22 @@ private:
     int m_undoWindow = undoWindowMilliseconds;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
+    /// What the grid was last built from: asset bytes by identity (shared bytes are unchanged).
+    struct GridState
+    {
+        struct Asset
+        {
+            QString name;
+            const char *data = nullptr;
+            qsizetype size = 0;
+            friend bool operator==(const Asset &, const Asset &) = default;
+        };
+        Attachments attachments;
+        std::optional<Attachment::Category> filter;
+        std::vector<Asset> assets;
+        friend bool operator==(const GridState &, const GridState &) = default;
+    };
+    std::optional<GridState> m_shownGrid;
     /// Decoded pictures by file name, with the bytes they came from.
     QHash<QString, std::pair<QByteArray, QPixmap>> m_thumbnails;
 
