@@ -419,32 +419,44 @@ private:
                        std::optional<int> sceneIndex = std::nullopt)
     {
         int space = spacing(element.type);
+        if (height > kBody) {
+            placeContinued(element, sceneIndex);
+            return;
+        }
         if (!m_items.empty() && m_y + space + height > kBody) {
             closePage();
             space = 0;
-        }
-        if (m_items.empty() && height > kBody) {
-            placeContinued(element, sceneIndex);
-            return;
         }
         append(element, sceneIndex);
         m_y = checkedSum(m_y, checkedSum(space, height));
     }
 
-    /// An element taller than a page, at the top of an empty one: each page takes as many of its
-    /// lines as fit and the rest goes on to the next.
+    /// An element taller than a page, which no page can hold whole: it starts where it stands,
+    /// so that it stays under the heading above it, and each page takes as many of its lines as
+    /// fit, the rest going on to the next.
     void placeContinued(const FountainElement &element, std::optional<int> sceneIndex)
     {
         FountainElement rest = element;
         for (;;) {
+            const int space = spacing(rest.type);
+            const int room = kBody - m_y - space;
             const int height = PaginationEngine::measuredHeight(rest);
-            std::optional<LineCut> cut;
-            if (height > kBody)
-                cut = cutAtLine(rest, kBody);
-            if (!cut) {
+            if (height <= room) {
                 append(rest, sceneIndex);
-                m_y = height;
+                m_y = checkedSum(m_y, checkedSum(space, height));
                 return;
+            }
+            std::optional<LineCut> cut = cutAtLine(rest, room);
+            if (!cut) {
+                if (m_items.empty()) {
+                    // Not even one line can be cut off (a single line cannot be taller than a
+                    // page); placed as it is.
+                    append(rest, sceneIndex);
+                    m_y = height;
+                    return;
+                }
+                closePage();
+                continue;
             }
             append(cut->head, sceneIndex);
             closePage();
@@ -504,25 +516,29 @@ private:
     void placeDualDialogue(const FountainElement &element, int height)
     {
         int space = m_items.empty() ? 0 : kLine;
+        if (height > kBody) {
+            // A block taller than a page starts where it stands and goes on to the next pages,
+            // each taking the lines of its columns that fit.
+            FountainElement rest = element;
+            while (PaginationEngine::dualDialogueHeight(rest) > kBody - m_y - space) {
+                const int room = kBody - m_y - space;
+                FountainElement head = rest;
+                head.left = cutColumn(rest.left, room);
+                head.right = cutColumn(rest.right, room);
+                if (columnHeight(head.left) > 0 || columnHeight(head.right) > 0)
+                    append(head);
+                else if (m_items.empty())
+                    break;   // not one line fits even on an empty page: placed as it is
+                closePage();
+                space = 0;
+            }
+            append(rest);
+            m_y = checkedSum(m_y, checkedSum(space, PaginationEngine::dualDialogueHeight(rest)));
+            return;
+        }
         if (!m_items.empty() && m_y + space + height > kBody) {
             closePage();
             space = 0;
-        }
-        if (m_items.empty() && height > kBody) {
-            // A block taller than a page goes on to the next at a line boundary of its columns.
-            FountainElement rest = element;
-            while (PaginationEngine::dualDialogueHeight(rest) > kBody) {
-                FountainElement head = rest;
-                head.left = cutColumn(rest.left, kBody);
-                head.right = cutColumn(rest.right, kBody);
-                if (columnHeight(head.left) == 0 && columnHeight(head.right) == 0)
-                    break;
-                append(head);
-                closePage();
-            }
-            append(rest);
-            m_y = PaginationEngine::dualDialogueHeight(rest);
-            return;
         }
         append(element);
         m_y = checkedSum(m_y, checkedSum(space, height));

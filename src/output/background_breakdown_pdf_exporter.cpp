@@ -499,15 +499,15 @@ QList<QList<BackgroundBreakdownPDFLayout::RowPiece>> BackgroundBreakdownPDFLayou
         double needed = row.height;
         if (row.isDayHeading && k + 1 < rows.size())
             needed += kRowGap + leastRoom(rows[k + 1]);
-        const bool underItsHeading = !page.isEmpty() && page.last().row == k - 1 && rows[k - 1].isDayHeading;
-        if (y + needed > kContentBottom && !page.isEmpty() && !(isCut(row) && underItsHeading))
-            closePage();
         if (!isCut(row)) {
+            if (y + needed > kContentBottom && !page.isEmpty())
+                closePage();
             page.append({k, 0, std::nullopt, row.height});
             y += row.height + kRowGap;
             continue;
         }
-        // Each page takes as much of the card as fits, cut between two lines.
+        // A card taller than any page starts where it stands, which keeps it under its day
+        // heading, and each page takes as much of it as fits, cut between two lines.
         const double end = row.height - 2 * kCardPadding;
         double from = 0;
         for (;;) {

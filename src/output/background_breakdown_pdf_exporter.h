@@ -53,9 +53,9 @@ struct RowPiece
 };
 
 /// The rows of each page. The first page starts below the title block; a row that does not fit
-/// moves to a new page unless it opens its page (or is the card of the day heading above it); no
-/// rows give one empty page. A card taller than an empty page is continued on the next pages,
-/// cut between two of its lines, so no line runs off a page.
+/// moves to a new page unless it opens its page; no rows give one empty page. A card taller than
+/// an empty page starts where it stands and goes on to the next pages, cut between two of its
+/// lines, so no line runs off a page.
 [[nodiscard]] QList<QList<RowPiece>> paginate(const QList<RowExtent> &rows, double headerHeight);
 
 /// The height of a bucket's card in points.

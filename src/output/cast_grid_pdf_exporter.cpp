@@ -315,17 +315,16 @@ QList<QList<RowSlice>> paginate(const QList<RowLines> &rows, double headerHeight
     };
     for (qsizetype row = 0; row < rows.size(); ++row) {
         const RowLines &lines = rows.at(row);
-        if (y + lines.height > bottomLimit && !page.isEmpty())
-            closePage();
         // A row that fits on an empty page stays whole, even on a first page whose title leaves
         // it a little less room.
-        if (y + lines.height <= bottomLimit || lines.height <= bottomLimit - pageTop
-            || lines.cellLineBottoms.isEmpty()) {
+        if (lines.height <= bottomLimit - pageTop || lines.cellLineBottoms.isEmpty()) {
+            if (y + lines.height > bottomLimit && !page.isEmpty())
+                closePage();
             page.append({row, {}, {}, lines.height});
             y += lines.height;
             continue;
         }
-        // Taller than the room of an empty page: each page takes the lines that fit.
+        // Taller than any page: it starts where it stands and each page takes the lines that fit.
         QList<double> from(lines.cellLineBottoms.size(), 0);
         for (;;) {
             const RowSlice slice = sliceOf(row, lines, from, bottomLimit - y);
@@ -335,8 +334,12 @@ QList<QList<RowSlice>> paginate(const QList<RowLines> &rows, double headerHeight
                 break;
             }
             if (slice.to == from) {
+                if (!page.isEmpty()) {
+                    closePage();
+                    continue;
+                }
                 // Not one line fits even on an empty page: the rest is placed as it is.
-                RowSlice rest = sliceOf(row, lines, from, std::numeric_limits<double>::max());
+                const RowSlice rest = sliceOf(row, lines, from, std::numeric_limits<double>::max());
                 page.append(rest);
                 y += rest.height;
                 break;

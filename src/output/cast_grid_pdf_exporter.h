@@ -65,8 +65,8 @@ struct RowSlice
 
 /// The rows of each page, in order; one empty page without rows. A row goes to the next page when
 /// its bottom would pass the limit and its page already holds a row. A row taller than the room
-/// of an empty page is continued on the next pages, each cell cut at a line boundary, so no line
-/// runs off a page.
+/// of an empty page starts where it stands and goes on to the next pages, each cell cut at a
+/// line boundary, so no line runs off a page.
 [[nodiscard]] QList<QList<RowSlice>> paginate(const QList<RowLines> &rows, double headerHeight,
                                               double titleBlockHeight);
 

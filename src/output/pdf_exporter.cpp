@@ -195,6 +195,18 @@ int gapLinesBefore(Type type)
     return type == Type::dualDialogue ? 1 : blankLinesBefore(type);
 }
 
+/// "(MORE)" stands in the cue's column, under the speech it continues; every other kind in the
+/// column pagination measured it in.
+int drawnIndent(Type type)
+{
+    return leftIndent(type == Type::more ? Type::character : type);
+}
+
+int drawnWidth(Type type)
+{
+    return columnWidth(type == Type::more ? Type::character : type);
+}
+
 bool isSpeechContinuation(Type type)
 {
     return type == Type::dialogue || type == Type::parenthetical || type == Type::more;
@@ -296,7 +308,7 @@ void PDFExporter::drawBodyPage(QPainter &painter, const PaginatedPage &page, int
 
         const ElementStyle style = styleOf(element.type, fonts);
         const int height = PaginationEngine::measuredHeight(element);
-        const QRectF rect(x0 + leftIndent(element.type), y, columnWidth(element.type), height);
+        const QRectF rect(x0 + drawnIndent(element.type), y, drawnWidth(element.type), height);
         if (height > 0) {
             if (element.type == Type::note) {
                 drawColumnText(painter, noteText(element, fonts.italic), fonts.italic, rect, Qt::AlignLeft,

@@ -549,6 +549,19 @@ TEST(PaginationEngine, ContinuedTextKeepsItsElementAndHeadingsCountOnce)
     EXPECT_EQ(pieces, 2);
 }
 
+TEST(PaginationEngine, AnActionLongerThanAPageStartsWhereItStands)
+{
+    // No page could hold it whole, so moving it on would only leave its heading alone (or half a
+    // page empty): it fills the page it starts on.
+    for (const FountainElement &before : {element(Type::sceneHeading, QStringLiteral("INT. HALL - DAY")), actionOfLines(20)}) {
+        const auto pages = paginate({before, actionOfLines(70)});
+        ASSERT_EQ(pages.size(), 2u);
+        ASSERT_EQ(pages[0].items.size(), 2u);
+        EXPECT_EQ(pages[0].items[0].element.text, before.text);
+        EXPECT_EQ(usedHeight(pages[0]), 648);
+    }
+}
+
 TEST(PaginationEngine, SpeechWhoseRoomRunsOutBetweenTwoPartsIsSplitBeforeTheNextPart)
 {
     // A cue, 52 one-line sentences and "(beat)" fill the page exactly; "Bye." needs one line

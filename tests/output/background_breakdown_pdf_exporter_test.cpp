@@ -242,9 +242,9 @@ TEST(BackgroundBreakdownPDFLayout, CardsTallerThanAPageGoOnBetweenTheirLines)
         QList<Layout> rows;
         QList<QList<Piece>> pages;
     } cases[] = {
-        // An empty page holds 684 - 26 = 658 points of content: 640 of it, then the rest.
-        {"a tall card moves to an empty page and goes on", {{100}, tall, {50}},
-         {{{0, 0, std::nullopt, 100}}, {{1, 0, 640, 666}}, {{1, 640, std::nullopt, 260}, {2, 0, std::nullopt, 50}}}},
+        // Below the first card 446 points of content fit: 440 of it, then the rest.
+        {"a tall card starts where it stands and goes on", {{100}, tall, {50}},
+         {{{0, 0, std::nullopt, 100}, {1, 0, 440, 466}}, {{1, 440, std::nullopt, 460}, {2, 0, std::nullopt, 50}}}},
         // At y 608 the card below its heading has 104 points of content room.
         {"a tall card starts under its day heading", {{400}, {30, true}, tall},
          {{{0, 0, std::nullopt, 400}, {1, 0, std::nullopt, 30}, {2, 0, 100, 126}},

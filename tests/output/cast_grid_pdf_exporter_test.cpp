@@ -125,10 +125,10 @@ TEST(CastGridPDFExporter, Pagination)
         {"title block then a second row", {row(500), row(14)}, 20, {{{0, 500}}, {{1, 14}}}},
         {"following pages start without the title", {row(514), row(514), row(514)}, 100,
          {{{0, 514}}, {{1, 514}}, {{2, 514}}}},
-        // 90 lines of 10 points: 50 fill an empty page (502 points of text room), 40 go on, and
-        // the next row joins them.
-        {"a row taller than a page goes on at a line boundary", {row(100), row(912, 10), row(50)}, 0,
-         {{{0, 100}}, {{1, 512}}, {{1, 412}, {2, 50}}}},
+        // 90 lines of 10 points: 40 fit under the first row (402 points of text room), 50 fill
+        // the next page, and the row after them moves on.
+        {"a row taller than a page starts where it stands and goes on", {row(100), row(912, 10), row(50)}, 0,
+         {{{0, 100}, {1, 412}}, {{1, 512}}, {{2, 50}}}},
         {"a first row taller than a page starts under the title", {row(1012, 10)}, 100,
          {{{0, 412}}, {{0, 512}}, {{0, 112}}}},
         {"a row without known lines is placed whole", {row(100), row(900)}, 0, {{{0, 100}}, {{1, 900}}}},

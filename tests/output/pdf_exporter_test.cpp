@@ -259,6 +259,17 @@ TEST(PdfExporter, EachElementKindSitsInItsColumnWithItsAlignment)
         EXPECT_NEAR(x, c.at, 0.6);
         EXPECT_NEAR(box.top() - boxTopInLine, c.lineTop, 0.6);
     }
+
+    // "(MORE)" under a speech continued on the next page stands in the cue's column.
+    PaginatedPage split;
+    for (const FountainElement &e : {FountainElement(FountainElementType::character, QStringLiteral("ANNA")),
+                                     FountainElement(FountainElementType::dialogue, QStringLiteral("Words.")),
+                                     FountainElement(FountainElementType::more, QStringLiteral("(MORE)"))})
+        split.items.push_back(PaginatedItem{freshUuid(), e, std::nullopt});
+    QTemporaryDir moreDir;
+    const auto continued = exported(moreDir, {split});
+    ASSERT_TRUE(continued);
+    EXPECT_NEAR(findWord(*continued, 0, QStringLiteral("(MORE)")).box.left(), 108 + 168, 0.6);
 }
 
 TEST(PdfExporter, FirstElementStartsAtTheTopMarginAndAFullPageEndsAtTheBottomMargin)
