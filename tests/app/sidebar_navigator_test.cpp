@@ -109,6 +109,25 @@ TEST_F(SidebarListTest, LongTextsAreCutAtTheirLastLineWithAnEllipsis)
     }
 }
 
+TEST_F(SidebarListTest, AStrayOpeningBracketPairIsScriptNotTheStartOfANote)
+{
+    const QString text = QStringLiteral("INT. HALL - DAY\n\nMia pours coffee. [[ she never finishes\n\n"
+                                        "EXT. YARD - DAY\n\nRain. [[fix the rain]]\n");
+    std::vector<NavigatorEntry::Note> notes;
+    int scenes = 0;
+    for (const NavigatorEntry &entry : entriesOf(text)) {
+        if (const auto *note = std::get_if<NavigatorEntry::Note>(&entry.kind))
+            notes.push_back(*note);
+        else
+            ++scenes;
+    }
+    EXPECT_EQ(scenes, 2);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, "fix the rain");
+    EXPECT_EQ(notes[0].sourceLocation, text.indexOf("[[fix"));
+    EXPECT_EQ(notes[0].parentSceneIndex, 1);
+}
+
 TEST_F(SidebarListTest, SceneListWithoutScenesShowsItsEmptyState)
 {
     const std::pair<const char *, QString> cases[] = {

@@ -34,7 +34,9 @@ constexpr qsizetype endOfText = std::numeric_limits<qsizetype>::max();
 
 std::vector<FoundNote> inlineNotes(const QString &text)
 {
-    static const Regex note(u"\\[\\[([\\s\\S]*?)\\]\\]");
+    // A "[[" that another "[[" follows before any "]]" is a stray bracket pair, not the start of
+    // the next note: the words after it are script, as the exports read them.
+    static const Regex note(u"\\[\\[((?:(?!\\[\\[)[\\s\\S])*?)\\]\\]");
     std::vector<FoundNote> notes;
     if (!text.contains(QLatin1String("[[")))
         return notes;
