@@ -4,8 +4,10 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 
 #include <chrono>
 #include <cmath>
@@ -73,8 +75,11 @@ bool AudioOutputSink::play(const std::vector<float> &mono, int sampleRate)
             return false;
         bytes += written;
         left -= written;
-        if (written == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (written == 0) {
+            // The sink's own timers run on this thread while it waits for room.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
     }
     return true;
 }
@@ -87,11 +92,34 @@ void AudioOutputSink::discard()
     m_impl->device = m_impl->sink->start();
 }
 
+void AudioOutputSink::suspend()
+{
+    if (m_impl->sink)
+        m_impl->sink->suspend();
+}
+
+void AudioOutputSink::resume()
+{
+    if (m_impl->sink)
+        m_impl->sink->resume();
+}
+
+void AudioOutputSink::close()
+{
+    m_impl->sink.reset();
+    m_impl->device = nullptr;
+}
+
 SystemSpeechQueue::SystemSpeechQueue(std::unique_ptr<SystemSpeechSynthesizer> synthesizer,
                                      std::unique_ptr<PcmSink> sink)
     : m_synthesizer(std::move(synthesizer)), m_sink(std::move(sink))
 {
-    m_worker = std::thread([this] { run(); });
+    // A QThread, not a bare thread: the audio sink made on it starts timers.
+    m_worker.reset(QThread::create([this] {
+        run();
+        m_sink->close();
+    }));
+    m_worker->start();
 }
 
 SystemSpeechQueue::~SystemSpeechQueue()
@@ -102,7 +130,7 @@ SystemSpeechQueue::~SystemSpeechQueue()
         m_quitting = true;
     }
     m_wake.notify_all();
-    m_worker.join();
+    m_worker->wait();
 }
 
 void SystemSpeechQueue::setReports(Reports reports)
@@ -176,8 +204,16 @@ void SystemSpeechQueue::report(bool finished, const UtteranceHandle &utterance)
 
 bool SystemSpeechQueue::proceed(std::unique_lock<std::mutex> &lock, quint64 generation)
 {
-    m_wake.wait(lock, [&] { return !m_paused || m_generation != generation || m_quitting; });
-    return m_generation == generation && !m_quitting;
+    const auto held = [&] { return m_paused && m_generation == generation && !m_quitting; };
+    if (!held())
+        return m_generation == generation && !m_quitting;
+    // What the sink already holds waits with the reading instead of playing out.
+    m_sink->suspend();
+    m_wake.wait(lock, [&] { return !held(); });
+    const bool goOn = m_generation == generation && !m_quitting;
+    if (goOn)
+        m_sink->resume();   // a stopped reading is discarded instead
+    return goOn;
 }
 
 bool SystemSpeechQueue::playSilence(double seconds, int sampleRate, quint64 generation, bool &sinkFailed)

@@ -9,11 +9,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+class QThread;
 
 namespace tolvex {
 
-/// Where the queue's samples go. Called from the queue's worker thread only.
+/// Where the queue's samples go. Called from the queue's worker thread only, a QThread, so a
+/// sink may use Qt objects with timers there.
 class PcmSink
 {
 public:
@@ -22,6 +24,11 @@ public:
     virtual bool play(const std::vector<float> &mono, int sampleRate) = 0;
     /// Drops whatever the sink holds and has not played yet.
     virtual void discard() = 0;
+    /// Holds what the sink has taken but not played yet, until resume().
+    virtual void suspend() {}
+    virtual void resume() {}
+    /// The worker is ending: let go of what belongs to its thread.
+    virtual void close() {}
 };
 
 /// Plays to the system's default audio output through Qt Multimedia.
@@ -35,6 +42,9 @@ public:
     ~AudioOutputSink() override;
     bool play(const std::vector<float> &mono, int sampleRate) override;
     void discard() override;
+    void suspend() override;
+    void resume() override;
+    void close() override;
 
 private:
     struct Impl;
@@ -43,7 +53,7 @@ private:
 
 /// A QueuedSpeechSynthesizer over any SystemSpeechSynthesizer and PcmSink. Pausing takes
 /// effect between two of the synthesizer's buffers, the nearest thing to a word boundary it
-/// reports. Reports come from the worker thread. When the sink cannot play, the reading ends:
+/// reports, and suspends the sink so what it already holds waits too. Reports come from the worker thread. When the sink cannot play, the reading ends:
 /// the output failure is reported, then the current and queued utterances as cancelled.
 class SystemSpeechQueue : public QueuedSpeechSynthesizer
 {
@@ -79,7 +89,7 @@ private:
     bool m_paused = false;
     bool m_quitting = false;
     Reports m_reports;
-    std::thread m_worker;
+    std::unique_ptr<QThread> m_worker;
 };
 
 } // namespace tolvex

@@ -1,6 +1,8 @@
 #include "speech/system_speech_queue.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,9 @@ public:
         int discards = 0;
         std::chrono::milliseconds delay{0};
         bool broken = false;   ///< a sink with no device behind it
+        int suspends = 0;
+        int resumes = 0;
+        bool timersWork = true;   ///< every slice came on a thread where Qt timers run
     };
     explicit RecordingSink(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
 
@@ -45,6 +50,8 @@ public:
     {
         std::this_thread::sleep_for(m_log->delay);
         std::lock_guard guard(m_log->mutex);
+        // A real sink starts timers here, which need a thread with an event dispatcher.
+        m_log->timersWork = m_log->timersWork && QAbstractEventDispatcher::instance(QThread::currentThread());
         if (m_log->broken)
             return false;
         const bool voiced = !mono.empty() && mono.front() != 0.0f;
@@ -57,6 +64,16 @@ public:
     {
         std::lock_guard guard(m_log->mutex);
         ++m_log->discards;
+    }
+    void suspend() override
+    {
+        std::lock_guard guard(m_log->mutex);
+        ++m_log->suspends;
+    }
+    void resume() override
+    {
+        std::lock_guard guard(m_log->mutex);
+        ++m_log->resumes;
     }
 
 private:
@@ -114,6 +131,8 @@ TEST(SystemSpeechQueueTest, PlaysUtterancesInOrderWithTheirDelaysAsSilence)
     EXPECT_EQ(f.log->voicedSamples, 3000);
     // 0.2 s at the default 22,050 Hz before any speech, 0.1 s at the speech's 10,000 Hz after it.
     EXPECT_EQ(f.log->silentSamples, 4410 + 1000);
+    EXPECT_TRUE(f.log->timersWork);
+    EXPECT_EQ(f.log->suspends, 0);
     EXPECT_FALSE(f.queue.isSpeaking());
 }
 
@@ -159,9 +178,17 @@ TEST(SystemSpeechQueueTest, PauseHoldsTheReadingUntilItContinues)
     EXPECT_EQ(voiced(), heldAt);
     EXPECT_LT(heldAt, 6000);
     EXPECT_EQ(f.reportCount(), 0u);
+    {
+        // What the sink holds is held too, not played out.
+        std::lock_guard guard(f.log->mutex);
+        EXPECT_EQ(f.log->suspends, 1);
+        EXPECT_EQ(f.log->resumes, 0);
+    }
     f.queue.continueSpeaking();
     ASSERT_TRUE(f.waitForReports(1));
     EXPECT_EQ(f.reports.front(), (std::pair<QString, bool>{"a b c d e f", true}));
+    std::lock_guard guard(f.log->mutex);
+    EXPECT_EQ(f.log->resumes, 1);
 }
 
 TEST(SystemSpeechQueueTest, PlayerReturnsToIdleWhenTheQueueFinishes)
