@@ -93,6 +93,21 @@ protected:
     DocumentController controller{prompts};
 };
 
+TEST_F(WindowTabsTest, OnlyTheShownTabDecidesHowNarrowTheContentCanBe)
+{
+    TabHost host;
+    auto *roomy = new QWidget;
+    roomy->setMinimumWidth(700);
+    auto *narrow = new QWidget;
+    narrow->setMinimumWidth(150);
+    host.setView(AppTab::write, narrow);
+    host.setView(AppTab::schedule, roomy);
+    host.setActiveTab(AppTab::write);
+    EXPECT_EQ(host.minimumSizeHint().width(), 150) << "a roomy tab in the background widens nothing";
+    host.setActiveTab(AppTab::schedule);
+    EXPECT_EQ(host.minimumSizeHint().width(), 700);
+}
+
 TEST_F(WindowTabsTest, EachTabCommandShowsThatTabsOwnView)
 {
     DocumentWindow *window = openWindow(openDocument(twoScenes));

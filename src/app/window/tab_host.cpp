@@ -82,12 +82,38 @@ QToolButton *TabBar::button(AppTab tab) const
     return m_buttons.value(tab, nullptr);
 }
 
+namespace {
+
+// A plain stack asks for the largest of all its pages, so one roomy tab that is not even shown
+// would widen the window past the screen once the side panels are out. Only the page on show
+// counts here.
+class ShownPageStack : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+
+    QSize sizeHint() const override
+    {
+        const QWidget *page = currentWidget();
+        return page ? page->sizeHint() : QStackedWidget::sizeHint();
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QWidget *page = currentWidget();
+        return page ? page->minimumSizeHint().expandedTo(page->minimumSize()) : QStackedWidget::minimumSizeHint();
+    }
+};
+
+} // namespace
+
 TabHost::TabHost(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
+    m_stack = new ShownPageStack(this);
     layout->addWidget(m_stack);
+    connect(m_stack, &QStackedWidget::currentChanged, m_stack, [this] { m_stack->updateGeometry(); });
 }
 
 QWidget *TabHost::placeholder(AppTab tab)
