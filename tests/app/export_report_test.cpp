@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace tolvex {
@@ -171,6 +172,42 @@ TEST_F(ExportReportTest, ThePreviewShowsWholePagesAndFitsASmallScreen)
     // The Letter page keeps its full size where it fits, and fills the column where it does not.
     const int letter = pages.front()->pixmap().width();
     EXPECT_TRUE(letter == 816 || letter >= scroll->viewport()->width() - 40) << letter;
+}
+
+// A long report opens without drawing every page; a page is drawn once it scrolls into view.
+TEST_F(ExportReportTest, ALongPreviewDrawsItsPagesAsTheyComeIntoView)
+{
+    const QString pdfPath = path(QStringLiteral("long.pdf"));
+    {
+        QPdfWriter writer(pdfPath);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        QPainter painter(&writer);
+        for (int i = 0; i < 40; ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.drawText(QPointF(100, 100), QString::number(i + 1));
+        }
+    }
+    ReportPreviewSheet sheet({QUuid::createUuid(), pdfPath, QStringLiteral("long.pdf"), QStringLiteral("Long")},
+                             prompts, nullptr, window);
+    sheet.show();
+    QApplication::processEvents();
+    ASSERT_EQ(sheet.pageCount(), 40);
+    auto *scroll = sheet.findChild<QScrollArea *>(QStringLiteral("pagesScroll"));
+    ASSERT_TRUE(scroll);
+    const QList<QLabel *> pages = scroll->widget()->findChildren<QLabel *>();
+    ASSERT_EQ(pages.size(), 40);
+    const auto drawn = [&pages] {
+        return std::count_if(pages.begin(), pages.end(), [](const QLabel *page) { return !page->pixmap().isNull(); });
+    };
+    EXPECT_GE(drawn(), 1);
+    EXPECT_LT(drawn(), 10) << "pages out of sight wait";
+    EXPECT_EQ(pages.back()->size(), pages.front()->size()) << "a waiting page already takes its room";
+
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_FALSE(pages.back()->pixmap().isNull());
+    EXPECT_EQ(pages.back()->size(), pages.front()->size());
 }
 
 TEST_F(ExportReportTest, AnUntitledDocumentNamesItsReportsUntitled)

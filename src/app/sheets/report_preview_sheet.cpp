@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -90,27 +91,69 @@ ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts
     loadPages();
 }
 
+ReportPreviewSheet::~ReportPreviewSheet() = default;
+
 void ReportPreviewSheet::loadPages()
 {
-    const auto document = openPdf(m_request.pdfPath);
-    if (!document)
+    m_document = openPdf(m_request.pdfPath);
+    if (!m_document)
         return;
-    m_pageCount = document->numPages();
+    m_pageCount = m_document->numPages();
     // A page wider than the sheet's column is drawn smaller, so its right edge is never cut off.
     const int frame = 2 * m_scroll->frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
     const int column = width() - frame - scrollBar - 2 * kPageMargin - 2;   // 2: the page's box
+    // Every page gets its box at once, so the scroll bar is right from the start; a long report's
+    // pages are drawn as they come into view, so the sheet opens without rendering them all.
     for (int i = 0; i < m_pageCount; ++i) {
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
-        if (!page)
-            continue;
+        const std::unique_ptr<Poppler::Page> page = m_document->page(i);
         auto *label = new QLabel(m_pages->parentWidget());
-        const double pageInches = page->pageSizeF().width() / 72.0;
-        const double dpi = pageInches > 0 ? std::min(kPreviewDpi, column / pageInches) : kPreviewDpi;
-        const QImage image = page->renderToImage(dpi, dpi);
-        label->setPixmap(QPixmap::fromImage(image));
         label->setFrameShape(QFrame::Box);
+        double dpi = kPreviewDpi;
+        if (page) {
+            const QSizeF points = page->pageSizeF();
+            const double pageInches = points.width() / 72.0;
+            dpi = pageInches > 0 ? std::min(kPreviewDpi, column / pageInches) : kPreviewDpi;
+            label->setFixedSize(QSize(qCeil(points.width() * dpi / 72.0), qCeil(points.height() * dpi / 72.0))
+                                + QSize(2, 2));
+        }
         m_pages->addWidget(label);
+        m_slots.push_back({label, dpi, !page});
+    }
+    constexpr int drawnAtOnce = 3;
+    for (int i = 0; i < std::min(m_pageCount, drawnAtOnce); ++i)
+        drawPage(i);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisiblePages(); });
+    // The range changes while the pages are being laid out; their places are known a turn later.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { drawVisiblePages(); },
+            Qt::QueuedConnection);
+}
+
+void ReportPreviewSheet::drawPage(int index)
+{
+    PageSlot &slot = m_slots[size_t(index)];
+    if (slot.drawn || !m_document)
+        return;
+    slot.drawn = true;
+    const std::unique_ptr<Poppler::Page> page = m_document->page(index);
+    if (!page)
+        return;
+    const QImage image = page->renderToImage(slot.dpi, slot.dpi);
+    slot.label->setFixedSize(image.size() + QSize(2, 2));
+    slot.label->setPixmap(QPixmap::fromImage(image));
+}
+
+void ReportPreviewSheet::drawVisiblePages()
+{
+    if (!m_scroll->widget()->isVisible())
+        return;
+    const int height = m_scroll->viewport()->height();
+    const int top = m_scroll->verticalScrollBar()->value() - height;
+    const int bottom = m_scroll->verticalScrollBar()->value() + 2 * height;
+    for (int i = 0; i < int(m_slots.size()); ++i) {
+        const QRect box = m_slots[size_t(i)].label->geometry();
+        if (box.bottom() >= top && box.top() <= bottom)
+            drawPage(i);
     }
 }
 

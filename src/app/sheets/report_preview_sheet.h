@@ -7,6 +7,13 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+namespace Poppler {
+class Document;
+}
 
 class QLabel;
 class QPushButton;
@@ -35,6 +42,7 @@ public:
 
     ReportPreviewSheet(ReportPreviewRequest request, UserPrompts &prompts, StoreAction store,
                        QWidget *parent = nullptr);
+    ~ReportPreviewSheet() override;
 
     [[nodiscard]] const ReportPreviewRequest &request() const { return m_request; }
     /// Pages shown (0 when the file could not be read as a PDF).
@@ -49,7 +57,17 @@ public:
     bool printReport();
 
 private:
+    struct PageSlot
+    {
+        QLabel *label = nullptr;
+        double dpi = 0;
+        bool drawn = false;
+    };
+
     void loadPages();
+    void drawPage(int index);
+    /// Draws the pages in or near the visible part of the scroll area; the rest wait their turn.
+    void drawVisiblePages();
 
     ReportPreviewRequest m_request;
     StoreAction m_store;
@@ -57,6 +75,8 @@ private:
     QVBoxLayout *m_pages = nullptr;
     QPushButton *m_storeButton = nullptr;
     int m_pageCount = 0;
+    std::unique_ptr<Poppler::Document> m_document;
+    std::vector<PageSlot> m_slots;
 };
 
 } // namespace tolvex
