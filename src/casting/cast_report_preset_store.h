@@ -1,4 +1,4 @@
-// Remembers the cast-list export choices across documents: the last spec, the last layout and
+// Remembers the cast-list export choices across documents: the last columns, the last layout and
 // the user's own named presets, in the application settings.
 #pragma once
 

@@ -198,7 +198,7 @@ QStringList menuTexts(QMenu *menu)
 }
 
 // Saving names the current columns: a blank name saves nothing and keeps the typed text, a name
-// in use is replaced and moves to the end, a reserved name is not stored but still names the spec.
+// in use is replaced and moves to the end, a reserved name is not stored but still names the columns.
 TEST_F(CastListExportSheetTest, SavingAPresetStoresTheCurrentColumnsUnderItsName)
 {
     CastListExportSheet sheet(QStringLiteral("Pilot"), fourScenes(), aliases(), seeded({}), std::nullopt);

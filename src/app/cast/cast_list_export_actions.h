@@ -20,9 +20,9 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
 
-    /// Seeds the sheet (every scene as a range, PDF, the last spec and layout used) and shows it.
+    /// Seeds the sheet (every scene as a range, PDF, the last columns and layout used) and shows it.
     void openSheet();
-    /// Remembers the spec and layout, then builds the cast list and hands it on by format.
+    /// Remembers the columns and layout, then builds the cast list and hands it on by format.
     /// False when nothing was written or shown (cancelled or failed).
     bool exportCastList(const ExportSelection &selection, CastListFormat format, const CastReportSpec &spec,
                         CastReportLayout layout);
