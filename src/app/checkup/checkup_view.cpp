@@ -33,14 +33,6 @@ struct CheckupView::Pass
 
 namespace {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QLabel *label(const QString &text, QWidget *parent, FontStyle style = FontStyle::caption,
               QFont::Weight weight = QFont::Normal, QPalette::ColorRole role = QPalette::WindowText)
 {
@@ -451,7 +443,7 @@ void CheckupView::rebuild()
     m_children.clear();
     m_footnote = nullptr;
     m_column->addWidget(makeHeader());
-    m_column->addWidget(divider(this));
+    m_column->addWidget(sectionDivider(this));
 
     if (!m_report) {
         auto *empty = new QWidget(this);

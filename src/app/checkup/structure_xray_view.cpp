@@ -65,14 +65,6 @@ QColor actColor(const QList<QColor> &colors, int index)
 
 namespace {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QLabel *sectionLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -161,7 +153,7 @@ StructureXrayView::StructureXrayView(const QString &scriptName, const std::optio
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     headerColumn->addWidget(subtitle);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -250,7 +242,7 @@ StructureXrayView::StructureXrayView(const QString &scriptName, const std::optio
     }
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->setContentsMargins(20, 10, 20, 10);

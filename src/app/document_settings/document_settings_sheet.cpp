@@ -21,14 +21,6 @@ namespace tolvex {
 
 namespace {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QLabel *note(const QString &markdown, FontStyle style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -85,7 +77,7 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
         headerColumn->addWidget(name);
     }
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -168,7 +160,7 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     formColumn->addStretch();
     scroll->setWidget(form);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);

@@ -22,14 +22,6 @@ namespace tolvex {
 
 namespace {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QLabel *sectionCaption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -164,7 +156,7 @@ DraftsView::DraftsView(const Inputs &inputs, QWidget *parent) : QDialog(parent),
     connect(m_headerCompare, &QPushButton::clicked, this, &DraftsView::toggleCompareMode);
     headerRow->addWidget(m_headerCompare, 0, Qt::AlignTop);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     // The compare bar, while compare mode is on.
     m_compareBar = new QWidget(this);
@@ -203,7 +195,7 @@ DraftsView::DraftsView(const Inputs &inputs, QWidget *parent) : QDialog(parent),
     m_list->setSpacing(6);
     scroll->setWidget(m_listHost);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     // Footer: the restore notice with Undo, and Done.
     auto *footer = new QWidget(this);

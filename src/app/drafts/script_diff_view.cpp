@@ -22,14 +22,6 @@ namespace {
 
 constexpr QChar minusSign(0x2212);
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 int totalAdded(const std::vector<ScriptDiff::SceneChange> &changes)
 {
     int total = 0;
@@ -247,7 +239,7 @@ ScriptDiffView::ScriptDiffView(const QString &referenceLabel, QWidget *parent)
     m_caption->setFont(styledFont(FontStyle::caption, QFont::Normal, m_caption->font()));
     headerColumn->addWidget(m_caption);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     m_body = new QStackedWidget(this);
     m_list = new QListView(m_body);
@@ -266,7 +258,7 @@ ScriptDiffView::ScriptDiffView(const QString &referenceLabel, QWidget *parent)
     m_empty->setForegroundRole(QPalette::PlaceholderText);
     m_body->addWidget(m_empty);
     column->addWidget(m_body, 1);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->setContentsMargins(20, 10, 20, 10);

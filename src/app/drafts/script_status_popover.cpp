@@ -71,14 +71,6 @@ QLabel *caps(const QString &s, QWidget *parent)
     return l;
 }
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 } // namespace
 
 ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, int, std::function<void()> viewChanges,
@@ -112,7 +104,7 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
                          this, FontStyle::subheadline);
     figures->setObjectName(QStringLiteral("statusFigures"));
     column->addWidget(figures);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *checks = new QVBoxLayout;
     checks->setSpacing(6);
@@ -141,7 +133,7 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
     if (!ScriptStatus::changesWorthShowing(report.delta))
         return;
     const ScriptCI::Delta &d = *report.delta;
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
     auto *changes = new QVBoxLayout;
     changes->setSpacing(5);
     changes->addWidget(caps(QStringLiteral("WHAT CHANGED \u2014 SINCE YOU OPENED"), this));

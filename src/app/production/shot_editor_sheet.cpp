@@ -1,4 +1,5 @@
 #include "app/production/shot_editor_sheet.h"
+#include "app/shell/form_kit.h"
 
 #include "production/shot_list_editor.h"
 
@@ -37,14 +38,6 @@ QToolButton *borderlessButton(const QString &text, const QString &accessibleName
     button->setAccessibleName(accessibleName);
     button->setToolTip(help);
     return button;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 } // namespace
@@ -206,7 +199,7 @@ ShotEditorSheet::ShotEditorSheet(const SceneKey &scene, const QString &sceneHead
     header->addWidget(title);
     header->addWidget(heading);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -237,7 +230,7 @@ ShotEditorSheet::ShotEditorSheet(const SceneKey &scene, const QString &sceneHead
     m_rowsLayout->addStretch(1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 12, 20, 12);

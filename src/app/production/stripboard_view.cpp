@@ -1,4 +1,5 @@
 #include "app/production/stripboard_view.h"
+#include "app/shell/form_kit.h"
 
 #include "core/text.h"
 #include "production/page_eighths.h"
@@ -28,14 +29,6 @@ QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFon
     font.setPointSizeF(widget->font().pointSizeF() * scale);
     font.setWeight(weight);
     return font;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 /// Widths of the cells after the heading; the column header uses the same ones.
@@ -240,7 +233,7 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
         m_legendButton->setText(show ? u"Hide Legend"_qs : u"Show Legend"_qs);
     });
 
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
     auto *columnHeader = new ColouredSurface(this);
     columnHeader->color = columnHeaderColor();
     m_columnHeader = columnHeader;
@@ -263,7 +256,7 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     titlesRow->addWidget(columnTitle(u"Pages"_qs, pagesWidth, Qt::AlignRight));
     titlesRow->addWidget(columnTitle(u"Cast"_qs, castWidth, Qt::AlignRight));
     column->addWidget(columnHeader);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

@@ -1,6 +1,7 @@
 #include "app/readaloud/read_aloud_sheet.h"
 
 #include "app/readaloud/scene_scope_selector_widget.h"
+#include "app/shell/form_kit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,14 +16,6 @@
 namespace tolvex {
 
 namespace {
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 } // namespace
 
@@ -51,7 +44,7 @@ ReadAloudSheet::ReadAloudSheet(QStringList characters, std::vector<SceneRow> sce
     m_summary->setForegroundRole(QPalette::PlaceholderText);
     header->addWidget(m_summary);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     // The form: scope, then the self-tape options.
     auto *form = new QVBoxLayout;
@@ -100,7 +93,7 @@ ReadAloudSheet::ReadAloudSheet(QStringList characters, std::vector<SceneRow> sce
     form->addWidget(roleBox);
     form->addStretch(1);
     column->addLayout(form, 1);
-    column->addWidget(divider(this));
+    column->addWidget(sectionDivider(this));
 
     // Buttons at the trailing edge.
     auto *buttons = new QHBoxLayout;

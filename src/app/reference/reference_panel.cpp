@@ -1,4 +1,5 @@
 #include "app/reference/reference_panel.h"
+#include "app/shell/form_kit.h"
 
 #include "core/fountain_inline_formatter.h"
 
@@ -28,14 +29,6 @@ QFont scaledFont(const QFont &base, double factor, QFont::Weight weight = QFont:
     font.setPointSizeF(base.pointSizeF() * factor);
     font.setWeight(weight);
     return font;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 QColor secondaryColor(const QWidget *widget)
@@ -405,7 +398,7 @@ ReferencePanel::ReferencePanel(AppTheme theme, std::function<void()> onClose, st
     }
     topLayout->addLayout(segments);
     outer->addWidget(top);
-    outer->addWidget(divider(this));
+    outer->addWidget(sectionDivider(this));
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildQuickstart());
@@ -529,7 +522,7 @@ QWidget *ReferencePanel::buildMarkup()
     m_filterField->setPlaceholderText(tr("Filter markup\u2026"));
     filterRow->addWidget(m_filterField, 1);
     layout->addLayout(filterRow);
-    layout->addWidget(divider(page));
+    layout->addWidget(sectionDivider(page));
 
     auto *scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -542,7 +535,7 @@ QWidget *ReferencePanel::buildMarkup()
     scroll->setWidget(m_markupList);
     m_markupPins = new PinnedSectionHeaders(scroll);
     layout->addWidget(scroll, 1);
-    layout->addWidget(divider(page));
+    layout->addWidget(sectionDivider(page));
 
     auto *footer = new QLabel(tr("Fountain reference \u00b7 read-only"), page);
     footer->setFont(scaledFont(font(), 0.75));

@@ -32,7 +32,7 @@ QFont styledFont(FontStyle style, QFont::Weight weight, const QFont &base)
 
 namespace {
 
-QFrame *divider(Qt::Orientation orientation, QWidget *parent)
+QFrame *sectionDivider(Qt::Orientation orientation, QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
@@ -64,6 +64,14 @@ QVBoxLayout *stackedColumn(int spacing)
 
 } // namespace
 
+QFrame *sectionDivider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
 EntrySheetSectionTitle::EntrySheetSectionTitle(const QString &text, QWidget *parent)
     : QLabel(text.toUpper(), parent)
 {
@@ -83,7 +91,7 @@ EntrySheetScaffold::EntrySheetScaffold(const EntrySheetGeometry &geometry, QWidg
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header);
-    column->addWidget(divider(Qt::Horizontal, this));
+    column->addWidget(sectionDivider(Qt::Horizontal, this));
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
@@ -95,7 +103,7 @@ EntrySheetScaffold::EntrySheetScaffold(const EntrySheetGeometry &geometry, QWidg
     railLayout->setContentsMargins(0, 0, 0, 0);
     railLayout->addWidget(rail);
     body->addWidget(m_railFrame);
-    body->addWidget(divider(Qt::Vertical, this));
+    body->addWidget(sectionDivider(Qt::Vertical, this));
     m_detailFrame = new QWidget(this);
     m_detailFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *detailLayout = new QVBoxLayout(m_detailFrame);
@@ -104,7 +112,7 @@ EntrySheetScaffold::EntrySheetScaffold(const EntrySheetGeometry &geometry, QWidg
     body->addWidget(m_detailFrame, 1);
     column->addLayout(body, 1);
 
-    column->addWidget(divider(Qt::Horizontal, this));
+    column->addWidget(sectionDivider(Qt::Horizontal, this));
     column->addWidget(footer);
 
     setMinimumSize(minimumWidth, minimumHeight);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QFrame>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -36,6 +37,9 @@ enum class FontStyle { subheadline, caption, caption2 };
 [[nodiscard]] QFont styledFont(FontStyle style, QFont::Weight weight, const QFont &base);
 
 /// The small heading inside entry sheets: the text in upper case, semibold, dimmed.
+/// A thin sunken line across a column, between two groups of a panel or sheet.
+QFrame *sectionDivider(QWidget *parent);
+
 class EntrySheetSectionTitle : public QLabel
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "app/sidebar/notes_panel_view.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/write/editor_view_model.h"
+#include "app/shell/form_kit.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -25,14 +26,6 @@ QString segmentTitle(SidebarTab tab)
     case SidebarTab::inlineNotes: return QStringLiteral("Notes");
     }
     return {};
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 } // namespace
@@ -71,7 +64,7 @@ SidebarView::SidebarView(EditorViewModel *model, QWidget *parent)
         connect(button, &QToolButton::clicked, this, [this, tab] { m_model->setSidebarTab(tab); });
     }
     m_column->addWidget(switchRow);
-    m_column->addWidget(divider(this));
+    m_column->addWidget(sectionDivider(this));
 
     m_panels = new QStackedWidget(this);
     m_scenes = new SceneListView(m_panels);
@@ -140,7 +133,7 @@ void SidebarView::setReadAloudToolbar(QWidget *toolbar)
     m_readAloud = toolbar;
     if (!toolbar)
         return;
-    m_column->addWidget(divider(this));
+    m_column->addWidget(sectionDivider(this));
     m_column->addWidget(toolbar);
 }
 
