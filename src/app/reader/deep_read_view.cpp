@@ -289,7 +289,7 @@ void DeepReadView::runDeepRead()
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
     QObject *home = resultHome();
     connect(home, &QObject::destroyed, [cancel] { cancel->store(true); });
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, home, [cancel] { cancel->store(true); });
+    cancelWhenQuitting(cancel);
     QPointer<DeepReadView> self(this);
     const auto onGenerated = m_callbacks.onGenerated;
     runInBackground<DeepCoverage>(
