@@ -4,6 +4,7 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/focused_state.h"
+#include "app/shell/menu_commands.h"
 #include "app/window/sheet_presenter.h"
 #include "app/write/editor_view_model.h"
 #include "app/window/tab_host.h"
@@ -98,6 +99,26 @@ TEST_F(DocumentWindowTest, TypingWritesTheWholeTextAndRebuildsTheCaches)
     // A typing step ends with each new line: the blank line, the heading, the action.
     EXPECT_EQ(document->undoStack()->count(), 3);
     EXPECT_TRUE(window->isWindowModified());
+}
+
+// A Format command joined the typing around it into one undo step.
+TEST_F(DocumentWindowTest, AFormatCommandIsAnUndoStepOfItsOwn)
+{
+    Document *document = openDocument(QString());
+    DocumentWindow *window = openWindow(document);
+    QTest::keyClicks(window->editor(), QStringLiteral("Hello"));
+    QTest::keyClick(window->editor(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::formatBold)));
+    window->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->editor(), QStringLiteral(" you"));
+    ASSERT_EQ(document->value().text, QStringLiteral("**Hello** you"));
+
+    QStringList afterEachUndo;
+    while (document->undoStack()->canUndo()) {
+        document->undoStack()->undo();
+        afterEachUndo << document->value().text;
+    }
+    EXPECT_EQ(afterEachUndo, (QStringList{QStringLiteral("**Hello**"), QStringLiteral("Hello"), QString()}));
 }
 
 // A title set on two lines put a raw line feed into the title bar.
