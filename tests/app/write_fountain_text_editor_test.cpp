@@ -259,6 +259,28 @@ TEST_F(FountainTextEditorTest, EveryQuickReturnReachesTheTextAfterEachKindOfLine
     }
 }
 
+// Taking a note's closing marker away left the lines below it open: every line down to the next
+// "]]" in the script was painted (and restyled) as part of the note until the pause.
+TEST_F(FountainTextEditorTest, ANoteOpenedByAnEditStopsAtTheBlankLine)
+{
+    open(u"INT. HOUSE - DAY\n\nShe [[check\nthis]] waits.\n\nBOB\nHi ]] there.\n"_qs);
+    const QColor note = EditorPalette::forAppearance(false).noteHighlight;
+    QTextDocument *document = editor->textView()->document();
+    const auto painted = [&](const QString &piece) {
+        return FountainBlockHighlighter::formatAt(*document, editor->text().indexOf(piece)).background().color() == note;
+    };
+    ASSERT_TRUE(painted(u"this"_qs));
+    placeCaret(int(editor->text().indexOf(u"]] waits"_qs)) + 2);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    ASSERT_EQ(editor->text(), u"INT. HOUSE - DAY\n\nShe [[check\nthis waits.\n\nBOB\nHi ]] there.\n"_qs);
+    EXPECT_FALSE(painted(u"BOB"_qs));
+    EXPECT_FALSE(painted(u"Hi"_qs));
+    editor->flushPendingRestyle();
+    EXPECT_FALSE(painted(u"[[check"_qs)) << "the opener without its partner is text";
+    EXPECT_FALSE(painted(u"this"_qs));
+}
+
 TEST_F(FountainTextEditorTest, ReadOnlyEditorTakesNoTabOrReturn)
 {
     open(u"mary\nINT. HOUSE - DAY\nx"_qs);

@@ -196,12 +196,21 @@ bool zoneCloses(QStringView text, InlineZoneRun::Kind kind, qsizetype from)
     return text.indexOf(u"*/", from) >= 0;
 }
 
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; });
+}
+
 /// Follows one kind of zone through a line, as the whole-text search for notes and boneyard
 /// would: a zone opens only where it closes, and closes at the first closing marker. Returns
 /// whether the zone is still open at the end of the line.
 bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun::Kind kind, QStringView opener,
               QStringView closer, const CloserSearch &closerFollows, std::vector<ZonePiece> *pieces)
 {
+    // A note never runs past a blank line: an edit that took away a note's closing marker
+    // leaves the opener's line open until the restyle, but no further than its paragraph.
+    if (open && kind == InlineZoneRun::Kind::note && isBlank(line))
+        return false;
     qsizetype index = 0;
     qsizetype pieceStart = 0;
     bool pieceHasOpen = false;
