@@ -66,7 +66,7 @@ void DraftActions::takeSnapshot()
         return;
     Document *document = w->document();
     const TolvexDocument &value = document->value();
-    // A new, empty script has nothing to keep; it does not become edited by itself.
+    // A new, empty script has nothing to keep.
     if (value.text.isEmpty() && value.draftHistory.entries.empty())
         return;
     const DerivedData &derived = w->derived();
@@ -74,7 +74,7 @@ void DraftActions::takeSnapshot()
     history.entries = DraftStore::snapshot(value.draftHistory.entries, value.text, now(), derived.bodyPageCount(),
                                            qint64(derived.scenes.size()), DraftStore::coalesceWindow,
                                            derived.runtimeBandText());
-    document->setDraftHistory(history);
+    document->recordDraftSnapshot(history);
 }
 
 void DraftActions::openTimeline()
