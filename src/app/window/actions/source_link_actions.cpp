@@ -8,6 +8,7 @@
 #include "document/highland_importer.h"
 #include "document/highland_resync.h"
 #include "document/import_error.h"
+#include "document/scene_rekey.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -116,9 +117,19 @@ void SourceLinkActions::resyncLinkedSource()
     updated.breakdownOverrides = resynced.overrides;
     updated.schedule = resynced.schedule;
     updated.sourceLink->lastSyncedContentHash = resynced.newContentHash;
+    // Scenes the new version numbers differently keep their production records; what still
+    // finds no scene is reported from the records as they are now.
+    HighlandReSync::Summary summary = resynced.summary;
+    const SceneRekey::Moves moves =
+        SceneRekey::between(SceneRekey::scenesOf(value.text), SceneRekey::scenesOf(updated.text));
+    if (!moves.isEmpty()) {
+        updated = SceneRekey::moved(std::move(updated), moves);
+        summary = HighlandReSync::merge(updated.text, updated.breakdownOverrides, updated.schedule, updated.shotList)
+                      .summary;
+    }
     document->setValue(updated, tr("Update from %1").arg(label));
     if (banners)
-        banners->setResyncOutcome(resynced.summary, false);
+        banners->setResyncOutcome(summary, false);
 }
 
 QString SourceLinkActions::relinkFolder(const Document &document)
