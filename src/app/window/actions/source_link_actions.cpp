@@ -59,6 +59,17 @@ bool SourceLinkActions::hasEditsSinceSync(const TolvexDocument &document, const 
     return SourceLink::contentHash(document.text) != document.sourceLink->lastSyncedContentHash;
 }
 
+HighlandReSync::Summary SourceLinkActions::followScenes(const QString &oldText, TolvexDocument &updated,
+                                                        const HighlandReSync::Summary &summary)
+{
+    const SceneRekey::Moves moves =
+        SceneRekey::between(SceneRekey::scenesOf(oldText), SceneRekey::scenesOf(updated.text));
+    if (moves.isEmpty())
+        return summary;
+    updated = SceneRekey::moved(std::move(updated), moves);
+    return HighlandReSync::merge(updated.text, updated.breakdownOverrides, updated.schedule, updated.shotList).summary;
+}
+
 bool SourceLinkActions::mayReplaceScript(const TolvexDocument &document, const QString &incoming,
                                          const QString &sourceName, const QString &sourceLabel)
 {
@@ -117,16 +128,7 @@ void SourceLinkActions::resyncLinkedSource()
     updated.breakdownOverrides = resynced.overrides;
     updated.schedule = resynced.schedule;
     updated.sourceLink->lastSyncedContentHash = resynced.newContentHash;
-    // Scenes the new version numbers differently keep their production records; what still
-    // finds no scene is reported from the records as they are now.
-    HighlandReSync::Summary summary = resynced.summary;
-    const SceneRekey::Moves moves =
-        SceneRekey::between(SceneRekey::scenesOf(value.text), SceneRekey::scenesOf(updated.text));
-    if (!moves.isEmpty()) {
-        updated = SceneRekey::moved(std::move(updated), moves);
-        summary = HighlandReSync::merge(updated.text, updated.breakdownOverrides, updated.schedule, updated.shotList)
-                      .summary;
-    }
+    const HighlandReSync::Summary summary = followScenes(value.text, updated, resynced.summary);
     document->setValue(updated, tr("Update from %1").arg(label));
     if (banners)
         banners->setResyncOutcome(summary, false);
@@ -209,11 +211,12 @@ void SourceLinkActions::relinkToSource()
     updated.breakdownOverrides = merged.overrides;
     updated.schedule = merged.schedule;
     updated.sourceLink = *link;
+    const HighlandReSync::Summary summary = followScenes(value.text, updated, merged.summary);
     // A document that gets its link here is current; the window does not re-sync it again.
     m_resyncAttempted = true;
     document->setValue(updated, tr("Relink to Source"));
     if (WindowBanners *banners = WindowBanners::of(*w))
-        banners->setResyncOutcome(merged.summary, false);
+        banners->setResyncOutcome(summary, false);
 }
 
 } // namespace tolvex
