@@ -1,4 +1,5 @@
 #include "app/production/location_consolidation_pane.h"
+#include "app/shell/menu_text.h"
 
 #include "app/production/flow_layout.h"
 #include "production/consolidation_engine.h"
@@ -412,7 +413,7 @@ QWidget *LocationConsolidationPane::slugRow(const LocationListEntry &entry)
         menu->addSeparator();
         for (const ProductionLocationGroup &target : m_view.confirmed) {
             const QUuid id = target.id;
-            menu->addAction(u"Add to "_qs + target.displayName, this,
+            menu->addAction(u"Add to "_qs + menuText(target.displayName), this,
                             [this, slugName, id] { addSlugToGroup(slugName, id); });
         }
     });
