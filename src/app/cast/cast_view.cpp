@@ -49,7 +49,7 @@ QWidget *rowWidget(std::optional<CastMarkKind> mark, const QString &name, const 
     title->setObjectName(QStringLiteral("castRowName"));
     title->setFont(styledFont(FontStyle::caption, QFont::DemiBold, title->font()));
     if (mark) {
-        const int side = QFontMetrics(title->font()).ascent();
+        const int side = QFontMetrics(title->font()).height();
         first->addWidget(new CastMark(*mark, side, row), 0, Qt::AlignVCenter);
     }
     first->addWidget(title, 1);

@@ -447,8 +447,8 @@ QString ScheduleView::dayTotals(const ShootDay &day) const
             }
         }
     }
-    return PageEighthsCalculator::displayString(eighths) + u" pages \u00B7 "_qs + QString::number(cast.size())
-           + u" cast"_qs;
+    const QString pages = eighths == PageEighthsCalculator::eighthsPerPage ? u" page \u00B7 "_qs : u" pages \u00B7 "_qs;
+    return PageEighthsCalculator::displayString(eighths) + pages + QString::number(cast.size()) + u" cast"_qs;
 }
 
 void ScheduleView::rebuild()

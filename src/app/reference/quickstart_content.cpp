@@ -52,7 +52,7 @@ const QHash<AppTab, QString> &tabGuideDetails()
         {AppTab::titlepage, QStringLiteral("Edit the title page.")},
         {AppTab::cast, QStringLiteral("Characters, tiers, and casting details.")},
         {AppTab::breakdown, QStringLiteral("Tag each scene's elements by department.")},
-        {AppTab::stripboard, QStringLiteral("Every scene as a coloured strip with its pages and cast.")},
+        {AppTab::stripboard, QStringLiteral("Each scene as a coloured strip: pages and cast.")},
         {AppTab::notes, QStringLiteral("Department notes across the script.")},
         {AppTab::schedule, QStringLiteral("Group scenes into shoot days, in shooting order.")},
         {AppTab::checkup, QStringLiteral("Deterministic + AI craft checks.")},
