@@ -215,12 +215,15 @@ private:
         QStringView cue = t;
         if (cue.startsWith(u'@'))
             cue = detail::dropFirstCharacters(cue);
-        const bool dual = cue.endsWith(u'^');
-        QString cueText = dual ? text::trimmed(detail::dropLastCharacters(cue)) : cue.toString();
-        if (dual && m_lastCharacter >= 0)
-            m_elements[size_t(m_lastCharacter)].dual = true;
-        append(FountainElementType::character, std::move(cueText)).dual = dual;
-        m_lastCharacter = qsizetype(m_elements.size()) - 1;
+        const bool caret = cue.endsWith(u'^');
+        QString cueText = caret ? text::trimmed(detail::dropLastCharacters(cue)) : cue.toString();
+        // A caret sets this speech beside the one directly before it. Both cues of the pair are
+        // marked and nothing else is: a caret with no speech right above it, or whose speech above
+        // already stands beside another, makes an ordinary speech.
+        const qsizetype partner = caret ? partnerForCaret() : -1;
+        if (partner >= 0)
+            m_elements[size_t(partner)].dual = true;
+        append(FountainElementType::character, std::move(cueText)).dual = partner >= 0;
 
         qsizetype k = i + 1;
         for (; k < m_to; ++k) {
@@ -238,6 +241,19 @@ private:
             else
                 appendDialogue(m);
         }
+        return k;
+    }
+
+    /// The cue of the speech that ends the elements so far, when it is free to take a partner.
+    qsizetype partnerForCaret() const
+    {
+        qsizetype k = qsizetype(m_elements.size()) - 1;
+        while (k >= 0
+               && (m_elements[size_t(k)].type == FountainElementType::dialogue
+                   || m_elements[size_t(k)].type == FountainElementType::parenthetical))
+            --k;
+        if (k < 0 || m_elements[size_t(k)].type != FountainElementType::character || m_elements[size_t(k)].dual)
+            return -1;
         return k;
     }
 
@@ -305,7 +321,6 @@ private:
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
-    qsizetype m_lastCharacter = -1;
 };
 
 } // namespace
