@@ -16,17 +16,38 @@ bool isLineBreak(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-bool isAsciiLetter(QChar c)
+/// The code point at `i` and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype i)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    const QChar c = line[i];
+    if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, line[i + 1]), 2};
+    return {c.unicode(), 1};
 }
 
-bool isKeyCharacter(QChar c)
+bool isKeyLetter(char32_t c)
 {
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u' ' || c == u'_' || c == u'-';
+    return QChar::isLetter(c);
 }
 
-/// A line read by "^([A-Za-z][A-Za-z0-9 _-]*?):\s*(.*)$": its key and its value.
+/// Keys are words in any script: letters (with their combining marks) and digits, spaces, "_"
+/// and "-". A writer's own field names such as "Réalisateur" or "Режиссёр" are keys like any
+/// other.
+bool isKeyCharacter(char32_t c)
+{
+    if (c == u' ' || c == u'_' || c == u'-')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit: return true;
+    default: return QChar::isLetter(c);
+    }
+}
+
+/// A line read as "Key: value": the key runs from a letter at the very start of the line to the
+/// first colon, and the value is what follows the colon and the white space after it.
 struct KeyValue
 {
     QStringView key;
@@ -37,11 +58,15 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
 {
     // The key runs to the first colon, so it is found by a scan; only the value part goes
     // through the pattern, which keeps ICU's reading of white space and line ends.
-    if (line.isEmpty() || !isAsciiLetter(line[0]))
+    if (line.isEmpty() || !isKeyLetter(codePointAt(line, 0).first))
         return std::nullopt;
-    qsizetype colon = 1;
-    while (colon < line.size() && isKeyCharacter(line[colon]))
-        ++colon;
+    qsizetype colon = codePointAt(line, 0).second;
+    while (colon < line.size()) {
+        const auto [c, width] = codePointAt(line, colon);
+        if (!isKeyCharacter(c))
+            break;
+        colon += width;
+    }
     if (colon >= line.size() || line[colon] != u':')
         return std::nullopt;
     static const Regex valuePattern(u"^\\s*(.*)$");
@@ -434,6 +459,12 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
+        if (key && isEmptyValueLine(lines, index)) {
+            valueLines.append(QString());
+            result.consumedLines = index + 1;
+            ++index;
+            continue;
+        }
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
             const qsizetype next = nextNonBlankLine(lines, index + 1);
@@ -462,6 +493,17 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     }
     flush();
     return result;
+}
+
+bool FountainParser::isEmptyValueLine(const FountainLines &lines, qsizetype index)
+{
+    const auto isSpacesOnly = [&](qsizetype i) { return !lines[i].isEmpty() && isBlankLine(lines[i]); };
+    if (index < 0 || index >= lines.size() || !isSpacesOnly(index))
+        return false;
+    qsizetype next = index + 1;
+    while (next < lines.size() && isSpacesOnly(next))
+        ++next;
+    return next < lines.size() && !isBlankLine(lines[next]) && startsWithSpaceOrTab(lines[next]);
 }
 
 std::vector<FountainElement> FountainParser::parseBody(const FountainLines &lines,
