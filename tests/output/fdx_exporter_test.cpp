@@ -334,9 +334,7 @@ QChar styleCode(InlineStyle style)
 Reading readingOf(const FountainElement &e)
 {
     Reading r;
-    // FDX has no centred paragraph type; the writer marks centring as an alignment of an Action
-    // paragraph, which the importer reads back as action.
-    r.type = e.type == Type::centered ? Type::action : e.type;
+    r.type = e.type;
     for (const InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(e.text))) {
         r.text += run.text;
         for (QChar c : run.text)
