@@ -192,7 +192,10 @@ std::string fdxReadings(const std::vector<FountainElement> &elements)
     return out.toStdString();
 }
 
-/// The title-page fields Final Draft is given, as plain text without surrounding blanks.
+/// The title-page fields Final Draft is given, as plain text without surrounding blanks. The
+/// writer gives it title, author, source, draft date, contact and copyright, the typed title-page
+/// paragraphs the importer reads back; credit, notes, episode, revision and custom fields stay
+/// in the document.
 std::string fdxTitlePage(const TitlePageInfo &page)
 {
     QString out;
