@@ -4,6 +4,7 @@
 #include "core/fountain_parser.h"
 #include "core/json_coding.h"
 #include "core/text.h"
+#include "document/file_limits.h"
 #include "document/legacy_transition_cleaner.h"
 
 #include <QJsonObject>
@@ -150,6 +151,7 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
     const std::optional<QString> script = ImportText::decodeUtf8(entries.value(*entry));
     if (!script || isBlankText(*script))
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
+    FileLimits::checkLineLengths(*script, fileName);
 
     const QString prefix = entry->chopped(candidate.size());
     ZipEntryTable resources;
