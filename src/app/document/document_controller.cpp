@@ -6,6 +6,7 @@
 #include "core/decoding_error.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
+#include "document/file_limits.h"
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
@@ -21,6 +22,8 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <QUuid>
+
+#include <new>
 
 namespace tolvex {
 
@@ -107,7 +110,7 @@ Document *DocumentController::openDocument(const QString &path)
 
 Document *DocumentController::importAsNewDocument(const QString &path, ImportFormat format)
 {
-    const FileNode node = FileNode::readFrom(path);
+    const FileNode node = FileLimits::readScriptFile(path);
     const ImportPayload imported = runImporter(format, node);
 
     TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
@@ -393,7 +396,14 @@ void DocumentController::showError(const std::exception &error)
         m_prompts.showError(decodingError->message());
         return;
     }
-    m_prompts.showError(QString::fromUtf8(error.what()));
+    // Any other failure (memory ran out, a library's own error) is told in words of the
+    // application: its text is for developers, not for the writer.
+    if (dynamic_cast<const std::bad_alloc *>(&error)) {
+        m_prompts.showError(tr("There is not enough memory for this file."),
+                            tr("Close other documents or applications and try again."));
+        return;
+    }
+    m_prompts.showError(tr("The operation could not be completed."));
 }
 
 } // namespace tolvex
