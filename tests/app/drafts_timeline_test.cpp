@@ -441,5 +441,20 @@ TEST(ScriptStatusPopoverContent, OnlyTheRuntimeChanged)
     EXPECT_EQ(quiet.findChild<QPushButton *>("viewChanges"), nullptr) << "no changes section without a baseline";
 }
 
+TEST(ScriptStatusPopoverContent, AnEmptyFigureLeavesNoDoubledSeparator)
+{
+    ScriptCI::BuildReport empty;
+    ScriptStatusPopover popover(empty, 0, [] {});
+    EXPECT_EQ(popover.findChild<QLabel *>("statusFigures")->text(), QString::fromUtf8("0 pages \u00B7 0 scenes"));
+
+    ScriptCI::BuildReport feature;
+    feature.report.pageCount = 98;
+    feature.report.runtimeBand = QStringLiteral("95\u2013105 min");
+    feature.report.sceneCount = 40;
+    ScriptStatusPopover full(feature, 40, [] {});
+    EXPECT_EQ(full.findChild<QLabel *>("statusFigures")->text(),
+              QString::fromUtf8("98 pages \u00B7 95\u2013105 min \u00B7 40 scenes"));
+}
+
 } // namespace
 } // namespace tolvex

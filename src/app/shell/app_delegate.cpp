@@ -15,10 +15,37 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace tolvex {
+
+namespace {
+
+/// Shrinks and moves `window` so that it lies within the available area of its screen: a
+/// remembered frame or the default size never opens larger than a small screen.
+void fitWithinScreen(QWidget *window)
+{
+    QScreen *screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The window manager's frame is not known before the window is shown: leave room for a
+    // title bar and thin borders around the client area.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const QRect available = screen->availableGeometry().adjusted(4, std::max(titleBar, 24) + 4, -4, -4);
+    QRect frame = window->geometry();
+    frame.setSize(frame.size().boundedTo(available.size()));
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    window->setGeometry(frame);
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(UserPrompts &prompts, QObject *parent)
     : QObject(parent), m_prompts(prompts), m_controller(prompts)
@@ -95,6 +122,7 @@ void AppDelegate::showStartWindow()
         return;
     }
     delete m_startWindow.data();
+    m_startWindowWasKey = false;
     QPointer<AppDelegate> self(this);
     m_startWindow = new StartWindow(m_controller, [self] {
         if (self)
@@ -202,6 +230,7 @@ void AppDelegate::documentAdded(Document *document)
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         window->setGeometry(screen->availableGeometry());
     }
+    fitWithinScreen(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -221,8 +250,12 @@ void AppDelegate::focusWindowChanged(QWindow *window)
     if (!window || !m_startWindow)
         return;
     QWidget *widget = QWidget::find(window->winId());
+    if (widget == m_startWindow.data()) {
+        m_startWindowWasKey = true;
+        return;
+    }
     // An activation can arrive late, for a Start window already closed and on its way out.
-    if (!widget || qobject_cast<StartWindow *>(widget) || !widget->isVisible())
+    if (!widget || qobject_cast<StartWindow *>(widget) || !widget->isVisible() || !m_startWindowWasKey)
         return;
     // Dialogs (panels and alerts) leave the Start window where it is.
     if (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->windowType() == Qt::Popup
@@ -235,7 +268,8 @@ void AppDelegate::handleCommand(const QString &name)
 {
     namespace S = StandardCommands;
     if (name == QLatin1String(Commands::showWelcomeWindow)) {
-        showStartWindow();
+        // Shown once the menu that sent the command has closed and handed the focus back.
+        QTimer::singleShot(0, this, &AppDelegate::showStartWindow);
     } else if (name == QLatin1String(S::newDocument)) {
         m_controller.newDocument();
     } else if (name == QLatin1String(S::openDocument)) {

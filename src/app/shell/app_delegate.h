@@ -73,6 +73,9 @@ private:
     DocumentController m_controller;
     LaunchState m_launch;
     QPointer<StartWindow> m_startWindow;
+    // Another window becoming key closes the Start window only once the Start window has been
+    // key itself: the window a menu command came from takes the focus back as the menu closes.
+    bool m_startWindowWasKey = false;
 };
 
 } // namespace tolvex

@@ -6,6 +6,7 @@
 #include "app/reader/reader_services.h"
 #include "app/shell/action_registry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -73,6 +74,14 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Settings"));
     setObjectName(QStringLiteral("settingsWindow"));
+    // Closed from the keyboard as any small window is: Esc, or Ctrl+W as a document window.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *closeAction = new QAction(this);
+        closeAction->setShortcut(keys);
+        closeAction->setShortcutContext(Qt::WindowShortcut);
+        connect(closeAction, &QAction::triggered, this, &QWidget::close);
+        addAction(closeAction);
+    }
     auto *outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
