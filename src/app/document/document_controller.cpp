@@ -297,6 +297,8 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
         value = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
     } catch (const FileError &) {
         throw;   // unreadable just now; the copy stays for another try
+    } catch (const FileLimitError &) {
+        throw;   // whole, only past a limit: it stays where it is, never marked as damaged
     } catch (...) {
         // A copy that does not read back is kept aside, never opened over the document.
         m_recovery.setAside(recovered.copyPath);
