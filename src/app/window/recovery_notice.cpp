@@ -46,7 +46,10 @@ void RecoveryNotice::showFailure(const QString &reason)
 {
     // The system's own words for the cause come last in the message ("…: No space left on
     // device"); the path before them is no help here.
-    const QString cause = reason.section(QStringLiteral(": "), -1).trimmed();
+    QString cause = reason.section(QStringLiteral(": "), -1).trimmed();
+    if (cause.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
+        cause.clear();   // says nothing the sentence does not
+
     const QColor orange = ThemeColors::statusOrange();
     setContent(QStringLiteral("\u26A0"), orange,
                tr("Crash protection is off: the recovery copy of this document could not be written%1. "
