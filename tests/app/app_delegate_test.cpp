@@ -305,9 +305,33 @@ TEST_F(LaunchTest, FilesHandedOverThatAllFailBringTheStartWindowBack)
 
     delegate.open({broken, unreadable});
 
-    EXPECT_EQ(prompts.errors.size(), 2);
+    // Both are named in the one alert.
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("2 files couldn't be opened."));
+    EXPECT_TRUE(prompts.errorDetails[0].startsWith(QStringLiteral("B.fdx — ")));
+    EXPECT_TRUE(prompts.errorDetails[0].contains(QStringLiteral("\nC.qndl — ")));
     ASSERT_NE(delegate.startWindow(), nullptr);
     EXPECT_TRUE(delegate.startWindow()->isVisible());
+}
+
+TEST_F(LaunchTest, HundredsOfMissingFilesHandedOverGiveOneAlert)
+{
+    const QString native = savedDocument(QStringLiteral("Kept.qndl"));
+    QStringList paths{native};
+    for (int i = 0; i < 200; ++i)
+        paths << QDir(scratch.path()).filePath(QStringLiteral("gone-%1.%2").arg(i).arg(QLatin1String(i % 2 ? "qndl" : "fountain")));
+    delegate.finishLaunching();
+
+    delegate.open(paths);
+
+    EXPECT_EQ(delegate.controller().documents().size(), 1);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("200 files couldn't be opened."));
+    // The list stays short enough to fit on a screen and says how many it left out.
+    const QStringList lines = prompts.errorDetails[0].split(u'\n');
+    EXPECT_EQ(lines.size(), 13);
+    EXPECT_TRUE(lines.front().startsWith(QStringLiteral("gone-0.fountain — ")));
+    EXPECT_EQ(lines.back(), QStringLiteral("…and 188 more."));
 }
 
 TEST_F(LaunchTest, StartWindowShortcutsDoWhatTheirButtonsDo)

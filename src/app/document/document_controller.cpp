@@ -91,21 +91,26 @@ Document *DocumentController::newDocument()
 
 Document *DocumentController::openDocument(const QString &path)
 {
+    try {
+        return openDocumentOrThrow(path);
+    } catch (const std::exception &error) {
+        showError(error);
+        return nullptr;
+    }
+}
+
+Document *DocumentController::openDocumentOrThrow(const QString &path)
+{
     if (m_launchState)
         m_launchState->fileOpenedAtLaunch = true;
     if (Document *open = documentForPath(path)) {
         emit showRequested(open);
         return open;
     }
-    try {
-        auto *document = new Document(TolvexDocument::open(path), this);
-        document->setFilePath(canonicalPath(path));
-        addDocument(document);
-        return document;
-    } catch (const std::exception &error) {
-        showError(error);
-        return nullptr;
-    }
+    auto *document = new Document(TolvexDocument::open(path), this);
+    document->setFilePath(canonicalPath(path));
+    addDocument(document);
+    return document;
 }
 
 Document *DocumentController::importAsNewDocument(const QString &path, ImportFormat format)
@@ -382,30 +387,25 @@ void DocumentController::removeDocument(Document *document)
 
 void DocumentController::showError(const std::exception &error)
 {
-    if (const auto *documentError = dynamic_cast<const DocumentError *>(&error)) {
-        m_prompts.showError(documentError->message(), documentError->recoverySuggestion());
-        return;
-    }
-    if (const auto *importError = dynamic_cast<const ImportError *>(&error)) {
-        m_prompts.showError(importError->message());
-        return;
-    }
-    if (const auto *fileError = dynamic_cast<const FileError *>(&error)) {
-        m_prompts.showError(fileError->message());
-        return;
-    }
-    if (const auto *decodingError = dynamic_cast<const DecodingError *>(&error)) {
-        m_prompts.showError(decodingError->message());
-        return;
-    }
+    const auto [message, suggestion] = errorText(error);
+    m_prompts.showError(message, suggestion);
+}
+
+std::pair<QString, QString> DocumentController::errorText(const std::exception &error)
+{
+    if (const auto *documentError = dynamic_cast<const DocumentError *>(&error))
+        return {documentError->message(), documentError->recoverySuggestion()};
+    if (const auto *importError = dynamic_cast<const ImportError *>(&error))
+        return {importError->message(), {}};
+    if (const auto *fileError = dynamic_cast<const FileError *>(&error))
+        return {fileError->message(), {}};
+    if (const auto *decodingError = dynamic_cast<const DecodingError *>(&error))
+        return {decodingError->message(), {}};
     // Any other failure (memory ran out, a library's own error) is told in words of the
     // application: its text is for developers, not for the writer.
-    if (dynamic_cast<const std::bad_alloc *>(&error)) {
-        m_prompts.showError(tr("There is not enough memory for this file."),
-                            tr("Close other documents or applications and try again."));
-        return;
-    }
-    m_prompts.showError(tr("The operation could not be completed."));
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return {tr("There is not enough memory for this file."), tr("Close other documents or applications and try again.")};
+    return {tr("The operation could not be completed."), {}};
 }
 
 } // namespace tolvex

@@ -157,24 +157,47 @@ void AppDelegate::open(const QStringList &paths)
 {
     m_launch.fileOpenedAtLaunch = true;
     closeStartWindowUnlessOfferingRecovery();
+    // Every file is tried before anything is said; the failures are said together, in one alert.
+    std::vector<OpenFailure> failures;
     for (const QString &path : paths) {
         const auto format = importFormat(QFileInfo(path).suffix());
-        if (!format) {
-            if (Document *document = m_controller.openDocument(path))
-                qCInfo(lcLaunch) << "opened" << path << "as" << document->displayName();
-            continue;
-        }
         try {
-            Document *document = m_controller.importAsNewDocument(path, *format);
-            qCInfo(lcLaunch) << "imported" << path << "as" << document->displayName();
+            if (!format) {
+                Document *document = m_controller.openDocumentOrThrow(path);
+                qCInfo(lcLaunch) << "opened" << path << "as" << document->displayName();
+            } else {
+                Document *document = m_controller.importAsNewDocument(path, *format);
+                qCInfo(lcLaunch) << "imported" << path << "as" << document->displayName();
+            }
         } catch (const std::exception &error) {
-            qCInfo(lcLaunch) << "could not import" << path;
-            m_controller.showError(error);
+            qCInfo(lcLaunch) << "could not open" << path;
+            const auto [message, suggestion] = DocumentController::errorText(error);
+            failures.push_back({path, message, suggestion});
         }
     }
+    showOpenFailures(failures);
     // Nothing opened: the Start window comes back rather than leaving no window at all.
     if (m_controller.documents().isEmpty())
         showStartWindow();
+}
+
+void AppDelegate::showOpenFailures(const std::vector<OpenFailure> &failures)
+{
+    if (failures.empty())
+        return;
+    if (failures.size() == 1) {
+        m_prompts.showError(failures.front().message, failures.front().suggestion);
+        return;
+    }
+    // A long list is cut short: the alert must fit on the screen to be read and dismissed.
+    constexpr size_t listed = 12;
+    QStringList lines;
+    for (size_t i = 0; i < failures.size() && i < listed; ++i)
+        lines << QStringLiteral("%1 — %2").arg(QFileInfo(failures[i].path).fileName(), failures[i].message);
+    if (failures.size() > listed)
+        lines << QStringLiteral("…and %1 more.").arg(failures.size() - listed);
+    m_prompts.showError(QStringLiteral("%1 files couldn't be opened.").arg(failures.size()),
+                                     lines.join(u'\n'));
 }
 
 void AppDelegate::reopen()

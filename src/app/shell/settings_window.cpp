@@ -3,6 +3,7 @@
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
 #include "app/reader/background_call.h"
+#include "app/reader/cloud_error_message.h"
 #include "app/reader/reader_services.h"
 #include "app/shell/action_registry.h"
 
@@ -283,15 +284,21 @@ void SettingsWindow::testConnection()
     runInBackground<Tested>(
         this,
         [services, model] {
-            const std::optional<QString> key = services.loadKey();
-            if (!key)
+            try {
+                return Tested{false, services.cloud->checkKey(services.keyedRequest(model, {}))};
+            } catch (const MissingAPIKey &) {
                 return Tested{true, {}};
-            return Tested{false, services.cloud->checkKey(CloudRequest{*key, model, {}})};
+            }
         },
         [this](Outcome<Tested> outcome) {
             m_testing = false;
-            if (!outcome.ok())
-                setConnectionMessage(QStringLiteral("Couldn't reach Claude — try again."));
+            if (!outcome.ok()) {
+                // Only the switched-off cloud features have a word of their own here.
+                const QString offMessage = cloudFeaturesOffMessage();
+                const QString message = requestFailureMessage(outcome.error, QString());
+                setConnectionMessage(message == offMessage ? message
+                                                           : QStringLiteral("Couldn't reach Claude — try again."));
+            }
             else if (outcome.value->noKey)
                 setConnectionMessage(QStringLiteral("Save a key first."));
             else
