@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace tolvex {
