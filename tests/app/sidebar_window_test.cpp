@@ -143,6 +143,7 @@ TEST_F(SidebarWindowTest, ReadAloudControlsEndTheSidebarColumnNotTheWindowsBotto
     auto *banner = qobject_cast<KokoroDownloadBanner *>(WindowBanners::of(*window)->bottomBanner());
     ASSERT_TRUE(banner);
     EXPECT_FALSE(sidebar()->isAncestorOf(banner));
+    EXPECT_FALSE(banner->isVisible());
 
     // The controls go with the sidebar.
     window->setActiveTab(AppTab::cast);
