@@ -22,7 +22,7 @@
 
 #include <QJsonDocument>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -285,7 +285,11 @@ void printError(const QString &message)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // Lines are counted as the pages draw them, which takes the fonts of a graphical
+    // application; the offscreen platform gives them without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
         std::fputs(kUsage, stderr);

@@ -29,8 +29,9 @@ constexpr double kLeft = 108;
 constexpr double kRight = 540;
 constexpr double kTop = 72;
 constexpr double kBottom = 720;
-/// Word boxes come from the font's ascent and descent, which reach past a 12-point line.
-constexpr double kVerticalSlack = 4;
+/// Word boxes come from the font's ascent and descent, which reach past a 12-point line, the
+/// more so in the taller faces that draw Cyrillic and Chinese for the body font.
+constexpr double kVerticalSlack = 6;
 
 std::vector<PaginatedPage> paginated(const QString &fountain)
 {
