@@ -143,6 +143,59 @@ private:
 
 } // namespace
 
+namespace {
+
+bool isBlankOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+/// The text as it prints: every note removed, and with it the line it stood on when the note
+/// (or a run of notes) filled its lines alone, so that a note of its own lines leaves no blank
+/// line behind. A note inside a line leaves the line's other words as they were.
+QString printedWithoutNotes(const QString &text)
+{
+    if (!mayHoldNote(text))
+        return text;
+    const std::vector<Regex::Match> matches = notePattern().allMatches(text);
+    if (matches.empty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;   // text before this is in the result (or dropped)
+    for (const Regex::Match &match : matches) {
+        qsizetype from = match.start;
+        qsizetype to = match.end;
+        // Widen to the whole line when only blanks stand beside the note on its first and last
+        // lines; the line's break goes with it.
+        qsizetype lineStart = from;
+        while (lineStart > copied && isBlankOrTab(text[lineStart - 1]))
+            --lineStart;
+        qsizetype lineEnd = to;
+        while (lineEnd < text.size() && isBlankOrTab(text[lineEnd]))
+            ++lineEnd;
+        const bool startsLine = lineStart == 0 || text[lineStart - 1] == u'\n';
+        const bool endsLine = lineEnd == text.size() || text[lineEnd] == u'\n';
+        if (startsLine && endsLine && lineStart >= copied) {
+            if (lineEnd < text.size()) {
+                from = lineStart;
+                to = lineEnd + 1;
+            } else if (lineStart > 0) {
+                from = lineStart - 1;   // the last line: the break before it goes instead
+                to = lineEnd;
+            }
+        }
+        if (from < copied)
+            from = copied;
+        result.append(QStringView(text).mid(copied, from - copied));
+        copied = to;
+    }
+    result.append(QStringView(text).mid(copied));
+    return result;
+}
+
+} // namespace
+
 QString FountainInlineFormatter::removeNotes(const QString &text)
 {
     if (!mayHoldNote(text))
@@ -259,7 +312,7 @@ std::vector<InlineRun> runsCut(const std::vector<InlineRun> &runs, qsizetype at,
 
 QString FountainInlineFormatter::plainText(const QString &text)
 {
-    const QString withoutNotes = removeNotes(text);
+    const QString withoutNotes = printedWithoutNotes(text);
     if (!mayHoldMarker(withoutNotes))
         return withoutNotes;
     QString result;
@@ -274,7 +327,7 @@ QString FountainInlineFormatter::plainText(const QString &text)
 
 std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text)
 {
-    const QString withoutNotes = removeNotes(text);
+    const QString withoutNotes = printedWithoutNotes(text);
     if (withoutNotes.isEmpty())
         return {};
     if (!mayHoldMarker(withoutNotes))
@@ -284,7 +337,7 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text)
 
 std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, qsizetype printedOffset)
 {
-    const QString withoutNotes = removeNotes(text);
+    const QString withoutNotes = printedWithoutNotes(text);
     struct Piece
     {
         qsizetype printed = 0;   // where the piece starts in the printed text

@@ -515,18 +515,17 @@ private:
     {
         int space = m_items.empty() ? 0 : kLine;
         if (height > kBody) {
-            // A block taller than a page starts where it stands and goes on to the next pages,
-            // each taking the lines of its columns that fit.
+            // A block taller than a page starts where it stands and goes on to the next pages.
+            // Each page takes of every column the lines that fit, and a column that goes on ends
+            // with "(MORE)" and picks up under its cue marked "(CONT'D)", as a speech does.
             FountainElement rest = element;
             while (PaginationEngine::dualDialogueHeight(rest) > kBody - m_y - space) {
-                const int room = kBody - m_y - space;
-                FountainElement head = rest;
-                head.left = cutColumn(rest.left, room);
-                head.right = cutColumn(rest.right, room);
-                if (columnHeight(head.left) > 0 || columnHeight(head.right) > 0)
-                    append(head);
-                else if (m_items.empty())
-                    break;   // not one line fits even on an empty page: placed as it is
+                std::optional<FountainElement> head = cutDualDialogue(rest, kBody - m_y - space);
+                if (head) {
+                    append(*head);
+                } else if (m_items.empty()) {
+                    break;   // not even a cue and two lines fit on an empty page: placed as it is
+                }
                 closePage();
                 space = 0;
             }
@@ -542,38 +541,73 @@ private:
         m_y = checkedSum(m_y, checkedSum(space, height));
     }
 
-    /// Takes from the front of `column` the elements and lines that fit in `room` and returns
-    /// them; what is left stays in `column`.
-    static std::optional<std::vector<FountainElement>> cutColumn(std::optional<std::vector<FountainElement>> &column,
-                                                                 int room)
+    /// The part of a dual-dialogue block that fits in `room`; `block` keeps the rest. Nothing,
+    /// and `block` unchanged, when a column that goes on cannot keep its cue with at least two
+    /// lines of its speech above "(MORE)".
+    static std::optional<FountainElement> cutDualDialogue(FountainElement &block, int room)
     {
-        if (!column)
+        FountainElement head = block;
+        FountainElement rest = block;
+        rest.id = freshUuid();
+        for (auto column : {&FountainElement::left, &FountainElement::right}) {
+            if (!(block.*column) || columnHeight(block.*column) <= room) {
+                rest.*column = std::vector<FountainElement>();   // all of it stays on this page
+                continue;
+            }
+            std::optional<std::pair<std::vector<FountainElement>, std::vector<FountainElement>>> cut =
+                cutColumn(*(block.*column), room);
+            if (!cut)
+                return std::nullopt;
+            head.*column = std::move(cut->first);
+            rest.*column = std::move(cut->second);
+        }
+        block = std::move(rest);
+        return head;
+    }
+
+    /// A dual-dialogue column cut so that its first part, with "(MORE)" below it, fits in
+    /// `room`: the cue, the parts that fit whole and the lines of the next part that fit. The
+    /// rest starts with the cue marked "(CONT'D)". Nothing when fewer than two lines of the
+    /// speech would stay with the cue.
+    static std::optional<std::pair<std::vector<FountainElement>, std::vector<FountainElement>>>
+    cutColumn(const std::vector<FountainElement> &column, int room)
+    {
+        if (column.empty())
             return std::nullopt;
+        const bool hasCue = column.front().type == Type::character;
+        const int cue = hasCue ? columnElementHeight(column.front()) : 0;
         std::vector<FountainElement> head;
         std::vector<FountainElement> tail;
+        if (hasCue) {
+            head.push_back(column.front());
+            tail.push_back(continuationCue(column.front()));
+        }
+        const int speechRoom = room - cue - kLine;   // below the cue, above "(MORE)"
         int used = 0;
-        bool full = false;
-        for (FountainElement &element : *column) {
-            if (full) {
-                tail.push_back(std::move(element));
-                continue;
-            }
-            const int height = columnElementHeight(element);
-            if (used + height <= room) {
-                used += height;
-                head.push_back(std::move(element));
-                continue;
-            }
-            full = true;
-            if (auto cut = cutAtLine(element, dualDialogueColumnWidth, room - used, columnElementHeight)) {
+        size_t k = hasCue ? 1 : 0;
+        for (; k < column.size(); ++k) {
+            const int height = columnElementHeight(column[k]);
+            if (used + height > speechRoom)
+                break;
+            used += height;
+            head.push_back(column[k]);
+        }
+        if (k < column.size()) {
+            if (auto cut = cutAtLine(column[k], dualDialogueColumnWidth, speechRoom - used, columnElementHeight)) {
+                used += columnElementHeight(cut->head);
                 head.push_back(std::move(cut->head));
                 tail.push_back(std::move(cut->tail));
             } else {
-                tail.push_back(std::move(element));
+                tail.push_back(column[k]);
             }
+            ++k;
         }
-        column = std::move(tail);
-        return head;
+        for (; k < column.size(); ++k)
+            tail.push_back(column[k]);
+        if (used < 2 * kLine)
+            return std::nullopt;
+        head.push_back(madeElement(Type::more, QStringLiteral("(MORE)")));
+        return std::make_pair(std::move(head), std::move(tail));
     }
 
     /// A speech as it is placed: its cue first, then its parts, each with its height.

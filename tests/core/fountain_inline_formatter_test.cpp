@@ -164,3 +164,25 @@ TEST(FountainInlineFormatter, LongTextsKeepEveryCharacterThatIsNotAPairedMarker)
     const QString unpaired = t(u"**").append(QString(200000, u'a')).append(t(u"_~~+"));
     EXPECT_EQ(FountainInlineFormatter::plainText(unpaired), QString(200000, u'a').append(t(u"_~~+")));
 }
+
+TEST(FountainInlineFormatter, ANoteOnLinesOfItsOwnLeavesNoBlankLineInWhatPrints)
+{
+    const PlainCase cases[] = {
+        {"note between two lines", t(u"One\n[[a note\nover two lines]]\nTwo"), t(u"One\nTwo")},
+        {"blanks around it", t(u"One\n  [[note]]\t\nTwo"), t(u"One\nTwo")},
+        {"note on the last line", t(u"One\n[[note]]"), t(u"One")},
+        {"note on the first line", t(u"[[note]]\nOne"), t(u"One")},
+        {"words beside the note keep the line", t(u"One\nGo [[note]] now\nTwo"), t(u"One\nGo  now\nTwo")},
+        {"note ending a line keeps it", t(u"One [[note\nspans]]\nTwo"), t(u"One \nTwo")},
+        {"only a note", t(u"[[only a note]]"), QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), c.expected) << c.name;
+        QString printed;
+        for (const InlineRun &run : FountainInlineFormatter::runs(c.input))
+            printed += run.text;
+        EXPECT_EQ(printed, c.expected) << c.name;
+    }
+    // Removing notes for an export changes nothing else.
+    EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"One\n[[note]]\nTwo")), t(u"One\n\nTwo"));
+}

@@ -487,11 +487,18 @@ TEST(PdfExporter, ElementsTallerThanAPageKeepEveryLine)
         }
     }
     const auto pages = PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
-    // A speech continued on the next page names its speaker again.
+    // A speech continued on the next page names its speaker again, in a dual-dialogue column too.
     for (const PaginatedPage &page : pages) {
-        const QString cue = page.items.front().element.text;
-        if (cue.endsWith(QStringLiteral(" (CONT'D)")))
-            expected << cue.chopped(9);
+        const FountainElement &first = page.items.front().element;
+        QStringList cues{first.text};
+        for (const auto *column : {&first.left, &first.right}) {
+            if (*column && !(*column)->empty())
+                cues << (*column)->front().text;
+        }
+        for (const QString &cue : std::as_const(cues)) {
+            if (cue.endsWith(QStringLiteral(" (CONT'D)")))
+                expected << cue.chopped(9);
+        }
     }
     QTemporaryDir dir;
     const auto document = exported(dir, pages);
