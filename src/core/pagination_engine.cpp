@@ -11,6 +11,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -285,6 +286,14 @@ std::vector<const FountainElement *> groupedDualDialogue(const std::vector<Fount
             grouped.push_back(&elements[i]);
     }
     return grouped;
+}
+
+/// Whether a dialogue text prints no more than blank lines: only spaces, tabs and line breaks
+/// once its markup is gone. A line of no-break spaces prints: it keeps its width on the page.
+bool printsNothing(const QString &dialogue)
+{
+    const QString printed = PrintedText::of(Type::dialogue, dialogue).text;
+    return std::all_of(printed.begin(), printed.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; });
 }
 
 /// The dialogue cut after the most sentences, counted from its start, whose printed lines fit
@@ -818,7 +827,7 @@ private:
             return std::nullopt;
         const QString firstPart = text::trimmed(kept->head);
         const QString restText = text::trimmed(kept->tail);
-        if (PrintedText::of(Type::dialogue, firstPart).text.trimmed().isEmpty())
+        if (printsNothing(firstPart))
             return std::nullopt;
 
         for (size_t k = 0; k < breaking; ++k)
@@ -827,7 +836,7 @@ private:
         append(madeElement(Type::more, QStringLiteral("(MORE)")));
         closePage();
         startRest();
-        if (!PrintedText::of(Type::dialogue, restText).text.trimmed().isEmpty()) {
+        if (!printsNothing(restText)) {
             made.push_back(madeElement(Type::dialogue, restText));
             rest.parts.push_back(&made.back());
             rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));

@@ -530,6 +530,35 @@ TEST(PdfExporter, ElementsTallerThanAPageKeepEveryLine)
     EXPECT_TRUE(printed.contains(QStringLiteral("ZU"))) << "the heading's last word, on its second line in capitals";
 }
 
+TEST(PdfExporter, AnElementCutAcrossPagesPrintsNeitherMarkersNorNotesOnEitherPiece)
+{
+    // A 90-line action in bold from line 30 to 80, with a note from line 50 to 56: the page runs
+    // out inside both.
+    QStringList rows;
+    for (int i = 1; i <= 90; ++i)
+        rows << QStringLiteral("Row %1 of the action.").arg(i);
+    rows[29].prepend(QStringLiteral("**"));
+    rows[79].append(QStringLiteral("**"));
+    rows[49].append(QStringLiteral(" [[private note"));
+    rows[55].append(QStringLiteral(" ends here]]"));
+    const auto pages = paginated(rows.join(u'\n') + u'\n');
+    ASSERT_EQ(pages.size(), 2u);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    int printedRows = 0;
+    for (int index = 0; index < document->numPages(); ++index) {
+        for (const PdfWord &word : pageWords(*document, index)) {
+            EXPECT_FALSE(word.text.contains(u'*') || word.text.contains(u'[') || word.text.contains(u']')
+                         || word.text == QStringLiteral("private"))
+                << "page " << index + 1 << ": '" << word.text.toStdString() << "'";
+            printedRows += word.text == QStringLiteral("Row") ? 1 : 0;
+        }
+    }
+    // Rows 51 to 56 are inside the note.
+    EXPECT_EQ(printedRows, 90 - 6);
+}
+
 TEST(PdfExporter, NoPagesGiveOneBlankPageAndAnUnwritablePathFails)
 {
     QTemporaryDir dir;
