@@ -1,4 +1,5 @@
 #include "app/reader/coverage_view.h"
+#include "app/shell/menu_text.h"
 
 #include "app/reader/analysis_settings.h"
 #include "app/reader/background_call.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -425,7 +427,7 @@ void CoverageView::buildResult()
 
     for (const QString &name : sectionNames()) {
         QWidget *anchor = anchors.value(name);
-        menu->addAction(name, this, [this, anchor] {
+        menu->addAction(menuText(name), this, [this, anchor] {
             if (anchor)
                 m_resultScroll->verticalScrollBar()->setValue(anchor->mapTo(m_resultScroll->widget(), QPoint()).y());
         });
@@ -483,10 +485,14 @@ void CoverageView::openDeepRead()
     DeepReadView::Callbacks deep;
     deep.onDone = [] {};
     deep.onExport = m_callbacks.onExportDeep;
-    deep.onGenerated = [this](const StoredDeepCoverage &record) {
-        m_deepStored = record;
-        if (m_callbacks.onDeepGenerated)
-            m_callbacks.onDeepGenerated(record);
+    // A deep read outlives this sheet when the sheet closes mid-run: its answer still goes to the
+    // document, and to this sheet only while it is open.
+    deep.onGenerated = [self = QPointer<CoverageView>(this),
+                        onDeepGenerated = m_callbacks.onDeepGenerated](const StoredDeepCoverage &record) {
+        if (self)
+            self->m_deepStored = record;
+        if (onDeepGenerated)
+            onDeepGenerated(record);
     };
     deep.onStoreToMaterials = m_callbacks.onStoreDeep;
     m_deepRead = new DeepReadView(m_scriptText, m_pack, m_deepStored, deep, this);
