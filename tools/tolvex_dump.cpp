@@ -286,9 +286,14 @@ void printError(const QString &message)
 int main(int argc, char **argv)
 {
     // Lines are counted as the pages draw them, which takes the fonts of a graphical
-    // application; the offscreen platform gives them without a display.
+    // application; the offscreen platform gives them without a display. What the platform says
+    // on the way (a missing runtime folder) is not the tool's output and stays off stderr.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
