@@ -55,7 +55,7 @@ std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
     qint64 column = 0;
     qsizetype i = 0;
     while (i < count) {
-        if (!GlyphAdvances::isOneCell(data[i]) && data[i] != u'\t')
+        if ((data[i] < 0x20 || data[i] >= 0x7f) && !GlyphAdvances::isOneCell(data[i]) && data[i] != u'\t')
             return std::nullopt;
         if (data[i] == u' ' || data[i] == u'\t') {
             ++column;
@@ -66,7 +66,7 @@ std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
         ++i;
         while (i < count) {
             const char16_t c = data[i];
-            if (!GlyphAdvances::isOneCell(c) && c != u'\t')
+            if ((c < 0x20 || c >= 0x7f) && !GlyphAdvances::isOneCell(c) && c != u'\t')
                 return std::nullopt;
             if (c == u' ' || c == u'\t')
                 break;
@@ -95,6 +95,42 @@ std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
     if (lines > std::numeric_limits<int>::max())
         qFatal("PaginationEngine: height overflows");
     return int(lines);
+}
+
+/// Whether every character of `text` is one the body font draws one cell wide and none is
+/// inline markup (a note's bracket or an emphasis marker); with `asciiOnly`, ASCII besides, as
+/// capitals of other letters may take more cells.
+bool isPlainOneCellText(QStringView text, bool asciiOnly)
+{
+    for (const QChar character : text) {
+        const char16_t c = character.unicode();
+        if (c == u'[' || c == u'*' || c == u'_' || c == u'~' || c == u'+')
+            return false;
+        if (c == u'\n' || c == u'\t' || (c >= 0x20 && c < 0x7f))
+            continue;
+        if (asciiOnly || !GlyphAdvances::isOneCell(c))
+            return false;
+    }
+    return true;
+}
+
+/// Lines of text that passed isPlainOneCellText.
+int plainOneCellLineCount(QStringView text, int width)
+{
+    if (text.isEmpty())
+        return 0;
+    const int columns = PaginationEngine::charactersPerLine(width);
+    int lines = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const int count = end > start ? simpleParagraphLines(text.mid(start, end - start), columns).value_or(1) : 1;
+        lines = checkedSum(lines, count);
+        start = end + 1;
+    }
+    return lines;
 }
 
 /// Lines of printed text at `width` points.
@@ -901,6 +937,16 @@ bool PaginationEngine::isSetUppercased(FountainElementType type)
 
 int PaginationEngine::setTextHeight(FountainElementType type, const QString &text, int width)
 {
+    // Nearly every element of a script is plain text in characters one cell wide, with no markup
+    // to remove: its lines are those of the text as written, whatever its face, and in capitals
+    // too when it is ASCII. The whole script is measured on every keystroke, so such text is
+    // counted without building what it prints.
+    if (type != Type::note && isPlainOneCellText(text, isSetUppercased(type))) {
+        int height = 0;
+        if (qMulOverflow(plainOneCellLineCount(text, width), kLine, &height))
+            qFatal("PaginationEngine: height overflows");
+        return height;
+    }
     return printedHeight(PrintedText::of(type, text), width);
 }
 
