@@ -284,8 +284,9 @@ int columnHeight(const std::optional<std::vector<FountainElement>> &column)
     return height;
 }
 
-/// Replaces each speech directly followed by a speech whose cue is marked dual by one
-/// dual-dialogue block holding both. Only the second cue's mark counts.
+/// Replaces each pair of speeches in a row whose cues are both marked dual by one dual-dialogue
+/// block holding both. A speech marked dual but not followed by its partner stays as it is, so a
+/// pair is never made of a speech and the first half of the next pair.
 std::vector<const FountainElement *> groupedDualDialogue(const std::vector<FountainElement> &elements,
                                                          std::deque<FountainElement> &made)
 {
@@ -306,7 +307,8 @@ std::vector<const FountainElement *> groupedDualDialogue(const std::vector<Fount
             continue;
         }
         const size_t firstEnd = speechEnd(i);
-        if (firstEnd < count && elements[firstEnd].type == Type::character && elements[firstEnd].dual) {
+        if (elements[i].dual && firstEnd < count && elements[firstEnd].type == Type::character
+            && elements[firstEnd].dual) {
             const size_t secondEnd = speechEnd(firstEnd);
             FountainElement block(Type::dualDialogue, QString());
             block.left = std::vector<FountainElement>(elements.begin() + qsizetype(i),

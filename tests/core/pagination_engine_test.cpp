@@ -6,6 +6,7 @@
 #include "core/fountain_parser.h"
 #include "core/platform_fonts.h"
 #include "core/regex.h"
+#include "test_printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -518,7 +519,7 @@ TEST(PaginationEngine, WhatNoRuleCanPlaceOnOnePageGoesOnAtALineBoundaryAndLosesN
         {"lyrics taller than a page", {cue(QStringLiteral("LOU")), element(Type::lyrics, wordLines(QStringLiteral("la"), 60, u'\n'))}, true},
         {"a cue taller than a page", {cue(wordLines(QStringLiteral("c"), 60, u'\n')), element(Type::dialogue, QStringLiteral("Hi."))}, false},
         {"a dual-dialogue block taller than a page",
-         {cue(QStringLiteral("ANNA")), element(Type::dialogue, wordLines(QStringLiteral("a"), 80, u'\n')), secondCue,
+         {cue(QStringLiteral("ANNA"), true), element(Type::dialogue, wordLines(QStringLiteral("a"), 80, u'\n')), secondCue,
           element(Type::dialogue, QStringLiteral("Short reply."))}, false},
     };
     for (const Case &c : cases) {
@@ -702,6 +703,50 @@ TEST(PaginationEngine, DualDialogueIsOneBlockOfTheTallerColumnAndNeverSplit)
     const auto unpaired = paginate({cue(QStringLiteral("ANNA"), true), element(Type::dialogue, QStringLiteral("Yes.")),
                                     cue(QStringLiteral("BEN")), element(Type::dialogue, QStringLiteral("No."))});
     EXPECT_EQ(unpaired.at(0).items.size(), 4u);
+}
+
+/// The page's items as cue names, "[LEFT|RIGHT]" for a dual-dialogue block.
+QStringList speakers(const PaginatedPage &page)
+{
+    QStringList out;
+    for (const PaginatedItem &item : page.items) {
+        const FountainElement &e = item.element;
+        if (e.type == Type::character)
+            out << e.text;
+        else if (e.type == Type::dualDialogue)
+            out << QStringLiteral("[%1|%2]").arg(e.left->front().text, e.right->front().text);
+    }
+    return out;
+}
+
+TEST(PaginationEngine, DualDialoguePairsTheCaretSpeechWithTheOneRightAboveIt)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the common pair", "ANNA\nYes.\n\nBEN ^\nNo.", {"[ANNA|BEN]"}},
+        {"a third speaker answers the second", "MARGARET\nWhich letter?\n\nTOM\nYou know.\n\nMARGARET ^\nI burned it.",
+         {"MARGARET", "[TOM|MARGARET]"}},
+        {"two pairs in a row", "A\nOne.\n\nB ^\nTwo.\n\nC\nThree.\n\nD ^\nFour.", {"[A|B]", "[C|D]"}},
+        {"a caret after a pair stands alone", "A\nOne.\n\nB ^\nTwo.\n\nC ^\nThree.", {"[A|B]", "C"}},
+        {"a caret across an action stands alone", "A\nOne.\n\nShe turns.\n\nB ^\nTwo.", {"A", "B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pages = paginate(FountainParser::parse(c.script).elements);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(speakers(pages[0]), c.expected);
+    }
+
+    // Marks alone decide, whatever made them: a marked cue whose speech above is unmarked stays
+    // an ordinary speech.
+    const auto unpaired = paginate({cue(QStringLiteral("ANNA")), element(Type::dialogue, QStringLiteral("Yes.")),
+                                    cue(QStringLiteral("BEN"), true), element(Type::dialogue, QStringLiteral("No."))});
+    EXPECT_EQ(speakers(unpaired.at(0)), (QStringList{QStringLiteral("ANNA"), QStringLiteral("BEN")}));
 }
 
 TEST(PaginationEngine, NoPageOfTheBenchmarkScriptsRunsPastTheBody)
