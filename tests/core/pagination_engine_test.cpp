@@ -786,8 +786,8 @@ TEST(PaginationEngine, DualDialogueCuesNeverEndAPageAloneAndAContinuedColumnCarr
         no << QStringLiteral("No.");
     const std::vector<FountainElement> script = {
         element(Type::sceneHeading, QStringLiteral("INT. HALL - DAY")), actionOfLines(52),
-        cue(QStringLiteral("ANNA")), element(Type::dialogue, QStringLiteral("Yes.")),
-        cue(QStringLiteral("BOB ^"), true), element(Type::dialogue, no.join(u'\n'))};
+        cue(QStringLiteral("ANNA"), true), element(Type::dialogue, QStringLiteral("Yes.")),
+        cue(QStringLiteral("BOB"), true), element(Type::dialogue, no.join(u'\n'))};
     const auto pages = paginate(script);
     int printedNo = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
