@@ -237,6 +237,25 @@ std::optional<InlineSplit> splitPrinted(const FountainElement &element, qsizetyp
     return FountainInlineFormatter::split(PrintedText::shown(element.type, element.text), printedOffset);
 }
 
+/// The lines at the start of `text` in a column `width` points wide: all of them, or at least
+/// `wanted` + 1 when there are more. They are found on a prefix that doubles until it holds
+/// enough, so that cutting a page off a paragraph of many pages costs about one page, not the
+/// whole paragraph. Only the last line of a prefix can differ from the whole text's (a word cut
+/// short at its end may fit where the whole word would not), so one line more is asked for.
+std::vector<LineSpan> leadingLines(const PrintedText &text, int width, int wanted)
+{
+    const qsizetype columns = PaginationEngine::charactersPerLine(width);
+    for (qsizetype length = (qsizetype(wanted) + 2) * (columns + 8);; length *= 2) {
+        if (length >= text.text.size())
+            return ColumnLineBreaks::lines(text, width);
+        std::vector<LineSpan> spans = ColumnLineBreaks::lines(text.left(length), width);
+        if (qsizetype(spans.size()) > qsizetype(wanted) + 1) {
+            spans.pop_back();
+            return spans;
+        }
+    }
+}
+
 /// Cuts `element` after as many of its printed lines at `width` as fit in `room` by `height`
 /// (the measure the element is placed by), so that the head fits and head and tail together
 /// print the whole text. Both keep the element's identity and fields; the tail leaves the scene
@@ -246,7 +265,8 @@ std::optional<InlineSplit> splitPrinted(const FountainElement &element, qsizetyp
 template<typename Height>
 std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int room, Height height)
 {
-    const std::vector<LineSpan> spans = ColumnLineBreaks::lines(PrintedText::of(element.type, element.text), width);
+    const std::vector<LineSpan> spans =
+        leadingLines(PrintedText::of(element.type, element.text), width, qMax(room / kLine, 0) + 1);
     int lines = qMin(room / kLine, int(spans.size()) - 1);
     for (; lines > 0; --lines) {
         const std::optional<InlineSplit> split = splitPrinted(element, spans[size_t(lines)].start);

@@ -2,6 +2,7 @@
 
 #include "core/fountain_parser.h"
 #include "core/text.h"
+#include "document/file_limits.h"
 
 #include <QHash>
 #include <QStringList>
@@ -783,8 +784,10 @@ ImportPayload FDXImporter::importFile(const FileNode &node)
     if (!node.isFile())
         throw FileError(QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
     const QByteArray &bytes = node.contents();
-    TitlePageSplit split = FountainParser::normalizedTitlePage(fountainText(bytes));
     const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fdx"));
+    const QString text = fountainText(bytes);
+    FileLimits::checkLineLengths(text, fileName);
+    TitlePageSplit split = FountainParser::normalizedTitlePage(text);
     FileNode source = FileNode::directory({{fileName, FileNode::file(bytes, fileName)}}, QStringLiteral("fdx"));
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (FDX Imported)")),

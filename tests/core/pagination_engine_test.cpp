@@ -2,8 +2,10 @@
 // split with "(MORE)" and a continued cue, dual dialogue, and bodies that never overflow.
 #include "core/pagination_engine.h"
 
+#include "core/column_line_breaks.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
+#include "core/page_geometry.h"
 #include "core/platform_fonts.h"
 #include "core/regex.h"
 #include "test_printers.h"
@@ -16,6 +18,8 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tolvex;
 using Type = FountainElementType;
@@ -582,6 +586,42 @@ TEST(PaginationEngine, AnActionLongerThanAPageStartsWhereItStands)
         EXPECT_EQ(pages[0].items[0].element.text, before.text);
         EXPECT_EQ(usedHeight(pages[0]), 648);
     }
+}
+
+TEST(PaginationEngine, AParagraphOfManyPagesIsCutAtTheLinesOfTheWholeParagraph)
+{
+    // Each page is cut from a window at the start of what is left of the paragraph rather than
+    // from all of it (a paragraph of megabytes made every page cost the whole paragraph): every
+    // cut must still fall where the whole paragraph's lines start, whatever ends a window.
+    QString text;
+    const QStringList words = {QStringLiteral("well-known"), QStringLiteral("10-5"), QStringLiteral("a"),
+                               QString(75, u'x'), QStringLiteral("\u6F22\u5B57\u6F22\u5B57"), QStringLiteral("e\u0301t\u00E9"),
+                               QStringLiteral("word"), QStringLiteral("--"), QStringLiteral("wide\u3000gap")};
+    for (int i = 0; text.size() < 30000; ++i)
+        text += words[i % words.size()] + QString((i % 7 == 0) ? 3 : 1, u' ');
+    const FountainElement action = element(Type::action, text);
+    const int width = columnWidth(Type::action);
+    std::vector<qsizetype> lineStarts;
+    for (const LineSpan &span : ColumnLineBreaks::lines(text, width))
+        lineStarts.push_back(span.start);
+
+    QString joined;
+    int pieces = 0;
+    const std::vector<PaginatedPage> pages = paginate({action});
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const PaginatedItem &item : pages[p].items) {
+            EXPECT_TRUE(std::binary_search(lineStarts.begin(), lineStarts.end(), joined.size()))
+                << "piece " << pieces << " starts at " << joined.size();
+            joined += item.element.text;
+            ++pieces;
+        }
+        // Every page but the last is full: no line was lost to a window that ended too soon.
+        EXPECT_LE(usedHeight(pages[p]), 648);
+        if (p + 1 < pages.size())
+            EXPECT_GT(usedHeight(pages[p]), 648 - 12) << "page " << p;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_GT(pieces, 10);
 }
 
 TEST(PaginationEngine, SpeechWhoseRoomRunsOutBetweenTwoPartsIsSplitBeforeTheNextPart)
