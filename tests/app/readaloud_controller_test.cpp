@@ -375,5 +375,15 @@ TEST_F(ReadAloudControllerTest, ExportOfAScopeWithoutSpeechSaysWhyInsteadOfDoing
               ReadAloudController::nothingToExportText(ExportSelection::sceneRange(0, 0)));
 }
 
+TEST_F(ReadAloudControllerTest, PlayOnAScopeWithoutSpeechSaysWhyInsteadOfStayingSilent)
+{
+    TolvexDocument value = document->value();
+    value.text = QString();
+    document->setValue(value);
+    prompts.errors.clear();
+    readAloudController->playReadAloud({ExportSelection::wholeScript(), std::nullopt, false, false});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Nothing to Read")});
+}
+
 } // namespace
 } // namespace tolvex
