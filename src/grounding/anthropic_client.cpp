@@ -108,6 +108,20 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A reply announced or growing past the cap is ended as it arrives: the client never holds
+    // more of it than the cap (plus one network read).
+    bool tooLarge = false;
+    const auto checkSize = [&](qint64 received) {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge && (received > maximumReplyBytes || (announced.isValid() && announced.toLongLong() > maximumReplyBytes))) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] { checkSize(0); });
+    // Nothing is read before the end, so what is available is what has arrived. (The progress
+    // signal would do, but it is held back to a few a second, long enough for gigabytes.)
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { checkSize(reply->bytesAvailable()); });
     timer.start(timeoutSeconds * 1000);
     // The flag is polled: the thread that sets it has no event loop of ours to post into.
     QTimer cancelPoll;
@@ -126,7 +140,7 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
     cancelPoll.stop();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray replyBody = reply->readAll();
+    const QByteArray replyBody = tooLarge ? QByteArray() : reply->readAll();
     const QString transportError = reply->errorString();
     const bool transportFailed = reply->error() != QNetworkReply::NoError && !statusAttribute.isValid();
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -137,6 +151,8 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
 
     if (wasCancelled)
         throw ClaudeBackendError::network(cancelledText);
+    if (tooLarge)
+        throw ClaudeBackendError::replyTooLarge();
     if (timedOut)
         throw ClaudeBackendError::network(QStringLiteral("The request timed out after %1 seconds.").arg(timeoutSeconds));
     if (transportFailed)
@@ -233,7 +249,12 @@ DeepCoverage AnthropicClient::decodeDevelopmentNotes(const QByteArray &body)
 
 int AnthropicClient::countTokens(ClaudeModel model, const QString &system, const QString &user) const
 {
-    const MessagesRequest request{rawValue(model), std::nullopt, system, {{QStringLiteral("user"), user}}};
+    return countTokens(model, system, std::vector<Message>{{QStringLiteral("user"), user}});
+}
+
+int AnthropicClient::countTokens(ClaudeModel model, const QString &system, const std::vector<Message> &messages) const
+{
+    const MessagesRequest request{rawValue(model), std::nullopt, system, messages};
     const QByteArray body = send(QStringLiteral("/v1/messages/count_tokens"), request.toJson(), 60);
     const QJsonDocument document = QJsonDocument::fromJson(body);
     const QJsonValue tokens = document.object().value(QLatin1String("input_tokens"));

@@ -34,6 +34,7 @@ public:
         outOfCredits,     ///< 400 mentioning "credit balance"
         rateLimited,      ///< 429
         emptyResponse,    ///< a success reply without usable text
+        replyTooLarge,    ///< the reply grew past the client's cap and was not read further
     };
 
     [[nodiscard]] static ClaudeBackendError serverError(int status) { return {Case::serverError, status, {}}; }
@@ -47,6 +48,7 @@ public:
     [[nodiscard]] static ClaudeBackendError outOfCredits() { return {Case::outOfCredits, 0, {}}; }
     [[nodiscard]] static ClaudeBackendError rateLimited() { return {Case::rateLimited, 0, {}}; }
     [[nodiscard]] static ClaudeBackendError emptyResponse() { return {Case::emptyResponse, 0, {}}; }
+    [[nodiscard]] static ClaudeBackendError replyTooLarge() { return {Case::replyTooLarge, 0, {}}; }
 
     [[nodiscard]] Case errorCase() const { return m_case; }
     [[nodiscard]] int status() const { return m_status; }
@@ -120,6 +122,10 @@ struct AnthropicClient
 
     [[nodiscard]] static QUrl defaultBaseURL();
     [[nodiscard]] static QString apiVersion() { return QStringLiteral("2023-06-01"); }
+    /// The most of a reply the client reads. The longest answer asked for (16384 tokens of
+    /// development notes) is well under 1 MB; anything past this is not a reply worth holding,
+    /// and is stopped as it arrives rather than read whole into memory.
+    static constexpr qint64 maximumReplyBytes = qint64(4) * 1024 * 1024;
     /// The network detail of a success reply whose body broke off before its end.
     [[nodiscard]] static QString interruptedText() { return QStringLiteral("the connection was interrupted"); }
 
@@ -129,6 +135,8 @@ struct AnthropicClient
     ///
     /// The input tokens of the system prompt and one user message (60 s).
     [[nodiscard]] int countTokens(ClaudeModel model, const QString &system, const QString &user) const;
+    /// The input tokens of a Messages request with this system prompt and these messages (60 s).
+    [[nodiscard]] int countTokens(ClaudeModel model, const QString &system, const std::vector<Message> &messages) const;
     /// A one-token request; returning at all means the key works (60 s).
     void ping(ClaudeModel model) const;
     /// The text of the reply's first text block, untrimmed (180 s).

@@ -19,8 +19,20 @@ public:
     /// instruction as the question; 2048 output tokens. Throws ClaudeBackendError.
     [[nodiscard]] QString generate(const QString &instruction, const QString &scriptText,
                                    const GroundingPack &pack) const override;
+    /// The input tokens of the request `generate` sends for the same arguments, counted by the
+    /// service. Throws ClaudeBackendError.
+    [[nodiscard]] int countInputTokens(const QString &instruction, const QString &scriptText,
+                                       const GroundingPack &pack) const;
+
+    /// The output tokens a report asks for at most, and the share of them an estimate assumes.
+    static constexpr int maxOutputTokens = 2048;
+    static constexpr int estimatedOutputTokens = 2000;
 
 private:
+    [[nodiscard]] static std::vector<AnthropicClient::Message> messages(const QString &instruction,
+                                                                        const QString &scriptText,
+                                                                        const GroundingPack &pack);
+
     QString m_apiKey;
     ClaudeModel m_model;
     QUrl m_baseURL;

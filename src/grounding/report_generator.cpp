@@ -8,6 +8,36 @@ QString AFMReportBackend::generate(const QString &instruction, const QString & /
     return m_backend->ask(instruction, pack);
 }
 
+std::vector<ReportRequest> ReportGenerator::requests(const ReportSpec &spec, const QString &scriptText,
+                                                    const std::vector<SceneUnit> &sceneUnits,
+                                                    const std::optional<QString> &character,
+                                                    const QStringList &characterLines)
+{
+    switch (spec.grounding) {
+    case ReportSpec::Grounding::fullScript:
+        return {{ReportPrompt::instruction(spec), scriptText}};
+    case ReportSpec::Grounding::factsOnly:
+        return {{ReportPrompt::instruction(spec), QString()}};
+    case ReportSpec::Grounding::perScene: {
+        std::vector<ReportRequest> list;
+        list.reserve(sceneUnits.size());
+        for (const SceneUnit &unit : sceneUnits) {
+            const QString unitText = unit.heading + QStringLiteral(" (") + unit.number + QStringLiteral(")\n") + unit.text;
+            list.push_back({ReportPrompt::instruction(spec, unitText), QString()});
+        }
+        return list;
+    }
+    case ReportSpec::Grounding::perCharacter: {
+        if (characterLines.isEmpty())
+            return {};
+        const QString unitText = QStringLiteral("Character: ") + character.value_or(QString())
+                                 + QStringLiteral("\nTheir lines:\n") + characterLines.join(u'\n');
+        return {{ReportPrompt::instruction(spec, unitText), QString()}};
+    }
+    }
+    return {};
+}
+
 QString ReportGenerator::generate(const ReportSpec &spec, const QString &scriptText, const GroundingPack &pack,
                                   const std::vector<SceneUnit> &sceneUnits, const std::optional<QString> &character,
                                   const QStringList &characterLines, const Progress &onUnit) const
@@ -16,13 +46,16 @@ QString ReportGenerator::generate(const ReportSpec &spec, const QString &scriptT
         if (onUnit)
             onUnit(done, total);
     };
+    const std::vector<ReportRequest> sent = requests(spec, scriptText, sceneUnits, character, characterLines);
+    const auto ask = [&](const ReportRequest &request) {
+        return m_backend->generate(request.instruction, request.scriptText, pack);
+    };
 
     switch (spec.grounding) {
     case ReportSpec::Grounding::fullScript:
     case ReportSpec::Grounding::factsOnly: {
         progress(0, 1);
-        const QString script = spec.grounding == ReportSpec::Grounding::fullScript ? scriptText : QString();
-        const QString reply = m_backend->generate(ReportPrompt::instruction(spec), script, pack);
+        const QString reply = ask(sent.front());
         progress(1, 1);
         return reply;
     }
@@ -32,11 +65,10 @@ QString ReportGenerator::generate(const ReportSpec &spec, const QString &scriptT
         for (int i = 0; i < total; ++i) {
             progress(i, total);
             const SceneUnit &unit = sceneUnits[size_t(i)];
-            const QString unitText = unit.heading + QStringLiteral(" (") + unit.number + QStringLiteral(")\n") + unit.text;
             const QString label = QStringLiteral("**") + unit.number + QStringLiteral(" — ") + unit.heading
                                   + QStringLiteral("**  ");
             try {
-                parts << label + m_backend->generate(ReportPrompt::instruction(spec, unitText), QString(), pack);
+                parts << label + ask(sent[size_t(i)]);
             } catch (...) {
                 // One scene the model could not read should not cost the writer the whole digest.
                 parts << label + QStringLiteral("_(couldn't summarize)_");
@@ -48,12 +80,10 @@ QString ReportGenerator::generate(const ReportSpec &spec, const QString &scriptT
     case ReportSpec::Grounding::perCharacter: {
         const QString name = character.value_or(QString());
         const QString heading = QStringLiteral("# ") + spec.title + QStringLiteral(": ") + name;
-        if (characterLines.isEmpty())
+        if (sent.empty())
             return heading + QStringLiteral("\n\nToo little dialogue to analyze.");
         progress(0, 1);
-        const QString unitText = QStringLiteral("Character: ") + name + QStringLiteral("\nTheir lines:\n")
-                                 + characterLines.join(u'\n');
-        const QString reply = m_backend->generate(ReportPrompt::instruction(spec, unitText), QString(), pack);
+        const QString reply = ask(sent.front());
         progress(1, 1);
         return heading + QStringLiteral("\n\n") + reply;
     }

@@ -48,6 +48,15 @@ struct SceneUnit
     friend bool operator==(const SceneUnit &, const SceneUnit &) = default;
 };
 
+/// One request of a report run: the instruction and the script text handed to the backend.
+struct ReportRequest
+{
+    QString instruction;
+    QString scriptText;   ///< empty where the request carries no screenplay
+
+    friend bool operator==(const ReportRequest &, const ReportRequest &) = default;
+};
+
 class ReportGenerator
 {
 public:
@@ -63,6 +72,14 @@ public:
                                    const std::vector<SceneUnit> &sceneUnits,
                                    const std::optional<QString> &character, const QStringList &characterLines,
                                    const Progress &onUnit = {}) const;
+
+    /// The requests `generate` sends for the same inputs, in order: one for a full-script or
+    /// facts-only report, one per scene, one over the character's lines (none without lines).
+    /// What a cost estimate counts, so the price quoted is the price of the run.
+    [[nodiscard]] static std::vector<ReportRequest> requests(const ReportSpec &spec, const QString &scriptText,
+                                                             const std::vector<SceneUnit> &sceneUnits,
+                                                             const std::optional<QString> &character,
+                                                             const QStringList &characterLines);
 
 private:
     std::shared_ptr<const ReportBackend> m_backend;

@@ -109,7 +109,9 @@ Check titlePageCheck(const ScriptReport &report)
 {
     const QString detail = QString::number(report.sheetCount) + QLatin1String(" sheets vs ")
             + QString::number(report.pageCount) + QLatin1String(" body");
-    return {QStringLiteral("title page present"), report.pageCount < report.sheetCount, detail, false};
+    // An empty script has no body and no title page yet: nothing to warn the writer about.
+    const bool empty = report.pageCount == 0 && report.sheetCount == 0;
+    return {QStringLiteral("title page present"), empty || report.pageCount < report.sheetCount, detail, false};
 }
 
 Check pageCountCheck(const ScriptReport &report, int expected)

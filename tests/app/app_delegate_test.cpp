@@ -2,16 +2,20 @@
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
+#include "app/shell/action_registry.h"
 #include "app/shell/menu_commands.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -105,13 +109,74 @@ TEST_F(LaunchTest, StartCommandBringsTheOneStartWindowForwardAndADocumentClosesI
 {
     delegate.finishLaunching();
     postMenuCommand(QLatin1String(Commands::showWelcomeWindow));
+    WAIT_FOR_TRUE(delegate.startWindow() != nullptr, 2000);
     QPointer<StartWindow> shown = delegate.startWindow();
-    ASSERT_NE(shown, nullptr);
     postMenuCommand(QLatin1String(Commands::showWelcomeWindow));
+    QTest::qWait(20);
     EXPECT_EQ(delegate.startWindow(), shown.data());
 
     delegate.controller().newDocument();
     EXPECT_EQ(delegate.startWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, StartCommandFromADocumentWindowShowsTheStartWindowThoughTheMenuHandsFocusBack)
+{
+    delegate.finishLaunching();
+    delegate.controller().newDocument();
+    DocumentWindow *window = delegate.windowsOf(delegate.controller().documents()[0])[0];
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    postMenuCommand(QLatin1String(Commands::showWelcomeWindow));
+    // The menu the command came from closes and gives the focus back to its window.
+    window->activateWindow();
+    WAIT_FOR_TRUE(delegate.startWindow() != nullptr && delegate.startWindow()->isActiveWindow(), 2000);
+    QPointer<StartWindow> start = delegate.startWindow();
+    QTest::qWait(50);
+    EXPECT_TRUE(start && start->isVisible()) << "the Start window stays up";
+
+    // Once it has been key, going back to the document window closes it.
+    window->activateWindow();
+    WAIT_FOR_TRUE(delegate.startWindow() == nullptr, 2000);
+}
+
+TEST_F(LaunchTest, TheStartWindowOffersSettingsAndQuitWithoutADocument)
+{
+    // Without finishLaunching the delegate does not act on the commands: the test sees them posted.
+    delegate.showStartWindow();
+    QPointer<StartWindow> start = delegate.startWindow();
+    start->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+
+    auto *menuBar = start->findChild<QMenuBar *>(QStringLiteral("startMenuBar"));
+    ASSERT_NE(menuBar, nullptr);
+    QStringList titles;
+    for (QAction *menu : menuBar->actions()) {
+        for (QAction *item : menu->menu()->actions())
+            titles << item->text();
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Quit")) && titles.contains(QStringLiteral("Settings…")))
+            << titles.join(u'|').toStdString();
+
+    QStringList posted;
+    QObject guard;
+    QObject::connect(&CommandBus::instance(), &CommandBus::posted, &guard,
+                     [&](const QString &name) { posted << name; });
+    QTest::keyClick(start, Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(start, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(posted, (QStringList{QLatin1String(StandardCommands::settings), QLatin1String(StandardCommands::quit)}));
+}
+
+TEST_F(LaunchTest, ASavedDocumentOpensNoLargerThanTheScreen)
+{
+    const QString path = savedDocument(QStringLiteral("Tall.qndl"));
+    Document *document = delegate.controller().openDocument(path);
+    ASSERT_NE(document, nullptr);
+    DocumentWindow *window = delegate.windowsOf(document)[0];
+    const QRect available = window->screen()->availableGeometry();
+    ASSERT_LT(available.height(), 1000) << "the test screen must be smaller than the default frame";
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << window->frameGeometry().height() << " px high on a screen of " << available.height();
 }
 
 TEST_F(LaunchTest, StartWindowNewButtonOpensADocumentAndCloses)
@@ -240,9 +305,33 @@ TEST_F(LaunchTest, FilesHandedOverThatAllFailBringTheStartWindowBack)
 
     delegate.open({broken, unreadable});
 
-    EXPECT_EQ(prompts.errors.size(), 2);
+    // Both are named in the one alert.
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("2 files couldn't be opened."));
+    EXPECT_TRUE(prompts.errorDetails[0].startsWith(QStringLiteral("B.fdx — ")));
+    EXPECT_TRUE(prompts.errorDetails[0].contains(QStringLiteral("\nC.qndl — ")));
     ASSERT_NE(delegate.startWindow(), nullptr);
     EXPECT_TRUE(delegate.startWindow()->isVisible());
+}
+
+TEST_F(LaunchTest, HundredsOfMissingFilesHandedOverGiveOneAlert)
+{
+    const QString native = savedDocument(QStringLiteral("Kept.qndl"));
+    QStringList paths{native};
+    for (int i = 0; i < 200; ++i)
+        paths << QDir(scratch.path()).filePath(QStringLiteral("gone-%1.%2").arg(i).arg(QLatin1String(i % 2 ? "qndl" : "fountain")));
+    delegate.finishLaunching();
+
+    delegate.open(paths);
+
+    EXPECT_EQ(delegate.controller().documents().size(), 1);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("200 files couldn't be opened."));
+    // The list stays short enough to fit on a screen and says how many it left out.
+    const QStringList lines = prompts.errorDetails[0].split(u'\n');
+    EXPECT_EQ(lines.size(), 13);
+    EXPECT_TRUE(lines.front().startsWith(QStringLiteral("gone-0.fountain — ")));
+    EXPECT_EQ(lines.back(), QStringLiteral("…and 188 more."));
 }
 
 TEST_F(LaunchTest, StartWindowShortcutsDoWhatTheirButtonsDo)

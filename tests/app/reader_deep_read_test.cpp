@@ -1,6 +1,6 @@
 // The deep read panel against a fake cloud and clock: setup note without a key, the priced
 // confirmation, a run made and labelled with the model that was priced, failures, and a panel
-// closed mid-run that never hands its result on.
+// closed mid-run whose paid answer is still handed on.
 #include "app/reader/deep_read_view.h"
 #include "reader_test_support.h"
 
@@ -155,7 +155,7 @@ TEST_F(DeepReadTest, FailuresShowTheirMessageAndKeepTheStoredRead)
     EXPECT_TRUE(generated.empty());
 }
 
-TEST_F(DeepReadTest, ClosingMidRunCancelsAndTheLateResultIsDropped)
+TEST_F(DeepReadTest, ClosingMidRunStillHandsOnThePaidAnswer)
 {
     enableCloud();
     storeKey();
@@ -167,14 +167,13 @@ TEST_F(DeepReadTest, ClosingMidRunCancelsAndTheLateResultIsDropped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
     view->findChild<QPushButton *>(QStringLiteral("done"))->click();
     EXPECT_EQ(doneCalls, 1);
-    // The request ends without being released, and nothing reaches the document.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 0; }, 5000));
-    requestPool().waitForDone(5000);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(generated.empty());
-
-    // Destroying a panel mid-run likewise.
+    // The billed request is not ended by "Done": released, its answer is handed on.
     cloud->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return generated.size() == 1; }, 5000));
+    EXPECT_EQ(generated[0].coverage.logline, QStringLiteral("A logline from the fake."));
+    EXPECT_EQ(generated[0].backendLabel, QStringLiteral("Claude Sonnet"));
+
+    // A panel destroyed mid-run likewise.
     auto second = open();
     second->estimateCost();
     ASSERT_TRUE(waitFor(*second, Phase::confirming));
@@ -183,7 +182,13 @@ TEST_F(DeepReadTest, ClosingMidRunCancelsAndTheLateResultIsDropped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
     second.reset();
     cloud->release();
-    requestPool().waitForDone(5000);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(generated.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return generated.size() == 2; }, 5000));
+
+    // A cost check is free: closing ends it and nothing follows.
+    auto third = open();
+    cloud->hold();
+    third->estimateCost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    third->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 0; }, 5000));
 }

@@ -6,7 +6,10 @@
 #include "core/fountain_parser.h"
 #include "reader_test_support.h"
 
+#include "../grounding/local_http_server.h"
+
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 
@@ -71,7 +74,9 @@ TEST_F(ReportsCatalogTest, WithoutKeyOrOnDeviceModelNothingCanStart)
     view->setCustomText(QStringLiteral("a tone memo"));
     EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("generateCustom"))->isEnabled());
 
-    // With a key the cloud rows work; the on-device ones stay off, their picker hidden.
+    // With the cloud features on and a key the cloud rows work; the on-device ones stay off,
+    // their picker hidden.
+    enableCloud();
     storeKey();
     EXPECT_TRUE(row(*view, "continuity")->isEnabled());
     EXPECT_TRUE(view->findChild<QPushButton *>(QStringLiteral("generateCustom"))->isEnabled());
@@ -111,7 +116,8 @@ TEST_F(ReportsCatalogTest, CharacterArcIsPricedThenRunWithThePricedModel)
 
     const auto calls = cloud->calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].what, QStringLiteral("count"));
+    EXPECT_EQ(calls[0].what, QStringLiteral("countReport"));
+    EXPECT_EQ(calls[0].text, calls[1].text + u'\n');   // the request priced is the request sent
     EXPECT_EQ(calls[1].what, QStringLiteral("report"));
     EXPECT_EQ(calls[1].model, ClaudeModel::haiku);
     EXPECT_EQ(calls[1].apiKey, QStringLiteral("sk-reports"));
@@ -142,7 +148,7 @@ TEST_F(ReportsCatalogTest, ProductionPaperworkIsRedirectedAndFailuresAreWorded)
     view->backToCatalog();
 
     view->setCustomText(QStringLiteral("  a tone memo for the director \n"));
-    cloud->count = [](const FakeCloud::Call &) -> CostEstimate {
+    cloud->countReport = [](const FakeCloud::Call &) -> CostEstimate {
         throw ClaudeBackendError::decodingFailed(QStringLiteral("count_tokens"));
     };
     view->generateCustomReport();
@@ -150,7 +156,7 @@ TEST_F(ReportsCatalogTest, ProductionPaperworkIsRedirectedAndFailuresAreWorded)
     EXPECT_EQ(view->message(), QStringLiteral("Couldn't parse the response — count_tokens"));
     view->backToCatalog();
 
-    cloud->count = [](const FakeCloud::Call &c) { return CostEstimate{c.model, 5, 2000}; };
+    cloud->countReport = [](const FakeCloud::Call &c) { return CostEstimate{c.model, 5, 2000}; };
     cloud->report = [](const FakeCloud::Call &) -> QString { throw ClaudeBackendError::outOfCredits(); };
     view->generateCustomReport();
     ASSERT_TRUE(waitFor(*view, Phase::confirming));
@@ -158,6 +164,56 @@ TEST_F(ReportsCatalogTest, ProductionPaperworkIsRedirectedAndFailuresAreWorded)
     ASSERT_TRUE(waitFor(*view, Phase::failed));
     EXPECT_EQ(view->message(), QStringLiteral("Your Claude API account is out of credits — top up in the Anthropic Console."));
     EXPECT_EQ(cloud->calls().back().text.contains(QStringLiteral("a tone memo for the director")), true);
+}
+
+TEST_F(ReportsCatalogTest, PriceQuotesTheReportRequestThatIsSent)
+{
+    enableCloud();
+    storeKey();
+    struct Case
+    {
+        const char *name;
+        std::function<void(ReportsCatalogView &)> start;
+        QString instruction;
+    };
+    const std::vector<Case> cases{
+        {"catalogue", [](ReportsCatalogView &v) { v.startReport(cloudSpec("voice")); },
+         ReportPrompt::instruction(cloudSpec("voice"))},
+        {"custom",
+         [](ReportsCatalogView &v) {
+             v.setCustomText(QStringLiteral("a tone memo for the director"));
+             v.generateCustomReport();
+         },
+         ReportPrompt::instruction(ReportCatalog::custom(QStringLiteral("a tone memo for the director")))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        ReaderServices::shared().cloud = std::make_shared<ClaudeCloudService>(server.url());
+        auto view = open();
+        server.replyJson(200, QJsonObject{{"input_tokens", 777}});
+        c.start(*view);
+        ASSERT_TRUE(waitFor(*view, Phase::confirming));
+        EXPECT_EQ(view->estimate(), (CostEstimate{ClaudeModel::sonnet, 777, 2000}));
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("price"))->text(),
+                  CostEstimate({ClaudeModel::sonnet, 777, 2000}).display());
+
+        server.replyJson(200, QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "Memo."}}}}});
+        view->confirmRun();
+        ASSERT_TRUE(waitFor(*view, Phase::result));
+        ASSERT_EQ(server.requests.size(), 2u);
+        const QJsonObject counted = server.requests[0].json();
+        const QJsonObject sent = server.requests[1].json();
+        EXPECT_EQ(server.requests[0].path, "/v1/messages/count_tokens");
+        EXPECT_EQ(server.requests[1].path, "/v1/messages");
+        // The count is of the report's own request, not of the deep read.
+        EXPECT_EQ(counted.value("system"), sent.value("system"));
+        EXPECT_EQ(counted.value("messages"), sent.value("messages"));
+        EXPECT_EQ(counted.value("model"), sent.value("model"));
+        EXPECT_NE(counted.value("system").toString(), ClaudeBackend::developmentNotesPrompt());
+        const QJsonArray blocks = counted.value("messages").toArray().at(0).toObject().value("content").toArray();
+        EXPECT_EQ(blocks.at(1).toObject().value("text").toString(), QStringLiteral("\n\n## Question\n") + c.instruction);
+    }
 }
 
 TEST(ReportInputs, CharacterLinesFollowTheSpeechAndStopAtTheLimit)

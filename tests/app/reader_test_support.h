@@ -21,7 +21,7 @@ class FakeCloud final : public CloudService
 public:
     struct Call
     {
-        QString what;   ///< "checkKey", "count", "deepRead", "ask", "brief", "report"
+        QString what;   ///< "checkKey", "count", "countReport", "deepRead", "ask", "brief", "report"
         QString apiKey;
         ClaudeModel model = ClaudeModel::sonnet;
         QString text;   ///< the question, the brief or the report instruction
@@ -32,6 +32,10 @@ public:
 
     std::function<ClaudeBackend::KeyStatus()> keyStatus = [] { return ClaudeBackend::KeyStatus{}; };
     std::function<CostEstimate(const Call &)> count = [](const Call &c) { return CostEstimate{c.model, 1234, 2000}; };
+    /// A report's price; `text` holds the instructions counted, one a line.
+    std::function<CostEstimate(const Call &)> countReport = [](const Call &c) {
+        return CostEstimate{c.model, 1234, 2000};
+    };
     std::function<DeepCoverage(const Call &)> deep = [](const Call &) {
         DeepCoverage notes;
         notes.logline = QStringLiteral("A logline from the fake.");
@@ -74,6 +78,15 @@ public:
     CostEstimate countDeepReadTokens(const CloudRequest &request, const QString &, const GroundingPack &) const override
     {
         return count(enter(request, {QStringLiteral("count")}));
+    }
+    CostEstimate countReportTokens(const CloudRequest &request, const std::vector<ReportRequest> &requests,
+                                   const GroundingPack &) const override
+    {
+        Call call;
+        call.what = QStringLiteral("countReport");
+        for (const ReportRequest &each : requests)
+            call.text += each.instruction + u'\n';
+        return countReport(enter(request, call));
     }
     DeepCoverage deepRead(const CloudRequest &request, const QString &, const GroundingPack &) const override
     {

@@ -9,6 +9,7 @@
 #include "app/reader/reports_catalog_view.h"
 #include "app/window/actions/analysis_actions.h"
 #include "app/window/document_window.h"
+#include "app/sheets/report_presenter.h"
 #include "app/window/sheet_presenter.h"
 #include "reader_test_support.h"
 
@@ -162,24 +163,122 @@ TEST_F(ReaderWindowTest, ReplyCutOffByTheServerShowsTheNetworkProblem)
     EXPECT_EQ(server.requests[1].headers.value("x-api-key"), "sk-test");
 }
 
-TEST_F(ReaderWindowTest, ExportClosesTheSheetThenSavesThePDFWhereChosen)
+TEST_F(ReaderWindowTest, AnalysisExportsOpenTheReportPreviewBeforeAnySavePanel)
 {
     enableCloud();
     storeKey();
     DocumentWindow *window = openWindow(kScript);
-    StoredDeepCoverage kept{DeepCoverage{}, now, QStringLiteral("Claude Sonnet")};
-    kept.coverage.logline = QStringLiteral("A cook holds on.");
     TolvexDocument value = window->document()->value();
-    value.storedDeepCoverage = kept;
+    value.storedCoverage = StoredCoverage{Coverage{}, now, QStringLiteral("on-device")};
+    value.storedCoverage->coverage.conceptNote = QStringLiteral("A kitchen drama.");
+    value.storedDeepCoverage = StoredDeepCoverage{DeepCoverage{}, now, QStringLiteral("Claude Sonnet")};
+    value.storedDeepCoverage->coverage.logline = QStringLiteral("A cook holds on.");
+    value.storedAskTolvex = StoredAskTolvex{{QATurn{QStringLiteral("Midpoint?"), QStringLiteral("Page 1."), true}}, now,
+                                            QStringLiteral("Claude Sonnet")};
     window->document()->setValue(value);
+    const QString exportTitle = window->derived().exportTitle(window->document()->value());
+    ReportPresenter &presenter = ReportPresenter::of(window);
 
+    struct Case
+    {
+        const char *command;
+        std::function<void(DocumentWindow &)> exportFromSheet;
+        QString title;
+    };
+    const std::vector<Case> cases{
+        {"tolvex.openCoverage",
+         [](DocumentWindow &w) { sheetOf<CoverageView>(w)->findChild<QPushButton *>(QStringLiteral("export"))->click(); },
+         QStringLiteral("Script Report")},
+        {"tolvex.openDeepRead",
+         [](DocumentWindow &w) { sheetOf<DeepReadView>(w)->findChild<QPushButton *>(QStringLiteral("exportPDF"))->click(); },
+         QStringLiteral("Deep Coverage")},
+        {"tolvex.openAIReports",
+         [](DocumentWindow &w) {
+             auto *reports = sheetOf<ReportsCatalogView>(w);
+             reports->startReport(ReportCatalog::cloud().front());
+             ASSERT_TRUE(QTest::qWaitFor([&] { return reports->phase() == ReportsCatalogView::Phase::confirming; }, 5000));
+             reports->confirmRun();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return reports->phase() == ReportsCatalogView::Phase::result; }, 5000));
+             reports->findChild<QPushButton *>(QStringLiteral("exportPDF"))->click();
+         },
+         ReportCatalog::cloud().front().title},
+        {"tolvex.openAskTolvex",
+         [](DocumentWindow &w) { sheetOf<AskTolvexView>(w)->exportConversation(); }, QStringLiteral("Reader")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->sheets()->current() == nullptr; }, 5000));
+        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(c.command)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->sheets()->current() != nullptr; }, 5000));
+        c.exportFromSheet(*window);
+        // The analysis sheet goes, the preview comes: no save panel yet.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.reportSheet() != nullptr; }, 5000));
+        EXPECT_EQ(window->sheets()->current(), presenter.reportSheet());
+        EXPECT_EQ(presenter.reportPreview()->title, c.title);
+        EXPECT_EQ(presenter.reportPreview()->suggestedName, exportTitle + QStringLiteral(" - ") + c.title + QStringLiteral(".pdf"));
+        EXPECT_GT(presenter.reportSheet()->pageCount(), 0);
+        EXPECT_TRUE(prompts.exportPanels.empty());
+        ASSERT_NE(presenter.reportSheet()->storeButton(), nullptr);
+
+        if (&c == &cases.back()) {
+            // From the preview the person keeps it, then saves it where they choose.
+            const size_t materials = window->document()->value().attachments.items.size();
+            presenter.reportSheet()->storeInMaterials();
+            EXPECT_EQ(window->document()->value().attachments.items.size(), materials + 1);
+            const QString target = QDir(scratch.path()).filePath(QStringLiteral("Reader.pdf"));
+            prompts.exportLocations = {target};
+            EXPECT_TRUE(presenter.reportSheet()->savePDF());
+            EXPECT_TRUE(QFile::exists(target));
+        } else {
+            presenter.dismissReportPreview();
+        }
+    }
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(ReaderWindowTest, DoneDuringADeepReadStillStoresThePaidAnswer)
+{
+    enableCloud();
+    storeKey();
+    DocumentWindow *window = openWindow(kScript);
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    QPointer<DeepReadView> deep = sheetOf<DeepReadView>(*window);
+    ASSERT_NE(deep, nullptr);
+    deep->estimateCost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
+    cloud->hold();
+    deep->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+
+    // "Done" while the model reads: the sheet goes, the request (already billed) does not.
+    deep->findChild<QPushButton *>(QStringLiteral("done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep.isNull(); }, 5000));
+    cloud->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->document()->value().storedDeepCoverage.has_value(); }, 5000));
+    EXPECT_EQ(window->document()->value().storedDeepCoverage->coverage.logline, QStringLiteral("A logline from the fake."));
+    EXPECT_EQ(window->document()->value().storedDeepCoverage->backendLabel, QStringLiteral("Claude Sonnet"));
+
+    // Reopened, the panel shows the answer that arrived while it was closed.
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetOf<DeepReadView>(*window) != nullptr; }, 5000));
+    EXPECT_EQ(sheetOf<DeepReadView>(*window)->phase(), DeepReadView::Phase::result);
+}
+
+TEST_F(ReaderWindowTest, DeepReadStillRunningWhenTheWindowClosesIsEnded)
+{
+    enableCloud();
+    storeKey();
+    QPointer<DocumentWindow> window = openWindow(kScript);
     ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
     auto *deep = sheetOf<DeepReadView>(*window);
     ASSERT_NE(deep, nullptr);
-    const QString target = QDir(scratch.path()).filePath(QStringLiteral("Deep Coverage.pdf"));
-    prompts.exportLocations = {target};
-    deep->findChild<QPushButton *>(QStringLiteral("exportPDF"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }, 5000));
-    EXPECT_EQ(window->sheets()->current(), nullptr);
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    deep->estimateCost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
+    cloud->hold();
+    deep->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    // With the window gone there is nowhere for the answer to go: the request is ended.
+    window->document()->undoStack()->setClean();
+    delete window.data();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 0; }, 5000));
 }

@@ -61,18 +61,3 @@ TEST_F(WriteBacksTest, EachResultIsOneUndoStepAndSurvivesSaveAndReopen)
     EXPECT_TRUE(document.value().attachments.items.empty());
     EXPECT_EQ(document.value().projectBrief, QStringLiteral("Keep it small."));
 }
-
-TEST_F(WriteBacksTest, ExportWritesThePDFWhereChosenAndCancelWritesNothing)
-{
-    const QString target = QDir(scratch.path()).filePath(QStringLiteral("notes.pdf"));
-    prompts.exportLocations = {target};
-    EXPECT_TRUE(AnalysisWriteBacks::exportPDF(QStringLiteral("# Development Notes\n\nBody."), QStringLiteral("Deep Coverage"),
-                                              QStringLiteral("The Pot"), QStringLiteral("report"), prompts));
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
-
-    EXPECT_FALSE(AnalysisWriteBacks::exportPDF(QStringLiteral("x"), QStringLiteral("Reader"), QStringLiteral("The Pot"),
-                                               QStringLiteral("report"), prompts));
-    EXPECT_TRUE(prompts.errors.isEmpty());
-}

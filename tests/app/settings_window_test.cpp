@@ -162,3 +162,16 @@ TEST_F(SettingsWindowTest, TestConnectionWordsEachOutcome)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isTesting(); }, 5000));
     EXPECT_EQ(window.connectionMessage(), QStringLiteral("Save a key first."));
 }
+
+TEST_F(SettingsWindowTest, EscapeAndControlWCloseTheWindow)
+{
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SettingsWindow window;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keySequence(&window, keys);
+        EXPECT_FALSE(window.isVisible()) << keys.toString().toStdString();
+    }
+}
+

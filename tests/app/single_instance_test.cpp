@@ -16,9 +16,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
+#include <memory>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -102,6 +105,74 @@ TEST_F(SingleInstanceTest, TheSocketOfAnInstanceThatCrashedIsTakenOver)
     ASSERT_TRUE(running.listen());
     QSignalSpy launched(&running, &SingleInstance::launched);
     EXPECT_TRUE(handOverFromElsewhere({QStringLiteral("/x.fountain")}));
+    EXPECT_EQ(launched.size(), 1);
+}
+
+TEST_F(SingleInstanceTest, SilentConnectionsAreClosedAndALaunchIsStillHeard)
+{
+    SingleInstance::Limits limits;
+    limits.maximumConnections = 4;
+    limits.idleTimeoutMilliseconds = 60'000;
+    SingleInstance running(socketPath(), limits);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy launched(&running, &SingleInstance::launched);
+
+    // Connections that never send a word: beyond the limit the oldest make room.
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < 12; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(socketPath());
+        ASSERT_TRUE(silent.back()->waitForConnected(1000));
+    }
+    const auto closed = [&] {
+        return std::count_if(silent.begin(), silent.end(),
+                             [](const auto &s) { return s->state() == QLocalSocket::UnconnectedState; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed() >= 8; }, 5000)) << closed() << " closed";
+    EXPECT_LE(running.connectionCount(), 4);
+    EXPECT_TRUE(handOverFromElsewhere({QStringLiteral("/scripts/a.fountain")}));
+    EXPECT_EQ(launched.size(), 1);
+
+    // A connection that stays silent past the time-out is closed by the listening side.
+    limits.maximumConnections = 16;
+    limits.idleTimeoutMilliseconds = 200;
+    SingleInstance patient(socketPath() + QStringLiteral("-2"), limits);
+    ASSERT_TRUE(patient.listen());
+    QLocalSocket quiet;
+    quiet.connectToServer(socketPath() + QStringLiteral("-2"));
+    ASSERT_TRUE(quiet.waitForConnected(1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quiet.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return patient.connectionCount() == 0; }, 5000));
+}
+
+TEST_F(SingleInstanceTest, ListeningComesBackAfterFileHandlesRanOut)
+{
+    SingleInstance::Limits limits;
+    limits.watchIntervalMilliseconds = 50;
+    SingleInstance running(socketPath(), limits);
+    ASSERT_TRUE(running.listen());
+
+    // Leave the process room for exactly one more file handle: the connecting side takes it,
+    // so accepting the connection fails and the server closes itself.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    QLocalSocket client;
+    client.connectToServer(socketPath());
+    const bool stopped = QTest::qWaitFor([&] { return !running.isListening(); }, 5000);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    client.abort();
+    ASSERT_TRUE(stopped) << "the exhausted accept never happened";
+
+    // Handles free again: the instance listens again and later launches reach it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running.isListening(); }, 5000));
+    QSignalSpy launched(&running, &SingleInstance::launched);
+    EXPECT_TRUE(handOverFromElsewhere({QStringLiteral("/scripts/b.fountain")}));
     EXPECT_EQ(launched.size(), 1);
 }
 

@@ -121,5 +121,26 @@ TEST(WriteTabWindowTest, ZoomCommandsStepTheEditorFont)
     EXPECT_EQ(fixture.window->zoom(), 1.0);
 }
 
+TEST(WriteTabWindowTest, EveryZoomInKeyZoomsIn)
+{
+    // Ctrl+= is the unshifted key of Ctrl++; both zoom in, as does Ctrl+Shift+= where "+" needs Shift.
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {
+        {Qt::Key_Equal, Qt::ControlModifier},
+        {Qt::Key_Plus, Qt::ControlModifier},
+        {Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const auto &press : presses) {
+        WindowFixture fixture(u"Text."_qs);
+        fixture.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+        QTest::keyClick(fixture.window->editor(), press.key, press.modifiers);
+        EXPECT_EQ(fixture.window->editorViewModel()->zoom(), 110) << press.key << " " << press.modifiers;
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -175,6 +175,38 @@ TEST(AnthropicClient, SuccessReplyCutOffMidBodyIsANetworkError)
     EXPECT_EQ(failureOf([&] { client.ping(ClaudeModel::sonnet); }), ClaudeBackendError::serverError(503));
 }
 
+TEST(AnthropicClient, ReplyLargerThanTheCapIsRefusedAsItArrives)
+{
+    // A well-formed answer of 8× the cap: read whole, it would be accepted as the answer.
+    const qint64 filler = 8 * AnthropicClient::maximumReplyBytes;
+    const QByteArray head = R"({"content":[{"type":"text","text":")";
+    const QByteArray tail = R"("}]})";
+    struct Case
+    {
+        const char *name;
+        int status;
+        bool announceLength;
+    };
+    for (const Case &c : {Case{"announced length", 200, true}, Case{"length unknown until the end", 200, false},
+                          Case{"failure status", 500, false}}) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        const AnthropicClient client{QStringLiteral("k"), server.url()};
+        server.replyStreamed(c.status, head, filler, tail, c.announceLength);
+        EXPECT_EQ(failureOf([&] { (void)client.messagesRequest(ClaudeModel::sonnet, 10, QString(), {}); }),
+                  ClaudeBackendError::replyTooLarge());
+        // Reading stopped near the cap: most of the reply was never sent, let alone held.
+        EXPECT_LT(server.streamedBytes, filler / 2);
+    }
+
+    // A reply just under the cap is read as before.
+    LocalHttpServer server;
+    const AnthropicClient client{QStringLiteral("k"), server.url()};
+    const qint64 under = AnthropicClient::maximumReplyBytes - head.size() - tail.size();
+    server.replyStreamed(200, head, under, tail, false);
+    EXPECT_EQ(client.messagesRequest(ClaudeModel::sonnet, 10, QString(), {}).size(), under);
+}
+
 TEST(AnthropicClient, CancellingEndsTheTransferAsANetworkError)
 {
     LocalHttpServer server;

@@ -11,7 +11,9 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +34,11 @@ struct ScriptedReply
     /// When set, only this many bytes of the body are written before the connection closes,
     /// while the header still announces the whole body: a reply cut off mid-way.
     std::optional<qsizetype> cutAfter;
+    /// When set, the body is `body`, then this many filler bytes ("x") written a piece at a time
+    /// as the client takes them, then `tail`: a huge reply that never sits whole in memory.
+    std::optional<qint64> streamedFiller;
+    QByteArray tail;
+    bool announceLength = true;
 };
 
 class LocalHttpServer
@@ -53,11 +60,26 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
     }
 
-    void reply(int status, const QByteArray &body) { m_replies.push_back({status, body, std::nullopt}); }
+    void reply(int status, const QByteArray &body) { m_replies.push_back(scripted(status, body)); }
     void replyCut(int status, const QByteArray &body, qsizetype cutAfter)
     {
-        m_replies.push_back({status, body, cutAfter});
+        ScriptedReply reply = scripted(status, body);
+        reply.cutAfter = cutAfter;
+        m_replies.push_back(reply);
     }
+    /// A reply of `head`, `filler` bytes of "x" and `tail`, written as the client reads it; with
+    /// `announceLength` false the header gives no length and the body ends when the connection does.
+    void replyStreamed(int status, const QByteArray &head, qint64 filler, const QByteArray &tail, bool announceLength)
+    {
+        ScriptedReply reply = scripted(status, head);
+        reply.streamedFiller = filler;
+        reply.tail = tail;
+        reply.announceLength = announceLength;
+        m_replies.push_back(reply);
+    }
+    /// Bytes of body the last streamed reply got written before it ended or the client left.
+    qint64 streamedBytes = 0;
+
     void replyJson(int status, const QJsonObject &object)
     {
         reply(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -68,6 +90,14 @@ public:
     std::vector<RecordedRequest> requests;
 
 private:
+    static ScriptedReply scripted(int status, const QByteArray &body)
+    {
+        ScriptedReply reply;
+        reply.status = status;
+        reply.body = body;
+        return reply;
+    }
+
     void serve(QTcpSocket *socket)
     {
         QByteArray &buffer = m_buffers[socket];
@@ -94,15 +124,52 @@ private:
         if (holdReplies)
             return;
 
-        const ScriptedReply next = m_replies.empty() ? ScriptedReply{500, {}, std::nullopt} : m_replies.front();
+        const ScriptedReply next = m_replies.empty() ? scripted(500, {}) : m_replies.front();
         if (!m_replies.empty())
             m_replies.pop_front();
+        if (next.streamedFiller) {
+            stream(socket, next);
+            return;
+        }
         QByteArray response = "HTTP/1.1 " + QByteArray::number(next.status) + " Scripted\r\n"
                               + "Content-Type: application/json\r\nConnection: close\r\nContent-Length: "
                               + QByteArray::number(next.body.size()) + "\r\n\r\n"
                               + (next.cutAfter ? next.body.left(*next.cutAfter) : next.body);
         socket->write(response);
         socket->disconnectFromHost();
+    }
+
+    void stream(QTcpSocket *socket, const ScriptedReply &reply)
+    {
+        const qint64 total = reply.body.size() + *reply.streamedFiller + reply.tail.size();
+        QByteArray header = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n"
+                            + "Content-Type: application/json\r\nConnection: close\r\n";
+        if (reply.announceLength)
+            header += "Content-Length: " + QByteArray::number(total) + "\r\n";
+        socket->write(header + "\r\n" + reply.body);
+        streamedBytes = reply.body.size();
+        auto remaining = std::make_shared<qint64>(*reply.streamedFiller);
+        const QByteArray piece(64 * 1024, 'x');
+        const QByteArray tail = reply.tail;
+        const auto more = [this, socket, remaining, piece, tail] {
+            if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 4 * piece.size())
+                return;
+            if (*remaining <= 0) {
+                if (*remaining == 0) {
+                    socket->write(tail);
+                    streamedBytes += tail.size();
+                    socket->disconnectFromHost();
+                    *remaining = -1;
+                }
+                return;
+            }
+            const qint64 n = std::min<qint64>(*remaining, piece.size());
+            socket->write(piece.constData(), n);
+            *remaining -= n;
+            streamedBytes += n;
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
     }
 
     QTcpServer m_server;

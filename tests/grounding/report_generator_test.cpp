@@ -119,6 +119,41 @@ TEST(ReportGenerator, PerCharacterRun)
         QStringLiteral("Analyze only this unit:\nCharacter: \nTheir lines:\nGo.\nStay.")));
 }
 
+TEST(ReportGenerator, RequestsListedForAnEstimateAreTheRequestsSent)
+{
+    const std::vector<SceneUnit> units = {{QStringLiteral("INT. A - DAY"), QStringLiteral("1"), QStringLiteral("a")},
+                                          {QStringLiteral("EXT. B - NIGHT"), QStringLiteral("2"), QStringLiteral("b")}};
+    ReportSpec facts = ReportCatalog::cloud()[0];
+    facts.grounding = ReportSpec::Grounding::factsOnly;
+    struct Case
+    {
+        const char *name;
+        ReportSpec spec;
+        std::optional<QString> character;
+        QStringList lines;
+    };
+    const std::vector<Case> cases{
+        {"full script", ReportCatalog::cloud()[0], std::nullopt, {}},
+        {"facts only", facts, std::nullopt, {}},
+        {"custom", ReportCatalog::custom(QStringLiteral("a tone memo")), std::nullopt, {}},
+        {"per scene", ReportCatalog::afmLight()[0], std::nullopt, {}},
+        {"per character", ReportCatalog::afmLight()[1], QStringLiteral("MARA"), {QStringLiteral("Go.")}},
+        {"per character, no lines", ReportCatalog::afmLight()[1], QStringLiteral("MARA"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto backend = std::make_shared<RecordingBackend>();
+        (void)runReport(backend, c.spec, units, c.character, c.lines);
+        const std::vector<ReportRequest> listed =
+            ReportGenerator::requests(c.spec, QStringLiteral("FADE IN:"), units, c.character, c.lines);
+        ASSERT_EQ(listed.size(), backend->requests.size());
+        for (size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(listed[i].instruction, backend->requests[i].instruction);
+            EXPECT_EQ(listed[i].scriptText, backend->requests[i].scriptText);
+        }
+    }
+}
+
 TEST(SceneChunker, PacksWholeScenesWithinTheBudget)
 {
     const std::vector<SceneProse> scenes = {{0, QStringLiteral("H1"), QStringLiteral("ab")},   // "H1\nab": 5

@@ -100,6 +100,16 @@ TEST(ScriptChecks, TitlePageAndCanonicalPageCount)
     EXPECT_TRUE(ScriptCI::runChecks(reportOf({}, 98, 99), 98)[3].ok);
 }
 
+TEST(ScriptChecks, AnEmptyScriptPassesEveryCheck)
+{
+    // A new, empty document has no body and no title page: it greets the writer without a warning.
+    ScriptCI::BuildReport build;
+    build.report = reportOf({}, 0, 0);
+    build.checks = ScriptCI::runChecks(build.report, std::nullopt);
+    EXPECT_TRUE(build.passed());
+    EXPECT_EQ(checkNamed(build.checks, "title page present").detail, QStringLiteral("0 sheets vs 0 body"));
+}
+
 TEST(ScriptChecks, UnderspecifiedHeadings)
 {
     struct Case

@@ -104,6 +104,14 @@ void Document::setDraftHistory(const DraftHistory &history)
         emit modifiedChanged(true);
 }
 
+void Document::recordDraftSnapshot(const DraftHistory &history)
+{
+    if (history == m_value.draftHistory)
+        return;
+    m_value.draftHistory = history;
+    emit changed(Other);
+}
+
 void Document::setTyping(const QString &text)
 {
     // Typing changes the script and nothing else: no other field is looked at.

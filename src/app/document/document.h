@@ -39,6 +39,10 @@ public:
     /// script, so undo and redo leave it as it stands (an undone restore keeps the snapshot it
     /// took). Marks the document edited until the next save.
     void setDraftHistory(const DraftHistory &history);
+    /// Writes an automatic snapshot's history: like setDraftHistory, but not a change of the
+    /// writer's, so a document saved or opened clean stays clean (no "Save changes?", no
+    /// recovery copy). The next save writes it, and so does a recovery copy of an edited document.
+    void recordDraftSnapshot(const DraftHistory &history);
 
     [[nodiscard]] QUndoStack *undoStack() const { return m_undoStack; }
 

@@ -88,21 +88,26 @@ Document *DocumentController::newDocument()
 
 Document *DocumentController::openDocument(const QString &path)
 {
+    try {
+        return openDocumentOrThrow(path);
+    } catch (const std::exception &error) {
+        showError(error);
+        return nullptr;
+    }
+}
+
+Document *DocumentController::openDocumentOrThrow(const QString &path)
+{
     if (m_launchState)
         m_launchState->fileOpenedAtLaunch = true;
     if (Document *open = documentForPath(path)) {
         emit showRequested(open);
         return open;
     }
-    try {
-        auto *document = new Document(TolvexDocument::open(path), this);
-        document->setFilePath(canonicalPath(path));
-        addDocument(document);
-        return document;
-    } catch (const std::exception &error) {
-        showError(error);
-        return nullptr;
-    }
+    auto *document = new Document(TolvexDocument::open(path), this);
+    document->setFilePath(canonicalPath(path));
+    addDocument(document);
+    return document;
 }
 
 Document *DocumentController::importAsNewDocument(const QString &path, ImportFormat format)
@@ -377,23 +382,21 @@ void DocumentController::removeDocument(Document *document)
 
 void DocumentController::showError(const std::exception &error)
 {
-    if (const auto *documentError = dynamic_cast<const DocumentError *>(&error)) {
-        m_prompts.showError(documentError->message(), documentError->recoverySuggestion());
-        return;
-    }
-    if (const auto *importError = dynamic_cast<const ImportError *>(&error)) {
-        m_prompts.showError(importError->message());
-        return;
-    }
-    if (const auto *fileError = dynamic_cast<const FileError *>(&error)) {
-        m_prompts.showError(fileError->message());
-        return;
-    }
-    if (const auto *decodingError = dynamic_cast<const DecodingError *>(&error)) {
-        m_prompts.showError(decodingError->message());
-        return;
-    }
-    m_prompts.showError(QString::fromUtf8(error.what()));
+    const auto [message, suggestion] = errorText(error);
+    m_prompts.showError(message, suggestion);
+}
+
+std::pair<QString, QString> DocumentController::errorText(const std::exception &error)
+{
+    if (const auto *documentError = dynamic_cast<const DocumentError *>(&error))
+        return {documentError->message(), documentError->recoverySuggestion()};
+    if (const auto *importError = dynamic_cast<const ImportError *>(&error))
+        return {importError->message(), {}};
+    if (const auto *fileError = dynamic_cast<const FileError *>(&error))
+        return {fileError->message(), {}};
+    if (const auto *decodingError = dynamic_cast<const DecodingError *>(&error))
+        return {decodingError->message(), {}};
+    return {QString::fromUtf8(error.what()), {}};
 }
 
 } // namespace tolvex

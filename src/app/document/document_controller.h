@@ -59,6 +59,9 @@ public:
     /// again instead of being read twice. Marks that a file was opened. A failure is shown as
     /// an alert and gives nullptr.
     Document *openDocument(const QString &path);
+    /// As openDocument, but a failure is thrown rather than shown, for a caller that gathers the
+    /// failures of several files into one alert.
+    Document *openDocumentOrThrow(const QString &path);
 
     /// Converts a foreign file into a native package in the temporary folder, opens that as an
     /// untitled document named after the source and removes the package. The source is only
@@ -121,6 +124,8 @@ public:
 
     /// A modal alert made from a thrown error: its message and its recovery suggestion.
     void showError(const std::exception &error);
+    /// What that alert says: the message and the recovery suggestion (empty when none).
+    [[nodiscard]] static std::pair<QString, QString> errorText(const std::exception &error);
 
 signals:
     void documentAdded(tolvex::Document *document);

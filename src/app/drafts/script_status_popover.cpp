@@ -97,11 +97,12 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
     title->setFont(headline);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
-    auto *figures = text(QStringLiteral("%1 pages \u00B7 %2 \u00B7 %3 scenes")
-                             .arg(report.report.pageCount)
-                             .arg(report.report.runtimeBand)
-                             .arg(report.report.sceneCount),
-                         this, FontStyle::subheadline);
+    // A figure with nothing to say (no runtime band for an empty script) leaves no separator behind.
+    QStringList figureTexts{QStringLiteral("%1 pages").arg(report.report.pageCount)};
+    if (!report.report.runtimeBand.trimmed().isEmpty())
+        figureTexts << report.report.runtimeBand;
+    figureTexts << QStringLiteral("%1 scenes").arg(report.report.sceneCount);
+    auto *figures = text(figureTexts.join(QStringLiteral(" \u00B7 ")), this, FontStyle::subheadline);
     figures->setObjectName(QStringLiteral("statusFigures"));
     column->addWidget(figures);
     column->addWidget(sectionDivider(this));

@@ -1,11 +1,7 @@
 #include "app/reader/analysis_write_backs.h"
 
 #include "app/document/document.h"
-#include "app/document/user_prompts.h"
 #include "grounding/coverage_renderer.h"
-#include "output/markdown_pdf_renderer.h"
-#include "output/report_theme.h"
-#include "production/export_naming.h"
 
 namespace tolvex::AnalysisWriteBacks {
 
@@ -63,22 +59,6 @@ void storeInMaterials(Document &document, const QString &title, const QString &m
 void storeCoverageInMaterials(Document &document, const Coverage &coverage, const GroundingPack &pack)
 {
     storeInMaterials(document, QStringLiteral("Script Report"), CoverageRenderer::markdown(coverage, pack, onDeviceLabel()));
-}
-
-bool exportPDF(const QString &markdown, const QString &title, const QString &exportTitle, const QString &themeId,
-               UserPrompts &prompts)
-{
-    // A PDF panel: the document save panel would offer the document's own type and extension.
-    const std::optional<ExportChoice> choice = prompts.chooseExportLocation(
-        {QStringLiteral("Export ") + title, ExportNaming::fileName(exportTitle, title, QStringLiteral("pdf")),
-         QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
-    if (!choice)
-        return false;
-    // The renderer writes atomically: a failure leaves whatever was at the path before.
-    if (MarkdownPDFRenderer::render(markdown, choice->path, ReportTheme::named(themeId)))
-        return true;
-    prompts.showError(QStringLiteral("Could not render the ") + title + QStringLiteral(" PDF."));
-    return false;
 }
 
 } // namespace tolvex::AnalysisWriteBacks

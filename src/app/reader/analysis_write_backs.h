@@ -11,7 +11,6 @@
 namespace tolvex {
 
 class Document;
-class UserPrompts;
 
 namespace AnalysisWriteBacks {
 
@@ -28,12 +27,6 @@ void setProjectBrief(Document &document, const QString &brief);
 void storeInMaterials(Document &document, const QString &title, const QString &markdown);
 /// The script report as Markdown among the supporting materials, under "Script Report".
 void storeCoverageInMaterials(Document &document, const Coverage &coverage, const GroundingPack &pack);
-
-/// Renders `markdown` in the report theme named `themeId` and saves the PDF where the user
-/// chooses, offering "<export title> - <title>.pdf". False when the user cancelled or the file
-/// could not be written (said through `prompts`).
-bool exportPDF(const QString &markdown, const QString &title, const QString &exportTitle, const QString &themeId,
-               UserPrompts &prompts);
 
 } // namespace AnalysisWriteBacks
 

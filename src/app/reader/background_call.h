@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tolvex {
@@ -26,6 +28,10 @@ struct Outcome
 /// The pool the reader panels' requests run on; apart from the global pool so that long
 /// requests never hold up other background work.
 [[nodiscard]] QThreadPool &requestPool();
+
+/// Sets `flag` as the application quits, before the pool waits for its requests: for a request
+/// that outlives its panel, so that quitting never waits on it or leaves it running.
+void cancelWhenQuitting(const std::shared_ptr<std::atomic<bool>> &flag);
 
 /// Runs `work` on a pool thread and then calls `done` with its outcome on the interface thread,
 /// unless `guard` has been destroyed meanwhile: a closed panel never receives a late result.

@@ -32,6 +32,10 @@ QString claudeMessage(const ClaudeBackendError &error, ErrorWording wording)
         return QStringLiteral("Your Claude API account is out of credits — top up in the Anthropic Console.");
     case Case::rateLimited:
         return QStringLiteral("Rate-limited by the API. Try again in a moment.");
+    case Case::replyTooLarge:
+        return QStringLiteral("Claude's reply grew past %1 MB, far more than any answer, so Tolvex stopped reading "
+                              "it. Try again.")
+            .arg(AnthropicClient::maximumReplyBytes / (1024 * 1024));
     case Case::emptyResponse:
         return reader ? QStringLiteral("Claude returned an empty response. Try rephrasing.")
                       : QStringLiteral("Claude returned an empty response (it may have declined). Try again, or "
@@ -59,12 +63,20 @@ QString cloudErrorMessage(const std::exception_ptr &error, ErrorWording wording)
     }
 }
 
+QString cloudFeaturesOffMessage()
+{
+    return QStringLiteral("The cloud features are off, so nothing was sent. Turn them on in Settings (Ctrl+,) → "
+                          "Tolvex AI.");
+}
+
 QString requestFailureMessage(const std::exception_ptr &error, const QString &missingKey, ErrorWording wording)
 {
     try {
         std::rethrow_exception(error);
     } catch (const MissingAPIKey &) {
         return missingKey;
+    } catch (const CloudFeaturesOff &) {
+        return cloudFeaturesOffMessage();
     } catch (...) {
         return cloudErrorMessage(error, wording);
     }

@@ -13,7 +13,10 @@ enum class ErrorWording { panels, reader };
 /// The message of a thrown error: a ClaudeBackendError by its case, any other error by its own
 /// description. The payload texts are joined to their prefixes as they are.
 [[nodiscard]] QString cloudErrorMessage(const std::exception_ptr &error, ErrorWording wording = ErrorWording::panels);
-/// As cloudErrorMessage, but `missingKey` for a request that found no stored key.
+/// Said when a request was stopped because the cloud features are switched off.
+[[nodiscard]] QString cloudFeaturesOffMessage();
+/// As cloudErrorMessage, but `missingKey` for a request that found no stored key and
+/// cloudFeaturesOffMessage() for one the switched-off cloud features stopped.
 [[nodiscard]] QString requestFailureMessage(const std::exception_ptr &error, const QString &missingKey,
                                             ErrorWording wording = ErrorWording::panels);
 

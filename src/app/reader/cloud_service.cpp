@@ -49,6 +49,19 @@ QString ClaudeCloudService::reviseProjectBrief(const CloudRequest &request, cons
     return backend(request).proposeBriefUpdate(scriptText, pack, turns, currentBrief);
 }
 
+CostEstimate ClaudeCloudService::countReportTokens(const CloudRequest &request,
+                                                   const std::vector<ReportRequest> &requests,
+                                                   const GroundingPack &pack) const
+{
+    const CloudReportBackend backend(request.apiKey, request.model, m_baseURL, request.cancellation);
+    CostEstimate estimate{request.model, 0, 0};
+    for (const ReportRequest &each : requests) {
+        estimate.inputTokens += backend.countInputTokens(each.instruction, each.scriptText, pack);
+        estimate.estimatedOutputTokens += CloudReportBackend::estimatedOutputTokens;
+    }
+    return estimate;
+}
+
 std::shared_ptr<const ReportBackend> ClaudeCloudService::reportBackend(const CloudRequest &request) const
 {
     return std::make_shared<CloudReportBackend>(request.apiKey, request.model, m_baseURL, request.cancellation);

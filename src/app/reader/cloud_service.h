@@ -38,6 +38,11 @@ public:
     [[nodiscard]] virtual QString reviseProjectBrief(const CloudRequest &request, const QString &scriptText,
                                                      const GroundingPack &pack, const std::vector<QATurn> &turns,
                                                      const QString &currentBrief) const = 0;
+    /// The price of a cloud report: the input of each of its requests counted by the service, with
+    /// the output each request assumes.
+    [[nodiscard]] virtual CostEstimate countReportTokens(const CloudRequest &request,
+                                                         const std::vector<ReportRequest> &requests,
+                                                         const GroundingPack &pack) const = 0;
     /// The backend a cloud report's requests go to.
     [[nodiscard]] virtual std::shared_ptr<const ReportBackend> reportBackend(const CloudRequest &request) const = 0;
 };
@@ -64,6 +69,8 @@ public:
     [[nodiscard]] QString reviseProjectBrief(const CloudRequest &request, const QString &scriptText,
                                              const GroundingPack &pack, const std::vector<QATurn> &turns,
                                              const QString &currentBrief) const override;
+    [[nodiscard]] CostEstimate countReportTokens(const CloudRequest &request, const std::vector<ReportRequest> &requests,
+                                                 const GroundingPack &pack) const override;
     [[nodiscard]] std::shared_ptr<const ReportBackend> reportBackend(const CloudRequest &request) const override;
 
 private:

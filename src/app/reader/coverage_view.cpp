@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -483,10 +484,14 @@ void CoverageView::openDeepRead()
     DeepReadView::Callbacks deep;
     deep.onDone = [] {};
     deep.onExport = m_callbacks.onExportDeep;
-    deep.onGenerated = [this](const StoredDeepCoverage &record) {
-        m_deepStored = record;
-        if (m_callbacks.onDeepGenerated)
-            m_callbacks.onDeepGenerated(record);
+    // A deep read outlives this sheet when the sheet closes mid-run: its answer still goes to the
+    // document, and to this sheet only while it is open.
+    deep.onGenerated = [self = QPointer<CoverageView>(this),
+                        onDeepGenerated = m_callbacks.onDeepGenerated](const StoredDeepCoverage &record) {
+        if (self)
+            self->m_deepStored = record;
+        if (onDeepGenerated)
+            onDeepGenerated(record);
     };
     deep.onStoreToMaterials = m_callbacks.onStoreDeep;
     m_deepRead = new DeepReadView(m_scriptText, m_pack, m_deepStored, deep, this);

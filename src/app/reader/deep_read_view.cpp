@@ -9,7 +9,9 @@
 #include "app/reader/reader_widgets.h"
 #include "grounding/deep_coverage_renderer.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -121,7 +123,7 @@ DeepReadView::~DeepReadView()
 
 void DeepReadView::reject()
 {
-    // Closing ends the request under way; a late answer never reaches the document.
+    // Closing ends a cost check under way; a deep read already sent runs on (see runDeepRead).
     m_cancel->store(true);
     m_ticker->stop();
     if (m_callbacks.onDone)
@@ -131,7 +133,7 @@ void DeepReadView::reject()
 
 bool DeepReadView::showsSetupNote() const
 {
-    return !ApiKeyState::instance().hasKey();
+    return !AnalysisSettings::cloudEnabled() || !ApiKeyState::instance().hasKey();
 }
 
 QString DeepReadView::shortName() const
@@ -259,6 +261,16 @@ void DeepReadView::cancelConfirmation()
         setPhase(Phase::idle);
 }
 
+QObject *DeepReadView::resultHome() const
+{
+    // The top-level window the panel was opened over (the document window); without one, the
+    // application itself.
+    QWidget *home = parentWidget();
+    while (home && home->parentWidget())
+        home = home->parentWidget();
+    return home ? static_cast<QObject *>(home) : QCoreApplication::instance();
+}
+
 void DeepReadView::runDeepRead()
 {
     // Only a confirmed price starts a run, and only once: the phase changes before anything else.
@@ -270,26 +282,40 @@ void DeepReadView::runDeepRead()
     m_runButton->setEnabled(false);
     setPhase(Phase::running);
     const ReaderServices services = ReaderServices::shared();
-    const auto cancel = m_cancel;
+
+    // The input is billed as soon as the request is sent, so closing the panel does not end the
+    // run: its answer is still handed on and kept with the document. Only the window the answer
+    // would go to closing, or the application quitting, ends it.
+    const auto cancel = std::make_shared<std::atomic<bool>>(false);
+    QObject *home = resultHome();
+    connect(home, &QObject::destroyed, [cancel] { cancel->store(true); });
+    cancelWhenQuitting(cancel);
+    QPointer<DeepReadView> self(this);
+    const auto onGenerated = m_callbacks.onGenerated;
     runInBackground<DeepCoverage>(
-        this,
+        home,
         [services, model, cancel, script = m_scriptText, pack = m_pack] {
             return services.cloud->deepRead(services.keyedRequest(model, cancel), script, pack);
         },
-        [this, model](Outcome<DeepCoverage> outcome) {
+        [self, model, onGenerated](Outcome<DeepCoverage> outcome) {
             if (!outcome.ok()) {
-                m_failure = requestFailureMessage(outcome.error, QStringLiteral("No API key found."));
-                setPhase(Phase::failed);
+                if (self) {
+                    self->m_failure = requestFailureMessage(outcome.error, QStringLiteral("No API key found."));
+                    self->setPhase(Phase::failed);
+                }
                 return;
             }
             const QDateTime finished = ReaderServices::shared().now();
-            m_result = *outcome.value;
-            m_resultModelName = displayName(model);
-            m_generatedAt = finished;
-            if (m_callbacks.onGenerated)
-                m_callbacks.onGenerated(StoredDeepCoverage{*m_result, finished, m_resultModelName});
-            showResult();
-            setPhase(Phase::result);
+            const StoredDeepCoverage record{*outcome.value, finished, displayName(model)};
+            if (onGenerated)
+                onGenerated(record);
+            if (!self)
+                return;
+            self->m_result = record.coverage;
+            self->m_resultModelName = record.backendLabel;
+            self->m_generatedAt = finished;
+            self->showResult();
+            self->setPhase(Phase::result);
         });
 }
 

@@ -42,7 +42,8 @@ public:
 
     DeepReadView(QString scriptText, GroundingPack pack, std::optional<StoredDeepCoverage> stored, Callbacks callbacks,
                  QWidget *parent = nullptr);
-    /// A request still running is cancelled: its result never arrives.
+    /// A cost check still running is cancelled. A deep read still running is not: it was paid
+    /// for, so its answer still reaches `onGenerated` while the window it was opened over lives.
     ~DeepReadView() override;
 
     [[nodiscard]] Phase phase() const { return m_phase; }
@@ -50,7 +51,8 @@ public:
     [[nodiscard]] const std::optional<CostEstimate> &estimate() const { return m_estimate; }
     /// The model of the notes on display: the one the run was priced and made with.
     [[nodiscard]] const QString &resultModelName() const { return m_resultModelName; }
-    /// True while no key is stored: the setup note stands in for every phase.
+    /// True while the cloud features are off or no key is stored: the setup note stands in for
+    /// every phase.
     [[nodiscard]] bool showsSetupNote() const;
     /// The running caption ("12s · usually about a minute") and the bar's fraction.
     [[nodiscard]] QString progressCaption() const;
@@ -72,6 +74,8 @@ private:
     void showResult();
     void tick();
     [[nodiscard]] QString shortName() const;
+    /// What a run's answer outlives the panel with: the window the panel was opened over.
+    [[nodiscard]] QObject *resultHome() const;
 
     QString m_scriptText;
     GroundingPack m_pack;

@@ -1,5 +1,6 @@
 #include "app/reader/reader_services.h"
 
+#include "app/reader/analysis_settings.h"
 #include "grounding/backend_resolver.h"
 
 namespace tolvex {
@@ -13,6 +14,7 @@ ReaderServices ReaderServices::platformDefaults()
         return BackendResolver::resolve(false, false);
     };
     services.now = [] { return QDateTime::currentDateTime(); };
+    services.cloudAllowed = [] { return AnalysisSettings::cloudEnabled(); };
     return services;
 }
 

@@ -20,6 +20,11 @@ struct MissingAPIKey
 {
 };
 
+/// Thrown inside a request when the cloud features are switched off: nothing is sent.
+struct CloudFeaturesOff
+{
+};
+
 struct ReaderServices
 {
     std::shared_ptr<const CloudService> cloud;
@@ -27,6 +32,8 @@ struct ReaderServices
     /// The on-device model, or nullptr where there is none (always on Linux).
     std::function<std::shared_ptr<const LLMBackend>()> onDeviceBackend;
     std::function<QDateTime()> now;
+    /// Whether the person has switched the cloud features on; read at the start of every request.
+    std::function<bool()> cloudAllowed;
 
     /// The application's set: the Messages API, the desktop's Secret Service, the platform's
     /// on-device model and the system clock.
@@ -35,10 +42,13 @@ struct ReaderServices
 
     /// Reads the stored key; blocks on the secret store, so call it off the interface thread.
     [[nodiscard]] std::optional<QString> loadKey() const { return APIKeyStore(secrets).load(); }
-    /// A request made with the stored key; throws MissingAPIKey when none is stored. Blocks like
-    /// loadKey().
+    /// The one way to a request that leaves the machine: throws CloudFeaturesOff while the cloud
+    /// features are switched off (whatever key is stored), MissingAPIKey when no key is stored.
+    /// Blocks like loadKey().
     [[nodiscard]] CloudRequest keyedRequest(ClaudeModel model, std::shared_ptr<const std::atomic<bool>> cancel) const
     {
+        if (!cloudAllowed || !cloudAllowed())
+            throw CloudFeaturesOff{};
         const std::optional<QString> key = loadKey();
         if (!key)
             throw MissingAPIKey{};

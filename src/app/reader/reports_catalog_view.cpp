@@ -282,15 +282,17 @@ void ReportsCatalogView::setCustomText(const QString &text)
 
 void ReportsCatalogView::refresh()
 {
-    const bool hasKey = ApiKeyState::instance().hasKey();
+    // The cloud reports send the whole script: they are on only once the person has switched the
+    // cloud features on and stored a key.
+    const bool cloudOn = AnalysisSettings::cloudEnabled() && ApiKeyState::instance().hasKey();
     const bool onDevice = onDeviceAvailable();
-    m_notice->setVisible(!hasKey && !onDevice);
-    m_cloudNote->setVisible(!hasKey);
+    m_notice->setVisible(!cloudOn && !onDevice);
+    m_cloudNote->setVisible(!cloudOn);
     m_deviceNote->setVisible(!onDevice);
-    m_customNote->setVisible(!hasKey);
-    m_customButton->setEnabled(hasKey && !m_customText.trimmed().isEmpty() && !m_starting);
+    m_customNote->setVisible(!cloudOn);
+    m_customButton->setEnabled(cloudOn && !m_customText.trimmed().isEmpty() && !m_starting);
     for (Row &row : m_rows) {
-        const bool sectionOn = row.spec.tier == ReportSpec::Tier::cloud ? hasKey : onDevice;
+        const bool sectionOn = row.spec.tier == ReportSpec::Tier::cloud ? cloudOn : onDevice;
         row.button->setEnabled(sectionOn && !m_starting && !(needsCharacter(row.spec) && m_character.isEmpty()));
         if (row.picker) {
             row.picker->setVisible(sectionOn);
@@ -305,7 +307,7 @@ void ReportsCatalogView::refresh()
         break;
     case Phase::confirming: {
         const QString name = displayName(m_estimate->model);
-        m_confirmLine->setText(m_confirmSpec->title + QStringLiteral(" reads the full script on ") + name
+        m_confirmLine->setText(m_confirmRun->spec.title + QStringLiteral(" reads the full script on ") + name
                                + QStringLiteral("."));
         m_price->setText(m_estimate->display());
         m_tokens->setText(QString::number(m_estimate->inputTokens)
@@ -357,7 +359,7 @@ void ReportsCatalogView::startReport(const ReportSpec &spec)
     if (m_phase != Phase::picking || m_starting)
         return;
     if (spec.tier == ReportSpec::Tier::afm)
-        runReport(spec, AnalysisSettings::model());
+        runReport(prepare(spec), AnalysisSettings::model());
     else
         estimateReport(spec);
 }
@@ -377,6 +379,22 @@ void ReportsCatalogView::generateCustomReport()
     estimateReport(ReportCatalog::custom(request));
 }
 
+ReportsCatalogView::PreparedRun ReportsCatalogView::prepare(const ReportSpec &spec) const
+{
+    PreparedRun run{spec, spec.title, {}, {}, std::nullopt};
+    if (needsCharacter(spec) && !m_character.isEmpty()) {
+        run.spec.promptTemplate += QStringLiteral("\n\nThe character to analyze is: ") + m_character + QStringLiteral(".");
+        run.title += QStringLiteral(" — ") + m_character;
+    }
+    if (run.spec.grounding == ReportSpec::Grounding::perCharacter)
+        run.lines = ReportInputs::characterLines(m_character, m_parsed, 4000);
+    else if (run.spec.grounding == ReportSpec::Grounding::perScene)
+        run.units = ReportInputs::sceneUnits(m_parsed);
+    if (!m_character.isEmpty())
+        run.character = m_character;
+    return run;
+}
+
 void ReportsCatalogView::estimateReport(const ReportSpec &spec)
 {
     // The catalogue stays on screen while the count is in flight; its rows wait meanwhile, so a
@@ -384,46 +402,43 @@ void ReportsCatalogView::estimateReport(const ReportSpec &spec)
     m_starting = true;
     refresh();
     const ClaudeModel model = AnalysisSettings::model();
-    countDeepReadTokensInBackground(this, model, m_cancel, m_scriptText, m_pack, [this, spec](Outcome<CostEstimate> outcome) {
-        m_starting = false;
-        if (outcome.ok()) {
-            m_estimate = *outcome.value;
-            m_confirmSpec = spec;
-            setPhase(Phase::confirming);
-            return;
-        }
-        m_message = requestFailureMessage(outcome.error,
-                                          QStringLiteral("No API key. Set it up in Settings (Ctrl+,) → Tolvex AI."));
-        setPhase(Phase::failed);
-    });
+    // The price is that of the very requests "Generate" will send: the report's own prompt and
+    // grounding, not another request's.
+    const PreparedRun run = prepare(spec);
+    const std::vector<ReportRequest> requests =
+        ReportGenerator::requests(run.spec, m_scriptText, run.units, run.character, run.lines);
+    const ReaderServices services = ReaderServices::shared();
+    runInBackground<CostEstimate>(
+        this,
+        [services, model, cancel = m_cancel, requests, pack = m_pack] {
+            return services.cloud->countReportTokens(services.keyedRequest(model, cancel), requests, pack);
+        },
+        [this, run](Outcome<CostEstimate> outcome) {
+            m_starting = false;
+            if (outcome.ok()) {
+                m_estimate = *outcome.value;
+                m_confirmRun = run;
+                setPhase(Phase::confirming);
+                return;
+            }
+            m_message = requestFailureMessage(outcome.error,
+                                              QStringLiteral("No API key. Set it up in Settings (Ctrl+,) → Tolvex AI."));
+            setPhase(Phase::failed);
+        });
 }
 
 void ReportsCatalogView::confirmRun()
 {
-    if (m_phase != Phase::confirming || !m_confirmSpec || !m_estimate)
+    if (m_phase != Phase::confirming || !m_confirmRun || !m_estimate)
         return;
-    runReport(*m_confirmSpec, m_estimate->model);
+    runReport(*m_confirmRun, m_estimate->model);
 }
 
-void ReportsCatalogView::runReport(const ReportSpec &spec, ClaudeModel model)
+void ReportsCatalogView::runReport(const PreparedRun &run, ClaudeModel model)
 {
-    ReportSpec runSpec = spec;
-    QString title = spec.title;
-    if (needsCharacter(spec) && !m_character.isEmpty()) {
-        runSpec.promptTemplate += QStringLiteral("\n\nThe character to analyze is: ") + m_character + QStringLiteral(".");
-        title += QStringLiteral(" — ") + m_character;
-    }
-    m_resultTitle = title;
+    m_resultTitle = run.title;
     m_progress = {0, 0};
     setPhase(Phase::running);
-
-    std::vector<SceneUnit> units;
-    QStringList lines;
-    if (runSpec.grounding == ReportSpec::Grounding::perCharacter)
-        lines = ReportInputs::characterLines(m_character, m_parsed, 4000);
-    else if (runSpec.grounding == ReportSpec::Grounding::perScene)
-        units = ReportInputs::sceneUnits(m_parsed);
-    const std::optional<QString> character = m_character.isEmpty() ? std::nullopt : std::optional<QString>(m_character);
 
     const ReaderServices services = ReaderServices::shared();
     const auto cancel = m_cancel;
@@ -442,10 +457,9 @@ void ReportsCatalogView::runReport(const ReportSpec &spec, ClaudeModel model)
     };
     runInBackground<QString>(
         this,
-        [services, model, cancel, runSpec, units, lines, character, progress, script = m_scriptText,
-         pack = m_pack]() -> QString {
+        [services, model, cancel, run, progress, script = m_scriptText, pack = m_pack]() -> QString {
             std::shared_ptr<const ReportBackend> backend;
-            if (runSpec.tier == ReportSpec::Tier::afm) {
+            if (run.spec.tier == ReportSpec::Tier::afm) {
                 const auto onDevice = services.onDeviceBackend ? services.onDeviceBackend() : nullptr;
                 if (!onDevice)
                     throw NoOnDeviceModel{};
@@ -453,7 +467,8 @@ void ReportsCatalogView::runReport(const ReportSpec &spec, ClaudeModel model)
             } else {
                 backend = services.cloud->reportBackend(services.keyedRequest(model, cancel));
             }
-            return ReportGenerator(backend).generate(runSpec, script, pack, units, character, lines, progress);
+            return ReportGenerator(backend).generate(run.spec, script, pack, run.units, run.character, run.lines,
+                                                     progress);
         },
         [this](Outcome<QString> outcome) {
             if (outcome.ok()) {

@@ -6,6 +6,7 @@
 #include "core/fountain_element.h"
 #include "grounding/claude_model.h"
 #include "grounding/grounding_pack.h"
+#include "grounding/report_generator.h"
 #include "grounding/report_spec.h"
 
 #include <QDialog>
@@ -68,11 +69,26 @@ public:
     /// A spec needs a character when it reads one character's lines or is the character arc.
     [[nodiscard]] static bool needsCharacter(const ReportSpec &spec);
 
+    /// The price on the confirmation (when one is shown).
+    [[nodiscard]] const std::optional<CostEstimate> &estimate() const { return m_estimate; }
+
 private:
+    /// A report made ready to send: the spec as sent (a character report names its character),
+    /// its title and the inputs its requests are built from. Priced and run from the same value.
+    struct PreparedRun
+    {
+        ReportSpec spec;
+        QString title;
+        std::vector<SceneUnit> units;
+        QStringList lines;
+        std::optional<QString> character;
+    };
+
     void setPhase(Phase phase);
     void refresh();
+    [[nodiscard]] PreparedRun prepare(const ReportSpec &spec) const;
     void estimateReport(const ReportSpec &spec);
-    void runReport(const ReportSpec &spec, ClaudeModel model);
+    void runReport(const PreparedRun &run, ClaudeModel model);
     [[nodiscard]] QWidget *catalogueRow(const ReportSpec &spec, QWidget *parent);
 
     QString m_scriptText;
@@ -88,7 +104,7 @@ private:
     std::pair<int, int> m_progress{0, 0};
     QString m_resultMarkdown;
     QString m_resultTitle;
-    std::optional<ReportSpec> m_confirmSpec;
+    std::optional<PreparedRun> m_confirmRun;
     std::optional<CostEstimate> m_estimate;
     bool m_starting = false;
 

@@ -15,10 +15,37 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace tolvex {
+
+namespace {
+
+/// Shrinks and moves `window` so that it lies within the available area of its screen: a
+/// remembered frame or the default size never opens larger than a small screen.
+void fitWithinScreen(QWidget *window)
+{
+    QScreen *screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The window manager's frame is not known before the window is shown: leave room for a
+    // title bar and thin borders around the client area.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const QRect available = screen->availableGeometry().adjusted(4, std::max(titleBar, 24) + 4, -4, -4);
+    QRect frame = window->geometry();
+    frame.setSize(frame.size().boundedTo(available.size()));
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    window->setGeometry(frame);
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(UserPrompts &prompts, QObject *parent)
     : QObject(parent), m_prompts(prompts), m_controller(prompts)
@@ -95,6 +122,7 @@ void AppDelegate::showStartWindow()
         return;
     }
     delete m_startWindow.data();
+    m_startWindowWasKey = false;
     QPointer<AppDelegate> self(this);
     m_startWindow = new StartWindow(m_controller, [self] {
         if (self)
@@ -129,24 +157,47 @@ void AppDelegate::open(const QStringList &paths)
 {
     m_launch.fileOpenedAtLaunch = true;
     closeStartWindowUnlessOfferingRecovery();
+    // Every file is tried before anything is said; the failures are said together, in one alert.
+    std::vector<OpenFailure> failures;
     for (const QString &path : paths) {
         const auto format = importFormat(QFileInfo(path).suffix());
-        if (!format) {
-            if (Document *document = m_controller.openDocument(path))
-                qCInfo(lcLaunch) << "opened" << path << "as" << document->displayName();
-            continue;
-        }
         try {
-            Document *document = m_controller.importAsNewDocument(path, *format);
-            qCInfo(lcLaunch) << "imported" << path << "as" << document->displayName();
+            if (!format) {
+                Document *document = m_controller.openDocumentOrThrow(path);
+                qCInfo(lcLaunch) << "opened" << path << "as" << document->displayName();
+            } else {
+                Document *document = m_controller.importAsNewDocument(path, *format);
+                qCInfo(lcLaunch) << "imported" << path << "as" << document->displayName();
+            }
         } catch (const std::exception &error) {
-            qCInfo(lcLaunch) << "could not import" << path;
-            m_controller.showError(error);
+            qCInfo(lcLaunch) << "could not open" << path;
+            const auto [message, suggestion] = DocumentController::errorText(error);
+            failures.push_back({path, message, suggestion});
         }
     }
+    showOpenFailures(failures);
     // Nothing opened: the Start window comes back rather than leaving no window at all.
     if (m_controller.documents().isEmpty())
         showStartWindow();
+}
+
+void AppDelegate::showOpenFailures(const std::vector<OpenFailure> &failures)
+{
+    if (failures.empty())
+        return;
+    if (failures.size() == 1) {
+        m_prompts.showError(failures.front().message, failures.front().suggestion);
+        return;
+    }
+    // A long list is cut short: the alert must fit on the screen to be read and dismissed.
+    constexpr size_t listed = 12;
+    QStringList lines;
+    for (size_t i = 0; i < failures.size() && i < listed; ++i)
+        lines << QStringLiteral("%1 — %2").arg(QFileInfo(failures[i].path).fileName(), failures[i].message);
+    if (failures.size() > listed)
+        lines << QStringLiteral("…and %1 more.").arg(failures.size() - listed);
+    m_prompts.showError(QStringLiteral("%1 files couldn't be opened.").arg(failures.size()),
+                                     lines.join(u'\n'));
 }
 
 void AppDelegate::reopen()
@@ -202,6 +253,7 @@ void AppDelegate::documentAdded(Document *document)
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         window->setGeometry(screen->availableGeometry());
     }
+    fitWithinScreen(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -221,8 +273,12 @@ void AppDelegate::focusWindowChanged(QWindow *window)
     if (!window || !m_startWindow)
         return;
     QWidget *widget = QWidget::find(window->winId());
+    if (widget == m_startWindow.data()) {
+        m_startWindowWasKey = true;
+        return;
+    }
     // An activation can arrive late, for a Start window already closed and on its way out.
-    if (!widget || qobject_cast<StartWindow *>(widget) || !widget->isVisible())
+    if (!widget || qobject_cast<StartWindow *>(widget) || !widget->isVisible() || !m_startWindowWasKey)
         return;
     // Dialogs (panels and alerts) leave the Start window where it is.
     if (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->windowType() == Qt::Popup
@@ -235,7 +291,8 @@ void AppDelegate::handleCommand(const QString &name)
 {
     namespace S = StandardCommands;
     if (name == QLatin1String(Commands::showWelcomeWindow)) {
-        showStartWindow();
+        // Shown once the menu that sent the command has closed and handed the focus back.
+        QTimer::singleShot(0, this, &AppDelegate::showStartWindow);
     } else if (name == QLatin1String(S::newDocument)) {
         m_controller.newDocument();
     } else if (name == QLatin1String(S::openDocument)) {

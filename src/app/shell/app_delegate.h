@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QWindow;
 
@@ -52,8 +53,8 @@ public:
     /// still offers recovered documents stays.
     void closeStartWindowUnlessOfferingRecovery();
 
-    /// Files handed to the application: native ones are opened, foreign ones imported, each
-    /// failed import with its own alert.
+    /// Files handed to the application: native ones are opened, foreign ones imported. The files
+    /// that fail are named together in one alert, however many there are.
     void open(const QStringList &paths);
 
     /// A later launch that named no file, as a click on the application's icon: the Start window
@@ -64,6 +65,14 @@ public:
     bool quit();
 
 private:
+    struct OpenFailure
+    {
+        QString path;
+        QString message;
+        QString suggestion;
+    };
+
+    void showOpenFailures(const std::vector<OpenFailure> &failures);
     void handleCommand(const QString &name);
     void documentAdded(Document *document);
     void showWindowsOf(Document *document);
@@ -73,6 +82,9 @@ private:
     DocumentController m_controller;
     LaunchState m_launch;
     QPointer<StartWindow> m_startWindow;
+    // Another window becoming key closes the Start window only once the Start window has been
+    // key itself: the window a menu command came from takes the focus back as the menu closes.
+    bool m_startWindowWasKey = false;
 };
 
 } // namespace tolvex

@@ -3,9 +3,11 @@
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
 #include "app/reader/background_call.h"
+#include "app/reader/cloud_error_message.h"
 #include "app/reader/reader_services.h"
 #include "app/shell/action_registry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -73,6 +75,14 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Settings"));
     setObjectName(QStringLiteral("settingsWindow"));
+    // Closed from the keyboard as any small window is: Esc, or Ctrl+W as a document window.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *closeAction = new QAction(this);
+        closeAction->setShortcut(keys);
+        closeAction->setShortcutContext(Qt::WindowShortcut);
+        connect(closeAction, &QAction::triggered, this, &QWidget::close);
+        addAction(closeAction);
+    }
     auto *outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -274,15 +284,21 @@ void SettingsWindow::testConnection()
     runInBackground<Tested>(
         this,
         [services, model] {
-            const std::optional<QString> key = services.loadKey();
-            if (!key)
+            try {
+                return Tested{false, services.cloud->checkKey(services.keyedRequest(model, {}))};
+            } catch (const MissingAPIKey &) {
                 return Tested{true, {}};
-            return Tested{false, services.cloud->checkKey(CloudRequest{*key, model, {}})};
+            }
         },
         [this](Outcome<Tested> outcome) {
             m_testing = false;
-            if (!outcome.ok())
-                setConnectionMessage(QStringLiteral("Couldn't reach Claude — try again."));
+            if (!outcome.ok()) {
+                // Only the switched-off cloud features have a word of their own here.
+                const QString offMessage = cloudFeaturesOffMessage();
+                const QString message = requestFailureMessage(outcome.error, QString());
+                setConnectionMessage(message == offMessage ? message
+                                                           : QStringLiteral("Couldn't reach Claude — try again."));
+            }
             else if (outcome.value->noKey)
                 setConnectionMessage(QStringLiteral("Save a key first."));
             else

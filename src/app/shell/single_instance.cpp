@@ -49,11 +49,18 @@ std::optional<QStringList> filesOf(const QByteArray &line)
 } // namespace
 
 SingleInstance::SingleInstance(QString serverName, QObject *parent)
-    : QObject(parent), m_serverName(std::move(serverName))
+    : SingleInstance(std::move(serverName), Limits{}, parent)
+{
+}
+
+SingleInstance::SingleInstance(QString serverName, Limits limits, QObject *parent)
+    : QObject(parent), m_serverName(std::move(serverName)), m_limits(limits)
 {
     // Only the person who started Tolvex may hand it files.
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    m_watch.setInterval(m_limits.watchIntervalMilliseconds);
+    connect(&m_watch, &QTimer::timeout, this, &SingleInstance::keepListening);
 }
 
 QString SingleInstance::defaultServerName()
@@ -101,7 +108,25 @@ bool SingleInstance::listen()
     if (!m_server.listen(m_serverName))
         return false;
     qCInfo(lcLaunch) << "listening on" << m_server.fullServerName();
+    m_watch.start();
     return true;
+}
+
+void SingleInstance::keepListening()
+{
+    if (m_server.isListening())
+        return;
+    // The server closes itself for good when an accept fails (every file handle in use). Once
+    // handles are free again the name is taken back, unless another instance answers on it by
+    // then: it is the one later launches reach, and this one stops asking.
+    if (isAnswering()) {
+        qCWarning(lcLaunch) << "another instance answers on" << m_serverName << "; no longer listening";
+        m_watch.stop();
+        return;
+    }
+    QLocalServer::removeServer(m_serverName);
+    if (m_server.listen(m_serverName))
+        qCInfo(lcLaunch) << "listening again on" << m_server.fullServerName();
 }
 
 bool SingleInstance::isAnswering() const
@@ -114,27 +139,58 @@ bool SingleInstance::isAnswering() const
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->property("answered").toBool())
-                return;
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() >= maximumMessageBytes)
-                    socket->abort();
-                return;
-            }
-            const std::optional<QStringList> paths = filesOf(socket->readLine(maximumMessageBytes).trimmed());
-            if (!paths) {
-                socket->abort();
-                return;
-            }
-            socket->setProperty("answered", true);
-            socket->write(acknowledgement);
-            socket->flush();
-            socket->disconnectFromServer();
-            emit launched(*paths);
+        // At the limit, the oldest connection still waiting for its message makes room: a launch
+        // is always heard, however many connections sit silent.
+        while (int(m_connections.size()) >= std::max(1, m_limits.maximumConnections)) {
+            const QPointer<QLocalSocket> oldest = m_connections.front();
+            m_connections.pop_front();
+            if (oldest && !oldest->property("answered").toBool())
+                closeConnection(oldest);
+        }
+        m_connections.push_back(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            std::erase_if(m_connections, [socket](const QPointer<QLocalSocket> &open) {
+                return open.isNull() || open.data() == socket;
+            });
         });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
+        // A connection that says nothing in time is closed, so silent ones cannot pile up.
+        QTimer::singleShot(m_limits.idleTimeoutMilliseconds, socket, [this, socket] {
+            if (!socket->property("answered").toBool())
+                closeConnection(socket);
+        });
+        // Bytes may have arrived with the connection.
+        if (socket->bytesAvailable() > 0)
+            serve(socket);
     }
+}
+
+void SingleInstance::closeConnection(QLocalSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    if (socket->property("answered").toBool())
+        return;
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() >= maximumMessageBytes)
+            closeConnection(socket);
+        return;
+    }
+    const std::optional<QStringList> paths = filesOf(socket->readLine(maximumMessageBytes).trimmed());
+    if (!paths) {
+        closeConnection(socket);
+        return;
+    }
+    socket->setProperty("answered", true);
+    socket->write(acknowledgement);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit launched(*paths);
 }
 
 } // namespace tolvex

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <deque>
 
 namespace tolvex {
 
@@ -17,8 +22,22 @@ public:
     /// A launch message larger than this is refused; no list of files comes near it.
     static constexpr qint64 maximumMessageBytes = qint64(4) * 1024 * 1024;
 
+    /// What the listening side allows, so that connections that never say anything cannot use up
+    /// the process's file handles and end the listening.
+    struct Limits
+    {
+        /// Connections open at once; a new one beyond it closes the oldest still unanswered.
+        int maximumConnections = 16;
+        /// A connection that has not sent its whole message by then is closed.
+        int idleTimeoutMilliseconds = 5000;
+        /// How often the listening is checked; a socket the system closed under it (no file
+        /// handle left to accept with) is opened again.
+        int watchIntervalMilliseconds = 2000;
+    };
+
     /// `serverName` is a socket path or a name Qt places in its temporary folder.
     explicit SingleInstance(QString serverName = defaultServerName(), QObject *parent = nullptr);
+    SingleInstance(QString serverName, Limits limits, QObject *parent = nullptr);
 
     /// "tolvex.socket" in the person's runtime folder (only they can reach it).
     [[nodiscard]] static QString defaultServerName();
@@ -37,6 +56,8 @@ public:
     bool listen();
 
     [[nodiscard]] bool isListening() const { return m_server.isListening(); }
+    /// Connections from later launches open now.
+    [[nodiscard]] int connectionCount() const { return int(m_connections.size()); }
     [[nodiscard]] QString serverName() const { return m_serverName; }
 
 signals:
@@ -46,10 +67,18 @@ signals:
 
 private:
     void acceptConnections();
+    void serve(QLocalSocket *socket);
+    void closeConnection(QLocalSocket *socket);
+    void keepListening();
     [[nodiscard]] bool isAnswering() const;
 
     QString m_serverName;
+    Limits m_limits;
+    /// Open connections, oldest first. Declared before the server, whose sockets (its children)
+    /// take themselves off this list as they go.
+    std::deque<QPointer<QLocalSocket>> m_connections;
     QLocalServer m_server;
+    QTimer m_watch;
 };
 
 } // namespace tolvex

@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/document/user_prompts.h"
+#include "app/shell/action_registry.h"
 #include "document/content_type.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -128,17 +131,27 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     connect(m_showOnLaunch, &QCheckBox::toggled, this,
             [](bool on) { QSettings().setValue(QLatin1String(showOnLaunchKey), on); });
 
-    // The window has no menu bar, so the shortcuts its buttons name are its own.
-    const auto addShortcut = [this](const QKeySequence &keys, void (StartWindow::*slot)()) {
-        auto *action = new QAction(this);
+    // Its own menu bar: the ways in that its buttons offer, with their shortcuts, and the
+    // application's Settings and Quit, which need no document.
+    auto *menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("startMenuBar"));
+    layout->setMenuBar(menuBar);
+    QMenu *file = menuBar->addMenu(tr("&File"));
+    const auto addEntry = [this, file](const QString &title, const QKeySequence &keys, void (StartWindow::*slot)()) {
+        QAction *action = file->addAction(title);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, slot);
-        addAction(action);
     };
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &StartWindow::newDocument);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &StartWindow::openDocument);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &StartWindow::importScreenplay);
+    addEntry(tr("New"), QKeySequence(Qt::CTRL | Qt::Key_N), &StartWindow::newDocument);
+    addEntry(tr("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), &StartWindow::openDocument);
+    addEntry(tr("Import Screenplay..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &StartWindow::importScreenplay);
+    file->addSeparator();
+    const ActionRegistry &registry = ActionRegistry::instance();
+    file->addAction(registry.action(QString::fromLatin1(StandardCommands::quit)));
+    QMenu *edit = menuBar->addMenu(tr("&Edit"));
+    edit->addAction(registry.action(QString::fromLatin1(StandardCommands::settings)));
+    setFixedHeight(580 + menuBar->sizeHint().height());
 
     connect(&m_controller, &DocumentController::documentAdded, this, [this] { ++m_openedCount; });
     connect(&m_controller, &DocumentController::showRequested, this, [this] { ++m_openedCount; });

@@ -55,7 +55,7 @@ WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWid
         tools->addWidget(tool);
         return tool;
     };
-    QToolButton *zoomOut = button(u"zoomOutButton"_qs, u"−"_qs, u"zoom-out"_qs, tr("Zoom out (⌘-)"));
+    QToolButton *zoomOut = button(u"zoomOutButton"_qs, u"−"_qs, u"zoom-out"_qs, tr("Zoom out (Ctrl+-)"));
     zoomOut->setAccessibleName(tr("Zoom out"));
     m_zoomPicker = new QComboBox(toolbar);
     m_zoomPicker->setObjectName(u"zoomPicker"_qs);
@@ -64,9 +64,9 @@ WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWid
     for (int step : EditorViewModel::zoomSteps)
         m_zoomPicker->addItem(u"%1%"_qs.arg(step), step);
     tools->addWidget(m_zoomPicker);
-    QToolButton *zoomIn = button(u"zoomInButton"_qs, u"+"_qs, u"zoom-in"_qs, tr("Zoom in (⌘+)"));
+    QToolButton *zoomIn = button(u"zoomInButton"_qs, u"+"_qs, u"zoom-in"_qs, tr("Zoom in (Ctrl++)"));
     zoomIn->setAccessibleName(tr("Zoom in"));
-    QToolButton *reset = button(u"zoomResetButton"_qs, tr("Reset"), QString(), tr("Reset zoom (⌘0)"));
+    QToolButton *reset = button(u"zoomResetButton"_qs, tr("Reset"), QString(), tr("Reset zoom (Ctrl+0)"));
     QFont caption = reset->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     reset->setFont(caption);

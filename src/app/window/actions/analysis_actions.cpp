@@ -10,8 +10,11 @@
 #include "app/reader/reports_catalog_view.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/menu_commands.h"
+#include "app/sheets/report_presenter.h"
 #include "app/window/document_window.h"
 #include "grounding/coverage_renderer.h"
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
 
 #include <QSettings>
 #include <QTimer>
@@ -66,10 +69,14 @@ void AnalysisActions::exportAfterClosing(QDialog *sheet, const QString &markdown
     QPointer<DocumentWindow> target = window();
     if (sheet)
         sheet->reject();
+    // The report preview, as every other report of the window: the person reads it first, then
+    // saves, prints or keeps it among the supporting materials from there.
     QTimer::singleShot(0, this, [target, markdown, title, themeId] {
-        if (target)
-            AnalysisWriteBacks::exportPDF(markdown, title, target->derived().exportTitle(target->document()->value()),
-                                          themeId, target->prompts());
+        if (!target)
+            return;
+        ReportPresenter::of(target).presentReportPreview(title, title, std::nullopt, [&](const QString &path) {
+            return MarkdownPDFRenderer::render(markdown, path, ReportTheme::named(themeId));
+        });
     });
 }
 

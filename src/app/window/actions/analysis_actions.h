@@ -30,7 +30,8 @@ private:
     void openDeepRead();
     void openAskTolvex();
     void openAIReports();
-    /// Closes `sheet`, then on the next turn saves `markdown` as a PDF where the user chooses.
+    /// Closes `sheet`, then on the next turn shows `markdown` drawn in the theme `themeId` in the
+    /// window's report preview.
     void exportAfterClosing(QDialog *sheet, const QString &markdown, const QString &title, const QString &themeId);
     [[nodiscard]] static QString markdownThemeId();
 

@@ -1,5 +1,7 @@
 #include "app/window/actions/script_export_actions.h"
 
+#include "document/scene_rekey.h"
+
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/shell/menu_commands.h"
@@ -256,6 +258,9 @@ void ScriptExportActions::addSceneNumbers()
         return;
     TolvexDocument value = w->document()->value();
     value.text = *text;
+    // Renumbering changes the scenes' keys: their production records move with them, in the
+    // same undo step.
+    value = SceneRekey::following(w->document()->value().text, std::move(value));
     w->document()->setValue(value, QStringLiteral("Add Scene Numbers"));
 }
 
@@ -267,6 +272,9 @@ void ScriptExportActions::removeSceneNumbers()
         return;
     TolvexDocument value = w->document()->value();
     value.text = *text;
+    // Renumbering changes the scenes' keys: their production records move with them, in the
+    // same undo step.
+    value = SceneRekey::following(w->document()->value().text, std::move(value));
     w->document()->setValue(value, QStringLiteral("Remove Scene Numbers"));
 }
 
