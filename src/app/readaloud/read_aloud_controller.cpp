@@ -338,7 +338,7 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
                                readerTrack ? QStringLiteral("Reader Track") : QStringLiteral("Read Aloud"),
                                QStringLiteral("m4a"));
     ExportPanel panel{readerTrack ? QStringLiteral("Export Reader Track") : QStringLiteral("Export Read Aloud"),
-                      suggested, QStringLiteral("m4a"), QStringLiteral("MPEG-4 audio"), {}, false};
+                      suggested, QStringLiteral("m4a"), QStringLiteral("MPEG-4 audio"), {}, false, {}};
     panel.message = readerTrack ? QStringLiteral("Save the self-tape reader track (everyone but ") + *request.mutedRole
                                       + QStringLiteral(") as an .m4a file.")
                                 : QStringLiteral("Save the read-aloud audio as an .m4a file.");
