@@ -234,10 +234,29 @@ struct LineCut
 /// whole text. Both keep the element's identity and fields; the tail leaves the scene number to
 /// the head, and a heading's tail is set as capitalised action, so that it is not counted as a
 /// scene of its own. Nothing when not even one line fits or the text has no second line.
+/// The lines at the start of `text` in a column `width` points wide: all of them, or at least
+/// `wanted` + 1 when there are more. They are found on a prefix that doubles until it holds
+/// enough, so that cutting a page off a paragraph of many pages costs about one page, not the
+/// whole paragraph. Only the last line of a prefix can differ from the whole text's (a word cut
+/// short at its end may fit where the whole word would not), so one line more is asked for.
+std::vector<LineSpan> leadingLines(QStringView text, int width, int wanted)
+{
+    const qsizetype columns = PaginationEngine::charactersPerLine(width);
+    for (qsizetype length = (qsizetype(wanted) + 2) * (columns + 8);; length *= 2) {
+        if (length >= text.size())
+            return ColumnLineBreaks::lines(text, width);
+        std::vector<LineSpan> spans = ColumnLineBreaks::lines(text.left(length), width);
+        if (qsizetype(spans.size()) > qsizetype(wanted) + 1) {
+            spans.pop_back();
+            return spans;
+        }
+    }
+}
+
 template<typename Height>
 std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int room, Height height)
 {
-    const std::vector<LineSpan> spans = ColumnLineBreaks::lines(element.text, width);
+    const std::vector<LineSpan> spans = leadingLines(element.text, width, qMax(room / kLine, 0) + 1);
     int lines = qMin(room / kLine, int(spans.size()) - 1);
     for (; lines > 0; --lines) {
         FountainElement head = element;
@@ -272,8 +291,9 @@ int columnHeight(const std::optional<std::vector<FountainElement>> &column)
     return height;
 }
 
-/// Replaces each speech directly followed by a speech whose cue is marked dual by one
-/// dual-dialogue block holding both. Only the second cue's mark counts.
+/// Replaces each pair of speeches in a row whose cues are both marked dual by one dual-dialogue
+/// block holding both. A speech marked dual but not followed by its partner stays as it is, so a
+/// pair is never made of a speech and the first half of the next pair.
 std::vector<const FountainElement *> groupedDualDialogue(const std::vector<FountainElement> &elements,
                                                          std::deque<FountainElement> &made)
 {
@@ -294,7 +314,8 @@ std::vector<const FountainElement *> groupedDualDialogue(const std::vector<Fount
             continue;
         }
         const size_t firstEnd = speechEnd(i);
-        if (firstEnd < count && elements[firstEnd].type == Type::character && elements[firstEnd].dual) {
+        if (elements[i].dual && firstEnd < count && elements[firstEnd].type == Type::character
+            && elements[firstEnd].dual) {
             const size_t secondEnd = speechEnd(firstEnd);
             FountainElement block(Type::dualDialogue, QString());
             block.left = std::vector<FountainElement>(elements.begin() + qsizetype(i),

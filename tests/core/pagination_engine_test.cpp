@@ -2,8 +2,11 @@
 // split with "(MORE)" and a continued cue, dual dialogue, and bodies that never overflow.
 #include "core/pagination_engine.h"
 
+#include "core/column_line_breaks.h"
 #include "core/fountain_parser.h"
+#include "core/page_geometry.h"
 #include "core/regex.h"
+#include "test_printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,8 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tolvex;
 using Type = FountainElementType;
@@ -497,7 +502,7 @@ TEST(PaginationEngine, WhatNoRuleCanPlaceOnOnePageGoesOnAtALineBoundaryAndLosesN
         {"lyrics taller than a page", {cue(QStringLiteral("LOU")), element(Type::lyrics, wordLines(QStringLiteral("la"), 60, u'\n'))}, true},
         {"a cue taller than a page", {cue(wordLines(QStringLiteral("c"), 60, u'\n')), element(Type::dialogue, QStringLiteral("Hi."))}, false},
         {"a dual-dialogue block taller than a page",
-         {cue(QStringLiteral("ANNA")), element(Type::dialogue, wordLines(QStringLiteral("a"), 80, u'\n')), secondCue,
+         {cue(QStringLiteral("ANNA"), true), element(Type::dialogue, wordLines(QStringLiteral("a"), 80, u'\n')), secondCue,
           element(Type::dialogue, QStringLiteral("Short reply."))}, false},
     };
     for (const Case &c : cases) {
@@ -560,6 +565,42 @@ TEST(PaginationEngine, AnActionLongerThanAPageStartsWhereItStands)
         EXPECT_EQ(pages[0].items[0].element.text, before.text);
         EXPECT_EQ(usedHeight(pages[0]), 648);
     }
+}
+
+TEST(PaginationEngine, AParagraphOfManyPagesIsCutAtTheLinesOfTheWholeParagraph)
+{
+    // Each page is cut from a window at the start of what is left of the paragraph rather than
+    // from all of it (a paragraph of megabytes made every page cost the whole paragraph): every
+    // cut must still fall where the whole paragraph's lines start, whatever ends a window.
+    QString text;
+    const QStringList words = {QStringLiteral("well-known"), QStringLiteral("10-5"), QStringLiteral("a"),
+                               QString(75, u'x'), QStringLiteral("\u6F22\u5B57\u6F22\u5B57"), QStringLiteral("e\u0301t\u00E9"),
+                               QStringLiteral("word"), QStringLiteral("--"), QStringLiteral("wide\u3000gap")};
+    for (int i = 0; text.size() < 30000; ++i)
+        text += words[i % words.size()] + QString((i % 7 == 0) ? 3 : 1, u' ');
+    const FountainElement action = element(Type::action, text);
+    const int width = columnWidth(Type::action);
+    std::vector<qsizetype> lineStarts;
+    for (const LineSpan &span : ColumnLineBreaks::lines(text, width))
+        lineStarts.push_back(span.start);
+
+    QString joined;
+    int pieces = 0;
+    const std::vector<PaginatedPage> pages = paginate({action});
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const PaginatedItem &item : pages[p].items) {
+            EXPECT_TRUE(std::binary_search(lineStarts.begin(), lineStarts.end(), joined.size()))
+                << "piece " << pieces << " starts at " << joined.size();
+            joined += item.element.text;
+            ++pieces;
+        }
+        // Every page but the last is full: no line was lost to a window that ended too soon.
+        EXPECT_LE(usedHeight(pages[p]), 648);
+        if (p + 1 < pages.size())
+            EXPECT_GT(usedHeight(pages[p]), 648 - 12) << "page " << p;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_GT(pieces, 10);
 }
 
 TEST(PaginationEngine, SpeechWhoseRoomRunsOutBetweenTwoPartsIsSplitBeforeTheNextPart)
@@ -681,6 +722,50 @@ TEST(PaginationEngine, DualDialogueIsOneBlockOfTheTallerColumnAndNeverSplit)
     const auto unpaired = paginate({cue(QStringLiteral("ANNA"), true), element(Type::dialogue, QStringLiteral("Yes.")),
                                     cue(QStringLiteral("BEN")), element(Type::dialogue, QStringLiteral("No."))});
     EXPECT_EQ(unpaired.at(0).items.size(), 4u);
+}
+
+/// The page's items as cue names, "[LEFT|RIGHT]" for a dual-dialogue block.
+QStringList speakers(const PaginatedPage &page)
+{
+    QStringList out;
+    for (const PaginatedItem &item : page.items) {
+        const FountainElement &e = item.element;
+        if (e.type == Type::character)
+            out << e.text;
+        else if (e.type == Type::dualDialogue)
+            out << QStringLiteral("[%1|%2]").arg(e.left->front().text, e.right->front().text);
+    }
+    return out;
+}
+
+TEST(PaginationEngine, DualDialoguePairsTheCaretSpeechWithTheOneRightAboveIt)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the common pair", "ANNA\nYes.\n\nBEN ^\nNo.", {"[ANNA|BEN]"}},
+        {"a third speaker answers the second", "MARGARET\nWhich letter?\n\nTOM\nYou know.\n\nMARGARET ^\nI burned it.",
+         {"MARGARET", "[TOM|MARGARET]"}},
+        {"two pairs in a row", "A\nOne.\n\nB ^\nTwo.\n\nC\nThree.\n\nD ^\nFour.", {"[A|B]", "[C|D]"}},
+        {"a caret after a pair stands alone", "A\nOne.\n\nB ^\nTwo.\n\nC ^\nThree.", {"[A|B]", "C"}},
+        {"a caret across an action stands alone", "A\nOne.\n\nShe turns.\n\nB ^\nTwo.", {"A", "B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pages = paginate(FountainParser::parse(c.script).elements);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(speakers(pages[0]), c.expected);
+    }
+
+    // Marks alone decide, whatever made them: a marked cue whose speech above is unmarked stays
+    // an ordinary speech.
+    const auto unpaired = paginate({cue(QStringLiteral("ANNA")), element(Type::dialogue, QStringLiteral("Yes.")),
+                                    cue(QStringLiteral("BEN"), true), element(Type::dialogue, QStringLiteral("No."))});
+    EXPECT_EQ(speakers(unpaired.at(0)), (QStringList{QStringLiteral("ANNA"), QStringLiteral("BEN")}));
 }
 
 TEST(PaginationEngine, NoPageOfTheBenchmarkScriptsRunsPastTheBody)

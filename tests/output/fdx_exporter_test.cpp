@@ -142,7 +142,7 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
     }
 }
 
-TEST(FDXExporter, GroupsDualDialogueUntilAnotherKind)
+TEST(FDXExporter, GroupsEachDualDialoguePairOnItsOwn)
 {
     const std::vector<FountainElement> elements = {
         dualCue(QStringLiteral("Ann")),
@@ -150,11 +150,21 @@ TEST(FDXExporter, GroupsDualDialogueUntilAnotherKind)
         dualCue(QStringLiteral("Bob")),
         element(Type::parenthetical, QStringLiteral("quiet")),
         element(Type::dialogue, QStringLiteral("Right.")),
-        element(Type::action, QStringLiteral("They stop.")),
+        // A second pair straight after the first is a block of its own.
         dualCue(QStringLiteral("Cy")),
         element(Type::dialogue, QStringLiteral("One.")),
-        element(Type::character, QStringLiteral("Dee")),
+        dualCue(QStringLiteral("Dee")),
         element(Type::dialogue, QStringLiteral("Two.")),
+        element(Type::action, QStringLiteral("They stop.")),
+        // A marked cue with no marked speech right after it is an ordinary speech.
+        dualCue(QStringLiteral("Eve")),
+        element(Type::dialogue, QStringLiteral("Three.")),
+        element(Type::character, QStringLiteral("Fay")),
+        element(Type::dialogue, QStringLiteral("Four.")),
+    };
+    const auto speech = [](const char *name, const char *line) {
+        return "<Paragraph Type=\"Character\"><Text>" + std::string(name) + "</Text></Paragraph>\n"
+               + "<Paragraph Type=\"Dialogue\"><Text>" + line + "</Text></Paragraph>\n";
     };
     EXPECT_EQ(body(elements),
               "<Paragraph Type=\"General\">\n<DualDialogue>\n"
@@ -165,14 +175,11 @@ TEST(FDXExporter, GroupsDualDialogueUntilAnotherKind)
               "<Paragraph Type=\"Parenthetical\"><Text>(quiet)</Text></Paragraph>\n"
               "<Paragraph Type=\"Dialogue\"><Text>Right.</Text></Paragraph>\n"
               "</DualDialogue>\n</Paragraph>\n"
-              "<Paragraph Type=\"Action\"><Text>They stop.</Text></Paragraph>\n"
-              // A cue without the flag is an ordinary speech and closes the group.
               "<Paragraph Type=\"General\">\n<DualDialogue>\n"
-              "<Paragraph Type=\"Character\"><Text>CY</Text></Paragraph>\n"
-              "<Paragraph Type=\"Dialogue\"><Text>One.</Text></Paragraph>\n"
-              "</DualDialogue>\n</Paragraph>\n"
-              "<Paragraph Type=\"Character\"><Text>DEE</Text></Paragraph>\n"
-              "<Paragraph Type=\"Dialogue\"><Text>Two.</Text></Paragraph>\n");
+                  + speech("CY", "One.") + speech("DEE", "Two.")
+                  + "</DualDialogue>\n</Paragraph>\n"
+                    "<Paragraph Type=\"Action\"><Text>They stop.</Text></Paragraph>\n"
+                  + speech("EVE", "Three.") + speech("FAY", "Four."));
 }
 
 TEST(FDXExporter, WritesTheTitlePageFieldsItKnows)
@@ -327,9 +334,7 @@ QChar styleCode(InlineStyle style)
 Reading readingOf(const FountainElement &e)
 {
     Reading r;
-    // FDX has no centred paragraph type; the writer marks centring as an alignment of an Action
-    // paragraph, which the importer reads back as action.
-    r.type = e.type == Type::centered ? Type::action : e.type;
+    r.type = e.type;
     for (const InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(e.text))) {
         r.text += run.text;
         for (QChar c : run.text)
