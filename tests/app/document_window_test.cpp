@@ -129,7 +129,7 @@ TEST_F(DocumentWindowTest, MultiLineTitleReadsAsOneLineInTheTitleBar)
     value.titlePage.title = QStringLiteral("THE LONG\n  NIGHT\r\n\nSHIFT ");
     document->setValue(value);
     DocumentWindow *window = openWindow(document);
-    window->derived();
+    static_cast<void>(window->derived()); // builds the derived data before the title is read
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*] \u2014 THE LONG NIGHT SHIFT"));
 }
