@@ -68,7 +68,7 @@ void FileLimits::checkDocument(const QString &path)
                              .arg(info.fileName(), sizeText(maximumDocumentSize)));
 }
 
-void FileLimits::checkLineLengths(const QString &text, const QString &fileName)
+void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit)
 {
     qsizetype start = 0;
     qsizetype lineNumber = 1;
@@ -76,14 +76,14 @@ void FileLimits::checkLineLengths(const QString &text, const QString &fileName)
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        if (end - start > maximumLineLength) {
+        if (end - start > limit) {
             const QLocale locale = QLocale::system();
             throw FileLimitError(
                 QStringLiteral("Line %1 of \u201c%2\u201d is %3 characters long. Tolvex opens scripts whose lines "
                                "(paragraphs) are at most %4 characters; break that line into paragraphs and "
                                "open the file again.")
                     .arg(locale.toString(lineNumber), fileName, locale.toString(end - start),
-                         locale.toString(maximumLineLength)));
+                         locale.toString(limit)));
         }
         start = end + 1;
         ++lineNumber;

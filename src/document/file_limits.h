@@ -31,6 +31,11 @@ inline constexpr qint64 maximumDocumentSize = qint64(1) * 1024 * 1024 * 1024;
 /// the window for minutes.
 inline constexpr qsizetype maximumLineLength = 50000;
 
+/// The longest line a document package may hold. Much longer than an imported script's: a
+/// paragraph the writer pasted past maximumLineLength was saved by Tolvex and must open again
+/// (slowly, if need be). Only a line no writing session makes is refused.
+inline constexpr qsizetype maximumDocumentLineLength = 1000000;
+
 /// Throws FileLimitError when the file at `path` is larger than maximumScriptFileSize. A file
 /// that cannot be looked at passes: the read that follows reports why.
 void checkScriptFile(const QString &path);
@@ -42,9 +47,9 @@ void checkScriptFile(const QString &path);
 /// to more than maximumDocumentSize. Nothing is read.
 void checkDocument(const QString &path);
 
-/// Throws FileLimitError naming the line when a line of `text` is longer than maximumLineLength.
+/// Throws FileLimitError naming the line when a line of `text` is longer than `limit`.
 /// `fileName` is the name the message gives the file.
-void checkLineLengths(const QString &text, const QString &fileName);
+void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumLineLength);
 
 } // namespace FileLimits
 

@@ -30,7 +30,7 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
     if (!readable)
         throw DocumentError::unsupportedScheme();
     TextBundlePackage::Payload payload = TextBundlePackage::read(root);
-    FileLimits::checkLineLengths(payload.text, root.preferredName());
+    FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength);
     return fromPayload(std::move(payload));
 }
 

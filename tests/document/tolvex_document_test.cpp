@@ -204,15 +204,17 @@ TEST(TolvexDocument, OversizedPackagesAreRefusedBeforeTheyAreRead)
     }
 }
 
-TEST(TolvexDocument, ScriptWithAnOverlongLineIsRefusedWithItsLineNumber)
+TEST(TolvexDocument, ADocumentWithALongPastedParagraphOpensAgainAndOnlyAnAbsurdLineIsRefused)
 {
+    // A paragraph past the import limit can be pasted in the editor and saved: it must open again.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Long.qndl"));
-    TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength, u'a'))
-        .save(path);
-    EXPECT_NO_THROW((void)TolvexDocument::open(path));
+    const QString pasted = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength + 1, u'a');
+    TolvexDocument::fromText(pasted).save(path);
+    EXPECT_EQ(TolvexDocument::open(path).text, pasted);
 
-    TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength + 1, u'a'))
+    TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\n")
+                             + QString(FileLimits::maximumDocumentLineLength + 1, u'a'))
         .save(path);
     try {
         (void)TolvexDocument::open(path);
