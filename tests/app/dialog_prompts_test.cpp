@@ -137,7 +137,7 @@ TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
     const auto saveAsSaved = [&dialogs, &dir] { return dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Pilot.qndl"))); };
     const auto exportPdf = [&dialogs] {
         const auto choice = dialogs.chooseExportLocation(
-            {QStringLiteral("Export PDF"), QStringLiteral("Draft.pdf"), QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
+            {QStringLiteral("Export PDF"), QStringLiteral("Draft.pdf"), QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false, {}});
         return choice ? std::optional<QString>(choice->path) : std::nullopt;
     };
     const struct
@@ -166,8 +166,9 @@ TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
             c.chosen ? std::optional<QString>(dir.filePath(QString::fromUtf8(c.chosen))) : std::nullopt;
         EXPECT_EQ(run.chosen, chosen) << c.name;
         ASSERT_EQ(run.questions.size(), c.askedAbout ? 1 : 0) << c.name;
-        if (c.askedAbout)
+        if (c.askedAbout) {
             EXPECT_TRUE(run.questions.first().contains(QString::fromUtf8(c.askedAbout))) << c.name;
+        }
     }
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Pilot.qndl"))).isDir());
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("Draft.pdf"))).size(), 9);

@@ -278,8 +278,9 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
         EXPECT_LE(sheet->railContent()->width(), rail->viewport()->width());
 
         for (QLabel *label : sheet->emptyState()->findChildren<QLabel *>()) {
-            if (label->wordWrap())
+            if (label->wordWrap()) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
         }
 
         buttons(sheet, "addItem").value(0)->click();
@@ -301,12 +302,14 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
                 EXPECT_LE(name->geometry().right(), row->contentsRect().right());
             }
         }
-        if (sheet != &flags)   // the new flag's summary is not what was typed
+        if (sheet != &flags) {   // the new flag's summary is not what was typed
             EXPECT_EQ(elidedNames, 1);
+        }
         for (QWidget *row : sheet->railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
             for (QLabel *mark : row->findChildren<QLabel *>()) {
-                if (mark->text().isEmpty() && mark->maximumWidth() < QWIDGETSIZE_MAX)
+                if (mark->text().isEmpty() && mark->maximumWidth() < QWIDGETSIZE_MAX) {
                     EXPECT_EQ(mark->width(), mark->maximumWidth()) << "a fixed mark keeps its size beside a long name";
+                }
             }
         }
 

@@ -21,8 +21,11 @@ HighlandReSync::Summary summary(qsizetype reattached, int quarantined, int dropp
 {
     HighlandReSync::Summary s;
     s.overridesReattached = reattached;
-    for (int i = 0; i < quarantined; ++i)
-        s.quarantined << HighlandReSync::QuarantinedOverride{QStringLiteral("INT. GONE %1").arg(i)};
+    for (int i = 0; i < quarantined; ++i) {
+        HighlandReSync::QuarantinedOverride gone;
+        gone.heading = QStringLiteral("INT. GONE %1").arg(i);
+        s.quarantined << gone;
+    }
     for (int i = 0; i < dropped; ++i)
         s.droppedScheduleRefs << SceneKey{};
     for (int i = 0; i < orphaned; ++i)
