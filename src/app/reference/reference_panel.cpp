@@ -31,30 +31,33 @@ QFont scaledFont(const QFont &base, double factor, QFont::Weight weight = QFont:
     return font;
 }
 
-QColor secondaryColor(const QWidget *widget)
+QColor secondaryOf(const QPalette &palette)
 {
-    QColor color = widget->palette().color(QPalette::WindowText);
+    QColor color = palette.color(QPalette::WindowText);
     color.setAlphaF(0.6f);
     return color;
 }
 
-QColor tertiaryColor(const QWidget *widget)
+QColor tertiaryOf(const QPalette &palette)
 {
-    QColor color = widget->palette().color(QPalette::WindowText);
+    QColor color = palette.color(QPalette::WindowText);
     color.setAlphaF(0.35f);
     return color;
 }
 
-QColor accentColor(const QWidget *widget)
+QColor accentOf(const QPalette &palette)
 {
-    return widget->palette().color(QPalette::Highlight);
+    return palette.color(QPalette::Highlight);
 }
 
-void setTextColor(QLabel *label, const QColor &color)
+QColor secondaryColor(const QWidget *widget) { return secondaryOf(widget->palette()); }
+QColor tertiaryColor(const QWidget *widget) { return tertiaryOf(widget->palette()); }
+QColor accentColor(const QWidget *widget) { return accentOf(widget->palette()); }
+
+/// The label's text in a tone of the panel's colours, kept in step with the theme.
+void setTextColor(QLabel *label, QColor (*tone)(const QPalette &))
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setThemedColor(label, QPalette::WindowText, tone);
 }
 
 QLabel *sectionHeader(const QString &title, QWidget *parent)
@@ -64,7 +67,7 @@ QLabel *sectionHeader(const QString &title, QWidget *parent)
     header->setContentsMargins(12, 6, 12, 6);
     header->setBackgroundRole(QPalette::AlternateBase);
     header->setAutoFillBackground(true);
-    setTextColor(header, secondaryColor(parent));
+    setTextColor(header, secondaryOf);
     return header;
 }
 
@@ -174,7 +177,7 @@ public:
         symbol->setToolTip(item.icon);
         symbol->setFixedWidth(20);
         symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setTextColor(symbol, accentColor(parent));
+        setTextColor(symbol, accentOf);
         row->addWidget(symbol, 0, Qt::AlignTop);
 
         auto *text = new QVBoxLayout;
@@ -189,7 +192,7 @@ public:
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPointSizeF(font().pointSizeF() * 0.75);
             access->setFont(mono);
-            setTextColor(access, secondaryColor(parent));
+            setTextColor(access, secondaryOf);
             firstLine->addWidget(access);
         }
         firstLine->addStretch(1);
@@ -197,7 +200,7 @@ public:
         if (!item.detail.isEmpty()) {
             auto *detail = new QLabel(item.detail, this);
             detail->setFont(scaledFont(font(), 0.85));
-            setTextColor(detail, secondaryColor(parent));
+            setTextColor(detail, secondaryOf);
             text->addWidget(detail);
         }
         row->addLayout(text);
@@ -265,7 +268,7 @@ MarkupRowView::MarkupRowView(const MarkupRow &row, QWidget *parent)
     m_token->setFixedWidth(tokenColumnWidth);
     m_token->setWordWrap(true);
     m_token->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(m_token, accentColor(this));
+    setTextColor(m_token, accentOf);
     layout->addWidget(m_token, 0, Qt::AlignTop);
 
     auto *text = new QVBoxLayout;
@@ -301,7 +304,7 @@ MarkupRowView::MarkupRowView(const MarkupRow &row, QWidget *parent)
         m_detail = new QLabel(row.detail, this);
         m_detail->setWordWrap(true);
         m_detail->setFont(scaledFont(font(), 0.95));
-        setTextColor(m_detail, secondaryColor(this));
+        setTextColor(m_detail, secondaryOf);
         text->addWidget(m_detail);
     }
     layout->addLayout(text, 1);
@@ -344,19 +347,9 @@ ReferencePanel::ReferencePanel(AppTheme theme, std::function<void()> onClose, st
 {
     setMinimumWidth(240);
     setMaximumWidth(420);
+    // The window's own background, whichever theme it wears now or later.
     setAutoFillBackground(true);
-    QPalette background = palette();
-    switch (theme) {
-    case AppTheme::warm:
-        background.setColor(QPalette::Window, ThemeColors::warmWindowBackground());
-        break;
-    case AppTheme::warmDark:
-        background.setColor(QPalette::Window, ThemeColors::warmDarkWindowBackground());
-        break;
-    case AppTheme::system:
-        break;
-    }
-    setPalette(background);
+    Q_UNUSED(theme);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -540,7 +533,7 @@ QWidget *ReferencePanel::buildMarkup()
     auto *footer = new QLabel(tr("Fountain reference \u00b7 read-only"), page);
     footer->setFont(scaledFont(font(), 0.75));
     footer->setContentsMargins(12, 6, 12, 6);
-    setTextColor(footer, tertiaryColor(this));
+    setTextColor(footer, tertiaryOf);
     layout->addWidget(footer);
 
     connect(m_filterField, &QLineEdit::textChanged, this, [this] { rebuildMarkupList(); });
@@ -562,7 +555,7 @@ void ReferencePanel::rebuildMarkupList()
         m_noMatch->setTextFormat(Qt::PlainText);
         m_noMatch->setWordWrap(true);
         m_noMatch->setContentsMargins(16, 16, 16, 16);
-        setTextColor(m_noMatch, secondaryColor(this));
+        setTextColor(m_noMatch, secondaryOf);
         m_markupLayout->addWidget(m_noMatch);
     }
     QList<QLabel *> headers;
@@ -599,11 +592,11 @@ QWidget *ReferencePanel::buildPlaceholder(Tab tab)
     auto *symbol = new QLabel(QStringLiteral("\u2692"), page);
     symbol->setFont(scaledFont(font(), 2.4));
     symbol->setAlignment(Qt::AlignHCenter);
-    setTextColor(symbol, tertiaryColor(this));
+    setTextColor(symbol, tertiaryOf);
     layout->addWidget(symbol);
     auto *headline = new QLabel(rawValue(tab) + QStringLiteral(" \u2014 coming soon"), page);
     headline->setAlignment(Qt::AlignHCenter);
-    setTextColor(headline, secondaryColor(this));
+    setTextColor(headline, secondaryOf);
     layout->addWidget(headline);
     auto *line = new QLabel(tab == Tab::palette ? tr("A click-to-insert element palette.")
                                                 : tr("A keyboard-shortcut reference."),
@@ -611,7 +604,7 @@ QWidget *ReferencePanel::buildPlaceholder(Tab tab)
     line->setFont(scaledFont(font(), 0.85));
     line->setAlignment(Qt::AlignHCenter);
     line->setWordWrap(true);
-    setTextColor(line, tertiaryColor(this));
+    setTextColor(line, tertiaryOf);
     layout->addWidget(line);
     layout->addStretch(1);
     return page;
