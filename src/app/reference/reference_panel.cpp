@@ -65,6 +65,7 @@ QLabel *sectionHeader(const QString &title, QWidget *parent)
     auto *header = new QLabel(title.toUpper(), parent);
     header->setFont(scaledFont(parent->font(), 0.85, QFont::DemiBold));
     header->setContentsMargins(12, 6, 12, 6);
+    header->setWordWrap(true);
     header->setBackgroundRole(QPalette::AlternateBase);
     header->setAutoFillBackground(true);
     setTextColor(header, secondaryOf);
@@ -186,24 +187,34 @@ public:
         firstLine->setSpacing(6);
         auto *name = new QLabel(item.name, this);
         name->setFont(scaledFont(font(), 0.95, QFont::Medium));
-        firstLine->addWidget(name);
+        name->setWordWrap(true);
+        firstLine->addWidget(name, 1);
+        QLabel *secondLine = nullptr;
         if (!item.access.isEmpty()) {
             auto *access = new QLabel(item.access, this);
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPointSizeF(font().pointSizeF() * 0.75);
             access->setFont(mono);
             setTextColor(access, secondaryOf);
-            firstLine->addWidget(access);
+            // A shortcut fits beside the name; a menu path goes on a line of its own and wraps there.
+            if (item.access.contains(QChar(0x2192)) || item.access.contains(QChar(0x203A))) {
+                access->setWordWrap(true);
+                secondLine = access;
+            } else {
+                firstLine->addWidget(access);
+            }
         }
-        firstLine->addStretch(1);
         text->addLayout(firstLine);
+        if (secondLine)
+            text->addWidget(secondLine);
         if (!item.detail.isEmpty()) {
             auto *detail = new QLabel(item.detail, this);
             detail->setFont(scaledFont(font(), 0.85));
+            detail->setWordWrap(true);
             setTextColor(detail, secondaryOf);
             text->addWidget(detail);
         }
-        row->addLayout(text);
+        row->addLayout(text, 1);
         if (m_action)
             setCursor(Qt::PointingHandCursor);
     }
@@ -464,6 +475,8 @@ QWidget *ReferencePanel::buildQuickstart()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The rows wrap to the panel's width; nothing hides past its right edge.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -479,17 +492,17 @@ QWidget *ReferencePanel::buildQuickstart()
             if (m_onNavigate)
                 m_onNavigate(tab);
         }, content);
-        stack->addWidget(view, 0, Qt::AlignLeft);
+        stack->addWidget(view);
         m_tabRows.append(view);
     }
     headers << sectionHeader(titles.at(1), content);
     stack->addWidget(headers.back());
     for (const QuickstartItem &item : quickstartReportItems())
-        stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
+        stack->addWidget(new QuickstartRow(item, {}, content));
     headers << sectionHeader(titles.at(2), content);
     stack->addWidget(headers.back());
     for (const QuickstartItem &item : quickstartMoreItems())
-        stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
+        stack->addWidget(new QuickstartRow(item, {}, content));
     stack->addStretch(1);
     scroll->setWidget(content);
     m_quickstartPins = new PinnedSectionHeaders(scroll);
