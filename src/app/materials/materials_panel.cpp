@@ -323,6 +323,11 @@ void MaterialsPanel::refresh()
             m_stack->setCurrentWidget(m_empty);
             continue;
         }
+        // A filter on a category no material is in any more, or with no chips left to change
+        // it, would leave an empty grid and nothing to clear it with: it lifts.
+        const auto categories = MaterialEdits::presentCategories(value.attachments);
+        if (m_filter && (categories.size() < 2 || std::find(categories.begin(), categories.end(), *m_filter) == categories.end()))
+            m_filter.reset();
         // Edits elsewhere in the document (the script, its breakdown) leave the grid as it is.
         GridState shown{value.attachments, m_filter, {}};
         for (const auto &[name, node] : value.assetFiles)
@@ -331,7 +336,6 @@ void MaterialsPanel::refresh()
             continue;
         m_shownGrid = shown;
         forgetRemovedThumbnails(value);
-        const auto categories = MaterialEdits::presentCategories(value.attachments);
         m_chips->setVisible(categories.size() >= 2);
         if (categories.size() >= 2)
             m_chips->setCategories(categories, m_filter);
