@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFile>
@@ -171,6 +172,35 @@ TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
     }
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Pilot.qndl"))).isDir());
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("Draft.pdf"))).size(), 9);
+}
+
+// Picking a saved document package in the Save panel relabelled its button "Open", as for any
+// folder, though pressing it saves over the package.
+TEST_F(AppTest, SavePanelKeepsSaveOnAPickedPackage)
+{
+    const QDir dir(scratch.path());
+    TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n")).save(dir.filePath(QStringLiteral("Pilot.qndl")));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("Folder")));
+    QStringList labels;
+    QTimer::singleShot(100, [&] {
+        QFileDialog *panel = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                panel = dialog;
+        }
+        if (!panel)
+            return;
+        QPushButton *save = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+        for (const char *picked : {"Pilot.qndl", "Folder"}) {
+            panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(dir.filePath(QString::fromUtf8(picked)));
+            QApplication::processEvents();
+            labels << save->text().remove(u'&');
+        }
+        panel->reject();
+    });
+    DialogPrompts dialogs;
+    EXPECT_EQ(dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Other.qndl"))), std::nullopt);
+    EXPECT_EQ(labels, QStringList({QStringLiteral("Save"), QStringLiteral("Open")})) << labels.join(u',').toStdString();
 }
 
 } // namespace

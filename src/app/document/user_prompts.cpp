@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tolvex {
 
@@ -135,6 +138,14 @@ public:
         setOption(QFileDialog::DontConfirmOverwrite, true);
         setDefaultSuffix(extension);
         selectFile(suggestedName);
+        // The panel names its button "Open" whenever a folder is picked; a document package is a
+        // folder on disk but a file to the writer, and picking one is a save over it.
+        if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Save))
+            m_saveText = buttons->button(QDialogButtonBox::Save)->text();
+        const auto relabelSoon = [this] { QTimer::singleShot(0, this, [this] { keepSaveOnPackages(); }); };
+        connect(this, &QFileDialog::currentChanged, this, relabelSoon);
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, relabelSoon);
     }
 
     [[nodiscard]] QString chosen() const { return m_chosen; }
@@ -173,6 +184,17 @@ protected:
     }
 
 private:
+    void keepSaveOnPackages()
+    {
+        auto *buttons = findChild<QDialogButtonBox *>();
+        QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        const QFileInfo picked(selectedFiles().value(0));
+        if (save && !m_saveText.isEmpty() && picked.isDir()
+            && picked.suffix().compare(m_extension, Qt::CaseInsensitive) == 0)
+            save->setText(m_saveText);
+    }
+
+    QString m_saveText;
     QString m_extension;
     QString m_chosen;
 };
