@@ -263,6 +263,22 @@ TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
     EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("1 scenes \u00B7 0 cues \u00B7 1 location slugs"));
 }
 
+// A title page's title over two lines put its line break into the window's title, drawn as a box.
+TEST_F(WindowToolbarTest, AMultiLineTitleIsOneLineInTheWindowTitle)
+{
+    Document *document = controller.newDocument();
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n");
+    value.titlePage.title = QStringLiteral("BRICK & STEEL\nFULL RETIRED");
+    document->setValue(value);
+    windows << new DocumentWindow(document, &controller);
+    windows.back()->show();
+    QApplication::processEvents();
+    const QString title = windows.back()->windowTitle();
+    EXPECT_FALSE(title.contains(u'\n')) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QStringLiteral("BRICK & STEEL FULL RETIRED"))) << title.toStdString();
+}
+
 // The toolbar gave its title a fixed 280 points and the tab bar, the vitals, Drafts and the
 // panel switches whatever was left: on a laptop screen the switches went into the "»" menu.
 TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)

@@ -403,7 +403,9 @@ void DocumentWindow::updateTitle()
     // The file's name first, for telling windows apart; the script's own title after it when
     // it says something more.
     QString title = m_document->displayName() + QStringLiteral("[*]");
-    const QString scriptTitle = WindowHeading::title(m_derived);
+    // A title page's title may run over several lines; a window title is one line, and the line
+    // break would be drawn as a box.
+    const QString scriptTitle = WindowHeading::title(m_derived).simplified();
     if (m_built && scriptTitle != m_document->displayName())
         title += QStringLiteral(" \u2014 ") + scriptTitle;
     setWindowTitle(title);
