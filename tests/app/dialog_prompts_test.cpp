@@ -5,10 +5,12 @@
 #include "app_test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -201,6 +203,36 @@ TEST_F(AppTest, SavePanelKeepsSaveOnAPickedPackage)
     DialogPrompts dialogs;
     EXPECT_EQ(dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Other.qndl"))), std::nullopt);
     EXPECT_EQ(labels, QStringList({QStringLiteral("Save"), QStringLiteral("Open")})) << labels.join(u',').toStdString();
+}
+
+// The relink panel's message stood as the label of its folder box and squeezed the box to a sliver.
+TEST_F(AppTest, OpenPanelMessageLeavesTheFolderBoxItsRoom)
+{
+    const QString message = QStringLiteral("Choose the Highland file to link this document to.");
+    int folderBoxWidth = 0;
+    int panelWidth = 0;
+    QStringList labels;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            dialog->resize(700, 450);
+            QApplication::processEvents();
+            panelWidth = dialog->width();
+            folderBoxWidth = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"))->width();
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->isVisible())
+                    labels << label->text();
+            dialog->reject();
+        }
+    });
+    DialogPrompts dialogs;
+    EXPECT_EQ(dialogs.chooseFileToOpen({QStringLiteral("Relink to Source"), message, {QStringLiteral("fountain")},
+                                        QStringLiteral("Fountain"), scratch.path()}),
+              std::nullopt);
+    EXPECT_TRUE(labels.contains(message)) << labels.join(u'|').toStdString();
+    EXPECT_GE(folderBoxWidth, panelWidth / 2) << folderBoxWidth << " of " << panelWidth;
 }
 
 } // namespace

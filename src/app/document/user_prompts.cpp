@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -236,8 +237,14 @@ std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
                        QStringLiteral("%1 (%2)").arg(panel.typeName, patterns.join(QLatin1Char(' '))));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!panel.message.isEmpty())
-        dialog.setLabelText(QFileDialog::LookIn, panel.message);
+    // The message gets a line of its own: as the folder box's label it squeezed the box.
+    if (!panel.message.isEmpty()) {
+        auto *message = new QLabel(panel.message, &dialog);
+        message->setObjectName(QStringLiteral("panelMessage"));
+        message->setWordWrap(true);
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+            grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
