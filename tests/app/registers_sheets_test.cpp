@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -197,6 +198,29 @@ TEST(BackgroundEntrySheetTest, HeadCountTheFileCannotHoldIsRefusedAndTheStoredCo
 ProductionFlagCandidate flagCandidate(FlagCategory category, const QString &scene)
 {
     return {scene, QStringLiteral("INT. ROOM - DAY"), category, QStringLiteral("signal"), QStringLiteral("phrase")};
+}
+
+// A menu is as wide as its items; its section headings were cut at that width.
+TEST(ProductionFlagsEntrySheetTest, ExportMenuHeadingsFitTheMenu)
+{
+    ProductionFlagsEntrySheet sheet;
+    QMenu *menu = sheet.exportMenuButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const int frame = 2 * (menu->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu)
+                           + menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+    QStringList headings;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            continue;
+        headings << action->text();
+        // The heading is drawn a few points in from each side of the item.
+        EXPECT_GE(menu->width(), menu->fontMetrics().horizontalAdvance(action->text()) + frame + 10)
+            << action->text().toStdString();
+    }
+    EXPECT_EQ(headings, QStringList({QStringLiteral("Stunt / VFX Breakdown"), QStringLiteral("Risk Register")}));
+    menu->hide();
 }
 
 TEST(ProductionFlagsEntrySheetTest, CandidatesByBurdenThenTitleAndTheSummaryLine)
