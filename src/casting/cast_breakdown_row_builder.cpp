@@ -4,6 +4,8 @@
 #include "production/page_eighths.h"
 #include "production/scene_key.h"
 
+#include <QHash>
+
 namespace tolvex {
 
 namespace {
@@ -13,13 +15,21 @@ class SceneLengths
 public:
     explicit SceneLengths(const ParsedFountain &script) : m_script(script), m_calculator(script)
     {
+        QHash<QString, qint64> seen;
         for (size_t i = 0; i < script.elements.size(); ++i) {
-            if (script.elements[i].type == FountainElementType::sceneHeading)
-                m_headingIndices.push_back(qsizetype(i));
+            const FountainElement &element = script.elements[i];
+            if (element.type != FountainElementType::sceneHeading)
+                continue;
+            m_headingIndices.push_back(qsizetype(i));
+            const QString identity = element.text + QChar(0x0001)
+                + (element.sceneNumber ? *element.sceneNumber : QString(QChar(0x0000)));
+            m_occurrences.push_back(seen[identity]++);
         }
     }
 
-    qint64 eighths(const CharacterSceneEntry &entry) const
+    /// The scene an entry names, as a cast row lists it: its length and, among the scenes that
+    /// repeat its heading and number, which one it is.
+    CastBreakdownRow::Scene scene(const CharacterSceneEntry &entry) const
     {
         // The index names the scene by position; trust it only while that heading still reads
         // the same, or an edit since the index was built would measure the wrong scene.
@@ -27,16 +37,18 @@ public:
             const qsizetype elementIndex = m_headingIndices[size_t(entry.sceneIndex)];
             const FountainElement &heading = m_script.elements[size_t(elementIndex)];
             if (heading.text == entry.heading && heading.sceneNumber == entry.sceneNumber)
-                return m_calculator.eighthsAt(elementIndex);
+                return {entry.heading, entry.sceneNumber, m_calculator.eighthsAt(elementIndex),
+                        m_occurrences[size_t(entry.sceneIndex)]};
         }
         const auto first = m_calculator.headingIndex(SceneKey{entry.heading, entry.sceneNumber, 0});
-        return first ? m_calculator.eighthsAt(*first) : 1;
+        return {entry.heading, entry.sceneNumber, first ? m_calculator.eighthsAt(*first) : 1, 0};
     }
 
 private:
     const ParsedFountain &m_script;
     PageEighthsCalculator m_calculator;
     std::vector<qsizetype> m_headingIndices;
+    std::vector<qint64> m_occurrences;   ///< per heading, in order
 };
 
 CastBreakdownRow rowFor(const QString &name, const CastProfile &profile, const std::vector<CharacterSceneEntry> &entries,
@@ -61,9 +73,8 @@ CastBreakdownRow rowFor(const QString &name, const CastProfile &profile, const s
     row.sceneCount = qint64(entries.size());
     row.scenes.reserve(entries.size());
     for (const CharacterSceneEntry &entry : entries) {
-        const qint64 eighths = lengths.eighths(entry);
-        row.scenes.push_back({entry.heading, entry.sceneNumber, eighths});
-        row.pageEighths += eighths;
+        row.scenes.push_back(lengths.scene(entry));
+        row.pageEighths += row.scenes.back().eighths;
     }
     return row;
 }

@@ -18,7 +18,8 @@ void CastBreakdownRow::sortByTier(std::vector<CastBreakdownRow> &rows)
 size_t qHash(const CastBreakdownRow::Scene::Key &key, size_t seed) noexcept
 {
     // An absent number must not hash like the empty one.
-    return qHashMulti(seed, key.heading, key.sceneNumber.has_value(), key.sceneNumber.value_or(QString()));
+    return qHashMulti(seed, key.heading, key.sceneNumber.has_value(), key.sceneNumber.value_or(QString()),
+                      key.occurrence);
 }
 
 size_t qHash(const CastBreakdownRow::Scene &scene, size_t seed) noexcept

@@ -17,11 +17,13 @@ struct CastBreakdownRow
     /// One scene the character is in, with the scene's length in eighths of a page.
     struct Scene
     {
-        /// The identity of a scene when rows are merged: heading and number, not the length.
+        /// The identity of a scene when rows are merged: heading, number and occurrence, not the
+        /// length (scenes that repeat a heading are different scenes).
         struct Key
         {
             QString heading;
             std::optional<QString> sceneNumber;
+            qint64 occurrence = 0;
 
             friend bool operator==(const Key &, const Key &) = default;
         };
@@ -29,8 +31,10 @@ struct CastBreakdownRow
         QString heading;                      ///< the scene heading text, untrimmed
         std::optional<QString> sceneNumber;   ///< absent differs from the empty text
         qint64 eighths = 0;
+        /// Earlier scenes of the script with the same heading and number, as a scene key counts.
+        qint64 occurrence = 0;
 
-        [[nodiscard]] Key key() const { return {heading, sceneNumber}; }
+        [[nodiscard]] Key key() const { return {heading, sceneNumber, occurrence}; }
 
         friend bool operator==(const Scene &, const Scene &) = default;
     };

@@ -133,6 +133,8 @@ QJsonObject DraftEntry::toJson() const
     };
     if (name)
         object.insert(QStringLiteral("name"), *name);
+    if (beforeRestore)
+        object.insert(QStringLiteral("beforeRestore"), true);
     return object;
 }
 
@@ -148,6 +150,7 @@ DraftEntry DraftEntry::fromJson(const QJsonValue &value)
     entry.sceneCount = reader.requiredInt(QStringLiteral("sceneCount"));
     entry.runtimeBand = reader.requiredString(QStringLiteral("runtimeBand"));
     entry.compressed = reader.requiredData(QStringLiteral("compressed"));
+    entry.beforeRestore = reader.optionalBool(QStringLiteral("beforeRestore")).value_or(false);
     return entry;
 }
 
@@ -155,7 +158,7 @@ bool operator==(const DraftEntry &a, const DraftEntry &b)
 {
     using detail::sameText;
     return a.id == b.id && a.timestamp == b.timestamp && sameText(a.name, b.name) && a.starred == b.starred
-        && a.pageCount == b.pageCount && a.sceneCount == b.sceneCount && sameText(a.runtimeBand, b.runtimeBand)
+        && a.beforeRestore == b.beforeRestore && a.pageCount == b.pageCount && a.sceneCount == b.sceneCount && sameText(a.runtimeBand, b.runtimeBand)
         && (a.compressed.constData() == b.compressed.constData() ? a.compressed.size() == b.compressed.size()
                                                                   : a.compressed == b.compressed);
 }
@@ -221,13 +224,24 @@ std::vector<DraftEntry> snapshot(const std::vector<DraftEntry> &entries, const Q
     entry.compressed = compress(text);
 
     std::vector<DraftEntry> result = entries;
-    const bool refreshNewest = !result.empty() && isAutomatic(result.back())
+    const bool refreshNewest = !result.empty() && isAutomatic(result.back()) && !result.back().beforeRestore
         && window >= double(result.back().timestamp.msecsTo(date)) / 1000.0;
     if (refreshNewest)
         result.back() = std::move(entry);
     else
         result.push_back(std::move(entry));
     return trimmedToLimit(std::move(result));
+}
+
+std::vector<DraftEntry> keepBeforeRestore(const std::vector<DraftEntry> &entries, const QString &text,
+                                          const QDateTime &date, qint64 pageCount, qint64 sceneCount, double window,
+                                          const QString &runtimeBand)
+{
+    std::vector<DraftEntry> result = snapshot(entries, text, date, pageCount, sceneCount, window, runtimeBand);
+    // The newest entry holds the text now, whether just made or already there.
+    if (!result.empty())
+        result.back().beforeRestore = true;
+    return result;
 }
 
 std::vector<DraftEntry> rename(const QUuid &id, const QString &name, const std::vector<DraftEntry> &entries)

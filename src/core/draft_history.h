@@ -24,6 +24,9 @@ struct DraftEntry
     qint64 sceneCount = 0;
     QString runtimeBand;
     QByteArray compressed;   ///< raw DEFLATE of the UTF-8 text, or the plain UTF-8 as a fallback
+    /// The text a restore replaced: an automatic entry that a later snapshot never refreshes in
+    /// place (it is still trimmed with the automatic entries, oldest first).
+    bool beforeRestore = false;
 
     /// The stored text; never fails (see DraftStore::decompress).
     [[nodiscard]] QString text() const;
@@ -31,7 +34,7 @@ struct DraftEntry
     /// by a snapshot.
     [[nodiscard]] bool isLandmark() const;
 
-    /// "name" is written only when present.
+    /// "name" is written only when present, "beforeRestore" only when set.
     [[nodiscard]] QJsonObject toJson() const;
     /// Strict: every key but "name" required; throws DecodingError.
     [[nodiscard]] static DraftEntry fromJson(const QJsonValue &value);
@@ -72,12 +75,19 @@ inline constexpr int maxAutomaticEntries = 50;
 /// The list after a snapshot of `text` taken at `date`, which the caller supplies (the clock is
 /// the caller's, so retention is testable):
 /// - the same text as the newest entry (canonically equal) returns the list unchanged;
-/// - an automatic newest entry no more than `window` seconds older than `date` (or newer) is
+/// - an automatic newest entry (not kept before a restore) no more than `window` seconds older than `date` (or newer) is
 ///   replaced by the new entry; otherwise the entry is appended;
 /// - then the oldest automatic entries beyond maxAutomaticEntries are dropped.
 [[nodiscard]] std::vector<DraftEntry> snapshot(const std::vector<DraftEntry> &entries, const QString &text,
                                                const QDateTime &date, qint64 pageCount, qint64 sceneCount,
                                                double window, const QString &runtimeBand);
+
+/// The list after keeping `text` just before a restore replaces it: a snapshot as above whose
+/// resulting newest entry (the one holding `text`) is marked `beforeRestore`, so the snapshot of
+/// the restored text that follows is appended after it instead of replacing it.
+[[nodiscard]] std::vector<DraftEntry> keepBeforeRestore(const std::vector<DraftEntry> &entries, const QString &text,
+                                                        const QDateTime &date, qint64 pageCount, qint64 sceneCount,
+                                                        double window, const QString &runtimeBand);
 
 /// Names the first entry with `id`, trimmed of white space and line breaks; a blank name clears
 /// it. An unknown id returns the list unchanged. Never trims the list.

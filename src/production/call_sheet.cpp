@@ -18,8 +18,9 @@ QString pageText(qint64 eighths)
 
 CallSheetScene sheetScene(const MasterScheduleScene &scene)
 {
-    return {scene.sceneNumber, scene.intExt, scene.timeOfDay, scene.location, scene.heading, pageText(scene.eighths),
-            scene.cast};
+    return {scene.sceneNumber, scene.intExt,          scene.timeOfDay,         scene.location,
+            scene.heading,     pageText(scene.eighths), scene.cast,              scene.sceneRef.occurrence,
+            scene.sameHeadingCount};
 }
 
 } // namespace

@@ -25,6 +25,10 @@ struct CallSheetScene
     QString heading;
     QString pageCountDisplay;             ///< the scene's length as display text
     QStringList cast;                     ///< as the master schedule lists them
+    /// Which of the script's scenes with this heading and number it is (from 0), and how many
+    /// there are: lines of repeated scenes are told apart by it.
+    qint64 occurrence = 0;
+    qint64 sameHeadingCount = 1;
 
     friend bool operator==(const CallSheetScene &, const CallSheetScene &) = default;
 };

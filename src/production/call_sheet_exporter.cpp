@@ -118,6 +118,9 @@ QString CallSheetExporter::sceneLine(const CallSheetScene &scene)
     heading += counts(scene.location) ? scene.location : scene.heading;
     if (!scene.timeOfDay.isEmpty())
         heading += dash() + scene.timeOfDay;
+    // Scenes that repeat a heading (and number) would print the same line: say which one it is.
+    if (scene.sameHeadingCount > 1)
+        heading += QStringLiteral(" (%1 of %2)").arg(scene.occurrence + 1).arg(scene.sameHeadingCount);
     parts << heading << scene.pageCountDisplay;
     if (!scene.cast.isEmpty())
         parts << scene.cast.join(QStringLiteral(", "));

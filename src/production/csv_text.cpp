@@ -23,11 +23,40 @@ bool startsLikeAFormula(const QString &value)
     }
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+/// Whether the field is a page length or any other fraction ("4/8", "1 4/8"): a spreadsheet
+/// opens those as a date (April 8) or a number (1.5) and the text is lost.
+bool readsAsDateOrFraction(const QString &value)
+{
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < value.size() && isAsciiDigit(value[i]))
+            ++i;
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (i < value.size() && value[i] == u' ') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i >= value.size() || value[i] != u'/')
+        return false;
+    ++i;
+    return digits() && i == value.size();
+}
+
 } // namespace
 
 QString CsvText::field(const QString &value)
 {
-    const bool guarded = startsLikeAFormula(value);
+    const bool guarded = startsLikeAFormula(value) || readsAsDateOrFraction(value);
     const bool needsQuotes = guarded || value.contains(u',') || value.contains(u'"') || value.contains(u'\n')
                              || value.contains(u'\r');
     if (!needsQuotes)

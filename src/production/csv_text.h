@@ -13,7 +13,8 @@ namespace tolvex::CsvText {
 ///
 /// A field that a spreadsheet would run as a formula (starting with "=", "+", "-", "@", a tab
 /// or a carriage return) is written as text: an apostrophe is put before it and it is quoted,
-/// so "=SUM(A1)" is written "\"'=SUM(A1)\"".
+/// so "=SUM(A1)" is written "\"'=SUM(A1)\"". So is a fraction such as a page length ("4/8",
+/// "1 4/8"), which a spreadsheet would otherwise open as a date or a number.
 [[nodiscard]] QString field(const QString &value);
 
 /// The fields joined with ",".

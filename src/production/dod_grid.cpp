@@ -62,9 +62,9 @@ bool DODGrid::hasUnscheduledColumn() const
     return std::any_of(rows.begin(), rows.end(), [](const DODRow &row) { return row.hasUnscheduledScenes; });
 }
 
-QString DODGridBuilder::sceneMatchKey(const QString &heading, const std::optional<QString> &sceneNumber)
+SceneKey DODGridBuilder::sceneKey(const CastBreakdownRow::Scene &scene)
 {
-    return heading + QChar(0x0001) + (sceneNumber ? *sceneNumber : QString(QChar(0x0000)));
+    return SceneKey{scene.heading, scene.sceneNumber, scene.occurrence};
 }
 
 DODRow DODGridBuilder::row(const CastGrouping::Group &group, const DODSceneDays &sceneDays)
@@ -74,11 +74,11 @@ DODRow DODGridBuilder::row(const CastGrouping::Group &group, const DODSceneDays 
     result.actorName = group.canonical.performer;
     const auto addScenes = [&](const CastBreakdownRow &castRow) {
         for (const CastBreakdownRow::Scene &scene : castRow.scenes) {
-            const auto day = sceneDays.constFind(sceneMatchKey(scene.heading, scene.sceneNumber));
-            if (day == sceneDays.constEnd())
+            const auto days = sceneDays.constFind(sceneKey(scene));
+            if (days == sceneDays.constEnd())
                 result.hasUnscheduledScenes = true;
             else
-                result.workedDays.insert(*day);
+                result.workedDays.insert(days->begin(), days->end());
         }
     };
     addScenes(group.canonical);
@@ -95,7 +95,7 @@ DODGrid DODGridBuilder::build(const std::vector<CastBreakdownRow> &castRows, con
         if (day.isUnscheduledBucket())
             continue;
         for (const SceneKey &ref : day.sceneRefs)
-            sceneDays.insert(sceneMatchKey(ref.heading, ref.sceneNumber), dayIndex);
+            sceneDays[ref].insert(dayIndex);
         ++dayIndex;
     }
 

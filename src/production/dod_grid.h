@@ -48,20 +48,21 @@ struct DODGrid
     friend bool operator==(const DODGrid &, const DODGrid &) = default;
 };
 
-/// Scene match key -> 0-based scheduled day index.
-using DODSceneDays = QHash<QString, qint64>;
+/// Scene -> the 0-based indices of the scheduled days holding it.
+using DODSceneDays = QHash<SceneKey, std::set<qint64>>;
 
 namespace DODGridBuilder {
 
-/// Days labelled exactly "Unscheduled" take no index; a scene on several scheduled days counts
-/// for the last of them. Alias rows add their scenes to their canonical performer's row.
+/// Days labelled exactly "Unscheduled" take no index; a scene on several scheduled days is
+/// worked on each of them, as each of their call sheets calls its cast. Scenes match by their
+/// whole key, occurrence included, so scenes that repeat a heading keep their own days. Alias
+/// rows add their scenes to their canonical performer's row.
 [[nodiscard]] DODGrid build(const std::vector<CastBreakdownRow> &castRows, const QList<ShootDay> &days);
 
 [[nodiscard]] DODRow row(const CastGrouping::Group &group, const DODSceneDays &sceneDays);
 
-/// Heading, U+0001, then the scene number or a single U+0000 without one. The occurrence is no
-/// part of it: scenes with one heading and number are one scene here.
-[[nodiscard]] QString sceneMatchKey(const QString &heading, const std::optional<QString> &sceneNumber);
+/// The key a cast row's scene is scheduled under.
+[[nodiscard]] SceneKey sceneKey(const CastBreakdownRow::Scene &scene);
 
 } // namespace DODGridBuilder
 

@@ -39,6 +39,34 @@ QString summaryLine(const LocationList &list, const ConsolidationMap<LocationMet
          + QStringLiteral("). Slug groupings listed below.*");
 }
 
+/// The confirmed groupings the summary speaks of: each production location with the slugs it
+/// gathers, its scenes and its pages.
+void appendGroupings(QStringList &lines, const LocationList &list, const ConsolidationMap<LocationMeta> &locations)
+{
+    const LocationConsolidationView view = LocationConsolidationBuilder::build(list.entries, locations);
+    if (view.confirmed.empty())
+        return;
+    lines << QStringLiteral("## Slug Groupings");
+    for (const ProductionLocationGroup &group : view.confirmed) {
+        // A slug the group names twice is one place: listed and counted once.
+        QStringList slugs;
+        qsizetype scenes = 0;
+        int eighths = 0;
+        for (const LocationListEntry &member : group.members) {
+            if (slugs.contains(member.name))
+                continue;
+            slugs << member.name;
+            scenes += member.sceneCount();
+            eighths += member.totalEighths();
+        }
+        lines << QStringLiteral("- **") + group.displayName + QStringLiteral("**: ") + slugs.join(QStringLiteral("; "))
+                     + QStringLiteral(" (") + QString::number(scenes)
+                     + (scenes == 1 ? QStringLiteral(" scene, ") : QStringLiteral(" scenes, "))
+                     + PageEighthsCalculator::displayString(eighths) + QStringLiteral(" pages)");
+    }
+    lines << QString();
+}
+
 void appendEntry(QStringList &lines, const LocationListEntry &entry)
 {
     lines << QStringLiteral("## ") + entry.name;
@@ -97,6 +125,7 @@ QString LocationListExporter::markdown(const LocationList &list, const TitlePage
     }
     lines << summaryLine(list, locations);
     lines << QString();
+    appendGroupings(lines, list, locations);
     for (const LocationListEntry &entry : list.entries)
         appendEntry(lines, entry);
     return lines.join(u'\n');

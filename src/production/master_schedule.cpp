@@ -47,8 +47,11 @@ public:
         : m_shotList(shotList), m_lengths(script), m_canonicalNames(canonicalNames(castRows))
     {
         const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
-        for (qsizetype i = 0; i < keys.size(); ++i)
+        for (qsizetype i = 0; i < keys.size(); ++i) {
             m_breakdowns.insert(keys[i], &breakdowns[size_t(i)]);
+            // Occurrences count up from 0, so the last one seen gives the number of scenes.
+            m_sameHeading[SceneKey{keys[i].heading, keys[i].sceneNumber, 0}] = keys[i].occurrence + 1;
+        }
     }
 
     MasterScheduleScene record(const SceneKey &key) const
@@ -62,6 +65,7 @@ public:
         const SceneBreakdown *breakdown = m_breakdowns.value(key, nullptr);
         if (!breakdown)
             return scene;   // the scene left the script since it was scheduled
+        scene.sameHeadingCount = m_sameHeading.value(SceneKey{key.heading, key.sceneNumber, 0}, 1);
         scene.intExt = breakdown->intExt;
         scene.timeOfDay = breakdown->timeOfDay;
         scene.location = breakdown->location;
@@ -90,6 +94,7 @@ private:
     PageEighthsCalculator m_lengths;
     QHash<QString, QString> m_canonicalNames;
     QHash<SceneKey, const SceneBreakdown *> m_breakdowns;
+    QHash<SceneKey, qint64> m_sameHeading;   ///< heading and number (occurrence 0) -> scenes
 };
 
 QString dayLabel(const std::optional<QString> &label, qint64 dayNumber)

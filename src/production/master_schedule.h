@@ -30,6 +30,9 @@ struct MasterScheduleScene
     qint64 eighths = 0;
     QStringList cast;                     ///< canonical names, each once, sorted
     qint64 shotCount = 0;                 ///< shots planned for the key
+    /// Scenes of the script with this heading and number (1 for a stale key): more than one, and
+    /// the key's occurrence tells which of them this is.
+    qint64 sameHeadingCount = 1;
 
     /// The length as display text ("1 3/8").
     [[nodiscard]] QString pageText() const;

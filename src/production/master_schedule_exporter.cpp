@@ -40,7 +40,11 @@ QString sceneLine(const MasterScheduleScene &scene)
     QString line = QStringLiteral("- ");
     if (scene.sceneNumber)
         line += QStringLiteral("**") + *scene.sceneNumber + QStringLiteral("** ");
-    return line + scene.heading + QStringLiteral(" (") + scene.pageText() + u')';
+    line += scene.heading;
+    // Scenes that repeat a heading (and number) would print the same line: say which one it is.
+    if (scene.sameHeadingCount > 1)
+        line += QStringLiteral(" (%1 of %2)").arg(scene.sceneRef.occurrence + 1).arg(scene.sameHeadingCount);
+    return line + QStringLiteral(" (") + scene.pageText() + u')';
 }
 
 bool hasScenes(const std::optional<MasterScheduleUnscheduledSection> &unscheduled)

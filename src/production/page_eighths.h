@@ -1,4 +1,4 @@
-// A scene's length in eighths of a page, measured from the element heights pagination uses.
+// A scene's length in eighths of a page, measured on the pages as pagination lays them out.
 #pragma once
 
 #include "core/fountain_element.h"
@@ -19,8 +19,11 @@ struct SceneBreakdown;
 /// Build one per parse and keep it beside the parse: a lookup is then constant time, so the
 /// lengths of every scene of a long script cost one pass over its elements.
 ///
-/// A scene runs from its heading up to, not including, the next heading or the end. Its length
-/// is round((sum of measured heights / 648) * 8), halves away from zero, and at least 1.
+/// A scene runs from its heading up to, not including, the next heading or the end. Its length is
+/// what it occupies on the printed pages: its text and the blank lines pagination sets between
+/// blocks, the room a page break leaves below it, never notes, synopses, sections or boneyard.
+/// The page is marked in eighths and a scene's start and end each go to the nearest mark, so
+/// the lengths of all scenes add up to the pages they fill; every scene counts at least 1.
 class PageEighthsCalculator
 {
 public:
@@ -63,7 +66,7 @@ public:
     /// Negative lengths keep the sign on both parts ("-1 -1/8").
     [[nodiscard]] static QString displayString(int eighths);
 
-    /// The length of a scene whose elements measure `points` in total.
+    /// The length of a scene that starts at the top of a page and takes `points` of it.
     [[nodiscard]] static int eighthsFromPoints(qint64 points);
 
 private:

@@ -1,5 +1,8 @@
 #include "app/cast/cast_tab.h"
 
+#include "app/cast/cast_mark.h"
+#include "app/registers/elided_label.h"
+
 #include "app/cast/cast_view.h"
 #include "app/cast/cast_view_model.h"
 #include "app/document/document.h"
@@ -16,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -243,6 +247,81 @@ TEST_F(CastTabTest, ExportMenuOffersOnlyWhatTheWindowCarriesOut)
     emit menu->aboutToShow();
     for (QAction *action : menu->actions())
         EXPECT_EQ(action->isEnabled(), window->carriesOut(action->data().toString())) << action->text().toStdString();
+}
+
+
+// One long name used to widen every row of the list, pushing the cue counts out of sight behind
+// a scroll bar.
+TEST_F(CastTabTest, LongNameEndsInAnEllipsisAndEveryCountStaysInView)
+{
+    const QString longName = QStringLiteral("DR. MAXIMILIAN ALEXANDER VON HOHENSTEIN-SIGMARINGEN THE THIRD");
+    DocumentWindow *window = openWindow(script + QStringLiteral("\n") + longName + QStringLiteral("\nGood evening.\n"));
+    CastView *view = castTab(window)->view();
+    QListWidget *list = view->list();
+    QApplication::processEvents();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    int counts = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        QWidget *row = list->itemWidget(list->item(i));
+        ASSERT_NE(row, nullptr);
+        auto *count = row->findChild<QLabel *>(QStringLiteral("castRowCount"));
+        ASSERT_NE(count, nullptr);
+        ++counts;
+        const QRect shown(count->mapTo(list->viewport(), QPoint()), count->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << count->text().toStdString();
+        auto *name = row->findChild<ElidedLabel *>(QStringLiteral("castRowName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->toolTip(), name->fullText());
+        if (name->fullText() == longName)
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    }
+    EXPECT_EQ(counts, 3);
+}
+
+// The alias mark was the emoji U+1F517, drawn as a missing-glyph box where the font lacks it,
+// and the orphan mark a text sign in the text colour; both are icons in the theme's colours.
+TEST_F(CastTabTest, AliasAndOrphanMarksAreIconsInTheThemesColours)
+{
+    CastProfile alias;
+    alias.aliasOf = QStringLiteral("ANNA");
+    DocumentWindow *window =
+        openWindow(script, {{QStringLiteral("BOB"), alias}, {QStringLiteral("ZOE"), withTier(CastingTier::lead)}});
+    CastView *view = castTab(window)->view();
+    for (QLabel *label : view->list()->findChildren<QLabel *>()) {
+        EXPECT_FALSE(label->text().contains(QString::fromUcs4(U"\U0001F517")));
+        EXPECT_FALSE(label->text().contains(QChar(0x26A0)));
+    }
+    const QList<CastMark *> marks = view->list()->findChildren<CastMark *>();
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(marks[0]->kind(), CastMarkKind::alias);
+    EXPECT_EQ(marks[1]->kind(), CastMarkKind::orphan);
+
+    for (const QColor &dimmed : {QColor(0x8a, 0x84, 0x7a), QColor(0xb8, 0xb0, 0xa4)}) {
+        QPalette palette = view->list()->palette();
+        palette.setColor(QPalette::PlaceholderText, dimmed);
+        view->list()->setPalette(palette);
+        EXPECT_EQ(marks[0]->colour(), dimmed);
+        for (CastMark *mark : marks) {
+            QImage drawn(mark->size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            mark->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+            drawn = drawn.convertToFormat(QImage::Format_ARGB32);
+            const QColor expected = mark->colour();
+            int inked = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor pixel = drawn.pixelColor(x, y);
+                    if (pixel.alpha() < 128)
+                        continue;   // the faint edges of the strokes
+                    ++inked;
+                    EXPECT_LE(std::abs(pixel.red() - expected.red()) + std::abs(pixel.green() - expected.green())
+                                  + std::abs(pixel.blue() - expected.blue()),
+                              6);
+                }
+            }
+            EXPECT_GT(inked, 3) << "mark " << int(mark->kind());
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Draft snapshots taken by the window, the drafts timeline over them (names, stars, compare,
 // restore) and the "What changed" sheet.
+#include "app/document/autosaver.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/drafts/draft_actions.h"
@@ -9,8 +10,11 @@
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
+#include "document/recovery_copy.h"
+#include "document/tolvex_document.h"
 #include "wait_for.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -144,7 +148,7 @@ TEST_F(DraftWindowTest, EveryChangeRestartsTheWaitAndThePauseTakesOneSnapshot)
     EXPECT_TRUE(history(window).entries.empty()) << "the second change restarted the wait";
     WAIT_FOR_EQ(history(window).entries.size(), size_t(1), 5000);
     EXPECT_EQ(history(window).entries[0].text(), window->document()->value().text);
-    EXPECT_EQ(window->document()->undoStack()->count(), 1) << "the typing alone is undoable";
+    EXPECT_EQ(window->document()->undoStack()->count(), 2) << "the two lines typed alone are undoable";
 
     // Within three minutes a newer snapshot replaces the automatic one; later it is appended.
     clock = t0.addSecs(60);
@@ -228,6 +232,68 @@ TEST_F(DraftWindowTest, RestoreKeepsTheReplacedTextAndCanBeUndone)
     view->undoButton()->click();
     EXPECT_EQ(window->document()->value().text, current);
     EXPECT_FALSE(view->restoreNotice()->isVisible());
+}
+
+TEST_F(DraftWindowTest, RestoreSafetyDraftSurvivesTheNextSnapshot)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. ROOM - DAY\n\nOld version.\n");
+    value.draftHistory.entries.push_back(entry(value.text, t0.addSecs(-3600), QStringLiteral("First")));
+    DocumentWindow *window = openWindow(value);
+    type(window, "New line the writer typed.\n");
+    const QString replaced = window->document()->value().text;
+    clock = t0.addSecs(30);
+    drafts->openTimeline();
+    drafts->timeline()->restore(history(window).entries[0].id);
+    drafts->timeline()->close();
+
+    // The snapshot 8 s after the restore, well inside the coalescing window.
+    clock = t0.addSecs(38);
+    window->ensureDerivedCurrent();
+    drafts->takeSnapshot();
+    QStringList texts;
+    for (const DraftEntry &e : history(window).entries)
+        texts << e.text();
+    EXPECT_EQ(texts, (QStringList{value.text, replaced, value.text}))
+        << "the text the restore replaced is still in the history";
+}
+
+TEST_F(DraftWindowTest, SnapshotOfASavedScriptLeavesItUnedited)
+{
+    controller.setAutosaveDelays(20, 200);
+    controller.recoveryStore().setFolder(QDir(scratch.path()).filePath(QStringLiteral("Recovery")));
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. ROOM - DAY\n\nA line.\n");
+    DocumentWindow *window = openWindow(value);
+    Document *document = window->document();
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Saved.qndl"));
+    document->saveTo(path);
+    ASSERT_FALSE(document->isModified());
+    QSignalSpy modified(document, &Document::modifiedChanged);
+
+    drafts->takeSnapshot();
+    ASSERT_EQ(history(window).entries.size(), 1u);
+    EXPECT_FALSE(document->isModified()) << "closing must not ask to save work just saved";
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(modified.count(), 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(DocumentController::autosaverOf(document)->copyPath().isEmpty()) << "no recovery copy for nothing";
+
+    // The next save writes the snapshot.
+    document->saveTo(path);
+    EXPECT_EQ(TolvexDocument::open(path).draftHistory, history(window));
+
+    // An edited script's recovery copy carries its snapshots.
+    type(window, "Another line.\n");
+    clock = t0.addSecs(600);
+    drafts->takeSnapshot();
+    ASSERT_EQ(history(window).entries.size(), 2u);
+    EXPECT_TRUE(document->isModified());
+    Autosaver *autosaver = DocumentController::autosaverOf(document);
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] { return !autosaver->copyPath().isEmpty(); }, 3000));
+    ASSERT_TRUE(autosaver->saveNow());
+    const RecoveryCopy copy = RecoveryCopy::readFrom(autosaver->copyPath());
+    EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).draftHistory, history(window));
 }
 
 // ---- the timeline ---------------------------------------------------------------------------

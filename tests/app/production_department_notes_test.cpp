@@ -2,6 +2,8 @@
 // departments never writes.
 #include "app/production/department_notes_view.h"
 
+#include "app/cast/field_commit.h"
+
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,7 +45,8 @@ TEST_F(DepartmentNotesTest, TypingWritesTheWholeMapKeepingOtherEntries)
 {
     open({{u"director"_qs, u"Wide lenses"_qs}, {u"legacyKey"_qs, u"kept"_qs}});
     QTest::keyClicks(view->editor(), u"Hi"_qs);
-    ASSERT_EQ(writes->count(), 2);
+    FieldCommit::flush(view->editor());
+    ASSERT_EQ(writes->count(), 1);
     const DepartmentNotes written = lastWrite();
     EXPECT_EQ(written.value(u"casting"_qs), u"Hi"_qs);
     EXPECT_EQ(written.value(u"director"_qs), u"Wide lenses"_qs);
@@ -56,6 +59,7 @@ TEST_F(DepartmentNotesTest, ClearingANoteKeepsAnEmptyEntryAndDropsTheDot)
     open({});
     QTest::keyClicks(view->editor(), u"x"_qs);
     QTest::keyClick(view->editor(), Qt::Key_Backspace);
+    FieldCommit::flush(view->editor());
     const DepartmentNotes written = lastWrite();
     ASSERT_TRUE(written.contains(u"casting"_qs));
     EXPECT_TRUE(written.value(u"casting"_qs).isEmpty());
@@ -104,10 +108,46 @@ TEST_F(DepartmentNotesTest, OwnWriteComingBackLeavesTheCaretAlone)
 {
     open({});
     QTest::keyClicks(view->editor(), u"abc"_qs);
+    FieldCommit::flush(view->editor());
     const int caret = view->editor()->textCursor().position();
     view->setNotes(lastWrite());
     EXPECT_EQ(view->editor()->textCursor().position(), caret);
-    EXPECT_EQ(writes->count(), 3);
+    EXPECT_EQ(writes->count(), 1);
+}
+
+// Every keystroke used to be its own write, so undo took a note back one letter at a time.
+TEST_F(DepartmentNotesTest, TypingRunIsOneWrite)
+{
+    open({});
+    QTest::keyClicks(view->editor(), u"Rain towers on day 3"_qs);
+    EXPECT_EQ(writes->count(), 0);
+    EXPECT_TRUE(view->showsDot(Department::casting));   // the dot does not wait for the write
+    FieldCommit::flush(view->editor());
+    ASSERT_EQ(writes->count(), 1);
+    EXPECT_EQ(lastWrite().value(u"casting"_qs), u"Rain towers on day 3"_qs);
+}
+
+// A run still waiting is written when the user leaves it: under the department it was typed
+// in, before another department's note is shown, and when the tab goes away.
+TEST_F(DepartmentNotesTest, WaitingTypingIsWrittenWhenTheUserMovesOn)
+{
+    open({{u"dp"_qs, u"Wide lenses"_qs}});
+    QTest::keyClicks(view->editor(), u"Open call"_qs);
+    view->sidebar()->setCurrentRow(3);
+    ASSERT_EQ(writes->count(), 1);
+    EXPECT_EQ(lastWrite().value(u"casting"_qs), u"Open call"_qs);
+    EXPECT_EQ(lastWrite().value(u"dp"_qs), u"Wide lenses"_qs);
+    EXPECT_EQ(view->editor()->toPlainText(), u"Wide lenses"_qs);
+
+    // A change from the document side while typing waits does not overwrite the typing.
+    view->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view->editor(), u" only"_qs);
+    view->setNotes({{u"dp"_qs, u"Wide lenses"_qs}, {u"casting"_qs, u"Open call"_qs}});
+    EXPECT_EQ(view->editor()->toPlainText(), u"Wide lenses only"_qs);
+
+    view->hide();
+    ASSERT_EQ(writes->count(), 2);
+    EXPECT_EQ(lastWrite().value(u"dp"_qs), u"Wide lenses only"_qs);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // and lists shown from it.
 #include "app/production/location_consolidation_pane.h"
 
+#include "app/cast/field_commit.h"
+
 #include "production/breakdown_engine.h"
 
 #include <QLabel>
@@ -80,6 +82,7 @@ TEST_F(LocationPaneTest, FindingAgainReplacesProposalsAndForgetsTheirNames)
     ASSERT_NE(name, nullptr);
     name->selectAll();
     QTest::keyClicks(name, u"Farm"_qs);
+    FieldCommit::flush(name);
     EXPECT_EQ(groups()[0].displayName, u"Farm"_qs);
     pane->findGroupings();
     ASSERT_EQ(groups().size(), 1);
@@ -139,8 +142,33 @@ TEST_F(LocationPaneTest, ClearingANameStoresItEmptyAndKeepsTheCard)
     QLineEdit *name = pane->nameField(id);
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
+    FieldCommit::flush(name);
     EXPECT_TRUE(groups()[0].displayName.isEmpty());
     EXPECT_EQ(pane->nameField(id), name);
+}
+
+// Each keystroke in a group's name used to be its own write, so its own undo step.
+TEST_F(LocationPaneTest, TypingAGroupNameIsOneWrite)
+{
+    open(houseScript);
+    pane->createGroupFromSlug(u"GARAGE"_qs);
+    const QUuid id = groups()[0].id;
+    const int before = int(writes->count());
+    QLineEdit *name = pane->nameField(id);
+    name->selectAll();
+    QTest::keyClicks(name, u"Miller Barn"_qs);
+    EXPECT_EQ(writes->count(), before);
+    FieldCommit::flush(name);
+    EXPECT_EQ(writes->count(), before + 1);
+    EXPECT_EQ(groups()[0].displayName, u"Miller Barn"_qs);
+
+    // A name still waiting when another gesture redraws the pane is kept.
+    name = pane->nameField(id);
+    name->selectAll();
+    QTest::keyClicks(name, u"Barn"_qs);
+    pane->createGroupFromSlug(u"HOUSE"_qs);
+    ASSERT_EQ(groups().size(), 2);
+    EXPECT_EQ(groups()[0].displayName, u"Barn"_qs);
 }
 
 TEST_F(LocationPaneTest, ActionsOnAMissingGroupWriteNothingButRemoval)

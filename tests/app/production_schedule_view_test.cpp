@@ -5,10 +5,12 @@
 
 #include "core/fountain_parser.h"
 #include "production/breakdown_engine.h"
+#include "production/page_eighths.h"
 #include "production/schedule_builder.h"
 #include "production/scene_key.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -46,8 +49,16 @@ SceneKey key(const QString &heading, const std::optional<QString> &number = std:
     return {heading, number, 0};
 }
 
+/// The menu as the user sees it on opening it: the tab fills its menus only then.
+const QMenu *opened(const QMenu *menu)
+{
+    emit const_cast<QMenu *>(menu)->aboutToShow();
+    return menu;
+}
+
 QStringList actionTexts(const QMenu *menu)
 {
+    opened(menu);
     QStringList texts;
     for (QAction *action : menu->actions()) {
         if (!action->isSeparator())
@@ -58,6 +69,7 @@ QStringList actionTexts(const QMenu *menu)
 
 QAction *action(const QMenu *menu, const QString &text)
 {
+    opened(menu);
     for (QAction *candidate : menu->actions()) {
         if (candidate->text() == text)
             return candidate;
@@ -418,6 +430,104 @@ TEST(DayDetailsMissingDayTest, SaveForAGoneDayChangesNothing)
 {
     const QList<ShootDay> days{day(u"Hall"_qs)};
     EXPECT_EQ(ScheduleView::applyDayDetails(days, QUuid::createUuid(), u"X"_qs, u"Mon"_qs, {}, {}, {}), days);
+}
+
+} // namespace
+} // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+// Every scene row used to build its whole "Move to" menu of every day up front: on a feature
+// schedule thousands of actions before the tab could show.
+TEST_F(ScheduleViewTest, MenusAreFilledWhenOpened)
+{
+    open({day(u"Hall"_qs, {key(u"A"_qs), key(u"B"_qs)}), day(u"Yard"_qs, {key(u"C"_qs)})}, {});
+    EXPECT_TRUE(view->sceneMenu(0, 0)->actions().isEmpty());
+    EXPECT_TRUE(view->sceneMenu(1, 0)->actions().isEmpty());
+    EXPECT_TRUE(view->dayMenu(0)->actions().isEmpty());
+    EXPECT_EQ(actionTexts(submenu(view->sceneMenu(1, 0), u"Move to"_qs)),
+              (QStringList{u"Day 1 \u2014 Hall"_qs, u"Unscheduled"_qs, u"New day after this one"_qs}));
+    // Opened again, the menu is built anew, not added to.
+    EXPECT_EQ(actionTexts(view->sceneMenu(1, 0)), QStringList{u"Move to"_qs});
+    EXPECT_EQ(actionTexts(view->sceneMenu(1, 0)), QStringList{u"Move to"_qs});
+}
+
+// "&" in a day's name marked the next letter as a keyboard shortcut and disappeared
+// ("Patio _Pool").
+TEST_F(ScheduleViewTest, AmpersandInADayNameIsShownAsWritten)
+{
+    open({day(u"Kitchen"_qs, {key(u"A"_qs)}), day(u"Patio & Pool"_qs, {key(u"B"_qs)})}, {});
+    for (const QMenu *menu : {submenu(view->sceneMenu(0, 0), u"Move to"_qs),
+                              submenu(view->dayMenu(0), u"Merge into\u2026"_qs)}) {
+        ASSERT_NE(menu, nullptr);
+        QAction *target = opened(menu)->actions().value(0);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->text(), u"Day 2 \u2014 Patio && Pool"_qs);
+        EXPECT_TRUE(QKeySequence::mnemonic(target->text()).isEmpty());
+        target->trigger();
+        EXPECT_EQ(lastWrite().size(), 1);
+    }
+}
+
+// A first assistant director balances days by their pages and cast: each row shows the scene's
+// length and cast, each card the day's totals.
+TEST_F(ScheduleViewTest, RowsShowLengthAndCastAndCardsTheDaysTotals)
+{
+    const QString text = u"INT. HALL - DAY\n\nANNA\nOne.\n\nBOB\nTwo.\n\n"
+                         "EXT. YARD - NIGHT\n\nANNA\nThree.\n\n"
+                         "INT. HALL - DAY\n\nCLEO\nFour.\n"_qs;
+    const ParsedFountain parsed = FountainParser::parse(text);
+    std::vector<SceneBreakdown> scenes = BreakdownEngine::build(parsed);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(scenes);
+    ASSERT_EQ(keys.size(), 3);
+    const PageEighthsCalculator lengths(parsed);
+    open({day(u"Hall"_qs, {keys[0], keys[2]}), day(u"Yard"_qs, {keys[1]})}, scenes);
+    view->setParsed(parsed);
+
+    const auto rowTexts = [this](int dayIndex, const QString &name) {
+        QStringList texts;
+        const QList<QLabel *> labels = view->findChildren<QLabel *>(name);
+        for (QLabel *label : labels) {
+            if (label->parentWidget()->parentWidget() == view->dayMenu(dayIndex)->parentWidget())
+                texts << (label->toolTip().isEmpty() ? label->text() : label->toolTip());
+        }
+        return texts;
+    };
+    // The two visits to the hall are two scenes, each with its own length and cast.
+    EXPECT_EQ(rowTexts(0, u"sceneEighths"_qs),
+              (QStringList{PageEighthsCalculator::displayString(*lengths.eighthsFor(keys[0])),
+                           PageEighthsCalculator::displayString(*lengths.eighthsFor(keys[2]))}));
+    EXPECT_EQ(rowTexts(0, u"sceneCast"_qs), (QStringList{u"ANNA, BOB"_qs, u"CLEO"_qs}));
+    const int hallEighths = *lengths.eighthsFor(keys[0]) + *lengths.eighthsFor(keys[2]);
+    EXPECT_EQ(view->cardTotalsText(0), PageEighthsCalculator::displayString(hallEighths) + u" pages \u00B7 3 cast"_qs);
+    EXPECT_EQ(view->cardTotalsText(1),
+              PageEighthsCalculator::displayString(*lengths.eighthsFor(keys[1])) + u" pages \u00B7 1 cast"_qs);
+}
+
+// The tab is built before it joins the window, whose palette may be dark; the scene lists took
+// the colours of the palette at hand then and stayed white under a dark theme, with the
+// window's near-white text on them.
+TEST_F(ScheduleViewTest, SceneListsTakeTheColoursOfTheWindowTheyJoin)
+{
+    view = std::make_unique<ScheduleView>(QList<ShootDay>{day(u"Hall"_qs, {key(u"A"_qs)})},
+                                          std::vector<SceneBreakdown>{});
+    QWidget window;
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x25, 0x1f));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xea, 0xe2));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xea, 0xe2));
+    window.setPalette(dark);
+    auto *layout = new QVBoxLayout(&window);
+    ScheduleView *shown = view.release();
+    layout->addWidget(shown);
+    window.resize(700, 400);
+    window.show();
+    QWidget *list = shown->findChild<QWidget *>(u"sceneList"_qs);
+    ASSERT_NE(list, nullptr);
+    const QImage image = list->grab().toImage();
+    // Inside the rounded outline, left of the scene number.
+    EXPECT_EQ(image.pixelColor(6, image.height() / 2), QColor(0x2a, 0x25, 0x1f));
 }
 
 } // namespace

@@ -89,6 +89,15 @@ TEST(Quickstart, TabRowsFollowTheWindowTabsWithTheirShortcuts)
     EXPECT_EQ(rows[2].item.icon, "textformat");
 }
 
+// The stripboard only shows the scenes; the shooting order is made on the Schedule tab. The
+// guide told the user to reorder scenes on the stripboard, which no gesture there does.
+TEST(Quickstart, StripboardIsNotOfferedForReorderingScenes)
+{
+    const QString stripboard = tabGuideDetails().value(AppTab::stripboard);
+    EXPECT_FALSE(stripboard.contains(QStringLiteral("order"), Qt::CaseInsensitive)) << stripboard.toStdString();
+    EXPECT_TRUE(tabGuideDetails().value(AppTab::schedule).contains(QStringLiteral("shooting order")));
+}
+
 TEST(Quickstart, ReportAndMoreListsNameWhereEachFeatureLives)
 {
     QStringList access;

@@ -138,6 +138,55 @@ TEST_F(SourceLinkTest, AChangedSourceIsTakenInOneUndoableStepAndReported)
     EXPECT_TRUE(notice(second)->isVisible());
 }
 
+TEST_F(SourceLinkTest, ASourceThatNumbersItsScenesKeepsTheProductionWorkOnThem)
+{
+    const SceneKey kitchen{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0};
+    const SceneKey yard{QStringLiteral("EXT. YARD - NIGHT"), std::nullopt, 0};
+    const SceneKey kitchenOne{kitchen.heading, QStringLiteral("1"), 0};
+    const SceneKey yardTwo{yard.heading, QStringLiteral("2"), 0};
+    // The new version of the source numbers its scenes, and nothing else changes.
+    QByteArray numbered = fdxScript({"INT. KITCHEN - DAY", "EXT. YARD - NIGHT"});
+    numbered.replace("<Paragraph Type=\"Scene Heading\"><Text>INT.", "<Paragraph Number=\"1\" Type=\"Scene Heading\"><Text>INT.");
+    numbered.replace("<Paragraph Type=\"Scene Heading\"><Text>EXT.", "<Paragraph Number=\"2\" Type=\"Scene Heading\"><Text>EXT.");
+
+    for (const bool relink : {false, true}) {
+        const QString name = relink ? QStringLiteral("Relinked.fdx") : QStringLiteral("Updated.fdx");
+        const QString path = writeFile(name, fdxScript({"INT. KITCHEN - DAY", "EXT. YARD - NIGHT"}));
+        Document *document = controller.importAsNewDocument(path, ImportFormat::fdx);
+        ASSERT_TRUE(document);
+        TolvexDocument value = document->value();
+        value.breakdownOverrides[kitchen] = castOf("ANNA");
+        value.breakdownOverrides[yard] = castOf("BEN");
+        ShootDay day;
+        day.sceneRefs = {yard, kitchen};
+        value.schedule.days = {day};
+        document->setValue(value);
+        document->undoStack()->clear();
+
+        DocumentWindow *window = nullptr;
+        if (relink) {
+            window = openWindow(document);
+            const QString moved = writeFile(QStringLiteral("Relinked v2.fdx"), numbered);
+            prompts.filesToRead = {moved};
+            actionsOf(window)->relinkToSource();
+        } else {
+            (void)writeFile(name, numbered);
+            window = openWindow(document);
+        }
+
+        const TolvexDocument &after = document->value();
+        ASSERT_EQ(SceneKey::keysForScenes(window->derived().breakdowns), (QList<SceneKey>{kitchenOne, yardTwo}));
+        EXPECT_EQ(after.breakdownOverrides, (BreakdownOverrides{{kitchenOne, castOf("ANNA")}, {yardTwo, castOf("BEN")}}))
+            << relink;
+        EXPECT_EQ(after.schedule.days[0].sceneRefs, (QList<SceneKey>{yardTwo, kitchenOne})) << relink;
+        ASSERT_TRUE(notice(window)->isVisible());
+        EXPECT_EQ(notice(window)->text(), QStringLiteral("Updated from Final Draft. 2 breakdown overrides reattached."))
+            << relink;
+        document->undoStack()->undo();
+        EXPECT_EQ(document->value(), value) << relink;
+    }
+}
+
 TEST_F(SourceLinkTest, EditsSinceTheLastSyncAreReplacedOnlyWhenThePersonAgrees)
 {
     for (const bool agree : {false, true}) {

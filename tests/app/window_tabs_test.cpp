@@ -1,5 +1,6 @@
 // The window's tabs hosted with their views, and the production tabs' edits written into the
 // document as single undo steps that every window on the document sees.
+#include "app/cast/field_commit.h"
 #include "app/window/document_window.h"
 
 #include "app/sheets/report_presenter.h"
@@ -202,7 +203,10 @@ TEST_F(WindowTabsTest, EachProductionEditIsOneNamedUndoStepAndUndoReachesTheShow
         std::function<bool(const TolvexDocument &)> edited;
     } cases[] = {
         {"tolvex.showNotesTab",
-         [](DocumentWindow *w) { QTest::keyClicks(shown<DepartmentNotesView>(w)->editor(), QStringLiteral("Rain")); },
+         [](DocumentWindow *w) {
+             QTest::keyClicks(shown<DepartmentNotesView>(w)->editor(), QStringLiteral("Rain"));
+             FieldCommit::flush(shown<DepartmentNotesView>(w)->editor());
+         },
          "Edit Department Notes",
          [](const TolvexDocument &v) { return v.departmentNotes.values().contains(QStringLiteral("Rain")); }},
         {"tolvex.showScheduleTab", [](DocumentWindow *w) { shown<ScheduleView>(w)->addMissingScenes(); },
@@ -226,10 +230,7 @@ TEST_F(WindowTabsTest, EachProductionEditIsOneNamedUndoStepAndUndoReachesTheShow
         document->undoStack()->clear();
         postMenuCommand(QLatin1String(edit.tab));
         edit.edit(window);
-        if (QString::fromLatin1(edit.actionName) == QLatin1String("Edit Department Notes"))
-            EXPECT_EQ(document->undoStack()->count(), 4) << "one step per keystroke";
-        else
-            EXPECT_EQ(document->undoStack()->count(), 1) << edit.actionName;
+        EXPECT_EQ(document->undoStack()->count(), 1) << edit.actionName;
         EXPECT_EQ(document->undoStack()->undoText(), QLatin1String(edit.actionName));
         EXPECT_TRUE(edit.edited(document->value())) << edit.actionName;
         while (document->undoStack()->canUndo())

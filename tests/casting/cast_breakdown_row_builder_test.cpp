@@ -187,6 +187,9 @@ TEST(CastBreakdownRowBuilder, RowsFromTheWindowsIndexMeasureEveryScene)
             const SceneKey &key = keys[entries[i].sceneIndex];
             EXPECT_EQ(row.scenes[i].eighths, lengths.eighthsFor(key).value_or(-1))
                 << row.name.toStdString() << " scene " << entries[i].sceneIndex;
+            // The row names the scene by its whole key, so reports match it to its shooting day.
+            EXPECT_EQ(row.scenes[i].occurrence, key.occurrence)
+                << row.name.toStdString() << " scene " << entries[i].sceneIndex;
         }
     }
 }

@@ -152,7 +152,7 @@ TEST(CastExporter, FieldsThatNeedQuoting)
     row.castingNotes = "line\rbreak";
     row.characterDescription = "two\nlines";
     const QString fixed = CastExporter::csv({row});
-    EXPECT_TRUE(fixed.endsWith("\"O\"\"NEIL\",Lead,0,0/8,,,,,\"two\nlines\",,\"line\rbreak\",")) << fixed.toStdString();
+    EXPECT_TRUE(fixed.endsWith("\"O\"\"NEIL\",Lead,0,\"'0/8\",,,,,\"two\nlines\",,\"line\rbreak\",")) << fixed.toStdString();
 
     const CastReportSpec spec{"Custom", {CastReportColumn::description, CastReportColumn::notes}, false, false, {}, {}};
     // Collapsed onto one line first, so nothing is left to quote.

@@ -100,11 +100,14 @@ TEST(CastGrouping, MergedCountsTakeEachSceneKeyOnceFromItsFirstListing)
     const auto s2Longer = scene("INT. TWO", QStringLiteral("2"), 9);
     const auto s3 = scene("INT. THREE", QStringLiteral("3"), 4);
     const auto unnumbered = scene("INT. TWO", std::nullopt, 7);
+    auto laterKitchen = scene("INT. TWO", QStringLiteral("2"), 3);
+    laterKitchen.occurrence = 1;   // a second scene with that heading and number
     const Case cases[] = {
         {"canonical first, shared scene once", {row("A", {}, {s1, s2}), row("B", "A", {s2Longer, s3})}, 3, 2 + 5 + 4},
         {"alias met before canonical still counts second", {row("B", "A", {s2Longer}), row("A", {}, {s2})}, 1, 5},
         {"scene listed twice on one row", {row("A", {}, {s1, s1})}, 1, 2},
         {"absent number is another scene", {row("A", {}, {s2, unnumbered})}, 2, 12},
+        {"a repeated heading is another scene", {row("A", {}, {s2}), row("B", "A", {laterKitchen})}, 2, 8},
         {"no scenes", {row("A")}, 0, 0},
     };
     for (const Case &c : cases) {

@@ -231,6 +231,49 @@ TEST(DraftStore, OverlongHistoryIsCutOnlyByASnapshotThatChangesIt)
     EXPECT_EQ(replaced.front().text(), QStringLiteral("auto 20"));
 }
 
+TEST(DraftStore, RestoreSafetyDraftIsNeverRefreshedAway)
+{
+    const FixedClock clock;
+    const auto keep = [](const std::vector<DraftEntry> &entries, const QString &text, const QDateTime &date) {
+        return DraftStore::keepBeforeRestore(entries, text, date, 3, 4, DraftStore::coalesceWindow, QStringLiteral("~3 min"));
+    };
+    // The text being replaced was either never snapshotted or is the newest automatic entry
+    // already; either way the snapshot of the restored text 8 s later must come after it.
+    const struct
+    {
+        const char *what;
+        std::vector<DraftEntry> before;
+    } cases[] = {
+        {"typed since the last snapshot", {entryAt(clock, 0, QStringLiteral("older"))}},
+        {"already the newest snapshot", {entryAt(clock, 0, QStringLiteral("replaced"))}},
+        {"no history yet", {}},
+    };
+    for (const auto &c : cases) {
+        const auto kept = keep(c.before, QStringLiteral("replaced"), clock.at(30));
+        ASSERT_FALSE(kept.empty()) << c.what;
+        EXPECT_EQ(kept.back().text(), QStringLiteral("replaced")) << c.what;
+        EXPECT_TRUE(kept.back().beforeRestore) << c.what;
+        EXPECT_FALSE(kept.back().isLandmark()) << c.what;
+
+        const auto after = snap(kept, QStringLiteral("restored"), clock.at(38));
+        ASSERT_EQ(after.size(), kept.size() + 1) << c.what;
+        EXPECT_EQ(after[after.size() - 2].text(), QStringLiteral("replaced")) << c.what;
+        EXPECT_EQ(after.back().text(), QStringLiteral("restored")) << c.what;
+        // The restored text's own snapshot is an ordinary one: further edits refresh it.
+        EXPECT_EQ(snap(after, QStringLiteral("edited"), clock.at(60)).size(), after.size()) << c.what;
+    }
+
+    // It is trimmed with the automatic entries in its place, never ahead of older ones.
+    std::vector<DraftEntry> entries;
+    for (int i = 0; i < 50; ++i)
+        entries.push_back(entryAt(clock, i * 600, QStringLiteral("auto %1").arg(i)));
+    entries[5].beforeRestore = true;
+    const auto trimmed = snap(entries, QStringLiteral("new"), clock.at(86400));
+    ASSERT_EQ(trimmed.size(), 50u);
+    EXPECT_EQ(trimmed.front().text(), QStringLiteral("auto 1"));
+    EXPECT_TRUE(trimmed[4].beforeRestore);
+}
+
 TEST(DraftStore, RenameTrimsAndBlankClears)
 {
     const FixedClock clock;
@@ -296,10 +339,14 @@ TEST(DraftHistory, EncodesEntriesAndDecodesStrictly)
     DraftEntry named = entryAt(clock, 60, QStringLiteral("Second"));
     named.name = QStringLiteral("Table read");
     named.starred = true;
-    const DraftHistory history{{unnamed, named}};
+    DraftEntry safety = entryAt(clock, 90, QStringLiteral("Before a restore"));
+    safety.beforeRestore = true;
+    const DraftHistory history{{unnamed, named, safety}};
     const DraftHistory decoded = DraftHistory::fromJson(json::parseObject(json::encode(history.toJson())));
     EXPECT_EQ(decoded, history);
     EXPECT_EQ(decoded.entries[1].text(), QStringLiteral("Second"));
+    EXPECT_TRUE(decoded.entries[2].beforeRestore) << "the safety mark survives saving";
+    EXPECT_EQ(history.entries[2].toJson().value("beforeRestore"), QJsonValue(true));
     EXPECT_EQ(DraftHistory::fromJson(json::parseObject(R"({"entries": []})")), DraftHistory::empty());
 
     const auto withChange = [&encoded](const char *key, const QJsonValue &value) {

@@ -4,6 +4,9 @@
 #include "production/call_sheet_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/scene_key.h"
 #include "production/master_schedule.h"
 
 #include "paperwork_fixture.h"
@@ -252,4 +255,26 @@ TEST(CallSheetExporter, TierLabels)
         labels << CallSheetExporter::tierLabel(tier);
     EXPECT_EQ(labels, (QStringList{"Lead", "Supporting", "Recurring", "Guest Star", "Day Player", "Featured",
                                    "Background", "Voice Only", "Unassigned"}));
+}
+
+TEST(CallSheetExporter, RepeatedHeadingsPrintDistinctLines)
+{
+    // The same patio, unnumbered, three times in the script; two of them shot on one day.
+    const ParsedFountain script = FountainParser::parse(QStringLiteral(
+        "EXT. PATIO - DAY\n\nBRICK\nOne.\n\nINT. HALL - DAY\n\nSTEEL\nTwo.\n\n"
+        "EXT. PATIO - DAY\n\nBRICK\nThree.\n\nEXT. PATIO - DAY\n\nSTEEL\nFour.\n"));
+    const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(script);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    ASSERT_EQ(keys.size(), 4);
+    ShootDay day;
+    day.sceneRefs = {keys[2], keys[3], keys[1]};
+    const MasterSchedule master = MasterScheduleBuilder::build({day}, breakdowns, {}, ShotList{}, script);
+    const CallSheet sheet = CallSheetBuilder::build(master.days, {day}, {}, DocumentSettings{}, QString());
+    ASSERT_EQ(sheet.days.size(), 1u);
+    QStringList lines;
+    for (const CallSheetScene &scene : sheet.days[0].scenes)
+        lines << CallSheetExporter::sceneLine(scene);
+    EXPECT_EQ(lines, (QStringList{"EXT. PATIO \u2014 DAY (2 of 3) \u00B7 1/8 \u00B7 BRICK",
+                                  "EXT. PATIO \u2014 DAY (3 of 3) \u00B7 1/8 \u00B7 STEEL",
+                                  "INT. HALL \u2014 DAY \u00B7 1/8 \u00B7 STEEL"}));
 }

@@ -37,6 +37,30 @@ TEST(CsvText, QuotesFieldsThatWouldBreakTheRow)
         EXPECT_EQ(CsvText::field(c.field), c.written) << c.what;
 }
 
+// Page lengths are fractions; opened in a spreadsheet "4/8" became the 8th of April and
+// "1 4/8" the number 1.5.
+TEST(CsvText, PageFractionsStayText)
+{
+    struct Case
+    {
+        const char *what;
+        QString field;
+        QString written;
+    };
+    const Case cases[] = {
+        {"eighths", QStringLiteral("4/8"), QStringLiteral("\"'4/8\"")},
+        {"pages and eighths", QStringLiteral("1 4/8"), QStringLiteral("\"'1 4/8\"")},
+        {"many pages", QStringLiteral("93 3/8"), QStringLiteral("\"'93 3/8\"")},
+        {"whole pages stay a number", QStringLiteral("2"), QStringLiteral("2")},
+        {"words around a fraction", QStringLiteral("4/8 pg"), QStringLiteral("4/8 pg")},
+        {"two spaces", QStringLiteral("1  4/8"), QStringLiteral("1  4/8")},
+        {"no denominator", QStringLiteral("4/"), QStringLiteral("4/")},
+        {"letters", QStringLiteral("A/B"), QStringLiteral("A/B")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CsvText::field(c.field), c.written) << c.what;
+}
+
 // A bare carriage return inside a field ends the row for most readers, so it is quoted exactly
 // like a line feed.
 TEST(CsvText, CarriageReturnIsQuotedLikeLineFeed)

@@ -108,15 +108,15 @@ TEST(DODGridBuilder, TheUnscheduledDayTakesNoColumn)
                            "Working,,,,,,1,1,1,"}));
 }
 
-TEST(DODGridBuilder, ALaterDayHoldingTheSameSceneWins)
+TEST(DODGridBuilder, ASceneOnTwoDaysIsWorkedOnBoth)
 {
     const DODGrid grid = DODGridBuilder::build({castRow("ANNA", {"A"})},
                                                {day("One", {key("A")}), day("Two", {}), day("Three", {key("A")})});
     ASSERT_EQ(grid.rows.size(), 1u);
-    EXPECT_EQ(grid.rows[0].workedDays, (std::set<qint64>{2}));
+    EXPECT_EQ(grid.rows[0].workedDays, (std::set<qint64>{0, 2})) << "both days' call sheets call her";
 }
 
-TEST(DODGridBuilder, ScenesMatchByHeadingAndNumber)
+TEST(DODGridBuilder, ScenesMatchByTheirWholeKey)
 {
     CastBreakdownRow numbered;
     numbered.name = QStringLiteral("ANNA");
@@ -129,7 +129,7 @@ TEST(DODGridBuilder, ScenesMatchByHeadingAndNumber)
     };
     const Case cases[] = {
         {"same heading and number", key("INT. HALL", QStringLiteral("4")), true},
-        {"a later occurrence is the same scene here", SceneKey{"INT. HALL", QStringLiteral("4"), 3}, true},
+        {"a later occurrence is another scene", SceneKey{"INT. HALL", QStringLiteral("4"), 3}, false},
         {"absent number", key("INT. HALL"), false},
         {"empty number", key("INT. HALL", QString()), false},
         {"case counts", key("int. hall", QStringLiteral("4")), false},
@@ -140,7 +140,24 @@ TEST(DODGridBuilder, ScenesMatchByHeadingAndNumber)
         EXPECT_EQ(!grid.rows[0].workedDays.empty(), c.worked) << c.name;
         EXPECT_EQ(grid.rows[0].hasUnscheduledScenes, !c.worked) << c.name;
     }
-    EXPECT_NE(DODGridBuilder::sceneMatchKey("A", std::nullopt), DODGridBuilder::sceneMatchKey("A", QString()));
+}
+
+TEST(DODGridBuilder, RepeatedHeadingsKeepTheirOwnDays)
+{
+    // Three unnumbered kitchen scenes: ANNA is in the first, BEN in the third; the first is shot
+    // on day 1, the second on day 2, the third on day 3.
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY");
+    CastBreakdownRow anna = castRow("ANNA", {});
+    anna.scenes = {{kitchen, std::nullopt, 2, 0}};
+    CastBreakdownRow ben = castRow("BEN", {});
+    ben.scenes = {{kitchen, std::nullopt, 3, 2}};
+    const QList<ShootDay> days{day("One", {SceneKey{kitchen, std::nullopt, 0}}),
+                               day("Two", {SceneKey{kitchen, std::nullopt, 1}}),
+                               day("Three", {SceneKey{kitchen, std::nullopt, 2}})};
+    const DODGrid grid = DODGridBuilder::build({anna, ben}, days);
+    ASSERT_EQ(grid.rows.size(), 2u);
+    EXPECT_EQ(codes(grid.rows[0], 3), (QStringList{"SWF", "", ""}));
+    EXPECT_EQ(codes(grid.rows[1], 3), (QStringList{"", "", "SWF"}));
 }
 
 TEST(DODGridBuilder, AliasScenesJoinTheCanonicalPerformer)

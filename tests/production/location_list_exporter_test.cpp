@@ -129,6 +129,33 @@ TEST(LocationListExports, SummaryTellsHowFarSlugsAreGrouped)
         EXPECT_EQ(summaryOf(c.list, c.groups), QString::fromUtf8(c.line)) << c.what;
 }
 
+// The summary says the confirmed slug groupings are listed below; the report used to go straight
+// on to the slugs without them.
+TEST(LocationListExports, ConfirmedGroupingsAreListedUnderTheSummary)
+{
+    const LocationList list{{entry("Farmhouse - Kitchen", {scene("INT.", "DAY", std::nullopt, "INT. K", 5)}),
+                             entry("Farmhouse - Barn", {scene("EXT.", "DAY", std::nullopt, "EXT. B", 4),
+                                                        scene("EXT.", "NIGHT", std::nullopt, "EXT. B", 3)}),
+                             entry("Beach")}};
+    LocationGroup farm = confirmed({QStringLiteral("FARMHOUSE - KITCHEN"), QStringLiteral("FARMHOUSE - BARN"),
+                                    QStringLiteral("FARMHOUSE - KITCHEN")});
+    farm.displayName = QStringLiteral("Miller Farm");
+    LocationGroup suggestion = confirmed({QStringLiteral("BEACH")});
+    suggestion.origin = GroupOrigin::suggested;
+    const QStringList lines =
+        LocationListExporter::markdown(list, TitlePageInfo(), {{farm, suggestion}}).split(u'\n').mid(2, 5);
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("*3 slug-locations → 2 production locations (1 confirmed grouping). Slug "
+                                        "groupings listed below.*"),
+                         QString(),
+                         QStringLiteral("## Slug Groupings"),
+                         QStringLiteral("- **Miller Farm**: Farmhouse - Kitchen; Farmhouse - Barn (3 scenes, 1 4/8 pages)"),
+                         QString(),
+                     }));
+    // Suggestions are not groupings yet: without a confirmed one there is no such section.
+    EXPECT_FALSE(LocationListExporter::markdown(list, TitlePageInfo(), {{suggestion}}).contains(u"## Slug Groupings"_qs));
+}
+
 TEST(LocationListExports, SectionShowsOnlyKnownFacts)
 {
     const LocationList list{{entry("Farmhouse, Kitchen",
@@ -146,8 +173,8 @@ TEST(LocationListExports, SectionShowsOnlyKnownFacts)
                              "-  .KITCHEN \n"));
     EXPECT_EQ(LocationListExporter::csv(list),
               QStringLiteral("Location,Scene Number,Heading,INT/EXT,Time,Pages,Cast\n"
-                             "\"Farmhouse, Kitchen\",1,\"INT. FARMHOUSE, KITCHEN #1#\",INT., ,5/8,\n"
-                             "\"Farmhouse, Kitchen\",, .KITCHEN ,,,4/8,"));
+                             "\"Farmhouse, Kitchen\",1,\"INT. FARMHOUSE, KITCHEN #1#\",INT., ,\"'5/8\",\n"
+                             "\"Farmhouse, Kitchen\",, .KITCHEN ,,,\"'4/8\","));
 }
 
 TEST(LocationListExports, DistinctTimesOfDayAndSetups)

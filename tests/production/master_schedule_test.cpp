@@ -376,8 +376,8 @@ TEST(MasterScheduleExporter, CsvRowQuotesAndShowsEachScenesOwnSetups)
     quoted.heading = QStringLiteral("INT. \"JOE'S\" BAR");
     quoted.cast = {QStringLiteral("ANNA")};
     const Case cases[] = {
-        {"commas quoted", numbered, "3,Night 1,12A,INT. ROOM - DAY,\"ROOF, EAST\",EXT.,NIGHT,1 3/8,\"ANNA, BOB\",2"},
-        {"double quotes doubled, no shots", quoted, "3,Night 1,,\"INT. \"\"JOE'S\"\" BAR\",,,,1/8,ANNA,TBD"},
+        {"commas quoted", numbered, "3,Night 1,12A,INT. ROOM - DAY,\"ROOF, EAST\",EXT.,NIGHT,\"'1 3/8\",\"ANNA, BOB\",2"},
+        {"double quotes doubled, no shots", quoted, "3,Night 1,,\"INT. \"\"JOE'S\"\" BAR\",,,,\"'1/8\",ANNA,TBD"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MasterScheduleExporter::csvRow(c.scene, QStringLiteral("3"), QStringLiteral("Night 1")),

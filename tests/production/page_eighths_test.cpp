@@ -5,7 +5,13 @@
 #include "production/breakdown_engine.h"
 #include "production/scene_breakdown.h"
 
+#include "core/page_geometry.h"
+#include "core/pagination_engine.h"
+
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+
 
 #include <gtest/gtest.h>
 
@@ -40,21 +46,21 @@ ParsedFountain script(std::vector<FountainElement> elements)
 
 } // namespace
 
-TEST(PageEighths, RoundsMeasuredPointsToEighthsWithAFloorOfOne)
+TEST(PageEighths, RoundsWhatTheSceneTakesOnThePageToEighthsWithAFloorOfOne)
 {
     struct Case
     {
-        int actionLines;   // plus one line of heading
+        int actionLines;   // under one line of heading and the blank line between them
         int expected;
     };
     const Case cases[] = {
-        {1, 1},     // 24 points: 0.30 rounds to 0, reported as 1
-        {5, 1},     // 72 points: 0.89 rounds to 1
-        {9, 1},     // 120 points: 1.48
-        {10, 2},    // 132 points: 1.63
-        {23, 4},    // 288 points: 3.56
-        {53, 8},    // 648 points: one page
-        {59, 9},    // 720 points: 8.89
+        {1, 1},     // 36 points: 0.44 rounds to 0, reported as 1
+        {4, 1},     // 72 points: 0.89 rounds to 1
+        {8, 1},     // 120 points: 1.48
+        {9, 2},     // 132 points: 1.63
+        {22, 4},    // 288 points: 3.56
+        {52, 8},    // 648 points: one page
+        {58, 9},    // 720 points, running on to a second page: 8.89
         {0, 1},     // a heading alone
     };
     for (const Case &c : cases) {
@@ -75,23 +81,61 @@ TEST(PageEighths, RoundsToTheNearerEighth)
     EXPECT_EQ(PageEighthsCalculator::eighthsFromPoints(0), 1);
 }
 
-TEST(PageEighths, SceneRunsToNextHeadingAndCountsUnprintedElements)
+// Measured without the blank lines between blocks, a scene of many short blocks came out at
+// half the page it fills, and a whole script about a quarter short of its page count.
+TEST(PageEighths, CountsTheBlankLinesBetweenBlocks)
+{
+    std::vector<FountainElement> elements{heading(QStringLiteral("INT. HALL - DAY"))};
+    for (int i = 0; i < 20; ++i)
+        elements.push_back(actionLines(1));
+    // 12 points of heading, then 20 times a blank line and a line: 492 points, 6.07 eighths.
+    EXPECT_EQ(PageEighthsCalculator(script(elements)).eighthsAt(0), 6);
+}
+
+// A heading that does not fit with what follows it goes to the next page; the room it leaves
+// at the foot of the page is part of the scene before it, as on the printed page.
+TEST(PageEighths, SceneKeepsTheRoomAPageBreakLeavesBelowIt)
 {
     const ParsedFountain parsed = script({
+        heading(QStringLiteral("INT. ONE - DAY")), actionLines(40),   // 504 points
+        heading(QStringLiteral("EXT. TWO - DAY")), actionLines(20),   // 264 points more: next page
+    });
+    const PageEighthsCalculator calculator(parsed);
+    EXPECT_EQ(calculator.eighthsAt(0), 8);
+    EXPECT_EQ(calculator.eighthsAt(2), 3);   // 264 points: 3.26 from the top of page two
+
+    // A forced page break leaves its room to the scene it falls in.
+    const ParsedFountain broken = script({
+        heading(QStringLiteral("INT. ONE - DAY")), actionLines(4), FountainElement(Type::pageBreak, QString()),
+        actionLines(4), heading(QStringLiteral("EXT. TWO - DAY")), actionLines(4),
+    });
+    const PageEighthsCalculator brokenLengths(broken);
+    EXPECT_EQ(brokenLengths.eighthsAt(0), 9);   // a page, then the 48 points above TWO
+    EXPECT_EQ(brokenLengths.eighthsAt(4), 1);
+}
+
+// Notes, synopses, sections and boneyard never reach the page, so they add nothing to a scene.
+TEST(PageEighths, ElementsThatDoNotPrintAddNothing)
+{
+    const std::vector<FountainElement> printed{
         actionLines(200),   // before the first heading: no scene
         heading(QStringLiteral("INT. ONE - DAY")),
-        actionLines(20, Type::note),
-        actionLines(20, Type::synopsis),
-        actionLines(18, Type::boneyard),
+        actionLines(10),
         heading(QStringLiteral("EXT. TWO - DAY")),
         actionLines(1),
-    });
-    // 12 + 58 lines * 12 = 708 points = 8.74 eighths.
-    EXPECT_EQ(PageEighthsCalculator::eighths(1, parsed), 9);
-    EXPECT_EQ(PageEighthsCalculator::eighths(5, parsed), 1);
-    const PageEighthsCalculator calculator(parsed);
-    EXPECT_EQ(calculator.eighthsAt(1), 9);
-    EXPECT_EQ(calculator.eighthsAt(5), 1);
+    };
+    std::vector<FountainElement> annotated = printed;
+    annotated.insert(annotated.begin() + 3, {actionLines(20, Type::note), actionLines(20, Type::synopsis),
+                                             actionLines(18, Type::boneyard), actionLines(30, Type::section)});
+    const PageEighthsCalculator plain{script(printed)};
+    const PageEighthsCalculator calculator{script(annotated)};
+    // 200 lines fill three pages and 456 points of a fourth. ONE takes the rest of that page
+    // (marks 6 to 8), since TWO and its line do not fit below it; TWO, 36 points at the top of
+    // the fifth page, rounds to no eighth and counts 1.
+    EXPECT_EQ(plain.eighthsAt(1), 2);
+    EXPECT_EQ(plain.eighthsAt(3), 1);
+    EXPECT_EQ(calculator.eighthsAt(1), 2);
+    EXPECT_EQ(calculator.eighthsAt(7), 1);
     EXPECT_EQ(calculator.sceneCount(), 2);
 }
 
@@ -129,14 +173,14 @@ TEST(PageEighths, RepeatedHeadingIsMeasuredFromItsOwnOccurrence)
     const QString kitchen = QStringLiteral("INT. KITCHEN - DAY");
     const ParsedFountain parsed = script({
         heading(kitchen), actionLines(1),                                 // 1 eighth
-        heading(QStringLiteral("EXT. YARD - DAY")), actionLines(30),      // 5
+        heading(QStringLiteral("EXT. YARD - DAY")), actionLines(30),      // 8: to the foot of page one
         heading(kitchen), actionLines(59),                                // 9
         heading(kitchen, QStringLiteral("4")), actionLines(23),           // 4: a different scene number
         heading(kitchen), actionLines(10),                                // 2
     });
     const PageEighthsCalculator calculator(parsed);
     const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(parsed);
-    const std::vector<std::optional<int>> expected{1, 5, 9, 4, 2};
+    const std::vector<std::optional<int>> expected{1, 8, 9, 4, 2};
     EXPECT_EQ(calculator.eighthsForScenes(breakdowns), expected);
 
     const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
@@ -195,8 +239,52 @@ TEST(PageEighths, IndexAgreesWithSceneByMeasurementOnARealScript)
         headings.push_back(*index);
     }
     EXPECT_EQ(PageEighthsCalculator::totalEighths(headings, parsed), total);
-    // Blank lines between blocks are not measured, so a 120-page script sums to fewer eighths
-    // than 120 pages, but not to a small fraction of them.
-    EXPECT_GT(total, 60 * 8);
-    EXPECT_LT(total, 120 * 8);
+}
+
+// The lengths of all scenes are the printed pages shared out: for every script of the corpus
+// they add up to its body page count, short of what comes before the first heading and the
+// blank foot of the last page, and over by at most the eighth each very short scene is granted.
+TEST(PageEighths, ScenesAddUpToThePrintedPagesOfEveryCorpusScript)
+{
+    QStringList paths;
+    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    ASSERT_GE(paths.size(), 20);
+    for (const QString &path : std::as_const(paths)) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+        const std::vector<PaginatedPage> pages =
+            PaginationEngine::paginate(parsed.elements, std::nullopt, PageGeometry::standard(), false);
+        const PageEighthsCalculator calculator(parsed);
+        int total = 0;
+        int shortScenes = 0;   // scenes that count 1 for less than half an eighth
+        std::optional<qsizetype> firstHeading;
+        for (size_t i = 0; i < parsed.elements.size(); ++i) {
+            if (parsed.elements[i].type != Type::sceneHeading)
+                continue;
+            if (!firstHeading)
+                firstHeading = qsizetype(i);
+            total += calculator.eighthsAt(qsizetype(i));
+            if (calculator.eighthsAt(qsizetype(i)) == 1)
+                ++shortScenes;
+        }
+        if (!firstHeading)
+            continue;
+        // The body pages from the page the first scene starts on.
+        int scenePages = 0;
+        bool started = false;
+        for (const PaginatedPage &page : pages) {
+            for (const PaginatedItem &item : page.items)
+                started = started || item.sceneIndex.has_value();
+            if (started)
+                ++scenePages;
+        }
+        const int printed = scenePages * PageEighthsCalculator::eighthsPerPage;
+        EXPECT_GT(total, printed - 2 * PageEighthsCalculator::eighthsPerPage) << path.toStdString();
+        EXPECT_LE(total, printed + shortScenes) << path.toStdString();
+    }
 }

@@ -173,7 +173,7 @@ TEST(SceneBreakdownReport, RepeatedHeadingsReportTheirOwnLengths)
     EXPECT_EQ(report.scenes[0].eighths, 1);
     EXPECT_EQ(report.scenes[1].eighths, 1);
     ASSERT_TRUE(report.scenes[2].eighths.has_value());
-    EXPECT_EQ(*report.scenes[2].eighths, 9);   // 61 lines of 12 points
+    EXPECT_EQ(*report.scenes[2].eighths, 18);   // 60 one-line paragraphs, each after a blank line
 
     breakdowns[1].heading = QStringLiteral("EXT. YARD - NIGHT");
     report = SceneBreakdownReportBuilder::build(breakdowns, parsed);

@@ -166,11 +166,12 @@ TEST(TolvexDump, BreakdownTellsRepeatedHeadingsApartByOccurrence)
         int eighths;
         QString eighthsText;
     };
-    // The second kitchen scene runs 24 lines: 312 points of a 648-point page, 3.85 eighths.
+    // The second kitchen scene takes the page from 120 points down to 468, blank lines included:
+    // from the eighth mark nearest its start (1) to the one nearest its end (6).
     const Scene expected[] = {
         {"INT. KITCHEN - NIGHT", "NIGHT", "KITCHEN", {"ANNA"}, {{"props", {"phone"}}}, 0, 1, "1/8"},
         {"EXT. YARD - DAY", "DAY", "YARD", {}, {{"animals", {"dog"}}, {"sfx", {"fog"}}}, 0, 1, "1/8"},
-        {"INT. KITCHEN - NIGHT", "NIGHT", "KITCHEN", {"BEN"}, {{"weapons", {"knife"}}}, 1, 4, "4/8"},
+        {"INT. KITCHEN - NIGHT", "NIGHT", "KITCHEN", {"BEN"}, {{"weapons", {"knife"}}}, 1, 5, "5/8"},
     };
     for (qsizetype i = 0; i < scenes.size(); ++i) {
         SCOPED_TRACE(i);

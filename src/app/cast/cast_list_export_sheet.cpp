@@ -1,4 +1,5 @@
 #include "app/cast/cast_list_export_sheet.h"
+#include "app/shell/menu_text.h"
 
 #include "app/sheets/export_options_frame.h"
 
@@ -321,8 +322,7 @@ void CastListExportSheet::fillPresetMenu()
     if (!m_userPresets.isEmpty()) {
         m_presetMenu->addSeparator();
         for (const CastReportSpec &preset : m_userPresets) {
-            // Menu texts treat "&" as a mnemonic marker; a preset's name is shown as typed.
-            QAction *action = m_presetMenu->addAction(QString(preset.presetName).replace(u'&', QStringLiteral("&&")));
+            QAction *action = m_presetMenu->addAction(menuText(preset.presetName));
             connect(action, &QAction::triggered, this, [this, preset] { setSpec(preset); });
         }
     }
@@ -402,7 +402,7 @@ void CastListExportSheet::refresh()
         box->setChecked(std::find(m_spec.columns.begin(), m_spec.columns.end(), column) != m_spec.columns.end());
     m_updating = false;
 
-    m_presetButton->setText(QString(m_spec.presetName).replace(u'&', QStringLiteral("&&")));
+    m_presetButton->setText(menuText(m_spec.presetName));
     const QString summary = columnsSummary(m_spec);
     m_summary->setText(summary);
     m_summary->setVisible(!summary.isEmpty());

@@ -1,9 +1,11 @@
 #include "app/cast/cast_view.h"
 
+#include "app/cast/cast_mark.h"
 #include "app/cast/cast_view_model.h"
 #include "app/cast/character_reads.h"
 #include "app/shell/form_kit.h"
 #include "app/shell/menu_commands.h"
+#include "app/registers/elided_label.h"
 #include "casting/gender_inference.h"
 
 #include <QComboBox>
@@ -31,8 +33,10 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-/// One list row: the name (with a leading mark) and the cue count, then the tier line.
-QWidget *rowWidget(const QString &mark, const QString &name, const QString &count, const QString &second,
+/// One list row: the name (after a mark for an alias or a profile that left the script) and the
+/// cue count, then the tier line. A name too long for the row ends in "…" and is whole in its
+/// tooltip, so the count stays in view.
+QWidget *rowWidget(std::optional<CastMarkKind> mark, const QString &name, const QString &count, const QString &second,
                    QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -41,17 +45,17 @@ QWidget *rowWidget(const QString &mark, const QString &name, const QString &coun
     layout->setSpacing(2);
     auto *first = new QHBoxLayout;
     first->setSpacing(4);
-    if (!mark.isEmpty()) {
-        auto *symbol = plainLabel(mark, row);
-        symbol->setFont(styledFont(FontStyle::caption2, QFont::Normal, symbol->font()));
-        first->addWidget(symbol);
-    }
-    auto *title = plainLabel(name, row);
+    auto *title = new ElidedLabel(name, row);
+    title->setObjectName(QStringLiteral("castRowName"));
     title->setFont(styledFont(FontStyle::caption, QFont::DemiBold, title->font()));
-    first->addWidget(title);
-    first->addStretch(1);
+    if (mark) {
+        const int side = QFontMetrics(title->font()).height();
+        first->addWidget(new CastMark(*mark, side, row), 0, Qt::AlignVCenter);
+    }
+    first->addWidget(title, 1);
     if (!count.isEmpty()) {
         auto *cues = plainLabel(count, row);
+        cues->setObjectName(QStringLiteral("castRowCount"));
         QFont mono = styledFont(FontStyle::caption2, QFont::Normal, cues->font());
         mono.setStyleHint(QFont::Monospace);
         mono.setFamily(QStringLiteral("monospace"));
@@ -60,11 +64,18 @@ QWidget *rowWidget(const QString &mark, const QString &name, const QString &coun
         first->addWidget(cues);
     }
     layout->addLayout(first);
-    auto *tier = plainLabel(second, row);
+    auto *tier = new ElidedLabel(second, row);
     tier->setFont(styledFont(FontStyle::caption2, QFont::Normal, tier->font()));
     tier->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(tier);
     return row;
+}
+
+/// A row asks only for its height: the list gives every row its own width, so one long name
+/// cannot widen them all.
+QSize rowSize(const QWidget *row)
+{
+    return {1, row->sizeHint().height()};
 }
 
 QString sceneCountText(int count)
@@ -113,6 +124,7 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
     m_list->setObjectName(QStringLiteral("castList"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftLayout->addWidget(m_list, 1);
     split->addWidget(left);
 
@@ -266,9 +278,9 @@ void CastView::refreshList()
         auto *item = new QListWidgetItem(m_list);
         item->setData(nameRole, row.first);
         item->setData(Qt::AccessibleTextRole, row.first);
-        QWidget *widget = rowWidget(profile.aliasOf.isEmpty() ? QString() : QStringLiteral("\U0001F517"), row.first,
-                                    QString::number(row.second), second, m_list);
-        item->setSizeHint(widget->sizeHint());
+        QWidget *widget = rowWidget(profile.aliasOf.isEmpty() ? std::nullopt : std::optional(CastMarkKind::alias),
+                                    row.first, QString::number(row.second), second, m_list);
+        item->setSizeHint(rowSize(widget));
         m_list->setItemWidget(item, widget);
         if (selected == row.first)
             m_list->setCurrentItem(item);
@@ -285,11 +297,11 @@ void CastView::refreshList()
             item->setData(nameRole, name);
             item->setData(orphanRole, true);
             item->setData(Qt::AccessibleTextRole, name);
-            QWidget *widget = rowWidget(QStringLiteral("\u26A0"), name, QString(),
+            QWidget *widget = rowWidget(CastMarkKind::orphan, name, QString(),
                                         displayName(m_inputs.storedProfiles.value(name).tier)
                                             + QStringLiteral(" \u00b7 no longer in script"),
                                         m_list);
-            item->setSizeHint(widget->sizeHint());
+            item->setSizeHint(rowSize(widget));
             m_list->setItemWidget(item, widget);
             if (selected == name)
                 m_list->setCurrentItem(item);

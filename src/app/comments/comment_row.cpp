@@ -1,4 +1,5 @@
 #include "app/comments/comment_row.h"
+#include "app/shell/menu_text.h"
 
 #include "app/comments/comment_colors.h"
 #include "app/comments/elided_tool_button.h"
@@ -178,8 +179,9 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
         FieldCommit::show(m_reviewerField, comment.reviewer);
         if (!m_menuBuilt || scenes != m_scenes)
             rebuildSceneMenu(scenes);
-        m_sceneButton->setText(CommentGrouping::sceneMenuLabel(comment, labelByKey));
-        m_sceneButton->setToolTip(m_sceneButton->text());
+        const QString sceneLabel = CommentGrouping::sceneMenuLabel(comment, labelByKey);
+        m_sceneButton->setText(menuText(sceneLabel));
+        m_sceneButton->setToolTip(sceneLabel);
     } else {
         m_bodyLabel->setText(comment.body);
         m_reviewerLabel->setText(QStringLiteral("— ") + comment.reviewer);
@@ -224,7 +226,7 @@ void CommentRow::rebuildSceneMenu(const QList<ReviewScene> &scenes)
     menu->addSeparator();
     for (const ReviewScene &scene : scenes) {
         const SceneKey key = scene.key;
-        connect(menu->addAction(scene.label), &QAction::triggered, this, [this, key] { emit sceneChosen(key); });
+        connect(menu->addAction(menuText(scene.label)), &QAction::triggered, this, [this, key] { emit sceneChosen(key); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app/window/vitals_cluster.h"
+#include "document/scene_rekey.h"
 
 #include <QToolButton>
 #include <QUndoStack>
@@ -66,7 +67,7 @@ void DraftActions::takeSnapshot()
         return;
     Document *document = w->document();
     const TolvexDocument &value = document->value();
-    // A new, empty script has nothing to keep; it does not become edited by itself.
+    // A new, empty script has nothing to keep.
     if (value.text.isEmpty() && value.draftHistory.entries.empty())
         return;
     const DerivedData &derived = w->derived();
@@ -74,7 +75,7 @@ void DraftActions::takeSnapshot()
     history.entries = DraftStore::snapshot(value.draftHistory.entries, value.text, now(), derived.bodyPageCount(),
                                            qint64(derived.scenes.size()), DraftStore::coalesceWindow,
                                            derived.runtimeBandText());
-    document->setDraftHistory(history);
+    document->recordDraftSnapshot(history);
 }
 
 void DraftActions::openTimeline()
@@ -129,6 +130,8 @@ void DraftActions::restoreText(const QString &text)
     Document *document = w->document();
     TolvexDocument value = document->value();
     value.text = text;
+    // Scenes the restored text numbers differently keep their production records.
+    value = SceneRekey::following(document->value().text, std::move(value));
     const int before = document->undoStack()->index();
     document->setValue(value, QStringLiteral("Restore Draft"));
     m_restoreIndex.reset();
@@ -149,6 +152,7 @@ void DraftActions::undoRestore(const QString &textBefore)
     } else if (document->value().text != textBefore) {
         TolvexDocument value = document->value();
         value.text = textBefore;
+        value = SceneRekey::following(document->value().text, std::move(value));
         document->setValue(value, QStringLiteral("Undo Restore"));
     }
     m_restoreIndex.reset();

@@ -569,11 +569,12 @@ void DraftsView::restore(const QUuid &id)
     if (!entry)
         return;
     const DraftEntry chosen = *entry;
-    // The text being replaced is kept as a draft first, so a restore can always be taken back.
+    // The text being replaced is kept as a draft first, one the next snapshot never refreshes in
+    // place, so a restore can always be taken back.
     DraftHistory recorded;
-    recorded.entries = DraftStore::snapshot(m_inputs.history.entries, m_inputs.currentText, now(),
-                                            m_inputs.currentPageCount, m_inputs.currentSceneCount,
-                                            DraftStore::coalesceWindow, m_inputs.currentRuntimeBand);
+    recorded.entries = DraftStore::keepBeforeRestore(m_inputs.history.entries, m_inputs.currentText, now(),
+                                                     m_inputs.currentPageCount, m_inputs.currentSceneCount,
+                                                     DraftStore::coalesceWindow, m_inputs.currentRuntimeBand);
     m_textBeforeRestore = m_inputs.currentText;
     m_restoredLabel = DraftsText::label(chosen, now());
     editHistory(recorded);

@@ -1,5 +1,7 @@
 #include "app/production/department_notes_view.h"
 
+#include "app/cast/field_commit.h"
+
 #include <QFontDatabase>
 #include <algorithm>
 #include <QFrame>
@@ -89,7 +91,10 @@ DepartmentNotesView::DepartmentNotesView(const DepartmentNotes &notes, QWidget *
     split->setStretchFactor(1, 1);
     split->setSizes({240, 600});
 
-    connect(m_editor, &QPlainTextEdit::textChanged, this, &DepartmentNotesView::writeEditorText);
+    // A run of typing is written once, when it pauses, the editor loses focus, another
+    // department is chosen or the tab is left, so it is one undo step. The dot follows at once.
+    FieldCommit::attach(m_editor, [this](const QString &text) { writeNote(text); });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &DepartmentNotesView::refreshActiveDot);
     connect(m_sidebar, &QListWidget::currentRowChanged, this, [this](int row) {
         const auto &departments = allDepartments();
         if (row >= 0 && size_t(row) < departments.size())
@@ -101,17 +106,31 @@ DepartmentNotesView::DepartmentNotesView(const DepartmentNotes &notes, QWidget *
     refreshDots();
 }
 
+DepartmentNotesView::~DepartmentNotesView()
+{
+    FieldCommit::flush(m_editor);
+}
+
 void DepartmentNotesView::setNotes(const DepartmentNotes &notes)
 {
     m_notes = notes;
-    showActiveNote();
+    FieldCommit::show(m_editor, m_notes.value(rawValue(m_active)));
     refreshDots();
+    refreshActiveDot();
+}
+
+void DepartmentNotesView::hideEvent(QHideEvent *event)
+{
+    FieldCommit::flush(m_editor);
+    QWidget::hideEvent(event);
 }
 
 void DepartmentNotesView::selectDepartment(Department department)
 {
     if (department == m_active)
         return;
+    // What was typed belongs to the department it was typed under.
+    FieldCommit::flush(m_editor);
     m_active = department;
     const auto &departments = allDepartments();
     const int row = int(std::find(departments.begin(), departments.end(), department) - departments.begin());
@@ -144,13 +163,11 @@ void DepartmentNotesView::showActiveNote()
     const QString note = m_notes.value(rawValue(m_active));
     if (m_editor->toPlainText() == note)
         return;
-    // Replacing the contents from the document side must not be written back as an edit.
-    m_isUpdating = true;
-    m_editor->setPlainText(note);
+    // Replacing the contents from the document side is not an edit.
+    FieldCommit::show(m_editor, note);
     QTextCursor start = m_editor->textCursor();
     start.movePosition(QTextCursor::Start);
     m_editor->setTextCursor(start);
-    m_isUpdating = false;
 }
 
 void DepartmentNotesView::refreshDots()
@@ -160,12 +177,20 @@ void DepartmentNotesView::refreshDots()
         m_dots[qsizetype(i)]->setHidden(!hasNote(m_notes, departments[i]));
 }
 
-void DepartmentNotesView::writeEditorText()
+void DepartmentNotesView::refreshActiveDot()
 {
-    if (m_isUpdating)
+    const auto &departments = allDepartments();
+    const auto position = std::find(departments.begin(), departments.end(), m_active) - departments.begin();
+    if (QLabel *dot = m_dots.value(position))
+        dot->setHidden(m_editor->toPlainText().trimmed().isEmpty());
+}
+
+void DepartmentNotesView::writeNote(const QString &text)
+{
+    if (m_notes.contains(rawValue(m_active)) && m_notes.value(rawValue(m_active)) == text)
         return;
     DepartmentNotes edited = m_notes;
-    edited.insert(rawValue(m_active), m_editor->toPlainText());
+    edited.insert(rawValue(m_active), text);
     m_notes = edited;
     refreshDots();
     emit notesEdited(m_notes);

@@ -13,18 +13,20 @@ class QListWidget;
 
 namespace tolvex {
 
-/// Every edit sends the whole notes map up at once with only the selected department's entry
-/// replaced (kept, empty, when the note is cleared); entries under other keys pass through.
-/// Selecting another department writes nothing.
+/// Every run of typing sends the whole notes map up once, when the typing pauses, the editor
+/// loses focus, another department is chosen or the view is hidden, with only that department's
+/// entry replaced (kept, empty, when the note is cleared); entries under other keys pass
+/// through. Selecting another department writes nothing of its own.
 class DepartmentNotesView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit DepartmentNotesView(const DepartmentNotes &notes, QWidget *parent = nullptr);
+    ~DepartmentNotesView() override;
 
     /// The document's notes after a change elsewhere (an undo); the editor follows only when its
-    /// text differs, so typing is never disturbed by its own write coming back.
+    /// text differs and no typing waits to be written, so typing is never disturbed.
     void setNotes(const DepartmentNotes &notes);
     [[nodiscard]] const DepartmentNotes &notes() const { return m_notes; }
 
@@ -42,14 +44,17 @@ public:
 signals:
     void notesEdited(const DepartmentNotes &notes);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void showActiveNote();
     void refreshDots();
-    void writeEditorText();
+    void refreshActiveDot();
+    void writeNote(const QString &text);
 
     DepartmentNotes m_notes;
     Department m_active = Department::casting;
-    bool m_isUpdating = false;
     QListWidget *m_sidebar = nullptr;
     QList<QLabel *> m_dots;
     QLabel *m_header = nullptr;

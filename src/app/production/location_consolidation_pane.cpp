@@ -1,5 +1,8 @@
 #include "app/production/location_consolidation_pane.h"
 
+#include "app/cast/field_commit.h"
+#include "app/shell/menu_text.h"
+
 #include "app/production/flow_layout.h"
 #include "production/consolidation_engine.h"
 #include "production/location_list.h"
@@ -288,6 +291,9 @@ QStringList LocationConsolidationPane::ungroupedNames() const
 
 void LocationConsolidationPane::rebuild()
 {
+    // A name still being typed is written before its field goes.
+    if (m_body)
+        FieldCommit::flushWithin(m_body);
     m_view = LocationConsolidationBuilder::build(m_entries, m_consolidation.locations);
     m_summary->setText(summaryText());
     m_nameFields.clear();
@@ -345,7 +351,8 @@ QWidget *LocationConsolidationPane::groupCard(const ProductionLocationGroup &gro
     name->setMaximumWidth(280);
     name->setFont(scaledFont(this, 1.0, QFont::Medium));
     const QUuid id = group.id;
-    connect(name, &QLineEdit::textEdited, this, [this, id](const QString &text) { renameGroup(id, text); });
+    // A run of typing renames the group once, when it pauses or the field is left: one undo step.
+    FieldCommit::attach(name, [this, id](const QString &text) { renameGroup(id, text); });
     m_nameFields.insert(id, name);
     row->addWidget(name);
     row->addStretch(1);
@@ -412,7 +419,7 @@ QWidget *LocationConsolidationPane::slugRow(const LocationListEntry &entry)
         menu->addSeparator();
         for (const ProductionLocationGroup &target : m_view.confirmed) {
             const QUuid id = target.id;
-            menu->addAction(u"Add to "_qs + target.displayName, this,
+            menu->addAction(u"Add to "_qs + menuText(target.displayName), this,
                             [this, slugName, id] { addSlugToGroup(slugName, id); });
         }
     });

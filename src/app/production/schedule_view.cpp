@@ -1,12 +1,17 @@
 #include "app/production/schedule_view.h"
+#include "app/shell/menu_text.h"
 
 #include "app/production/day_details_sheet.h"
+#include "production/page_eighths.h"
 #include "production/scene_key.h"
 #include "production/schedule_builder.h"
 #include "production/schedule_editor.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,31 +44,37 @@ bool isUnscheduled(const ShootDay &day)
     return day.isUnscheduledBucket();
 }
 
-/// A rounded, outlined surface.
+/// A rounded, outlined surface. Its colours are worked out from its palette each time it is
+/// painted, so it follows the window it sits in and a change of theme.
 class OutlinedSurface : public QWidget
 {
 public:
-    OutlinedSurface(const QColor &fill, const QColor &border, qreal radius, QWidget *parent)
+    using Colour = std::function<QColor(const QPalette &)>;
+
+    OutlinedSurface(Colour fill, Colour border, qreal radius, QWidget *parent)
         : QWidget(parent)
-        , m_fill(fill)
-        , m_border(border)
+        , m_fill(std::move(fill))
+        , m_border(std::move(border))
         , m_radius(radius)
     {
     }
+
+    [[nodiscard]] QColor fill() const { return m_fill(palette()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_border.isValid() ? QPen(m_border, 1) : QPen(Qt::NoPen));
-        painter.setBrush(m_fill);
+        const QColor border = m_border ? m_border(palette()) : QColor();
+        painter.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
+        painter.setBrush(fill());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
     }
 
 private:
-    QColor m_fill;
-    QColor m_border;
+    Colour m_fill;
+    Colour m_border;
     qreal m_radius;
 };
 
@@ -382,9 +393,62 @@ QStringList ScheduleView::cardHeaderTexts(int dayIndex) const
     return m_headerTexts.value(dayIndex);
 }
 
-QColor ScheduleView::themeCardColor() const
+QString ScheduleView::cardTotalsText(int dayIndex) const
 {
-    return ThemeSurfaces::of(m_theme, palette()).cardFill;
+    return m_totalsTexts.value(dayIndex);
+}
+
+QColor ScheduleView::themeCardColor(const QPalette &palette) const
+{
+    return ThemeSurfaces::of(m_theme, palette).cardFill;
+}
+
+void ScheduleView::setParsed(const ParsedFountain &parsed)
+{
+    const PageEighthsCalculator calculator(parsed);
+    QHash<SceneKey, int> lengths;
+    for (const SceneKey &key : SceneKey::keysForScenes(m_breakdowns)) {
+        if (const auto eighths = calculator.eighthsFor(key))
+            lengths.insert(key, *eighths);
+    }
+    if (lengths == m_lengths)
+        return;
+    m_lengths = lengths;
+    rebuild();
+}
+
+std::optional<int> ScheduleView::sceneEighths(const SceneKey &ref) const
+{
+    const auto found = m_lengths.constFind(ref);
+    if (found == m_lengths.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QStringList ScheduleView::sceneCast(const SceneKey &ref) const
+{
+    const auto found = m_sceneIndex.constFind(ref);
+    if (found == m_sceneIndex.constEnd())
+        return {};
+    return m_breakdowns[size_t(*found)].cast;
+}
+
+QString ScheduleView::dayTotals(const ShootDay &day) const
+{
+    int eighths = 0;
+    QStringList cast;
+    QSet<QString> seen;
+    for (const SceneKey &ref : day.sceneRefs) {
+        eighths += sceneEighths(ref).value_or(0);
+        for (const QString &name : sceneCast(ref)) {
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                cast << name;
+            }
+        }
+    }
+    const QString pages = eighths == PageEighthsCalculator::eighthsPerPage ? u" page \u00B7 "_qs : u" pages \u00B7 "_qs;
+    return PageEighthsCalculator::displayString(eighths) + pages + QString::number(cast.size()) + u" cast"_qs;
 }
 
 void ScheduleView::rebuild()
@@ -402,6 +466,11 @@ void ScheduleView::rebuild()
                              u"by location, INT/EXT, and time of day."_qs);
     }
 
+    m_sceneIndex.clear();
+    const QList<SceneKey> keys = SceneKey::keysForScenes(m_breakdowns);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        m_sceneIndex.insert(keys[i], i);
+
     for (QWidget *card : std::as_const(m_cards)) {
         m_cardsLayout->removeWidget(card);
         card->hide();
@@ -411,12 +480,93 @@ void ScheduleView::rebuild()
     m_dayMenus.clear();
     m_sceneMenus.clear();
     m_headerTexts.clear();
+    m_totalsTexts.clear();
     for (int index = 0; index < m_days.size(); ++index) {
         QWidget *card = dayCard(index);
         m_cardsLayout->insertWidget(index, card);
         m_cards << card;
     }
     m_stack->setCurrentIndex(m_days.isEmpty() ? 0 : 1);
+}
+
+namespace {
+
+/// Empties a menu filled on opening, its submenus included.
+void clearFilledMenu(QMenu *menu)
+{
+    for (QMenu *submenu : menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        submenu->deleteLater();
+    menu->clear();
+}
+
+} // namespace
+
+void ScheduleView::fillDayMenu(QMenu *menu, const QUuid &dayId)
+{
+    clearFilledMenu(menu);
+    const int index = dayIndex(dayId);
+    if (index < 0)
+        return;
+    menu->addAction(u"Day details\u2026"_qs, this, [this, dayId] { openDayDetails(dayId); });
+    menu->addSeparator();
+    QAction *earlier = menu->addAction(u"Move earlier"_qs, this, [this, dayId] {
+        write(ScheduleEditor::moveDayEarlier(m_days, dayId));
+    });
+    earlier->setEnabled(index > 0);
+    QAction *later = menu->addAction(u"Move later"_qs, this, [this, dayId] {
+        write(ScheduleEditor::moveDayLater(m_days, dayId));
+    });
+    later->setEnabled(canMoveLater(m_days, index));
+    menu->addSeparator();
+    QMenu *merge = menu->addMenu(u"Merge into\u2026"_qs);
+    const QList<ScheduleMenuTarget> targets = menuTargets(m_days, dayId);
+    if (targets.isEmpty())
+        merge->addAction(u"No other days to merge into"_qs)->setEnabled(false);
+    for (const ScheduleMenuTarget &target : targets) {
+        const QUuid targetId = target.dayId;
+        merge->addAction(menuText(target.label), this, [this, dayId, targetId] {
+            write(ScheduleEditor::mergeDay(m_days, dayId, targetId));
+        });
+    }
+}
+
+void ScheduleView::fillSceneMenu(QMenu *menu, const QUuid &dayId, int position)
+{
+    clearFilledMenu(menu);
+    const int index = dayIndex(dayId);
+    if (index < 0 || position >= m_days[index].sceneRefs.size())
+        return;
+    const bool unscheduled = isUnscheduled(m_days[index]);
+    const SceneKey ref = m_days[index].sceneRefs[position];
+    QMenu *moveTo = menu->addMenu(u"Move to"_qs);
+    for (const ScheduleMenuTarget &target : menuTargets(m_days, dayId)) {
+        const QUuid targetId = target.dayId;
+        moveTo->addAction(menuText(target.label), this, [this, ref, targetId] {
+            write(ScheduleEditor::moveScene(m_days, ref, targetId));
+        });
+    }
+    moveTo->addSeparator();
+    if (!unscheduled) {
+        moveTo->addAction(u"Unscheduled"_qs, this, [this, ref] { write(ScheduleEditor::unscheduleScene(m_days, ref)); });
+    }
+    QAction *newDay = moveTo->addAction(u"New day after this one"_qs, this,
+                                        [this, ref] { write(ScheduleEditor::moveSceneToNewDay(m_days, ref)); });
+    // Moving a shooting day's only scene would leave its details behind on nothing.
+    newDay->setEnabled(ScheduleEditor::moveSceneToNewDay(m_days, ref) != m_days);
+    if (!unscheduled && position >= 1) {
+        menu->addSeparator();
+        menu->addAction(u"Split day at this scene"_qs, this,
+                        [this, dayId, ref] { write(ScheduleEditor::splitDay(m_days, dayId, ref)); });
+    }
+}
+
+int ScheduleView::dayIndex(const QUuid &dayId) const
+{
+    for (int k = 0; k < m_days.size(); ++k) {
+        if (m_days[k].id == dayId)
+            return k;
+    }
+    return -1;
 }
 
 QWidget *ScheduleView::dayCard(int index)
@@ -435,7 +585,8 @@ QWidget *ScheduleView::dayCard(int index)
     headerRow->setContentsMargins(0, 0, 0, 6);
     const int dayNumber = shootingDayNumber(m_days, index);
     const QString badgeText = unscheduled ? u"\u2014"_qs : u"Day "_qs + QString::number(dayNumber);
-    auto *badgeSurface = new OutlinedSurface(themeCardColor(), QColor(), 4, card);
+    const auto cardFill = [this](const QPalette &palette) { return themeCardColor(palette); };
+    auto *badgeSurface = new OutlinedSurface(cardFill, {}, 4, card);
     auto *badgeLayout = new QHBoxLayout(badgeSurface);
     badgeLayout->setContentsMargins(8, 4, 8, 4);
     auto *badge = new QLabel(badgeText, badgeSurface);
@@ -452,91 +603,88 @@ QWidget *ScheduleView::dayCard(int index)
         title->setForegroundRole(QPalette::PlaceholderText);
     headerRow->addWidget(title);
     headerRow->addStretch(1);
+    // What a day asks of the unit, to balance the days against each other.
+    const QString totalsText = dayTotals(day);
+    auto *totals = new QLabel(totalsText, card);
+    totals->setObjectName(u"dayTotals"_qs);
+    totals->setFont(scaledFont(this, 0.75, QFont::Normal, true));
+    totals->setForegroundRole(QPalette::PlaceholderText);
+    headerRow->addWidget(totals);
     const QString countText = counted(day.sceneRefs.size(), u"scene"_qs);
     auto *count = new QLabel(countText, card);
     count->setFont(scaledFont(this, 0.75, QFont::Normal, true));
     count->setForegroundRole(QPalette::PlaceholderText);
     headerRow->addWidget(count);
     m_headerTexts << QStringList{badgeText, titleText, countText};
+    m_totalsTexts << totalsText;
 
     QMenu *dayActions = nullptr;
     if (!unscheduled) {
+        // Filled when opened: the days it offers are those of that moment, and a long schedule
+        // does not build every menu of every card up front.
         dayActions = new QMenu(card);
-        dayActions->addAction(u"Day details\u2026"_qs, this, [this, dayId] { openDayDetails(dayId); });
-        dayActions->addSeparator();
-        QAction *earlier = dayActions->addAction(u"Move earlier"_qs, this, [this, dayId] {
-            write(ScheduleEditor::moveDayEarlier(m_days, dayId));
-        });
-        earlier->setEnabled(index > 0);
-        QAction *later = dayActions->addAction(u"Move later"_qs, this, [this, dayId] {
-            write(ScheduleEditor::moveDayLater(m_days, dayId));
-        });
-        later->setEnabled(canMoveLater(m_days, index));
-        dayActions->addSeparator();
-        QMenu *merge = dayActions->addMenu(u"Merge into\u2026"_qs);
-        const QList<ScheduleMenuTarget> targets = menuTargets(m_days, dayId);
-        if (targets.isEmpty())
-            merge->addAction(u"No other days to merge into"_qs)->setEnabled(false);
-        for (const ScheduleMenuTarget &target : targets) {
-            const QUuid targetId = target.dayId;
-            merge->addAction(target.label, this, [this, dayId, targetId] {
-                write(ScheduleEditor::mergeDay(m_days, dayId, targetId));
-            });
-        }
+        connect(dayActions, &QMenu::aboutToShow, this,
+                [this, dayActions, dayId] { fillDayMenu(dayActions, dayId); });
         headerRow->addWidget(menuButton(u"Day actions: rename, reorder, merge"_qs, u"Day actions"_qs, dayActions, card));
     }
     m_dayMenus << dayActions;
     column->addLayout(headerRow);
 
-    const QColor fill = unscheduled ? withAlpha(themeCardColor(), 0.5f) : palette().color(QPalette::Base);
-    const QColor border = unscheduled ? withAlpha(QColor(255, 149, 0), 0.4f) : palette().color(QPalette::Mid);
-    auto *list = new OutlinedSurface(fill, border, 6, card);
+    const auto listFill = [this, unscheduled](const QPalette &palette) {
+        return unscheduled ? withAlpha(themeCardColor(palette), 0.5f) : palette.color(QPalette::Base);
+    };
+    const auto listBorder = [unscheduled](const QPalette &palette) {
+        return unscheduled ? withAlpha(QColor(255, 149, 0), 0.4f) : palette.color(QPalette::Mid);
+    };
+    auto *list = new OutlinedSurface(listFill, listBorder, 6, card);
+    list->setObjectName(u"sceneList"_qs);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     QList<QMenu *> sceneMenus;
-    const QList<ScheduleMenuTarget> targets = menuTargets(m_days, dayId);
+    const QFont rowFont = scaledFont(this, 0.85, unscheduled ? QFont::Normal : QFont::Medium);
+    const QFont smallFont = scaledFont(this, 0.75);
+    const QFont numberFont = scaledFont(this, 0.85, QFont::Normal, true);
     for (int position = 0; position < day.sceneRefs.size(); ++position) {
         const SceneKey ref = day.sceneRefs[position];
         auto *row = new QHBoxLayout;
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(12);
         auto *number = new QLabel(sceneNumberLabel(ref, position + 1), list);
-        number->setFont(scaledFont(this, 0.85, QFont::Normal, true));
+        number->setFont(numberFont);
         number->setForegroundRole(QPalette::PlaceholderText);
         number->setFixedWidth(40);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(number);
         auto *heading = new QLabel(ref.heading, list);
         heading->setTextFormat(Qt::PlainText);
-        heading->setFont(scaledFont(this, 0.85, unscheduled ? QFont::Normal : QFont::Medium));
+        heading->setFont(rowFont);
         if (unscheduled)
             heading->setForegroundRole(QPalette::PlaceholderText);
         heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(heading, 1);
 
+        const QString castNames = sceneCast(ref).join(u", "_qs);
+        auto *cast = new QLabel(list);
+        cast->setObjectName(u"sceneCast"_qs);
+        cast->setTextFormat(Qt::PlainText);
+        cast->setFont(smallFont);
+        cast->setForegroundRole(QPalette::PlaceholderText);
+        cast->setFixedWidth(castColumnWidth);
+        cast->setText(QFontMetrics(smallFont).elidedText(castNames, Qt::ElideRight, castColumnWidth));
+        cast->setToolTip(castNames);
+        row->addWidget(cast);
+        const std::optional<int> eighths = sceneEighths(ref);
+        auto *length = new QLabel(eighths ? PageEighthsCalculator::displayString(*eighths) : QString(), list);
+        length->setObjectName(u"sceneEighths"_qs);
+        length->setFont(numberFont);
+        length->setFixedWidth(56);
+        length->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(length);
+
         auto *sceneActions = new QMenu(list);
-        QMenu *moveTo = sceneActions->addMenu(u"Move to"_qs);
-        for (const ScheduleMenuTarget &target : targets) {
-            const QUuid targetId = target.dayId;
-            moveTo->addAction(target.label, this, [this, ref, targetId] {
-                write(ScheduleEditor::moveScene(m_days, ref, targetId));
-            });
-        }
-        moveTo->addSeparator();
-        if (!unscheduled) {
-            moveTo->addAction(u"Unscheduled"_qs, this,
-                              [this, ref] { write(ScheduleEditor::unscheduleScene(m_days, ref)); });
-        }
-        QAction *newDay = moveTo->addAction(u"New day after this one"_qs, this,
-                                            [this, ref] { write(ScheduleEditor::moveSceneToNewDay(m_days, ref)); });
-        // Moving a shooting day's only scene would leave its details behind on nothing.
-        newDay->setEnabled(ScheduleEditor::moveSceneToNewDay(m_days, ref) != m_days);
-        if (!unscheduled && position >= 1) {
-            sceneActions->addSeparator();
-            sceneActions->addAction(u"Split day at this scene"_qs, this,
-                                    [this, dayId, ref] { write(ScheduleEditor::splitDay(m_days, dayId, ref)); });
-        }
+        connect(sceneActions, &QMenu::aboutToShow, this,
+                [this, sceneActions, dayId, position] { fillSceneMenu(sceneActions, dayId, position); });
         row->addWidget(menuButton(u"Scene actions: move, split"_qs, u"Scene actions"_qs, sceneActions, list));
         sceneMenus << sceneActions;
         rows->addLayout(row);

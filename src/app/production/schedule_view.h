@@ -4,9 +4,12 @@
 
 #include "app/production/day_details_sheet.h"
 #include "app/shell/app_theme.h"
+#include "core/fountain_element.h"
 #include "production/scene_breakdown.h"
+#include "production/scene_key.h"
 #include "production/schedule.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -51,6 +54,8 @@ public:
     /// New breakdowns after a script edit: a changed scene count may generate the default
     /// schedule, changed headings refresh the stored references.
     void setBreakdowns(std::vector<SceneBreakdown> breakdowns);
+    /// The current parse, from which each scene's length in eighths is measured.
+    void setParsed(const ParsedFountain &parsed);
     [[nodiscard]] const QList<ShootDay> &days() const { return m_days; }
 
     void addMissingScenes();
@@ -80,11 +85,14 @@ public:
     [[nodiscard]] QToolButton *exportButton() const { return m_exportButton; }
     /// The empty-state texts while there are no days; empty otherwise.
     [[nodiscard]] QStringList emptyStateTexts() const;
-    /// The day menu of the card at that index; none for the Unscheduled day.
+    /// The day menu of the card at that index; none for the Unscheduled day. Menus are filled
+    /// each time they are about to show.
     [[nodiscard]] QMenu *dayMenu(int dayIndex) const;
     [[nodiscard]] QMenu *sceneMenu(int dayIndex, int position) const;
     /// Per card: badge, title and scene count texts.
     [[nodiscard]] QStringList cardHeaderTexts(int dayIndex) const;
+    /// Per card: the day's pages and the number of cast members it calls ("2 4/8 pages · 3 cast").
+    [[nodiscard]] QString cardTotalsText(int dayIndex) const;
 
 signals:
     void daysEdited(const QList<ShootDay> &days);
@@ -99,11 +107,21 @@ private:
     void refreshReferences();
     void rebuild();
     [[nodiscard]] QWidget *dayCard(int index);
-    [[nodiscard]] QColor themeCardColor() const;
+    void fillDayMenu(QMenu *menu, const QUuid &dayId);
+    void fillSceneMenu(QMenu *menu, const QUuid &dayId, int position);
+    [[nodiscard]] int dayIndex(const QUuid &dayId) const;
+    [[nodiscard]] QColor themeCardColor(const QPalette &palette) const;
     [[nodiscard]] QStringList headings() const;
+    [[nodiscard]] std::optional<int> sceneEighths(const SceneKey &ref) const;
+    [[nodiscard]] QStringList sceneCast(const SceneKey &ref) const;
+    [[nodiscard]] QString dayTotals(const ShootDay &day) const;
+
+    static constexpr int castColumnWidth = 180;
 
     QList<ShootDay> m_days;
     std::vector<SceneBreakdown> m_breakdowns;
+    QHash<SceneKey, qsizetype> m_sceneIndex;   ///< current scene key -> its breakdown
+    QHash<SceneKey, int> m_lengths;            ///< current scene key -> eighths
     AppTheme m_theme;
     bool m_shown = false;
 
@@ -118,6 +136,7 @@ private:
     QList<QMenu *> m_dayMenus;
     QList<QList<QMenu *>> m_sceneMenus;
     QList<QStringList> m_headerTexts;
+    QStringList m_totalsTexts;
     QPointer<DayDetailsSheet> m_detailsSheet;
 };
 

@@ -1,4 +1,5 @@
 #include "app/readaloud/scene_scope_selector_widget.h"
+#include "app/shell/menu_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -220,7 +221,7 @@ QWidget *SceneScopeSelectorWidget::makeIndividualPanel()
     m_checkColumn->setContentsMargins(8, 8, 8, 8);
     m_checkColumn->setSpacing(4);
     for (const SceneRow &sceneRow : m_rows) {
-        auto *check = new QCheckBox(sceneRow.label, list);
+        auto *check = new QCheckBox(menuText(sceneRow.label), list);
         const int index = sceneRow.index;
         connect(check, &QCheckBox::toggled, this, [this, index](bool on) {
             if (m_refreshing)

@@ -1,4 +1,5 @@
 #include "app/reader/coverage_view.h"
+#include "app/shell/menu_text.h"
 
 #include "app/reader/analysis_settings.h"
 #include "app/reader/background_call.h"
@@ -426,7 +427,7 @@ void CoverageView::buildResult()
 
     for (const QString &name : sectionNames()) {
         QWidget *anchor = anchors.value(name);
-        menu->addAction(name, this, [this, anchor] {
+        menu->addAction(menuText(name), this, [this, anchor] {
             if (anchor)
                 m_resultScroll->verticalScrollBar()->setValue(anchor->mapTo(m_resultScroll->widget(), QPoint()).y());
         });

@@ -52,9 +52,9 @@ const QHash<AppTab, QString> &tabGuideDetails()
         {AppTab::titlepage, QStringLiteral("Edit the title page.")},
         {AppTab::cast, QStringLiteral("Characters, tiers, and casting details.")},
         {AppTab::breakdown, QStringLiteral("Tag each scene's elements by department.")},
-        {AppTab::stripboard, QStringLiteral("Reorder scenes into shooting order.")},
+        {AppTab::stripboard, QStringLiteral("Each scene as a coloured strip: pages and cast.")},
         {AppTab::notes, QStringLiteral("Department notes across the script.")},
-        {AppTab::schedule, QStringLiteral("Group scenes into shoot days.")},
+        {AppTab::schedule, QStringLiteral("Group scenes into shoot days, in shooting order.")},
         {AppTab::checkup, QStringLiteral("Deterministic + AI craft checks.")},
     };
     return details;

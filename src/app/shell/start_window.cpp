@@ -1,4 +1,5 @@
 #include "app/shell/start_window.h"
+#include "app/shell/menu_text.h"
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
@@ -317,7 +318,7 @@ void StartWindow::rebuildRecentList()
         const QDateTime modified = QFileInfo(path).lastModified();
         if (modified.isValid())
             label += QStringLiteral("    ") + locale.toString(modified, QLocale::ShortFormat);
-        auto *row = new QPushButton(label, m_recentSection);
+        auto *row = new QPushButton(menuText(label), m_recentSection);
         row->setObjectName(QStringLiteral("recentRow"));
         row->setFlat(true);
         row->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 6px;"));

@@ -11,6 +11,7 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "app/window/banner_strips.h"
+#include "app/window/recovery_notice.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_content.h"
 #include "app/window/tab_host.h"
@@ -95,6 +96,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     // The frame's parts come before the action groups, which may hook into them.
     new WindowToolbar(*this);
     new WindowBanners(*this);
+    RecoveryNotice::install(*this);
     installSidebar(*this);
     installWindowActionGroups(*this);
     updateSidePanels();
@@ -403,9 +405,17 @@ void DocumentWindow::updateTitle()
     // The file's name first, for telling windows apart; the script's own title after it when
     // it says something more.
     QString title = m_document->displayName() + QStringLiteral("[*]");
-    // A title page's title may run over several lines; a window title is one line, and the line
-    // break would be drawn as a box.
-    const QString scriptTitle = WindowHeading::title(m_derived).simplified();
+    // A title set on several lines reads as one in the title bar, which has room for one.
+    QString joined = WindowHeading::title(m_derived);
+    for (QChar &c : joined) {
+        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+    }
+    QStringList lines = joined.split(u'\n');
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    const QString scriptTitle = lines.join(u' ');
     if (m_built && scriptTitle != m_document->displayName())
         title += QStringLiteral(" \u2014 ") + scriptTitle;
     setWindowTitle(title);
@@ -468,8 +478,15 @@ bool DocumentWindow::handleCommand(const QString &name)
             m_editorViewModel->zoomOut();
         return true;
     }
-    if (FormatRouter::isFormatCommand(name))
-        return m_document && m_formatRouter->handleCommand(name);
+    if (FormatRouter::isFormatCommand(name)) {
+        if (!m_document)
+            return false;
+        // A Format command is an undo step of its own, apart from the typing around it.
+        m_document->endTypingStep();
+        const bool handled = m_formatRouter->handleCommand(name);
+        m_document->endTypingStep();
+        return handled;
+    }
     for (WindowActionGroup *group : std::as_const(m_actionGroups)) {
         if (group->commands().contains(name))
             return group->handleCommand(name);

@@ -158,9 +158,11 @@ QWidget *TabContent::makeNotes()
 QWidget *TabContent::makeSchedule()
 {
     m_shown.breakdowns = m_window->derived().breakdownsWithOverrides;
+    m_shown.parsed = m_window->derived().parsed;
     auto *view = new ScheduleView(m_window->document()->value().schedule.days,
                                   m_window->derived().breakdownsWithOverrides, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("scheduleView"));
+    view->setParsed(m_shown.parsed);
     connect(view, &ScheduleView::daysEdited, m_edits, &ProductionEdits::setScheduleDays);
     connect(view, &ScheduleView::exportRequested, this, [this](ScheduleExport which) { runExport(command(which)); });
     disableUnavailableExports(view->exportButton(), [](int which) { return command(ScheduleExport(which)); });
@@ -209,6 +211,10 @@ void TabContent::refresh()
         if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
             m_shown.breakdowns = derived.breakdownsWithOverrides;
             view->setBreakdowns(derived.breakdownsWithOverrides);
+        }
+        if (!(m_shown.parsed == derived.parsed)) {
+            m_shown.parsed = derived.parsed;
+            view->setParsed(derived.parsed);
         }
     }
 }

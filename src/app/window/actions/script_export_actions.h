@@ -4,6 +4,9 @@
 
 #include "app/window/window_action_group.h"
 #include "core/fountain_element.h"
+#include "production/review_comments.h"
+
+#include <QPointer>
 
 #include <optional>
 #include <vector>
@@ -24,7 +27,11 @@ public:
     void exportFDX();
     void exportHighland();
     void exportReviewPDF();
+    /// Asks for a filled review copy and reads it off the interface thread; the notes are merged
+    /// when the read ends, unless it was cancelled.
     void importReviewNotes();
+    /// A review copy is being read.
+    [[nodiscard]] bool isImportingReviewNotes() const { return !m_reviewImport.isNull(); }
     void printScript();
     void addSceneNumbers();
     void removeSceneNumbers();
@@ -38,8 +45,13 @@ public:
     /// `text` with the "#n#" marker at the end of every numbered heading line removed.
     [[nodiscard]] static std::optional<QString> unnumberedText(const QString &text,
                                                                const std::vector<FountainElement> &elements);
-    /// The review copy's offered name: every ".pdf" of the export name becomes "-review.pdf".
+    /// The review copy's offered name: the export name with "-review" before its ".pdf" extension.
     [[nodiscard]] QString reviewFileName() const;
+
+private:
+    void mergeReviewNotes(const QList<ReviewComment> &comments);
+
+    QPointer<QObject> m_reviewImport;
 };
 
 } // namespace tolvex

@@ -5,9 +5,11 @@
 #include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
 #include "document/fdx_importer.h"
+#include "document/file_limits.h"
 #include "document/highland_importer.h"
 #include "document/highland_resync.h"
 #include "document/import_error.h"
+#include "document/scene_rekey.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -56,6 +58,17 @@ bool SourceLinkActions::hasEditsSinceSync(const TolvexDocument &document, const 
     if (!document.sourceLink)
         return true;
     return SourceLink::contentHash(document.text) != document.sourceLink->lastSyncedContentHash;
+}
+
+HighlandReSync::Summary SourceLinkActions::followScenes(const QString &oldText, TolvexDocument &updated,
+                                                        const HighlandReSync::Summary &summary)
+{
+    const SceneRekey::Moves moves =
+        SceneRekey::between(SceneRekey::scenesOf(oldText), SceneRekey::scenesOf(updated.text));
+    if (moves.isEmpty())
+        return summary;
+    updated = SceneRekey::moved(std::move(updated), moves);
+    return HighlandReSync::merge(updated.text, updated.breakdownOverrides, updated.schedule, updated.shotList).summary;
 }
 
 bool SourceLinkActions::mayReplaceScript(const TolvexDocument &document, const QString &incoming,
@@ -116,9 +129,10 @@ void SourceLinkActions::resyncLinkedSource()
     updated.breakdownOverrides = resynced.overrides;
     updated.schedule = resynced.schedule;
     updated.sourceLink->lastSyncedContentHash = resynced.newContentHash;
+    const HighlandReSync::Summary summary = followScenes(value.text, updated, resynced.summary);
     document->setValue(updated, tr("Update from %1").arg(label));
     if (banners)
-        banners->setResyncOutcome(resynced.summary, false);
+        banners->setResyncOutcome(summary, false);
 }
 
 QString SourceLinkActions::relinkFolder(const Document &document)
@@ -171,7 +185,7 @@ void SourceLinkActions::relinkToSource()
     try {
         if (!SourceLink::supportedFormats().contains(format))
             throw ImportError(tr("Unknown source format."));
-        const FileNode source = FileNode::readFrom(*path);
+        const FileNode source = FileLimits::readScriptFile(*path);
         if (!source.isFile())
             throw ImportError(tr("Not a file."));
         payload = finalDraft ? FDXImporter::importFile(source) : HighlandImporter::importFile(source);
@@ -198,11 +212,12 @@ void SourceLinkActions::relinkToSource()
     updated.breakdownOverrides = merged.overrides;
     updated.schedule = merged.schedule;
     updated.sourceLink = *link;
+    const HighlandReSync::Summary summary = followScenes(value.text, updated, merged.summary);
     // A document that gets its link here is current; the window does not re-sync it again.
     m_resyncAttempted = true;
     document->setValue(updated, tr("Relink to Source"));
     if (WindowBanners *banners = WindowBanners::of(*w))
-        banners->setResyncOutcome(merged.summary, false);
+        banners->setResyncOutcome(summary, false);
 }
 
 } // namespace tolvex

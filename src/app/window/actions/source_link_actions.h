@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/window/window_action_group.h"
+#include "document/highland_resync.h"
 #include "document/tolvex_document.h"
 
 namespace tolvex {
@@ -43,6 +44,11 @@ private:
     /// Asks before `incoming` replaces a script edited since the last sync; true to go ahead.
     bool mayReplaceScript(const TolvexDocument &document, const QString &incoming, const QString &sourceName,
                           const QString &sourceLabel);
+    /// Moves the production records of `updated` to the scenes the new script numbers
+    /// differently than `oldText` did; what still finds no scene is reported from the records as
+    /// they are then.
+    [[nodiscard]] static HighlandReSync::Summary followScenes(const QString &oldText, TolvexDocument &updated,
+                                                              const HighlandReSync::Summary &summary);
 
     bool m_resyncScheduled = false;
     bool m_resyncAttempted = false;

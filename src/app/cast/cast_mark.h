@@ -1,0 +1,37 @@
+// The small marks before a name in the cast list: a link for an alias, a warning sign for a
+// profile whose character has left the script. Drawn as icons in the colours of the palette the
+// mark sits in, so they show in every theme and with any font.
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+namespace tolvex {
+
+enum class CastMarkKind { alias, orphan };
+
+class CastMark : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CastMark(CastMarkKind kind, int size, QWidget *parent = nullptr);
+
+    [[nodiscard]] CastMarkKind kind() const { return m_kind; }
+    /// The colour the mark is drawn in: the dimmed text colour for an alias, the status orange
+    /// for a profile that has left the script.
+    [[nodiscard]] QColor colour() const;
+    [[nodiscard]] QSize sizeHint() const override;
+
+    /// The mark's shape from the icon theme when it has one, else the one drawn here.
+    [[nodiscard]] static QIcon shape(CastMarkKind kind);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CastMarkKind m_kind;
+    int m_size;
+};
+
+} // namespace tolvex

@@ -1,0 +1,125 @@
+// The production paperwork agrees with itself on real scripts: for every shooting day, the cast a
+// call sheet calls is the cast the day out of days marks working that day, with scenes that repeat
+// a heading each on their own day.
+#include "app/window/actions/report_cast_rows.h"
+#include "app/window/derived_data.h"
+#include "document/fdx_importer.h"
+#include "document/file_node.h"
+#include "document/tolvex_document.h"
+#include "production/call_sheet.h"
+#include "production/dod_grid.h"
+#include "production/master_schedule.h"
+#include "production/scene_key.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace tolvex {
+namespace {
+
+struct CorpusScript
+{
+    QString name;
+    TolvexDocument document;
+};
+
+std::vector<CorpusScript> corpusScripts()
+{
+    std::vector<CorpusScript> scripts;
+    const QDir corpus(QStringLiteral(TOLVEX_CORPUS_DIR));
+    QStringList fountains;
+    for (const QString &name : QDir(corpus.filePath("fountain")).entryList({"*.fountain"}, QDir::Files, QDir::Name))
+        fountains << corpus.filePath("fountain/" + name);
+    fountains << corpus.filePath("long-120.fountain") << corpus.filePath("long-300.fountain");
+    for (const QString &path : fountains) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        scripts.push_back({QFileInfo(path).fileName(), TolvexDocument::fromText(QString::fromUtf8(file.readAll()))});
+    }
+    for (const QString &name : QDir(corpus.filePath("fdx")).entryList({"*.fdx"}, QDir::Files, QDir::Name)) {
+        try {
+            const ImportPayload payload = FDXImporter::importFile(FileNode::readFrom(corpus.filePath("fdx/" + name)));
+            TolvexDocument document = TolvexDocument::fromText(QString());
+            document.text = payload.scriptBody;
+            document.titlePage = payload.titlePage;
+            scripts.push_back({name, document});
+        } catch (const std::exception &) {
+            // A script the importer refuses has no paperwork to compare.
+        }
+    }
+    return scripts;
+}
+
+/// A schedule a first AD might rough out: scenes spread over the days so that scenes repeating a
+/// heading land on different days, one scene in ten left unscheduled and one scene shot over two
+/// days.
+Schedule roughSchedule(const QList<SceneKey> &keys)
+{
+    Schedule schedule;
+    const qsizetype dayCount = std::max<qsizetype>(1, keys.size() / 4);
+    for (qsizetype d = 0; d < dayCount; ++d) {
+        ShootDay day;
+        day.label = QStringLiteral("Day %1").arg(d + 1);
+        schedule.days << day;
+    }
+    ShootDay unscheduled;
+    unscheduled.label = ShootDay::unscheduledLabel();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i % 10 == 9)
+            unscheduled.sceneRefs << keys[i];
+        else
+            schedule.days[(i * 7) % dayCount].sceneRefs << keys[i];
+    }
+    if (dayCount > 1 && !keys.isEmpty())
+        schedule.days.back().sceneRefs << keys.front();
+    schedule.days << unscheduled;
+    return schedule;
+}
+
+TEST(PaperworkAgreement, CallSheetsCallTheCastTheDayOutOfDaysMarksWorking)
+{
+    const std::vector<CorpusScript> scripts = corpusScripts();
+    ASSERT_GE(scripts.size(), 20u) << "the corpus is missing";
+    for (const CorpusScript &script : scripts) {
+        TolvexDocument document = script.document;
+        DerivedData derived;
+        derived.rebuild(document);
+        const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
+        if (keys.isEmpty())
+            continue;
+        document.schedule = roughSchedule(keys);
+        // An alias folds onto its character in both reports.
+        if (derived.characters.size() >= 2)
+            document.castProfiles[derived.characters[1].first].aliasOf = derived.characters[0].first;
+
+        const std::vector<CastBreakdownRow> castRows = reportCastRows(derived, document);
+        const MasterSchedule master = MasterScheduleBuilder::build(document.schedule.days, derived.breakdownsWithOverrides,
+                                                                   castRows, document.shotList, derived.parsed);
+        const CallSheet sheet = CallSheetBuilder::build(master.days, document.schedule.days, document.castProfiles,
+                                                        document.documentSettings, QString());
+        const DODGrid dood = DODGridBuilder::build(castRows, document.schedule.days);
+        ASSERT_EQ(qint64(sheet.days.size()), dood.dayCount) << script.name.toStdString();
+
+        for (size_t day = 0; day < sheet.days.size(); ++day) {
+            std::set<QString> called;
+            for (const CallSheetCastGroup &group : sheet.days[day].castByTier)
+                called.insert(group.names.cbegin(), group.names.cend());
+            std::set<QString> working;
+            for (const DODRow &row : dood.rows) {
+                if (isWorking(row.status(qint64(day))))
+                    working.insert(row.performerName);
+            }
+            EXPECT_EQ(QStringList(called.cbegin(), called.cend()), QStringList(working.cbegin(), working.cend()))
+                << script.name.toStdString() << ", day " << day + 1;
+        }
+    }
+}
+
+} // namespace
+} // namespace tolvex
