@@ -223,6 +223,33 @@ TEST(ProductionFlagsEntrySheetTest, ExportMenuHeadingsFitTheMenu)
     menu->hide();
 }
 
+// A row confirmed while the sheet was open showed its short name cut to an ellipsis although the
+// rail had room for all of it.
+TEST(ProductionFlagsEntrySheetTest, FreshlyConfirmedRowsShowTheirWholeNameWhenItFits)
+{
+    ProductionFlagsEntrySheet sheet;
+    sheet.resize(sheet.sizeHint());
+    sheet.show();
+    sheet.setData({}, {flagCandidate(FlagCategory::stunt, "3"), flagCandidate(FlagCategory::firearm, "2")});
+    QApplication::processEvents();
+    cardButton(&sheet, 0, "confirmCandidate")->click();
+    QApplication::processEvents();
+    cardButton(&sheet, 0, "confirmCandidate")->click();
+    QApplication::processEvents();
+    int names = 0;
+    for (QWidget *row : sheet.railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            if (label->toolTip().isEmpty())
+                continue;
+            ++names;
+            if (label->text() != label->toolTip())
+                EXPECT_LT(label->width(), label->sizeHint().width())
+                    << label->text().toStdString() << " cut though given the width it asked for";
+        }
+    }
+    EXPECT_EQ(names, 2);
+}
+
 TEST(ProductionFlagsEntrySheetTest, CandidatesByBurdenThenTitleAndTheSummaryLine)
 {
     ProductionFlagsEntrySheet sheet;
