@@ -160,6 +160,16 @@ QPalette themedPalette(AppTheme theme, const QPalette &systemPalette)
     palette.setColor(QPalette::BrightText, ThemeColors::statusRed());
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
+    // Bevels and frames shade from the window colour, not from the platform's light grey; the
+    // style etches disabled menu text with the light shade, which must not show as a second,
+    // white copy of the text on a dark surface.
+    const QColor base = surfaces.windowBackground;
+    palette.setColor(QPalette::Light, dark ? base.lighter(160) : Qt::white);
+    palette.setColor(QPalette::Midlight, dark ? base.lighter(130) : base.lighter(105));
+    palette.setColor(QPalette::Mid, dark ? base.lighter(180) : base.darker(130));
+    palette.setColor(QPalette::Dark, dark ? base.darker(150) : base.darker(160));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     return palette;
 }
 
