@@ -140,5 +140,24 @@ TEST_F(ThemeContrastTest, TheWindowAndItsPanelsStayReadableAcrossThemeChanges)
     themes.setTheme(AppTheme::system);
 }
 
+TEST_F(ThemeContrastTest, TheDraftsTimelineFollowsAThemeChangeAndStaysReadable)
+{
+    ThemeManager &themes = ThemeManager::instance();
+    themes.setTheme(AppTheme::warm);
+    WindowToolbar::of(*window)->draftsButton()->click();
+    QApplication::processEvents();
+    QDialog *sheet = testing::shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    for (AppTheme theme : {AppTheme::warmDark, AppTheme::warm, AppTheme::warmDark}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        themes.setTheme(theme);
+        QApplication::processEvents();
+        EXPECT_EQ(unreadable(sheet, minimumContrast).join(u'\n').toStdString(), "");
+    }
+    sheet->reject();
+    QApplication::processEvents();
+    themes.setTheme(AppTheme::system);
+}
+
 } // namespace
 } // namespace tolvex
