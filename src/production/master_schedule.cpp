@@ -169,6 +169,13 @@ QString MasterScheduleScene::pageText() const
     return pageTextOf(eighths);
 }
 
+QString MasterScheduleScene::distinctHeading() const
+{
+    if (sameHeadingCount <= 1)
+        return heading;
+    return heading + QStringLiteral(" (%1 of %2)").arg(sceneRef.occurrence + 1).arg(sameHeadingCount);
+}
+
 QString DaySetups::displayText() const
 {
     return count ? QString::number(*count) : QStringLiteral("TBD");
