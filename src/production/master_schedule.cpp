@@ -4,6 +4,7 @@
 #include "core/cast_grouping.h"
 #include "core/text.h"
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
 
 #include <QCollator>
 #include <QHash>
@@ -171,9 +172,7 @@ QString MasterScheduleScene::pageText() const
 
 QString MasterScheduleScene::distinctHeading() const
 {
-    if (sameHeadingCount <= 1)
-        return heading;
-    return heading + QStringLiteral(" (%1 of %2)").arg(sceneRef.occurrence + 1).arg(sameHeadingCount);
+    return RepeatedHeadings::distinct(heading, sceneRef.occurrence, sameHeadingCount);
 }
 
 QString DaySetups::displayText() const
