@@ -16,11 +16,16 @@ QList<qint64> sameHeadingCounts(const QList<SceneKey> &keys)
     return result;
 }
 
-QString distinct(const QString &heading, qint64 occurrence, qint64 count)
+QString marker(qint64 occurrence, qint64 count)
 {
     if (count <= 1)
-        return heading;
-    return heading + QStringLiteral(" (%1 of %2)").arg(occurrence + 1).arg(count);
+        return {};
+    return QStringLiteral(" (%1 of %2)").arg(occurrence + 1).arg(count);
+}
+
+QString distinct(const QString &heading, qint64 occurrence, qint64 count)
+{
+    return heading + marker(occurrence, count);
 }
 
 } // namespace tolvex::RepeatedHeadings

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "production/breakdown_category.h"
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
 #include "production/scene_key.h"
 
 #include <QHash>
@@ -126,6 +127,8 @@ SceneBreakdownReport SceneBreakdownReportBuilder::build(const std::vector<SceneB
 {
     const QStringList sceneRefs = refs(breakdowns);
     const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(breakdowns);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
 
     SceneBreakdownReport report;
     report.scenes.reserve(breakdowns.size());
@@ -137,6 +140,8 @@ SceneBreakdownReport SceneBreakdownReportBuilder::build(const std::vector<SceneB
         entry.intExt = breakdown.intExt;
         entry.timeOfDay = breakdown.timeOfDay;
         entry.location = breakdown.location;
+        entry.occurrence = keys[qsizetype(i)].occurrence;
+        entry.sameHeadingCount = sameHeading[qsizetype(i)];
         entry.eighths = eighths[i];
         entry.cast = breakdown.cast;
         for (const BreakdownCategory &category : BreakdownCategory::all()) {
