@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,6 +83,19 @@ TEST_F(ShotEditorTest, AddShotToAnEmptySceneCreatesShotOne)
     EXPECT_EQ(sheet->rows()[0]->numberField->text(), u"1"_qs);
     EXPECT_EQ(sheet->rows()[0]->sizePicker->currentText(), u"WS"_qs);
     EXPECT_EQ(sheet->rows()[0]->movePicker->currentText(), u"\u2014"_qs);
+}
+
+// The empty state's wrapped explanation used to be given one line's height and cut off.
+TEST_F(ShotEditorTest, EmptyStateTextIsShownWhole)
+{
+    open(ShotList::empty());
+    sheet->resize(720, 460);
+    QTest::qWaitForWindowExposed(sheet.get());
+    auto *text = sheet->findChild<QLabel *>(u"emptyStateText"_qs);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isVisible());
+    EXPECT_LE(text->width(), 380);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 }
 
 struct NextNumberCase

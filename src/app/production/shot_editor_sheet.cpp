@@ -223,9 +223,16 @@ ShotEditorSheet::ShotEditorSheet(const SceneKey &scene, const QString &sceneHead
     emptyText->setForegroundRole(QPalette::PlaceholderText);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setWordWrap(true);
+    emptyText->setObjectName(u"emptyStateText"_qs);
     emptyText->setMaximumWidth(380);
     empty->addWidget(emptyTitle);
-    empty->addWidget(emptyText, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment: an aligned wrapping label is given
+    // the height of one line and its second line is cut off.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(emptyText, 100);
+    centred->addStretch(1);
+    empty->addLayout(centred);
     m_rowsLayout->addWidget(m_emptyState);
     m_rowsLayout->addStretch(1);
     scroll->setWidget(content);
