@@ -154,12 +154,18 @@ SceneBreakdownReport SceneBreakdownReportBuilder::build(const std::vector<SceneB
         report.scenes.push_back(std::move(entry));
     }
 
+    // Scenes that repeat a heading and number share a ref; the pull lists name and count each
+    // of them, so an item needed in both is needed in two scenes.
+    QStringList pullRefs = sceneRefs;
+    for (qsizetype i = 0; i < pullRefs.size(); ++i)
+        pullRefs[i] += RepeatedHeadings::marker(keys[i].occurrence, sameHeading[i]);
     for (const BreakdownCategory &category : departmentCategories()) {
-        std::vector<DepartmentPullItem> items = pullItems(breakdowns, sceneRefs, category.id);
+        std::vector<DepartmentPullItem> items = pullItems(breakdowns, pullRefs, category.id);
         if (!items.empty())
             report.departments.push_back({category.id, category.label, std::move(items)});
     }
     report.background = backgroundReport(breakdowns, sceneRefs);
+    report.background.types = pullItems(breakdowns, pullRefs, extrasId());
     return report;
 }
 
