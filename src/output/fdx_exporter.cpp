@@ -65,7 +65,7 @@ std::vector<InlineRun> mergedRuns(const QString &text)
     for (InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(text))) {
         if (run.text.isEmpty())
             continue;
-        if (!merged.empty() && merged.back().style == run.style)
+        if (!merged.empty() && merged.back().styles == run.styles)
             merged.back().text += run.text;
         else
             merged.push_back(std::move(run));
@@ -83,26 +83,27 @@ QString visibleText(const QString &text)
     return plain;
 }
 
-QString styleAttribute(InlineStyle style)
+/// Final Draft's text style for the looks it has: bold, italic and underline, joined with "+"
+/// ("Bold+Underline"). It has none for strikethrough and highlight; those words stay, unstyled.
+QString styleAttribute(const InlineStyles &styles)
 {
-    switch (style) {
-    case InlineStyle::BoldItalic: return QStringLiteral(" Style=\"Bold+Italic\"");
-    case InlineStyle::Bold: return QStringLiteral(" Style=\"Bold\"");
-    case InlineStyle::Italic: return QStringLiteral(" Style=\"Italic\"");
-    case InlineStyle::Underline: return QStringLiteral(" Style=\"Underline\"");
-    // Final Draft has no text style for these; the words stay, unstyled.
-    case InlineStyle::Strikethrough:
-    case InlineStyle::Highlight:
-    case InlineStyle::Plain: break;
-    }
-    return {};
+    QStringList names;
+    if (styles.bold)
+        names << QStringLiteral("Bold");
+    if (styles.italic)
+        names << QStringLiteral("Italic");
+    if (styles.underline)
+        names << QStringLiteral("Underline");
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral(" Style=\"") + names.join(u'+') + u'"';
 }
 
 QString styledRuns(const QString &text)
 {
     QString out;
     for (const InlineRun &run : mergedRuns(text))
-        out += QLatin1String("<Text") + styleAttribute(run.style) + u'>' + escaped(run.text, false)
+        out += QLatin1String("<Text") + styleAttribute(run.styles) + u'>' + escaped(run.text, false)
                + QLatin1String("</Text>");
     return out;
 }

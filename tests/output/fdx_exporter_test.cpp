@@ -100,6 +100,9 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
          "<Paragraph Type=\"Action\"><Text>\"Hi\" &lt;b&gt;</Text></Paragraph>\n"},
         {"bold italic", element(Type::dialogue, QStringLiteral("***loud***")),
          "<Paragraph Type=\"Dialogue\"><Text Style=\"Bold+Italic\">loud</Text></Paragraph>\n"},
+        {"nested pairs print as their looks, not as markers", element(Type::action, QStringLiteral("_**BRICK & STEEL**_ *at _last_*")),
+         "<Paragraph Type=\"Action\"><Text Style=\"Bold+Underline\">BRICK &amp; STEEL</Text><Text> </Text>"
+         "<Text Style=\"Italic\">at </Text><Text Style=\"Italic+Underline\">last</Text></Paragraph>\n"},
         {"italic run is one run", element(Type::dialogue, QStringLiteral("*a **b** c*")),
          "<Paragraph Type=\"Dialogue\"><Text Style=\"Italic\">a b c</Text></Paragraph>\n"},
         {"strikethrough and highlight unstyled", element(Type::dialogue, QStringLiteral("a ~~b~~ +c+")),
@@ -320,15 +323,11 @@ bool isStyled(Type type)
     return type == Type::action || type == Type::dialogue || type == Type::centered || type == Type::lyrics;
 }
 
-QChar styleCode(InlineStyle style)
+/// One letter for the looks Final Draft keeps: bold, italic and underline in any mix.
+QChar styleCode(const InlineStyles &styles)
 {
-    switch (style) {
-    case InlineStyle::BoldItalic: return u'X';
-    case InlineStyle::Bold: return u'B';
-    case InlineStyle::Italic: return u'I';
-    case InlineStyle::Underline: return u'U';
-    default: return u' ';
-    }
+    const int code = (styles.bold ? 1 : 0) + (styles.italic ? 2 : 0) + (styles.underline ? 4 : 0);
+    return code == 0 ? u' ' : QChar(u'A' + code);
 }
 
 Reading readingOf(const FountainElement &e)
@@ -340,7 +339,7 @@ Reading readingOf(const FountainElement &e)
         for (QChar c : run.text)
             // The importer puts spaces at the edge of a styled run outside its markers, so the
             // style of white space is not something the round trip can keep.
-            r.styles += isStyled(e.type) && !c.isSpace() ? styleCode(run.style) : u' ';
+            r.styles += isStyled(e.type) && !c.isSpace() ? styleCode(run.styles) : u' ';
     }
     r.sceneNumber = e.sceneNumber.value_or(QString()).trimmed();
     r.dual = e.dual;

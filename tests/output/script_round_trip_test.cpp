@@ -123,15 +123,11 @@ bool fdxWrites(Type type)
     }
 }
 
-QChar styleCode(InlineStyle style)
+/// One letter for the looks Final Draft keeps: bold, italic and underline in any mix.
+QChar styleCode(const InlineStyles &styles)
 {
-    switch (style) {
-    case InlineStyle::BoldItalic: return u'X';
-    case InlineStyle::Bold: return u'B';
-    case InlineStyle::Italic: return u'I';
-    case InlineStyle::Underline: return u'U';
-    default: return u'.';
-    }
+    const int code = (styles.bold ? 1 : 0) + (styles.italic ? 2 : 0) + (styles.underline ? 4 : 0);
+    return code == 0 ? u'.' : QChar(u'A' + code);
 }
 
 /// An element as Final Draft keeps it. The format has no paragraph for sections, synopses,
@@ -150,7 +146,7 @@ std::optional<QString> fdxReading(const FountainElement &e)
     for (const InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(e.text))) {
         text += run.text;
         for (QChar c : run.text)
-            styles += c.isSpace() ? u' ' : styleCode(run.style);
+            styles += c.isSpace() ? u' ' : styleCode(run.styles);
     }
     const auto isEdge = [](QChar c) { return c.isSpace(); };
     qsizetype lead = 0;
