@@ -116,7 +116,8 @@ QString SceneBreakdownExporter::backgroundReportMarkdown(const SceneBreakdownRep
     lines << QStringLiteral("## By Scene") << QString();
     for (const BackgroundSceneEntry &scene : report.background.scenes) {
         lines << QStringLiteral("### ")
-                     + sceneLine(scene.ref, scene.intExt, std::nullopt, scene.timeOfDay, scene.heading);
+                     + sceneLine(scene.ref, scene.intExt, std::nullopt, scene.timeOfDay, scene.heading)
+                     + RepeatedHeadings::marker(scene.occurrence, scene.sameHeadingCount);
         for (const QString &item : scene.items)
             lines << QStringLiteral("- ") + item;
         lines << QString();

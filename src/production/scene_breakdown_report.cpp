@@ -109,6 +109,8 @@ std::vector<DepartmentPullItem> SceneBreakdownReportBuilder::pullItems(const std
 BackgroundReport SceneBreakdownReportBuilder::backgroundReport(const std::vector<SceneBreakdown> &breakdowns,
                                                                const QStringList &refs)
 {
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
     BackgroundReport report;
     for (size_t i = 0; i < breakdowns.size() && qsizetype(i) < refs.size(); ++i) {
         const SceneBreakdown &breakdown = breakdowns[i];
@@ -116,7 +118,7 @@ BackgroundReport SceneBreakdownReportBuilder::backgroundReport(const std::vector
         if (items.isEmpty())
             continue;
         report.scenes.push_back({refs[qsizetype(i)], breakdown.heading, breakdown.intExt, breakdown.timeOfDay,
-                                 std::move(items)});
+                                 std::move(items), keys[qsizetype(i)].occurrence, sameHeading[qsizetype(i)]});
     }
     report.types = pullItems(breakdowns, refs, extrasId());
     return report;

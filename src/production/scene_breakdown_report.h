@@ -66,6 +66,9 @@ struct BackgroundSceneEntry
     QString intExt;
     QString timeOfDay;
     QStringList items;   ///< the non-blank "extras" items, exactly as stored
+    /// As for a breakdown entry: which of the scenes repeating this heading and number it is.
+    qint64 occurrence = 0;
+    qint64 sameHeadingCount = 1;
 
     friend bool operator==(const BackgroundSceneEntry &, const BackgroundSceneEntry &) = default;
 };

@@ -262,6 +262,7 @@ TEST(SceneBreakdownExports, ScenesRepeatingAHeadingAndNumberAreToldApartAndCount
     kitchen.timeOfDay = QStringLiteral("DAY");
     kitchen.location = QStringLiteral("KITCHEN");
     kitchen.elements.insert(QStringLiteral("props"), {QStringLiteral("mug")});
+    kitchen.elements.insert(QStringLiteral("extras"), {QStringLiteral("neighbours")});
     SceneBreakdown yard = kitchen;
     yard.heading = QStringLiteral("EXT. YARD - DAY");
     yard.sceneNumber = QStringLiteral("2");
@@ -279,8 +280,14 @@ TEST(SceneBreakdownExports, ScenesRepeatingAHeadingAndNumberAreToldApartAndCount
     EXPECT_TRUE(csv.contains(QStringLiteral("1,INT. KITCHEN - DAY (2 of 2),INT.,DAY,Props,mug")));
     EXPECT_TRUE(csv.contains(QStringLiteral("2,EXT. YARD - DAY,EXT.,DAY,Props,mug")));
 
+    const QStringList extras = SceneBreakdownExporter::backgroundReportMarkdown(report, TitlePageInfo()).split(u'\n');
+    EXPECT_TRUE(extras.contains(QStringLiteral("### 1 · INT. - DAY (1 of 2)")));
+    EXPECT_TRUE(extras.contains(QStringLiteral("### 1 · INT. - DAY (2 of 2)")));
+
+    const QStringList both{QStringLiteral("1 (1 of 2)"), QStringLiteral("2"), QStringLiteral("1 (2 of 2)")};
     ASSERT_EQ(report.departments.size(), 1u);
     ASSERT_EQ(report.departments[0].items.size(), 1u);
-    EXPECT_EQ(report.departments[0].items[0].sceneRefs,
-              (QStringList{QStringLiteral("1 (1 of 2)"), QStringLiteral("2"), QStringLiteral("1 (2 of 2)")}));
+    EXPECT_EQ(report.departments[0].items[0].sceneRefs, both);
+    ASSERT_EQ(report.background.types.size(), 1u);
+    EXPECT_EQ(report.background.types[0].sceneRefs, both);
 }
