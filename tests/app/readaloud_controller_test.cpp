@@ -224,7 +224,7 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
 
     // A script read by system voices only leaves the neural player alone, installed or not.
     TolvexDocument value = document->value();
-    for (const QString name : {QStringLiteral("ANNA"), QStringLiteral("BEN")}) {
+    for (const QString &name : {QStringLiteral("ANNA"), QStringLiteral("BEN")}) {
         CastProfile profile;
         profile.preferredVoice = Voice{QStringLiteral("apple"), QStringLiteral("gmw/en-US")};
         value.castProfiles.insert(name, profile);
@@ -373,6 +373,16 @@ TEST_F(ReadAloudControllerTest, ExportOfAScopeWithoutSpeechSaysWhyInsteadOfDoing
     }
     EXPECT_NE(ReadAloudController::nothingToExportText(ExportSelection::wholeScript()),
               ReadAloudController::nothingToExportText(ExportSelection::sceneRange(0, 0)));
+}
+
+TEST_F(ReadAloudControllerTest, PlayOnAScopeWithoutSpeechSaysWhyInsteadOfStayingSilent)
+{
+    TolvexDocument value = document->value();
+    value.text = QString();
+    document->setValue(value);
+    prompts.errors.clear();
+    readAloudController->playReadAloud({ExportSelection::wholeScript(), std::nullopt, false, false});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Nothing to Read")});
 }
 
 } // namespace

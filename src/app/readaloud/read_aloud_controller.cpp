@@ -208,6 +208,13 @@ TTSVoiceRouter ReadAloudController::makeVoiceContext(const QSet<QString> &charac
 
 void ReadAloudController::startReadAloud(const std::vector<SpeechUnit> &units, const QSet<QString> &characters)
 {
+    // Play on a scope with nothing to say would otherwise do nothing and say nothing.
+    if (units.empty()) {
+        window()->prompts().showError(QStringLiteral("Nothing to Read"),
+                                      QStringLiteral("There are no lines to read aloud here yet. Write some, or "
+                                                     "choose other scenes in Read Aloud."));
+        return;
+    }
     const TTSVoiceRouter router = makeVoiceContext(characters);
     if (router.needsKokoro(units)) {
         if (m_live && KokoroAssetLocator::resolve().isAvailable()) {
