@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "production/name_order.h"
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
 
 #include <QHash>
 #include <QSet>
@@ -51,6 +52,11 @@ const LocationList &LocationList::empty()
     return list;
 }
 
+QString LocationListScene::distinctHeading() const
+{
+    return RepeatedHeadings::distinct(heading, occurrence, sameHeadingCount);
+}
+
 QString LocationListBuilder::unknownLocationName()
 {
     return QStringLiteral("Unknown / Unspecified");
@@ -60,6 +66,8 @@ LocationList LocationListBuilder::build(const std::vector<SceneBreakdown> &break
                                         const PageEighthsCalculator &lengths)
 {
     const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(breakdowns);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
 
     std::vector<InProgress> located;
     QHash<QString, size_t> byKey;
@@ -68,7 +76,7 @@ LocationList LocationListBuilder::build(const std::vector<SceneBreakdown> &break
         const SceneBreakdown &breakdown = breakdowns[i];
         const QString location = breakdown.location.trimmed();
         LocationListScene scene{breakdown.sceneNumber, breakdown.heading, breakdown.intExt, breakdown.timeOfDay,
-                                eighths[i].value_or(1)};
+                                eighths[i].value_or(1), keys[qsizetype(i)].occurrence, sameHeading[qsizetype(i)]};
         if (location.isEmpty()) {
             unlocated.add(std::move(scene), breakdown.cast);
             continue;

@@ -21,6 +21,13 @@ struct LocationListScene
     QString intExt;
     QString timeOfDay;
     int eighths = 1;
+    /// Which of the script's scenes with this heading and number it is (from 0), and how many
+    /// there are.
+    qint64 occurrence = 0;
+    qint64 sameHeadingCount = 1;
+
+    /// The heading, with " (2 of 3)" when other scenes repeat its heading and number.
+    [[nodiscard]] QString distinctHeading() const;
 
     friend bool operator==(const LocationListScene &, const LocationListScene &) = default;
 };

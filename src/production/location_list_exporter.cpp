@@ -84,7 +84,7 @@ void appendEntry(QStringList &lines, const LocationListEntry &entry)
     for (const LocationListScene &scene : entry.scenes) {
         const QString number = scene.sceneNumber ? QStringLiteral("**") + *scene.sceneNumber + QStringLiteral("** ")
                                                  : QString();
-        lines << QStringLiteral("- ") + number + scene.heading;
+        lines << QStringLiteral("- ") + number + scene.distinctHeading();
     }
     lines << QString();
 }
@@ -139,7 +139,7 @@ QString LocationListExporter::csv(const LocationList &list)
     for (const LocationListEntry &entry : list.entries) {
         const QString cast = entry.characters.join(QStringLiteral(", "));
         for (const LocationListScene &scene : entry.scenes) {
-            rows.append({entry.name, scene.sceneNumber.value_or(QString()), scene.heading, scene.intExt,
+            rows.append({entry.name, scene.sceneNumber.value_or(QString()), scene.distinctHeading(), scene.intExt,
                          scene.timeOfDay, PageEighthsCalculator::displayString(scene.eighths), cast});
         }
     }

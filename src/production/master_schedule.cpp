@@ -4,6 +4,7 @@
 #include "core/cast_grouping.h"
 #include "core/text.h"
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
 
 #include <QCollator>
 #include <QHash>
@@ -167,6 +168,11 @@ QString pageTextOf(qint64 eighths)
 QString MasterScheduleScene::pageText() const
 {
     return pageTextOf(eighths);
+}
+
+QString MasterScheduleScene::distinctHeading() const
+{
+    return RepeatedHeadings::distinct(heading, sceneRef.occurrence, sameHeadingCount);
 }
 
 QString DaySetups::displayText() const

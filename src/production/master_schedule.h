@@ -36,6 +36,9 @@ struct MasterScheduleScene
 
     /// The length as display text ("1 3/8").
     [[nodiscard]] QString pageText() const;
+    /// The heading, followed by " (2 of 3)" when other scenes repeat its heading and number, so
+    /// that no two lines of a schedule read the same.
+    [[nodiscard]] QString distinctHeading() const;
 
     friend bool operator==(const MasterScheduleScene &, const MasterScheduleScene &) = default;
 };

@@ -40,11 +40,7 @@ QString sceneLine(const MasterScheduleScene &scene)
     QString line = QStringLiteral("- ");
     if (scene.sceneNumber)
         line += QStringLiteral("**") + *scene.sceneNumber + QStringLiteral("** ");
-    line += scene.heading;
-    // Scenes that repeat a heading (and number) would print the same line: say which one it is.
-    if (scene.sameHeadingCount > 1)
-        line += QStringLiteral(" (%1 of %2)").arg(scene.sceneRef.occurrence + 1).arg(scene.sameHeadingCount);
-    return line + QStringLiteral(" (") + scene.pageText() + u')';
+    return line + scene.distinctHeading() + QStringLiteral(" (") + scene.pageText() + u')';
 }
 
 bool hasScenes(const std::optional<MasterScheduleUnscheduledSection> &unscheduled)
@@ -190,7 +186,7 @@ QStringList MasterScheduleExporter::timeOfDayList(const std::vector<MasterSchedu
 QString MasterScheduleExporter::csvRow(const MasterScheduleScene &scene, const QString &dayText,
                                        const QString &labelText)
 {
-    return CsvText::row({dayText, labelText, scene.sceneNumber.value_or(QString()), scene.heading, scene.location,
+    return CsvText::row({dayText, labelText, scene.sceneNumber.value_or(QString()), scene.distinctHeading(), scene.location,
                          scene.intExt, scene.timeOfDay, scene.pageText(), scene.cast.join(QStringLiteral(", ")),
                          scene.shotCount >= 1 ? QString::number(scene.shotCount) : QStringLiteral("TBD")});
 }

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "production/page_eighths.h"
 #include "production/csv_text.h"
+#include "production/repeated_headings.h"
 
 namespace tolvex {
 
@@ -65,7 +66,8 @@ QString SceneBreakdownExporter::breakdownSheetMarkdown(const SceneBreakdownRepor
     lines << QString();
     for (const SceneBreakdownEntry &entry : report.scenes) {
         lines << QStringLiteral("## ")
-                     + sceneLine(entry.ref, entry.intExt, entry.location, entry.timeOfDay, entry.heading);
+                     + sceneLine(entry.ref, entry.intExt, entry.location, entry.timeOfDay, entry.heading)
+                     + RepeatedHeadings::marker(entry.occurrence, entry.sameHeadingCount);
         if (entry.eighths)
             lines << QStringLiteral("- **Pages**: ") + PageEighthsCalculator::displayString(*entry.eighths);
         if (!entry.cast.isEmpty())
@@ -114,7 +116,8 @@ QString SceneBreakdownExporter::backgroundReportMarkdown(const SceneBreakdownRep
     lines << QStringLiteral("## By Scene") << QString();
     for (const BackgroundSceneEntry &scene : report.background.scenes) {
         lines << QStringLiteral("### ")
-                     + sceneLine(scene.ref, scene.intExt, std::nullopt, scene.timeOfDay, scene.heading);
+                     + sceneLine(scene.ref, scene.intExt, std::nullopt, scene.timeOfDay, scene.heading)
+                     + RepeatedHeadings::marker(scene.occurrence, scene.sameHeadingCount);
         for (const QString &item : scene.items)
             lines << QStringLiteral("- ") + item;
         lines << QString();
@@ -143,7 +146,9 @@ QString SceneBreakdownExporter::sceneBreakdownCSV(const SceneBreakdownReport &re
     QList<QStringList> rows{{QStringLiteral("Scene"), QStringLiteral("Heading"), QStringLiteral("INT/EXT"),
                              QStringLiteral("Time"), QStringLiteral("Category"), QStringLiteral("Item")}};
     for (const SceneBreakdownEntry &entry : report.scenes) {
-        const QStringList scene{entry.ref, entry.heading, entry.intExt, entry.timeOfDay};
+        const QStringList scene{entry.ref,
+                                RepeatedHeadings::distinct(entry.heading, entry.occurrence, entry.sameHeadingCount),
+                                entry.intExt, entry.timeOfDay};
         for (const QString &name : entry.cast)
             rows.append(scene + QStringList{QStringLiteral("Cast"), name});
         for (const SceneBreakdownCategoryItems &category : entry.categories) {

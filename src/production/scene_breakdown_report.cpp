@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "production/breakdown_category.h"
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
 #include "production/scene_key.h"
 
 #include <QHash>
@@ -108,6 +109,8 @@ std::vector<DepartmentPullItem> SceneBreakdownReportBuilder::pullItems(const std
 BackgroundReport SceneBreakdownReportBuilder::backgroundReport(const std::vector<SceneBreakdown> &breakdowns,
                                                                const QStringList &refs)
 {
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
     BackgroundReport report;
     for (size_t i = 0; i < breakdowns.size() && qsizetype(i) < refs.size(); ++i) {
         const SceneBreakdown &breakdown = breakdowns[i];
@@ -115,7 +118,7 @@ BackgroundReport SceneBreakdownReportBuilder::backgroundReport(const std::vector
         if (items.isEmpty())
             continue;
         report.scenes.push_back({refs[qsizetype(i)], breakdown.heading, breakdown.intExt, breakdown.timeOfDay,
-                                 std::move(items)});
+                                 std::move(items), keys[qsizetype(i)].occurrence, sameHeading[qsizetype(i)]});
     }
     report.types = pullItems(breakdowns, refs, extrasId());
     return report;
@@ -126,6 +129,8 @@ SceneBreakdownReport SceneBreakdownReportBuilder::build(const std::vector<SceneB
 {
     const QStringList sceneRefs = refs(breakdowns);
     const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(breakdowns);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
 
     SceneBreakdownReport report;
     report.scenes.reserve(breakdowns.size());
@@ -137,6 +142,8 @@ SceneBreakdownReport SceneBreakdownReportBuilder::build(const std::vector<SceneB
         entry.intExt = breakdown.intExt;
         entry.timeOfDay = breakdown.timeOfDay;
         entry.location = breakdown.location;
+        entry.occurrence = keys[qsizetype(i)].occurrence;
+        entry.sameHeadingCount = sameHeading[qsizetype(i)];
         entry.eighths = eighths[i];
         entry.cast = breakdown.cast;
         for (const BreakdownCategory &category : BreakdownCategory::all()) {
@@ -149,12 +156,18 @@ SceneBreakdownReport SceneBreakdownReportBuilder::build(const std::vector<SceneB
         report.scenes.push_back(std::move(entry));
     }
 
+    // Scenes that repeat a heading and number share a ref; the pull lists name and count each
+    // of them, so an item needed in both is needed in two scenes.
+    QStringList pullRefs = sceneRefs;
+    for (qsizetype i = 0; i < pullRefs.size(); ++i)
+        pullRefs[i] += RepeatedHeadings::marker(keys[i].occurrence, sameHeading[i]);
     for (const BreakdownCategory &category : departmentCategories()) {
-        std::vector<DepartmentPullItem> items = pullItems(breakdowns, sceneRefs, category.id);
+        std::vector<DepartmentPullItem> items = pullItems(breakdowns, pullRefs, category.id);
         if (!items.empty())
             report.departments.push_back({category.id, category.label, std::move(items)});
     }
     report.background = backgroundReport(breakdowns, sceneRefs);
+    report.background.types = pullItems(breakdowns, pullRefs, extrasId());
     return report;
 }
 

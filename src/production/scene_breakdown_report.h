@@ -33,6 +33,10 @@ struct SceneBreakdownEntry
     std::optional<int> eighths;   ///< none when the script no longer has the scene's heading
     QStringList cast;
     std::vector<SceneBreakdownCategoryItems> categories;   ///< category-table order, "cast" excepted
+    /// Which of the script's scenes with this heading and number it is (from 0), and how many
+    /// there are: scenes that repeat both share a ref, and are told apart by this.
+    qint64 occurrence = 0;
+    qint64 sameHeadingCount = 1;
 
     friend bool operator==(const SceneBreakdownEntry &, const SceneBreakdownEntry &) = default;
 };
@@ -62,6 +66,9 @@ struct BackgroundSceneEntry
     QString intExt;
     QString timeOfDay;
     QStringList items;   ///< the non-blank "extras" items, exactly as stored
+    /// As for a breakdown entry: which of the scenes repeating this heading and number it is.
+    qint64 occurrence = 0;
+    qint64 sameHeadingCount = 1;
 
     friend bool operator==(const BackgroundSceneEntry &, const BackgroundSceneEntry &) = default;
 };

@@ -43,7 +43,7 @@ void appendSummary(QStringList &lines, const ShotListReport &report)
 void appendScene(QStringList &lines, const ShotListReportScene &scene)
 {
     const QString title = scene.sceneNumber ? QStringLiteral("Scene ") + *scene.sceneNumber : QStringLiteral("Scene");
-    lines << QStringLiteral("## ") + title + QStringLiteral(": ") + scene.heading;
+    lines << QStringLiteral("## ") + title + QStringLiteral(": ") + scene.distinctHeading();
     const QString setting = settingText(scene);
     if (!setting.isEmpty())
         lines << QStringLiteral("- **Scene**: ") + setting;
@@ -106,7 +106,7 @@ QString ShotListExporter::csv(const ShotListReport &report)
                              QStringLiteral("Pages"), QStringLiteral("Shot Number"), QStringLiteral("Size"),
                              QStringLiteral("Description"), QStringLiteral("Camera Move"), QStringLiteral("Must-Have")}};
     for (const ShotListReportScene &scene : report.scenes) {
-        const QStringList sceneCells{scene.sceneNumber.value_or(QString()), scene.heading, scene.intExt,
+        const QStringList sceneCells{scene.sceneNumber.value_or(QString()), scene.distinctHeading(), scene.intExt,
                                      scene.timeOfDay, scene.location, scene.cast.join(QStringLiteral(", ")),
                                      scene.pagesDisplay()};
         if (!scene.hasShots()) {

@@ -1,6 +1,7 @@
 #include "production/shot_list_report.h"
 
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
 
 namespace tolvex {
 
@@ -38,6 +39,11 @@ int ShotListReport::totalEighths() const
     return total;
 }
 
+QString ShotListReportScene::distinctHeading() const
+{
+    return RepeatedHeadings::distinct(heading, sceneRef.occurrence, sameHeadingCount);
+}
+
 QString ShotListReport::totalEighthsDisplay() const
 {
     return PageEighthsCalculator::displayString(totalEighths());
@@ -47,6 +53,7 @@ ShotListReport ShotListBuilder::build(const std::vector<SceneBreakdown> &breakdo
                                       const PageEighthsCalculator &lengths)
 {
     const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
     ShotListReport report;
     report.scenes.reserve(breakdowns.size());
     for (size_t i = 0; i < breakdowns.size(); ++i) {
@@ -54,7 +61,7 @@ ShotListReport ShotListBuilder::build(const std::vector<SceneBreakdown> &breakdo
         const SceneKey &key = keys[qsizetype(i)];
         report.scenes.push_back({key, breakdown.sceneNumber, breakdown.heading, breakdown.intExt, breakdown.timeOfDay,
                                  breakdown.location, breakdown.cast, lengths.eighthsFor(key).value_or(1),
-                                 shotList.shotsForScene(key)});
+                                 shotList.shotsForScene(key), sameHeading[qsizetype(i)]});
     }
     return report;
 }

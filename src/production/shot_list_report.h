@@ -28,8 +28,13 @@ struct ShotListReportScene
     QStringList cast;
     int eighths = 1;
     QList<Shot> shots;
+    /// Scenes of the script with this heading and number; more than one, and `sceneRef` tells
+    /// which of them this is.
+    qint64 sameHeadingCount = 1;
 
     [[nodiscard]] qsizetype shotCount() const { return shots.size(); }
+    /// The heading, with " (2 of 3)" when other scenes repeat its heading and number.
+    [[nodiscard]] QString distinctHeading() const;
     [[nodiscard]] bool hasShots() const { return !shots.isEmpty(); }
     [[nodiscard]] QString pagesDisplay() const;
 

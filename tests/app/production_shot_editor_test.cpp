@@ -1,9 +1,14 @@
-// The shot editor sheet: every gesture writes the whole shot list back at once, rows follow their
-// shots, and a row reports only real changes.
+// The shot editor sheet: every gesture writes the whole shot list back, a run of typing once, rows
+// follow their shots, and a row reports only real changes.
 #include "app/production/shot_editor_sheet.h"
 
+#include "app/cast/field_commit.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -11,6 +16,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 namespace tolvex {
 namespace {
@@ -77,6 +85,19 @@ TEST_F(ShotEditorTest, AddShotToAnEmptySceneCreatesShotOne)
     EXPECT_EQ(sheet->rows()[0]->movePicker->currentText(), u"\u2014"_qs);
 }
 
+// The empty state's wrapped explanation used to be given one line's height and cut off.
+TEST_F(ShotEditorTest, EmptyStateTextIsShownWhole)
+{
+    open(ShotList::empty());
+    sheet->resize(720, 460);
+    QTest::qWaitForWindowExposed(sheet.get());
+    auto *text = sheet->findChild<QLabel *>(u"emptyStateText"_qs);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isVisible());
+    EXPECT_LE(text->width(), 380);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+}
+
 struct NextNumberCase
 {
     const char *name;
@@ -141,21 +162,97 @@ TEST_F(ShotEditorTest, DeletingTheLastShotRemovesTheSceneEntry)
     EXPECT_TRUE(sheet->rows().isEmpty());
 }
 
-TEST_F(ShotEditorTest, TypingWritesEveryKeystrokeAndClearingStoresAnEmptyNumber)
+// Every keystroke in a shot's number or description used to be its own write, so undo took the
+// text back one letter at a time.
+TEST_F(ShotEditorTest, TypingRunIsOneWrite)
 {
     open(listWith({shot(u"1"_qs)}));
     QLineEdit *field = sheet->rows()[0]->numberField;
-    field->setFocus();
-    QTest::keyClicks(field, u"A"_qs);
-    EXPECT_EQ(numbers(lastWrite()), QStringList{u"1A"_qs});
-    QTest::keyClicks(field, u"B"_qs);
-    EXPECT_EQ(writes->count(), 2);
+    QTest::keyClicks(field, u"AB"_qs);
+    EXPECT_EQ(writes->count(), 0);
+    FieldCommit::flush(field);
+    ASSERT_EQ(writes->count(), 1);
     EXPECT_EQ(numbers(lastWrite()), QStringList{u"1AB"_qs});
     // The row survives its own write, so the caret stays in the field.
     EXPECT_EQ(sheet->rows()[0]->numberField, field);
+    EXPECT_EQ(field->text(), u"1AB"_qs);
+
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
+    FieldCommit::flush(field);
+    ASSERT_EQ(writes->count(), 2);
     EXPECT_EQ(numbers(lastWrite()), QStringList{u""_qs});
+
+    // Typing that ends where it began writes nothing.
+    QTest::keyClicks(sheet->rows()[0]->descriptionField, u"x"_qs);
+    QTest::keyClick(sheet->rows()[0]->descriptionField, Qt::Key_Backspace);
+    FieldCommit::flush(sheet->rows()[0]->descriptionField);
+    EXPECT_EQ(writes->count(), 2);
+}
+
+struct MoveOnCase
+{
+    const char *name;
+    std::function<void(ShotEditorSheet &)> gesture;
+    friend void PrintTo(const MoveOnCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ShotTypingMoveOnTest : public ShotEditorTest, public ::testing::WithParamInterface<MoveOnCase>
+{
+};
+
+// Typing still waiting for its pause is written before the next gesture of the sheet works on the
+// list, and when the sheet closes, whichever way it closes.
+TEST_P(ShotTypingMoveOnTest, WaitingTypingIsWrittenWhenTheUserMovesOn)
+{
+    open(listWith({shot(u"1"_qs), shot(u"2"_qs)}));
+    const QUuid typedId = sheet->rows()[1]->shot().id;
+    QTest::keyClicks(sheet->rows()[1]->descriptionField, u"Slow push"_qs);
+    ASSERT_EQ(writes->count(), 0);
+    GetParam().gesture(*sheet);
+    ASSERT_GE(writes->count(), 1);
+    QString stored;
+    for (const Shot &s : lastWrite().shotsForScene(kitchen)) {
+        if (s.id == typedId)
+            stored = s.description;
+    }
+    EXPECT_EQ(stored, u"Slow push"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, ShotTypingMoveOnTest,
+    ::testing::Values(
+        MoveOnCase{"LeavingTheField",
+                   [](ShotEditorSheet &s) {
+                       QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                       QCoreApplication::sendEvent(s.rows()[1]->descriptionField, &out);
+                   }},
+        MoveOnCase{"AddShot", [](ShotEditorSheet &s) { s.appendNewShot(); }},
+        MoveOnCase{"MovingAShot", [](ShotEditorSheet &s) { s.rows()[0]->downButton->click(); }},
+        MoveOnCase{"DeletingAnotherShot", [](ShotEditorSheet &s) { s.rows()[0]->deleteButton->click(); }},
+        MoveOnCase{"ChoosingASize", [](ShotEditorSheet &s) { s.rows()[1]->sizePicker->setCurrentIndex(2); }},
+        MoveOnCase{"Done", [](ShotEditorSheet &s) { s.findChild<QPushButton *>(u"doneButton"_qs)->click(); }},
+        MoveOnCase{"Escape", [](ShotEditorSheet &s) { s.reject(); }},
+        MoveOnCase{"ClosingTheWindow", [](ShotEditorSheet &s) { s.close(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A newer list from the document (an undo elsewhere) does not wipe out typing not yet written.
+TEST_F(ShotEditorTest, NewerListKeepsTypingThatIsNotWrittenYet)
+{
+    open(listWith({shot(u"1"_qs)}));
+    QLineEdit *field = sheet->rows()[0]->descriptionField;
+    QTest::keyClicks(field, u"Crane up"_qs);
+    Shot changed = sheet->shotList().shotsForScene(kitchen)[0];
+    changed.size = ShotSize::closeUp;
+    ShotList newer = sheet->shotList();
+    newer.entriesByScene[kitchen] = {changed};
+    sheet->setShotList(newer);
+    EXPECT_EQ(field->text(), u"Crane up"_qs);
+    EXPECT_EQ(sheet->rows()[0]->sizePicker->currentText(), u"CU"_qs);
+    FieldCommit::flush(field);
+    const Shot written = lastWrite().shotsForScene(kitchen)[0];
+    EXPECT_EQ(written.description, u"Crane up"_qs);
+    EXPECT_EQ(written.size, ShotSize::closeUp);
 }
 
 TEST_F(ShotEditorTest, ChoosingTheCurrentSizeWritesNothing)

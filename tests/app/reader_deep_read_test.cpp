@@ -192,3 +192,62 @@ TEST_F(DeepReadTest, ClosingMidRunStillHandsOnThePaidAnswer)
     third->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 0; }, 5000));
 }
+
+// A panel closed mid-run and opened again used to show the old result or "Estimate cost…", so the
+// writer could pay for a second run while the first was still out.
+TEST_F(DeepReadTest, ReopenedPanelFollowsTheRunStillOut)
+{
+    enableCloud(QStringLiteral("claude-opus-4-8"));
+    storeKey();
+    StoredDeepCoverage earlier;
+    earlier.coverage.logline = QStringLiteral("An earlier logline.");
+    earlier.generatedAt = now;
+    earlier.backendLabel = QStringLiteral("Claude Haiku");
+    auto first = open(earlier);
+    first->estimateCost();
+    ASSERT_TRUE(waitFor(*first, Phase::confirming));
+    cloud->hold();
+    first->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    first.reset();
+
+    now = now.addSecs(30);
+    auto reopened = open(earlier);
+    EXPECT_EQ(reopened->phase(), Phase::running);
+    EXPECT_EQ(reopened->progressCaption(), QStringLiteral("30s · usually a couple of minutes"));
+    const size_t callsBefore = cloud->calls().size();
+    reopened->estimateCost();
+    EXPECT_EQ(reopened->phase(), Phase::running);
+    EXPECT_EQ(cloud->calls().size(), callsBefore);
+
+    cloud->release();
+    ASSERT_TRUE(waitFor(*reopened, Phase::result));
+    EXPECT_TRUE(reopened->resultMarkdown().contains(QStringLiteral("A logline from the fake.")));
+    EXPECT_EQ(reopened->resultModelName(), QStringLiteral("Claude Opus"));
+    // Kept with the document once, not once per panel.
+    ASSERT_EQ(generated.size(), 1u);
+
+    // With the run over, a panel opened afterwards offers a new one again.
+    auto later = open();
+    EXPECT_EQ(later->phase(), Phase::idle);
+}
+
+TEST_F(DeepReadTest, ReopenedPanelShowsTheFailureOfTheRunStillOut)
+{
+    enableCloud();
+    storeKey();
+    auto first = open();
+    first->estimateCost();
+    ASSERT_TRUE(waitFor(*first, Phase::confirming));
+    cloud->deep = [](const FakeCloud::Call &) -> DeepCoverage { throw ClaudeBackendError::rateLimited(); };
+    cloud->hold();
+    first->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    first->reject();
+    auto reopened = open();
+    EXPECT_EQ(reopened->phase(), Phase::running);
+    cloud->release();
+    ASSERT_TRUE(waitFor(*reopened, Phase::failed));
+    EXPECT_FALSE(reopened->failureMessage().isEmpty());
+    EXPECT_TRUE(generated.empty());
+}

@@ -264,6 +264,44 @@ TEST_F(ReaderWindowTest, DoneDuringADeepReadStillStoresThePaidAnswer)
     EXPECT_EQ(sheetOf<DeepReadView>(*window)->phase(), DeepReadView::Phase::result);
 }
 
+// The panel opened again while its deep read was still out used to offer "Estimate cost…" and so
+// a second paid run; from the menu or from the script report, it now follows the run.
+TEST_F(ReaderWindowTest, DeepReadReopenedMidRunFollowsItInsteadOfOfferingAnother)
+{
+    enableCloud();
+    storeKey();
+    DocumentWindow *window = openWindow(kScript);
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    QPointer<DeepReadView> deep = sheetOf<DeepReadView>(*window);
+    ASSERT_NE(deep, nullptr);
+    deep->estimateCost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
+    cloud->hold();
+    deep->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    deep->findChild<QPushButton *>(QStringLiteral("done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep.isNull(); }, 5000));
+
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetOf<DeepReadView>(*window) != nullptr; }, 5000));
+    QPointer<DeepReadView> reopened = sheetOf<DeepReadView>(*window);
+    EXPECT_EQ(reopened->phase(), DeepReadView::Phase::running);
+    reopened->findChild<QPushButton *>(QStringLiteral("done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reopened.isNull(); }, 5000));
+
+    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openCoverage")));
+    auto *coverage = sheetOf<CoverageView>(*window);
+    ASSERT_NE(coverage, nullptr);
+    coverage->openDeepRead();
+    ASSERT_NE(coverage->deepReadView(), nullptr);
+    EXPECT_EQ(coverage->deepReadView()->phase(), DeepReadView::Phase::running);
+
+    cloud->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverage->deepReadView()->phase() == DeepReadView::Phase::result; }, 5000));
+    EXPECT_EQ(window->document()->value().storedDeepCoverage->coverage.logline, QStringLiteral("A logline from the fake."));
+    EXPECT_EQ(cloud->calls().size(), 2u);   // one count, one deep read
+}
+
 TEST_F(ReaderWindowTest, DeepReadStillRunningWhenTheWindowClosesIsEnded)
 {
     enableCloud();

@@ -15,6 +15,7 @@
 #include "app/production/chip_group_view.h"
 #include "app/production/department_notes_view.h"
 #include "app/production/schedule_view.h"
+#include "app/production/shot_editor_sheet.h"
 #include "app/production/stripboard_view.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/menu_commands.h"
@@ -240,6 +241,37 @@ TEST_F(WindowTabsTest, EachProductionEditIsOneNamedUndoStepAndUndoReachesTheShow
     // Undo reached the notes view shown at the time.
     postMenuCommand(QStringLiteral("tolvex.showNotesTab"));
     EXPECT_TRUE(shown<DepartmentNotesView>(window)->editor()->toPlainText().isEmpty());
+}
+
+// Typing a shot's description used to put one undo step per key on the document.
+TEST_F(WindowTabsTest, TypingAShotDescriptionIsOneUndoStep)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    postMenuCommand(QStringLiteral("tolvex.showBreakdownTab"));
+    auto *breakdown = shown<BreakdownView>(window);
+    ASSERT_NE(breakdown, nullptr);
+    ASSERT_FALSE(breakdown->rows().isEmpty());
+    BreakdownRowView *row = breakdown->rows().first();
+    row->openShotEditor();
+    ShotEditorSheet *sheet = row->shotEditor();
+    ASSERT_NE(sheet, nullptr);
+    document->undoStack()->clear();
+    sheet->appendNewShot();
+    ASSERT_EQ(document->undoStack()->count(), 1);
+
+    QTest::keyClicks(sheet->rows()[0]->descriptionField, QStringLiteral("Slow push"));
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    // Closing the sheet writes the waiting typing as one step.
+    sheet->findChild<QPushButton *>(QStringLiteral("doneButton"))->click();
+    ASSERT_EQ(document->undoStack()->count(), 2);
+    const auto description = [&] {
+        const QList<Shot> shots = document->value().shotList.shotsForScene(row->sceneKey());
+        return shots.isEmpty() ? QStringLiteral("<no shot>") : shots[0].description;
+    };
+    EXPECT_EQ(description(), QStringLiteral("Slow push"));
+    document->undoStack()->undo();
+    EXPECT_EQ(description(), QString());
 }
 
 TEST_F(WindowTabsTest, TitlePageEditorOpensFromTheMenuAndTheTabAndWritesOneStep)

@@ -375,7 +375,12 @@ TEST(MasterScheduleExporter, CsvRowQuotesAndShowsEachScenesOwnSetups)
     MasterScheduleScene quoted = scene(1);
     quoted.heading = QStringLiteral("INT. \"JOE'S\" BAR");
     quoted.cast = {QStringLiteral("ANNA")};
+    // Rows of scenes that repeat a heading and number used to read the same.
+    MasterScheduleScene repeated = scene(1);
+    repeated.sceneRef = SceneKey{repeated.heading, std::nullopt, 1};
+    repeated.sameHeadingCount = 3;
     const Case cases[] = {
+        {"repeated heading told apart", repeated, "3,Night 1,,INT. ROOM - DAY (2 of 3),,,,\"'1/8\",,TBD"},
         {"commas quoted", numbered, "3,Night 1,12A,INT. ROOM - DAY,\"ROOF, EAST\",EXT.,NIGHT,\"'1 3/8\",\"ANNA, BOB\",2"},
         {"double quotes doubled, no shots", quoted, "3,Night 1,,\"INT. \"\"JOE'S\"\" BAR\",,,,\"'1/8\",ANNA,TBD"},
     };

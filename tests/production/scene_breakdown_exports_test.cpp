@@ -250,3 +250,44 @@ TEST(SceneBreakdownExports, BackgroundSceneLineNeverShowsTheLocation)
                              "- **Shoppers** — 1 scene (3)\n"
                              "- **Vendor** — 2 scenes (3, 5)"));
 }
+
+// Two scenes that repeat a heading and number printed the same sheet line and CSV rows, and an
+// item needed in both was counted as needed in one scene.
+TEST(SceneBreakdownExports, ScenesRepeatingAHeadingAndNumberAreToldApartAndCountedApart)
+{
+    SceneBreakdown kitchen;
+    kitchen.heading = QStringLiteral("INT. KITCHEN - DAY");
+    kitchen.sceneNumber = QStringLiteral("1");
+    kitchen.intExt = QStringLiteral("INT.");
+    kitchen.timeOfDay = QStringLiteral("DAY");
+    kitchen.location = QStringLiteral("KITCHEN");
+    kitchen.elements.insert(QStringLiteral("props"), {QStringLiteral("mug")});
+    kitchen.elements.insert(QStringLiteral("extras"), {QStringLiteral("neighbours")});
+    SceneBreakdown yard = kitchen;
+    yard.heading = QStringLiteral("EXT. YARD - DAY");
+    yard.sceneNumber = QStringLiteral("2");
+    yard.intExt = QStringLiteral("EXT.");
+    yard.location = QStringLiteral("YARD");
+    const SceneBreakdownReport report =
+        SceneBreakdownReportBuilder::build({kitchen, yard, kitchen}, ParsedFountain());
+
+    const QStringList sheet = SceneBreakdownExporter::breakdownSheetMarkdown(report, TitlePageInfo()).split(u'\n');
+    EXPECT_TRUE(sheet.contains(QStringLiteral("## 1 · INT. KITCHEN - DAY (1 of 2)")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("## 2 · EXT. YARD - DAY")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("## 1 · INT. KITCHEN - DAY (2 of 2)")));
+    const QString csv = SceneBreakdownExporter::sceneBreakdownCSV(report);
+    EXPECT_TRUE(csv.contains(QStringLiteral("1,INT. KITCHEN - DAY (1 of 2),INT.,DAY,Props,mug")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("1,INT. KITCHEN - DAY (2 of 2),INT.,DAY,Props,mug")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("2,EXT. YARD - DAY,EXT.,DAY,Props,mug")));
+
+    const QStringList extras = SceneBreakdownExporter::backgroundReportMarkdown(report, TitlePageInfo()).split(u'\n');
+    EXPECT_TRUE(extras.contains(QStringLiteral("### 1 · INT. - DAY (1 of 2)")));
+    EXPECT_TRUE(extras.contains(QStringLiteral("### 1 · INT. - DAY (2 of 2)")));
+
+    const QStringList both{QStringLiteral("1 (1 of 2)"), QStringLiteral("2"), QStringLiteral("1 (2 of 2)")};
+    ASSERT_EQ(report.departments.size(), 1u);
+    ASSERT_EQ(report.departments[0].items.size(), 1u);
+    EXPECT_EQ(report.departments[0].items[0].sceneRefs, both);
+    ASSERT_EQ(report.background.types.size(), 1u);
+    EXPECT_EQ(report.background.types[0].sceneRefs, both);
+}

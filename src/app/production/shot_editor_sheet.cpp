@@ -1,4 +1,6 @@
 #include "app/production/shot_editor_sheet.h"
+
+#include "app/cast/field_commit.h"
 #include "app/shell/form_kit.h"
 
 #include "production/shot_list_editor.h"
@@ -100,8 +102,9 @@ ShotRowEditor::ShotRowEditor(const Shot &shot, int positionIndex, int positionCo
 
     setShot(shot, positionIndex, positionCount);
 
-    connect(numberField, &QLineEdit::textEdited, this, &ShotRowEditor::commitDrafts);
-    connect(descriptionField, &QLineEdit::textEdited, this, &ShotRowEditor::commitDrafts);
+    // A run of typing is reported once, when it pauses or the field is left: one undo step.
+    FieldCommit::attach(numberField, [this](const QString &) { commitDrafts(); });
+    FieldCommit::attach(descriptionField, [this](const QString &) { commitDrafts(); });
     connect(sizePicker, &QComboBox::currentIndexChanged, this, &ShotRowEditor::commitDrafts);
     connect(movePicker, &QComboBox::currentIndexChanged, this, &ShotRowEditor::commitDrafts);
     connect(mustHaveBox, &QCheckBox::toggled, this, [this] {
@@ -139,16 +142,13 @@ void ShotRowEditor::paintEvent(QPaintEvent *)
 
 void ShotRowEditor::syncDrafts()
 {
-    // Only fields that differ are touched, so the caret stays where the user is typing.
-    const QSignalBlocker numberBlock(numberField);
-    const QSignalBlocker descriptionBlock(descriptionField);
+    // Only fields that differ are touched, so the caret stays where the user is typing, and a
+    // field whose typing is not written yet keeps it.
     const QSignalBlocker sizeBlock(sizePicker);
     const QSignalBlocker moveBlock(movePicker);
     const QSignalBlocker mustHaveBlock(mustHaveBox);
-    if (numberField->text() != m_shot.number)
-        numberField->setText(m_shot.number);
-    if (descriptionField->text() != m_shot.description)
-        descriptionField->setText(m_shot.description);
+    FieldCommit::show(numberField, m_shot.number);
+    FieldCommit::show(descriptionField, m_shot.description);
     sizePicker->setCurrentIndex(int(allShotSizes().indexOf(m_shot.size)));
     movePicker->setCurrentIndex(int(allCameraMoves().indexOf(m_shot.cameraMove)));
     mustHaveBox->setChecked(m_shot.isMustHave);
@@ -223,9 +223,16 @@ ShotEditorSheet::ShotEditorSheet(const SceneKey &scene, const QString &sceneHead
     emptyText->setForegroundRole(QPalette::PlaceholderText);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setWordWrap(true);
+    emptyText->setObjectName(u"emptyStateText"_qs);
     emptyText->setMaximumWidth(380);
     empty->addWidget(emptyTitle);
-    empty->addWidget(emptyText, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment: an aligned wrapping label is given
+    // the height of one line and its second line is cut off.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(emptyText, 100);
+    centred->addStretch(1);
+    empty->addLayout(centred);
     m_rowsLayout->addWidget(m_emptyState);
     m_rowsLayout->addStretch(1);
     scroll->setWidget(content);
@@ -251,6 +258,19 @@ ShotEditorSheet::ShotEditorSheet(const SceneKey &scene, const QString &sceneHead
     refreshRows();
 }
 
+void ShotEditorSheet::done(int result)
+{
+    // Done, Escape and the window's close button all end here: typing still waiting for its
+    // pause is written before the sheet goes.
+    flushTyping();
+    QDialog::done(result);
+}
+
+void ShotEditorSheet::flushTyping()
+{
+    FieldCommit::flushWithin(this);
+}
+
 void ShotEditorSheet::setShotList(const ShotList &shotList)
 {
     if (shotList == m_shotList)
@@ -261,6 +281,7 @@ void ShotEditorSheet::setShotList(const ShotList &shotList)
 
 void ShotEditorSheet::appendNewShot()
 {
+    flushTyping();
     Shot shot;
     shot.number = ShotListEditor::nextShotNumber(m_shotList, m_scene);
     write(ShotListEditor::addShot(m_shotList, m_scene, shot));
@@ -301,12 +322,20 @@ void ShotEditorSheet::refreshRows()
             const QUuid id = shot.id;
             connect(row, &ShotRowEditor::shotEdited, this,
                     [this](const Shot &edited) { write(ShotListEditor::updateShot(m_shotList, m_scene, edited)); });
-            connect(row, &ShotRowEditor::moveUpRequested, this,
-                    [this, id] { write(ShotListEditor::moveShotUp(m_shotList, m_scene, id)); });
-            connect(row, &ShotRowEditor::moveDownRequested, this,
-                    [this, id] { write(ShotListEditor::moveShotDown(m_shotList, m_scene, id)); });
-            connect(row, &ShotRowEditor::deleteRequested, this,
-                    [this, id] { write(ShotListEditor::deleteShot(m_shotList, m_scene, id)); });
+            // Typing still waiting in any row is written before the list is rearranged, so the
+            // gesture works on what the user sees.
+            connect(row, &ShotRowEditor::moveUpRequested, this, [this, id] {
+                flushTyping();
+                write(ShotListEditor::moveShotUp(m_shotList, m_scene, id));
+            });
+            connect(row, &ShotRowEditor::moveDownRequested, this, [this, id] {
+                flushTyping();
+                write(ShotListEditor::moveShotDown(m_shotList, m_scene, id));
+            });
+            connect(row, &ShotRowEditor::deleteRequested, this, [this, id] {
+                flushTyping();
+                write(ShotListEditor::deleteShot(m_shotList, m_scene, id));
+            });
         }
         kept.insert(shot.id, row);
         ordered << row;

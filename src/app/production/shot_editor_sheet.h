@@ -18,8 +18,10 @@ class QVBoxLayout;
 
 namespace tolvex {
 
-/// Edits one shot in place. Every change of a field reports the whole shot when it differs from
-/// the stored one; `setShot` refreshes the fields from a stored shot without reporting anything.
+/// Edits one shot in place. A choice or a click reports the whole shot at once when it differs
+/// from the stored one; typing in the number or description is reported when it pauses or the
+/// field is left. `setShot` refreshes the fields from a stored shot without reporting anything,
+/// leaving a field whose typing is still waiting as it is.
 class ShotRowEditor : public QFrame
 {
     Q_OBJECT
@@ -58,8 +60,9 @@ private:
 };
 
 /// Every action reads the held shot list, applies one editing function for the scene and writes
-/// the whole result back at once (also when it came back unchanged), so there is nothing to save
-/// or cancel. The owner stores each write in the document and may hand a newer list back.
+/// the whole result back (also when it came back unchanged), so there is nothing to save or
+/// cancel: a run of typing is one write, and typing still waiting is written before another
+/// gesture and when the sheet closes. The owner stores each write in the document and may hand a newer list back.
 class ShotEditorSheet : public QDialog
 {
     Q_OBJECT
@@ -81,7 +84,11 @@ public:
 signals:
     void shotListEdited(const ShotList &shotList);
 
+public slots:
+    void done(int result) override;
+
 private:
+    void flushTyping();
     void write(const ShotList &shotList);
     void refreshRows();
 

@@ -5,6 +5,7 @@
 #include "app/reader/background_call.h"
 #include "app/reader/cloud_error_message.h"
 #include "app/reader/deep_coverage_result_view.h"
+#include "app/reader/deep_read_run.h"
 #include "app/reader/reader_services.h"
 #include "app/reader/reader_widgets.h"
 #include "grounding/deep_coverage_renderer.h"
@@ -112,6 +113,10 @@ DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional
         m_phase = Phase::result;
         showResult();
     }
+    // A deep read started from an earlier panel over this window is still out: show it running
+    // and then its answer, and offer no second paid run meanwhile.
+    if (DeepReadRun *running = DeepReadRun::runningOver(resultHome()))
+        follow(running);
     ApiKeyState::instance().refresh();
     refresh();
 }
@@ -242,6 +247,10 @@ void DeepReadView::estimateCost()
 {
     if (m_phase == Phase::estimating || m_phase == Phase::running || m_phase == Phase::confirming)
         return;
+    if (DeepReadRun *running = DeepReadRun::runningOver(resultHome())) {
+        follow(running);
+        return;
+    }
     const ClaudeModel model = AnalysisSettings::model();
     setPhase(Phase::estimating);
     countDeepReadTokensInBackground(this, model, m_cancel, m_scriptText, m_pack, [this](Outcome<CostEstimate> outcome) {
@@ -276,47 +285,62 @@ void DeepReadView::runDeepRead()
     // Only a confirmed price starts a run, and only once: the phase changes before anything else.
     if (m_phase != Phase::confirming || !m_estimate)
         return;
+    QObject *home = resultHome();
+    // A run started from another panel over this window meanwhile is followed, not doubled.
+    if (DeepReadRun *running = DeepReadRun::runningOver(home)) {
+        follow(running);
+        return;
+    }
     const ClaudeModel model = m_estimate->model;
-    m_runModel = model;
-    m_runStartedAt = ReaderServices::shared().now();
     m_runButton->setEnabled(false);
-    setPhase(Phase::running);
     const ReaderServices services = ReaderServices::shared();
 
     // The input is billed as soon as the request is sent, so closing the panel does not end the
     // run: its answer is still handed on and kept with the document. Only the window the answer
     // would go to closing, or the application quitting, ends it.
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
-    QObject *home = resultHome();
     connect(home, &QObject::destroyed, [cancel] { cancel->store(true); });
     cancelWhenQuitting(cancel);
-    QPointer<DeepReadView> self(this);
+    auto *run = new DeepReadRun(home, model, services.now());
+    QPointer<DeepReadRun> tracked(run);
+    follow(run);
     const auto onGenerated = m_callbacks.onGenerated;
     runInBackground<DeepCoverage>(
         home,
         [services, model, cancel, script = m_scriptText, pack = m_pack] {
             return services.cloud->deepRead(services.keyedRequest(model, cancel), script, pack);
         },
-        [self, model, onGenerated](Outcome<DeepCoverage> outcome) {
+        [tracked, model, onGenerated](Outcome<DeepCoverage> outcome) {
             if (!outcome.ok()) {
-                if (self) {
-                    self->m_failure = requestFailureMessage(outcome.error, QStringLiteral("No API key found."));
-                    self->setPhase(Phase::failed);
-                }
+                if (tracked)
+                    tracked->fail(requestFailureMessage(outcome.error, QStringLiteral("No API key found.")));
                 return;
             }
-            const QDateTime finished = ReaderServices::shared().now();
-            const StoredDeepCoverage record{*outcome.value, finished, displayName(model)};
+            const StoredDeepCoverage record{*outcome.value, ReaderServices::shared().now(), displayName(model)};
+            // Kept with the document once, by the panel that started the run, even when it is gone.
             if (onGenerated)
                 onGenerated(record);
-            if (!self)
-                return;
-            self->m_result = record.coverage;
-            self->m_resultModelName = record.backendLabel;
-            self->m_generatedAt = finished;
-            self->showResult();
-            self->setPhase(Phase::result);
+            if (tracked)
+                tracked->succeed(record);
         });
+}
+
+void DeepReadView::follow(DeepReadRun *run)
+{
+    m_runModel = run->model();
+    m_runStartedAt = run->startedAt();
+    connect(run, &DeepReadRun::succeeded, this, [this](const StoredDeepCoverage &record) {
+        m_result = record.coverage;
+        m_resultModelName = record.backendLabel;
+        m_generatedAt = record.generatedAt;
+        showResult();
+        setPhase(Phase::result);
+    });
+    connect(run, &DeepReadRun::failed, this, [this](const QString &message) {
+        m_failure = message;
+        setPhase(Phase::failed);
+    });
+    setPhase(Phase::running);
 }
 
 double DeepReadView::progressFraction() const

@@ -22,6 +22,8 @@ class QVBoxLayout;
 
 namespace tolvex {
 
+class DeepReadRun;
+
 class DeepReadView : public QDialog
 {
     Q_OBJECT
@@ -63,13 +65,16 @@ public:
     /// "Estimate cost…", "Regenerate" and "Try again": the price of a run with the chosen model.
     void estimateCost();
     /// "Run deep read": only from the confirmation, with the model that was priced. A second
-    /// activation while a run is starting or running does nothing.
+    /// activation while a run is starting or running does nothing. A panel opened over a window
+    /// whose deep read is still out shows that run and then its answer, and starts no other.
     void runDeepRead();
     /// "Cancel" in the confirmation.
     void cancelConfirmation();
 
 private:
     void setPhase(Phase phase);
+    /// Shows `run` as running and then its answer or failure.
+    void follow(DeepReadRun *run);
     void refresh();
     void showResult();
     void tick();
