@@ -1,6 +1,7 @@
 // The supporting materials panel: files become tiles with their text, grouped and filtered by
 // category; a material's pane edits it; removal asks, then offers "Undo" for a short while; and
 // adding, renaming and removing are each one undoable change of the document.
+#include "app/cast/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/materials/category_chip_row.h"
@@ -569,6 +570,22 @@ TEST_F(MaterialsPanelTest, ImporterOffersTheTypesOfTheControlThatOpenedIt)
     window->setShowMaterials(true);
     EXPECT_EQ(panel->view(), MaterialsPanel::View::grid);
     EXPECT_EQ(items().size(), 1u);
+}
+
+TEST_F(MaterialsPanelTest, TitleAndCaptionTypingWaitingInItsFieldIsWrittenBeforeASave)
+{
+    // The window writes waiting typing before a command, a save or a close; a caret still in the
+    // title or caption field must not keep its text out of the saved document.
+    const QUuid image = add(QStringLiteral("photo.png"), png());
+    panel->select(image);
+    MaterialDetailPane *pane = panel->detailPane();
+    pane->titleField()->setFocus();
+    QTest::keyClicks(pane->titleField(), QStringLiteral("Kitchen"));
+    pane->captionField()->setFocus();
+    QTest::keyClicks(pane->captionField(), QStringLiteral("North light"));
+    FieldCommit::flushWithin(panel);
+    EXPECT_EQ(items()[0].title, QStringLiteral("Kitchen"));
+    EXPECT_EQ(items()[0].caption, QStringLiteral("North light"));
 }
 
 TEST_F(MaterialsPanelTest, PaneShowsWhatTheRecordHasAndNothingItLacks)

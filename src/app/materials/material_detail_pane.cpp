@@ -1,4 +1,6 @@
 #include "app/materials/material_detail_pane.h"
+
+#include "app/cast/field_commit.h"
 #include "app/shell/app_theme.h"
 
 #include "app/materials/material_kind.h"
@@ -295,9 +297,19 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
 
     connect(m_back, &QToolButton::clicked, this, &MaterialDetailPane::backRequested);
     connect(m_quickLook, &QToolButton::clicked, this, &MaterialDetailPane::previewOriginalFile);
+    // Typing is written when it pauses and when the field is left, and the window writes what
+    // still waits before a command, a save or a close, so a caret left in a field loses nothing.
+    FieldCommit::attach(m_title, [this](const QString &title) {
+        if (title != m_record.title)
+            emit titleEdited(title);
+    });
     connect(m_title, &QLineEdit::editingFinished, this, [this] {
         if (m_title->text() != m_record.title)
             emit titleEdited(m_title->text());
+    });
+    FieldCommit::attach(m_caption, [this](const QString &caption) {
+        if (caption != m_record.caption)
+            emit captionEdited(caption);
     });
     m_caption->onLeave = [this] {
         if (m_caption->toPlainText() != m_record.caption)
@@ -403,7 +415,7 @@ void MaterialDetailPane::showRecord()
     if (!m_title->hasFocus() && m_title->text() != m_record.title)
         m_title->setText(m_record.title);
     if (!m_caption->hasFocus() && m_caption->toPlainText() != m_record.caption)
-        m_caption->setPlainText(m_record.caption);
+        FieldCommit::show(m_caption, m_record.caption);
     m_category->setCurrentIndex(m_category->findData(int(m_record.category)));
     m_coverSection->setVisible(m_record.kind == Attachment::Kind::image);
     m_cover->setChecked(m_record.isCoverArt);
