@@ -1,5 +1,6 @@
 #include "core/fountain_inline_formatter.h"
 
+#include "core/fountain_notes.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -11,13 +12,9 @@ namespace tolvex {
 
 namespace {
 
-// A note runs from "[[" to the nearest "]]" with no other "[[" between them: a "[[" that another
-// "[[" follows before any "]]" is a stray bracket pair, kept as text, so that the words between
-// it and the next note are never taken for part of that note.
 const Regex &notePattern()
 {
-    static const Regex pattern(u"\\[\\[((?:(?!\\[\\[)[\\s\\S])*?)\\]\\]");
-    return pattern;
+    return FountainNotes::pattern();
 }
 
 bool mayHoldNote(const QString &text)
@@ -147,7 +144,7 @@ QString FountainInlineFormatter::removeNotes(const QString &text)
 {
     if (!mayHoldNote(text))
         return text;
-    return notePattern().replaceAll(text, u"");
+    return FountainNotes::removed(text);
 }
 
 QStringList FountainInlineFormatter::notes(const QString &text)

@@ -26,8 +26,8 @@ struct InlineRun
 /// pairing with the next occurrence of the same marker, and a marker without a partner stays as a
 /// visible character. Styled runs are flat (a pair inside a pair keeps its markers as text), but
 /// the plain text drops the markers of pairs inside pairs too. Positions count user-perceived
-/// characters, so a marker with a combining mark on it is a different character. Notes ("[[" to
-/// the nearest "]]" with no other "[[" between) are removed before any pairing.
+/// characters, so a marker with a combining mark on it is a different character. Notes (found as
+/// FountainNotes says) are removed before any pairing.
 class FountainInlineFormatter
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
+#include "core/fountain_notes.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -159,7 +160,7 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
         if (t.startsWith(u"/*")) {
             type = LineType::boneyard;
             inBoneyard = !t.endsWith(u"*/");
-        } else if (t.startsWith(u"[[") && t.endsWith(u"]]")) {
+        } else if (FountainNotes::isWholeNote(t)) {
             type = LineType::note;
             keepsDialogue = true;
         } else if (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)) {

@@ -1,6 +1,7 @@
 #include "core/fountain_parser.h"
 
 #include "core/fountain_patterns.h"
+#include "core/fountain_notes.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -139,7 +140,7 @@ private:
             }
             return i + 1;
         }
-        if (t.startsWith(u"[[") && t.endsWith(u"]]")) {
+        if (FountainNotes::isWholeNote(t)) {
             auto &note = append(FountainElementType::note,
                                 text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t, 2), 2)));
             note.sourceRange = sourceRange(i);

@@ -23,6 +23,7 @@ class ScriptedPrompts : public UserPrompts
 public:
     std::deque<QStringList> filesToOpen;
     std::deque<QString> saveLocations;
+    QStringList saveSuggestions;   ///< the name each save panel offered
     std::deque<SaveChoice> saveChoices;
     QStringList openPanelTitles;
     QStringList errors;
@@ -53,8 +54,9 @@ public:
             return std::nullopt;
         return answer;
     }
-    std::optional<QString> chooseSaveLocation(const QString &) override
+    std::optional<QString> chooseSaveLocation(const QString &suggestedName) override
     {
+        saveSuggestions << suggestedName;
         if (saveLocations.empty())
             return std::nullopt;
         const QString answer = saveLocations.front();

@@ -116,6 +116,48 @@ TEST(CheckupViewAlone, CraftPassPublishesAtTheEndAndSkipsFailedScenes)
     EXPECT_EQ(view.craftFindings().size(), 1u);
 }
 
+// Findings kept the ranges of the script they were made on: after an edit above a scene they
+// selected the wrong text. They now follow the script the window hands in.
+TEST(CheckupViewAlone, FindingsFollowTheEditsOrStopLeadingIntoMovedText)
+{
+    CheckupView view([] { return std::unique_ptr<LLMBackend>(std::make_unique<ProofreadingModel>()); });
+    view.show();
+    const QString script = QStringLiteral("INT. ONE - DAY\n\nA.\n\nINT. ROOM - NIGTH\n\nB.\n\nINT. ONE - DAY\n\nC.\n");
+    view.setInputs(FountainParser::parse(script), {}, {}, [](const ConsistencyFinding &) {});
+    view.runCheckup();
+    QSignalSpy finished(&view, &CheckupView::craftPassFinished);
+    view.craftButton()->click();
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_EQ(view.craftFindings().size(), 3u);
+
+    const auto textAt = [](const QString &text, const std::optional<SourceRange> &range) {
+        return range ? text.mid(range->start, range->length()).trimmed() : QStringLiteral("(none)");
+    };
+    const auto typoRange = [&view]() -> std::optional<SourceRange> {
+        for (const ConsistencyFinding &finding : view.report()->findings)
+            if (finding.title.contains("NIGTH"))
+                return finding.sourceRange;
+        return std::nullopt;
+    };
+
+    // Lines added above every scene: the checkup runs again and the craft findings move along,
+    // the second "INT. ONE - DAY" staying the second.
+    const QString longer = QStringLiteral("FADE IN:\n\nA new opening line.\n\n") + script;
+    view.setInputs(FountainParser::parse(longer), {}, {}, [](const ConsistencyFinding &) {});
+    EXPECT_EQ(textAt(longer, typoRange()), "INT. ROOM - NIGTH");
+    EXPECT_EQ(textAt(longer, view.craftFindings()[0].sourceRange), "INT. ONE - DAY");
+    EXPECT_EQ(view.craftFindings()[2].sourceRange->start, longer.lastIndexOf("INT. ONE - DAY"));
+    EXPECT_EQ(textAt(longer, view.craftFindings()[1].sourceRange), "INT. ROOM - NIGTH");
+
+    // A heading renamed away: its craft finding no longer leads anywhere.
+    QString renamed = longer;
+    renamed.replace("INT. ROOM - NIGTH", "INT. ROOM - NIGHT");
+    view.setInputs(FountainParser::parse(renamed), {}, {}, [](const ConsistencyFinding &) {});
+    EXPECT_FALSE(view.craftFindings()[1].sourceRange.has_value());
+    EXPECT_FALSE(CheckupView::navigates(view.craftFindings()[1], false, true));
+    EXPECT_FALSE(typoRange().has_value()) << "the fixed typo is no longer reported";
+}
+
 // The empty state's hint wraps onto two lines; a label laid out at its one-line height cut
 // both lines in half.
 TEST(CheckupViewAlone, EmptyStateHintIsTallEnoughForItsWrappedLines)
@@ -259,6 +301,31 @@ TEST_F(CheckupWindowTest, FindingsLeadToTheSceneTheCastAndTheirChildren)
     toSchedule.navTab = "nowhere";
     actions->navigateToFinding(toSchedule);
     EXPECT_EQ(window->activeTab(), AppTab::schedule);
+}
+
+// A click on a finding between an edit and the rebuild that follows it selected whatever text
+// had moved into the finding's old place.
+TEST_F(CheckupWindowTest, AFindingClickedBeforeTheRebuildSelectsNoMovedText)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. ROOM - NIGTH\n\nAnna waits.\n");
+    openWindow(value);
+    window->setActiveTab(AppTab::checkup);
+    actions->view()->runCheckup();
+    ASSERT_NE(row("NIGTH"), nullptr);
+
+    // Typing above the scene; the rebuild waits for the pause.
+    window->document()->setTyping(QStringLiteral("EXT. YARD - DAY\n\nRain.\n\n") + window->document()->value().text);
+    ASSERT_TRUE(window->hasPendingRebuild());
+    QTest::mouseClick(row("NIGTH"), Qt::LeftButton);
+    EXPECT_FALSE(window->editor()->textCursor().hasSelection()) << "nothing selected in moved text";
+    EXPECT_FALSE(window->hasPendingRebuild());
+
+    // The list now holds the findings of the edited script; the same row leads to the heading.
+    WAIT_FOR_TRUE(row("NIGTH") != nullptr, 5000);
+    QTest::mouseClick(row("NIGTH"), Qt::LeftButton);
+    EXPECT_EQ(window->activeTab(), AppTab::write);
+    EXPECT_EQ(window->editor()->textCursor().selectedText(), "INT. ROOM - NIGTH");
 }
 
 TEST_F(CheckupWindowTest, StructureXrayOpensFromTheReportsMenu)

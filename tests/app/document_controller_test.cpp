@@ -49,7 +49,8 @@ TEST_F(AppTest, FountainImportOpensAnUntitledCopyNamedAfterTheSourceAndLeavesNot
     EXPECT_TRUE(document->isUntitled());
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(document->displayName(), QStringLiteral("Harbour (Fountain Imported)"));
-    EXPECT_EQ(document->value().suggestedSaveName, QStringLiteral("Harbour (Fountain Imported)"));
+    // The decoration is the window's alone: saving and exporting name the script "Harbour".
+    EXPECT_EQ(document->value().suggestedSaveName, QStringLiteral("Harbour"));
     EXPECT_EQ(document->value().titlePage.title, QStringLiteral("Harbour"));
     EXPECT_TRUE(document->value().text.startsWith(QStringLiteral("INT. DOCK - NIGHT")));
     EXPECT_FALSE(document->value().sourceLink.has_value());
@@ -59,6 +60,22 @@ TEST_F(AppTest, FountainImportOpensAnUntitledCopyNamedAfterTheSourceAndLeavesNot
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), fountainScript);
+}
+
+// "(Fountain Imported)" once went into the offered save name, so the saved file kept it.
+TEST_F(AppTest, ImportDecorationStaysOutOfTheSavedName)
+{
+    const QString source = writeFile(QStringLiteral("Harbour.fountain"), fountainScript);
+    DocumentController controller(prompts);
+    Document *document = controller.importAsNewDocument(source, ImportFormat::fountain);
+    ASSERT_NE(document, nullptr);
+    const QString target = QDir(scratch.path()).filePath(QStringLiteral("Harbour.qndl"));
+    prompts.saveLocations.push_back(target);
+
+    ASSERT_TRUE(controller.saveAs(document));
+
+    EXPECT_EQ(prompts.saveSuggestions, QStringList{QStringLiteral("Harbour")});
+    EXPECT_EQ(document->displayName(), QStringLiteral("Harbour"));
 }
 
 TEST_F(AppTest, FinalDraftImportLinksToItsSourceByTheHashOfTheConvertedBody)

@@ -49,6 +49,75 @@ TEST(DocumentTest, TypingBurstIsOneUndoStepAndActionsAreTheirOwn)
     EXPECT_EQ(changes.count(), 6);   // three keystrokes, the title page, two undos
 }
 
+// Steady typing used to be a single undo step however long it went on: the pause that ends a
+// step restarted with every keystroke, so one undo took back half a minute of work.
+TEST(DocumentTest, TypingStepsEndAtAPauseAfterFiveSecondsAndAtANewLine)
+{
+    struct Key
+    {
+        qint64 at;   ///< milliseconds on the document's clock
+        const char *text;   ///< the whole script after the key
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Key> keys;
+        std::vector<const char *> afterEachUndo;
+    } cases[] = {
+        {"a pause ends a step",
+         {{0, "A"}, {200, "AB"}, {2000, "ABC"}, {2200, "ABCD"}},
+         {"AB", ""}},
+        {"a step ends after five seconds of steady typing",
+         {{0, "a"}, {1000, "ab"}, {2000, "abc"}, {3000, "abcd"}, {4000, "abcde"}, {5000, "abcdef"},
+          {6000, "abcdefg"}, {7000, "abcdefgh"}},
+         {"abcdef", ""}},
+        {"a new line ends a step, with the line break in it",
+         {{0, "Hi"}, {100, "Hi\n"}, {200, "Hi\n\n"}, {300, "Hi\n\nBOB"}},
+         {"Hi\n\n", "Hi\n", ""}},
+        {"a pasted line break ends the step it joins",
+         {{0, "x"}, {100, "x one\ntwo"}, {200, "x one\ntwo!"}},
+         {"x one\ntwo", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document(TolvexDocument::fromText(QString()));
+        qint64 now = 0;
+        document.setTypingClock([&now] { return now; });
+        for (const Key &key : c.keys) {
+            now = key.at;
+            document.setTyping(QString::fromUtf8(key.text));
+        }
+        ASSERT_EQ(document.undoStack()->count(), int(c.afterEachUndo.size()));
+        for (const char *expected : c.afterEachUndo) {
+            document.undoStack()->undo();
+            EXPECT_EQ(document.value().text, QString::fromUtf8(expected));
+        }
+    }
+}
+
+// Typing after an undo, after another edit, or around a command that ends the step starts a
+// new step instead of growing the one before.
+TEST(DocumentTest, TypingNeverMergesAcrossAnUndoOrACommand)
+{
+    Document document(TolvexDocument::fromText(QString()));
+    document.setTypingClock([] { return qint64(0); });
+    document.setTyping(QStringLiteral("one"));
+    document.setTyping(QStringLiteral("one two"));
+    document.endTypingStep();
+    document.setTyping(QStringLiteral("one **two**"));   // Format › Bold
+    document.endTypingStep();
+    document.setTyping(QStringLiteral("one **two** three"));
+    document.undoStack()->undo();
+    document.setTyping(QStringLiteral("one **two** 3"));
+    ASSERT_EQ(document.undoStack()->count(), 3);
+    document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, QStringLiteral("one **two**"));
+    document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, QStringLiteral("one two"));
+    document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, QString());
+}
+
 TEST(DocumentTest, WritingAnEqualValueRecordsNothing)
 {
     Document document(TolvexDocument::fromText(QStringLiteral("Same.")));

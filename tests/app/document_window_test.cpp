@@ -4,6 +4,7 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/focused_state.h"
+#include "app/shell/menu_commands.h"
 #include "app/window/sheet_presenter.h"
 #include "app/write/editor_view_model.h"
 #include "app/window/tab_host.h"
@@ -95,8 +96,42 @@ TEST_F(DocumentWindowTest, TypingWritesTheWholeTextAndRebuildsTheCaches)
 
     EXPECT_EQ(document->value().text, twoScenes + QStringLiteral("\nINT. CAR - DAY\n\nDriving."));
     EXPECT_EQ(window->derived().scenes.size(), 3u);
-    EXPECT_EQ(document->undoStack()->count(), 1);
+    // A typing step ends with each new line: the blank line, the heading, the action.
+    EXPECT_EQ(document->undoStack()->count(), 3);
     EXPECT_TRUE(window->isWindowModified());
+}
+
+// A Format command joined the typing around it into one undo step.
+TEST_F(DocumentWindowTest, AFormatCommandIsAnUndoStepOfItsOwn)
+{
+    Document *document = openDocument(QString());
+    DocumentWindow *window = openWindow(document);
+    QTest::keyClicks(window->editor(), QStringLiteral("Hello"));
+    QTest::keyClick(window->editor(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::formatBold)));
+    window->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->editor(), QStringLiteral(" you"));
+    ASSERT_EQ(document->value().text, QStringLiteral("**Hello** you"));
+
+    QStringList afterEachUndo;
+    while (document->undoStack()->canUndo()) {
+        document->undoStack()->undo();
+        afterEachUndo << document->value().text;
+    }
+    EXPECT_EQ(afterEachUndo, (QStringList{QStringLiteral("**Hello**"), QStringLiteral("Hello"), QString()}));
+}
+
+// A title set on two lines put a raw line feed into the title bar.
+TEST_F(DocumentWindowTest, MultiLineTitleReadsAsOneLineInTheTitleBar)
+{
+    Document *document = openDocument(twoScenes);
+    TolvexDocument value = document->value();
+    value.titlePage.title = QStringLiteral("THE LONG\n  NIGHT\r\n\nSHIFT ");
+    document->setValue(value);
+    DocumentWindow *window = openWindow(document);
+    window->derived();
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*] \u2014 THE LONG NIGHT SHIFT"));
 }
 
 TEST_F(DocumentWindowTest, UndoFromTheMenuRestoresTheEditorAndTheCaches)
@@ -108,7 +143,11 @@ TEST_F(DocumentWindowTest, UndoFromTheMenuRestoresTheEditorAndTheCaches)
     type(window->editor(), QStringLiteral("\nEXT. ROOF - DAY\n"));
     ASSERT_EQ(window->derived().scenes.size(), 3u);
 
-    ActionRegistry::instance().action(QLatin1String(StandardCommands::undo))->trigger();
+    // Each line typed is an undo step of its own: the blank line, then the heading.
+    QAction *undo = ActionRegistry::instance().action(QLatin1String(StandardCommands::undo));
+    undo->trigger();
+    EXPECT_EQ(document->value().text, twoScenes + QStringLiteral("\n"));
+    undo->trigger();
 
     EXPECT_EQ(document->value().text, twoScenes);
     EXPECT_EQ(window->editor()->toPlainText(), twoScenes);

@@ -148,7 +148,7 @@ TEST_F(DraftWindowTest, EveryChangeRestartsTheWaitAndThePauseTakesOneSnapshot)
     EXPECT_TRUE(history(window).entries.empty()) << "the second change restarted the wait";
     WAIT_FOR_EQ(history(window).entries.size(), size_t(1), 5000);
     EXPECT_EQ(history(window).entries[0].text(), window->document()->value().text);
-    EXPECT_EQ(window->document()->undoStack()->count(), 1) << "the typing alone is undoable";
+    EXPECT_EQ(window->document()->undoStack()->count(), 2) << "the two lines typed alone are undoable";
 
     // Within three minutes a newer snapshot replaces the automatic one; later it is appended.
     clock = t0.addSecs(60);

@@ -158,7 +158,31 @@ TEST_F(ExportScriptTest, OfferedNamesAreSafeFileNames)
     window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
     ASSERT_EQ(prompts.exportPanels.size(), 2u);
     EXPECT_EQ(prompts.exportPanels[0].suggestedName, QStringLiteral("Act 1-2 Draft .pdf.fdx"));
-    EXPECT_EQ(prompts.exportPanels[1].suggestedName, QStringLiteral("Act 1-2 Draft -review.pdf-review.pdf"));
+    EXPECT_EQ(prompts.exportPanels[1].suggestedName, QStringLiteral("Act 1-2 Draft .pdf-review.pdf"));
+}
+
+// The review copy's name once put "-review" at every ".pdf" of the title as well.
+TEST_F(ExportScriptTest, ReviewCopyNameChangesOnlyTheExtension)
+{
+    const struct
+    {
+        const char *title;
+        const char *offered;
+    } cases[] = {
+        {"Notes.pdf and more", "Notes.pdf and more-review.pdf"},
+        {"a.pdf.pdf", "a.pdf.pdf-review.pdf"},
+        {"Plain", "Plain-review.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        TolvexDocument value = document->value();
+        value.suggestedSaveName = QString::fromUtf8(c.title);
+        document->setValue(value);
+        prompts.exportPanels.clear();
+        window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+        ASSERT_EQ(prompts.exportPanels.size(), 1u);
+        EXPECT_EQ(prompts.exportPanels[0].suggestedName, QString::fromUtf8(c.offered));
+    }
 }
 
 TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)

@@ -222,6 +222,65 @@ TEST_F(FountainTextEditorTest, ScrollRequestsBringTheRangeNearTheTopAndClamp)
     EXPECT_TRUE(carets->isEmpty());
 }
 
+// Until the pause restyled it, the empty line after an indented or aligned line kept that line's
+// paragraph look, and the view took a second quick Return there for "reset the paragraph" and
+// put in nothing: the blank line was lost and the next cue joined the speech above it.
+TEST_F(FountainTextEditorTest, EveryQuickReturnReachesTheTextAfterEachKindOfLine)
+{
+    const struct
+    {
+        const char *kind;
+        QString text;
+        int caret;   ///< the end of the line of that kind
+    } cases[] = {
+        {"dialogue", u"INT. HOUSE - DAY\n\nBOB\nHello there."_qs, 34},
+        {"parenthetical", u"INT. HOUSE - DAY\n\nBOB\n(quietly)\nHello."_qs, 31},
+        {"cue", u"INT. HOUSE - DAY\n\nBOB\nHello."_qs, 21},
+        {"centred", u"INT. HOUSE - DAY\n\n> THE END <"_qs, 29},
+        {"transition", u"INT. HOUSE - DAY\n\nShe goes.\n\nCUT TO:"_qs, 36},
+        {"lyric", u"INT. HOUSE - DAY\n\n~Row, row, row"_qs, 32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        open(c.text);
+        ASSERT_FALSE(editor->hasPendingRestyle());
+        placeCaret(c.caret);
+        // No wait between the keys: the restyle after the pause never comes in between.
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        QTest::keyClicks(editor->textView(), u"ANNA"_qs);
+        press(Qt::Key_Enter);
+        press(Qt::Key_Enter);
+        QString expected = c.text;
+        expected.insert(c.caret, u"\n\nANNA\n\n"_qs);
+        EXPECT_EQ(editor->text(), expected);
+        EXPECT_EQ(editor->textView()->toPlainText(), expected);
+        EXPECT_EQ(caret(), c.caret + 8);
+    }
+}
+
+// Taking a note's closing marker away left the lines below it open: every line down to the next
+// "]]" in the script was painted (and restyled) as part of the note until the pause.
+TEST_F(FountainTextEditorTest, ANoteOpenedByAnEditStopsAtTheBlankLine)
+{
+    open(u"INT. HOUSE - DAY\n\nShe [[check\nthis]] waits.\n\nBOB\nHi ]] there.\n"_qs);
+    const QColor note = EditorPalette::forAppearance(false).noteHighlight;
+    QTextDocument *document = editor->textView()->document();
+    const auto painted = [&](const QString &piece) {
+        return FountainBlockHighlighter::formatAt(*document, editor->text().indexOf(piece)).background().color() == note;
+    };
+    ASSERT_TRUE(painted(u"this"_qs));
+    placeCaret(int(editor->text().indexOf(u"]] waits"_qs)) + 2);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    ASSERT_EQ(editor->text(), u"INT. HOUSE - DAY\n\nShe [[check\nthis waits.\n\nBOB\nHi ]] there.\n"_qs);
+    EXPECT_FALSE(painted(u"BOB"_qs));
+    EXPECT_FALSE(painted(u"Hi"_qs));
+    editor->flushPendingRestyle();
+    EXPECT_FALSE(painted(u"[[check"_qs)) << "the opener without its partner is text";
+    EXPECT_FALSE(painted(u"this"_qs));
+}
+
 TEST_F(FountainTextEditorTest, ReadOnlyEditorTakesNoTabOrReturn)
 {
     open(u"mary\nINT. HOUSE - DAY\nx"_qs);

@@ -210,6 +210,29 @@ TEST(FountainHighlighterTest, ANoteOpensOnlyWhereAClosingMarkerFollows)
         EXPECT_EQ(formatAt(styled.document, index).background().color(), highlight) << index;
 }
 
+// An unfinished "[[" painted every line down to the next note's "]]" as part of a note, and the
+// exports dropped those lines with it.
+TEST(FountainHighlighterTest, StrayBracketsAreTextUpToTheBlankLine)
+{
+    const QString script = u"Use [[ here.\n\nINT. HALL - DAY\n\nHe types ]] there [[ and [[a note\nacross]] ok\n"_qs;
+    Styled styled(script, false, {0, 0});
+    const QColor highlight = EditorPalette::forAppearance(false).noteHighlight;
+    const auto isNote = [&](const QString &piece) {
+        return formatAt(styled.document, int(script.indexOf(piece))).background().color() == highlight;
+    };
+    for (const QString &text : {u"Use"_qs, u"[[ here"_qs, u"HALL"_qs, u"types"_qs, u"]] there"_qs, u"[[ and"_qs, u"ok"_qs})
+        EXPECT_FALSE(isNote(text)) << text.toStdString();
+    for (const QString &note : {u"[[a note"_qs, u"note"_qs, u"across"_qs, u"]] ok"_qs})
+        EXPECT_TRUE(isNote(note)) << note.toStdString();
+
+    // Given its partner in its own paragraph, the opener makes a note of that paragraph alone.
+    QString closed = script;
+    closed.insert(script.indexOf(u"here."_qs) + 5, u"]]"_qs);
+    Styled partnered(closed, false, {0, 0});
+    EXPECT_EQ(formatAt(partnered.document, 4).background().color(), highlight);
+    EXPECT_NE(formatAt(partnered.document, int(closed.indexOf(u"HALL"))).background().color(), highlight);
+}
+
 TEST(FountainHighlighterTest, EmptyTextKeepsOnlyTheReset)
 {
     Styled styled(QString(), false, {0, 0});

@@ -55,6 +55,10 @@ TEST(FountainExportText, TitleBlockBlankLineAndBody)
         {"stray brackets before a note", "Bob [[ waits.\n\nINT. HALL - DAY\n\nAnn runs.\n\nEXT. PIER - NIGHT\n\nRain. [[fix]]\n", "",
          false, bytes("Bob [[ waits.\n\nINT. HALL - DAY\n\nAnn runs.\n\nEXT. PIER - NIGHT\n\nRain. \n")},
         {"stray brackets kept with notes", "A [[ B [[c]] D", "", true, bytes("A [[ B [[c]] D")},
+        // A stray "[[" and a later stray "]]" once deleted the whole scene between them.
+        {"stray brackets far apart", "Use [[ here.\n\nINT. HALL - DAY\n\nANN\nHello.\n\nHe types ]] there.\n", "", false,
+         bytes("Use [[ here.\n\nINT. HALL - DAY\n\nANN\nHello.\n\nHe types ]] there.\n")},
+        {"a note ends before a blank line", "A [[ one\n  \t\ntwo ]] B", "", false, bytes("A [[ one\n  \t\ntwo ]] B")},
         {"non-ASCII as UTF-8", "CAFÉ — “ok”", "", false, QByteArray("CAF\xC3\x89 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D")},
     };
     for (const auto &c : cases) {

@@ -63,6 +63,12 @@ void CheckupActions::navigateToFinding(const ConsistencyFinding &finding)
     DocumentWindow *w = window();
     if (!w)
         return;
+    if (finding.sourceRange && w->hasPendingRebuild()) {
+        // The script changed since these findings were made: bring them up to date (the list
+        // is shown again) instead of selecting text that has moved.
+        w->ensureDerivedCurrent();
+        return;
+    }
     if (finding.sourceRange) {
         if (w->activeTab() != AppTab::write)
             w->setActiveTab(AppTab::write);

@@ -20,11 +20,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace tolvex {
 
 struct CheckupView::Pass
 {
     std::shared_ptr<LLMBackend> backend;
+    ParsedFountain parsed;   ///< the script as the pass read it
     std::vector<SceneText> scenes;
     std::vector<ConsistencyFinding> gathered;
     size_t next = 0;
@@ -95,6 +99,47 @@ SeverityLook look(ConsistencyFinding::Severity severity)
     return {};
 }
 
+struct HeadingPlace
+{
+    QString text;
+    SourceRange range;
+};
+
+std::vector<HeadingPlace> headingPlaces(const ParsedFountain &parsed)
+{
+    std::vector<HeadingPlace> places;
+    for (const FountainElement &element : parsed.elements) {
+        if (element.type == FountainElementType::sceneHeading && element.sourceRange)
+            places.push_back({element.text.trimmed(), *element.sourceRange});
+    }
+    return places;
+}
+
+/// Moves findings that point at a scene heading of `from` to the same heading in `to`: the n-th
+/// heading with that text stays the n-th. A finding whose heading is gone keeps no range, so it
+/// no longer takes the writer into text that moved.
+void followHeadings(std::vector<ConsistencyFinding> &findings, const ParsedFountain &from, const ParsedFountain &to)
+{
+    const std::vector<HeadingPlace> before = headingPlaces(from);
+    const std::vector<HeadingPlace> after = headingPlaces(to);
+    for (ConsistencyFinding &finding : findings) {
+        if (!finding.sourceRange)
+            continue;
+        const auto was = std::find_if(before.begin(), before.end(),
+                                      [&](const HeadingPlace &place) { return place.range == *finding.sourceRange; });
+        finding.sourceRange.reset();
+        if (was == before.end())
+            continue;
+        auto ordinal = std::count_if(before.begin(), was, [&](const HeadingPlace &place) { return place.text == was->text; });
+        for (const HeadingPlace &place : after) {
+            if (place.text == was->text && ordinal-- == 0) {
+                finding.sourceRange = place.range;
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 CheckupView::CheckupView(BackendFactory backends, QWidget *parent) : QWidget(parent), m_backends(std::move(backends))
@@ -116,10 +161,21 @@ void CheckupView::setInputs(const ParsedFountain &parsed, const CastProfiles &ca
                             const Schedule &schedule, Navigate onNavigate)
 {
     const bool couldNavigate = bool(m_navigate);
-    m_parsed = parsed;
+    const bool inputsChanged = !(parsed == m_parsed) || !(castProfiles == m_castProfiles) || !(schedule == m_schedule);
+    const ParsedFountain previous = std::exchange(m_parsed, parsed);
     m_castProfiles = castProfiles;
     m_schedule = schedule;
     m_navigate = std::move(onNavigate);
+    if (inputsChanged && (m_report || !m_craftFindings.empty())) {
+        // Findings follow the edits: a report on screen is run again on what the window now
+        // holds, and craft findings move with their scene headings, so none of them points
+        // into text that has moved.
+        followHeadings(m_craftFindings, previous, m_parsed);
+        if (m_report && !m_isRunning)
+            m_report = ConsistencyEngine::analyze(m_parsed, m_castProfiles, m_schedule);
+        rebuild();
+        return;
+    }
     if (couldNavigate != bool(m_navigate))
         rebuild();
 }
@@ -164,6 +220,7 @@ void CheckupView::startCraftPass()
         finishCraft(pass);
         return;
     }
+    pass->parsed = m_parsed;
     pass->scenes = sceneTexts(m_parsed);
     m_craftProgress = Progress{0, int(pass->scenes.size())};
     rebuild();
@@ -205,6 +262,8 @@ void CheckupView::finishCraft(const std::shared_ptr<Pass> &pass)
     if (pass != m_pass)
         return;
     m_craftFindings = pass->gathered;
+    // The script may have changed while the pass ran.
+    followHeadings(m_craftFindings, pass->parsed, m_parsed);
     m_craftRunning = false;
     m_craftProgress.reset();
     rebuild();

@@ -39,7 +39,8 @@ public:
     explicit CheckupView(BackendFactory backends, QWidget *parent = nullptr);
     ~CheckupView() override;
 
-    /// The window's current values; nothing is recomputed until the next run.
+    /// The window's current values. When they differ from the last ones, a report on screen is
+    /// run again and craft findings follow their scene headings.
     void setInputs(const ParsedFountain &parsed, const CastProfiles &castProfiles, const Schedule &schedule,
                    Navigate onNavigate);
 

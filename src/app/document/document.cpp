@@ -1,5 +1,9 @@
 #include "app/document/document.h"
 
+#include <algorithm>
+#include <memory>
+
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -8,7 +12,21 @@ namespace tolvex {
 
 namespace {
 constexpr int typingCommandId = 1;
-constexpr qint64 typingBurstMilliseconds = 1500;
+constexpr qint64 typingPauseMilliseconds = 1500;
+constexpr qint64 typingStepMilliseconds = 5000;
+
+/// Whether the change from `before` to `after` puts in a line break.
+bool addsLineBreak(const QString &before, const QString &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    return QStringView(after).mid(prefix, after.size() - suffix - prefix).contains(u'\n');
+}
 } // namespace
 
 /// Swaps whole values: undo restores the old one, redo the new one. The parts the edit touched
@@ -27,12 +45,13 @@ public:
     void undo() override { m_document->apply(withCurrentDrafts(m_before), m_parts); }
     void redo() override { m_document->apply(withCurrentDrafts(m_after), m_parts); }
     int id() const override { return m_typing ? typingCommandId : -1; }
+    /// Set on a typing edit that continues the step before it.
+    void setJoinsStep(bool joins) { m_joinsStep = joins; }
 
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *edit = static_cast<const DocumentEdit *>(other);
-        if (!m_typing || !edit->m_typing || !m_document->m_lastTyping.isValid()
-            || m_document->m_lastTyping.elapsed() > typingBurstMilliseconds)
+        if (!m_typing || !edit->m_typing || !edit->m_joinsStep)
             return false;
         m_after = edit->m_after;
         m_parts |= edit->m_parts;
@@ -51,6 +70,7 @@ private:
     TolvexDocument m_after;
     unsigned m_parts;
     bool m_typing;
+    bool m_joinsStep = false;
 };
 
 unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
@@ -74,6 +94,12 @@ unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
 Document::Document(TolvexDocument value, QObject *parent)
     : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this))
 {
+    setTypingClock({});
+    // Undo, redo and any other command end the step: typing after them starts a new one.
+    connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
+        if (!m_pushingTyping)
+            endTypingStep();
+    });
     connect(m_undoStack, &QUndoStack::cleanChanged, this,
             [this](bool clean) { emit modifiedChanged(!clean || m_draftsUnsaved); });
 }
@@ -117,10 +143,37 @@ void Document::setTyping(const QString &text)
     // Typing changes the script and nothing else: no other field is looked at.
     if (text == m_value.text)
         return;
+    const qint64 now = m_clock();
+    const bool joins = m_typingStepStart && now - m_lastTyping <= typingPauseMilliseconds
+                       && now - *m_typingStepStart <= typingStepMilliseconds;
+    const bool endsStep = addsLineBreak(m_value.text, text);
     TolvexDocument next = m_value;
     next.text = text;
-    m_undoStack->push(new DocumentEdit(this, m_value, std::move(next), Text, tr("Typing"), true));
-    m_lastTyping.start();
+    auto *edit = new DocumentEdit(this, m_value, std::move(next), Text, tr("Typing"), true);
+    edit->setJoinsStep(joins);
+    m_pushingTyping = true;
+    m_undoStack->push(edit);
+    m_pushingTyping = false;
+    if (!joins)
+        m_typingStepStart = now;
+    m_lastTyping = now;
+    if (endsStep)
+        endTypingStep();
+}
+
+void Document::endTypingStep()
+{
+    m_typingStepStart.reset();
+}
+
+void Document::setTypingClock(Clock clock)
+{
+    if (!clock) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        clock = [timer] { return timer->elapsed(); };
+    }
+    m_clock = std::move(clock);
 }
 
 void Document::apply(const TolvexDocument &value, unsigned parts)

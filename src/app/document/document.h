@@ -4,9 +4,11 @@
 
 #include "document/tolvex_document.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QUndoStack;
 
@@ -32,9 +34,17 @@ public:
     /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
     /// new value equals the current one.
     void setValue(const TolvexDocument &value, const QString &actionName = {});
-    /// The editor's write of the whole script. Consecutive typing within a short pause merges
-    /// into one undo step.
+    /// Milliseconds on a monotonic clock; tests hand in their own.
+    using Clock = std::function<qint64()>;
+
+    /// The editor's write of the whole script. Consecutive typing merges into one undo step,
+    /// which ends at a pause of 1.5 s, after 5 s of steady typing, and after an edit that puts
+    /// in a line break, so one undo takes back at most about a paragraph.
     void setTyping(const QString &text);
+    /// Ends the typing step in progress: the next typing starts a step of its own. Commands that
+    /// edit the script through the editor (the Format menu) call it before and after.
+    void endTypingStep();
+    void setTypingClock(Clock clock);
     /// Writes the draft history without an undo step: the history records versions of the
     /// script, so undo and redo leave it as it stands (an undone restore keeps the snapshot it
     /// took). Marks the document edited until the next save.
@@ -79,7 +89,10 @@ private:
     QUndoStack *m_undoStack = nullptr;
     QString m_filePath;
     QString m_displayName;
-    QElapsedTimer m_lastTyping;
+    Clock m_clock;
+    std::optional<qint64> m_typingStepStart;   ///< while a typing step takes more keystrokes
+    qint64 m_lastTyping = 0;
+    bool m_pushingTyping = false;
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
 };
 

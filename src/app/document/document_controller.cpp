@@ -128,8 +128,11 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     payload.documentId = QUuid::createUuid();
     payload.createdAt = QDateTime::currentDateTimeUtc();
     payload.sidesHighlightColorHex = QStringLiteral("#FFCC0040");
-    return openPackageAsUntitled(payload, QStringLiteral("quendrel-import-"), imported.suggestedName,
-                                 imported.suggestedName);
+    // "(Fountain Imported)" and the like only tell this window from the source's own; everything
+    // that names the script (save and export names, report titles) takes the source's name.
+    const QString sourceName =
+        ImportNaming::suggestedName(ImportNaming::sourceFileName(node, QStringLiteral("Untitled")), QString());
+    return openPackageAsUntitled(payload, QStringLiteral("quendrel-import-"), imported.suggestedName, sourceName);
 }
 
 Document *DocumentController::openSampleDocument(const TextBundlePackage::Payload &payload, const QString &displayName)
@@ -226,8 +229,11 @@ bool DocumentController::saveAs(Document *document)
 {
     // The panel returns the final name, extension included, having asked about replacing that
     // very file; the extension is added here only for a panel that did not (never the real one).
-    std::optional<QString> path = m_prompts.chooseSaveLocation(
-        document->filePath().isEmpty() ? document->displayName() : document->filePath());
+    QString suggested = document->filePath();
+    if (suggested.isEmpty())
+        suggested = document->value().suggestedSaveName.isEmpty() ? document->displayName()
+                                                                   : document->value().suggestedSaveName;
+    std::optional<QString> path = m_prompts.chooseSaveLocation(suggested);
     if (!path)
         return false;
     *path = withExtension(*path, ContentType::nativeDocument().extensions.value(0));

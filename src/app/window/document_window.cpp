@@ -403,7 +403,17 @@ void DocumentWindow::updateTitle()
     // The file's name first, for telling windows apart; the script's own title after it when
     // it says something more.
     QString title = m_document->displayName() + QStringLiteral("[*]");
-    const QString scriptTitle = WindowHeading::title(m_derived);
+    // A title set on several lines reads as one in the title bar, which has room for one.
+    QString joined = WindowHeading::title(m_derived);
+    for (QChar &c : joined) {
+        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+    }
+    QStringList lines = joined.split(u'\n');
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    const QString scriptTitle = lines.join(u' ');
     if (m_built && scriptTitle != m_document->displayName())
         title += QStringLiteral(" \u2014 ") + scriptTitle;
     setWindowTitle(title);
@@ -466,8 +476,15 @@ bool DocumentWindow::handleCommand(const QString &name)
             m_editorViewModel->zoomOut();
         return true;
     }
-    if (FormatRouter::isFormatCommand(name))
-        return m_document && m_formatRouter->handleCommand(name);
+    if (FormatRouter::isFormatCommand(name)) {
+        if (!m_document)
+            return false;
+        // A Format command is an undo step of its own, apart from the typing around it.
+        m_document->endTypingStep();
+        const bool handled = m_formatRouter->handleCommand(name);
+        m_document->endTypingStep();
+        return handled;
+    }
     for (WindowActionGroup *group : std::as_const(m_actionGroups)) {
         if (group->commands().contains(name))
             return group->handleCommand(name);

@@ -1,6 +1,8 @@
 // Block-by-block styling of the editor's document.
 #include "app/write/fountain_highlighter.h"
 
+#include "core/fountain_notes.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -182,14 +184,33 @@ struct ZonePiece
     bool hasClose = false;   ///< the closing marker is on this line, ending at `end`
 };
 
-using CloserSearch = std::function<bool(QStringView marker, qsizetype from)>;
+/// Whether a zone of `kind` whose content starts at `from` (an offset in the whole text) closes.
+using CloserSearch = std::function<bool(InlineZoneRun::Kind kind, qsizetype from)>;
 
-/// Follows one kind of zone through a line, as a lazy "open … close" match over the whole text
-/// would: a zone opens only where a closing marker follows somewhere after it, and closes at the
-/// first one. Returns whether the zone is still open at the end of the line.
+/// Whether a zone opened just before `from` in `text` closes: a note by the notes rule (before
+/// another "[[" or a blank line), a boneyard at the next "*/" anywhere after it.
+bool zoneCloses(QStringView text, InlineZoneRun::Kind kind, qsizetype from)
+{
+    if (kind == InlineZoneRun::Kind::note)
+        return FountainNotes::closes(text, from);
+    return text.indexOf(u"*/", from) >= 0;
+}
+
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; });
+}
+
+/// Follows one kind of zone through a line, as the whole-text search for notes and boneyard
+/// would: a zone opens only where it closes, and closes at the first closing marker. Returns
+/// whether the zone is still open at the end of the line.
 bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun::Kind kind, QStringView opener,
               QStringView closer, const CloserSearch &closerFollows, std::vector<ZonePiece> *pieces)
 {
+    // A note never runs past a blank line: an edit that took away a note's closing marker
+    // leaves the opener's line open until the restyle, but no further than its paragraph.
+    if (open && kind == InlineZoneRun::Kind::note && isBlank(line))
+        return false;
     qsizetype index = 0;
     qsizetype pieceStart = 0;
     bool pieceHasOpen = false;
@@ -210,10 +231,17 @@ bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun
         const qsizetype start = line.indexOf(opener, index);
         if (start < 0)
             return false;
-        // Without a closing marker after this opener there is none after any later one either.
         const qsizetype contentStart = start + 2;
-        if (line.indexOf(closer, contentStart) < 0 && !closerFollows(closer, linePosition + contentStart))
+        if (kind == InlineZoneRun::Kind::note) {
+            // A stray "[[" is text; a later one on the line may still open a note.
+            if (!closerFollows(kind, linePosition + contentStart)) {
+                index = start + 1;
+                continue;
+            }
+        } else if (line.indexOf(closer, contentStart) < 0 && !closerFollows(kind, linePosition + contentStart)) {
+            // Without a closing marker after this opener there is none after any later one either.
             return false;
+        }
         open = true;
         pieceStart = start;
         pieceHasOpen = true;
@@ -324,8 +352,8 @@ void FountainBlockHighlighter::setSelection(const TextRange &selection)
     const TextRange old = std::exchange(m_selection, selection);
     if (old == selection || !document())
         return;
-    const CloserSearch closerFollows = [this](QStringView marker, qsizetype from) {
-        return m_text ? m_text->indexOf(marker, from) >= 0 : !document()->find(marker.toString(), int(from)).isNull();
+    const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from) {
+        return zoneCloses(scriptText(), kind, from);
     };
     const auto rehighlightWhereMarkersChange = [&](const TextRange &span) {
         QTextBlock block = document()->findBlock(int(span.location));
@@ -363,8 +391,8 @@ void FountainBlockHighlighter::restyle()
         fallback.replace(QChar::ParagraphSeparator, u'\n');
     }
     const QString &text = m_text ? *m_text : fallback;
-    const CloserSearch closerFollows = [&text](QStringView marker, qsizetype from) {
-        return text.indexOf(marker, from) >= 0;
+    const CloserSearch closerFollows = [&text](InlineZoneRun::Kind kind, qsizetype from) {
+        return zoneCloses(text, kind, from);
     };
     const std::vector<LineType> types = FountainLineClassifier::classifyBody(text);
 
@@ -429,8 +457,8 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
     const qsizetype position = block.position();
-    const CloserSearch closerFollows = [this](QStringView marker, qsizetype from) {
-        return m_text ? m_text->indexOf(marker, from) >= 0 : !document()->find(marker.toString(), int(from)).isNull();
+    const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from) {
+        return zoneCloses(scriptText(), kind, from);
     };
     std::vector<ZonePiece> pieces;
     setCurrentBlockState(scanZones(text, position, std::max(0, previousBlockState()), closerFollows, &pieces));
@@ -515,6 +543,15 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
         setFormat(int(start), int(i - start), formats[size_t(start)]);
         start = i;
     }
+}
+
+QString FountainBlockHighlighter::scriptText() const
+{
+    if (m_text)
+        return *m_text;
+    QString shown = document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, u'\n');
+    return shown;
 }
 
 QTextCharFormat FountainBlockHighlighter::formatAt(const QTextDocument &document, qsizetype index)

@@ -109,6 +109,8 @@ protected:
 
 private:
     void applyParagraphLooks(const std::vector<LineType> &types);
+    /// The script the document shows (shared with the editor, no copy while it has one).
+    [[nodiscard]] QString scriptText() const;
 
     const QString *m_text = nullptr;
     bool m_isDark = false;

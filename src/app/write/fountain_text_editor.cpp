@@ -592,9 +592,12 @@ bool FountainTextEditor::handleReturn()
 {
     if (m_textView->isReadOnly())
         return false;
-    if (!returnAddsBlankLine(m_text, currentSelection()))
-        return false;
-    m_textView->textCursor().insertText(u"\n\n"_qs);
+    // Every Return puts its line break in here. Left to the view, a Return on an empty line that
+    // still carries the paragraph look of the line above (until the restyle after the pause)
+    // only resets that look and inserts nothing, so a quick double Return lost its blank line.
+    QTextCursor cursor = m_textView->textCursor();
+    cursor.insertText(returnAddsBlankLine(m_text, currentSelection()) ? u"\n\n"_qs : u"\n"_qs);
+    m_textView->setTextCursor(cursor);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Pattern scans for notes, boneyard and emphasis over the whole text.
 #include "app/write/inline_markup.h"
 
+#include "core/fountain_notes.h"
 #include "core/regex.h"
 
 #include <algorithm>
@@ -42,8 +43,7 @@ std::vector<MarkedSpan> markedSpans(const Regex &pattern, QStringView text, qsiz
 
 const Regex &notePattern()
 {
-    static const Regex pattern(u"\\[\\[([\\s\\S]*?)\\]\\]");
-    return pattern;
+    return FountainNotes::pattern();
 }
 
 const Regex &boneyardPattern()

@@ -33,7 +33,7 @@ struct InlineZoneRun
     TextRange closeMarkerRange;
 
     /// Every note in text order, then every boneyard in text order; they may span lines and be
-    /// empty. Overlaps between notes and boneyards are left as found.
+    /// empty, a note never a blank line (FountainNotes). Overlaps are left as found.
     [[nodiscard]] static std::vector<InlineZoneRun> find(const QString &text);
     friend bool operator==(const InlineZoneRun &, const InlineZoneRun &) = default;
 };

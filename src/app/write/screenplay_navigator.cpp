@@ -1,5 +1,6 @@
 #include "app/write/screenplay_navigator.h"
 
+#include "core/fountain_notes.h"
 #include "core/regex.h"
 
 #include <algorithm>
@@ -34,9 +35,8 @@ constexpr qsizetype endOfText = std::numeric_limits<qsizetype>::max();
 
 std::vector<FoundNote> inlineNotes(const QString &text)
 {
-    // A "[[" that another "[[" follows before any "]]" is a stray bracket pair, not the start of
-    // the next note: the words after it are script, as the exports read them.
-    static const Regex note(u"\\[\\[((?:(?!\\[\\[)[\\s\\S])*?)\\]\\]");
+    // The notes the exports leave out, so the list shows no stray bracket as a note.
+    const Regex &note = FountainNotes::pattern();
     std::vector<FoundNote> notes;
     if (!text.contains(QLatin1String("[[")))
         return notes;

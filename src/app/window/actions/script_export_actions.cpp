@@ -136,7 +136,10 @@ QString ScriptExportActions::reviewFileName() const
 {
     const QString name = ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
                                                 std::nullopt, QStringLiteral("pdf"));
-    return QString(name).replace(QStringLiteral(".pdf"), QStringLiteral("-review.pdf"));
+    // Only the extension makes way: a ".pdf" inside the title is part of the name.
+    const QString extension = QStringLiteral(".pdf");
+    const QString base = name.endsWith(extension, Qt::CaseInsensitive) ? name.chopped(extension.size()) : name;
+    return base + QStringLiteral("-review") + extension;
 }
 
 void ScriptExportActions::exportReviewPDF()

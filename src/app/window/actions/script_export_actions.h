@@ -38,7 +38,7 @@ public:
     /// `text` with the "#n#" marker at the end of every numbered heading line removed.
     [[nodiscard]] static std::optional<QString> unnumberedText(const QString &text,
                                                                const std::vector<FountainElement> &elements);
-    /// The review copy's offered name: every ".pdf" of the export name becomes "-review.pdf".
+    /// The review copy's offered name: the export name with "-review" before its ".pdf" extension.
     [[nodiscard]] QString reviewFileName() const;
 };
 

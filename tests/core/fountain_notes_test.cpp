@@ -1,0 +1,69 @@
+// Where notes to self are found: one rule for the parser, the exports, the editor and the pages.
+#include "core/fountain_notes.h"
+
+#include "core/fountain_inline_formatter.h"
+#include "core/fountain_parser.h"
+#include "core/regex.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+TEST(FountainNotes, ANoteNeverSpansABlankLineOrAnotherOpening)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *withoutNotes;
+    } cases[] = {
+        {"one line", "Go [[check]] now", "Go  now"},
+        {"across a line break", "A[[one\ntwo]]B", "AB"},
+        {"not across a blank line", "A [[one\n\ntwo]] B", "A [[one\n\ntwo]] B"},
+        {"not across a line of spaces and tabs", "A [[one\n \t\ntwo]] B", "A [[one\n \t\ntwo]] B"},
+        {"not across a Windows blank line", "A [[one\r\n\r\ntwo]] B", "A [[one\r\n\r\ntwo]] B"},
+        {"a stray opening before a note", "a [[ b [[note]] c", "a [[ b  c"},
+        {"a stray closing after a note", "[[a]] mid ]] end", " mid ]] end"},
+        {"a third bracket belongs to the content", "[[[note]] ok", " ok"},
+        {"unclosed", "Bob [[ waits.", "Bob [[ waits."},
+        {"empty note", "x[[]]y", "xy"},
+        {"the blank line ends a stray opening, not the next note", "[[ stray\n\nkeep [[real]]", "[[ stray\n\nkeep "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(FountainNotes::removed(text), QString::fromUtf8(c.withoutNotes));
+        EXPECT_EQ(FountainInlineFormatter::removeNotes(text), QString::fromUtf8(c.withoutNotes));
+        // The forward check the editor runs from each "[[" agrees with the pattern.
+        for (qsizetype open = text.indexOf(u"[["); open >= 0; open = text.indexOf(u"[[", open + 1)) {
+            const auto match = FountainNotes::pattern().firstMatch(text, open);
+            const bool matchedHere = match && match->start == open;
+            EXPECT_EQ(FountainNotes::closes(text, open + 2), matchedHere) << "opening at " << open;
+        }
+    }
+}
+
+// A line is a note element only when the whole line is one note; otherwise its notes are inline.
+TEST(FountainNotes, OnlyALineThatIsOneWholeNoteIsANoteElement)
+{
+    const struct
+    {
+        const char *line;
+        FountainElementType type;
+    } cases[] = {
+        {"[[ remember ]]", FountainElementType::note},
+        {"  [[ remember ]]  ", FountainElementType::note},
+        {"[[a]] and [[b]]", FountainElementType::action},
+        {"[[ stray [[ real ]]", FountainElementType::action},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(c.line));
+        ASSERT_EQ(parsed.elements.size(), 1u);
+        EXPECT_EQ(parsed.elements[0].type, c.type);
+    }
+}
+
+} // namespace
+} // namespace tolvex
