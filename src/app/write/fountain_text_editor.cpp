@@ -350,12 +350,17 @@ void FountainTextEditor::setFontSize(double fontSize)
     m_ignoreContentChanges = true;
     // The new size, the page width and the indents that follow it are laid out in one pass;
     // the lines keep their styles, which take their size from the page's font.
+    // The page follows the text's height once, when all of it is in place: asking for the height
+    // lays out the whole text.
+    m_holdTextHeight = true;
     m_highlighter->inOneLayoutPass([&] {
         m_textView->setFont(font);
         applyPageGeometry();
         m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
     });
+    m_holdTextHeight = false;
     m_ignoreContentChanges = false;
+    followTextHeight();
 }
 
 void FountainTextEditor::setDarkMode(bool isDarkMode)
@@ -415,6 +420,8 @@ void FountainTextEditor::applyPageGeometry()
 
 void FountainTextEditor::followTextHeight()
 {
+    if (m_holdTextHeight)
+        return;
     const int height = int(std::ceil(m_textView->document()->size().height()));
     if (m_textView->height() != height)
         m_textView->setFixedHeight(std::max(1, height));
