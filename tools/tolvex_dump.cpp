@@ -22,7 +22,7 @@
 
 #include <QJsonDocument>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -285,7 +285,16 @@ void printError(const QString &message)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // Lines are counted as the pages draw them, which takes the fonts of a graphical
+    // application; the offscreen platform gives them without a display. What the platform says
+    // on the way (a missing runtime folder) is not the tool's output and stays off stderr.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
         std::fputs(kUsage, stderr);

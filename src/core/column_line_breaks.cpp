@@ -1,23 +1,22 @@
-// Greedy line filling over grapheme clusters with one- and two-cell widths.
+// Greedy line filling over grapheme clusters, each as wide as its glyph on the page.
 #include "core/column_line_breaks.h"
 
-#include "core/pagination_engine.h"
+#include "core/glyph_advances.h"
 
 #include <QString>
 #include <QTextBoundaryFinder>
-
-#include <unicode/uchar.h>
 
 namespace tolvex {
 
 namespace {
 
-/// One character (grapheme cluster) of a paragraph: where it starts and how many cells it takes.
+/// One character (grapheme cluster) of a paragraph: where it starts and how wide it is drawn, in
+/// thousandths of a point.
 struct Cell
 {
     qsizetype offset = 0;
     QChar first;
-    int width = 1;
+    int width = GlyphAdvances::cellWidth;
 };
 
 bool isBreakingSpace(QChar c)
@@ -30,107 +29,119 @@ bool isHyphen(QChar c)
     return c == u'-' || c == u'\u2010';
 }
 
-bool isSimpleText(QStringView s)
+bool isOneCellText(QStringView s)
 {
     for (QChar c : s) {
-        if (c.unicode() >= 0x0300)
+        if (!GlyphAdvances::isOneCell(c.unicode()))
             return false;
     }
     return true;
 }
 
-std::vector<Cell> cellsOf(QStringView paragraph, qsizetype offset)
+/// The cells of text[start, end), a paragraph of `text`.
+std::vector<Cell> cellsOf(const PrintedText &text, qsizetype start, qsizetype end)
 {
     std::vector<Cell> cells;
+    const QStringView paragraph = QStringView(text.text).mid(start, end - start);
     cells.reserve(size_t(paragraph.size()));
-    if (isSimpleText(paragraph)) {
+    if (isOneCellText(paragraph)) {
         for (qsizetype i = 0; i < paragraph.size(); ++i)
-            cells.push_back({offset + i, paragraph[i], 1});
+            cells.push_back({start + i, paragraph[i], GlyphAdvances::cellWidth});
         return cells;
     }
     const QString copy = paragraph.toString();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end <= start)
+    size_t run = 0;
+    qsizetype from = 0;
+    for (qsizetype to = finder.toNextBoundary(); to != -1; to = finder.toNextBoundary()) {
+        if (to <= from)
             continue;
-        const char32_t codePoint = QStringView(copy).mid(start, end - start).toUcs4().value(0);
-        const int eastAsian = u_getIntPropertyValue(UChar32(codePoint), UCHAR_EAST_ASIAN_WIDTH);
-        const bool wide = eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH;
-        cells.push_back({offset + start, copy[start], wide ? 2 : 1});
-        start = end;
+        const qsizetype offset = start + from;
+        while (run + 1 < text.runs.size() && text.runs[run].start + text.runs[run].length <= offset)
+            ++run;
+        const bool bold = run < text.runs.size() && text.runs[run].bold;
+        const bool italic = run < text.runs.size() && text.runs[run].italic;
+        const QStringView character = QStringView(copy).mid(from, to - from);
+        const int width = isBreakingSpace(copy[from]) ? GlyphAdvances::cellWidth
+                                                      : GlyphAdvances::width(character, bold, italic);
+        cells.push_back({offset, copy[from], width});
+        from = to;
     }
     return cells;
 }
 
-/// Offsets at which the lines of one paragraph (no "\n" inside) start, the first included.
-std::vector<qsizetype> lineStarts(QStringView paragraph, qsizetype offset, int columns)
+/// Offsets at which the lines of the paragraph text[start, end) start, the first included.
+std::vector<qsizetype> lineStarts(const PrintedText &text, qsizetype start, qsizetype end, int width)
 {
-    std::vector<qsizetype> starts{offset};
-    const std::vector<Cell> cells = cellsOf(paragraph, offset);
+    std::vector<qsizetype> starts{start};
+    const std::vector<Cell> cells = cellsOf(text, start, end);
+    const qint64 room = qint64(width) * 1000;
     const size_t count = cells.size();
-    int column = 0;
+    qint64 used = 0;
     size_t i = 0;
     while (i < count) {
         if (isBreakingSpace(cells[i].first)) {
-            ++column;
+            // Spaces hang past the end of a line; they never push a line over.
+            used += cells[i].width;
             ++i;
             continue;
         }
         const size_t wordStart = i;
-        int word = 0;
+        qint64 word = 0;
         size_t taken = 0;
         while (i < count && !isBreakingSpace(cells[i].first)) {
             word += cells[i].width;
             ++taken;
             ++i;
-            if (taken > 1 && isHyphen(cells[i - 1].first) && i < count
-                && !isBreakingSpace(cells[i].first) && !isHyphen(cells[i].first)
-                && !cells[i].first.isDigit())
+            // A break after a hyphen (or a run of them) inside a word, but not before a digit:
+            // "well-known" may break, "-5" and "10-5" stay whole.
+            if (taken > 1 && isHyphen(cells[i - 1].first) && i < count && !isBreakingSpace(cells[i].first)
+                && !isHyphen(cells[i].first) && !cells[i].first.isDigit())
                 break;
         }
-        if (column + word <= columns) {
-            column += word;
+        if (used + word <= room) {
+            used += word;
             continue;
         }
-        if (column > 0) {
+        if (used > 0) {
             starts.push_back(cells[wordStart].offset);
-            column = 0;
+            used = 0;
         }
-        if (word <= columns) {
-            column = word;
+        if (word <= room) {
+            used = word;
             continue;
         }
-        // A word longer than a line fills whole lines by cells, as pagination counts it; a wide
-        // character that would straddle a line's end starts the next line.
-        int cell = 0;
-        int line = 0;
+        // A word longer than a line fills whole lines character by character and goes on in the
+        // next; every line holds at least one character.
         for (size_t k = wordStart; k < i; ++k) {
-            cell += cells[k].width;
-            const int lineOfLastCell = (cell - 1) / columns;
-            if (lineOfLastCell > line && k > wordStart) {
+            if (used > 0 && used + cells[k].width > room) {
                 starts.push_back(cells[k].offset);
-                line = lineOfLastCell;
+                used = 0;
             }
+            used += cells[k].width;
         }
-        column = word - (word - 1) / columns * columns;
     }
     return starts;
 }
 
 } // namespace
 
-std::vector<LineSpan> ColumnLineBreaks::lines(QStringView text, int width)
+int ColumnLineBreaks::paragraphLineCount(const PrintedText &text, qsizetype start, qsizetype end, int width)
+{
+    return int(lineStarts(text, start, end, width).size());
+}
+
+std::vector<LineSpan> ColumnLineBreaks::lines(const PrintedText &text, int width)
 {
     std::vector<LineSpan> spans;
-    const int columns = PaginationEngine::charactersPerLine(width);
+    const QStringView all(text.text);
     qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
+    while (start < all.size()) {
+        qsizetype end = all.indexOf(u'\n', start);
         const bool endsWithBreak = end >= 0;
         if (!endsWithBreak)
-            end = text.size();
-        const std::vector<qsizetype> starts = lineStarts(text.mid(start, end - start), start, columns);
+            end = all.size();
+        const std::vector<qsizetype> starts = lineStarts(text, start, end, width);
         const qsizetype paragraphEnd = endsWithBreak ? end + 1 : end;
         for (size_t k = 0; k < starts.size(); ++k) {
             const qsizetype lineEnd = k + 1 < starts.size() ? starts[k + 1] : paragraphEnd;
@@ -139,6 +150,11 @@ std::vector<LineSpan> ColumnLineBreaks::lines(QStringView text, int width)
         start = paragraphEnd;
     }
     return spans;
+}
+
+std::vector<LineSpan> ColumnLineBreaks::lines(QStringView text, int width)
+{
+    return lines(PrintedText::plain(text.toString()), width);
 }
 
 } // namespace tolvex

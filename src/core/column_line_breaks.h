@@ -2,6 +2,8 @@
 // made visible, so that drawn text fills exactly the lines pagination reserved for it.
 #pragma once
 
+#include "core/printed_text.h"
+
 #include <QStringView>
 
 #include <vector>
@@ -20,11 +22,20 @@ struct LineSpan
 namespace ColumnLineBreaks {
 
 /// The lines of `text` in a column `width` points wide, in order, covering the text without gaps.
-/// Follows `PaginationEngine::lineCount`: whole 7.2-point cells per line (`charactersPerLine`),
-/// East Asian wide characters two cells (never split across lines), spaces and tabs hang at a line's end, breaks at spaces
-/// and after hyphens (not before a digit), a word longer than a line broken between characters,
-/// every "\n" ends a line, an empty text has no lines and a final "\n" adds none.
+/// Each character (grapheme cluster) takes its width in its face (`GlyphAdvances::width`): one
+/// 7.2-point cell for the body font's own characters, two for East Asian wide characters, the
+/// glyph's advance where the font standing in for a missing character draws it wider. Spaces and
+/// tabs hang at a line's end; lines break at spaces and after hyphens (not before a digit), a word
+/// longer than a line is broken between characters, every "\n" ends a line, an empty text has no
+/// lines and a final "\n" adds none.
+[[nodiscard]] std::vector<LineSpan> lines(const PrintedText &text, int width);
+
+/// The lines of plain text set in the regular face.
 [[nodiscard]] std::vector<LineSpan> lines(QStringView text, int width);
+
+/// The number of lines of one paragraph (no "\n" in it, not empty) of `text` starting at
+/// `start`, as `lines` breaks it.
+[[nodiscard]] int paragraphLineCount(const PrintedText &text, qsizetype start, qsizetype end, int width);
 
 } // namespace ColumnLineBreaks
 

@@ -140,6 +140,59 @@ private:
 
 } // namespace
 
+namespace {
+
+bool isBlankOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+/// The text as it prints: every note removed, and with it the line it stood on when the note
+/// (or a run of notes) filled its lines alone, so that a note of its own lines leaves no blank
+/// line behind. A note inside a line leaves the line's other words as they were.
+QString printedWithoutNotes(const QString &text)
+{
+    if (!mayHoldNote(text))
+        return text;
+    const std::vector<Regex::Match> matches = notePattern().allMatches(text);
+    if (matches.empty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;   // text before this is in the result (or dropped)
+    for (const Regex::Match &match : matches) {
+        qsizetype from = match.start;
+        qsizetype to = match.end;
+        // Widen to the whole line when only blanks stand beside the note on its first and last
+        // lines; the line's break goes with it.
+        qsizetype lineStart = from;
+        while (lineStart > copied && isBlankOrTab(text[lineStart - 1]))
+            --lineStart;
+        qsizetype lineEnd = to;
+        while (lineEnd < text.size() && isBlankOrTab(text[lineEnd]))
+            ++lineEnd;
+        const bool startsLine = lineStart == 0 || text[lineStart - 1] == u'\n';
+        const bool endsLine = lineEnd == text.size() || text[lineEnd] == u'\n';
+        if (startsLine && endsLine && lineStart >= copied) {
+            if (lineEnd < text.size()) {
+                from = lineStart;
+                to = lineEnd + 1;
+            } else if (lineStart > 0) {
+                from = lineStart - 1;   // the last line: the break before it goes instead
+                to = lineEnd;
+            }
+        }
+        if (from < copied)
+            from = copied;
+        result.append(QStringView(text).mid(copied, from - copied));
+        copied = to;
+    }
+    result.append(QStringView(text).mid(copied));
+    return result;
+}
+
+} // namespace
+
 QString FountainInlineFormatter::removeNotes(const QString &text)
 {
     if (!mayHoldNote(text))
@@ -157,56 +210,178 @@ QStringList FountainInlineFormatter::notes(const QString &text)
     return result;
 }
 
+InlineStyles InlineStyles::with(InlineStyle kind) const
+{
+    InlineStyles styles = *this;
+    switch (kind) {
+    case InlineStyle::Plain: break;
+    case InlineStyle::BoldItalic: styles.bold = styles.italic = true; break;
+    case InlineStyle::Bold: styles.bold = true; break;
+    case InlineStyle::Italic: styles.italic = true; break;
+    case InlineStyle::Underline: styles.underline = true; break;
+    case InlineStyle::Strikethrough: styles.strikethrough = true; break;
+    case InlineStyle::Highlight: styles.highlight = true; break;
+    }
+    return styles;
+}
+
 namespace {
 
-// The content of a matched pair is read again on its own, so a pair inside a pair ("_**A**_")
-// loses its markers too. A pair never holds its own marker, so the depth stays below the number
-// of marker kinds.
-void appendPlain(const QString &text, QString &result)
+/// What a pair of `kind` is written with.
+QString markerOf(InlineStyle kind)
 {
+    switch (kind) {
+    case InlineStyle::BoldItalic: return QStringLiteral("***");
+    case InlineStyle::Bold: return QStringLiteral("**");
+    case InlineStyle::Italic: return QStringLiteral("*");
+    case InlineStyle::Underline: return QStringLiteral("_");
+    case InlineStyle::Strikethrough: return QStringLiteral("~~");
+    case InlineStyle::Highlight: return QStringLiteral("+");
+    case InlineStyle::Plain: break;
+    }
+    return {};
+}
+
+/// Hands `visit` every printed stretch of `text` (a text without notes that starts at `base` in
+/// the text being read) in order: where it starts, its length, its looks and the kinds of the
+/// pairs around it, outermost first. The content of a matched pair is read again on its own, so
+/// a pair inside a pair ("_**A**_") loses its markers too. A pair never holds its own marker, so
+/// the depth stays below the number of marker kinds.
+template<typename Visit>
+void walkPrinted(const QString &text, qsizetype base, InlineStyles styles, std::vector<InlineStyle> &open,
+                 Visit &visit)
+{
+    if (text.isEmpty())
+        return;
     if (!mayHoldMarker(text)) {
-        result.append(text);
+        visit(base, text.size(), styles, open);
         return;
     }
-    MarkerScan(text).scan([&](InlineStyle style, QStringView piece) {
-        if (style == InlineStyle::Plain || !mayHoldMarker(piece))
-            result.append(piece);
-        else
-            appendPlain(piece.toString(), result);
+    MarkerScan(text).scan([&](InlineStyle kind, QStringView piece) {
+        if (piece.isEmpty())
+            return;
+        const qsizetype at = base + (piece.utf16() - QStringView(text).utf16());
+        if (kind == InlineStyle::Plain) {
+            visit(at, piece.size(), styles, open);
+            return;
+        }
+        open.push_back(kind);
+        walkPrinted(piece.toString(), at, styles.with(kind), open, visit);
+        open.pop_back();
     });
+}
+
+/// The runs of a text without notes: stretches of one set of looks, neighbours merged.
+std::vector<InlineRun> runsOf(const QString &withoutNotes)
+{
+    std::vector<InlineRun> result;
+    std::vector<InlineStyle> open;
+    auto visit = [&](qsizetype start, qsizetype length, InlineStyles styles, const std::vector<InlineStyle> &) {
+        const QStringView piece = QStringView(withoutNotes).mid(start, length);
+        // Unpaired characters arrive one at a time; they join the run before them.
+        if (!result.empty() && result.back().styles == styles) {
+            result.back().text.append(piece);
+            return;
+        }
+        result.push_back({styles, piece.toString()});
+    };
+    walkPrinted(withoutNotes, 0, InlineStyles(), open, visit);
+    return result;
+}
+
+/// The runs of `runs` before (`head`) or from (otherwise) the printed offset `at`.
+std::vector<InlineRun> runsCut(const std::vector<InlineRun> &runs, qsizetype at, bool head)
+{
+    std::vector<InlineRun> result;
+    qsizetype offset = 0;
+    for (const InlineRun &run : runs) {
+        const qsizetype end = offset + run.text.size();
+        const qsizetype from = head ? offset : qMax(offset, at);
+        const qsizetype to = head ? qMin(end, at) : end;
+        if (from < to)
+            result.push_back({run.styles, run.text.mid(from - offset, to - from)});
+        offset = end;
+    }
+    return result;
 }
 
 } // namespace
 
 QString FountainInlineFormatter::plainText(const QString &text)
 {
-    const QString withoutNotes = removeNotes(text);
+    const QString withoutNotes = printedWithoutNotes(text);
+    if (!mayHoldMarker(withoutNotes))
+        return withoutNotes;
     QString result;
     result.reserve(withoutNotes.size());
-    appendPlain(withoutNotes, result);
+    std::vector<InlineStyle> open;
+    auto visit = [&](qsizetype start, qsizetype length, InlineStyles, const std::vector<InlineStyle> &) {
+        result.append(QStringView(withoutNotes).mid(start, length));
+    };
+    walkPrinted(withoutNotes, 0, InlineStyles(), open, visit);
     return result;
 }
 
 std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text)
 {
-    const QString withoutNotes = removeNotes(text);
-    std::vector<InlineRun> result;
+    const QString withoutNotes = printedWithoutNotes(text);
     if (withoutNotes.isEmpty())
-        return result;
-    if (!mayHoldMarker(withoutNotes)) {
-        result.push_back({InlineStyle::Plain, withoutNotes});
-        return result;
-    }
-    MarkerScan(withoutNotes).scan([&](InlineStyle style, QStringView piece) {
-        if (piece.isEmpty())
-            return;
-        // Unpaired characters arrive one at a time; they join the plain run before them.
-        if (style == InlineStyle::Plain && !result.empty() && result.back().style == InlineStyle::Plain) {
-            result.back().text.append(piece);
-            return;
+        return {};
+    if (!mayHoldMarker(withoutNotes))
+        return {{InlineStyles(), withoutNotes}};
+    return runsOf(withoutNotes);
+}
+
+std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, qsizetype printedOffset)
+{
+    const QString withoutNotes = printedWithoutNotes(text);
+    struct Piece
+    {
+        qsizetype printed = 0;   // where the piece starts in the printed text
+        qsizetype start = 0;     // and in the text without notes
+        qsizetype length = 0;
+        std::vector<InlineStyle> open;
+    };
+    std::vector<Piece> pieces;
+    qsizetype printed = 0;
+    std::vector<InlineStyle> open;
+    auto visit = [&](qsizetype start, qsizetype length, InlineStyles, const std::vector<InlineStyle> &around) {
+        if (!pieces.empty() && pieces.back().start + pieces.back().length == start && pieces.back().open == around) {
+            pieces.back().length += length;
+        } else {
+            pieces.push_back({printed, start, length, around});
         }
-        result.push_back({style, piece.toString()});
-    });
+        printed += length;
+    };
+    walkPrinted(withoutNotes, 0, InlineStyles(), open, visit);
+    if (printedOffset <= 0 || printedOffset >= printed)
+        return std::nullopt;
+
+    size_t k = 0;
+    while (pieces[k].printed + pieces[k].length <= printedOffset)
+        ++k;
+    const Piece &after = pieces[k];
+    const qsizetype within = printedOffset - after.printed;
+    // The head ends after its last printed character and the tail starts at its first one; the
+    // markers between them are written again where each piece needs them.
+    const Piece &before = within > 0 ? after : pieces[k - 1];
+    const qsizetype headEnd = within > 0 ? after.start + within : before.start + before.length;
+    const qsizetype tailStart = after.start + within;
+
+    InlineSplit result;
+    result.head = withoutNotes.left(headEnd);
+    for (auto kind = before.open.rbegin(); kind != before.open.rend(); ++kind)
+        result.head += markerOf(*kind);
+    for (const InlineStyle kind : after.open)
+        result.tail += markerOf(kind);
+    result.tail += QStringView(withoutNotes).mid(tailStart);
+
+    // A marker that finds no partner in the whole may find one among the markers written again;
+    // such a cut has no faithful pair of texts.
+    const std::vector<InlineRun> whole = runs(withoutNotes);
+    if (runs(result.head) != runsCut(whole, printedOffset, true)
+        || runs(result.tail) != runsCut(whole, printedOffset, false))
+        return std::nullopt;
     return result;
 }
 

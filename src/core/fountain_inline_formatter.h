@@ -4,30 +4,61 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tolvex {
 
-/// The look of one run of inline text.
+/// The kind of a pair of emphasis markers: "***", "**", "*", "_", "~~", "+".
 enum class InlineStyle { Plain, BoldItalic, Bold, Italic, Underline, Strikethrough, Highlight };
 
-/// A piece of text with one style; the content of a marked pair is taken literally.
+/// The looks of a run of inline text. A pair inside a pair adds its look to the outer one's, so
+/// "_**A**_" is bold and underlined.
+struct InlineStyles
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    bool highlight = false;
+
+    /// The looks of a run inside one pair of `kind` (none for `Plain`).
+    [[nodiscard]] static InlineStyles of(InlineStyle kind) { return InlineStyles().with(kind); }
+    /// These looks with the look of a pair of `kind` added.
+    [[nodiscard]] InlineStyles with(InlineStyle kind) const;
+    [[nodiscard]] bool isPlain() const { return *this == InlineStyles(); }
+
+    friend bool operator==(const InlineStyles &, const InlineStyles &) = default;
+};
+
+/// A piece of text with its looks.
 struct InlineRun
 {
-    InlineStyle style = InlineStyle::Plain;
+    InlineStyles styles;
     QString text;
 
     friend bool operator==(const InlineRun &, const InlineRun &) = default;
+};
+
+/// A text cut in two pieces that print, one after the other, what the whole prints.
+struct InlineSplit
+{
+    QString head;
+    QString tail;
+
+    friend bool operator==(const InlineSplit &, const InlineSplit &) = default;
 };
 
 /// Interprets emphasis markers ("***", "**", "*", "_", "~~", "+") and notes ("[[…]]").
 ///
 /// Markers pair from left to right: at each position the markers are tried in that order, each
 /// pairing with the next occurrence of the same marker, and a marker without a partner stays as a
-/// visible character. Styled runs are flat (a pair inside a pair keeps its markers as text), but
-/// the plain text drops the markers of pairs inside pairs too. Positions count user-perceived
-/// characters, so a marker with a combining mark on it is a different character. Notes (found as
-/// FountainNotes says) are removed before any pairing.
+/// visible character. The content of a pair is read again the same way, so pairs nest and a run
+/// carries the looks of every pair around it ("_***both***_" is bold, italic and underlined).
+/// Positions count user-perceived characters, so a marker with a combining mark on it is a
+/// different character. Notes (found as FountainNotes says) are removed before any pairing; in
+/// what prints (`plainText`, `runs`, `split`) a note that stands alone on its lines takes those
+/// lines with it, so it leaves no blank line behind.
 class FountainInlineFormatter
 {
 public:
@@ -36,9 +67,17 @@ public:
     /// markup goes through this.
     [[nodiscard]] static QString plainText(const QString &text);
 
-    /// The text without notes, cut into styled runs. Plain runs hold the unpaired characters;
-    /// runs are never empty, so an empty pair ("****") leaves nothing.
+    /// The text without notes, cut into runs of one set of looks each. Runs are never empty, so
+    /// an empty pair ("****") leaves nothing; neighbouring runs differ in their looks.
     [[nodiscard]] static std::vector<InlineRun> runs(const QString &text);
+
+    /// Cuts `text` before the printed character at `printedOffset` (a UTF-16 offset into
+    /// `plainText(text)`, between 1 and its length - 1) into two texts that print the two parts
+    /// with the looks they have in the whole: the pairs open at the cut are closed at the end of
+    /// the head and opened again at the start of the tail, and the notes are left out of both.
+    /// Nothing when the offset is out of range or no such pair of texts exists (a marker left
+    /// unpaired in the whole would pair with one of the added markers).
+    [[nodiscard]] static std::optional<InlineSplit> split(const QString &text, qsizetype printedOffset);
 
     /// The contents of the notes, in order, trimmed of spaces and tabs (an empty note counts).
     [[nodiscard]] static QStringList notes(const QString &text);

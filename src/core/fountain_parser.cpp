@@ -19,17 +19,38 @@ bool isLineBreak(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-bool isAsciiLetter(QChar c)
+/// The code point at `i` and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype i)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    const QChar c = line[i];
+    if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, line[i + 1]), 2};
+    return {c.unicode(), 1};
 }
 
-bool isKeyCharacter(QChar c)
+bool isKeyLetter(char32_t c)
 {
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u' ' || c == u'_' || c == u'-';
+    return QChar::isLetter(c);
 }
 
-/// A line read by "^([A-Za-z][A-Za-z0-9 _-]*?):\s*(.*)$": its key and its value.
+/// Keys are words in any script: letters (with their combining marks) and digits, spaces, "_"
+/// and "-". A writer's own field names such as "Réalisateur" or "Режиссёр" are keys like any
+/// other.
+bool isKeyCharacter(char32_t c)
+{
+    if (c == u' ' || c == u'_' || c == u'-')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit: return true;
+    default: return QChar::isLetter(c);
+    }
+}
+
+/// A line read as "Key: value": the key runs from a letter at the very start of the line to the
+/// first colon, and the value is what follows the colon and the white space after it.
 struct KeyValue
 {
     QStringView key;
@@ -40,11 +61,15 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
 {
     // The key runs to the first colon, so it is found by a scan; only the value part goes
     // through the pattern, which keeps ICU's reading of white space and line ends.
-    if (line.isEmpty() || !isAsciiLetter(line[0]))
+    if (line.isEmpty() || !isKeyLetter(codePointAt(line, 0).first))
         return std::nullopt;
-    qsizetype colon = 1;
-    while (colon < line.size() && isKeyCharacter(line[colon]))
-        ++colon;
+    qsizetype colon = codePointAt(line, 0).second;
+    while (colon < line.size()) {
+        const auto [c, width] = codePointAt(line, colon);
+        if (!isKeyCharacter(c))
+            break;
+        colon += width;
+    }
     if (colon >= line.size() || line[colon] != u':')
         return std::nullopt;
     static const Regex valuePattern(u"^\\s*(.*)$");
@@ -218,12 +243,15 @@ private:
         QStringView cue = t;
         if (cue.startsWith(u'@'))
             cue = detail::dropFirstCharacters(cue);
-        const bool dual = cue.endsWith(u'^');
-        QString cueText = dual ? text::trimmed(detail::dropLastCharacters(cue)) : cue.toString();
-        if (dual && m_lastCharacter >= 0)
-            m_elements[size_t(m_lastCharacter)].dual = true;
-        append(FountainElementType::character, std::move(cueText)).dual = dual;
-        m_lastCharacter = qsizetype(m_elements.size()) - 1;
+        const bool caret = cue.endsWith(u'^');
+        QString cueText = caret ? text::trimmed(detail::dropLastCharacters(cue)) : cue.toString();
+        // A caret sets this speech beside the one directly before it. Both cues of the pair are
+        // marked and nothing else is: a caret with no speech right above it, or whose speech above
+        // already stands beside another, makes an ordinary speech.
+        const qsizetype partner = caret ? partnerForCaret() : -1;
+        if (partner >= 0)
+            m_elements[size_t(partner)].dual = true;
+        append(FountainElementType::character, std::move(cueText)).dual = partner >= 0;
 
         qsizetype k = i + 1;
         for (; k < m_to; ++k) {
@@ -241,6 +269,19 @@ private:
             else
                 appendDialogue(m);
         }
+        return k;
+    }
+
+    /// The cue of the speech that ends the elements so far, when it is free to take a partner.
+    qsizetype partnerForCaret() const
+    {
+        qsizetype k = qsizetype(m_elements.size()) - 1;
+        while (k >= 0
+               && (m_elements[size_t(k)].type == FountainElementType::dialogue
+                   || m_elements[size_t(k)].type == FountainElementType::parenthetical))
+            --k;
+        if (k < 0 || m_elements[size_t(k)].type != FountainElementType::character || m_elements[size_t(k)].dual)
+            return -1;
         return k;
     }
 
@@ -308,7 +349,6 @@ private:
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
-    qsizetype m_lastCharacter = -1;
 };
 
 } // namespace
@@ -425,6 +465,12 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
+        if (key && isEmptyValueLine(lines, index)) {
+            valueLines.append(QString());
+            result.consumedLines = index + 1;
+            ++index;
+            continue;
+        }
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
             const qsizetype next = nextNonBlankLine(lines, index + 1);
@@ -453,6 +499,17 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     }
     flush();
     return result;
+}
+
+bool FountainParser::isEmptyValueLine(const FountainLines &lines, qsizetype index)
+{
+    const auto isSpacesOnly = [&](qsizetype i) { return !lines[i].isEmpty() && isBlankLine(lines[i]); };
+    if (index < 0 || index >= lines.size() || !isSpacesOnly(index))
+        return false;
+    qsizetype next = index + 1;
+    while (next < lines.size() && isSpacesOnly(next))
+        ++next;
+    return next < lines.size() && !isBlankLine(lines[next]) && startsWithSpaceOrTab(lines[next]);
 }
 
 std::vector<FountainElement> FountainParser::parseBody(const FountainLines &lines,

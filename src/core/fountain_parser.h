@@ -78,6 +78,10 @@ public:
     /// True when line `index` opens a title-page entry: a key line with a value, or a key line
     /// without one whose next non-blank line is indented or is itself a key line.
     [[nodiscard]] static bool isTitlePageStart(const FountainLines &lines, qsizetype index);
+    /// True when line `index` is an empty line inside a multi-line title-page value: it holds
+    /// spaces or tabs and nothing else (an empty line still ends the block), and the first line
+    /// after it that is not such a line is an indented line of text that goes on with the value.
+    [[nodiscard]] static bool isEmptyValueLine(const FountainLines &lines, qsizetype index);
     /// Reads the title block at the start of the lines.
     [[nodiscard]] static TitlePageExtraction extractTitlePage(const FountainLines &lines);
     /// Turns body lines (with their offsets in the whole text) into elements.

@@ -1,6 +1,9 @@
 #include "core/pagination_engine.h"
 
 #include "core/column_line_breaks.h"
+#include "core/fountain_inline_formatter.h"
+#include "core/glyph_advances.h"
+#include "core/printed_text.h"
 #include "core/text.h"
 
 #include <QTextBoundaryFinder>
@@ -8,6 +11,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -32,70 +36,17 @@ int checkedSum(int a, int b)
     return sum;
 }
 
-// ---- line counting ----------------------------------------------------------------------
-
-bool isBreakingSpace(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-bool isHyphen(QChar c)
+bool isHyphen(char16_t c)
 {
     return c == u'-' || c == u'\u2010';
 }
 
-/// Greedy line filling over a sequence of characters (grapheme clusters) with cell widths.
-/// `at(i)` gives the first code unit of character i, `width(i)` its cells (1, or 2 for East Asian
-/// wide characters, which are about one em wide in any fallback font).
-template<typename At, typename Width>
-int fillLines(qsizetype count, int columns, At at, Width width)
-{
-    int lines = 1;
-    int column = 0;
-    qsizetype i = 0;
-    while (i < count) {
-        if (isBreakingSpace(at(i))) {
-            // Spaces hang past the end of a line; they never push a line over.
-            column = checkedSum(column, 1);
-            ++i;
-            continue;
-        }
-        int word = 0;
-        qsizetype taken = 0;
-        while (i < count && !isBreakingSpace(at(i))) {
-            word = checkedSum(word, width(i));
-            ++taken;
-            ++i;
-            // A break after a hyphen (or a run of them) inside a word, but not before a digit:
-            // "well-known" may break, "-5" and "10-5" stay whole.
-            if (taken > 1 && isHyphen(at(i - 1)) && i < count && !isBreakingSpace(at(i))
-                && !isHyphen(at(i)) && !at(i).isDigit())
-                break;
-        }
-        if (column + word <= columns) {
-            column += word;
-            continue;
-        }
-        if (column > 0) {
-            ++lines;
-            column = 0;
-        }
-        if (word <= columns) {
-            column = word;
-            continue;
-        }
-        // A word longer than a line fills whole lines and goes on in the next.
-        const int fullLines = (word - 1) / columns;
-        lines = checkedSum(lines, fullLines);
-        column = word - fullLines * columns;
-    }
-    return lines;
-}
+// ---- line counting ----------------------------------------------------------------------
 
-/// The same greedy filling as fillLines for a paragraph whose every code unit is one cell wide,
-/// in one pass and without per-character overflow checks (64-bit counters cannot overflow on a
-/// text that fits in memory); nullopt as soon as a character needs the general path. Nearly every
-/// paragraph of a script takes this path on every keystroke.
+/// The greedy filling of ColumnLineBreaks for a paragraph whose every code unit is a character
+/// the body font draws one cell wide, in one pass and without looking at glyphs or faces (64-bit
+/// counters cannot overflow on a text that fits in memory); nullopt as soon as a character needs
+/// the general path. Nearly every paragraph of a script takes this path on every keystroke.
 std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
 {
     const char16_t *data = paragraph.utf16();
@@ -104,7 +55,7 @@ std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
     qint64 column = 0;
     qsizetype i = 0;
     while (i < count) {
-        if (data[i] >= 0x0300)
+        if ((data[i] < 0x20 || data[i] >= 0x7f) && !GlyphAdvances::isOneCell(data[i]) && data[i] != u'\t')
             return std::nullopt;
         if (data[i] == u' ' || data[i] == u'\t') {
             ++column;
@@ -115,12 +66,12 @@ std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
         ++i;
         while (i < count) {
             const char16_t c = data[i];
-            if (c >= 0x0300)
+            if ((c < 0x20 || c >= 0x7f) && !GlyphAdvances::isOneCell(c) && c != u'\t')
                 return std::nullopt;
             if (c == u' ' || c == u'\t')
                 break;
             // A break after a hyphen (or a run of them) inside a word, but not before a digit.
-            if (i - start > 1 && data[i - 1] == u'-' && c != u'-' && !(c >= u'0' && c <= u'9'))
+            if (i - start > 1 && isHyphen(data[i - 1]) && !isHyphen(c) && !(c >= u'0' && c <= u'9'))
                 break;
             ++i;
         }
@@ -146,32 +97,72 @@ std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
     return int(lines);
 }
 
-int paragraphLines(QStringView paragraph, int columns)
+/// Whether every character of `text` is one the body font draws one cell wide and none is
+/// inline markup (a note's bracket or an emphasis marker); with `asciiOnly`, ASCII besides, as
+/// capitals of other letters may take more cells.
+bool isPlainOneCellText(QStringView text, bool asciiOnly)
 {
-    if (const auto lines = simpleParagraphLines(paragraph, columns))
-        return *lines;
-
-    struct Character
-    {
-        QChar first;
-        int width;
-    };
-    std::vector<Character> characters;
-    const QString copy = paragraph.toString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end <= start)
+    for (const QChar character : text) {
+        const char16_t c = character.unicode();
+        if (c == u'[' || c == u'*' || c == u'_' || c == u'~' || c == u'+')
+            return false;
+        if (c == u'\n' || c == u'\t' || (c >= 0x20 && c < 0x7f))
             continue;
-        const char32_t codePoint = QStringView(copy).mid(start, end - start).toUcs4().value(0);
-        const int eastAsian = u_getIntPropertyValue(UChar32(codePoint), UCHAR_EAST_ASIAN_WIDTH);
-        const bool wide = eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH;
-        characters.push_back({copy[start], wide ? 2 : 1});
-        start = end;
+        if (asciiOnly || !GlyphAdvances::isOneCell(c))
+            return false;
     }
-    return fillLines(qsizetype(characters.size()), columns,
-                     [&](qsizetype i) { return characters[size_t(i)].first; },
-                     [&](qsizetype i) { return characters[size_t(i)].width; });
+    return true;
+}
+
+/// Lines of text that passed isPlainOneCellText.
+int plainOneCellLineCount(QStringView text, int width)
+{
+    if (text.isEmpty())
+        return 0;
+    const int columns = PaginationEngine::charactersPerLine(width);
+    int lines = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const int count = end > start ? simpleParagraphLines(text.mid(start, end - start), columns).value_or(1) : 1;
+        lines = checkedSum(lines, count);
+        start = end + 1;
+    }
+    return lines;
+}
+
+/// Lines of printed text at `width` points.
+int printedLineCount(const PrintedText &text, int width)
+{
+    const QStringView all(text.text);
+    if (all.isEmpty())
+        return 0;
+    const int columns = PaginationEngine::charactersPerLine(width);
+    int lines = 0;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        int count = 1;
+        if (end > start) {
+            const auto simple = simpleParagraphLines(all.mid(start, end - start), columns);
+            count = simple ? *simple : ColumnLineBreaks::paragraphLineCount(text, start, end, width);
+        }
+        lines = checkedSum(lines, count);
+        start = end + 1;
+    }
+    return lines;
+}
+
+int printedHeight(const PrintedText &text, int width)
+{
+    int height = 0;
+    if (qMulOverflow(printedLineCount(text, width), kLine, &height))
+        qFatal("PaginationEngine: height overflows");
+    return height;
 }
 
 // ---- elements -----------------------------------------------------------------------------
@@ -229,23 +220,64 @@ struct LineCut
     FountainElement tail;
 };
 
-/// Cuts `element` after as many of its lines at `width` as fit in `room` by `height` (the
-/// measure the element is placed by), so that the head fits and head and tail together hold the
-/// whole text. Both keep the element's identity and fields; the tail leaves the scene number to
-/// the head, and a heading's tail is set as capitalised action, so that it is not counted as a
-/// scene of its own. Nothing when not even one line fits or the text has no second line.
+/// The element's text cut before the printed character at `printedOffset` into two texts that
+/// print the two parts, each with the emphasis it has in the whole (a pair open at the cut is
+/// closed in the head and opened again in the tail) and without the notes (inline notes never
+/// print). A note element prints bracketed, so its own text is cut. Nothing when the cut has no
+/// such pair of texts.
+std::optional<InlineSplit> splitPrinted(const FountainElement &element, qsizetype printedOffset)
+{
+    if (element.type == Type::note) {
+        static constexpr qsizetype bracket = 3;   // "[[ "
+        const qsizetype at = printedOffset - bracket;
+        if (at <= 0 || at >= element.text.size())
+            return std::nullopt;
+        return InlineSplit{element.text.left(at), element.text.mid(at)};
+    }
+    return FountainInlineFormatter::split(PrintedText::shown(element.type, element.text), printedOffset);
+}
+
+/// The lines at the start of `text` in a column `width` points wide: all of them, or at least
+/// `wanted` + 1 when there are more. They are found on a prefix that doubles until it holds
+/// enough, so that cutting a page off a paragraph of many pages costs about one page, not the
+/// whole paragraph. Only the last line of a prefix can differ from the whole text's (a word cut
+/// short at its end may fit where the whole word would not), so one line more is asked for.
+std::vector<LineSpan> leadingLines(const PrintedText &text, int width, int wanted)
+{
+    const qsizetype columns = PaginationEngine::charactersPerLine(width);
+    for (qsizetype length = (qsizetype(wanted) + 2) * (columns + 8);; length *= 2) {
+        if (length >= text.text.size())
+            return ColumnLineBreaks::lines(text, width);
+        std::vector<LineSpan> spans = ColumnLineBreaks::lines(text.left(length), width);
+        if (qsizetype(spans.size()) > qsizetype(wanted) + 1) {
+            spans.pop_back();
+            return spans;
+        }
+    }
+}
+
+/// Cuts `element` after as many of its printed lines at `width` as fit in `room` by `height`
+/// (the measure the element is placed by), so that the head fits and head and tail together
+/// print the whole text. Both keep the element's identity and fields; the tail leaves the scene
+/// number to the head, and a heading's tail is set as capitalised action, so that it is not
+/// counted as a scene of its own. Nothing when not even one line fits or the text has no second
+/// line.
 template<typename Height>
 std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int room, Height height)
 {
-    const std::vector<LineSpan> spans = ColumnLineBreaks::lines(element.text, width);
+    const std::vector<LineSpan> spans =
+        leadingLines(PrintedText::of(element.type, element.text), width, qMax(room / kLine, 0) + 1);
     int lines = qMin(room / kLine, int(spans.size()) - 1);
     for (; lines > 0; --lines) {
+        const std::optional<InlineSplit> split = splitPrinted(element, spans[size_t(lines)].start);
+        if (!split)
+            continue;
         FountainElement head = element;
-        head.text = element.text.left(spans[size_t(lines)].start);
+        head.text = split->head;
         if (height(head) > room)
             continue;
         FountainElement tail = element;
-        tail.text = element.text.mid(spans[size_t(lines)].start);
+        tail.text = split->tail;
         tail.sceneNumber.reset();
         if (tail.type == Type::sceneHeading) {
             tail.type = Type::action;
@@ -272,8 +304,9 @@ int columnHeight(const std::optional<std::vector<FountainElement>> &column)
     return height;
 }
 
-/// Replaces each speech directly followed by a speech whose cue is marked dual by one
-/// dual-dialogue block holding both. Only the second cue's mark counts.
+/// Replaces each pair of speeches in a row whose cues are both marked dual by one dual-dialogue
+/// block holding both. A speech marked dual but not followed by its partner stays as it is, so a
+/// pair is never made of a speech and the first half of the next pair.
 std::vector<const FountainElement *> groupedDualDialogue(const std::vector<FountainElement> &elements,
                                                          std::deque<FountainElement> &made)
 {
@@ -294,7 +327,8 @@ std::vector<const FountainElement *> groupedDualDialogue(const std::vector<Fount
             continue;
         }
         const size_t firstEnd = speechEnd(i);
-        if (firstEnd < count && elements[firstEnd].type == Type::character && elements[firstEnd].dual) {
+        if (elements[i].dual && firstEnd < count && elements[firstEnd].type == Type::character
+            && elements[firstEnd].dual) {
             const size_t secondEnd = speechEnd(firstEnd);
             FountainElement block(Type::dualDialogue, QString());
             block.left = std::vector<FountainElement>(elements.begin() + qsizetype(i),
@@ -310,6 +344,37 @@ std::vector<const FountainElement *> groupedDualDialogue(const std::vector<Fount
             grouped.push_back(&elements[i]);
     }
     return grouped;
+}
+
+/// Whether a dialogue text prints no more than blank lines: only spaces, tabs and line breaks
+/// once its markup is gone. A line of no-break spaces prints: it keeps its width on the page.
+bool printsNothing(const QString &dialogue)
+{
+    const QString printed = PrintedText::of(Type::dialogue, dialogue).text;
+    return std::all_of(printed.begin(), printed.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; });
+}
+
+/// The dialogue cut after the most sentences, counted from its start, whose printed lines fit
+/// in `room`: the head prints those sentences and the tail the rest, each with the emphasis it
+/// has in the whole. Nothing when not even the first sentence fits.
+std::optional<InlineSplit> sentencesThatFit(const QString &dialogue, int room)
+{
+    const PrintedText printed = PrintedText::of(Type::dialogue, dialogue);
+    std::vector<qsizetype> fitting;
+    qsizetype end = 0;
+    while (const auto next = PaginationEngine::sentenceEnd(printed.text, end)) {
+        if (printedHeight(printed.left(*next), columnWidth(Type::dialogue)) > room)
+            break;
+        end = *next;
+        fitting.push_back(end);
+    }
+    for (auto at = fitting.rbegin(); at != fitting.rend(); ++at) {
+        if (*at >= printed.text.size())
+            return InlineSplit{dialogue, QString()};
+        if (auto split = FountainInlineFormatter::split(dialogue, *at))
+            return split;
+    }
+    return std::nullopt;
 }
 
 class PageCutter
@@ -517,18 +582,17 @@ private:
     {
         int space = m_items.empty() ? 0 : kLine;
         if (height > kBody) {
-            // A block taller than a page starts where it stands and goes on to the next pages,
-            // each taking the lines of its columns that fit.
+            // A block taller than a page starts where it stands and goes on to the next pages.
+            // Each page takes of every column the lines that fit, and a column that goes on ends
+            // with "(MORE)" and picks up under its cue marked "(CONT'D)", as a speech does.
             FountainElement rest = element;
             while (PaginationEngine::dualDialogueHeight(rest) > kBody - m_y - space) {
-                const int room = kBody - m_y - space;
-                FountainElement head = rest;
-                head.left = cutColumn(rest.left, room);
-                head.right = cutColumn(rest.right, room);
-                if (columnHeight(head.left) > 0 || columnHeight(head.right) > 0)
-                    append(head);
-                else if (m_items.empty())
-                    break;   // not one line fits even on an empty page: placed as it is
+                std::optional<FountainElement> head = cutDualDialogue(rest, kBody - m_y - space);
+                if (head) {
+                    append(*head);
+                } else if (m_items.empty()) {
+                    break;   // not even a cue and two lines fit on an empty page: placed as it is
+                }
                 closePage();
                 space = 0;
             }
@@ -544,38 +608,73 @@ private:
         m_y = checkedSum(m_y, checkedSum(space, height));
     }
 
-    /// Takes from the front of `column` the elements and lines that fit in `room` and returns
-    /// them; what is left stays in `column`.
-    static std::optional<std::vector<FountainElement>> cutColumn(std::optional<std::vector<FountainElement>> &column,
-                                                                 int room)
+    /// The part of a dual-dialogue block that fits in `room`; `block` keeps the rest. Nothing,
+    /// and `block` unchanged, when a column that goes on cannot keep its cue with at least two
+    /// lines of its speech above "(MORE)".
+    static std::optional<FountainElement> cutDualDialogue(FountainElement &block, int room)
     {
-        if (!column)
+        FountainElement head = block;
+        FountainElement rest = block;
+        rest.id = freshUuid();
+        for (auto column : {&FountainElement::left, &FountainElement::right}) {
+            if (!(block.*column) || columnHeight(block.*column) <= room) {
+                rest.*column = std::vector<FountainElement>();   // all of it stays on this page
+                continue;
+            }
+            std::optional<std::pair<std::vector<FountainElement>, std::vector<FountainElement>>> cut =
+                cutColumn(*(block.*column), room);
+            if (!cut)
+                return std::nullopt;
+            head.*column = std::move(cut->first);
+            rest.*column = std::move(cut->second);
+        }
+        block = std::move(rest);
+        return head;
+    }
+
+    /// A dual-dialogue column cut so that its first part, with "(MORE)" below it, fits in
+    /// `room`: the cue, the parts that fit whole and the lines of the next part that fit. The
+    /// rest starts with the cue marked "(CONT'D)". Nothing when fewer than two lines of the
+    /// speech would stay with the cue.
+    static std::optional<std::pair<std::vector<FountainElement>, std::vector<FountainElement>>>
+    cutColumn(const std::vector<FountainElement> &column, int room)
+    {
+        if (column.empty())
             return std::nullopt;
+        const bool hasCue = column.front().type == Type::character;
+        const int cue = hasCue ? columnElementHeight(column.front()) : 0;
         std::vector<FountainElement> head;
         std::vector<FountainElement> tail;
+        if (hasCue) {
+            head.push_back(column.front());
+            tail.push_back(continuationCue(column.front()));
+        }
+        const int speechRoom = room - cue - kLine;   // below the cue, above "(MORE)"
         int used = 0;
-        bool full = false;
-        for (FountainElement &element : *column) {
-            if (full) {
-                tail.push_back(std::move(element));
-                continue;
-            }
-            const int height = columnElementHeight(element);
-            if (used + height <= room) {
-                used += height;
-                head.push_back(std::move(element));
-                continue;
-            }
-            full = true;
-            if (auto cut = cutAtLine(element, dualDialogueColumnWidth, room - used, columnElementHeight)) {
+        size_t k = hasCue ? 1 : 0;
+        for (; k < column.size(); ++k) {
+            const int height = columnElementHeight(column[k]);
+            if (used + height > speechRoom)
+                break;
+            used += height;
+            head.push_back(column[k]);
+        }
+        if (k < column.size()) {
+            if (auto cut = cutAtLine(column[k], dualDialogueColumnWidth, speechRoom - used, columnElementHeight)) {
+                used += columnElementHeight(cut->head);
                 head.push_back(std::move(cut->head));
                 tail.push_back(std::move(cut->tail));
             } else {
-                tail.push_back(std::move(element));
+                tail.push_back(column[k]);
             }
+            ++k;
         }
-        column = std::move(tail);
-        return head;
+        for (; k < column.size(); ++k)
+            tail.push_back(column[k]);
+        if (used < 2 * kLine)
+            return std::nullopt;
+        head.push_back(madeElement(Type::more, QStringLiteral("(MORE)")));
+        return std::make_pair(std::move(head), std::move(tail));
     }
 
     /// A speech as it is placed: its cue first, then its parts, each with its height.
@@ -619,8 +718,14 @@ private:
         }
         const int room = kBody - m_y;
         std::optional<Speech> continued;
-        if (room >= kMinimumSplitRoom && speech.parts.size() > 1)
+        if (room >= kMinimumSplitRoom && speech.parts.size() > 1) {
             continued = splitAcrossPage(speech, space, room, made);
+            // A speech taller than a page is cut on every page it fills; where no split rule
+            // allows a cut (no sentence end, lyrics) it is cut where this page runs out, as an
+            // overlong action is, rather than leaving this page short.
+            if (!continued && speech.total() > kBody)
+                continued = splitAtLine(speech, made, space, room);
+        }
         if (!continued) {
             closePage();
             placeOnFreshPage(std::move(speech), made);
@@ -661,11 +766,13 @@ private:
         }
     }
 
-    /// Fills the empty current page with the start of a speech that no split rule can break, cut
-    /// at a line boundary where the page runs out and followed by "(MORE)", closes the page and
-    /// returns the rest headed by the continued cue. A cue that alone leaves no room for a line
-    /// and "(MORE)" is itself continued on the next page. Nothing when not even that is possible.
-    std::optional<Speech> splitAtLine(const Speech &speech, std::deque<FountainElement> &made)
+    /// Fills the current page, below `space`, within `room`, with the start of a speech that no
+    /// split rule can break, cut at a line boundary where the room runs out and followed by
+    /// "(MORE)", closes the page and returns the rest headed by the continued cue. On an empty
+    /// page a cue that alone leaves no room for a line and "(MORE)" is itself continued on the
+    /// next page. Nothing, and nothing placed, when not even that is possible.
+    std::optional<Speech> splitAtLine(const Speech &speech, std::deque<FountainElement> &made, int space = 0,
+                                      int room = kBody)
     {
         const size_t count = speech.parts.size();
         Speech rest;
@@ -681,9 +788,11 @@ private:
             }
         };
 
-        int used = speech.heights[0];
-        if (count < 2 || used + 2 * kLine > kBody) {
-            std::optional<LineCut> cut = cutAtLine(*speech.parts[0], kBody);
+        int used = space + speech.heights[0];
+        if (count < 2 || used + 2 * kLine > room) {
+            if (!m_items.empty())
+                return std::nullopt;
+            std::optional<LineCut> cut = cutAtLine(*speech.parts[0], room);
             if (!cut)
                 return std::nullopt;
             append(cut->head);
@@ -696,13 +805,13 @@ private:
         // The parts that fit whole with room for "(MORE)" below them, then as many lines of the
         // next part as fit.
         size_t breaking = 1;
-        while (breaking < count && used + speech.heights[breaking] + kLine <= kBody) {
+        while (breaking < count && used + speech.heights[breaking] + kLine <= room) {
             used += speech.heights[breaking];
             ++breaking;
         }
         if (breaking >= count)
             return std::nullopt;
-        std::optional<LineCut> cut = cutAtLine(*speech.parts[breaking], kBody - used - kLine);
+        std::optional<LineCut> cut = cutAtLine(*speech.parts[breaking], room - used - kLine);
         if (!cut && breaking == 1)
             return std::nullopt;
         for (size_t k = 0; k < breaking; ++k)
@@ -771,18 +880,13 @@ private:
         const int firstRoom = room - used - kLine;
         if (firstRoom < kLine)
             return std::nullopt;
-        const QString &text = broken.text;
-        qsizetype keptEnd = 0;
-        while (const auto end = PaginationEngine::sentenceEnd(text, keptEnd)) {
-            const QStringView kept = QStringView(text).left(*end);
-            if (PaginationEngine::textHeight(kept, columnWidth(Type::dialogue)) > firstRoom)
-                break;
-            keptEnd = *end;
-        }
-        const QString firstPart = text::trimmed(QStringView(text).left(keptEnd));
-        if (firstPart.isEmpty())
+        const std::optional<InlineSplit> kept = sentencesThatFit(broken.text, firstRoom);
+        if (!kept)
             return std::nullopt;
-        const QString restText = text::trimmed(QStringView(text).mid(keptEnd));
+        const QString firstPart = text::trimmed(kept->head);
+        const QString restText = text::trimmed(kept->tail);
+        if (printsNothing(firstPart))
+            return std::nullopt;
 
         for (size_t k = 0; k < breaking; ++k)
             append(*speech.parts[k]);
@@ -790,7 +894,7 @@ private:
         append(madeElement(Type::more, QStringLiteral("(MORE)")));
         closePage();
         startRest();
-        if (!restText.isEmpty()) {
+        if (!printsNothing(restText)) {
             made.push_back(madeElement(Type::dialogue, restText));
             rest.parts.push_back(&made.back());
             rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
@@ -835,54 +939,42 @@ int PaginationEngine::charactersPerLine(int width)
 
 int PaginationEngine::lineCount(QStringView text, int width)
 {
-    if (text.isEmpty())
-        return 0;
-    const int columns = charactersPerLine(width);
-    int lines = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        const QStringView paragraph = text.mid(start, end - start);
-        lines = checkedSum(lines, paragraph.isEmpty() ? 1 : paragraphLines(paragraph, columns));
-        start = end + 1;
-    }
-    return lines;
+    return printedLineCount(PrintedText::plain(text.toString()), width);
 }
 
 int PaginationEngine::textHeight(QStringView text, int width)
 {
-    int height = 0;
-    if (qMulOverflow(lineCount(text, width), lineHeight, &height))
-        qFatal("PaginationEngine: height overflows");
-    return height;
+    return printedHeight(PrintedText::plain(text.toString()), width);
 }
 
 int PaginationEngine::measuredHeight(const FountainElement &element)
 {
-    // A note is printed inside its brackets, so the brackets take room on its lines too.
-    if (element.type == Type::note)
-        return textHeight(QStringLiteral("[[ ") + element.text + QStringLiteral(" ]]"), columnWidth(element.type));
     return setTextHeight(element.type, element.text, columnWidth(element.type));
 }
 
 bool PaginationEngine::isSetUppercased(FountainElementType type)
 {
-    return type == Type::sceneHeading || type == Type::character || type == Type::transition;
+    return tolvex::isSetUppercased(type);
 }
 
 int PaginationEngine::setTextHeight(FountainElementType type, const QString &text, int width)
 {
-    // Capitals of plain ASCII take the same cells, so only other text is set in capitals to be
-    // measured.
-    if (isSetUppercased(type)) {
-        for (const QChar c : text) {
-            if (c.unicode() >= 0x80)
-                return textHeight(text::uppercased(text), width);
-        }
+    // Nearly every element of a script is plain text in characters one cell wide, with no markup
+    // to remove: its lines are those of the text as written, whatever its face, and in capitals
+    // too when it is ASCII. The whole script is measured on every keystroke, so such text is
+    // counted without building what it prints.
+    if (type != Type::note && isPlainOneCellText(text, isSetUppercased(type))) {
+        int height = 0;
+        if (qMulOverflow(plainOneCellLineCount(text, width), kLine, &height))
+            qFatal("PaginationEngine: height overflows");
+        return height;
     }
-    return textHeight(text, width);
+    return printedHeight(PrintedText::of(type, text), width);
+}
+
+int PaginationEngine::printedHeight(const PrintedText &text, int width)
+{
+    return tolvex::printedHeight(text, width);
 }
 
 int PaginationEngine::dualDialogueHeight(const FountainElement &element)

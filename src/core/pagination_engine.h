@@ -6,6 +6,7 @@
 #include "core/fountain_element.h"
 #include "core/fresh_uuid.h"
 #include "core/page_geometry.h"
+#include "core/printed_text.h"
 #include "core/title_page_info.h"
 
 #include <QStringView>
@@ -57,24 +58,29 @@ public:
                                                              const PageGeometry &geometry,
                                                              bool includeNotes);
 
-    /// The height in points of the element's text in its kind's column, as the page sets it; no
-    /// spacing included.
+    /// The height in points of the element's text in its kind's column, as the page prints it
+    /// (`PrintedText::of`); no spacing included.
     [[nodiscard]] static int measuredHeight(const FountainElement &element);
     /// Whether the page sets this kind in capitals: scene headings, cues and transitions.
     [[nodiscard]] static bool isSetUppercased(FountainElementType type);
-    /// The height of an element's text at `width` as the page sets it: in capitals where the kind
-    /// is, and capitals can take more room ("ß" becomes "SS"). Notes are measured as written.
+    /// The height of an element's text at `width` as the page prints it: in capitals where the
+    /// kind is (capitals can take more room: "ß" becomes "SS"), without notes and emphasis
+    /// markers, each character as wide as its glyph in its face. Notes are bracketed.
     [[nodiscard]] static int setTextHeight(FountainElementType type, const QString &text, int width);
+    /// 12 points for every line of printed text at `width` points (ColumnLineBreaks).
+    [[nodiscard]] static int printedHeight(const PrintedText &text, int width);
     /// The height of a dual-dialogue block: the taller of its two 209-point columns.
     [[nodiscard]] static int dualDialogueHeight(const FountainElement &element);
 
     /// 12 points for every line the text occupies at `width` points (see lineCount).
     [[nodiscard]] static int textHeight(QStringView text, int width);
-    /// Lines of the text in a column `width` points wide, set in the monospaced body font with an
-    /// advance of 0.6 em (7.2 points): 34 characters at 250, 19 at 137, 59 at 430. Every "\n"
-    /// ends a line, an empty line counts, a final "\n" adds none; lines break at spaces and after
-    /// hyphens, and a word longer than a line is broken between characters. Counting by rule
-    /// rather than by laying glyphs out makes page breaks the same on every machine.
+    /// Lines of plain text in a column `width` points wide, set in the regular face of the
+    /// monospaced body font with an advance of 0.6 em (7.2 points): 34 characters at 250, 19 at
+    /// 137, 59 at 430. Every "\n" ends a line, an empty line counts, a final "\n" adds none; lines
+    /// break at spaces and after hyphens, and a word longer than a line is broken between
+    /// characters. A character the body font lacks takes the width of the glyph standing in for
+    /// it where that is wider than its cells (ColumnLineBreaks), so Cyrillic set in a wider
+    /// fallback face wraps where it is drawn.
     [[nodiscard]] static int lineCount(QStringView text, int width);
     /// The end of the dialogue sentence that starts at `from`: the first run of ".", "?" or "!"
     /// after at least one character, with the white space after it (what the pattern

@@ -18,17 +18,26 @@ void setSize(QFont &font, double size)
         font.setPointSizeF(size);
 }
 
+/// A font of `family` at `size`. Characters a fixed-pitch family lacks (Cyrillic, Greek, CJK in
+/// Courier Prime) are drawn by a fixed-pitch face where the machine has one, so that a line of
+/// them keeps the body font's measure as nearly as the fonts allow.
+QFont familyFont(const QString &family, double size)
+{
+    QFont font(family);
+    setSize(font, size);
+    if (QFontDatabase::isFixedPitch(family) || PlatformFontResolver::drawsAtOneAdvance(font))
+        font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
 /// A family name as the database knows it, or a "family style" name such as
 /// "Courier Prime Bold Italic" split into its family and one of that family's styles.
 std::optional<QFont> installedFont(const QString &name, double size)
 {
     if (name.isEmpty())
         return std::nullopt;
-    if (QFontDatabase::hasFamily(name)) {
-        QFont font(name);
-        setSize(font, size);
-        return font;
-    }
+    if (QFontDatabase::hasFamily(name))
+        return familyFont(name, size);
     for (qsizetype space = name.lastIndexOf(u' '); space > 0; space = name.lastIndexOf(u' ', space - 1)) {
         const QString family = name.left(space);
         if (!QFontDatabase::hasFamily(family))
@@ -40,9 +49,7 @@ std::optional<QFont> installedFont(const QString &name, double size)
         const bool italic = style.contains(u"italic") || style.contains(u"oblique");
         if (!bold && !italic && style != u"regular")
             continue;
-        QFont font(family);
-        setSize(font, size);
-        return PlatformFontTraits::font(font, bold, italic);
+        return PlatformFontTraits::font(familyFont(family, size), bold, italic);
     }
     return std::nullopt;
 }

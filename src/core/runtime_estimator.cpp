@@ -53,6 +53,11 @@ bool isDualCue(const FountainElement &element)
     return element.type == Type::character && element.dual;
 }
 
+bool isSpeechLine(const FountainElement &element)
+{
+    return element.type == Type::dialogue || element.type == Type::parenthetical;
+}
+
 } // namespace
 
 int RuntimeEstimator::wordCount(QStringView text)
@@ -103,10 +108,13 @@ double totalOf(const std::vector<FountainElement> &elements, const std::vector<d
             ++i;
             continue;
         }
+        // The partner is the cue right after this speech; a marked cue without one is an
+        // ordinary speech.
         size_t partner = i + 1;
-        while (partner < count && !isDualCue(elements[partner]))
+        while (partner < count && isSpeechLine(elements[partner]))
             ++partner;
-        if (partner == count) {
+        if (partner == count || !isDualCue(elements[partner])) {
+            total += times[i];
             ++i;
             continue;
         }
@@ -115,8 +123,7 @@ double totalOf(const std::vector<FountainElement> &elements, const std::vector<d
             first += times[k];
         double second = 0;
         size_t after = partner + 1;
-        while (after < count
-               && (elements[after].type == Type::dialogue || elements[after].type == Type::parenthetical)) {
+        while (after < count && isSpeechLine(elements[after])) {
             second += times[after];
             ++after;
         }

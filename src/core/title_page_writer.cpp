@@ -34,17 +34,17 @@ void appendField(QStringList &lines, const QString &label, const QString &value)
             lines.append(label + QStringLiteral(": ") + value);
         return;
     }
-    // A blank line would end the block, so blank pieces are left out; the parser trims each
-    // continuation line and would read such a piece as empty anyway.
-    QStringList pieces;
-    for (const QStringView piece : split.lines) {
-        if (!isBlankLine(piece))
-            pieces.append(QStringLiteral("    ") + piece.toString());
-    }
-    if (pieces.isEmpty())
+    // An empty line inside the value is written as four spaces, which the parser reads as an
+    // empty line of the value because more of the value follows; empty lines at its end have
+    // nothing after them and would end the block, so they are left out.
+    qsizetype last = split.lines.size() - 1;
+    while (last >= 0 && isBlankLine(split.lines[last]))
+        --last;
+    if (last < 0)
         return;
     lines.append(label + u':');
-    lines.append(pieces);
+    for (qsizetype i = 0; i <= last; ++i)
+        lines.append(QStringLiteral("    ") + (isBlankLine(split.lines[i]) ? QString() : split.lines[i].toString()));
 }
 
 qsizetype firstNonBlankLine(const FountainLines &lines, qsizetype from)
@@ -67,8 +67,10 @@ qsizetype blockLineCount(const FountainLines &lines)
     // Only the lines the parser reads as entries belong to the block: key lines and the indented
     // lines that continue them. The first other line is script, and stays.
     qsizetype end = first;
-    while (end < lines.size() && !isBlankLine(lines[end])
-           && (FountainParser::isTitleKeyLine(lines[end]) || indentation.contains(lines[end])))
+    while (end < lines.size()
+           && (FountainParser::isEmptyValueLine(lines, end)
+               || (!isBlankLine(lines[end])
+                   && (FountainParser::isTitleKeyLine(lines[end]) || indentation.contains(lines[end])))))
         ++end;
     if (end < lines.size() && !isBlankLine(lines[end]))
         return end;
@@ -102,9 +104,18 @@ QString TitlePageSerializer::serialize(const TitlePageInfo &page)
     appendField(lines, QStringLiteral("Copyright"), page.copyright);
     appendField(lines, QStringLiteral("Notes"), page.notes);
     for (const TitlePageField &field : page.customFields) {
-        if (isReadableKey(field.key))
-            appendField(lines, field.key, field.value);
+        if (!isReadableKey(field.key))
+            continue;
+        // A field left empty is still a field: its key alone on a line.
+        const qsizetype before = lines.size();
+        appendField(lines, field.key, field.value);
+        if (lines.size() == before)
+            lines.append(field.key + u':');
     }
+    // Only as the whole block is such a key left out: a block cannot open with a key that has
+    // no value and no line after it.
+    if (lines.size() == 1 && !FountainParser::isTitlePageStart(FountainLines{lines.front()}, 0))
+        return {};
     return lines.join(u'\n');
 }
 

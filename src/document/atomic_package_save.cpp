@@ -77,7 +77,54 @@ int exchange(const QString &a, const QString &b)
         : errno;
 }
 
+/// The hidden scratch folders a save of `name` makes in `folder`: ".NAME.saving-ID" and, where
+/// the old package was moved aside, ".NAME.saving-ID.old".
+QStringList scratchNames(const QString &folder, const QString &name)
+{
+    const QString prefix = u'.' + name + QStringLiteral(".saving-");
+    QStringList found;
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.startsWith(prefix))
+            found.append(entry);
+    }
+    return found;
+}
+
 } // namespace
+
+void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
+{
+    const QFileInfo target(destination);
+    const QString folder = target.absolutePath();
+    const QString name = target.fileName();
+    if (name.isEmpty())
+        return;
+    const QString finalPath = folder + u'/' + name;
+    const QStringList leftovers = scratchNames(folder, name);
+    if (leftovers.isEmpty())
+        return;
+
+    if (!exists(finalPath)) {
+        // The old package was moved aside to ".ID.old" only once the new one was written in full
+        // and synced to ".ID": with both there, the new one is the document as last saved.
+        for (const QString &entry : leftovers) {
+            if (!entry.endsWith(QStringLiteral(".old")))
+                continue;
+            const QString aside = folder + u'/' + entry;
+            const QString written = aside.chopped(4);
+            const QString restore = exists(written) ? written : aside;
+            if (renameFile(restore, finalPath) == 0) {
+                syncDirectory(folder);
+                break;
+            }
+        }
+    }
+    if (!exists(finalPath))
+        return;   // nothing could be put back: the leftovers are all there is, so they stay
+    for (const QString &entry : scratchNames(folder, name))
+        removeTree(folder + u'/' + entry);
+}
 
 void AtomicPackageSave::save(const FileNode &root, const QString &destination)
 {
@@ -89,6 +136,7 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
     if (!QFileInfo(folder).isDir())
         throw FileError(QStringLiteral("The folder %1 does not exist.").arg(folder));
 
+    recoverInterruptedSave(destination);
     const QString scratch = QStringLiteral("%1/.%2.saving-%3")
                                 .arg(folder, name, QUuid::createUuid().toString(QUuid::Id128).left(12));
     try {

@@ -16,6 +16,14 @@ public:
     /// it was and removes the scratch folder; a crash leaves at most that hidden folder, never a
     /// half-written package. Throws FileError.
     static void save(const FileNode &root, const QString &destination);
+
+    /// Tidies what an interrupted save of `destination` left in its folder, as every open and
+    /// save does first. Where the folder has no atomic exchange, a save moves the old package
+    /// aside before the new one takes its name; a kill between those two renames leaves no
+    /// package under the name: the new package (whole by then) is put back under it. Every
+    /// other scratch folder of that name is removed. Failures are ignored: the next open or save
+    /// tries again.
+    static void recoverInterruptedSave(const QString &destination);
 };
 
 } // namespace tolvex

@@ -2,6 +2,7 @@
 
 #include "core/fountain_parser.h"
 #include "core/text.h"
+#include "document/file_limits.h"
 
 #include <QHash>
 #include <QStringList>
@@ -486,7 +487,12 @@ private:
                 heading.prepend(u'.');
             m_lines << QString() << heading;
         } else if (kind == u"Action" || kind == u"General") {
-            appendAction(paragraphText(paragraph, true, m_budget));
+            // Final Draft centres text by the paragraph's alignment, the way our writer puts
+            // "> THE END <".
+            if (attribute(paragraph, "Alignment") == u"Center")
+                appendCentered(paragraphText(paragraph, true, m_budget));
+            else
+                appendAction(paragraphText(paragraph, true, m_budget));
         } else if (kind == u"Character") {
             m_lines << QString();
             m_cues.push_back(m_lines.size());
@@ -504,9 +510,23 @@ private:
                 m_lines << QString();
             m_lines << QStringLiteral("~") + paragraphText(paragraph, true, m_budget);
         } else if (kind == u"Centered" || kind == u"Center") {
-            m_lines << QStringLiteral("> ") + paragraphText(paragraph, true, m_budget) + QStringLiteral(" <");
+            appendCentered(paragraphText(paragraph, true, m_budget));
         } else if (!trimmedWhitespace(paragraphText(paragraph, false, m_budget)).isEmpty()) {
             appendAction(paragraphText(paragraph, true, m_budget));
+        }
+    }
+
+    /// Centred text as one "> line <" per line of it, after an empty line so that it never
+    /// joins the action or speech above.
+    void appendCentered(const QString &text)
+    {
+        m_lines << QString();
+        QString normalised = text;
+        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        normalised.replace(u'\r', u'\n');
+        for (const QString &line : normalised.split(u'\n')) {
+            if (!trimmedWhitespace(line).isEmpty())
+                m_lines << QStringLiteral("> ") + line + QStringLiteral(" <");
         }
     }
 
@@ -764,8 +784,10 @@ ImportPayload FDXImporter::importFile(const FileNode &node)
     if (!node.isFile())
         throw FileError(QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
     const QByteArray &bytes = node.contents();
-    TitlePageSplit split = FountainParser::normalizedTitlePage(fountainText(bytes));
     const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fdx"));
+    const QString text = fountainText(bytes);
+    FileLimits::checkLineLengths(text, fileName);
+    TitlePageSplit split = FountainParser::normalizedTitlePage(text);
     FileNode source = FileNode::directory({{fileName, FileNode::file(bytes, fileName)}}, QStringLiteral("fdx"));
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (FDX Imported)")),

@@ -1,6 +1,7 @@
 #include "document/fountain_importer.h"
 
 #include "core/fountain_parser.h"
+#include "document/file_limits.h"
 #include "document/legacy_transition_cleaner.h"
 
 namespace tolvex {
@@ -22,14 +23,18 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
 {
     if (!node.isFile())
         throw ImportError(ImportError::Kind::notARegularFile);
+    const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fountain"));
+    // The cause is the size, not the format: the message says so and names the limit.
     if (node.contents().size() > maxFileSize)
-        throw ImportError(ImportError::Kind::unsupportedFormat);
+        throw FileLimitError(QStringLiteral("\u201c%1\u201d is too large to be a screenplay. Tolvex imports script "
+                                            "files of up to 64 MB.")
+                                 .arg(fileName));
     const std::optional<QString> text = ImportText::decodeUtf8(node.contents());
     if (!text)
         throw ImportError(ImportError::Kind::invalidEncoding);
+    FileLimits::checkLineLengths(*text, fileName);
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
-    const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fountain"));
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}};
 }

@@ -24,15 +24,16 @@ private:
     Kind m_kind;
 };
 
-/// Files above this size are no screenplay; they are refused with `unsupportedFormat` rather
-/// than decoded and parsed in full.
+/// Files above this size are no screenplay; they are refused with a FileLimitError rather than
+/// decoded and parsed in full.
 inline constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
 
 /// The file's text, cleaned of legacy transition markup (every line break becomes "\n"), split
 /// into title page and body; the name "<file> (Fountain Imported)"; no imported resources.
 /// A leading byte-order mark is dropped. Throws ImportError: `notARegularFile` for a directory or
 /// link, `invalidEncoding` for text that is not strict UTF-8 or holds a NUL character,
-/// `unsupportedFormat` for a file above `maxFileSize`.
+/// and FileLimitError (naming the limit) for a file above `maxFileSize` or a line longer than
+/// FileLimits::maximumLineLength.
 [[nodiscard]] ImportPayload importFile(const FileNode &node);
 
 } // namespace tolvex::FountainImporter

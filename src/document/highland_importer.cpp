@@ -4,9 +4,12 @@
 #include "core/fountain_parser.h"
 #include "core/json_coding.h"
 #include "core/text.h"
+#include "document/file_limits.h"
 #include "document/legacy_transition_cleaner.h"
 
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -69,6 +72,9 @@ QString HighlandImporter::HighlandImportError::description(Kind kind)
 {
     if (kind == Kind::notARegularFile)
         return QStringLiteral("The Highland file is not a regular ZIP archive.");
+    if (kind == Kind::damagedScreenplay)
+        return QStringLiteral("The screenplay inside the Highland file is damaged: its bytes do not match the "
+                              "checksum stored with them.");
     return QStringLiteral("No screenplay (`text.fountain` or `text.md`) found inside the Highland file.");
 }
 
@@ -76,8 +82,22 @@ ImportPayload HighlandImporter::importFile(const FileNode &node)
 {
     if (!node.isFile())
         throw HighlandImportError(HighlandImportError::Kind::notARegularFile);
-    const ZipEntryTable entries = ZipArchiveReader::readEntries(node.contents());
-    return makePayload(entries, ImportNaming::sourceFileName(node, QStringLiteral("Untitled.highland")));
+    QStringList damaged;
+    const ZipEntryTable entries = ZipArchiveReader::readEntries(node.contents(), ZipArchiveReader::maxTotalDecodedSize,
+                                                                &damaged);
+    try {
+        return makePayload(entries, ImportNaming::sourceFileName(node, QStringLiteral("Untitled.highland")));
+    } catch (const HighlandImportError &error) {
+        // "No screenplay" would send the writer looking for a file that is there but broken.
+        const auto isScript = [](const QString &name) {
+            return name == fountainCandidate() || name == markdownCandidate()
+                   || name.endsWith(u'/' + fountainCandidate()) || name.endsWith(u'/' + markdownCandidate());
+        };
+        if (error.kind() == HighlandImportError::Kind::noScreenplayFound
+            && std::any_of(damaged.cbegin(), damaged.cend(), isScript))
+            throw HighlandImportError(HighlandImportError::Kind::damagedScreenplay);
+        throw;
+    }
 }
 
 std::optional<QString> HighlandImporter::preferredScreenplayName(const ZipEntryTable &entries)
@@ -131,6 +151,7 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
     const std::optional<QString> script = ImportText::decodeUtf8(entries.value(*entry));
     if (!script || isBlankText(*script))
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
+    FileLimits::checkLineLengths(*script, fileName);
 
     const QString prefix = entry->chopped(candidate.size());
     ZipEntryTable resources;

@@ -14,7 +14,7 @@ namespace tolvex::HighlandImporter {
 class HighlandImportError : public ImportError
 {
 public:
-    enum class Kind { notARegularFile, noScreenplayFound };
+    enum class Kind { notARegularFile, noScreenplayFound, damagedScreenplay };
 
     explicit HighlandImportError(Kind kind) : ImportError(description(kind)), m_kind(kind) {}
 
@@ -27,10 +27,11 @@ private:
     Kind m_kind;
 };
 
-/// The archive's entries (ZipArchiveReader::readEntries: unsafe names and entries beyond the
-/// decoded-size bound are left out), then makePayload with the node's name or "Untitled.highland".
-/// Throws HighlandImportError: `notARegularFile` for a directory or link, `noScreenplayFound`
-/// when the archive holds no readable, non-blank script.
+/// The archive's entries (ZipArchiveReader::readEntries: unsafe names, links, entries that fail
+/// their checksum and entries beyond the decoded-size bound are left out), then makePayload with
+/// the node's name or "Untitled.highland". Throws HighlandImportError: `notARegularFile` for a
+/// directory or link, `damagedScreenplay` when no script could be read and a script entry failed
+/// its checksum, `noScreenplayFound` when the archive holds no readable, non-blank script.
 [[nodiscard]] ImportPayload importFile(const FileNode &node);
 
 /// "text.fountain" or "text.md" as the bundle manifest's "type" names a Fountain or a Markdown

@@ -2,6 +2,7 @@
 
 #include "core/fountain_parser.h"
 #include "document/fdx_importer.h"
+#include "document/file_limits.h"
 #include "document/highland_importer.h"
 #include "production/breakdown_engine.h"
 
@@ -83,7 +84,9 @@ HighlandResyncCoordinator::Outcome HighlandResyncCoordinator::attempt(const std:
 
     FileNode source;
     try {
-        source = FileNode::readFrom(url->toLocalFile());
+        source = FileLimits::readScriptFile(url->toLocalFile());
+    } catch (const FileLimitError &error) {
+        return {Kind::importFailed, std::nullopt, error.message()};
     } catch (const FileError &) {
         return Outcome::of(Kind::sourceMissing);
     }

@@ -240,14 +240,26 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
 void RecoveryCopy::writeTo(const QString &path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk) shows at once as a failed write rather than
+    // being committed as a cut copy.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Could not write the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
     bool failed = false;
-    Encoder encoder([&file, &failed](QByteArrayView piece) {
-        if (!failed && file.write(piece.data(), piece.size()) != piece.size())
+    QByteArray pending;
+    const auto flush = [&file, &failed, &pending] {
+        if (!failed && !pending.isEmpty() && file.write(pending) != pending.size())
             failed = true;
+        pending.clear();
+    };
+    // Small pieces are gathered so that the unbuffered file sees few, large writes.
+    constexpr qsizetype chunk = 1024 * 1024;
+    Encoder encoder([&pending, &flush](QByteArrayView piece) {
+        pending.append(piece);
+        if (pending.size() >= chunk)
+            flush();
     });
     encodeInto(*this, encoder);
+    flush();
     if (failed || !file.commit())
         throw FileError(QStringLiteral("Could not write the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
 }

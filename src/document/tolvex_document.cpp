@@ -4,6 +4,7 @@
 
 #include "core/fountain_parser.h"
 #include "document/atomic_package_save.h"
+#include "document/file_limits.h"
 #include "document/notification_center.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,9 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
         || type.isPackage;
     if (!readable)
         throw DocumentError::unsupportedScheme();
-    return fromPayload(TextBundlePackage::read(root));
+    TextBundlePackage::Payload payload = TextBundlePackage::read(root);
+    FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength);
+    return fromPayload(std::move(payload));
 }
 
 FileNode TolvexDocument::fileNode(const std::optional<QString> &destinationName) const
@@ -43,6 +46,10 @@ TolvexDocument TolvexDocument::open(const QString &path)
     // The type is checked before anything is read, so a foreign file is never touched here.
     if (!(type == ContentType::nativeDocument() || type == ContentType::legacyNativeDocument() || type.isPackage))
         throw DocumentError::unsupportedScheme();
+    // A save cut short may have left the package under a scratch name: it is put back first.
+    AtomicPackageSave::recoverInterruptedSave(path);
+    // Sizes first: a package too large to hold is refused before a byte of it is read.
+    FileLimits::checkDocument(path);
     return read(type, FileNode::readFrom(path));
 }
 

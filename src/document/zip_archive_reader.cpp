@@ -45,13 +45,30 @@ QString decodeName(QByteArrayView bytes)
 class EntryDecoder
 {
 public:
-    explicit EntryDecoder(qint64 budget) : m_budget(budget) {}
+    EntryDecoder(qint64 budget, QStringList *damaged) : m_budget(budget), m_damaged(damaged) {}
 
-    /// The entry's contents, or nullopt when it is to be left out.
-    std::optional<QByteArray> decode(QByteArrayView archive, qint64 dataStart, qint64 dataEnd,
-                                     quint32 method, qint64 uncompressedSize)
+    /// The entry's contents, or nullopt when it is to be left out. Bytes that do not match the
+    /// recorded CRC-32 are damaged: they are left out (and named) rather than read as text.
+    std::optional<QByteArray> decode(const QString &name, QByteArrayView archive, qint64 dataStart,
+                                     qint64 dataEnd, quint32 method, qint64 uncompressedSize, quint32 crc)
     {
-        const QByteArrayView data = archive.sliced(dataStart, dataEnd - dataStart);
+        std::optional<QByteArray> contents = decodeData(archive.sliced(dataStart, dataEnd - dataStart), method,
+                                                        uncompressedSize);
+        if (!contents)
+            return std::nullopt;
+        const quint32 actual = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(contents->constData()),
+                                               size_t(contents->size())));
+        if (actual != crc) {
+            if (m_damaged)
+                m_damaged->append(name);
+            return std::nullopt;
+        }
+        return contents;
+    }
+
+private:
+    std::optional<QByteArray> decodeData(QByteArrayView data, quint32 method, qint64 uncompressedSize)
+    {
         if (method == 0) {
             if (!reserve(data.size()))
                 return std::nullopt;
@@ -65,7 +82,6 @@ public:
         return ZipArchiveReader::inflateRaw(data, uncompressedSize);
     }
 
-private:
     bool reserve(qint64 size)
     {
         if (size > m_budget - m_used)
@@ -76,7 +92,79 @@ private:
 
     qint64 m_budget;
     qint64 m_used = 0;
+    QStringList *m_damaged;
 };
+
+bool isSymbolicLink(quint32 madeBy, quint32 externalAttributes)
+{
+    // A symbolic link stored by a Unix zip holds its target path as data: it is no file of the
+    // archive, and its target is never read or taken as the entry's contents.
+    constexpr quint32 unixHost = 3;
+    constexpr quint32 fileTypeMask = 0170000;
+    constexpr quint32 symbolicLinkType = 0120000;
+    return (madeBy >> 8) == unixHost && ((externalAttributes >> 16) & fileTypeMask) == symbolicLinkType;
+}
+
+/// The central directory's entries and how many records it listed (whether read or left out).
+struct DirectoryRead
+{
+    ZipEntryTable table;
+    quint32 listed = 0;
+};
+
+std::optional<DirectoryRead> readDirectory(QByteArrayView archive, qint64 budget, QStringList *damaged)
+{
+    const qint64 n = archive.size();
+    if (n < endRecordSize)
+        return std::nullopt;
+    qint64 end = -1;
+    const qint64 lowest = std::max<qint64>(0, n - endRecordSize - maxCommentSize);
+    for (qint64 p = n - endRecordSize; p >= lowest; --p) {
+        if (read32(archive, p) == endSignature) {
+            end = p;
+            break;
+        }
+    }
+    if (end < 0)
+        return std::nullopt;
+
+    const quint32 totalEntries = read16(archive, end + 10);
+    qint64 at = read32(archive, end + 16);
+    DirectoryRead read;
+    EntryDecoder decoder(budget, damaged);
+    for (quint32 i = 0; i < totalEntries; ++i) {
+        if (at + 46 > n || !hasSignature(archive, at, centralSignature))
+            break;
+        const quint32 madeBy = read16(archive, at + 4);
+        const quint32 method = read16(archive, at + 10);
+        const quint32 crc = read32(archive, at + 16);
+        const qint64 compressedSize = read32(archive, at + 20);
+        const qint64 uncompressedSize = read32(archive, at + 24);
+        const qint64 nameLength = read16(archive, at + 28);
+        const qint64 extraLength = read16(archive, at + 30);
+        const qint64 commentLength = read16(archive, at + 32);
+        const quint32 externalAttributes = read32(archive, at + 38);
+        const qint64 header = read32(archive, at + 42);
+        if (at + 46 + nameLength > n)
+            break;
+        const QString name = decodeName(archive.sliced(at + 46, nameLength));
+        at += 46 + nameLength + extraLength + commentLength;
+        ++read.listed;
+
+        if (name.endsWith(u'/') || !ZipArchiveReader::isSafeEntryName(name)
+            || isSymbolicLink(madeBy, externalAttributes))
+            continue;
+        if (header + 30 > n || !hasSignature(archive, header, localSignature))
+            continue;
+        const qint64 dataStart = header + 30 + read16(archive, header + 26) + read16(archive, header + 28);
+        const qint64 dataEnd = dataStart + compressedSize;
+        if (dataStart > n || dataEnd > n)
+            continue;
+        if (auto contents = decoder.decode(name, archive, dataStart, dataEnd, method, uncompressedSize, crc))
+            read.table.insert(name, *contents);
+    }
+    return read;
+}
 
 } // namespace
 
@@ -125,72 +213,24 @@ std::optional<QByteArray> ZipArchiveReader::inflateRaw(QByteArrayView compressed
     return output;
 }
 
-std::optional<ZipEntryTable> ZipArchiveReader::readCentralDirectory(QByteArrayView archive, qint64 budget)
+std::optional<ZipEntryTable> ZipArchiveReader::readCentralDirectory(QByteArrayView archive, qint64 budget,
+                                                                   QStringList *damaged)
 {
-    const qint64 n = archive.size();
-    if (n < endRecordSize)
+    auto read = readDirectory(archive, budget, damaged);
+    if (!read)
         return std::nullopt;
-    qint64 end = -1;
-    const qint64 lowest = std::max<qint64>(0, n - endRecordSize - maxCommentSize);
-    for (qint64 p = n - endRecordSize; p >= lowest; --p) {
-        if (read32(archive, p) == endSignature) {
-            end = p;
-            break;
-        }
-    }
-    if (end < 0)
-        return std::nullopt;
-
-    const quint32 totalEntries = read16(archive, end + 10);
-    qint64 at = read32(archive, end + 16);
-    ZipEntryTable table;
-    EntryDecoder decoder(budget);
-    for (quint32 i = 0; i < totalEntries; ++i) {
-        if (at + 46 > n || !hasSignature(archive, at, centralSignature))
-            break;
-        const quint32 method = read16(archive, at + 10);
-        const qint64 compressedSize = read32(archive, at + 20);
-        const qint64 uncompressedSize = read32(archive, at + 24);
-        const qint64 nameLength = read16(archive, at + 28);
-        const qint64 extraLength = read16(archive, at + 30);
-        const qint64 commentLength = read16(archive, at + 32);
-        const quint32 madeBy = read16(archive, at + 4);
-        const quint32 externalAttributes = read32(archive, at + 38);
-        const qint64 header = read32(archive, at + 42);
-        if (at + 46 + nameLength > n)
-            break;
-        const QString name = decodeName(archive.sliced(at + 46, nameLength));
-        at += 46 + nameLength + extraLength + commentLength;
-
-        if (name.endsWith(u'/') || !isSafeEntryName(name))
-            continue;
-        // A symbolic link stored by a Unix zip holds its target path as data: it is no file of
-        // the archive, and its target is never read or taken as the entry's contents.
-        constexpr quint32 unixHost = 3;
-        constexpr quint32 fileTypeMask = 0170000;
-        constexpr quint32 symbolicLinkType = 0120000;
-        if ((madeBy >> 8) == unixHost && ((externalAttributes >> 16) & fileTypeMask) == symbolicLinkType)
-            continue;
-        if (header + 30 > n || !hasSignature(archive, header, localSignature))
-            continue;
-        const qint64 dataStart = header + 30 + read16(archive, header + 26) + read16(archive, header + 28);
-        const qint64 dataEnd = dataStart + compressedSize;
-        if (dataStart > n || dataEnd > n)
-            continue;
-        if (auto contents = decoder.decode(archive, dataStart, dataEnd, method, uncompressedSize))
-            table.insert(name, *contents);
-    }
-    return table;
+    return std::move(read->table);
 }
 
-ZipEntryTable ZipArchiveReader::scanLocalHeaders(QByteArrayView archive, qint64 budget)
+ZipEntryTable ZipArchiveReader::scanLocalHeaders(QByteArrayView archive, qint64 budget, QStringList *damaged)
 {
     const qint64 n = archive.size();
     ZipEntryTable table;
-    EntryDecoder decoder(budget);
+    EntryDecoder decoder(budget, damaged);
     qint64 p = 0;
     while (p + 30 <= n && hasSignature(archive, p, localSignature)) {
         const quint32 method = read16(archive, p + 8);
+        const quint32 crc = read32(archive, p + 14);
         const qint64 compressedSize = read32(archive, p + 18);
         const qint64 uncompressedSize = read32(archive, p + 22);
         const qint64 nameLength = read16(archive, p + 26);
@@ -203,7 +243,7 @@ ZipEntryTable ZipArchiveReader::scanLocalHeaders(QByteArrayView archive, qint64 
         if (next > n)
             break;
         if (!name.endsWith(u'/') && isSafeEntryName(name)) {
-            if (auto contents = decoder.decode(archive, dataStart, next, method, uncompressedSize))
+            if (auto contents = decoder.decode(name, archive, dataStart, next, method, uncompressedSize, crc))
                 table.insert(name, *contents);
         }
         p = next;
@@ -211,12 +251,12 @@ ZipEntryTable ZipArchiveReader::scanLocalHeaders(QByteArrayView archive, qint64 
     return table;
 }
 
-ZipEntryTable ZipArchiveReader::readEntries(QByteArrayView archive, qint64 budget)
+ZipEntryTable ZipArchiveReader::readEntries(QByteArrayView archive, qint64 budget, QStringList *damaged)
 {
-    auto table = readCentralDirectory(archive, budget);
-    if (table && !table->isEmpty())
-        return *table;
-    return scanLocalHeaders(archive, budget);
+    auto read = readDirectory(archive, budget, damaged);
+    if (read && read->listed > 0)
+        return std::move(read->table);
+    return scanLocalHeaders(archive, budget, damaged);
 }
 
 } // namespace tolvex

@@ -1,11 +1,13 @@
 // Reads the entries of a ZIP archive into memory: central directory first, local headers as the
-// fallback, stored and raw-DEFLATE entries, with unsafe names refused and total size bounded.
+// fallback, stored and raw-DEFLATE entries, with unsafe names and links refused, every entry's
+// checksum verified and total size bounded.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,18 +27,27 @@ inline constexpr qint64 maxTotalDecodedSize = qint64(256) * 1024 * 1024;
 /// Upper bound of one inflated entry, whatever its compression ratio.
 inline constexpr qint64 maxInflatedEntrySize = qint64(512) * 1024 * 1024;
 
-/// The central directory's table; the local-header scan when that gives no table or an empty one.
-/// `budget` bounds the bytes decoded in all (tests pass a small one).
-[[nodiscard]] ZipEntryTable readEntries(QByteArrayView archive, qint64 budget = maxTotalDecodedSize);
+/// The central directory's table; the local-header scan only when there is no directory or it
+/// lists no record at all (a directory that lists only links or unsafe names is still the
+/// archive's own word, so their local records are not read behind its back).
+/// `budget` bounds the bytes decoded in all (tests pass a small one). The names of entries left
+/// out because their bytes fail their CRC-32 are added to `damaged` when it is given.
+[[nodiscard]] ZipEntryTable readEntries(QByteArrayView archive, qint64 budget = maxTotalDecodedSize,
+                                        QStringList *damaged = nullptr);
 
 /// The entries listed in the central directory, or nullopt when no end record is found. Reading
-/// stops at the first damaged directory record and keeps what was read before it.
+/// stops at the first damaged directory record and keeps what was read before it. Directory
+/// entries, symbolic links (Unix file type in the external attributes) and entries whose bytes
+/// fail their CRC-32 are left out.
 [[nodiscard]] std::optional<ZipEntryTable> readCentralDirectory(QByteArrayView archive,
-                                                               qint64 budget = maxTotalDecodedSize);
+                                                               qint64 budget = maxTotalDecodedSize,
+                                                               QStringList *damaged = nullptr);
 
 /// The entries of the local records from the start of the archive up to the first record that is
-/// not whole. Data descriptors are not supported.
-[[nodiscard]] ZipEntryTable scanLocalHeaders(QByteArrayView archive, qint64 budget = maxTotalDecodedSize);
+/// not whole; entries whose bytes fail their CRC-32 are left out. Data descriptors are not
+/// supported.
+[[nodiscard]] ZipEntryTable scanLocalHeaders(QByteArrayView archive, qint64 budget = maxTotalDecodedSize,
+                                             QStringList *damaged = nullptr);
 
 /// Raw DEFLATE (no zlib or gzip framing) into a buffer of the declared size. A declared size below
 /// 1 gives empty bytes; empty input, a declared size above the ratio limit, corrupt or truncated

@@ -65,7 +65,7 @@ std::vector<InlineRun> mergedRuns(const QString &text)
     for (InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(text))) {
         if (run.text.isEmpty())
             continue;
-        if (!merged.empty() && merged.back().style == run.style)
+        if (!merged.empty() && merged.back().styles == run.styles)
             merged.back().text += run.text;
         else
             merged.push_back(std::move(run));
@@ -83,26 +83,27 @@ QString visibleText(const QString &text)
     return plain;
 }
 
-QString styleAttribute(InlineStyle style)
+/// Final Draft's text style for the looks it has: bold, italic and underline, joined with "+"
+/// ("Bold+Underline"). It has none for strikethrough and highlight; those words stay, unstyled.
+QString styleAttribute(const InlineStyles &styles)
 {
-    switch (style) {
-    case InlineStyle::BoldItalic: return QStringLiteral(" Style=\"Bold+Italic\"");
-    case InlineStyle::Bold: return QStringLiteral(" Style=\"Bold\"");
-    case InlineStyle::Italic: return QStringLiteral(" Style=\"Italic\"");
-    case InlineStyle::Underline: return QStringLiteral(" Style=\"Underline\"");
-    // Final Draft has no text style for these; the words stay, unstyled.
-    case InlineStyle::Strikethrough:
-    case InlineStyle::Highlight:
-    case InlineStyle::Plain: break;
-    }
-    return {};
+    QStringList names;
+    if (styles.bold)
+        names << QStringLiteral("Bold");
+    if (styles.italic)
+        names << QStringLiteral("Italic");
+    if (styles.underline)
+        names << QStringLiteral("Underline");
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral(" Style=\"") + names.join(u'+') + u'"';
 }
 
 QString styledRuns(const QString &text)
 {
     QString out;
     for (const InlineRun &run : mergedRuns(text))
-        out += QLatin1String("<Text") + styleAttribute(run.style) + u'>' + escaped(run.text, false)
+        out += QLatin1String("<Text") + styleAttribute(run.styles) + u'>' + escaped(run.text, false)
                + QLatin1String("</Text>");
     return out;
 }
@@ -162,20 +163,35 @@ bool isDualCue(const FountainElement &element)
     return element.type == Type::character && element.dual;
 }
 
-bool continuesDualGroup(const FountainElement &element)
+/// The index just after the speech whose cue is at `cue`.
+std::size_t speechEnd(const std::vector<FountainElement> &elements, std::size_t cue)
 {
-    return element.type == Type::dialogue || element.type == Type::parenthetical || isDualCue(element);
+    std::size_t end = cue + 1;
+    while (end < elements.size()
+           && (elements[end].type == Type::dialogue || elements[end].type == Type::parenthetical))
+        ++end;
+    return end;
 }
 
-/// Writes the group that opens at `start` (a dual cue); returns the index after its last element.
-std::size_t appendDualGroup(QString &out, const std::vector<FountainElement> &elements, std::size_t start)
+/// The end of the dual-dialogue pair that opens at `start`, or `start` when no pair opens there:
+/// a pair is a speech whose cue is marked dual followed directly by another such speech.
+std::size_t dualPairEnd(const std::vector<FountainElement> &elements, std::size_t start)
+{
+    if (!isDualCue(elements[start]))
+        return start;
+    const std::size_t second = speechEnd(elements, start);
+    if (second >= elements.size() || !isDualCue(elements[second]))
+        return start;
+    return speechEnd(elements, second);
+}
+
+/// Writes the pair [start, end) as one dual-dialogue block.
+void appendDualGroup(QString &out, const std::vector<FountainElement> &elements, std::size_t start, std::size_t end)
 {
     out += QLatin1String("<Paragraph Type=\"General\">\n<DualDialogue>\n");
-    std::size_t i = start;
-    for (; i < elements.size() && (i == start || continuesDualGroup(elements[i])); ++i)
+    for (std::size_t i = start; i < end; ++i)
         out += paragraphLine(elements[i]);
     out += QLatin1String("</DualDialogue>\n</Paragraph>\n");
-    return i;
 }
 
 QString titlePageBlock(const TitlePageInfo &titlePage)
@@ -207,8 +223,9 @@ QString FDXExporter::exportText(const std::vector<FountainElement> &elements, co
         "<FinalDraft DocumentType=\"Script\" Template=\"Screenplay\" Version=\"5\">\n"
         "<Content>\n");
     for (std::size_t i = 0; i < elements.size();) {
-        if (isDualCue(elements[i])) {
-            i = appendDualGroup(out, elements, i);
+        if (const std::size_t end = dualPairEnd(elements, i); end > i) {
+            appendDualGroup(out, elements, i, end);
+            i = end;
             continue;
         }
         out += paragraphLine(elements[i]);

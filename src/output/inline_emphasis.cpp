@@ -4,7 +4,6 @@
 #include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
 
-#include <optional>
 
 namespace tolvex {
 
@@ -26,35 +25,23 @@ struct Faces
     }
 };
 
-QTextCharFormat formatFor(InlineStyle style, const Faces &faces)
+QTextCharFormat formatFor(const InlineStyles &styles, const Faces &faces)
 {
     QTextCharFormat format;
-    switch (style) {
-    case InlineStyle::BoldItalic:
+    if (styles.bold && styles.italic)
         format.setFont(faces.boldItalic);
-        break;
-    case InlineStyle::Bold:
+    else if (styles.bold)
         format.setFont(faces.bold);
-        break;
-    case InlineStyle::Italic:
+    else if (styles.italic)
         format.setFont(faces.italic);
-        break;
-    case InlineStyle::Underline:
+    else
         format.setFont(faces.regular);
+    if (styles.underline)
         format.setFontUnderline(true);
-        break;
-    case InlineStyle::Strikethrough:
-        format.setFont(faces.regular);
+    if (styles.strikethrough)
         format.setFontStrikeOut(true);
-        break;
-    case InlineStyle::Highlight:
-        format.setFont(faces.regular);
+    if (styles.highlight)
         format.setBackground(InlineEmphasis::highlightColor());
-        break;
-    case InlineStyle::Plain:
-        format.setFont(faces.regular);
-        break;
-    }
     return format;
 }
 
@@ -73,20 +60,10 @@ AttributedText InlineEmphasis::attributedString(const QString &text, const QFont
     if (text.isEmpty())
         return result;
     const Faces faces(baseFont);
-    std::optional<InlineStyle> lastStyle;
     for (const InlineRun &run : FountainInlineFormatter::runs(text)) {
-        if (run.text.isEmpty())
-            continue;
         const qsizetype start = result.text.size();
         result.text += run.text;
-        // Runs of one style side by side are one styled stretch, as a reader of the formats
-        // expects; the formatter may hand plain characters over one at a time.
-        if (lastStyle == run.style) {
-            result.formats.last().length += run.text.size();
-            continue;
-        }
-        result.formats.append({int(start), int(run.text.size()), formatFor(run.style, faces)});
-        lastStyle = run.style;
+        result.formats.append({int(start), int(run.text.size()), formatFor(run.styles, faces)});
     }
     return result;
 }

@@ -27,8 +27,9 @@ namespace InlineEmphasis {
 
 /// `text` with its inline notes removed and every matched pair of emphasis markers turned into
 /// a styled run without its markers: '***' bold italic, '**' bold, '*' italic (faces derived from
-/// `baseFont`), '_' underlined, '~~' struck through, '+' on `highlightColor()`. Pairs do not nest
-/// and unmatched markers stay as ordinary characters. Empty when nothing is left once the notes
+/// `baseFont`), '_' underlined, '~~' struck through, '+' on `highlightColor()`. A pair inside a pair
+/// adds its look to the outer one's ("_**A**_" is bold and underlined), and unmatched markers stay
+/// as ordinary characters. Empty when nothing is left once the notes
 /// are gone.
 [[nodiscard]] AttributedText attributedString(const QString &text, const QFont &baseFont);
 

@@ -6,6 +6,7 @@
 #include "core/regex.h"
 #include "core/text.h"
 #include "core/column_line_breaks.h"
+#include "core/printed_text.h"
 #include "output/inline_emphasis.h"
 
 #include <QFontMetricsF>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tolvex {
 
@@ -81,14 +83,19 @@ QList<QTextLayout::FormatRange> splitBackgrounds(const AttributedText &text,
     return formats;
 }
 
-/// Draws `text` in a body column at `rect`, one 12-point line per line of the column's rule.
-/// Lines that do not fit in the rectangle's height are not drawn.
-void drawColumnText(QPainter &painter, const AttributedText &text, const QFont &font,
+/// Draws `text` in a body column at `rect`, one 12-point line per line that pagination counted
+/// for `printed` (what the element prints, measured glyph by glyph in its faces). Lines that do
+/// not fit in the rectangle's height are not drawn.
+void drawColumnText(QPainter &painter, const AttributedText &text, const PrintedText &printed, const QFont &font,
                     const QRectF &rect, Qt::Alignment alignment, const std::optional<QColor> &cover)
 {
     if (text.isEmpty() || rect.height() <= 0)
         return;
-    const std::vector<LineSpan> spans = ColumnLineBreaks::lines(text.text, int(rect.width()));
+    // The styled text and the printed text are read from the same markup, so they hold the same
+    // characters; should they ever differ, the styled text is broken as plain text.
+    const std::vector<LineSpan> spans = printed.text == text.text
+        ? ColumnLineBreaks::lines(printed, int(rect.width()))
+        : ColumnLineBreaks::lines(text.text, int(rect.width()));
     const size_t fitting = std::min(spans.size(), size_t(std::floor(rect.height() / kLineHeight + 1e-6)));
     if (fitting == 0)
         return;
@@ -174,7 +181,7 @@ ElementStyle styleOf(Type type, const PageFonts &fonts)
 /// The text as set: in capitals where pagination measured it so.
 QString shownText(const FountainElement &element)
 {
-    return PaginationEngine::isSetUppercased(element.type) ? text::uppercased(element.text) : element.text;
+    return PrintedText::shown(element.type, element.text);
 }
 
 /// A note is drawn bracketed as written: its markers are not emphasis.
@@ -230,9 +237,10 @@ double drawDualColumn(QPainter &painter, const std::optional<std::vector<Fountai
         const ElementStyle style = styleOf(element.type, fonts);
         const QFont &font = element.type == Type::note ? fonts.regular : *style.font;
         const AttributedText attributed = InlineEmphasis::attributedString(shownText(element), font);
-        const int height = PaginationEngine::setTextHeight(element.type, element.text, dualDialogueColumnWidth);
+        const PrintedText printed = PrintedText::of(element.type, element.text);
+        const int height = PaginationEngine::printedHeight(printed, dualDialogueColumnWidth);
         if (height > 0)
-            drawColumnText(painter, attributed, font, QRectF(x, top + y, dualDialogueColumnWidth, height),
+            drawColumnText(painter, attributed, printed, font, QRectF(x, top + y, dualDialogueColumnWidth, height),
                            Qt::AlignLeft, std::nullopt);
         y += height;
     }
@@ -310,8 +318,9 @@ void PDFExporter::drawBodyPage(QPainter &painter, const PaginatedPage &page, int
         const int height = PaginationEngine::measuredHeight(element);
         const QRectF rect(x0 + drawnIndent(element.type), y, drawnWidth(element.type), height);
         if (height > 0) {
+            const PrintedText printed = PrintedText::of(element.type, element.text);
             if (element.type == Type::note) {
-                drawColumnText(painter, noteText(element, fonts.italic), fonts.italic, rect, Qt::AlignLeft,
+                drawColumnText(painter, noteText(element, fonts.italic), printed, fonts.italic, rect, Qt::AlignLeft,
                                noteBackground());
             } else {
                 const AttributedText attributed =
@@ -319,7 +328,7 @@ void PDFExporter::drawBodyPage(QPainter &painter, const PaginatedPage &page, int
                 std::optional<QColor> cover;
                 if (highlighted)
                     cover = sides->color;
-                drawColumnText(painter, attributed, *style.font, rect, style.alignment, cover);
+                drawColumnText(painter, attributed, printed, *style.font, rect, style.alignment, cover);
             }
         }
         if (element.type == Type::sceneHeading && element.sceneNumber && !element.sceneNumber->isEmpty()) {
@@ -338,30 +347,49 @@ void PDFExporter::drawBodyPage(QPainter &painter, const PaginatedPage &page, int
 
 namespace {
 
-/// Lays `text` out at `width` with the layout's own word wrapping and draws it with its top at
-/// `top`. Returns the block's height: its lines rounded up to a whole point, at least one line.
-double drawTitleBlock(QPainter &painter, const AttributedText &text, const QFont &font,
-                      Qt::Alignment alignment, double x, double top, double width)
+/// A title-page block laid out at its width with the layout's own word wrapping: its lines
+/// and their height, rounded up to a whole point and at least one line.
+struct TitleBlock
 {
+    std::unique_ptr<QTextLayout> layout;
+    std::vector<Background> backgrounds;
+    double height = 0;
+    int lines = 1;
+};
+
+TitleBlock layOutTitleBlock(QPainter &painter, const AttributedText &text, const QFont &font,
+                            Qt::Alignment alignment, double width)
+{
+    TitleBlock block;
     const QFontMetricsF metrics(font, painter.device());
     const double minimum = metrics.ascent() + metrics.descent();
+    block.height = minimum;
     if (text.isEmpty())
-        return minimum;
-    QTextLayout layout(layoutText(text.text), font, painter.device());
+        return block;
+    block.layout = std::make_unique<QTextLayout>(layoutText(text.text), font, painter.device());
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    std::vector<Background> backgrounds;
-    layout.setFormats(splitBackgrounds(text, std::nullopt, backgrounds));
+    block.layout->setTextOption(option);
+    block.layout->setFormats(splitBackgrounds(text, std::nullopt, block.backgrounds));
     double height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    block.layout->beginLayout();
+    for (QTextLine line = block.layout->createLine(); line.isValid(); line = block.layout->createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, height));
         height += line.height();
     }
-    layout.endLayout();
-    for (const Background &background : backgrounds) {
+    block.layout->endLayout();
+    block.lines = std::max(1, block.layout->lineCount());
+    block.height = std::max(std::ceil(height), minimum);
+    return block;
+}
+
+void drawTitleBlock(QPainter &painter, const TitleBlock &block, double x, double top)
+{
+    if (!block.layout)
+        return;
+    const QTextLayout &layout = *block.layout;
+    for (const Background &background : block.backgrounds) {
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             const qsizetype from = std::max<qsizetype>(background.start, line.textStart());
@@ -374,7 +402,6 @@ double drawTitleBlock(QPainter &painter, const AttributedText &text, const QFont
         }
     }
     layout.draw(&painter, QPointF(x, top));
-    return std::max(std::ceil(height), minimum);
 }
 
 } // namespace
@@ -386,11 +413,17 @@ void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePag
     const PageFonts fonts(named, painter.device());
     const double left = layout.leftMargin;
     const double contentWidth = layout.contentWidth();
+    // The date block stands right of the contact block with a gap between them, each in half
+    // the content width less that gap, so the two never run into each other.
+    const double halfWidth = contentWidth / 2 - 12;
 
-    auto block = [&](const QString &field, const QFont &font, Qt::Alignment alignment, double top,
-                     double width) {
-        return drawTitleBlock(painter, InlineEmphasis::attributedString(field, font), font, alignment,
-                              left, top, width);
+    auto laidOut = [&](const QString &field, const QFont &font, Qt::Alignment alignment, double width) {
+        return layOutTitleBlock(painter, InlineEmphasis::attributedString(field, font), font, alignment, width);
+    };
+    auto block = [&](const QString &field, const QFont &font, Qt::Alignment alignment, double top, double width) {
+        TitleBlock laid = laidOut(field, font, alignment, width);
+        drawTitleBlock(painter, laid, left, top);
+        return laid;
     };
 
     const QString title = titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title;
@@ -398,12 +431,13 @@ void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePag
     if (scopeLabel && !scopeLabel->isEmpty())
         block(*scopeLabel, fonts.italic, Qt::AlignHCenter, layout.titleTop + layout.lineHeight + 4, contentWidth);
 
+    // A field of several lines (or one that wraps) takes a line spacing for each of its lines, so
+    // the next field starts below it.
     double y = layout.creditTop;
     auto centred = [&](const QString &field, const QFont &font) {
         if (field.isEmpty())
             return;
-        block(field, font, Qt::AlignHCenter, y, contentWidth);
-        y += layout.creditLineSpacing;
+        y += layout.creditLineSpacing * block(field, font, Qt::AlignHCenter, y, contentWidth).lines;
     };
     centred(titlePage.credit, fonts.regular);
     centred(titlePage.author, fonts.regular);
@@ -421,19 +455,38 @@ void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePag
     for (const TitlePageField &field : titlePage.customFields)
         centred(field.key + QStringLiteral(": ") + field.value, fonts.regular);
 
-    if (!titlePage.contact.isEmpty())
-        block(titlePage.contact, fonts.regular, Qt::AlignLeft, layout.bottomRowTop, contentWidth / 2 - 12);
-
-    double r = layout.bottomRowTop;
+    // The bottom row and the notes below it are laid out first: when they would run past the
+    // bottom margin they move up together, as far as the blocks above leave room, so that long
+    // notes stay on the page.
+    const TitleBlock contact = laidOut(titlePage.contact, fonts.regular, Qt::AlignLeft, halfWidth);
+    std::vector<TitleBlock> dates;
+    double datesHeight = 0;
     for (const QString *field : {&titlePage.draftDate, &titlePage.revision, &titlePage.copyright}) {
         if (field->isEmpty())
             continue;
-        block(*field, fonts.regular, Qt::AlignRight, r, contentWidth);
-        r += layout.creditLineSpacing;
+        dates.push_back(laidOut(*field, fonts.regular, Qt::AlignRight, halfWidth));
+        datesHeight += layout.creditLineSpacing * dates.back().lines;
+    }
+    const double contactHeight = titlePage.contact.isEmpty() ? 0 : layout.creditLineSpacing * contact.lines;
+    const double rowBottom = layout.bottomRowTop + std::max({layout.creditLineSpacing, datesHeight, contactHeight});
+    const TitleBlock notes = laidOut(titlePage.notes, fonts.regular, Qt::AlignHCenter, contentWidth);
+    double shift = 0;
+    if (!titlePage.notes.isEmpty()) {
+        const double notesBottom = rowBottom + layout.notesTopPadding + notes.height;
+        const double limit = layout.pageHeight - layout.bottomMargin;
+        const double room = layout.bottomRowTop - (y + layout.creditLineSpacing);
+        shift = std::clamp(notesBottom - limit, 0.0, std::max(0.0, room));
+    }
+    const double rowTop = layout.bottomRowTop - shift;
+    if (!titlePage.contact.isEmpty())
+        drawTitleBlock(painter, contact, left, rowTop);
+    double r = rowTop;
+    for (const TitleBlock &date : dates) {
+        drawTitleBlock(painter, date, left + contentWidth - halfWidth, r);
+        r += layout.creditLineSpacing * date.lines;
     }
     if (!titlePage.notes.isEmpty())
-        block(titlePage.notes, fonts.regular, Qt::AlignHCenter,
-              std::max(layout.bottomRowTop + layout.creditLineSpacing, r) + layout.notesTopPadding, contentWidth);
+        drawTitleBlock(painter, notes, left, rowBottom - shift + layout.notesTopPadding);
 }
 
 // ---- whole files --------------------------------------------------------------------------

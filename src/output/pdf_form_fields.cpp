@@ -57,24 +57,47 @@ std::string fieldValue(const std::vector<QPDFObjectHandle> &chain)
 
 } // namespace
 
-std::vector<PdfFormField> readPdfFormFields(const std::string &localPath, int maximumDepth)
+std::vector<PdfFormField> readPdfFormFields(const std::string &localPath, int maximumDepth,
+                                           std::size_t maximumFields, const PdfFormProgress &progress)
 {
     std::vector<PdfFormField> fields;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(localPath.c_str());
-        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            for (QPDFAnnotationObjectHelper &annotation : page.getAnnotations("/Widget")) {
-                const auto chain = fieldChain(annotation.getObjectHandle(), maximumDepth);
-                if (!chain)
-                    continue;
-                auto name = fullFieldName(*chain);
-                if (!name)
-                    continue;
-                fields.push_back({std::move(*name), fieldValue(*chain)});
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        const int pageCount = int(pages.size());
+        // A small file can make every page point at one list of a thousand widgets: each list
+        // and each widget is read once, or a 1 MB file would yield a million notes.
+        std::set<QPDFObjGen> seenLists;
+        std::set<QPDFObjGen> seenWidgets;
+        int pagesDone = 0;
+        for (QPDFPageObjectHelper &page : pages) {
+            const QPDFObjectHandle list = page.getObjectHandle().getKey("/Annots");
+            const bool listSeen = list.isIndirect() && !seenLists.insert(list.getObjGen()).second;
+            if (!listSeen) {
+                for (QPDFAnnotationObjectHelper &annotation : page.getAnnotations("/Widget")) {
+                    QPDFObjectHandle widget = annotation.getObjectHandle();
+                    if (widget.isIndirect() && !seenWidgets.insert(widget.getObjGen()).second)
+                        continue;
+                    const auto chain = fieldChain(widget, maximumDepth);
+                    if (!chain)
+                        continue;
+                    auto name = fullFieldName(*chain);
+                    if (!name)
+                        continue;
+                    if (fields.size() >= maximumFields)
+                        throw PdfFormTooLargeError("more form fields than any review copy holds");
+                    fields.push_back({std::move(*name), fieldValue(*chain)});
+                }
             }
+            if (progress && !progress(++pagesDone, pageCount))
+                throw PdfFormCancelled("stopped");
         }
+    } catch (const PdfFormTooLargeError &) {
+        throw;
+    } catch (const PdfFormCancelled &) {
+        throw;
     } catch (const std::exception &error) {
         // qpdf reads objects as they are reached, so damage can surface anywhere in the walk.
         throw PdfFormReadError(error.what());

@@ -3,6 +3,7 @@
 // source include nothing of the application.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,9 +24,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The widgets of every page, in page and annotation order. A widget whose field chain runs in a
-/// circle or deeper than `maximumDepth`, or that has no name at all, is left out: a name put
-/// together from part of such a chain would not be the field's name. Throws PdfFormReadError.
-[[nodiscard]] std::vector<PdfFormField> readPdfFormFields(const std::string &localPath, int maximumDepth);
+/// The file holds more widgets than `maximumFields`: no real form has that many.
+class PdfFormTooLargeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The walk was stopped by its progress callback.
+class PdfFormCancelled : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Told the pages done and the page count after each page; false stops the walk.
+using PdfFormProgress = std::function<bool(int pagesDone, int pageCount)>;
+
+/// The widgets of every page, in page and annotation order, each widget once: pages that share
+/// one annotation list, or list the same widget, give it once, where it was first found. A widget
+/// whose field chain runs in a circle or deeper than `maximumDepth`, or that has no name at all,
+/// is left out: a name put together from part of such a chain would not be the field's name.
+/// Throws PdfFormReadError, PdfFormTooLargeError past `maximumFields` widgets, and
+/// PdfFormCancelled when `progress` answers false.
+[[nodiscard]] std::vector<PdfFormField> readPdfFormFields(const std::string &localPath, int maximumDepth,
+                                                         std::size_t maximumFields,
+                                                         const PdfFormProgress &progress = {});
 
 } // namespace tolvex

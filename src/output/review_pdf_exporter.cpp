@@ -1,8 +1,8 @@
 #include "output/review_pdf_exporter.h"
 
 #include "core/atomic_file.h"
-
 #include "core/pagination_engine.h"
+#include "core/private_temporary_folder.h"
 #include "core/text.h"
 #include "output/pdf_exporter.h"
 #include "output/pdf_page_writer.h"
@@ -474,10 +474,8 @@ bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, co
     const QList<DrawItem> overall = overallPage(int(pages.size()), fields);
     pdfPages.append({pageRect, [overall](QPainter &painter) { drawList(painter, overall); }});
 
-    const QString basePath = QDir(QDir::tempPath())
-                                 .filePath(QStringLiteral("review-base-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                           + QStringLiteral(".pdf"));
-    if (!PDFContextWriter::write(basePath, pdfPages))
+    const QString basePath = PrivateTemporaryFolder::newFilePath(QStringLiteral("review-base-"), QStringLiteral(".pdf"));
+    if (basePath.isEmpty() || !PDFContextWriter::write(basePath, pdfPages))
         return false;
     const bool written = writeWithFields(basePath, fields, filePath);
     QFile::remove(basePath);

@@ -19,6 +19,7 @@ constexpr int kMaximumFieldDepth = 32;
 
 struct Answers
 {
+    qsizetype totalLength = 0;
     QString reviewer;
     QList<std::pair<SceneKey, QString>> sceneNotes;
     QList<std::pair<QString, QString>> generalAnswers;
@@ -34,6 +35,9 @@ void readField(const PdfFormField &field, Answers &answers)
         throw ReviewPDFImporter::ImportError(ReviewPDFImporter::ImportError::Kind::answerTooLong);
     if (text.isEmpty())
         return;
+    answers.totalLength += text.size();
+    if (answers.totalLength > ReviewPDFImporter::maximumTotalLength)
+        throw ReviewPDFImporter::ImportError(ReviewPDFImporter::ImportError::Kind::tooManyNotes);
     switch (decoded->kind) {
     case ReviewField::Decoded::Kind::reviewer:
         answers.reviewer = text;
@@ -47,14 +51,19 @@ void readField(const PdfFormField &field, Answers &answers)
     }
 }
 
-Answers readAnswers(const QString &filePath)
+Answers readAnswers(const QString &filePath, const ReviewPDFImporter::Progress &progress)
 {
     using ImportError = ReviewPDFImporter::ImportError;
     std::vector<PdfFormField> fields;
     try {
-        fields = readPdfFormFields(QFile::encodeName(filePath).toStdString(), kMaximumFieldDepth);
+        fields = readPdfFormFields(QFile::encodeName(filePath).toStdString(), kMaximumFieldDepth,
+                                   ReviewPDFImporter::maximumFields, progress);
     } catch (const PdfFormReadError &) {
         throw ImportError(ImportError::Kind::cannotOpen);
+    } catch (const PdfFormTooLargeError &) {
+        throw ImportError(ImportError::Kind::tooManyNotes);
+    } catch (const PdfFormCancelled &) {
+        throw ImportError(ImportError::Kind::cancelled);
     }
     Answers answers;
     for (const PdfFormField &field : fields)
@@ -82,13 +91,16 @@ const char *ReviewPDFImporter::ImportError::what() const noexcept
     case Kind::cannotOpen: return "cannotOpen";
     case Kind::notAvailable: return "notAvailable";
     case Kind::answerTooLong: return "answerTooLong";
+    case Kind::tooManyNotes: return "tooManyNotes";
+    case Kind::cancelled: return "cancelled";
     }
     return "";
 }
 
-QList<ReviewComment> ReviewPDFImporter::importComments(const QString &filePath, const QDateTime &now)
+QList<ReviewComment> ReviewPDFImporter::importComments(const QString &filePath, const QDateTime &now,
+                                                      const Progress &progress)
 {
-    const Answers answers = readAnswers(filePath);
+    const Answers answers = readAnswers(filePath, progress);
     // Built only after every page is read, so that the name applies wherever its field stands.
     QList<ReviewComment> comments;
     for (const auto &[key, text] : answers.sceneNotes) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 namespace tolvex {
 
@@ -24,6 +25,8 @@ public:
             cannotOpen,      ///< the file is not a PDF that can be read
             notAvailable,    ///< reading PDFs is not possible here (never raised on this platform)
             answerTooLong,   ///< an answer longer than maximumAnswerLength
+            tooManyNotes,    ///< more fields or more text than any review copy holds
+            cancelled,       ///< the progress callback asked to stop
         };
 
         explicit ImportError(Kind kind) : m_kind(kind) {}
@@ -41,13 +44,27 @@ public:
     /// document with megabytes of text.
     static constexpr qsizetype maximumAnswerLength = 100000;
 
+    /// The most form fields one import reads: a review copy has one per scene and a few more,
+    /// so this is far beyond any script, and it bounds what a crafted file can make us build.
+    static constexpr std::size_t maximumFields = 20000;
+
+    /// The most characters all the answers of one import may hold together.
+    static constexpr qsizetype maximumTotalLength = 10 * 1000 * 1000;
+
+    /// Told the pages read and the page count after each page; false stops the import. Called
+    /// on the thread the import runs on.
+    using Progress = std::function<bool(int pagesDone, int pageCount)>;
+
     /// One comment per answered scene note, in page and annotation order, then one per answered
     /// general question; every one stamped `now`, of source imported, unresolved, with the last
     /// non-empty reader's name found anywhere in the file. Answers are trimmed of white space and
     /// line breaks; blank ones are skipped. Throws ImportError: cannotOpen when the file cannot be
     /// read as a PDF, answerTooLong when an answer exceeds maximumAnswerLength (nothing is
-    /// returned then, rather than a cut note).
-    [[nodiscard]] static QList<ReviewComment> importComments(const QString &filePath, const QDateTime &now);
+    /// returned then, rather than a cut note), tooManyNotes past maximumFields fields or
+    /// maximumTotalLength characters, cancelled when `progress` answers false. Each widget is
+    /// read once, however many pages list it. Safe to run off the interface thread.
+    [[nodiscard]] static QList<ReviewComment> importComments(const QString &filePath, const QDateTime &now,
+                                                             const Progress &progress = {});
 };
 
 [[nodiscard]] size_t qHash(const ReviewPDFImporter::ImportError &error, size_t seed = 0) noexcept;

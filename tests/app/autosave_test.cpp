@@ -4,16 +4,20 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/document/recovery_store.h"
+#include "app/window/document_window.h"
+#include "app/window/recovery_notice.h"
 #include "document/recovery_copy.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "export_test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace tolvex {
@@ -108,6 +112,69 @@ TEST_F(AutosaveTest, SavedDocumentsCopyLivesBesideThePackageUntilUndoneOrDiscard
     EXPECT_FALSE(QFileInfo::exists(beside));
     EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("EXT. DECK - DAY\n"));
     EXPECT_TRUE(index().isEmpty());
+}
+
+TEST_F(AutosaveTest, ACopyThatCannotGoBesideThePackageGoesToTheDataFolder)
+{
+    auto controller = launch();
+    QDir(scratch.path()).mkdir(QStringLiteral("Drive"));
+    const QString package = savedPackage(QStringLiteral("Drive/Script.qndl"), QStringLiteral("INT. A - DAY"));
+    Document *document = controller->openDocument(package);
+    ASSERT_NE(document, nullptr);
+    document->setTyping(QStringLiteral("INT. A - DAY\n\nOne."));
+    ASSERT_TRUE(waitForCopy(document));
+    ASSERT_EQ(copyOf(document), RecoveryStore::copyPathBeside(package));
+
+    // The drive goes away (a file now stands where its folder was): the copy still gets written.
+    QDir(QDir(scratch.path()).filePath(QStringLiteral("Drive"))).removeRecursively();
+    QFile stub(QDir(scratch.path()).filePath(QStringLiteral("Drive")));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.close();
+    Autosaver *autosaver = DocumentController::autosaverOf(document);
+    QStringList failures;
+    QObject::connect(autosaver, &Autosaver::copyFailed, [&failures](const QString &reason) { failures << reason; });
+    document->setTyping(QStringLiteral("INT. A - DAY\n\nTwo."));
+    EXPECT_TRUE(autosaver->saveNow());
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(QFileInfo(copyOf(document)).path(), recoveryFolder);
+    EXPECT_EQ(index(), QStringList{copyOf(document)});
+    EXPECT_EQ(RecoveryCopy::readFrom(copyOf(document)).originalPath, package);
+}
+
+TEST_F(AutosaveTest, AFullDiskSaysCrashProtectionIsOffAndSaysWhenItIsBack)
+{
+    // Regression: on a full disk the copy was silently not written; nothing told the writer.
+    auto controller = launch();
+    Document *document = controller->newDocument();
+    auto *window = new DocumentWindow(document, controller.get());
+    window->resize(900, 700);
+    window->show();
+    auto *notice = window->findChild<RecoveryNotice *>(QStringLiteral("recoveryNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    Autosaver *autosaver = DocumentController::autosaverOf(document);
+
+    {
+        const testing::FileSizeLimit fullDisk(512);   // every file past 512 bytes fails as on a full disk
+        document->setTyping(QStringLiteral("INT. DINER - NIGHT\n\n") + QString(4000, u'x'));
+        EXPECT_FALSE(autosaver->saveNow());
+    }
+    EXPECT_TRUE(autosaver->isFailing());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Crash protection is off"))) << notice->text().toStdString();
+    EXPECT_TRUE(copyOf(document).isEmpty());
+    // Nothing half-written was left to be offered later as a copy.
+    EXPECT_TRUE(QDir(recoveryFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // Room again: the retry (or the next change) writes the copy and says so.
+    EXPECT_TRUE(autosaver->hasPendingChanges());
+    EXPECT_TRUE(autosaver->saveNow());
+    EXPECT_FALSE(autosaver->isFailing());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Crash protection is back on"))) << notice->text().toStdString();
+    EXPECT_FALSE(copyOf(document).isEmpty());
+    notice->dismissButton()->click();
+    EXPECT_FALSE(notice->isVisible());
+    delete window;
 }
 
 TEST_F(AutosaveTest, SteadyTypingStillGetsACopyWithinTheLongestWait)

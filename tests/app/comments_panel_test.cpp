@@ -338,7 +338,7 @@ TEST_F(CommentsWindowTest, ImportedReviewNotesAppearUnderTheirScenes)
                                  {ReviewField::overallName(ReviewField::overallPrompts()[0].slug),
                                   QStringLiteral("A fine draft.")}}));
     prompts.filesToRead.push_back(filled);
-    window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    importReviewNotes();
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 
     EXPECT_TRUE(panel->isVisible());

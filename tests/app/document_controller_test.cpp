@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+#include <stdexcept>
+
 namespace tolvex {
 namespace {
 
@@ -247,6 +250,29 @@ TEST_F(AppTest, NativeOpenFailureIsShownAndOpensNothing)
     EXPECT_EQ(controller.openDocument(notAPackage), nullptr);
     EXPECT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(AppTest, OversizedFilesAreRefusedForTheirSizeAndNoRawErrorTextIsShown)
+{
+    // Regression: a 3 GB Fountain file was read whole before "Unsupported file format.", and a
+    // failure of no known kind showed its raw text ("std::bad_alloc").
+    const QString huge = writeFile(QStringLiteral("Huge.fountain"), QByteArray());
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.resize(qint64(3) * 1024 * 1024 * 1024));   // sparse: costs no disk
+    prompts.filesToOpen.push_back({huge});
+    DocumentController controller(prompts);
+    EXPECT_TRUE(controller.presentOpenPanel(QStringLiteral("Import Screenplay"), {ContentType::fountain()}));
+    EXPECT_TRUE(controller.documents().isEmpty());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("too large to be a screenplay"))) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("64.0 MB"))) << prompts.errors[0].toStdString();
+
+    prompts.errors.clear();
+    controller.showError(std::bad_alloc());
+    controller.showError(std::runtime_error("QPDF::processFile: xref not found at offset 12"));
+    ASSERT_EQ(prompts.errors.size(), 2);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("There is not enough memory for this file."));
+    EXPECT_EQ(prompts.errors[1], QStringLiteral("The operation could not be completed."));
 }
 
 TEST_F(AppTest, RecentListKeepsTheNewestTenWithoutDuplicates)

@@ -12,6 +12,8 @@
 #include "export_test_support.h"
 #include "../output/review_pdf_fixture.h"
 
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QUndoStack>
@@ -200,13 +202,13 @@ TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)
 
     // A PDF without filled fields: an alert, and the document is not touched.
     prompts.filesToRead.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    importReviewNotes();
     EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("No review notes found")});
     EXPECT_TRUE(document->value().comments.items.isEmpty());
 
     for (int round = 0; round < 2; ++round) {
         prompts.filesToRead.push_back(filled);
-        window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+        importReviewNotes();
     }
     const auto &items = document->value().comments.items;
     ASSERT_EQ(items.size(), 2);   // the second import of the same copy adds nothing
@@ -217,9 +219,47 @@ TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)
 
     prompts.filesToRead.push_back(writeFile(QStringLiteral("junk.pdf"), "not a pdf"));
     prompts.errors.clear();
-    window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    importReviewNotes();
     EXPECT_EQ(prompts.errors.size(), 1);
     EXPECT_EQ(document->value().comments.items.size(), 2);
+}
+
+// Regression: the review copy was read on the interface thread, so a long or crafted PDF held
+// every window until it was done. Now the command returns at once, the notes arrive when the
+// read ends, and Cancel leaves the document as it was.
+TEST_F(ExportScriptTest, ReviewNotesAreReadInTheBackgroundAndCanBeCancelled)
+{
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    prompts.exportLocations.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    const auto keys = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_FALSE(keys.isEmpty());
+    const QString filled = path(QStringLiteral("filled.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, filled, {{ReviewField::noteName(keys[0]), QStringLiteral("Open faster.")}}));
+    auto *actions = window->findChild<ScriptExportActions *>();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(document->value().comments.items.isEmpty());
+
+    prompts.filesToRead.push_back(filled);
+    window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    EXPECT_TRUE(actions->isImportingReviewNotes());
+    EXPECT_TRUE(document->value().comments.items.isEmpty());
+    auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("reviewImportProgress"));
+    ASSERT_NE(progress, nullptr);
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(QTest::qWaitFor([actions] { return !actions->isImportingReviewNotes(); }, 30000));
+    EXPECT_TRUE(document->value().comments.items.isEmpty());
+    EXPECT_TRUE(prompts.errors.isEmpty());
+
+    prompts.filesToRead.push_back(filled);
+    window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+    EXPECT_TRUE(document->value().comments.items.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([actions] { return !actions->isImportingReviewNotes(); }, 30000));
+    ASSERT_EQ(document->value().comments.items.size(), 1);
+    EXPECT_EQ(document->value().comments.items[0].body, QStringLiteral("Open faster."));
+    EXPECT_EQ(window->findChild<QProgressDialog *>(QStringLiteral("reviewImportProgress")), nullptr);
 }
 
 // A reader who revised a note and sent the copy back again: the revision replaces the earlier
@@ -244,7 +284,7 @@ TEST_F(ExportScriptTest, RevisedReviewNoteReplacesTheEarlierOneUnderAPlainHeadin
                                     {{ReviewField::reviewerName(), QStringLiteral("Rae")},
                                      {ReviewField::noteName(keys[0]), note}}));
         prompts.filesToRead.push_back(filled);
-        window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+        importReviewNotes();
     };
     importFilled("first.pdf", QStringLiteral("Open faster."));
     value = document->value();

@@ -3,6 +3,8 @@
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/shell/menu_commands.h"
+#include "app/window/actions/script_export_actions.h"
 #include "app/window/document_window.h"
 
 #include "app_test_support.h"
@@ -66,6 +68,15 @@ protected:
     }
 
     [[nodiscard]] QString path(const QString &name) const { return QDir(scratch.path()).filePath(name); }
+
+    /// Runs Import Review Notes and waits until the review copy it reads in the background is read.
+    void importReviewNotes()
+    {
+        window->handleCommand(QString::fromLatin1(Commands::importReviewNotes));
+        auto *actions = window->findChild<ScriptExportActions *>();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([actions] { return !actions->isImportingReviewNotes(); }, 30000));
+    }
 
     DocumentController controller{prompts};
     Document *document = nullptr;

@@ -14,6 +14,7 @@
 #include "app/shell/toast.h"
 #include "app/window/document_window.h"
 #include "app_test_support.h"
+#include "core/private_temporary_folder.h"
 #include "output/report_theme.h"
 
 #include <QAbstractButton>
@@ -619,17 +620,19 @@ TEST_F(MaterialsPanelTest, NotePreviewRendersOnlyWhenTextOrThemeChange)
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 1);
     EXPECT_GE(preview.pageCount(), 1);
-    const QDateTime written = QFileInfo(NotePreview::temporaryPath()).lastModified();
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 1);
-    EXPECT_EQ(QFileInfo(NotePreview::temporaryPath()).lastModified(), written);
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::typewriter());
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 3);
 
     // A render that fails is not retried for the same text; new text is rendered.
+    const QString privateFolder = PrivateTemporaryFolder::path();
+    ASSERT_FALSE(privateFolder.isEmpty());
+    // The private folder gone, and a file where the temporary folder should be: no new private
+    // folder can be made, so nothing can be written.
+    ASSERT_TRUE(QDir(privateFolder).removeRecursively());
     const QByteArray temporary = qgetenv("TMPDIR");
-    // A file where the temporary folder should be: nothing can be written under it.
     qputenv("TMPDIR", writeFile(QStringLiteral("not a folder"), "x").toUtf8());
     NotePreview failing;
     failing.setContent(QStringLiteral("# One"), ReportTheme::report());
@@ -657,6 +660,51 @@ TEST_F(MaterialsPanelTest, NotePreviewRendersOnlyWhenTextOrThemeChange)
     EXPECT_EQ(shown->renderCount(), before + 1);
 }
 
+TEST_F(MaterialsPanelTest, PreviewsAreWrittenWhereNoOtherUserCanReadOrPlantThem)
+{
+    // Regression: previews went to the shared temporary folder under fixed, world-readable names
+    // ("…note-preview.pdf", "/tmp/<file name>"), were left there, and a file another user had
+    // made under that name was opened instead.
+    const QString folder = PrivateTemporaryFolder::path();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_NE(QFileInfo(folder).absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                  | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+
+    // Someone else's file waiting under the old fixed names is never used.
+    const QString planted = QDir(QDir::tempPath()).filePath(QStringLiteral("photo.png"));
+    const bool plantedHere = !QFileInfo::exists(planted);
+    if (plantedHere) {
+        QFile file(planted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not the photo");
+    }
+    const QUuid photo = add(QStringLiteral("photo.png"), png());
+    panel->select(photo);
+    panel->detailPane()->quickLookButton()->click();
+    ASSERT_EQ(openedFiles.size(), 1);
+    EXPECT_TRUE(openedFiles[0].startsWith(folder + u'/')) << openedFiles[0].toStdString();
+    QFile opened(openedFiles[0]);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), png());
+    // Two previews of files of one name do not share a path.
+    panel->detailPane()->quickLookButton()->click();
+    ASSERT_EQ(openedFiles.size(), 2);
+    EXPECT_NE(openedFiles[0], openedFiles[1]);
+    if (plantedHere)
+        QFile::remove(planted);
+
+    // The inline note preview leaves nothing behind; the full-size one stays in the private folder.
+    NotePreview preview;
+    preview.setContent(QStringLiteral("# Idea"), ReportTheme::report());
+    EXPECT_GE(preview.pageCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QDir(QDir::tempPath()).filePath(QStringLiteral("quendrel-note-preview.pdf"))));
+    const auto full = renderFullNotePreview(QStringLiteral("# Idea"), QStringLiteral("Idea"), ReportTheme::report());
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->pdfPath.startsWith(folder + u'/'));
+}
+
 TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
 {
     struct Case
@@ -672,10 +720,10 @@ TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
         EXPECT_EQ(request->suggestedName, c.name + QStringLiteral(".pdf"));
         EXPECT_TRUE(QFileInfo::exists(request->pdfPath));
     }
-    // A title with a folder separator still renders, in the temporary folder itself.
+    // A title with a folder separator still renders, in a folder of its own in the private one.
     const auto slashed = renderFullNotePreview(QStringLiteral("Act 1/2"), QStringLiteral("Act 1/2"), ReportTheme::report());
     ASSERT_TRUE(slashed);
-    EXPECT_EQ(QFileInfo(slashed->pdfPath).dir(), QDir(QDir::tempPath()));
+    EXPECT_EQ(QFileInfo(QFileInfo(slashed->pdfPath).path()).path(), PrivateTemporaryFolder::path());
 
     const QUuid note = add(QStringLiteral("beats.md"), "# Beats");
     panel->select(note);

@@ -1,6 +1,7 @@
 // The title page's blocks on its paper, and the Title Page tab's click.
 #include "app/preview/title_page_page_layout.h"
 #include "app/preview/title_page_page_view.h"
+#include "core/platform_fonts.h"
 
 #include <QTest>
 
@@ -126,6 +127,40 @@ TEST(TitlePageLayoutBlocks, BottomRowPutsContactLeftDateRightAndNotesBelow)
     const auto dateOnly = layoutTitlePage(page({{&TitlePageInfo::draftDate, "Today"}}), standard());
     ASSERT_EQ(dateOnly.size(), 2u);
     EXPECT_NEAR(dateOnly[1].origin.x() + dateOnly[1].width, 540, 0.01);
+}
+
+TEST(TitlePageLayoutBlocks, AFieldOfSeveralLinesKeepsThemAndTheNextFieldStartsBelow)
+{
+    const QFont body = PlatformFontResolver::font(standard().bodyFontName, standard().bodyFontSize);
+    const TitlePageInfo info = page({{&TitlePageInfo::author, "Ann Author\nBen Author"},
+                                     {&TitlePageInfo::source, "A story"},
+                                     {&TitlePageInfo::contact, "ann@example.com\n555 0100"}});
+    const auto blocks = layoutTitlePage(info, standard());
+    const PlacedText *contact = blockWithText(blocks, "ann@example.com\n555 0100");
+    ASSERT_TRUE(contact);
+    const double line = measuredSize(plainAttributed("X", body), 1000, body).height();
+    EXPECT_NEAR(measuredSize(contact->text, contact->width, body).height(), 2 * line, 0.5)
+        << "the contact's lines are run together";
+    const PlacedText *author = blockWithText(blocks, "Ann Author\nBen Author");
+    const PlacedText *source = blockWithText(blocks, "A story");
+    ASSERT_TRUE(author && source);
+    EXPECT_GE(source->origin.y() - author->origin.y(), 2 * standard().creditLineSpacing + standard().sourceTopPadding - 0.5);
+}
+
+TEST(TitlePageLayoutBlocks, LongNotesMoveUpWithTheBottomRowToStayOnThePage)
+{
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << QStringLiteral("Note line %1 of the producer's notes.").arg(i);
+    const TitlePageInfo info = page({{&TitlePageInfo::notes, lines.join(u'\n')}, {&TitlePageInfo::draftDate, "May 1"}});
+    const auto blocks = layoutTitlePage(info, standard());
+    const QFont body = PlatformFontResolver::font(standard().bodyFontName, standard().bodyFontSize);
+    const PlacedText *notes = blockWithText(blocks, lines.join(u'\n'));
+    const PlacedText *date = blockWithText(blocks, "May 1");
+    ASSERT_TRUE(notes && date);
+    const double bottom = notes->origin.y() + measuredSize(notes->text, notes->width, body).height();
+    EXPECT_LE(bottom, standard().pageHeight - standard().bottomMargin + 0.5);
+    EXPECT_LT(date->origin.y() + 14, notes->origin.y()) << "the date stays above the notes";
 }
 
 TEST(TitlePageView, SingleClickOnThePageRunsTheActionOnlyWhenOneIsGiven)

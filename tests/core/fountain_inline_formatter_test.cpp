@@ -52,27 +52,96 @@ TEST(FountainInlineFormatter, PlainTextDropsPairedMarkersAndNotes)
         EXPECT_EQ(FountainInlineFormatter::plainText(c.input), c.expected) << c.name;
 }
 
-TEST(FountainInlineFormatter, RunsCarryOneStyleEach)
+InlineStyles looks(std::initializer_list<Style> kinds)
+{
+    InlineStyles styles;
+    for (const Style kind : kinds)
+        styles = styles.with(kind);
+    return styles;
+}
+
+TEST(FountainInlineFormatter, RunsCarryTheLooksOfEveryPairAroundThem)
 {
     using Runs = std::vector<InlineRun>;
+    const InlineStyles plain;
     EXPECT_EQ(FountainInlineFormatter::runs(QString()), Runs{});
-    EXPECT_EQ(FountainInlineFormatter::runs(t(u"plain")), (Runs{{Style::Plain, t(u"plain")}}));
+    EXPECT_EQ(FountainInlineFormatter::runs(t(u"plain")), (Runs{{plain, t(u"plain")}}));
     EXPECT_EQ(FountainInlineFormatter::runs(t(u"He is **very** _sure_ [[x]]+now+.")),
-              (Runs{{Style::Plain, t(u"He is ")},
-                    {Style::Bold, t(u"very")},
-                    {Style::Plain, t(u" ")},
-                    {Style::Underline, t(u"sure")},
-                    {Style::Plain, t(u" ")},
-                    {Style::Highlight, t(u"now")},
-                    {Style::Plain, t(u".")}}));
+              (Runs{{plain, t(u"He is ")},
+                    {looks({Style::Bold}), t(u"very")},
+                    {plain, t(u" ")},
+                    {looks({Style::Underline}), t(u"sure")},
+                    {plain, t(u" ")},
+                    {looks({Style::Highlight}), t(u"now")},
+                    {plain, t(u".")}}));
     EXPECT_EQ(FountainInlineFormatter::runs(t(u"***a*** *b* ~~c~~")),
-              (Runs{{Style::BoldItalic, t(u"a")},
-                    {Style::Plain, t(u" ")},
-                    {Style::Italic, t(u"b")},
-                    {Style::Plain, t(u" ")},
-                    {Style::Strikethrough, t(u"c")}}));
-    EXPECT_EQ(FountainInlineFormatter::runs(t(u"**bold _and_ more**")),
-              (Runs{{Style::Bold, t(u"bold _and_ more")}}));
+              (Runs{{looks({Style::BoldItalic}), t(u"a")},
+                    {plain, t(u" ")},
+                    {looks({Style::Italic}), t(u"b")},
+                    {plain, t(u" ")},
+                    {looks({Style::Strikethrough}), t(u"c")}}));
+}
+
+TEST(FountainInlineFormatter, NestedPairsPrintAsTheirLooksNeverAsText)
+{
+    using Runs = std::vector<InlineRun>;
+    const struct
+    {
+        const char *name;
+        QString input;
+        Runs expected;
+    } cases[] = {
+        {"title in underline and bold", t(u"_**BRICK & STEEL**_"),
+         {{looks({Style::Underline, Style::Bold}), t(u"BRICK & STEEL")}}},
+        {"all three markers underlined", t(u"_***both underlined***_"),
+         {{looks({Style::Underline, Style::Bold, Style::Italic}), t(u"both underlined")}}},
+        {"a pair inside part of a pair", t(u"**bold _and_ more**"),
+         {{looks({Style::Bold}), t(u"bold ")},
+          {looks({Style::Bold, Style::Underline}), t(u"and")},
+          {looks({Style::Bold}), t(u" more")}}},
+        {"three deep", t(u"+_**deep**_+ end"),
+         {{looks({Style::Highlight, Style::Underline, Style::Bold}), t(u"deep")}, {InlineStyles(), t(u" end")}}},
+        {"an unpaired marker inside a pair stays", t(u"**5 * 3**"), {{looks({Style::Bold}), t(u"5 * 3")}}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FountainInlineFormatter::runs(c.input), c.expected) << c.name;
+        QString words;
+        for (const InlineRun &run : c.expected)
+            words += run.text;
+        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), words) << c.name;
+    }
+}
+
+TEST(FountainInlineFormatter, SplitPiecesPrintTheirPartWithTheLooksItHadInTheWhole)
+{
+    const struct
+    {
+        const char *name;
+        QString input;
+        QString head;   // where the cut falls: the head's printed text
+        InlineSplit expected;
+    } cases[] = {
+        {"plain", t(u"one two"), t(u"one "), {t(u"one "), t(u"two")}},
+        {"inside a bold pair", t(u"a **bold words** b"), t(u"a bold "), {t(u"a **bold **"), t(u"**words** b")}},
+        {"inside nested pairs", t(u"_**BRICK & STEEL**_"), t(u"BRICK "), {t(u"_**BRICK **_"), t(u"_**& STEEL**_")}},
+        {"between two pairs", t(u"*one* _two_"), t(u"one"), {t(u"*one*"), t(u" _two_")}},
+        {"right before a pair", t(u"one *two*"), t(u"one "), {t(u"one "), t(u"*two*")}},
+        {"a note across the cut is left out", t(u"Go [[a note\nthat runs on]] now or never"), t(u"Go  now "),
+         {t(u"Go  now "), t(u"or never")}},
+        {"emphasis across lines", t(u"~~struck\nthrough~~ text"), t(u"struck\n"), {t(u"~~struck\n~~"), t(u"~~through~~ text")}},
+    };
+    for (const auto &c : cases) {
+        const auto split = FountainInlineFormatter::split(c.input, c.head.size());
+        ASSERT_TRUE(split) << c.name;
+        EXPECT_EQ(*split, c.expected) << c.name;
+        EXPECT_EQ(FountainInlineFormatter::plainText(split->head) + FountainInlineFormatter::plainText(split->tail),
+                  FountainInlineFormatter::plainText(c.input)) << c.name;
+    }
+    // Nothing to cut at either end.
+    EXPECT_FALSE(FountainInlineFormatter::split(t(u"**ab**"), 0));
+    EXPECT_FALSE(FountainInlineFormatter::split(t(u"**ab**"), 2));
+    // The "*" unpaired in the whole would pair with the "**" written again to close the bold.
+    EXPECT_FALSE(FountainInlineFormatter::split(t(u"**a *b c**"), 3));
 }
 
 TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
@@ -94,4 +163,26 @@ TEST(FountainInlineFormatter, LongTextsKeepEveryCharacterThatIsNotAPairedMarker)
     EXPECT_EQ(FountainInlineFormatter::plainText(paired), t(u"ab").repeated(100000));
     const QString unpaired = t(u"**").append(QString(200000, u'a')).append(t(u"_~~+"));
     EXPECT_EQ(FountainInlineFormatter::plainText(unpaired), QString(200000, u'a').append(t(u"_~~+")));
+}
+
+TEST(FountainInlineFormatter, ANoteOnLinesOfItsOwnLeavesNoBlankLineInWhatPrints)
+{
+    const PlainCase cases[] = {
+        {"note between two lines", t(u"One\n[[a note\nover two lines]]\nTwo"), t(u"One\nTwo")},
+        {"blanks around it", t(u"One\n  [[note]]\t\nTwo"), t(u"One\nTwo")},
+        {"note on the last line", t(u"One\n[[note]]"), t(u"One")},
+        {"note on the first line", t(u"[[note]]\nOne"), t(u"One")},
+        {"words beside the note keep the line", t(u"One\nGo [[note]] now\nTwo"), t(u"One\nGo  now\nTwo")},
+        {"note ending a line keeps it", t(u"One [[note\nspans]]\nTwo"), t(u"One \nTwo")},
+        {"only a note", t(u"[[only a note]]"), QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), c.expected) << c.name;
+        QString printed;
+        for (const InlineRun &run : FountainInlineFormatter::runs(c.input))
+            printed += run.text;
+        EXPECT_EQ(printed, c.expected) << c.name;
+    }
+    // Removing notes for an export changes nothing else.
+    EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"One\n[[note]]\nTwo")), t(u"One\n\nTwo"));
 }

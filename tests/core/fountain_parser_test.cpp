@@ -67,7 +67,19 @@ TEST(FountainParser, ElementRules)
          {"character:JOHN", "dialogue:Hello.\n  \nAgain."}},
         {"dual pair", "\nANNA\nYes.\n\nBEN ^\nNo.",
          {"character:ANNA ^", "dialogue:Yes.", "character:BEN ^", "dialogue:No."}},
-        {"dual without earlier cue", "BEN ^\nNo.", {"character:BEN ^", "dialogue:No."}},
+        // A caret pairs its speech with the one directly above and marks nothing else: the
+        // cue further up, across other elements or an earlier pair, stays an ordinary speech.
+        {"dual without earlier cue is an ordinary speech", "BEN ^\nNo.", {"character:BEN", "dialogue:No."}},
+        {"dual pairs with the speech right above, not an earlier one",
+         "\nMARGARET\nWhich letter?\n\nTOM\nYou know.\n\nMARGARET ^\nI burned it.",
+         {"character:MARGARET", "dialogue:Which letter?", "character:TOM ^", "dialogue:You know.",
+          "character:MARGARET ^", "dialogue:I burned it."}},
+        {"dual across an action pairs nothing", "\nANNA\nYes.\n\nShe turns.\n\nBEN ^\nNo.",
+         {"character:ANNA", "dialogue:Yes.", "action:She turns.", "character:BEN", "dialogue:No."}},
+        {"a third caret in a row finds its speech taken",
+         "\nANNA\n(low)\nYes.\n\nBEN ^\nNo.\n\nCY ^\nMaybe.",
+         {"character:ANNA ^", "parenthetical:(low)", "dialogue:Yes.", "character:BEN ^", "dialogue:No.",
+          "character:CY", "dialogue:Maybe."}},
         {"forced cue after action", "Door slams.\n@Ann-Marie\nHi there.",
          {"action:Door slams.", "character:Ann-Marie", "dialogue:Hi there."}},
         {"cue as last line is action", "Walks in.\n\nJOHN", {"action:Walks in.", "action:JOHN"}},
@@ -323,9 +335,10 @@ TEST(FountainParser, LineTests)
     EXPECT_TRUE(FountainParser::isCharacterLine(u"@bob", std::nullopt, false));
     EXPECT_FALSE(FountainParser::isCharacterLine(u"BOB", std::nullopt, true));
     EXPECT_TRUE(FountainParser::isParentheticalLine(u" \t(beat"));
-    for (const char *key : {"Draft date: 1/1", "Title:", "a-b_c 9:x"})
+    // Keys are words in any script, so a writer's own field names read back as keys.
+    for (const char *key : {"Draft date: 1/1", "Title:", "a-b_c 9:x", "Ünder: x", "Réalisateur: Zoé", "Режиссёр: Иван"})
         EXPECT_TRUE(FountainParser::isTitleKeyLine(QString::fromUtf8(key))) << key;
-    for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "Ünder: x"})
+    for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "Dir. of Photography: x", "タイトル：映画"})
         EXPECT_FALSE(FountainParser::isTitleKeyLine(QString::fromUtf8(notKey))) << notKey;
     EXPECT_EQ(FountainParser::knownTransitions().size(), 10);
     EXPECT_EQ(FountainParser::sceneHeadingPrefixes().size(), 6);

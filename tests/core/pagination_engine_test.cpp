@@ -2,16 +2,24 @@
 // split with "(MORE)" and a continued cue, dual dialogue, and bodies that never overflow.
 #include "core/pagination_engine.h"
 
+#include "core/column_line_breaks.h"
+#include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
+#include "core/page_geometry.h"
+#include "core/platform_fonts.h"
 #include "core/regex.h"
+#include "test_printers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tolvex;
 using Type = FountainElementType;
@@ -452,15 +460,33 @@ QStringList wordsOf(const std::vector<FountainElement> &elements)
     return words;
 }
 
-/// The words the pages show, leaving out what pagination adds: "(MORE)" and continued cues.
+bool isAddedByPagination(const FountainElement &e)
+{
+    return e.type == Type::more || (e.type == Type::character && e.text.endsWith(QStringLiteral(" (CONT'D)")));
+}
+
+/// The words the pages show, leaving out what pagination adds: "(MORE)" and continued cues, in
+/// dual-dialogue columns too.
 QStringList wordsShown(const std::vector<PaginatedPage> &pages)
 {
     std::vector<FountainElement> shown;
+    auto kept = [](const std::optional<std::vector<FountainElement>> &column) {
+        std::vector<FountainElement> parts;
+        for (const FountainElement &part : column.value_or(std::vector<FountainElement>{})) {
+            if (!isAddedByPagination(part))
+                parts.push_back(part);
+        }
+        return parts;
+    };
     for (const PaginatedPage &page : pages) {
         for (const PaginatedItem &item : page.items) {
-            const FountainElement &e = item.element;
-            if (e.type == Type::more || (e.type == Type::character && e.text.endsWith(QStringLiteral(" (CONT'D)"))))
+            FountainElement e = item.element;
+            if (isAddedByPagination(e))
                 continue;
+            if (e.type == Type::dualDialogue) {
+                e.left = kept(e.left);
+                e.right = kept(e.right);
+            }
             shown.push_back(e);
         }
     }
@@ -497,7 +523,7 @@ TEST(PaginationEngine, WhatNoRuleCanPlaceOnOnePageGoesOnAtALineBoundaryAndLosesN
         {"lyrics taller than a page", {cue(QStringLiteral("LOU")), element(Type::lyrics, wordLines(QStringLiteral("la"), 60, u'\n'))}, true},
         {"a cue taller than a page", {cue(wordLines(QStringLiteral("c"), 60, u'\n')), element(Type::dialogue, QStringLiteral("Hi."))}, false},
         {"a dual-dialogue block taller than a page",
-         {cue(QStringLiteral("ANNA")), element(Type::dialogue, wordLines(QStringLiteral("a"), 80, u'\n')), secondCue,
+         {cue(QStringLiteral("ANNA"), true), element(Type::dialogue, wordLines(QStringLiteral("a"), 80, u'\n')), secondCue,
           element(Type::dialogue, QStringLiteral("Short reply."))}, false},
     };
     for (const Case &c : cases) {
@@ -560,6 +586,42 @@ TEST(PaginationEngine, AnActionLongerThanAPageStartsWhereItStands)
         EXPECT_EQ(pages[0].items[0].element.text, before.text);
         EXPECT_EQ(usedHeight(pages[0]), 648);
     }
+}
+
+TEST(PaginationEngine, AParagraphOfManyPagesIsCutAtTheLinesOfTheWholeParagraph)
+{
+    // Each page is cut from a window at the start of what is left of the paragraph rather than
+    // from all of it (a paragraph of megabytes made every page cost the whole paragraph): every
+    // cut must still fall where the whole paragraph's lines start, whatever ends a window.
+    QString text;
+    const QStringList words = {QStringLiteral("well-known"), QStringLiteral("10-5"), QStringLiteral("a"),
+                               QString(75, u'x'), QStringLiteral("\u6F22\u5B57\u6F22\u5B57"), QStringLiteral("e\u0301t\u00E9"),
+                               QStringLiteral("word"), QStringLiteral("--"), QStringLiteral("wide\u3000gap")};
+    for (int i = 0; text.size() < 30000; ++i)
+        text += words[i % words.size()] + QString((i % 7 == 0) ? 3 : 1, u' ');
+    const FountainElement action = element(Type::action, text);
+    const int width = columnWidth(Type::action);
+    std::vector<qsizetype> lineStarts;
+    for (const LineSpan &span : ColumnLineBreaks::lines(text, width))
+        lineStarts.push_back(span.start);
+
+    QString joined;
+    int pieces = 0;
+    const std::vector<PaginatedPage> pages = paginate({action});
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const PaginatedItem &item : pages[p].items) {
+            EXPECT_TRUE(std::binary_search(lineStarts.begin(), lineStarts.end(), joined.size()))
+                << "piece " << pieces << " starts at " << joined.size();
+            joined += item.element.text;
+            ++pieces;
+        }
+        // Every page but the last is full: no line was lost to a window that ended too soon.
+        EXPECT_LE(usedHeight(pages[p]), 648);
+        if (p + 1 < pages.size())
+            EXPECT_GT(usedHeight(pages[p]), 648 - 12) << "page " << p;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_GT(pieces, 10);
 }
 
 TEST(PaginationEngine, SpeechWhoseRoomRunsOutBetweenTwoPartsIsSplitBeforeTheNextPart)
@@ -683,6 +745,50 @@ TEST(PaginationEngine, DualDialogueIsOneBlockOfTheTallerColumnAndNeverSplit)
     EXPECT_EQ(unpaired.at(0).items.size(), 4u);
 }
 
+/// The page's items as cue names, "[LEFT|RIGHT]" for a dual-dialogue block.
+QStringList speakers(const PaginatedPage &page)
+{
+    QStringList out;
+    for (const PaginatedItem &item : page.items) {
+        const FountainElement &e = item.element;
+        if (e.type == Type::character)
+            out << e.text;
+        else if (e.type == Type::dualDialogue)
+            out << QStringLiteral("[%1|%2]").arg(e.left->front().text, e.right->front().text);
+    }
+    return out;
+}
+
+TEST(PaginationEngine, DualDialoguePairsTheCaretSpeechWithTheOneRightAboveIt)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the common pair", "ANNA\nYes.\n\nBEN ^\nNo.", {"[ANNA|BEN]"}},
+        {"a third speaker answers the second", "MARGARET\nWhich letter?\n\nTOM\nYou know.\n\nMARGARET ^\nI burned it.",
+         {"MARGARET", "[TOM|MARGARET]"}},
+        {"two pairs in a row", "A\nOne.\n\nB ^\nTwo.\n\nC\nThree.\n\nD ^\nFour.", {"[A|B]", "[C|D]"}},
+        {"a caret after a pair stands alone", "A\nOne.\n\nB ^\nTwo.\n\nC ^\nThree.", {"[A|B]", "C"}},
+        {"a caret across an action stands alone", "A\nOne.\n\nShe turns.\n\nB ^\nTwo.", {"A", "B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pages = paginate(FountainParser::parse(c.script).elements);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(speakers(pages[0]), c.expected);
+    }
+
+    // Marks alone decide, whatever made them: a marked cue whose speech above is unmarked stays
+    // an ordinary speech.
+    const auto unpaired = paginate({cue(QStringLiteral("ANNA")), element(Type::dialogue, QStringLiteral("Yes.")),
+                                    cue(QStringLiteral("BEN"), true), element(Type::dialogue, QStringLiteral("No."))});
+    EXPECT_EQ(speakers(unpaired.at(0)), (QStringList{QStringLiteral("ANNA"), QStringLiteral("BEN")}));
+}
+
 TEST(PaginationEngine, NoPageOfTheBenchmarkScriptsRunsPastTheBody)
 {
     const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR);
@@ -709,4 +815,143 @@ TEST(PaginationEngine, NoPageOfTheBenchmarkScriptsRunsPastTheBody)
     }
     if (checked == 0)
         GTEST_SKIP() << "the benchmark scripts are not present";
+}
+
+TEST(PaginationEngine, DualDialogueCuesNeverEndAPageAloneAndAContinuedColumnCarriesItsCue)
+{
+    // A heading, 52 lines of action, then a pair whose second speech runs 55 lines: the block is
+    // taller than a page and starts where the page has little room left.
+    QStringList no;
+    for (int i = 0; i < 55; ++i)
+        no << QStringLiteral("No.");
+    const std::vector<FountainElement> script = {
+        element(Type::sceneHeading, QStringLiteral("INT. HALL - DAY")), actionOfLines(52),
+        cue(QStringLiteral("ANNA"), true), element(Type::dialogue, QStringLiteral("Yes.")),
+        cue(QStringLiteral("BOB"), true), element(Type::dialogue, no.join(u'\n'))};
+    const auto pages = paginate(script);
+    int printedNo = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_LE(usedHeight(pages[p]), PaginationEngine::bodyHeight) << "page " << p;
+        for (const PaginatedItem &item : pages[p].items) {
+            if (item.element.type != Type::dualDialogue)
+                continue;
+            for (const auto *column : {&item.element.left, &item.element.right}) {
+                const std::vector<FountainElement> parts = column->value_or(std::vector<FountainElement>{});
+                if (parts.empty())
+                    continue;
+                ASSERT_EQ(parts.front().type, Type::character) << "page " << p << ": a column without its cue";
+                int speech = 0;
+                for (const FountainElement &part : parts) {
+                    if (part.type == Type::dialogue) {
+                        speech += PaginationEngine::setTextHeight(part.type, part.text, dualDialogueColumnWidth);
+                        printedNo += int(part.text.count(QStringLiteral("No.")));
+                    }
+                }
+                EXPECT_GT(speech, 0) << "page " << p << ": the cue " << qPrintable(parts.front().text) << " alone";
+                // A column that goes on to the next page keeps two lines of its speech with its
+                // cue, says so with "(MORE)" and picks up there under its cue marked "(CONT'D)".
+                if (parts.back().type != Type::more)
+                    continue;
+                EXPECT_GE(speech, 24) << "page " << p << ": the cue " << qPrintable(parts.front().text)
+                                      << " keeps fewer than two lines of its speech";
+                ASSERT_LT(p + 1, pages.size());
+                const FountainElement &next = pages[p + 1].items.front().element;
+                ASSERT_EQ(next.type, Type::dualDialogue) << "page " << p + 1;
+                const auto &nextColumn = column == &item.element.left ? next.left : next.right;
+                ASSERT_TRUE(nextColumn && !nextColumn->empty());
+                const QString name = parts.front().text.endsWith(QStringLiteral(" (CONT'D)"))
+                    ? parts.front().text
+                    : parts.front().text + QStringLiteral(" (CONT'D)");
+                EXPECT_EQ(nextColumn->front().text, name);
+            }
+        }
+    }
+    EXPECT_EQ(printedNo, 55);
+}
+
+TEST(PaginationEngine, ASpeechTallerThanAPageWithoutASentenceEndIsCutWhereThePageRunsOut)
+{
+    const std::vector<FountainElement> script = {
+        element(Type::sceneHeading, QStringLiteral("INT. HALL - DAY")), actionOfLines(20),
+        cue(QStringLiteral("MARA")), element(Type::dialogue, wordLines(QStringLiteral("m"), 70, u'\n'))};
+    const auto pages = paginate(script);
+    ASSERT_GE(pages.size(), 2u);
+    // The first page holds the heading, the action and as much of the speech as fits above
+    // "(MORE)": it is not left short with the speech moved whole to the next page.
+    ASSERT_GE(pages[0].items.size(), 5u);
+    EXPECT_EQ(pages[0].items[2].element.text, QStringLiteral("MARA"));
+    EXPECT_EQ(pages[0].items.back().element.type, Type::more);
+    EXPECT_GE(usedHeight(pages[0]), PaginationEngine::bodyHeight - 12);
+    EXPECT_EQ(pages[1].items.front().element.text, QStringLiteral("MARA (CONT'D)"));
+}
+
+TEST(PaginationEngine, AnElementCutAcrossPagesCarriesItsEmphasisAndNeverANote)
+{
+    // A 90-line action: lines 30 to 80 in bold, a note from line 50 to line 56, and the page
+    // running out in between.
+    QStringList rows;
+    for (int i = 1; i <= 90; ++i)
+        rows << QStringLiteral("Row %1 of the action.").arg(i);
+    rows[29].prepend(QStringLiteral("**"));
+    rows[79].append(QStringLiteral("**"));
+    rows[49].append(QStringLiteral(" [[a note that"));
+    rows[55].append(QStringLiteral(" ends here]]"));
+    const FountainElement action = element(Type::action, rows.join(u'\n'));
+    const auto pages = paginate({action});
+    ASSERT_EQ(pages.size(), 2u);
+    const FountainElement &head = pages[0].items.back().element;
+    const FountainElement &tail = pages[1].items.front().element;
+    EXPECT_EQ(head.id, action.id);
+    const auto headRuns = FountainInlineFormatter::runs(head.text);
+    const auto tailRuns = FountainInlineFormatter::runs(tail.text);
+    ASSERT_FALSE(headRuns.empty());
+    ASSERT_FALSE(tailRuns.empty());
+    EXPECT_TRUE(headRuns.back().styles.bold) << qPrintable(headRuns.back().text);
+    EXPECT_TRUE(tailRuns.front().styles.bold) << qPrintable(tailRuns.front().text);
+    const QString printed = FountainInlineFormatter::plainText(head.text) + FountainInlineFormatter::plainText(tail.text);
+    EXPECT_EQ(printed, FountainInlineFormatter::plainText(action.text));
+    EXPECT_FALSE(printed.contains(QStringLiteral("[[")) || printed.contains(QStringLiteral("]]")) || printed.contains(u'*'));
+}
+
+TEST(PaginationEngine, NotesTakeNoLineOnThePage)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        int height;
+    } cases[] = {
+        {"a note on lines of its own", QStringLiteral("One\n[[a note\nover two lines]]\nTwo"), 24},
+        {"a note inside a line", QStringLiteral("Go [[check this]] now"), 12},
+        {"a note that makes a line too long to fit", QStringLiteral("Short words here [[") + QString(60, u'n') + QStringLiteral("]]"), 12},
+        {"emphasis markers that would push a word over", QStringLiteral("and I question whether the path _up_"), 12},
+    };
+    for (const auto &c : cases) {
+        const Type type = QByteArray(c.name).contains("emphasis") ? Type::dialogue : Type::action;
+        EXPECT_EQ(PaginationEngine::measuredHeight(element(type, c.text)), c.height) << c.name;
+    }
+}
+
+TEST(PaginationLineCount, ACharacterTheBodyFontLacksCountsAsWideAsTheGlyphDrawnForIt)
+{
+    // A character the body font lacks is drawn by another face; where that face draws it wider
+    // than the body font's cell, a line holds fewer of them.
+    const QFont body = PlatformFontResolver::font(PageGeometry::standard().bodyFontName, 12);
+    QFont page = body;
+    page.setPixelSize(12);
+    const QFontMetricsF metrics(page);
+    std::optional<QChar> wide;
+    for (const char16_t c : {u'\u05E9', u'\u0634', u'\u0E01', u'\u10D0', u'\u0562', u'\u0416'}) {
+        if (metrics.horizontalAdvance(QChar(c)) > 7.3 && !QChar(c).isMark()) {
+            wide = QChar(c);
+            break;
+        }
+    }
+    if (!wide)
+        GTEST_SKIP() << "every candidate is drawn within the body font's cell on this machine";
+    const double advance = metrics.horizontalAdvance(*wide);
+    const int perLine = int(250 / advance);
+    ASSERT_LT(perLine, 34);
+    EXPECT_EQ(PaginationEngine::lineCount(QString(34, *wide), 250), (34 + perLine - 1) / perLine);
+    EXPECT_EQ(PaginationEngine::lineCount(QString(perLine, *wide), 250), 1);
 }

@@ -143,6 +143,14 @@ TEST(RuntimeEstimator, DualDialogueCountsOnceAsTheLongerSide)
         words(Type::dialogue, 28),       words(Type::lyrics, 140),
     };
     EXPECT_DOUBLE_EQ(RuntimeEstimator::totalSeconds(withLyrics), 0.5 + 12 + 60);
+
+    // Marked speeches with an action between them are no pair: both count in full, and so does
+    // the action.
+    const std::vector<FountainElement> apart = {
+        dualCue(QStringLiteral("ANNA")), words(Type::dialogue, 140), words(Type::action, 175),
+        dualCue(QStringLiteral("BEN")),  words(Type::dialogue, 70),
+    };
+    EXPECT_DOUBLE_EQ(RuntimeEstimator::totalSeconds(apart), 60 + 60 + 30);
 }
 
 TEST(RuntimeEstimator, SpeechSharesOfNothingAreZero)

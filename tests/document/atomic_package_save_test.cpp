@@ -94,3 +94,66 @@ TEST(AtomicPackageSave, MissingFolderIsAnError)
     EXPECT_THROW(AtomicPackageSave::save(package("x", 0), scratch.filePath(QStringLiteral("no/such/Script.qndl"))),
                  FileError);
 }
+
+TEST(AtomicPackageSave, InterruptedSavesLeaveNoScratchFoldersBehind)
+{
+    // Regression: a save killed while it wrote, or after the exchange and before the old package
+    // was removed, left its hidden ".NAME.saving-ID" folder in the document's folder for good.
+    QTemporaryDir scratch;
+    const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
+    const FileNode saved = package("saved", 1);
+    AtomicPackageSave::save(saved, destination);
+    package("half written", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-aaaa")));
+    package("older", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-bbbb.old")));
+    // Another document's scratch folder is not this one's to touch.
+    package("other", 1).writeTo(scratch.filePath(QStringLiteral(".Other.qndl.saving-cccc")));
+
+    AtomicPackageSave::recoverInterruptedSave(destination);
+    EXPECT_EQ(folderListing(scratch.path()),
+              QStringList({QStringLiteral(".Other.qndl.saving-cccc"), QStringLiteral("Script.qndl")}));
+    EXPECT_EQ(FileNode::readFrom(destination), saved);
+
+    // The next save tidies as well.
+    package("half written", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-dddd")));
+    const FileNode newer = package("newer", 2);
+    AtomicPackageSave::save(newer, destination);
+    EXPECT_EQ(folderListing(scratch.path()),
+              QStringList({QStringLiteral(".Other.qndl.saving-cccc"), QStringLiteral("Script.qndl")}));
+    EXPECT_EQ(FileNode::readFrom(destination), newer);
+}
+
+TEST(AtomicPackageSave, KillBetweenTheFallbackRenamesIsUndoneBeforeTheNextOpenOrSave)
+{
+    // Without an atomic exchange the old package goes aside to ".ID.old" once the new one is
+    // whole in ".ID", then the new one takes the name. A kill between the two renames left the
+    // document missing from its name.
+    struct Case
+    {
+        const char *name;
+        bool newWritten;   ///< ".ID" still holds the new package
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"between the renames: the new package comes back", true, "new"},
+        {"only the old package aside: it comes back", false, "old"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir scratch;
+        const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
+        package("old", 3).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-1234.old")));
+        if (c.newWritten)
+            package("new", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-1234")));
+
+        AtomicPackageSave::recoverInterruptedSave(destination);
+        EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")}) << c.name;
+        EXPECT_EQ(FileNode::readFrom(destination), package(c.expected, c.expected == "old" ? 3 : 1)) << c.name;
+    }
+
+    // A scratch folder alone, with no package and nothing aside, may be half written: it is
+    // neither put in place nor thrown away.
+    QTemporaryDir scratch;
+    const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
+    package("half", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-5678")));
+    AtomicPackageSave::recoverInterruptedSave(destination);
+    EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral(".Script.qndl.saving-5678")});
+}

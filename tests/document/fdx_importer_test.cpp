@@ -49,7 +49,14 @@ TEST(FDXImporter, ConvertsParagraphKinds)
          u"\nANNA\n(quietly)\nHello.\n(beat)"},
         {"transition, shot, centered", script(paragraph("Transition", "CUT TO:") + paragraph("Shot", "ON THE DOOR")
                                               + paragraph("Centered", "THE END")),
-         u"\n> CUT TO:\n\n!ON THE DOOR\n> THE END <"},
+         u"\n> CUT TO:\n\n!ON THE DOOR\n\n> THE END <"},
+        // Final Draft centres an action paragraph by its alignment; centred text stands apart
+        // from the line above it, or it would read as part of that action or speech.
+        {"centred action and speech above centred text",
+         script(paragraph("Character", "ANNA") + paragraph("Dialogue", "Bye.") + paragraph("Centered", "THE END")
+                + paragraph("Action", "FADE OUT", " Alignment=\"Center\"") + paragraph("Action", "Left", " Alignment=\"Left\"")
+                + paragraph("General", "two\nlines", " Alignment=\"Center\"")),
+         u"\nANNA\nBye.\n\n> THE END <\n\n> FADE OUT <\n\nLeft\n\n> two <\n> lines <"},
         {"unknown kinds", script(paragraph("Cast List", "ANNA, BEN") + paragraph("Outline", "  ")),
          u"\nANNA, BEN"},
         {"empty type is an unknown kind", script(paragraph("", "Kept")), u"\nKept"},

@@ -2,6 +2,12 @@
 #include "document/fountain_importer.h"
 
 #include "core/fountain_parser.h"
+#include "document/file_limits.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -85,11 +91,53 @@ TEST(FountainImporter, RefusesWhatIsNoUtf8TextFile)
         {"cut sequence", FileNode::file("Hello \xE2\x80"), Kind::invalidEncoding},
         {"binary", FileNode::file(QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)), Kind::invalidEncoding},
         {"utf-16", FileNode::file(QByteArray("\xFF\xFEI\0N\0T\0", 8)), Kind::invalidEncoding},
-        {"enormous", FileNode::file(QByteArray(FountainImporter::maxFileSize + 1, 'a')), Kind::unsupportedFormat},
     };
     for (const auto &c : cases)
         EXPECT_EQ(failureOf(c.node), c.kind) << c.name;
     EXPECT_EQ(failureOf(FileNode::file(QByteArray(4096, 'a'))), std::nullopt);
+}
+
+TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
+{
+    // Regression: a 3 GB file was read whole (3.2 GB) and then refused as "Unsupported file
+    // format.", and a single line of 50 MB was taken in and froze the window for minutes.
+    QTemporaryDir folder;
+    const QString huge = folder.filePath(QStringLiteral("Huge.fountain"));
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(3) * 1024 * 1024 * 1024));   // sparse: costs no disk
+    sparse.close();
+
+    const QString oneLine = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(4 * 1024 * 1024, u'w') + u'\n';
+    struct Case
+    {
+        const char *name;
+        std::function<void()> import;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"file on disk past the cap, before reading", [&] { (void)FileLimits::readScriptFile(huge); },
+         "\u201cHuge.fountain\u201d is 3.0 GB, too large to be a screenplay. Tolvex imports script files of up to 64.0 MB."},
+        {"bytes in memory past the cap",
+         [] { (void)FountainImporter::importFile(FileNode::file(QByteArray(FountainImporter::maxFileSize + 1, 'a'),
+                                                                QStringLiteral("Big.fountain"))); },
+         "\u201cBig.fountain\u201d is too large to be a screenplay. Tolvex imports script files of up to 64 MB."},
+        {"one line of megabytes",
+         [&] { (void)FountainImporter::importFile(FileNode::file(oneLine.toUtf8(), QStringLiteral("Line.fountain"))); },
+         "Line 3 of \u201cLine.fountain\u201d is"},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.import();
+            ADD_FAILURE() << c.name << ": imported";
+        } catch (const FileLimitError &error) {
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.says))) << c.name << ": " << error.message().toStdString();
+        }
+    }
+
+    // At the limits themselves the script is taken.
+    const QString longest = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength, u'w');
+    EXPECT_EQ(FountainImporter::importFile(FileNode::file(longest.toUtf8())).scriptBody, longest);
 }
 
 TEST(FountainImporter, ErrorsCarryTheirMessages)

@@ -165,6 +165,11 @@ TEST(HighlandImporter, RefusesWhatHoldsNoScreenplay)
          Kind::noScreenplayFound},
         {"unknown method", FileNode::file(zf::archive({zf::Record{"text.md", "INT. A", 12, 6}})),
          Kind::noScreenplayFound},
+        {"script fails its checksum",
+         FileNode::file(zf::archive({zf::Record{"B/text.md", "INT. A", 0, 6, 0, 0x12345678}})),
+         Kind::damagedScreenplay},
+        {"every entry a link", FileNode::file(zf::archive({zf::Record{"text.md", "/home/ann/x.fountain", 0, 20, 0120777}})),
+         Kind::noScreenplayFound},
     };
     for (const auto &c : cases)
         EXPECT_EQ(failureOf(c.node), c.kind) << c.name;
@@ -173,6 +178,7 @@ TEST(HighlandImporter, RefusesWhatHoldsNoScreenplay)
               QStringLiteral("The Highland file is not a regular ZIP archive."));
     EXPECT_EQ(HighlandImporter::HighlandImportError(Kind::noScreenplayFound).message(),
               QStringLiteral("No screenplay (`text.fountain` or `text.md`) found inside the Highland file."));
+    EXPECT_TRUE(HighlandImporter::HighlandImportError(Kind::damagedScreenplay).message().contains(u"damaged"));
 }
 
 TEST(HighlandImporter, SuggestedName)

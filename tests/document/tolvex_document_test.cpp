@@ -1,5 +1,6 @@
 #include "document/tolvex_document.h"
 
+#include "document/file_limits.h"
 #include "document/notification_center.h"
 #include "package_fixture.h"
 
@@ -162,6 +163,65 @@ TEST(TolvexDocument, FailedSaveLeavesThePreviousPackageWhole)
     EXPECT_EQ(TolvexDocument::open(path), before);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Night Ferry.qndl")});
+}
+
+TEST(TolvexDocument, OpenPutsBackAPackageASaveLeftUnderItsScratchName)
+{
+    // Regression: a kill between the two renames of a save on a file system without atomic
+    // exchange left the document missing from its name, and opening it failed.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Night Ferry.qndl"));
+    const TolvexDocument older = TolvexDocument::fromText(QStringLiteral("INT. OLD - DAY"));
+    const TolvexDocument newer = fullDocument();
+    older.save(folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b.old")));
+    newer.save(folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b")));
+
+    TolvexDocument expected = newer;
+    expected.suggestedSaveName.clear();
+    EXPECT_EQ(TolvexDocument::open(path), expected);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Night Ferry.qndl")});
+}
+
+TEST(TolvexDocument, OversizedPackagesAreRefusedBeforeTheyAreRead)
+{
+    // Regression: a package holding a huge asset was read whole (gigabytes) or failed with the
+    // raw text of std::bad_alloc. The sizes are looked at first; the message names the limit.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Big.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY")).save(path);
+    QFile asset(path + QStringLiteral("/Document.textbundle/assets/huge.mov"));
+    ASSERT_TRUE(asset.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(asset.resize(FileLimits::maximumDocumentSize + 1));   // sparse: costs no disk
+    asset.close();
+
+    try {
+        (void)TolvexDocument::open(path);
+        FAIL() << "an oversized package opened";
+    } catch (const FileLimitError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Big.qndl"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("1.0 GB"))) << error.message().toStdString();
+    }
+}
+
+TEST(TolvexDocument, ADocumentWithALongPastedParagraphOpensAgainAndOnlyAnAbsurdLineIsRefused)
+{
+    // A paragraph past the import limit can be pasted in the editor and saved: it must open again.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Long.qndl"));
+    const QString pasted = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength + 1, u'a');
+    TolvexDocument::fromText(pasted).save(path);
+    EXPECT_EQ(TolvexDocument::open(path).text, pasted);
+
+    TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\n")
+                             + QString(FileLimits::maximumDocumentLineLength + 1, u'a'))
+        .save(path);
+    try {
+        (void)TolvexDocument::open(path);
+        FAIL() << "a line past the limit opened";
+    } catch (const FileLimitError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Line 3 of \u201cLong.qndl\u201d"))) << error.message().toStdString();
+    }
 }
 
 TEST(TolvexDocument, SaveGuardWritesNothing)

@@ -81,6 +81,7 @@ TEST(ZipArchiveReader, LeavesOutEntriesItCannotOrMustNotRead)
     truncated.payload.chop(truncated.payload.size() / 2);
     zf::Record emptyDeclared = zf::deflated("zero.txt", "abc");
     emptyDeclared.uncompressedSize = 0;
+    emptyDeclared.crc = 0;   // consistent with the empty file it declares
     zf::Record overLimit = zf::deflated("bomb.txt", "abc");
     overLimit.uncompressedSize = quint32(overLimit.payload.size() * 1100 + 65537);
 
@@ -102,6 +103,42 @@ TEST(ZipArchiveReader, SymbolicLinksAreNoEntries)
     link.unixMode = 0120777;
     const auto read = ZipArchiveReader::readEntries(zf::archive({link, zf::stored("info.json", "{}")}));
     EXPECT_EQ(read, table({{"info.json", "{}"}}));
+}
+
+TEST(ZipArchiveReader, ArchiveOfOnlyLinksDoesNotFallBackToTheirLocalRecords)
+{
+    // Regression: with every entry a link the directory gave an empty table, the local-header
+    // scan took over, and it cannot see the link bit, so the link's target path became the text.
+    zf::Record script = zf::stored("B.textbundle/text.md", "/home/ann/Scripts/secret.fountain");
+    script.unixMode = 0120777;
+    zf::Record manifest = zf::stored("B.textbundle/info.json", "/etc/hostname");
+    manifest.unixMode = 0120777;
+    EXPECT_EQ(ZipArchiveReader::readEntries(zf::archive({script, manifest})), ZipEntryTable());
+}
+
+TEST(ZipArchiveReader, EntriesThatFailTheirChecksumAreLeftOutAndNamed)
+{
+    // Regression: the CRC was never checked, so a flipped byte read as text.
+    const QByteArray text = QByteArray("INT. HOUSE - DAY\n\nJOHN\nHello.\n").repeated(20);
+    zf::Record flipped = zf::stored("flipped.md", text);
+    flipped.crc = zf::crcOf(flipped);
+    flipped.payload[5] = 'X';   // the recorded CRC stays that of the original bytes
+    zf::Record wrongCrc = zf::deflated("wrong.md", text);
+    wrongCrc.crc = 0xDEADBEEF;
+    const std::vector<zf::Record> records = {flipped, wrongCrc, zf::deflated("good.md", text),
+                                             zf::stored("empty.txt", {})};
+    const auto expected = table({{"good.md", text}, {"empty.txt", {}}});
+
+    QStringList damaged;
+    EXPECT_EQ(ZipArchiveReader::readEntries(zf::archive(records), ZipArchiveReader::maxTotalDecodedSize, &damaged),
+              expected);
+    EXPECT_EQ(damaged, QStringList({"flipped.md", "wrong.md"}));
+
+    damaged.clear();
+    EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(zf::localsOnly(records), ZipArchiveReader::maxTotalDecodedSize,
+                                                 &damaged),
+              expected);
+    EXPECT_EQ(damaged, QStringList({"flipped.md", "wrong.md"}));
 }
 
 TEST(ZipArchiveReader, SafeEntryNames)

@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tolvex::zipfixture {
@@ -44,7 +46,34 @@ struct Record
     quint32 method = 0;
     quint32 uncompressedSize = 0;
     quint32 unixMode = 0;      ///< file type and permissions in the directory record; 0 for the usual
+    std::optional<quint32> crc;   ///< the CRC-32 recorded; by default that of the uncompressed bytes
 };
+
+/// Raw DEFLATE decoded, at most `limit` bytes (and never more than 32 MiB: records that claim
+/// more are hostile ones a reader refuses before it looks at the checksum).
+inline QByteArray inflateRaw(const QByteArray &packed, quint32 limit)
+{
+    QByteArray out(qsizetype(std::min<quint32>(limit, 32u << 20)), '\0');
+    z_stream stream{};
+    inflateInit2(&stream, -MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
+    stream.avail_in = uInt(packed.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    inflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    inflateEnd(&stream);
+    return out;
+}
+
+/// The CRC-32 the record carries: the given one, else that of its uncompressed bytes.
+inline quint32 crcOf(const Record &r)
+{
+    if (r.crc)
+        return *r.crc;
+    const QByteArray data = r.method == 8 ? inflateRaw(r.payload, r.uncompressedSize) : r.payload;
+    return quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+}
 
 /// A stored entry.
 inline Record stored(const QByteArray &name, const QByteArray &data)
@@ -67,7 +96,7 @@ inline QByteArray localHeader(const Record &r)
     put16(out, r.method);
     put16(out, 0);
     put16(out, 0x21);
-    put32(out, 0);   // the reader never checks the CRC
+    put32(out, crcOf(r));
     put32(out, quint32(r.payload.size()));
     put32(out, r.uncompressedSize);
     put16(out, quint32(r.name.size()));
@@ -85,7 +114,7 @@ inline QByteArray centralHeader(const Record &r, quint32 localOffset)
     put16(out, r.method);
     put16(out, 0);
     put16(out, 0x21);
-    put32(out, 0);
+    put32(out, crcOf(r));
     put32(out, quint32(r.payload.size()));
     put32(out, r.uncompressedSize);
     put16(out, quint32(r.name.size()));

@@ -100,6 +100,9 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
          "<Paragraph Type=\"Action\"><Text>\"Hi\" &lt;b&gt;</Text></Paragraph>\n"},
         {"bold italic", element(Type::dialogue, QStringLiteral("***loud***")),
          "<Paragraph Type=\"Dialogue\"><Text Style=\"Bold+Italic\">loud</Text></Paragraph>\n"},
+        {"nested pairs print as their looks, not as markers", element(Type::action, QStringLiteral("_**BRICK & STEEL**_ *at _last_*")),
+         "<Paragraph Type=\"Action\"><Text Style=\"Bold+Underline\">BRICK &amp; STEEL</Text><Text> </Text>"
+         "<Text Style=\"Italic\">at </Text><Text Style=\"Italic+Underline\">last</Text></Paragraph>\n"},
         {"italic run is one run", element(Type::dialogue, QStringLiteral("*a **b** c*")),
          "<Paragraph Type=\"Dialogue\"><Text Style=\"Italic\">a b c</Text></Paragraph>\n"},
         {"strikethrough and highlight unstyled", element(Type::dialogue, QStringLiteral("a ~~b~~ +c+")),
@@ -142,7 +145,7 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
     }
 }
 
-TEST(FDXExporter, GroupsDualDialogueUntilAnotherKind)
+TEST(FDXExporter, GroupsEachDualDialoguePairOnItsOwn)
 {
     const std::vector<FountainElement> elements = {
         dualCue(QStringLiteral("Ann")),
@@ -150,11 +153,21 @@ TEST(FDXExporter, GroupsDualDialogueUntilAnotherKind)
         dualCue(QStringLiteral("Bob")),
         element(Type::parenthetical, QStringLiteral("quiet")),
         element(Type::dialogue, QStringLiteral("Right.")),
-        element(Type::action, QStringLiteral("They stop.")),
+        // A second pair straight after the first is a block of its own.
         dualCue(QStringLiteral("Cy")),
         element(Type::dialogue, QStringLiteral("One.")),
-        element(Type::character, QStringLiteral("Dee")),
+        dualCue(QStringLiteral("Dee")),
         element(Type::dialogue, QStringLiteral("Two.")),
+        element(Type::action, QStringLiteral("They stop.")),
+        // A marked cue with no marked speech right after it is an ordinary speech.
+        dualCue(QStringLiteral("Eve")),
+        element(Type::dialogue, QStringLiteral("Three.")),
+        element(Type::character, QStringLiteral("Fay")),
+        element(Type::dialogue, QStringLiteral("Four.")),
+    };
+    const auto speech = [](const char *name, const char *line) {
+        return "<Paragraph Type=\"Character\"><Text>" + std::string(name) + "</Text></Paragraph>\n"
+               + "<Paragraph Type=\"Dialogue\"><Text>" + line + "</Text></Paragraph>\n";
     };
     EXPECT_EQ(body(elements),
               "<Paragraph Type=\"General\">\n<DualDialogue>\n"
@@ -165,14 +178,11 @@ TEST(FDXExporter, GroupsDualDialogueUntilAnotherKind)
               "<Paragraph Type=\"Parenthetical\"><Text>(quiet)</Text></Paragraph>\n"
               "<Paragraph Type=\"Dialogue\"><Text>Right.</Text></Paragraph>\n"
               "</DualDialogue>\n</Paragraph>\n"
-              "<Paragraph Type=\"Action\"><Text>They stop.</Text></Paragraph>\n"
-              // A cue without the flag is an ordinary speech and closes the group.
               "<Paragraph Type=\"General\">\n<DualDialogue>\n"
-              "<Paragraph Type=\"Character\"><Text>CY</Text></Paragraph>\n"
-              "<Paragraph Type=\"Dialogue\"><Text>One.</Text></Paragraph>\n"
-              "</DualDialogue>\n</Paragraph>\n"
-              "<Paragraph Type=\"Character\"><Text>DEE</Text></Paragraph>\n"
-              "<Paragraph Type=\"Dialogue\"><Text>Two.</Text></Paragraph>\n");
+                  + speech("CY", "One.") + speech("DEE", "Two.")
+                  + "</DualDialogue>\n</Paragraph>\n"
+                    "<Paragraph Type=\"Action\"><Text>They stop.</Text></Paragraph>\n"
+                  + speech("EVE", "Three.") + speech("FAY", "Four."));
 }
 
 TEST(FDXExporter, WritesTheTitlePageFieldsItKnows)
@@ -313,29 +323,23 @@ bool isStyled(Type type)
     return type == Type::action || type == Type::dialogue || type == Type::centered || type == Type::lyrics;
 }
 
-QChar styleCode(InlineStyle style)
+/// One letter for the looks Final Draft keeps: bold, italic and underline in any mix.
+QChar styleCode(const InlineStyles &styles)
 {
-    switch (style) {
-    case InlineStyle::BoldItalic: return u'X';
-    case InlineStyle::Bold: return u'B';
-    case InlineStyle::Italic: return u'I';
-    case InlineStyle::Underline: return u'U';
-    default: return u' ';
-    }
+    const int code = (styles.bold ? 1 : 0) + (styles.italic ? 2 : 0) + (styles.underline ? 4 : 0);
+    return code == 0 ? u' ' : QChar(u'A' + code);
 }
 
 Reading readingOf(const FountainElement &e)
 {
     Reading r;
-    // FDX has no centred paragraph type; the writer marks centring as an alignment of an Action
-    // paragraph, which the importer reads back as action.
-    r.type = e.type == Type::centered ? Type::action : e.type;
+    r.type = e.type;
     for (const InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(e.text))) {
         r.text += run.text;
         for (QChar c : run.text)
             // The importer puts spaces at the edge of a styled run outside its markers, so the
             // style of white space is not something the round trip can keep.
-            r.styles += isStyled(e.type) && !c.isSpace() ? styleCode(run.style) : u' ';
+            r.styles += isStyled(e.type) && !c.isSpace() ? styleCode(run.styles) : u' ';
     }
     r.sceneNumber = e.sceneNumber.value_or(QString()).trimmed();
     r.dual = e.dual;

@@ -29,8 +29,9 @@ constexpr double kLeft = 108;
 constexpr double kRight = 540;
 constexpr double kTop = 72;
 constexpr double kBottom = 720;
-/// Word boxes come from the font's ascent and descent, which reach past a 12-point line.
-constexpr double kVerticalSlack = 4;
+/// Word boxes come from the font's ascent and descent, which reach past a 12-point line, the
+/// more so in the taller faces that draw Cyrillic and Chinese for the body font.
+constexpr double kVerticalSlack = 6;
 
 std::vector<PaginatedPage> paginated(const QString &fountain)
 {
@@ -486,11 +487,18 @@ TEST(PdfExporter, ElementsTallerThanAPageKeepEveryLine)
         }
     }
     const auto pages = PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
-    // A speech continued on the next page names its speaker again.
+    // A speech continued on the next page names its speaker again, in a dual-dialogue column too.
     for (const PaginatedPage &page : pages) {
-        const QString cue = page.items.front().element.text;
-        if (cue.endsWith(QStringLiteral(" (CONT'D)")))
-            expected << cue.chopped(9);
+        const FountainElement &first = page.items.front().element;
+        QStringList cues{first.text};
+        for (const auto *column : {&first.left, &first.right}) {
+            if (*column && !(*column)->empty())
+                cues << (*column)->front().text;
+        }
+        for (const QString &cue : std::as_const(cues)) {
+            if (cue.endsWith(QStringLiteral(" (CONT'D)")))
+                expected << cue.chopped(9);
+        }
     }
     QTemporaryDir dir;
     const auto document = exported(dir, pages);
@@ -520,6 +528,35 @@ TEST(PdfExporter, ElementsTallerThanAPageKeepEveryLine)
                       << extra.join(u' ').toStdString();
     }
     EXPECT_TRUE(printed.contains(QStringLiteral("ZU"))) << "the heading's last word, on its second line in capitals";
+}
+
+TEST(PdfExporter, AnElementCutAcrossPagesPrintsNeitherMarkersNorNotesOnEitherPiece)
+{
+    // A 90-line action in bold from line 30 to 80, with a note from line 50 to 56: the page runs
+    // out inside both.
+    QStringList rows;
+    for (int i = 1; i <= 90; ++i)
+        rows << QStringLiteral("Row %1 of the action.").arg(i);
+    rows[29].prepend(QStringLiteral("**"));
+    rows[79].append(QStringLiteral("**"));
+    rows[49].append(QStringLiteral(" [[private note"));
+    rows[55].append(QStringLiteral(" ends here]]"));
+    const auto pages = paginated(rows.join(u'\n') + u'\n');
+    ASSERT_EQ(pages.size(), 2u);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    int printedRows = 0;
+    for (int index = 0; index < document->numPages(); ++index) {
+        for (const PdfWord &word : pageWords(*document, index)) {
+            EXPECT_FALSE(word.text.contains(u'*') || word.text.contains(u'[') || word.text.contains(u']')
+                         || word.text == QStringLiteral("private"))
+                << "page " << index + 1 << ": '" << word.text.toStdString() << "'";
+            printedRows += word.text == QStringLiteral("Row") ? 1 : 0;
+        }
+    }
+    // Rows 51 to 56 are inside the note.
+    EXPECT_EQ(printedRows, 90 - 6);
 }
 
 TEST(PdfExporter, NoPagesGiveOneBlankPageAndAnUnwritablePathFails)

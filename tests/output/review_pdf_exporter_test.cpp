@@ -2,6 +2,8 @@
 // beside each scene, the header and the closing page, and the failures to write.
 #include "output/review_pdf_exporter.h"
 
+#include "core/private_temporary_folder.h"
+
 #include "core/fountain_parser.h"
 #include "output/review_pdf_field_scheme.h"
 #include "review_pdf_fixture.h"
@@ -67,8 +69,8 @@ void expectRect(const QRectF &actual, const QRectF &expected, const QString &wha
 class ReviewPDFExporterTest : public ::testing::Test
 {
 protected:
-    // The base PDF goes to the temporary folder: point it at a folder of the test's own, so that
-    // what is left behind there can be seen.
+    // The base PDF goes to the process's private folder inside the temporary folder: point that
+    // at a folder of the test's own, so that what is left behind there can be seen.
     void SetUp() override
     {
         m_savedTemp = qgetenv("TMPDIR");
@@ -89,10 +91,18 @@ protected:
         const std::vector<FountainElement> elements = FountainParser::parse(fountain).elements;
         const QString file = m_out.filePath(QStringLiteral("review-%1.pdf").arg(++m_count));
         EXPECT_TRUE(ReviewPDFExporter::export_(elements, keys.value_or(keysOf(elements)), title, file));
-        EXPECT_TRUE(QDir(m_temp.path()).isEmpty()) << "the base PDF was left behind";
+        EXPECT_TRUE(QDir(PrivateTemporaryFolder::path()).isEmpty()) << "the base PDF was left behind";
+        EXPECT_TRUE(privateFolderOnly()) << "something was written to the shared temporary folder";
         auto document = loadPdf(file);
         EXPECT_NE(document, nullptr);
         return document;
+    }
+
+    /// The test's temporary folder holds nothing but the private folder.
+    [[nodiscard]] bool privateFolderOnly() const
+    {
+        const QStringList entries = QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return entries.isEmpty() || (entries.size() == 1 && QDir(m_temp.path()).filePath(entries[0]) == PrivateTemporaryFolder::path());
     }
 
     QTemporaryDir m_temp;
@@ -370,7 +380,8 @@ TEST_F(ReviewPDFExporterTest, FailedWriteReportsFalseAndLeavesNothing)
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(ReviewPDFExporter::export_(elements, keysOf(elements), QString(), c.destination)) << c.name;
-        EXPECT_TRUE(QDir(m_temp.path()).isEmpty()) << c.name;
+        EXPECT_TRUE(QDir(PrivateTemporaryFolder::path()).isEmpty()) << c.name;
+        EXPECT_TRUE(privateFolderOnly()) << c.name;
     }
     EXPECT_FALSE(QFile::exists(m_out.filePath(QStringLiteral("missing"))));
 }

@@ -145,6 +145,43 @@ void writeHandMadeForm(const QString &path, const QList<HandField> &fields, int 
     writer.write();
 }
 
+/// `pageCount` pages that all point at one annotation list of `widgetCount` filled scene notes:
+/// a file of a few hundred kilobytes that names each widget `pageCount` times.
+void writeSharedAnnotationList(const QString &path, int pageCount, int widgetCount)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle list = pdf.makeIndirectObject(QPDFObjectHandle::newArray());
+    QPDFObjectHandle roots = QPDFObjectHandle::newArray();
+    for (int i = 0; i < widgetCount; ++i) {
+        QPDFObjectHandle widget = QPDFObjectHandle::newDictionary();
+        widget.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+        widget.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
+        widget.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(10, 10, 100, 30)));
+        widget.replaceKey("/FT", QPDFObjectHandle::newName("/Tx"));
+        const SceneKey key{QStringLiteral("INT. ROOM %1 - DAY").arg(i), QString::number(i + 1), 0};
+        widget.replaceKey("/T", QPDFObjectHandle::newUnicodeString(ReviewField::noteName(key).toStdString()));
+        widget.replaceKey("/V", QPDFObjectHandle::newUnicodeString(QStringLiteral("Note %1.").arg(i).toStdString()));
+        widget = pdf.makeIndirectObject(widget);
+        list.appendItem(widget);
+        roots.appendItem(widget);
+    }
+    QPDFPageDocumentHelper pages(pdf);
+    for (int i = 0; i < pageCount; ++i) {
+        QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, 612, 792)));
+        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        page.replaceKey("/Annots", list);
+        pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    }
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", roots);
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    writer.write();
+}
+
 class ReviewPDFImporterTest : public ::testing::Test
 {
 protected:
@@ -390,6 +427,69 @@ TEST_F(ReviewPDFImporterTest, HugeAnswersAreRefusedNotCut)
             EXPECT_EQ(error.kind(), ImportError::Kind::answerTooLong) << c.name;
         }
     }
+}
+
+TEST_F(ReviewPDFImporterTest, PagesSharingOneAnnotationListGiveEachNoteOnce)
+{
+    // Regression: 1,000 pages sharing one list of 1,000 widgets built 1,000,000 comments (4 GB).
+    // Here 300 pages share 40 notes: 40 comments come back, each once, in list order.
+    const QString file = path(QStringLiteral("shared.pdf"));
+    writeSharedAnnotationList(file, 300, 40);
+    const QList<ReviewComment> comments = ReviewPDFImporter::importComments(file, at(9));
+    ASSERT_EQ(comments.size(), 40);
+    EXPECT_EQ(comments.front().body, QStringLiteral("Note 0."));
+    EXPECT_EQ(comments.back().body, QStringLiteral("Note 39."));
+
+    // The same widget listed twice on one page is one note too.
+    const QString twice = path(QStringLiteral("twice.pdf"));
+    writeSharedAnnotationList(twice, 1, 3);
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(twice).constData());
+    QPDFObjectHandle annotations = QPDFPageDocumentHelper(pdf).getAllPages().front().getObjectHandle().getKey("/Annots");
+    annotations.appendItem(annotations.getArrayItem(0));
+    const QString doubled = path(QStringLiteral("doubled.pdf"));
+    QPDFWriter writer(pdf, QFile::encodeName(doubled).constData());
+    writer.write();
+    EXPECT_EQ(ReviewPDFImporter::importComments(doubled, at(9)).size(), 3);
+}
+
+TEST_F(ReviewPDFImporterTest, ImportIsBoundedReportsProgressAndCanBeCancelled)
+{
+    const QString file = path(QStringLiteral("pages.pdf"));
+    writeSharedAnnotationList(file, 5, 2);
+    QList<std::pair<int, int>> reported;
+    EXPECT_EQ(ReviewPDFImporter::importComments(file, at(9),
+                                                [&](int done, int total) {
+                                                    reported.append({done, total});
+                                                    return true;
+                                                })
+                  .size(),
+              2);
+    EXPECT_EQ(reported, (QList<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+
+    const auto failure = [](const QString &pdf, const ReviewPDFImporter::Progress &progress) -> std::optional<ImportError::Kind> {
+        try {
+            (void)ReviewPDFImporter::importComments(pdf, at(9), progress);
+        } catch (const ImportError &error) {
+            return error.kind();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(failure(file, [](int done, int) { return done < 2; }), ImportError::Kind::cancelled);
+
+    // More distinct fields than any review copy holds: refused, not built.
+    const QString crowded = path(QStringLiteral("crowded.pdf"));
+    writeSharedAnnotationList(crowded, 1, int(ReviewPDFImporter::maximumFields) + 1);
+    EXPECT_EQ(failure(crowded, {}), ImportError::Kind::tooManyNotes);
+
+    // So is more text in all than a review can hold, though each answer is within its limit.
+    QList<HandField> long_;
+    const qsizetype answers = ReviewPDFImporter::maximumTotalLength / ReviewPDFImporter::maximumAnswerLength + 1;
+    for (qsizetype i = 0; i < answers; ++i)
+        long_.append({ReviewField::noteName(kitchen), QString(ReviewPDFImporter::maximumAnswerLength, u'a')});
+    const QString wordy = path(QStringLiteral("wordy.pdf"));
+    writeHandMadeForm(wordy, long_);
+    EXPECT_EQ(failure(wordy, {}), ImportError::Kind::tooManyNotes);
 }
 
 TEST_F(ReviewPDFImporterTest, MalformedFieldTreesAreSkipped)

@@ -80,25 +80,64 @@ bool Autosaver::saveNow()
     copy.originalPath = m_document->isUntitled() ? QString() : m_document->filePath();
     copy.displayName = m_document->displayName();
     copy.savedAt = QDateTime::currentDateTimeUtc();
+    QString reason;
+    QString written;
     try {
         copy.package = m_document->value().fileNode(std::nullopt);
-        // A document that moved (Save As of an untitled one) gets a copy at its new place.
+        // A document that moved (Save As of an untitled one) gets a copy at its new place; a
+        // place that cannot take it (a full or gone disk) gives way to the data folder.
         const QString destination = m_copyPath.isEmpty() ? destinationFor() : m_copyPath;
-        QDir().mkpath(QFileInfo(destination).path());
-        copy.writeTo(destination);
-        if (destination != m_copyPath) {
-            m_copyPath = destination;
-            m_store.markLive(m_copyPath);
-            m_store.remember(m_copyPath);
+        if (writeCopy(copy, destination, &reason)) {
+            written = destination;
+        } else {
+            const QString fallback = m_store.untitledCopyPath();
+            if (writeCopy(copy, fallback, &reason))
+                written = fallback;
         }
-    } catch (const std::exception &error) {
-        // The edits stay in memory; the next change tries again.
-        emit copyFailed(QString::fromUtf8(error.what()));
+    } catch (const std::exception &) {
+        reason = tr("the document could not be copied");
+    }
+    if (written.isEmpty()) {
+        // The edits stay in memory; a later change, or the timer, tries again.
+        m_failing = true;
+        m_timer.start(m_longestWait);
+        emit copyFailed(reason);
         return false;
+    }
+    if (written != m_copyPath) {
+        if (!m_copyPath.isEmpty()) {
+            // The older copy elsewhere holds less than this one: only the newest is offered.
+            m_store.unmarkLive(m_copyPath);
+            m_store.remove(m_copyPath);
+        }
+        m_copyPath = written;
+        m_store.markLive(m_copyPath);
+        m_store.remember(m_copyPath);
     }
     m_pending = false;
     emit copyWritten(m_copyPath);
+    if (m_failing) {
+        m_failing = false;
+        emit copyRestored();
+    }
     return true;
+}
+
+bool Autosaver::writeCopy(const RecoveryCopy &copy, const QString &path, QString *reason)
+{
+    try {
+        if (!QDir().mkpath(QFileInfo(path).path())) {
+            *reason = tr("its folder could not be made");
+            return false;
+        }
+        copy.writeTo(path);
+        return true;
+    } catch (const FileError &error) {
+        *reason = error.message();
+    } catch (const std::exception &) {
+        *reason = tr("it could not be written");
+    }
+    return false;
 }
 
 void Autosaver::discard()

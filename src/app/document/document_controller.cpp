@@ -6,6 +6,7 @@
 #include "core/decoding_error.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
+#include "document/file_limits.h"
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
@@ -21,6 +22,8 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <QUuid>
+
+#include <new>
 
 namespace tolvex {
 
@@ -112,7 +115,7 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
 
 Document *DocumentController::importAsNewDocument(const QString &path, ImportFormat format)
 {
-    const FileNode node = FileNode::readFrom(path);
+    const FileNode node = FileLimits::readScriptFile(path);
     const ImportPayload imported = runImporter(format, node);
 
     TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
@@ -305,6 +308,8 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
         value = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
     } catch (const FileError &) {
         throw;   // unreadable just now; the copy stays for another try
+    } catch (const FileLimitError &) {
+        throw;   // whole, only past a limit: it stays where it is, never marked as damaged
     } catch (...) {
         // A copy that does not read back is kept aside, never opened over the document.
         m_recovery.setAside(recovered.copyPath);
@@ -402,7 +407,11 @@ std::pair<QString, QString> DocumentController::errorText(const std::exception &
         return {fileError->message(), {}};
     if (const auto *decodingError = dynamic_cast<const DecodingError *>(&error))
         return {decodingError->message(), {}};
-    return {QString::fromUtf8(error.what()), {}};
+    // Any other failure (memory ran out, a library's own error) is told in words of the
+    // application: its text is for developers, not for the writer.
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return {tr("There is not enough memory for this file."), tr("Close other documents or applications and try again.")};
+    return {tr("The operation could not be completed."), {}};
 }
 
 } // namespace tolvex

@@ -7,6 +7,7 @@
 #include "app/shell/action_registry.h"
 #include "app/shell/form_kit.h"
 #include "core/atomic_file.h"
+#include "core/private_temporary_folder.h"
 #include "output/report_theme.h"
 
 #include <QAction>
@@ -473,9 +474,14 @@ void MaterialDetailPane::previewOriginalFile()
     if (!m_assetData)
         return;
     const QString name = m_record.filename.isEmpty() ? QStringLiteral("preview") : QFileInfo(m_record.filename).fileName();
-    const QString path = QDir(QDir::tempPath()).filePath(name);
-    // A failed write is not reported: the viewer then shows what it finds, or nothing.
-    (void)writeFileAtomically(path, *m_assetData);
+    // The viewer shows the file's name, so it is kept, in a new folder of the process's private
+    // one: another user can neither read the material nor plant a file under that name.
+    const QString folder = PrivateTemporaryFolder::newFolder();
+    if (folder.isEmpty())
+        return;
+    const QString path = QDir(folder).filePath(name);
+    if (!writeFileAtomically(path, *m_assetData))
+        return;   // nothing to show; the viewer is not asked to open a file that is not there
     if (m_openFile)
         m_openFile(path);
 }

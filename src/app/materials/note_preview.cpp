@@ -1,5 +1,6 @@
 #include "app/materials/note_preview.h"
 
+#include "core/private_temporary_folder.h"
 #include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
 
@@ -27,11 +28,6 @@ QString NotePreview::placeholderMarkdown()
     return QStringLiteral("# Empty note\n\nNothing to preview yet.");
 }
 
-QString NotePreview::temporaryPath()
-{
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("quendrel-note-preview.pdf"));
-}
-
 NotePreview::NotePreview(QWidget *parent)
     : QWidget(parent)
 {
@@ -55,13 +51,16 @@ void NotePreview::setContent(const QString &markdown, const ReportTheme &theme)
 void NotePreview::render(const QString &markdown, const ReportTheme &theme)
 {
     ++m_renders;
-    const QString path = temporaryPath();
-    if (!MarkdownPDFRenderer::render(textToRender(markdown), path, theme))
+    // A file of this render's own in the private folder: no other user can read the note or put
+    // a file of theirs in its place, and nothing is left behind once the pages are drawn.
+    const QString path = PrivateTemporaryFolder::newFilePath(QStringLiteral("note-preview-"), QStringLiteral(".pdf"));
+    if (path.isEmpty() || !MarkdownPDFRenderer::render(textToRender(markdown), path, theme))
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(file.readAll());
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    QFile::remove(path);
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
     if (!document || document->isLocked())
         return;
     document->setRenderHint(Poppler::Document::Antialiasing);
@@ -124,7 +123,11 @@ std::optional<ReportPreviewRequest> renderFullNotePreview(const QString &markdow
     // A separator in the title would name a folder that does not exist.
     QString fileName = name;
     fileName.replace(u'/', u'-');
-    const QString path = QDir(QDir::tempPath()).filePath(fileName + QStringLiteral(" \u2014 preview.pdf"));
+    // The name is shown and offered, so it is kept; a folder of its own keeps it unguessable.
+    const QString folder = PrivateTemporaryFolder::newFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString path = QDir(folder).filePath(fileName + QStringLiteral(" \u2014 preview.pdf"));
     if (!MarkdownPDFRenderer::render(textToRender(markdown), path, theme))
         return std::nullopt;
     ReportPreviewRequest request;

@@ -21,9 +21,6 @@ class NotePreview : public QWidget
 public:
     /// Shown instead of a note that is empty or only white space.
     [[nodiscard]] static QString placeholderMarkdown();
-    /// The one file every inline preview of the process renders into, in the temporary folder.
-    [[nodiscard]] static QString temporaryPath();
-
     explicit NotePreview(QWidget *parent = nullptr);
 
     /// Renders `markdown` in `theme` unless this same text and theme id were the last asked

@@ -17,7 +17,10 @@ std::unique_ptr<QTextLayout> laidOut(const AttributedText &text, double width, c
                                      Qt::Alignment alignment)
 {
     const QFont base = text.formats.isEmpty() ? fallbackFont : text.formats.first().format.font();
-    auto layout = std::make_unique<QTextLayout>(text.text, pagePointFont(base));
+    // A field of several lines keeps them: QTextLayout breaks a line only at a line separator.
+    QString shown = text.text;
+    shown.replace(u'\n', QChar::LineSeparator);
+    auto layout = std::make_unique<QTextLayout>(shown, pagePointFont(base));
     layout->setFormats(text.formats);
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -27,23 +27,43 @@ double columnWidth(const TitlePageLayout &layout)
     return layout.contentWidth() * 0.5 - 12;
 }
 
-/// A line centred in a box one `creditLineSpacing` high spanning the content width.
-PlacedText lineInBox(const QString &text, const QFont &font, const TitlePageLayout &layout, double top)
+/// The number of lines `height` holds in `font`: a field of several lines, or one that wraps,
+/// takes a line box for each.
+int linesIn(double height, const QFont &font)
+{
+    const double line = measuredSize(plainAttributed(QStringLiteral("X"), font), 1000, font).height();
+    return line > 0 ? qMax(1, qRound(height / line)) : 1;
+}
+
+/// A field centred in line boxes `creditLineSpacing` high spanning the content width, one box for
+/// each of its lines, the first line centred in the first box.
+struct BoxedField
+{
+    PlacedText block;
+    int lines = 1;
+};
+
+BoxedField lineInBox(const QString &text, const QFont &font, const TitlePageLayout &layout, double top)
 {
     AttributedText styled = InlineEmphasis::attributedString(text, font);
     const double height = measuredSize(styled, layout.contentWidth(), font).height();
-    const double y = top + (layout.creditLineSpacing - height) / 2;
-    return {QPointF(layout.leftMargin, y), layout.contentWidth(), std::move(styled), Qt::AlignHCenter, {}, {}};
+    const int lines = linesIn(height, font);
+    const double y = top + (layout.creditLineSpacing - height / lines) / 2;
+    return {{QPointF(layout.leftMargin, y), layout.contentWidth(), std::move(styled), Qt::AlignHCenter, {}, {}}, lines};
 }
 
 } // namespace
 
 double creditBlockBottom(const TitlePageInfo &titlePage, const TitlePageLayout &layout)
 {
+    const TitleFonts fonts(layout);
     double bottom = layout.creditTop;
-    for (const QString *field : {&titlePage.credit, &titlePage.author, &titlePage.source, &titlePage.episode})
+    for (const QString *field : {&titlePage.credit, &titlePage.author})
         if (!field->isEmpty())
-            bottom += layout.creditLineSpacing;
+            bottom += layout.creditLineSpacing * lineInBox(*field, fonts.body, layout, 0).lines;
+    for (const QString *field : {&titlePage.source, &titlePage.episode})
+        if (!field->isEmpty())
+            bottom += layout.creditLineSpacing * lineInBox(*field, fonts.italic, layout, 0).lines;
     if (!titlePage.source.isEmpty() || !titlePage.episode.isEmpty())
         bottom += layout.sourceTopPadding;
     return bottom;
@@ -60,34 +80,47 @@ std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const Ti
                       uppercasedAttributed(InlineEmphasis::attributedString(title, fonts.bold)), Qt::AlignHCenter, {}, {}});
 
     double y = layout.creditTop;
+    auto boxed = [&](const QString &field, const QFont &font, double top) {
+        BoxedField placed = lineInBox(field, font, layout, top);
+        blocks.push_back(std::move(placed.block));
+        return layout.creditLineSpacing * placed.lines;
+    };
     for (const QString *field : {&titlePage.credit, &titlePage.author}) {
         if (field->isEmpty())
             continue;
-        blocks.push_back(lineInBox(*field, fonts.body, layout, y));
-        y += layout.creditLineSpacing;
+        y += boxed(*field, fonts.body, y);
     }
     if (!titlePage.source.isEmpty()) {
         y += layout.sourceTopPadding;
-        blocks.push_back(lineInBox(titlePage.source, fonts.italic, layout, y));
-        y += layout.creditLineSpacing;
+        y += boxed(titlePage.source, fonts.italic, y);
     }
     if (!titlePage.episode.isEmpty()) {
         if (titlePage.source.isEmpty())
             y += layout.sourceTopPadding;
-        blocks.push_back(lineInBox(titlePage.episode, fonts.italic, layout, y));
-        y += layout.creditLineSpacing;
+        y += boxed(titlePage.episode, fonts.italic, y);
     }
 
     double customY = creditBlockBottom(titlePage, layout) + layout.customFieldsTopPadding;
-    for (const TitlePageField &field : titlePage.customFields) {
-        blocks.push_back(lineInBox(field.key + QStringLiteral(": ") + field.value, fonts.body, layout, customY));
-        customY += layout.creditLineSpacing;
-    }
+    for (const TitlePageField &field : titlePage.customFields)
+        customY += boxed(field.key + QStringLiteral(": ") + field.value, fonts.body, customY);
+    const double upperBottom = titlePage.customFields.empty() ? y : customY;
 
+    // The bottom row and the notes below it move up together when long notes would run past the
+    // bottom margin, as far as the blocks above leave room, so that the notes stay on the page.
     const double column = columnWidth(layout);
+    const double notesTop = layout.bottomRowTop + 3 * layout.creditLineSpacing + layout.notesTopPadding;
+    double shift = 0;
+    if (!titlePage.notes.isEmpty()) {
+        const double notesHeight =
+            measuredSize(InlineEmphasis::attributedString(titlePage.notes, fonts.body), width, fonts.body).height();
+        const double limit = layout.pageHeight - layout.bottomMargin;
+        const double room = layout.bottomRowTop - (upperBottom + layout.creditLineSpacing);
+        shift = qBound(0.0, notesTop + notesHeight - limit, qMax(0.0, room));
+    }
+    const double rowTop = layout.bottomRowTop - shift;
     if (!titlePage.contact.isEmpty()) {
         AttributedText contact = InlineEmphasis::attributedString(titlePage.contact, fonts.body);
-        blocks.push_back({QPointF(layout.leftMargin, layout.bottomRowTop), column, std::move(contact), Qt::AlignLeft, {}, {}});
+        blocks.push_back({QPointF(layout.leftMargin, rowTop), column, std::move(contact), Qt::AlignLeft, {}, {}});
     }
     // The right stack sits against the right end of the content width, each line against its
     // trailing edge; a wrapped line keeps its leading alignment inside its own box.
@@ -98,7 +131,7 @@ std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const Ti
         rightLines.push_back(InlineEmphasis::attributedString(*field, fonts.body));
     }
     const double rightEdge = layout.leftMargin + width;
-    double rightY = layout.bottomRowTop;
+    double rightY = rowTop;
     for (AttributedText &line : rightLines) {
         const QSizeF size = measuredSize(line, column, fonts.body);
         const double lineWidth = qMin(column, size.width() + 0.5);
@@ -107,8 +140,7 @@ std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const Ti
     }
 
     if (!titlePage.notes.isEmpty()) {
-        const double notesTop = layout.bottomRowTop + 3 * layout.creditLineSpacing + layout.notesTopPadding;
-        blocks.push_back({QPointF(layout.leftMargin, notesTop), width,
+        blocks.push_back({QPointF(layout.leftMargin, notesTop - shift), width,
                           InlineEmphasis::attributedString(titlePage.notes, fonts.body), Qt::AlignHCenter, {}, {}});
     }
     return blocks;

@@ -222,31 +222,21 @@ QString emphasisHtml(const QString &fountain)
 {
     QString html;
     for (const InlineRun &run : FountainInlineFormatter::runs(fountain)) {
-        const QString text = escaped(run.text);
-        switch (run.style) {
-        case InlineStyle::Plain:
-            html += text;
-            break;
-        case InlineStyle::BoldItalic:
-            html += QStringLiteral("<b><i>") + text + QStringLiteral("</i></b>");
-            break;
-        case InlineStyle::Bold:
-            html += QStringLiteral("<b>") + text + QStringLiteral("</b>");
-            break;
-        case InlineStyle::Italic:
-            html += QStringLiteral("<i>") + text + QStringLiteral("</i>");
-            break;
-        case InlineStyle::Underline:
-            html += QStringLiteral("<u>") + text + QStringLiteral("</u>");
-            break;
-        case InlineStyle::Strikethrough:
-            html += QStringLiteral("<s>") + text + QStringLiteral("</s>");
-            break;
-        case InlineStyle::Highlight:
-            html += QStringLiteral("<span style=\"background-color: rgba(255, 204, 0, 40%)\">") + text
-                    + QStringLiteral("</span>");
-            break;
-        }
+        QString open;
+        QString close;
+        auto wrap = [&](bool on, const QString &tag, const QString &closing) {
+            if (!on)
+                return;
+            open += tag;
+            close.prepend(closing);
+        };
+        wrap(run.styles.bold, QStringLiteral("<b>"), QStringLiteral("</b>"));
+        wrap(run.styles.italic, QStringLiteral("<i>"), QStringLiteral("</i>"));
+        wrap(run.styles.underline, QStringLiteral("<u>"), QStringLiteral("</u>"));
+        wrap(run.styles.strikethrough, QStringLiteral("<s>"), QStringLiteral("</s>"));
+        wrap(run.styles.highlight, QStringLiteral("<span style=\"background-color: rgba(255, 204, 0, 40%)\">"),
+             QStringLiteral("</span>"));
+        html += open + escaped(run.text) + close;
     }
     return html;
 }

@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/window/document_window.h"
+#include "core/private_temporary_folder.h"
 #include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
 #include "production/export_naming.h"
@@ -28,9 +29,7 @@ ReportPresenter &ReportPresenter::of(DocumentWindow *window)
 
 QString ReportPresenter::temporaryReportPath()
 {
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("TolvexReport-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                  + QStringLiteral(".pdf"));
+    return PrivateTemporaryFolder::newFilePath(QStringLiteral("TolvexReport-"), QStringLiteral(".pdf"));
 }
 
 bool ReportPresenter::presentReportPreview(const QString &reportName, const QString &title,

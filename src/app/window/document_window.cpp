@@ -11,6 +11,7 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "app/window/banner_strips.h"
+#include "app/window/recovery_notice.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_content.h"
 #include "app/window/tab_host.h"
@@ -95,6 +96,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     // The frame's parts come before the action groups, which may hook into them.
     new WindowToolbar(*this);
     new WindowBanners(*this);
+    RecoveryNotice::install(*this);
     installSidebar(*this);
     installWindowActionGroups(*this);
     updateSidePanels();

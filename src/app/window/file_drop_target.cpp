@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <new>
+
 namespace tolvex {
 
 namespace {
@@ -39,7 +41,12 @@ QString errorText(const std::exception &error)
         return importError->message();
     if (const auto *fileError = dynamic_cast<const FileError *>(&error))
         return fileError->message();
-    return QString::fromUtf8(error.what());
+    if (const auto *documentError = dynamic_cast<const DocumentError *>(&error))
+        return documentError->message();
+    // Another failure's text is for developers; the writer is told what happened in plain words.
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QObject::tr("There is not enough memory for this file.");
+    return QObject::tr("The file could not be opened.");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/document/user_prompts.h"
 #include "app/shell/menu_commands.h"
 #include "app/window/actions/export_file.h"
+#include "app/window/actions/review_notes_import.h"
 #include "app/window/document_window.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/highland_exporter.h"
@@ -161,19 +162,35 @@ void ScriptExportActions::importReviewNotes()
     DocumentWindow *w = window();
     const auto path = w->prompts().chooseFileToOpen(
         {QStringLiteral("Import Review Notes"), {}, {QStringLiteral("pdf")}, QStringLiteral("PDF document")});
-    if (!path)
+    if (!path || m_reviewImport)
         return;
-    QList<ReviewComment> comments;
-    try {
-        comments = ReviewPDFImporter::importComments(*path, QDateTime::currentDateTimeUtc());
-    } catch (const ReviewPDFImporter::ImportError &error) {
-        const bool tooLong = error.kind() == ReviewPDFImporter::ImportError::Kind::answerTooLong;
-        w->prompts().showError(
-            QStringLiteral("The file “%1” couldn’t be opened.").arg(QFileInfo(*path).fileName()),
-            tooLong ? QStringLiteral("One of its notes is longer than Tolvex can take in.")
-                    : QStringLiteral("It is not a PDF that can be read."));
+    // A long or crafted PDF takes a while to walk: it is read on another thread, with progress
+    // and Cancel, and the window stays live meanwhile.
+    auto *import = new ReviewNotesImport(*path, QDateTime::currentDateTimeUtc(), w);
+    m_reviewImport = import;
+    const QString fileName = QFileInfo(*path).fileName();
+    connect(import, &ReviewNotesImport::finished, this, [this, import](const QList<ReviewComment> &comments) {
+        import->deleteLater();
+        mergeReviewNotes(comments);
+    });
+    connect(import, &ReviewNotesImport::cancelled, import, &QObject::deleteLater);
+    connect(import, &ReviewNotesImport::failed, this, [this, import, fileName](ReviewPDFImporter::ImportError::Kind kind) {
+        import->deleteLater();
+        using Kind = ReviewPDFImporter::ImportError::Kind;
+        const QString why = kind == Kind::answerTooLong ? QStringLiteral("One of its notes is longer than Tolvex can take in.")
+                            : kind == Kind::tooManyNotes
+                                ? QStringLiteral("It holds more form fields or text than any review copy, so it was not read.")
+                                : QStringLiteral("It is not a PDF that can be read.");
+        if (DocumentWindow *w = window())
+            w->prompts().showError(QStringLiteral("The file “%1” couldn’t be opened.").arg(fileName), why);
+    });
+}
+
+void ScriptExportActions::mergeReviewNotes(const QList<ReviewComment> &comments)
+{
+    DocumentWindow *w = window();
+    if (!w)
         return;
-    }
     if (comments.isEmpty()) {
         w->prompts().showError(QStringLiteral("No review notes found"),
                                QStringLiteral("That PDF has no filled-in comment fields from a Tolvex Review PDF."));

@@ -4,6 +4,9 @@
 
 #include "app/window/window_action_group.h"
 #include "core/fountain_element.h"
+#include "production/review_comments.h"
+
+#include <QPointer>
 
 #include <optional>
 #include <vector>
@@ -24,7 +27,11 @@ public:
     void exportFDX();
     void exportHighland();
     void exportReviewPDF();
+    /// Asks for a filled review copy and reads it off the interface thread; the notes are merged
+    /// when the read ends, unless it was cancelled.
     void importReviewNotes();
+    /// A review copy is being read.
+    [[nodiscard]] bool isImportingReviewNotes() const { return !m_reviewImport.isNull(); }
     void printScript();
     void addSceneNumbers();
     void removeSceneNumbers();
@@ -40,6 +47,11 @@ public:
                                                                const std::vector<FountainElement> &elements);
     /// The review copy's offered name: the export name with "-review" before its ".pdf" extension.
     [[nodiscard]] QString reviewFileName() const;
+
+private:
+    void mergeReviewNotes(const QList<ReviewComment> &comments);
+
+    QPointer<QObject> m_reviewImport;
 };
 
 } // namespace tolvex

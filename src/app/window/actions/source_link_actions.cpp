@@ -5,6 +5,7 @@
 #include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
 #include "document/fdx_importer.h"
+#include "document/file_limits.h"
 #include "document/highland_importer.h"
 #include "document/highland_resync.h"
 #include "document/import_error.h"
@@ -184,7 +185,7 @@ void SourceLinkActions::relinkToSource()
     try {
         if (!SourceLink::supportedFormats().contains(format))
             throw ImportError(tr("Unknown source format."));
-        const FileNode source = FileNode::readFrom(*path);
+        const FileNode source = FileLimits::readScriptFile(*path);
         if (!source.isFile())
             throw ImportError(tr("Not a file."));
         payload = finalDraft ? FDXImporter::importFile(source) : HighlandImporter::importFile(source);

@@ -1,0 +1,471 @@
+// Every word of a script reaches its pages, and only its words: the screenplay PDF, the printed
+// pages and the preview's pages, read back with poppler, hold each element's printed text in the
+// element's place and column, in order, with nothing lost, nothing cut mid-word and no note.
+#include "app/preview/page_view.h"
+#include "app/preview/paper_sheet.h"
+#include "app/preview/preview_view.h"
+#include "app/preview/title_page_page_view.h"
+#include "core/column_line_breaks.h"
+#include "core/fountain_inline_formatter.h"
+#include "core/fountain_parser.h"
+#include "core/page_geometry.h"
+#include "core/printed_text.h"
+#include "core/text.h"
+#include "document/content_type.h"
+#include "document/fdx_importer.h"
+#include "document/file_node.h"
+#include "document/fountain_importer.h"
+#include "output/pdf_exporter.h"
+#include "print/script_print_view.h"
+#include "../output/pdf_reading.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tolvex {
+namespace {
+
+using testing::PdfWord;
+using Type = FountainElementType;
+
+/// A script as the application opens it: the imported title page over the parsed body, paginated
+/// for the production pages (notes left out).
+struct Script
+{
+    TitlePageInfo titlePage;
+    ParsedFountain parsed;
+    std::vector<PaginatedPage> pages;
+};
+
+Script openScript(const QString &path)
+{
+    const FileNode node = FileNode::readFrom(path);
+    const ImportPayload payload = ContentType::forPath(path) == ContentType::fdx() ? FDXImporter::importFile(node)
+                                                                                 : FountainImporter::importFile(node);
+    Script script;
+    script.titlePage = payload.titlePage;
+    script.parsed = FountainParser::parseBody(payload.scriptBody);
+    script.parsed.titlePage = payload.titlePage;
+    script.pages = PaginationEngine::paginate(script.parsed.elements, script.titlePage, PageGeometry::standard(), false);
+    return script;
+}
+
+// ---- the three ways pages leave the application, each as a PDF poppler reads -------------------
+
+QString exportedPdf(const Script &script, const QString &path)
+{
+    EXPECT_TRUE(PDFExporter::export_(script.pages, path, PageGeometry::standard(), TitlePageLayout::standard(),
+                                     HeaderFooterStyle::standard(), std::nullopt, std::nullopt, {}));
+    return path;
+}
+
+QString printedPdf(const Script &script, const QString &path)
+{
+    const ScriptPrintView view(script.pages, PageGeometry::standard(), TitlePageLayout::standard(),
+                               HeaderFooterStyle::standard());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    EXPECT_TRUE(view.print(printer));
+    return path;
+}
+
+/// The preview's pages, title page included, drawn one to a PDF page as they are drawn on screen.
+QString previewPdf(const Script &script, const QString &path)
+{
+    const preview::PreviewView view(script.pages, script.parsed, 0);
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    bool first = true;
+    for (QWidget *widget : view.pageWidgets()) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        if (const auto *page = dynamic_cast<preview::PageView *>(widget)) {
+            preview::PageView::drawPage(painter, page->page(), page->pageNumber());
+        } else if (const auto *title = dynamic_cast<preview::TitlePagePageView *>(widget)) {
+            for (const preview::PlacedText &block : title->blocks())
+                preview::drawPlacedText(painter, block, preview::Paper::inkColor());
+        }
+    }
+    return path;
+}
+
+// ---- what each page should hold ----------------------------------------------------------------
+
+QString withoutSpaces(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            kept += c;
+    }
+    return kept;
+}
+
+QStringList wordsOf(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            if (!word.isEmpty())
+                words << word;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+QString printedOf(const FountainElement &element)
+{
+    return PrintedText::of(element.type, element.text).text;
+}
+
+/// The text of a title page as drawn, word by word.
+QStringList titlePageWords(const TitlePageInfo &page)
+{
+    const QString title = page.title.isEmpty() ? QStringLiteral("Untitled") : page.title;
+    QStringList words = wordsOf(text::uppercased(FountainInlineFormatter::plainText(title)));
+    for (const QString *field : {&page.credit, &page.author, &page.source, &page.episode, &page.contact,
+                                 &page.draftDate, &page.revision, &page.copyright, &page.notes})
+        words << wordsOf(FountainInlineFormatter::plainText(*field));
+    for (const TitlePageField &field : page.customFields)
+        words << wordsOf(FountainInlineFormatter::plainText(field.key + QStringLiteral(": ") + field.value));
+    words.sort();
+    return words;
+}
+
+/// A column of the body page: where its text may stand across the page, and what it prints.
+struct Column
+{
+    double left = 0;
+    double right = 0;
+    int width = 0;
+    std::vector<FountainElement> elements;
+};
+
+/// One element's place on a body page: its band down the page and its column or columns.
+struct Placed
+{
+    const PaginatedItem *item = nullptr;
+    double top = 0;
+    double bottom = 0;
+    std::vector<Column> columns;
+};
+
+std::vector<Placed> placedItems(const PaginatedPage &page)
+{
+    const PageGeometry geometry = PageGeometry::standard();
+    const double x0 = geometry.leftMargin;
+    std::vector<Placed> placed;
+    double y = geometry.topMargin;
+    bool first = true;
+    for (const PaginatedItem &item : page.items) {
+        const FountainElement &element = item.element;
+        if (element.type == Type::boneyard)
+            continue;
+        const bool dual = element.type == Type::dualDialogue;
+        if (!first)
+            y += 12 * (dual ? 1 : blankLinesBefore(element.type));
+        first = false;
+        const int height = dual ? PaginationEngine::dualDialogueHeight(element) : PaginationEngine::measuredHeight(element);
+        Placed place{&item, y, y + height, {}};
+        if (dual) {
+            const double right = x0 + dualDialogueColumnWidth + dualDialogueColumnGap;
+            place.columns.push_back({x0, x0 + dualDialogueColumnWidth, dualDialogueColumnWidth,
+                                     element.left.value_or(std::vector<FountainElement>{})});
+            place.columns.push_back({right, right + dualDialogueColumnWidth, dualDialogueColumnWidth,
+                                     element.right.value_or(std::vector<FountainElement>{})});
+        } else {
+            const Type drawnAs = element.type == Type::more ? Type::character : element.type;
+            const double left = x0 + leftIndent(drawnAs);
+            place.columns.push_back({left, left + columnWidth(drawnAs), columnWidth(drawnAs), {element}});
+        }
+        placed.push_back(std::move(place));
+        y += height;
+    }
+    return placed;
+}
+
+/// The words of the script's body in reading order, as the pages print them: each placed
+/// element's printed text, dual-dialogue columns left then right.
+QString scriptText(const std::vector<FountainElement> &elements)
+{
+    QString text;
+    for (const FountainElement &element : elements) {
+        switch (element.type) {
+        case Type::section:
+        case Type::synopsis:
+        case Type::boneyard:
+        case Type::pageBreak:
+        case Type::note:
+            break;
+        case Type::dualDialogue:
+            for (const auto *column : {&element.left, &element.right}) {
+                for (const FountainElement &part : column->value_or(std::vector<FountainElement>{}))
+                    text += printedOf(part);
+            }
+            break;
+        default:
+            text += printedOf(element);
+        }
+    }
+    return withoutSpaces(text);
+}
+
+/// What the pages carry of the script itself: the printed text of every item, leaving out what
+/// pagination adds ("(MORE)" and the cues that continue a speech on its next page).
+QString pagesText(const std::vector<PaginatedPage> &pages, const QSet<QUuid> &scriptIds)
+{
+    QString text;
+    auto add = [&](const FountainElement &element) {
+        if (element.type == Type::more || (element.type == Type::character && !scriptIds.contains(element.id)))
+            return;
+        text += printedOf(element);
+    };
+    for (const PaginatedPage &page : pages) {
+        for (const PaginatedItem &item : page.items) {
+            const FountainElement &element = item.element;
+            if (element.type == Type::dualDialogue && !scriptIds.contains(element.id)) {
+                for (const auto *column : {&element.left, &element.right}) {
+                    for (const FountainElement &part : column->value_or(std::vector<FountainElement>{}))
+                        add(part);
+                }
+                continue;
+            }
+            if (element.type != Type::boneyard)
+                add(element);
+        }
+    }
+    return withoutSpaces(text);
+}
+
+QSet<QUuid> idsOf(const std::vector<FountainElement> &elements)
+{
+    QSet<QUuid> ids;
+    for (const FountainElement &element : elements) {
+        ids.insert(element.id);
+        for (const auto *column : {&element.left, &element.right}) {
+            for (const FountainElement &part : column->value_or(std::vector<FountainElement>{}))
+                ids.insert(part.id);
+        }
+    }
+    return ids;
+}
+
+QList<PdfWord> inReadingOrder(QList<PdfWord> words)
+{
+    std::stable_sort(words.begin(), words.end(), [](const PdfWord &a, const PdfWord &b) {
+        if (qAbs(a.box.center().y() - b.box.center().y()) > 4.0)
+            return a.box.center().y() < b.box.center().y();
+        return a.box.left() < b.box.left();
+    });
+    return words;
+}
+
+QString describe(const PdfWord &word)
+{
+    return QStringLiteral("'%1' at (%2, %3)-(%4, %5)")
+        .arg(word.text)
+        .arg(word.box.left())
+        .arg(word.box.top())
+        .arg(word.box.right())
+        .arg(word.box.bottom());
+}
+
+/// Checks one body page: every word read back stands in an element's band and column, each
+/// element's words read back as its printed text, and no word that fits a line is cut in two.
+void checkBodyPage(const QList<PdfWord> &read, const PaginatedPage &page, const QString &where)
+{
+    const PageGeometry geometry = PageGeometry::standard();
+    const std::vector<Placed> placed = placedItems(page);
+    std::vector<std::vector<QList<PdfWord>>> found(placed.size());
+    for (size_t k = 0; k < placed.size(); ++k)
+        found[k].resize(placed[k].columns.size());
+
+    for (const PdfWord &word : read) {
+        const double middle = word.box.center().y();
+        if (word.box.bottom() < geometry.topMargin - 4)
+            continue;   // the page number
+        const auto band = std::find_if(placed.begin(), placed.end(), [&](const Placed &p) {
+            return middle >= p.top && middle <= p.bottom;
+        });
+        if (band == placed.end()) {
+            ADD_FAILURE() << qPrintable(where) << ": " << qPrintable(describe(word)) << " stands outside every element";
+            continue;
+        }
+        const FountainElement &element = band->item->element;
+        if (element.type == Type::sceneHeading && element.sceneNumber && word.text == *element.sceneNumber
+            && (word.box.right() <= geometry.leftMargin || word.box.left() >= geometry.pageWidth - geometry.rightMargin))
+            continue;   // the scene number in the margins
+        const size_t k = size_t(band - placed.begin());
+        size_t column = 0;
+        while (column + 1 < band->columns.size() && word.box.left() >= band->columns[column + 1].left - 1)
+            ++column;
+        const Column &into = band->columns[column];
+        EXPECT_TRUE(word.box.left() >= into.left - 1 && word.box.right() <= into.right + 1)
+            << qPrintable(where) << ": " << qPrintable(describe(word)) << " outside its column " << into.left << "-"
+            << into.right << " (" << qPrintable(rawValue(element.type)) << ")";
+        found[k][column].append(word);
+    }
+
+    for (size_t k = 0; k < placed.size(); ++k) {
+        for (size_t c = 0; c < placed[k].columns.size(); ++c) {
+            const Column &column = placed[k].columns[c];
+            QString expected;
+            QStringList wholeWords;
+            for (const FountainElement &element : column.elements) {
+                if (element.type == Type::boneyard)
+                    continue;
+                const QString printed = printedOf(element);
+                expected += printed;
+                for (const QString &word : wordsOf(printed)) {
+                    // A word that fits on one line of the column is never cut in two; a word
+                    // with a hyphen may break after it.
+                    if (!word.contains(u'-') && !word.contains(u'\u2010')
+                        && ColumnLineBreaks::lines(PrintedText::of(element.type, word), column.width).size() == 1)
+                        wholeWords << word;
+                }
+            }
+            // Poppler ends a word where the face changes; pieces that touch are one word.
+            QString drawn;
+            QStringList drawnWords;
+            std::optional<PdfWord> last;
+            for (const PdfWord &word : inReadingOrder(found[k][c])) {
+                drawn += word.text;
+                const bool touching = last && qAbs(word.box.center().y() - last->box.center().y()) <= 4.0
+                    && word.box.left() - last->box.right() < 0.5;
+                if (touching)
+                    drawnWords.last() += withoutSpaces(word.text);
+                else
+                    drawnWords << withoutSpaces(word.text);
+                last = word;
+            }
+            EXPECT_EQ(withoutSpaces(drawn).toStdString(), withoutSpaces(expected).toStdString())
+                << qPrintable(where) << ", " << qPrintable(rawValue(placed[k].item->element.type)) << " at "
+                << placed[k].top;
+            for (const QString &word : std::as_const(wholeWords)) {
+                EXPECT_TRUE(drawnWords.contains(word))
+                    << qPrintable(where) << ": '" << qPrintable(word) << "' is not printed whole";
+            }
+        }
+    }
+}
+
+/// Checks a title page: its characters are those of the fields' printed words, no more and no
+/// fewer, every word read back lies within one field's word (a long word may wrap after a "/",
+/// lines of one field are never run together) and every word stands in the text area.
+void checkTitlePage(const QList<PdfWord> &read, const TitlePageInfo &titlePage, const QString &where)
+{
+    const TitlePageLayout layout = TitlePageLayout::standard();
+    const QStringList expected = titlePageWords(titlePage);
+    QString drawnCharacters;
+    for (const PdfWord &word : read) {
+        drawnCharacters += withoutSpaces(word.text);
+        EXPECT_TRUE(word.box.left() >= layout.leftMargin - 1
+                    && word.box.right() <= layout.pageWidth - layout.rightMargin + 1
+                    && word.box.bottom() <= layout.pageHeight)
+            << qPrintable(where) << ": " << qPrintable(describe(word)) << " outside the title page's text area";
+        const QString piece = withoutSpaces(word.text);
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const QString &e) { return e.contains(piece); }))
+            << qPrintable(where) << ": " << qPrintable(describe(word)) << " is no field's word";
+    }
+    auto sorted = [](QString characters) {
+        std::sort(characters.begin(), characters.end());
+        return characters.toStdString();
+    };
+    EXPECT_EQ(sorted(drawnCharacters), sorted(expected.join(QString()))) << qPrintable(where);
+}
+
+void checkDocument(const QString &path, const Script &script, const QString &what)
+{
+    const auto document = testing::loadPdf(path);
+    ASSERT_TRUE(document) << qPrintable(what);
+    ASSERT_EQ(document->numPages(), int(script.pages.size())) << qPrintable(what);
+    int body = 0;
+    for (size_t n = 0; n < script.pages.size(); ++n) {
+        const PaginatedPage &page = script.pages[n];
+        const QList<PdfWord> read = testing::pageWords(*document, int(n));
+        if (page.titlePage) {
+            checkTitlePage(read, *page.titlePage, what + QStringLiteral(" title page"));
+            continue;
+        }
+        checkBodyPage(read, page, what + QStringLiteral(" body page %1").arg(++body));
+    }
+}
+
+class PrintedWords : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(PrintedWords, EveryWordReachesThePdfThePrintedPagesAndThePreviewInItsPlace)
+{
+    const QString path = QDir(QStringLiteral(TOLVEX_CORPUS_DIR)).filePath(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(QFile::exists(path)) << GetParam();
+    const Script script = openScript(path);
+
+    // Pagination itself loses nothing and adds nothing but the continuation marks.
+    EXPECT_EQ(pagesText(script.pages, idsOf(script.parsed.elements)).toStdString(),
+              scriptText(script.parsed.elements).toStdString());
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    checkDocument(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))), script, QStringLiteral("PDF"));
+    checkDocument(printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf"))), script, QStringLiteral("print"));
+    checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, PrintedWords,
+    ::testing::Values("fountain/aw-samples-brick_and_steel.fountain", "fountain/aw-samples-my_living_memory.fountain",
+                      "fountain/aw-samples-printing_trouble.fountain", "fountain/aw-test-client.fountain",
+                      "fountain/aw-test-cyrillic.fountain", "fountain/aw-test-jp.fountain",
+                      "fountain/aw-test-sc.fountain", "fountain/aw-test-test.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_ep00001.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_ep00003.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_epAsparagusConcrete.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_epEighteenBoogersOfDeath.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_epLocalTransDimensionalRift.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_epReconfigurePantsForFlight.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_epSithSuperInformalLanguage.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_epTalkADinosaurOutOfEatingYou.fountain",
+                      "fountain/eb-cyber_bob-Cyber_Bob_epWinDebateAgainstLincoln.fountain",
+                      "fountain/eb-screenplay_template.fountain", "fountain/eb-the_pulpit-pulpit__fire.fountain",
+                      "fountain/eb-various-ASCENT_TO_GURU_PEAK.fountain",
+                      "fountain/eb-various-As_I_Am_a_Cat_I_Eat_Mice.fountain",
+                      "fountain/eb-various-THE_PLASTIC_SOUL_OF_A_NOTE.fountain", "fdx/aw-test-header_note.fdx",
+                      "fdx/aw-test-header_note.fountain", "fdx/aw-test-note.fdx", "fdx/aw-test-note.fountain",
+                      "fdx/aw-test-synopsis.fdx", "fdx/aw-test-synopsis.fountain", "fdx/rsdoiel-sample-01.fdx",
+                      "fdx/rsdoiel-sample-01.fountain", "fdx/rsdoiel-sample-02.fdx",
+                      "fdx/rsdoiel-sample-02.fountain", "fdx/rsdoiel-sample-03.fdx",
+                      "fdx/rsdoiel-sample-03.fountain", "fdx/rsdoiel-sample-04.fdx",
+                      "fdx/rsdoiel-sample-04.fountain", "fdx/rsdoiel-sample-05.fdx",
+                      "fdx/rsdoiel-sample-05.fountain", "fdx/rsdoiel-sample-06.fdx",
+                      "fdx/rsdoiel-sample-06.fountain", "long-120.fountain", "long-300.fountain"),
+    [](const ::testing::TestParamInfo<const char *> &info) {
+        QString name = QString::fromLatin1(info.param);
+        for (QChar &c : name) {
+            if (!c.isLetterOrNumber())
+                c = u'_';
+        }
+        return name.toStdString();
+    });
+
+} // namespace
+} // namespace tolvex

@@ -1,0 +1,322 @@
+// What we export reads back as the same script: every corpus script, once imported, is exported
+// as Fountain, Highland and Final Draft and imported again, and must give the same title page
+// and the same elements (for Final Draft, what the format can carry; see fdxReading).
+#include "core/fountain_inline_formatter.h"
+#include "core/fountain_parser.h"
+#include "core/highland_exporter.h"
+#include "core/text.h"
+#include "document/fdx_importer.h"
+#include "document/fountain_export_text.h"
+#include "document/fountain_importer.h"
+#include "document/highland_importer.h"
+#include "output/fdx_exporter.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Test names carry the script's file name; the parameter prints as the same.
+void PrintTo(const QString &path, std::ostream *out)
+{
+    *out << QFileInfo(path).fileName().toStdString();
+}
+
+namespace tolvex {
+namespace {
+
+using Type = FountainElementType;
+
+/// A script as a document holds it: the title page and the body apart.
+struct Script
+{
+    TitlePageInfo titlePage;
+    QString body;
+};
+
+Script scriptOf(const ImportPayload &payload)
+{
+    return {payload.titlePage, payload.scriptBody};
+}
+
+TolvexDocument documentOf(const Script &script)
+{
+    TolvexDocument document;
+    document.text = script.body;
+    document.titlePage = script.titlePage;
+    return document;
+}
+
+std::vector<FountainElement> elementsOf(const Script &script)
+{
+    return FountainParser::parseBody(script.body).elements;
+}
+
+/// One element as a line: kind, text and the fields a reader sees (not its id or source range,
+/// which move when a line gets a marker).
+QString describe(const FountainElement &e)
+{
+    QString line = rawValue(e.type) + u'|' + e.text;
+    if (e.sceneNumber)
+        line += QStringLiteral("|#") + *e.sceneNumber;
+    if (e.level)
+        line += QStringLiteral("|L%1").arg(*e.level);
+    if (e.dual)
+        line += QStringLiteral("|dual");
+    return line;
+}
+
+std::string describeAll(const std::vector<FountainElement> &elements)
+{
+    QString out;
+    for (const FountainElement &e : elements)
+        out += describe(e) + u'\n';
+    return out.toStdString();
+}
+
+std::string describePage(const TitlePageInfo &page)
+{
+    return QString::fromUtf8(QJsonDocument(page.toJson()).toJson()).toStdString();
+}
+
+// ---- The three round trips -----------------------------------------------------------------
+
+Script viaFountain(const Script &script)
+{
+    const QByteArray bytes = fountainExportData(documentOf(script), true).value_or(QByteArray());
+    return scriptOf(FountainImporter::importFile(FileNode::file(bytes, QStringLiteral("Script.fountain"))));
+}
+
+Script viaHighland(const Script &script)
+{
+    const QByteArray bytes = fountainExportData(documentOf(script), true).value_or(QByteArray());
+    const std::optional<QByteArray> archive = HighlandExporter::exportText(bytes, QStringLiteral("Script"));
+    if (!archive)
+        return {};
+    return scriptOf(HighlandImporter::importFile(FileNode::file(*archive, QStringLiteral("Script.highland"))));
+}
+
+Script viaFinalDraft(const Script &script)
+{
+    const QString fdx = FDXExporter::exportText(elementsOf(script), script.titlePage);
+    return scriptOf(FDXImporter::importFile(FileNode::file(fdx.toUtf8(), QStringLiteral("Script.fdx"))));
+}
+
+// ---- What Final Draft carries ---------------------------------------------------------------
+
+bool fdxWrites(Type type)
+{
+    switch (type) {
+    case Type::sceneHeading:
+    case Type::action:
+    case Type::character:
+    case Type::dialogue:
+    case Type::parenthetical:
+    case Type::transition:
+    case Type::centered:
+    case Type::lyrics: return true;
+    default: return false;
+    }
+}
+
+/// One letter for the looks Final Draft keeps: bold, italic and underline in any mix.
+QChar styleCode(const InlineStyles &styles)
+{
+    const int code = (styles.bold ? 1 : 0) + (styles.italic ? 2 : 0) + (styles.underline ? 4 : 0);
+    return code == 0 ? u'.' : QChar(u'A' + code);
+}
+
+/// An element as Final Draft keeps it. The format has no paragraph for sections, synopses,
+/// boneyard, page breaks and notes (inline notes go too), no text style for strikethrough and
+/// highlight, and writes emphasis as styles that come back as markers, so the text is compared
+/// as its visible characters with their bold, italic or underline. Lines of a paragraph are
+/// written as Fountain lines, which a reader trims at the paragraph's edges; cues are written in
+/// capitals and parentheticals in their brackets. A paragraph that is empty after that (an empty
+/// lyric, the spacer between stanzas, a line of spaces) comes back as no element.
+std::optional<QString> fdxReading(const FountainElement &e)
+{
+    if (!fdxWrites(e.type))
+        return std::nullopt;
+    QString text;
+    QString styles;
+    for (const InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(e.text))) {
+        text += run.text;
+        for (QChar c : run.text)
+            styles += c.isSpace() ? u' ' : styleCode(run.styles);
+    }
+    const auto isEdge = [](QChar c) { return c.isSpace(); };
+    qsizetype lead = 0;
+    qsizetype end = text.size();
+    while (lead < end && isEdge(text.at(lead)))
+        ++lead;
+    while (end > lead && isEdge(text.at(end - 1)))
+        --end;
+    text = text.mid(lead, end - lead);
+    styles = styles.mid(lead, end - lead);
+    if (text.isEmpty())
+        return std::nullopt;
+    if (e.type == Type::character)
+        text = text::uppercased(text);
+    if (e.type == Type::parenthetical) {
+        if (!text.startsWith(u'('))
+            text.prepend(u'(');
+        if (!text.endsWith(u')'))
+            text.append(u')');
+        styles.clear();
+    }
+    if (e.type == Type::sceneHeading || e.type == Type::character || e.type == Type::transition)
+        styles.clear();   // written as plain runs
+    QString line = rawValue(e.type) + u'|' + text + u'|' + styles;
+    if (e.sceneNumber && !text::trimmedView(*e.sceneNumber).isEmpty())
+        line += QStringLiteral("|#") + *e.sceneNumber;
+    if (e.dual)
+        line += QStringLiteral("|dual");
+    return line;
+}
+
+std::string fdxReadings(const std::vector<FountainElement> &elements)
+{
+    QString out;
+    for (const FountainElement &e : elements) {
+        if (const auto reading = fdxReading(e))
+            out += *reading + u'\n';
+    }
+    return out.toStdString();
+}
+
+/// The title-page fields Final Draft is given, as plain text without surrounding blanks. The
+/// writer gives it title, author, source, draft date, contact and copyright, the typed title-page
+/// paragraphs the importer reads back; credit, notes, episode, revision and custom fields stay
+/// in the document.
+std::string fdxTitlePage(const TitlePageInfo &page)
+{
+    QString out;
+    for (const QString *field : {&page.title, &page.author, &page.source, &page.draftDate, &page.contact, &page.copyright})
+        out += FountainInlineFormatter::plainText(*field).trimmed() + u'|';
+    return out.toStdString();
+}
+
+// ---- The corpus ----------------------------------------------------------------------------
+
+QStringList corpusFiles()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain"), QStringLiteral("*.fdx")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+Script imported(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const FileNode node = FileNode::file(file.readAll(), QFileInfo(path).fileName());
+    return scriptOf(path.endsWith(QStringLiteral(".fdx")) ? FDXImporter::importFile(node)
+                                                          : FountainImporter::importFile(node));
+}
+
+class ScriptRoundTrip : public testing::TestWithParam<QString>
+{
+};
+
+/// The first line where two descriptions part, with the line before it, so that a failure over
+/// a long script says where it is.
+std::string firstDifference(const std::string &expected, const std::string &actual)
+{
+    const QStringList want = QString::fromStdString(expected).split(u'\n');
+    const QStringList got = QString::fromStdString(actual).split(u'\n');
+    qsizetype i = 0;
+    while (i < want.size() && i < got.size() && want[i] == got[i])
+        ++i;
+    if (i == want.size() && i == got.size())
+        return {};
+    const auto at = [](const QStringList &lines, qsizetype k) {
+        return k >= 0 && k < lines.size() ? lines[k].toStdString() : std::string("(nothing)");
+    };
+    return "after [" + at(want, i - 1) + "]\n  expected [" + at(want, i) + "]\n  read back [" + at(got, i) + "]";
+}
+
+TEST_P(ScriptRoundTrip, FountainExportReadsBackAsTheSameScript)
+{
+    const Script original = imported(GetParam());
+    ASSERT_FALSE(original.body.isEmpty());
+    const Script back = viaFountain(original);
+    EXPECT_EQ(describePage(back.titlePage), describePage(original.titlePage));
+    EXPECT_EQ(firstDifference(describeAll(elementsOf(original)), describeAll(elementsOf(back))), "");
+}
+
+TEST_P(ScriptRoundTrip, HighlandExportReadsBackAsTheSameScript)
+{
+    const Script original = imported(GetParam());
+    const Script back = viaHighland(original);
+    EXPECT_EQ(describePage(back.titlePage), describePage(original.titlePage));
+    EXPECT_EQ(firstDifference(describeAll(elementsOf(original)), describeAll(elementsOf(back))), "");
+}
+
+TEST_P(ScriptRoundTrip, FinalDraftExportReadsBackAsTheSameScript)
+{
+    const Script original = imported(GetParam());
+    const Script back = viaFinalDraft(original);
+    EXPECT_EQ(fdxTitlePage(back.titlePage), fdxTitlePage(original.titlePage));
+    EXPECT_EQ(firstDifference(fdxReadings(elementsOf(original)), fdxReadings(elementsOf(back))), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ScriptRoundTrip, testing::ValuesIn(corpusFiles()),
+                         [](const testing::TestParamInfo<QString> &info) {
+                             QString name = QFileInfo(info.param).fileName();
+                             for (QChar &c : name) {
+                                 if (!c.isLetterOrNumber())
+                                     c = u'_';
+                             }
+                             return name.toStdString();
+                         });
+
+// ---- Openings that look like a title page ---------------------------------------------------
+
+TEST(ScriptRoundTrip, BodyOpeningLikeATitlePageReadsBackAsScript)
+{
+    const char *openings[] = {
+        "SUPER: Los Angeles, 1992\n\nINT. HOUSE - DAY\n\nAnn waits.",
+        "FADE IN:\n\nSUPER: Los Angeles, 1992\n\nINT. HOUSE - DAY",
+        "CUT TO:\n\nINSERT: A LETTER\n\nEXT. YARD - DAY",
+        "INSERT:\n    A letter, unsigned.\n\nEXT. YARD - DAY",
+        "Title: not the title at all\nIt is action.",
+        "INT HOUSE: KITCHEN - DAY\n\nAnn waits.",
+        "Réalisateur: Zoé\n\nINT. MAISON - JOUR",
+        "\n\nSUPER: After blank lines\n\nINT. HOUSE - DAY",
+        "   An indented first line.\n\nINT. HOUSE - DAY",
+        "  !Forced, and indented\n\nMore.",
+        "  # Not a section when indented\n\nINT. HOUSE - DAY",
+        // Controls: openings a reader already takes as script.
+        "INT. HOUSE - DAY\n\nSUPER: Los Angeles, 1992",
+        "  INT. HOUSE - DAY\n\nAnn waits.",
+        "ANNA\nYes.\n\nBEN ^\nNo.",
+    };
+    TitlePageInfo titled;
+    titled.title = QStringLiteral("Night Ferry");
+    titled.notes = QStringLiteral("first\n\nsecond");
+    titled.customFields = {{QStringLiteral("seed"), QString()}, {QStringLiteral("Réalisateur"), QStringLiteral("Zoé")}};
+    for (const char *opening : openings) {
+        for (const TitlePageInfo &page : {TitlePageInfo(), titled}) {
+            const Script original{page, QString::fromUtf8(opening)};
+            SCOPED_TRACE(std::string(opening) + (page.isEmpty() ? " (no title page)" : " (title page)"));
+            const std::string expected = describeAll(elementsOf(original));
+            for (const Script &back : {viaFountain(original), viaHighland(original)}) {
+                EXPECT_EQ(describePage(back.titlePage), describePage(page));
+                EXPECT_EQ(describeAll(elementsOf(back)), expected);
+            }
+            EXPECT_EQ(fdxReadings(elementsOf(viaFinalDraft(original))), fdxReadings(elementsOf(original)));
+        }
+    }
+}
+
+} // namespace
+} // namespace tolvex
