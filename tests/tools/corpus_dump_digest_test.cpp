@@ -29,7 +29,7 @@ TEST(CorpusDumpDigestTest, EveryCorpusScriptParsesAndPaginatesAsBefore)
         ASSERT_EQ(dump.exitCode(), 0) << script.toStdString();
         const QByteArray digest =
             QCryptographicHash::hash(dump.readAllStandardOutput(), QCryptographicHash::Sha256).toHex();
-        EXPECT_EQ(QString::fromLatin1(digest), fields[2]) << command.toStdString() << ' ' << script.toStdString();
+        EXPECT_EQ(digest.toStdString(), fields[2].toStdString()) << command.toStdString() << ' ' << script.toStdString();
         ++checked;
     }
     EXPECT_GE(checked, 4);
