@@ -348,16 +348,21 @@ void FountainTextEditor::setFontSize(double fontSize)
         return;
     const UpdatingScope updating(m_isUpdating);
     m_ignoreContentChanges = true;
-    // The new size, the page width and the indents that follow it are laid out in one pass;
-    // the lines keep their styles, which take their size from the page's font.
-    // The page follows the text's height once, when all of it is in place: asking for the height
-    // lays out the whole text.
+    // The new size, the indents that follow it and the page width are laid out in one pass:
+    // the document is given no page to lay out on until the new width arrives. The lines keep
+    // their styles, which take their size from the page's font; the page follows the text's
+    // height once, when all of it is in place.
+    QTextDocument *document = m_textView->document();
+    const QSizeF page = document->pageSize();
     m_holdTextHeight = true;
+    document->setPageSize(QSizeF());
     m_highlighter->inOneLayoutPass([&] {
         m_textView->setFont(font);
-        applyPageGeometry();
         m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
     });
+    applyPageGeometry();
+    if (document->pageSize().isNull())   // the width came out the same: the old page it is
+        document->setPageSize(page);
     m_holdTextHeight = false;
     m_ignoreContentChanges = false;
     followTextHeight();
@@ -406,13 +411,18 @@ void FountainTextEditor::applyColours()
 void FountainTextEditor::applyPageGeometry()
 {
     QTextDocument *document = m_textView->document();
-    document->setDocumentMargin(0);
+    // Set once: each setting is a change of the whole document, styled and laid out again.
+    if (document->documentMargin() != 0)
+        document->setDocumentMargin(0);
     QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setTopMargin(pageInset);
-    frame.setBottomMargin(pageInset);
-    frame.setLeftMargin(0);
-    frame.setRightMargin(0);
-    document->rootFrame()->setFrameFormat(frame);
+    if (frame.topMargin() != pageInset || frame.bottomMargin() != pageInset || frame.leftMargin() != 0
+        || frame.rightMargin() != 0) {
+        frame.setTopMargin(pageInset);
+        frame.setBottomMargin(pageInset);
+        frame.setLeftMargin(0);
+        frame.setRightMargin(0);
+        document->rootFrame()->setFrameFormat(frame);
+    }
     m_containerWidth = pageWidth(m_fontSize);
     m_textView->setFixedWidth(m_containerWidth);
     m_container->centrePage();
