@@ -194,13 +194,17 @@ void KokoroLivePlayer::runSynthesisLoop(const std::vector<LiveChunker::Chunk> &c
     }
     Pending pending;
     bool started = false;
+    // Chunks of the first batch whose synthesis threw: when the whole batch did, the voices
+    // cannot speak and rendering the rest of the script would only burn the processor.
+    int failedBeforePlayback = 0;
     for (const LiveChunker::Chunk &chunk : chunks) {
         if (m_shared->active() != generation)
             return;
         credits->acquire();
         if (m_shared->active() != generation)
             return;
-        std::optional<std::vector<float>> samples = m_shared->renderChunk(chunk, *synth);
+        bool synthesisFailed = false;
+        std::optional<std::vector<float>> samples = m_shared->renderChunk(chunk, *synth, &synthesisFailed);
         if (!samples) {
             credits->release();
             continue;
@@ -213,10 +217,19 @@ void KokoroLivePlayer::runSynthesisLoop(const std::vector<LiveChunker::Chunk> &c
             continue;
         }
         pending.emplace_back(chunk.leadingSilence, std::move(trimmed));
+        failedBeforePlayback += synthesisFailed ? 1 : 0;
         if (int(pending.size()) == chunksBeforePlayback) {
+            if (failedBeforePlayback == int(pending.size())) {
+                failSynthesis(generation);
+                return;
+            }
             beginPlayback(pending, generation);
             started = true;
         }
+    }
+    if (!started && !pending.empty() && failedBeforePlayback == int(pending.size())) {
+        failSynthesis(generation);
+        return;
     }
     if (!started && !pending.empty()) {
         // Fewer chunks than playback waits for: they start once the last is rendered.
@@ -241,6 +254,8 @@ void KokoroLivePlayer::beginPlayback(Pending &pending, int generation)
         const std::optional<QString> failure =
             m_output ? m_output->start() : std::optional<QString>(SystemLiveAudioOutput::noDeviceDescription());
         if (failure) {
+            // Nobody can hear it: the reading ends here, and its worker with it.
+            abandonReading();
             setState(State::failed, QString::fromLatin1(engineStartPrefix) + *failure);
             return;
         }
@@ -312,6 +327,22 @@ void KokoroLivePlayer::markAllScheduled(int generation)
 
 void KokoroLivePlayer::stop()
 {
+    abandonReading();
+    setState(State::idle);
+}
+
+void KokoroLivePlayer::failSynthesis(int generation)
+{
+    post([this, generation] {
+        if (m_generation != generation)
+            return;
+        abandonReading();
+        setState(State::failed, QString::fromLatin1(synthesisFailedMessage));
+    });
+}
+
+void KokoroLivePlayer::abandonReading()
+{
     m_shared->setActive(++m_generation);
     if (m_renderCredits) {
         m_renderCredits->release(creditsReturnedOnStop);
@@ -326,15 +357,14 @@ void KokoroLivePlayer::stop()
     m_scheduledChunks = 0;
     m_finishedChunks = 0;
     m_allScheduled = false;
-    setState(State::idle);
 }
 
 void KokoroLivePlayer::outputFailed(const QString &description)
 {
     if (m_state != State::playing && m_state != State::paused)
         return;
-    // The credits of chunks that will never be heard come back with the stop, so the loop ends.
-    stop();
+    // The credits of chunks that will never be heard come back, so the loop ends.
+    abandonReading();
     setState(State::failed, QString::fromLatin1(playbackPrefix) + description);
 }
 

@@ -94,6 +94,8 @@ public:
     static constexpr char engineStartPrefix[] = "engine start: ";
     /// Put before the output's own description when it stops under a reading.
     static constexpr char playbackPrefix[] = "playback: ";
+    /// The state's message when the voices fail on every line of the first batch.
+    static constexpr char synthesisFailedMessage[] = "synthesis failed";
 
     explicit KokoroLivePlayer(Sources sources, Platform platform = Platform::system(), QObject *parent = nullptr);
     /// Abandons the reading and waits for the chunk being rendered, if any.
@@ -148,10 +150,14 @@ private:
     void runSynthesisLoop(const std::vector<LiveChunker::Chunk> &chunks, int generation,
                           const std::shared_ptr<CreditSemaphore> &credits);
     void beginPlayback(Pending &pending, int generation);
+    /// The first batch produced no speech because the voices failed: the reading ends failed.
+    void failSynthesis(int generation);
     void renderAudition(const QString &key, int generation, const QString &provider, const QString &identifier,
                         const QString &text);
 
     // On the main thread.
+    /// Moves the generation on, wakes the worker and silences the output; the state is left alone.
+    void abandonReading();
     void scheduleChunk(int generation, std::vector<float> samples, double leadingSilence);
     void chunkPlayed(int generation);
     void checkFinished(int generation);

@@ -117,7 +117,9 @@ struct KokoroLivePlayer::Shared
     }
 
     /// The chunk's samples, or none when it cannot be phonemized (it is then skipped).
-    std::optional<std::vector<float>> renderChunk(const LiveChunker::Chunk &chunk, const KokoroSynthesizer &synth)
+    /// `synthesisFailed` is set when the neural voice threw instead of speaking.
+    std::optional<std::vector<float>> renderChunk(const LiveChunker::Chunk &chunk, const KokoroSynthesizer &synth,
+                                                  bool *synthesisFailed = nullptr)
     {
         if (chunk.voice.provider == QString::fromUtf16(KokoroVoiceCatalog::kokoroProvider)) {
             if (const std::optional<QString> pack = voiceBin(chunk.voice)) {
@@ -127,6 +129,8 @@ struct KokoroLivePlayer::Shared
                 try {
                     return synth.synthesize(*phonemes, *pack, speed);
                 } catch (...) {
+                    if (synthesisFailed)
+                        *synthesisFailed = true;
                     return std::vector<float>();
                 }
             }

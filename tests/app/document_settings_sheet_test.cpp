@@ -69,6 +69,44 @@ TEST(NarratorVoice, SystemVoicesSortByLanguageThenName)
     EXPECT_EQ(options[2].label, QStringLiteral("Alpha — en-GB"));
 }
 
+TEST(NarratorVoice, SystemVoicesGroupByLanguageWithTheScriptsLanguageFirst)
+{
+    const std::vector<SystemVoice> voices = {
+        {QStringLiteral("de"), QStringLiteral("Dieter"), QStringLiteral("de-DE")},
+        {QStringLiteral("gb-alpha"), QStringLiteral("Alpha"), QStringLiteral("en-GB")},
+        {QStringLiteral("fr"), QStringLiteral("Fifi"), QStringLiteral("fr-FR")},
+        {QStringLiteral("au-beta"), QStringLiteral("Beta"), QStringLiteral("en-AU")},
+        {QStringLiteral("jbo"), QStringLiteral("Lojban"), QStringLiteral("art-lojban")},
+        {QStringLiteral("us"), QStringLiteral("Ann"), QStringLiteral("en")},
+    };
+    const auto titles = [](const std::vector<SystemVoiceGroup> &groups) {
+        QStringList out;
+        for (const SystemVoiceGroup &group : groups)
+            out << group.title;
+        return out;
+    };
+    EXPECT_EQ(titles(systemVoiceGroups(voices, QStringLiteral("fr-FR"))),
+              (QStringList{"French", "English", "German", "art"}));
+    EXPECT_EQ(titles(systemVoiceGroups(voices, QStringLiteral("de"))),
+              (QStringList{"German", "English", "French", "art"}));
+    // A language without voices changes nothing but the order of the others.
+    EXPECT_EQ(titles(systemVoiceGroups(voices, QStringLiteral("ja-JP"))),
+              (QStringList{"English", "French", "German", "art"}));
+
+    // Inside a group: by language code, then by name; every voice is listed once.
+    const std::vector<SystemVoiceGroup> groups = systemVoiceGroups(voices, QStringLiteral("en-US"));
+    ASSERT_EQ(groups.front().title, QStringLiteral("English"));
+    QStringList english;
+    for (const SystemVoiceOption &option : groups.front().options)
+        english << option.label;
+    EXPECT_EQ(english, (QStringList{"Ann — en", "Beta — en-AU", "Alpha — en-GB"}));
+    size_t listed = 0;
+    for (const SystemVoiceGroup &group : groups)
+        listed += group.options.size();
+    EXPECT_EQ(listed, voices.size());
+    EXPECT_TRUE(systemVoiceGroups({}, QStringLiteral("en-US")).empty());
+}
+
 TEST(NarratorVoice, DefaultFallsBackFromTagToGeorgeToTheLanguageVoice)
 {
     const FixedVoices platform = threeVoices();
@@ -102,7 +140,7 @@ protected:
         DocumentSettingsSheet::Inputs in;
         in.scriptName = QStringLiteral("Night Shift");
         in.currentSettings = [this] { return current; };
-        in.systemVoices = systemVoiceOptions(platform.voices);
+        in.systemVoices = systemVoiceGroups(platform.voices, platform.language);
         in.narratorVoice = [this](const QString &tag) { return currentNarratorVoice(tag, false, platform); };
         in.audition = [this](const NarratorVoice &voice) -> std::optional<QString> {
             auditioned << voice.tag();
@@ -145,6 +183,21 @@ TEST_F(DocumentSettingsSheetTest, SaveIsOnlyEnabledForARealChangeAndHandsOverThe
     EXPECT_EQ(saved->synopsis, QStringLiteral("Two nurses."));
     EXPECT_EQ(saved->narratorVoiceTag, QStringLiteral("apple|au-beta"));
     EXPECT_EQ(saved->director, QStringLiteral("Ada"));
+}
+
+TEST_F(DocumentSettingsSheetTest, NarratorPickerListsSystemVoicesUnderTheirLanguageTheScriptsFirst)
+{
+    platform.voices.insert(platform.voices.begin(),
+                           {QStringLiteral("de-dieter"), QStringLiteral("Dieter"), QStringLiteral("de-DE")});
+    DocumentSettingsSheet sheet(inputs());
+    const QComboBox *picker = sheet.narratorPicker();
+    QStringList rows;
+    for (int i = 0; i < picker->count(); ++i) {
+        const bool header = !(picker->model()->flags(picker->model()->index(i, 0)) & Qt::ItemIsSelectable);
+        rows << (header ? QStringLiteral("# ") : QString()) + picker->itemText(i);
+    }
+    EXPECT_EQ(rows, (QStringList{"# System · English", "Beta — en-AU", "Aaron — en-GB", "Alpha — en-GB",
+                                 "# System · German", "Dieter — de-DE"}));
 }
 
 TEST_F(DocumentSettingsSheetTest, ATagNoRowCarriesShowsNoSelectionAndStaysAsStored)

@@ -335,12 +335,54 @@ TEST_F(ReadAloudControllerTest, CancelledExportLeavesNoFileAndNoAlert)
     EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST_F(ReadAloudControllerTest, ScopeWithoutSpeechAsksNothing)
+TEST_F(ReadAloudControllerTest, ExportOfAScopeWithoutSpeechSaysWhyInsteadOfDoingNothing)
 {
-    prompts.exportLocations.push_back(QDir(scratch.path()).filePath("none.m4a"));
-    readAloudController->exportReadAloudAudio({ExportSelection::sceneRange(7, 9), std::nullopt, false, false});
-    EXPECT_EQ(prompts.exportLocations.size(), 1u);
-    EXPECT_FALSE(readAloudController->exportProgress());
+    const struct
+    {
+        const char *what;
+        QString text;
+        ExportSelection selection;
+        std::optional<QString> muted;
+        bool expectAlert;
+    } cases[] = {
+        {"scenes past the end", script, ExportSelection::sceneRange(7, 9), std::nullopt, true},
+        {"an empty script", QString(), ExportSelection::wholeScript(), std::nullopt, true},
+        {"an empty script, a role muted", QString(), ExportSelection::wholeScript(), QStringLiteral("ANNA"), true},
+        // Only the muted role's gaps: a reader track of timed silences is still something to record.
+        {"only the muted role speaks", QStringLiteral("ANNA\nHello.\n"), ExportSelection::wholeScript(),
+         QStringLiteral("ANNA"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TolvexDocument value = document->value();
+        value.text = c.text;
+        document->setValue(value);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        prompts.exportPanels.clear();
+        readAloudController->exportReadAloudAudio({c.selection, c.muted, false, false});
+        EXPECT_FALSE(readAloudController->exportProgress());
+        if (c.expectAlert) {
+            EXPECT_TRUE(prompts.exportPanels.empty()) << "no save panel for a file that would hold nothing";
+            EXPECT_EQ(prompts.errors, QStringList{ReadAloudController::nothingToExportTitle()});
+            EXPECT_EQ(prompts.errorDetails, QStringList{ReadAloudController::nothingToExportText(c.selection)});
+        } else {
+            EXPECT_EQ(prompts.exportPanels.size(), 1u);
+            EXPECT_TRUE(prompts.errors.isEmpty());
+        }
+    }
+    EXPECT_NE(ReadAloudController::nothingToExportText(ExportSelection::wholeScript()),
+              ReadAloudController::nothingToExportText(ExportSelection::sceneRange(0, 0)));
+}
+
+TEST_F(ReadAloudControllerTest, PlayOnAScopeWithoutSpeechSaysWhyInsteadOfStayingSilent)
+{
+    TolvexDocument value = document->value();
+    value.text = QString();
+    document->setValue(value);
+    prompts.errors.clear();
+    readAloudController->playReadAloud({ExportSelection::wholeScript(), std::nullopt, false, false});
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Nothing to Read")});
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 #include "app/readaloud/read_aloud_sheet.h"
 #include "app/readaloud/scene_scope_selector_widget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +185,43 @@ TEST(SceneScopeSelectorWidgetTest, CursorPanelAndFromHereChipFollowTheCursorScen
     SceneScopeSelectorWidget empty({}, {}, std::nullopt);
     EXPECT_EQ(empty.wholeScriptCount(), "0 scenes");
     EXPECT_EQ(empty.fromPicker()->count(), 0);
+}
+
+TEST(ReadAloudSheetTest, RangePickersShowWholeSceneHeadings)
+{
+    // Long headings of a real script, numbered as the window numbers them.
+    const std::vector<SceneRow> scenes = {
+        {0, QStringLiteral("1 · EXT. BRICK'S PATIO - DAY")},
+        {1, QStringLiteral("9 · INT. MATTHEW'S BEDROOM - DAY")},
+        {2, QStringLiteral("12A · INT. PALATIAL MANSION - GRAND STAIRCASE - NIGHT")},
+    };
+    ReadAloudSheet sheet({}, scenes, std::nullopt, QString());
+    sheet.show();
+    sheet.scopeSelector()->setMode(ScopeMode::sceneRange);
+    QApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("TOLVEX_SHOT_DIR"); !dir.isEmpty())
+        sheet.grab().save(dir + QStringLiteral("/read-aloud-range.png"));
+
+    for (QComboBox *picker : {sheet.scopeSelector()->fromPicker(), sheet.scopeSelector()->toPicker()}) {
+        SCOPED_TRACE(picker->accessibleName().toStdString());
+        ASSERT_TRUE(picker->isVisible());
+        for (int i = 0; i < picker->count(); ++i) {
+            picker->setCurrentIndex(i);
+            QApplication::processEvents();
+            const QString label = picker->itemText(i);
+            const int needed = picker->fontMetrics().horizontalAdvance(label);
+            // The closed picker has room for the chosen heading...
+            QStyleOptionComboBox option;
+            option.initFrom(picker);
+            option.editable = false;
+            const QRect field =
+                picker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, picker);
+            EXPECT_GE(field.width(), needed) << label.toStdString();
+            EXPECT_EQ(picker->toolTip(), label);
+            // ...and its list is wide enough for every heading.
+            EXPECT_GE(picker->view()->minimumWidth(), needed) << label.toStdString();
+        }
+    }
 }
 
 } // namespace

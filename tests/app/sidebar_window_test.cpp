@@ -2,10 +2,13 @@
 // have it, follows edits, and a click moves the editor.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/readaloud/kokoro_download_banner.h"
+#include "app/readaloud/read_aloud_toolbar.h"
 #include "app/sidebar/cast_panels.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/sidebar/sidebar_row.h"
 #include "app/sidebar/sidebar_view.h"
+#include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
 #include "app/write/editor_view_model.h"
 #include "app/write/write_view.h"
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -103,6 +107,49 @@ TEST_F(SidebarWindowTest, ShowsOnlyBesideTheWritingTabsAndFollowsEdits)
     EXPECT_FALSE(sidebar()->isVisible());
     window->editorViewModel()->toggleSidebar();
     EXPECT_TRUE(sidebar()->isVisible());
+}
+
+TEST_F(SidebarWindowTest, ReadAloudControlsEndTheSidebarColumnNotTheWindowsBottomEdge)
+{
+    openWindow(script);
+    QApplication::processEvents();
+    auto *controls = window->findChild<ReadAloudToolbar *>();
+    ASSERT_TRUE(controls);
+    EXPECT_EQ(sidebar()->readAloudToolbar(), controls);
+    EXPECT_TRUE(sidebar()->isAncestorOf(controls));
+    for (const QToolBar *bar : window->findChildren<QToolBar *>())
+        EXPECT_NE(window->toolBarArea(const_cast<QToolBar *>(bar)), Qt::BottomToolBarArea) << bar->objectName().toStdString();
+
+    // Last in the column, across its width, every button inside it; at the narrowest sidebar too.
+    for (const int width : {300, 200}) {
+        SCOPED_TRACE(width);
+        sidebar()->setFixedWidth(width);
+        QApplication::processEvents();
+        ASSERT_EQ(sidebar()->width(), width);
+        const QRect column(sidebar()->mapTo(window, QPoint(0, 0)), sidebar()->size());
+        const QRect bar(controls->mapTo(window, QPoint(0, 0)), controls->size());
+        EXPECT_TRUE(column.contains(bar)) << "controls outside the sidebar";
+        EXPECT_LE(column.bottom() - bar.bottom(), 2);
+        EXPECT_GE(bar.width(), column.width() - 2);
+        for (const QToolButton *button :
+             {controls->playPauseButton(), controls->stopButton(), controls->optionsButton()}) {
+            const QRect shown(button->mapTo(window, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(bar.contains(shown)) << button->toolTip().toStdString();
+        }
+    }
+
+    // The voice download banner runs under the content instead, hidden while there is no news.
+    auto *banner = qobject_cast<KokoroDownloadBanner *>(WindowBanners::of(*window)->bottomBanner());
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(sidebar()->isAncestorOf(banner));
+    EXPECT_FALSE(banner->isVisible());
+
+    // The controls go with the sidebar.
+    window->setActiveTab(AppTab::cast);
+    EXPECT_FALSE(controls->isVisible());
+    window->setActiveTab(AppTab::write);
+    EXPECT_TRUE(controls->isVisible());
 }
 
 } // namespace

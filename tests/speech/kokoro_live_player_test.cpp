@@ -53,15 +53,20 @@ TEST(LivePlayerTrimTest, QuietEdgesKeepTwelveMillisecondsOfPadding)
 using tolvex::testing::RecordingOutput;
 using tolvex::testing::playOut;
 
-/// Every system-voice line as 0.1 s of a constant level at 16 kHz.
+/// Every system-voice line as 0.1 s of a constant level at 16 kHz; counts the lines it renders.
 class ToneSynthesizer : public SystemSpeechSynthesizer
 {
 public:
+    explicit ToneSynthesizer(std::atomic_int *rendered) : m_rendered(rendered) {}
     void render(const QString &text, const std::optional<SystemVoice> &, double, const Delivery &deliver) override
     {
+        ++*m_rendered;
         if (!text.trimmed().isEmpty())
             deliver({16000, 1, std::vector<float>(1600, 0.25f)});
     }
+
+private:
+    std::atomic_int *m_rendered;
 };
 
 /// Remembers system-voice auditions.
@@ -139,6 +144,8 @@ protected:
         sources.voiceBinFor = [this](const Voice &voice) -> std::optional<QString> {
             if (voice.identifier == QStringLiteral("bm_george"))
                 ++warmUpVoiceLookups;
+            else
+                ++renderedChunks;   // asked once per neural chunk
             const QString path = m_voices.filePath(voice.identifier + ".bin");
             return QFile::exists(path) ? std::optional<QString>(path) : std::nullopt;
         };
@@ -156,7 +163,7 @@ protected:
             outputs.push_back(std::make_shared<RecordingOutput::Log>());
             return std::make_unique<RecordingOutput>(outputs.back());
         };
-        platform.makeSystemSynthesizer = [] { return std::make_unique<ToneSynthesizer>(); };
+        platform.makeSystemSynthesizer = [this] { return std::make_unique<ToneSynthesizer>(&renderedChunks); };
         platform.systemVoice = [](const QString &) { return std::nullopt; };
         platform.makeAuditionSpeech = [this] { return std::make_unique<RecordingSpeech>(&spokenAuditions); };
         return platform;
@@ -203,6 +210,7 @@ protected:
     QStringList spokenAuditions;
     std::atomic_int synthesizerBuilds = 0;
     std::atomic_int warmUpVoiceLookups = 0;
+    std::atomic_int renderedChunks = 0;
     bool synthesizerFails = false;
     std::vector<KokoroLivePlayer::State> seenStates;
 };
@@ -331,18 +339,52 @@ TEST_F(KokoroLivePlayerTest, PlayerClosedMidReadingEndsItsWorker)
     EXPECT_FALSE(reading().running);
 }
 
-TEST_F(KokoroLivePlayerTest, ReadingNobodyCanHearFailsInsteadOfFinishing)
+TEST_F(KokoroLivePlayerTest, ReadingThatCannotBeHeardStopsSynthesizingTheScript)
 {
-    auto player = makePlayer();
-    reading().startFailure = SystemLiveAudioOutput::noDeviceDescription();
-    player->speak(lines(4), [](const SpeechUnit::SpokenText &) { return heart; });
-    ASSERT_TRUE(waitUntil([&] { return states().size() >= 3; }));
-    player->waitForWorker();
-    QCoreApplication::processEvents();
-    const std::vector<State> seen = states();
-    EXPECT_EQ(seen, (std::vector<State>{State::preparing, State::failed, State::idle}));
-    EXPECT_TRUE(reading().buffers.empty()) << "the chunks are dropped, not queued on a dead output";
-    EXPECT_TRUE(std::find(seen.begin(), seen.end(), State::finished) == seen.end());
+    // A pack of the wrong size makes the neural voice throw on every line, as a broken model does.
+    QFile broken(m_voices.filePath("bm_broken.bin"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("bad");
+    broken.close();
+    const Voice brokenVoice{QStringLiteral("kokoro"), QStringLiteral("bm_broken")};
+
+    const struct
+    {
+        const char *what;
+        bool noDevice;
+        Voice voice;
+        const char *message;
+    } cases[] = {
+        {"no audio device", true, systemDefault, "engine start: No audio output device is available."},
+        {"no audio device, neural voice", true, heart, "engine start: No audio output device is available."},
+        {"voices that fail on every line", false, brokenVoice, KokoroLivePlayer::synthesisFailedMessage},
+    };
+    const int lineCount = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        outputs.clear();
+        renderedChunks = 0;
+        auto player = makePlayer();
+        if (c.noDevice)
+            reading().startFailure = SystemLiveAudioOutput::noDeviceDescription();
+        const Voice voice = c.voice;
+        player->speak(lines(lineCount), [voice](const SpeechUnit::SpokenText &) { return voice; });
+        ASSERT_TRUE(waitUntil([&] { return player->state() == State::failed; }));
+        // A warm-up queued behind the reading's loop runs once that loop has returned; events
+        // keep flowing meanwhile, so a loop that went on would get its credits back and go on.
+        const int lookups = warmUpVoiceLookups;
+        player->prewarm();
+        ASSERT_TRUE(waitUntil([&] { return warmUpVoiceLookups > lookups; }, 120000));
+
+        // The reading ended with its failure: the worker stopped within the look-ahead instead of
+        // rendering all forty lines for nobody, and nothing was queued on the output.
+        EXPECT_LE(renderedChunks, KokoroLivePlayer::maxChunksAhead + 1);
+        EXPECT_EQ(player->failureMessage(), c.message);
+        EXPECT_EQ(states(), (std::vector<State>{State::preparing, State::failed}));
+        EXPECT_FALSE(player->isActive());
+        EXPECT_EQ(reading().speechBuffers(), 0u);
+        EXPECT_FALSE(reading().running);
+    }
 }
 
 TEST_F(KokoroLivePlayerTest, OutputLostUnderAReadingFailsItAndFreesTheWorker)

@@ -1,10 +1,12 @@
 #include "speech/kokoro_phonemizer.h"
+#include "speech/kokoro_phoneme_vocab.h"
 
 #include "phonemizer_fixture.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -156,20 +158,48 @@ TEST(KokoroPhonemizerTest, ChildPastTheTimeOutIsTerminated)
     EXPECT_EQ(*error, KokoroPhonemizerError::timedOut(0.5));
 }
 
-TEST(KokoroPhonemizerTest, ShippedPhonemizerSpeaksIpaAndKeepsPunctuation)
+TEST(KokoroPhonemizerTest, ShippedPhonemizerHandsTheVoicesTheirOwnSymbolsNotRawIpa)
 {
     const KokoroPhonemizer phonemizer({QStringLiteral(TOLVEX_PHONEMIZER_VENV)}, 30);
     ASSERT_TRUE(phonemizer.location().isUsable());
-    struct Case { QString text; QString phonemes; };
+    // espeak-ng spells diphthongs and affricates with two letters, r-coloured vowels with ɚ and
+    // ɜː, syllabic consonants with a combining mark; the voices know one symbol for each.
+    struct Case { const char *text; QString phonemes; };
     const Case cases[] = {
-        {"Hello, world.", QStringLiteral("həlˈoʊ, wˈɜːld.")},
+        {"Hello, world.", QStringLiteral("həlˈO, wˈɜɹld.")},
         // A leading "-" is text, not an option; a line break is a space.
-        {"-rf\nok!", QStringLiteral("ˌɑːɹɹˈɛf ˌoʊkˈeɪ!")},
+        {"-rf\nok!", QStringLiteral("ˌɑɹɹˈɛf ˌOkˈA!")},
+        {"my boy found the day", QStringLiteral("mI bˈY fˈWnd ðə dˈA")},
+        {"church judge", QStringLiteral("ʧˈɜɹʧ ʤˈʌʤ")},
+        {"better water", QStringLiteral("bˈɛɾəɹ wˈɔɾəɹ")},
+        {"button, little apple", QStringLiteral("bˈʌʔᵊn, lˈɪɾᵊl ˈæpᵊl")},
+        {"see blue", QStringLiteral("sˈi blˈu")},
     };
     for (const Case &c : cases) {
-        const QString text = QString(c.text).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        const QString text = QString::fromUtf8(c.text).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         const PhonemizationResult result = phonemizer.run(text);
-        EXPECT_EQ(result.phonemes, c.phonemes) << c.text.toStdString();
+        EXPECT_EQ(result.phonemes, c.phonemes) << c.text;
         EXPECT_EQ(result.tokenCount, c.phonemes.size());
     }
+
+    // Every symbol of a line rich in those sounds is one the model has a token for: none is
+    // dropped on the way in.
+    const QString line = QStringLiteral("Here, there: the poor cure fires our rhythm; a bird, a button, "
+                                        "the little kitchen garden. Judge the church tower, oh boy!");
+    const QString phonemes = phonemizer.run(line).phonemes;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, phonemes);
+    QStringList missing;
+    int count = 0;
+    for (int from = 0, to = clusters.toNextBoundary(); to != -1; from = to, to = clusters.toNextBoundary()) {
+        const QString symbol = phonemes.mid(from, to - from);
+        ++count;
+        if (!KokoroPhonemeVocab::vocab().contains(symbol.normalized(QString::NormalizationForm_C)))
+            missing << symbol;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << phonemes.toStdString() << " has " << missing.join(u' ').toStdString();
+    const auto encoding = KokoroPhonemeVocab::encode(phonemes, 512);
+    ASSERT_TRUE(encoding);
+    EXPECT_EQ(encoding->tokenCount, count + 2);
+    for (const char *raw : {"aɪ", "oʊ", "eɪ", "tʃ", "dʒ", "ɚ", "ː"})
+        EXPECT_FALSE(phonemes.contains(QString::fromUtf8(raw))) << phonemes.toStdString() << " still holds " << raw;
 }

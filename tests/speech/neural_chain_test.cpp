@@ -227,7 +227,7 @@ TEST_F(NeuralChainTest, SpeechLongerThanTheLargestBucketIsSplitNotCut)
 {
     // Long enough that its predicted frames (2–4 per token) exceed the 7 s bucket.
     const QString phonemes = m_synthesizer->phonemize(QStringLiteral(
-        "The rain kept falling on the old tin roof while the two of them waited for a knock that never came."))
+        "The rain kept falling on the old tin roof while the two of them waited all night for a knock that never came."))
                                  .phonemes;
     const auto encoding = KokoroPhonemeVocab::encode(phonemes, 128);
     ASSERT_TRUE(encoding);

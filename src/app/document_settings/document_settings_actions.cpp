@@ -84,7 +84,7 @@ void DocumentSettingsActions::openSheet()
     inputs.scriptName = scriptName();
     inputs.currentSettings = [document] { return document->value().documentSettings; };
     inputs.kokoroGroups = KokoroVoiceCatalog::groupedEntries(locator);
-    inputs.systemVoices = systemVoiceOptions(voices->installedVoices());
+    inputs.systemVoices = systemVoiceGroups(voices->installedVoices(), voices->currentLanguageCode());
     inputs.narratorVoice = [voices, george](const QString &tag) { return currentNarratorVoice(tag, george, *voices); };
     inputs.livePlayer = [this] { return auditionPlayer()->livePlayer(); };
     inputs.audition = [this, voices](const NarratorVoice &narrator) {

@@ -236,9 +236,12 @@ void DocumentSettingsSheet::buildPicker()
                                   + entry.locale,
                               entry.voice.provider + u'|' + entry.voice.identifier);
     }
-    addHeader(tr("System"));
-    for (const auto &option : m_inputs.systemVoices)
-        m_picker->addItem(option.label, option.tag);
+    // Hundreds of system voices: one section per language, the script's own first.
+    for (const SystemVoiceGroup &group : m_inputs.systemVoices) {
+        addHeader(tr("System · %1").arg(group.title));
+        for (const auto &option : group.options)
+            m_picker->addItem(option.label, option.tag);
+    }
     showSelection();
 }
 

@@ -39,7 +39,8 @@ public:
         /// it for every change, so an edit made elsewhere meanwhile counts.
         std::function<DocumentSettings()> currentSettings;
         std::vector<KokoroVoiceCatalog::Group> kokoroGroups;
-        std::vector<SystemVoiceOption> systemVoices;
+        /// The system voices by language, the script's language first.
+        std::vector<SystemVoiceGroup> systemVoices;
         /// The voice the picker shows and the audition plays for a stored tag.
         std::function<NarratorVoice(const QString &tag)> narratorVoice;
         /// Plays the narrator sample line in a voice; answers why nothing can be heard, or none.

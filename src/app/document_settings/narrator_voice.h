@@ -36,6 +36,19 @@ struct SystemVoiceOption
 /// Every installed voice, sorted by language code, then by name (plain string order, stable).
 [[nodiscard]] std::vector<SystemVoiceOption> systemVoiceOptions(std::vector<SystemVoice> voices);
 
+/// The system voices of one language: one section of the narrator picker.
+struct SystemVoiceGroup
+{
+    QString title;   ///< the language's name, "English"; its code when it has no name
+    std::vector<SystemVoiceOption> options;
+    friend bool operator==(const SystemVoiceGroup &, const SystemVoiceGroup &) = default;
+};
+
+/// Every installed voice, one group per language (the code before its first "-"): the group of
+/// `scriptLanguage` first, then the others by title; inside a group the order of systemVoiceOptions.
+[[nodiscard]] std::vector<SystemVoiceGroup> systemVoiceGroups(const std::vector<SystemVoice> &voices,
+                                                              const QString &scriptLanguage);
+
 /// The voice of `tag` when it parses as "provider|identifier"; otherwise the neural default when
 /// its voice pack is installed; otherwise the platform's voice for its current language (an empty
 /// identifier when it has none). Worked out afresh on every call.

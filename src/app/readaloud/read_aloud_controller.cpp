@@ -6,6 +6,8 @@
 #include "app/readaloud/kokoro_download_banner.h"
 #include "app/readaloud/live_player_host.h"
 #include "app/shell/menu_commands.h"
+#include "app/sidebar/sidebar_view.h"
+#include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
 #include "app/write/editor_view_model.h"
 #include "core/cast_alias_resolver.h"
@@ -25,8 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -68,21 +68,18 @@ ReadAloudController::ReadAloudController(DocumentWindow *window)
 {
     m_provisioner = new KokoroAssetProvisioner(this);
 
-    // The controls and the download banner sit in a strip along the window's bottom edge.
-    auto *strip = new QWidget;
-    auto *column = new QVBoxLayout(strip);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_banner = new KokoroDownloadBanner(m_provisioner, strip);
-    m_toolbar = new ReadAloudToolbar(strip);
-    column->addWidget(m_banner);
-    column->addWidget(m_toolbar);
-    auto *bar = new QToolBar(QStringLiteral("Read Aloud"), window);
-    bar->setObjectName(QStringLiteral("readAloudBar"));
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->addWidget(strip);
-    window->addToolBar(Qt::BottomToolBarArea, bar);
+    // The controls end the sidebar's column; the download banner runs along the content's
+    // bottom edge, shown only while there is something to say.
+    m_toolbar = new ReadAloudToolbar(window);
+    m_banner = new KokoroDownloadBanner(m_provisioner, window);
+    if (auto *sidebar = qobject_cast<SidebarView *>(window->sidebar()))
+        sidebar->setReadAloudToolbar(m_toolbar);
+    else
+        m_toolbar->hide();
+    if (WindowBanners *banners = WindowBanners::of(*window))
+        banners->setBottomBanner(m_banner);
+    else
+        m_banner->hide();
 
     connect(m_toolbar, &ReadAloudToolbar::playSmartRequested, this, &ReadAloudController::playSmart);
     connect(m_toolbar, &ReadAloudToolbar::pauseResumeRequested, this, &ReadAloudController::pauseResume);
@@ -111,6 +108,19 @@ void ReadAloudController::attachLivePlayer(KokoroLivePlayer *player)
     refreshToolbar();
 }
 
+QString ReadAloudController::nothingToExportTitle()
+{
+    return QStringLiteral("Nothing to Export");
+}
+
+QString ReadAloudController::nothingToExportText(const ExportSelection &selection)
+{
+    if (std::holds_alternative<ExportSelection::WholeScript>(selection.value))
+        return QStringLiteral("The script has no lines to read aloud yet, so there is no audio to record.");
+    return QStringLiteral("The chosen scenes have no lines to read aloud, so there is no audio to record. "
+                          "Choose other scenes in Read Aloud.");
+}
+
 QString ReadAloudController::liveFailureText(const QString &message)
 {
     const QString enginePrefix = QString::fromLatin1(KokoroLivePlayer::engineStartPrefix);
@@ -121,6 +131,8 @@ QString ReadAloudController::liveFailureText(const QString &message)
     const QString playbackPrefix = QString::fromLatin1(KokoroLivePlayer::playbackPrefix);
     if (message.startsWith(playbackPrefix))
         return QStringLiteral("The reading stopped: ") + message.mid(playbackPrefix.size());
+    if (message == QString::fromLatin1(KokoroLivePlayer::synthesisFailedMessage))
+        return QStringLiteral("The Tolvex voices couldn\u2019t speak the script, so the reading stopped.");
     return QStringLiteral("The Tolvex voices couldn\u2019t be loaded, so the reading didn\u2019t start.");
 }
 
@@ -196,6 +208,13 @@ TTSVoiceRouter ReadAloudController::makeVoiceContext(const QSet<QString> &charac
 
 void ReadAloudController::startReadAloud(const std::vector<SpeechUnit> &units, const QSet<QString> &characters)
 {
+    // Play on a scope with nothing to say would otherwise do nothing and say nothing.
+    if (units.empty()) {
+        window()->prompts().showError(QStringLiteral("Nothing to Read"),
+                                      QStringLiteral("There are no lines to read aloud here yet. Write some, or "
+                                                     "choose other scenes in Read Aloud."));
+        return;
+    }
     const TTSVoiceRouter router = makeVoiceContext(characters);
     if (router.needsKokoro(units)) {
         if (m_live && KokoroAssetLocator::resolve().isAvailable()) {
@@ -328,8 +347,14 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
     const bool readerTrack = request.mutedRole && !request.mutedRole->isEmpty();
     if (readerTrack)
         units = RehearsalFilter::apply(units, *request.mutedRole, !request.dropAction);
-    if (units.empty())
+    const bool anythingToRecord = std::any_of(units.begin(), units.end(), [](const SpeechUnit &unit) {
+        return unit.isSpeech() || unit.rehearsalGapSeconds();
+    });
+    if (!anythingToRecord) {
+        // Asking where to save a file that could hold nothing would only puzzle the writer.
+        window()->prompts().showError(nothingToExportTitle(), nothingToExportText(request.selection));
         return;
+    }
     const TTSVoiceRouter router = makeVoiceContext(characters);
     const bool cue = request.cueTone && readerTrack;
 
@@ -337,8 +362,11 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
         ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
                                readerTrack ? QStringLiteral("Reader Track") : QStringLiteral("Read Aloud"),
                                QStringLiteral("m4a"));
-    ExportPanel panel{readerTrack ? QStringLiteral("Export Reader Track") : QStringLiteral("Export Read Aloud"),
-                      suggested, QStringLiteral("m4a"), QStringLiteral("MPEG-4 audio"), {}, false};
+    ExportPanel panel;
+    panel.title = readerTrack ? QStringLiteral("Export Reader Track") : QStringLiteral("Export Read Aloud");
+    panel.suggestedName = suggested;
+    panel.extension = QStringLiteral("m4a");
+    panel.typeName = QStringLiteral("MPEG-4 audio");
     panel.message = readerTrack ? QStringLiteral("Save the self-tape reader track (everyone but ") + *request.mutedRole
                                       + QStringLiteral(") as an .m4a file.")
                                 : QStringLiteral("Save the read-aloud audio as an .m4a file.");

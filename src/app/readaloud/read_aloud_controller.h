@@ -74,6 +74,9 @@ public:
     void setLivePlayer(std::unique_ptr<KokoroLivePlayer> player);
     /// What the alert says when the neural reading fails with `message`.
     [[nodiscard]] static QString liveFailureText(const QString &message);
+    /// The alert shown instead of the save panel when the scope holds nothing to record.
+    [[nodiscard]] static QString nothingToExportTitle();
+    [[nodiscard]] static QString nothingToExportText(const ExportSelection &selection);
     /// Rebuilds the system-voice player on another speech queue (tests play into memory).
     void setSpeechQueue(std::unique_ptr<QueuedSpeechSynthesizer> queue);
     [[nodiscard]] ReadAloudToolbar *toolbar() const { return m_toolbar; }

@@ -1,6 +1,7 @@
 #include "app/readaloud/scene_scope_selector_widget.h"
 #include "app/shell/menu_text.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -126,18 +129,31 @@ QWidget *SceneScopeSelectorWidget::makeRangePanel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto *pickers = new QHBoxLayout;
-    pickers->setSpacing(12);
+    // One picker above the other, each the panel's full width: side by side they cut scene
+    // headings short. The list opens wide enough for the longest heading, and the chosen one is
+    // in the tooltip should it still not fit.
+    auto *pickers = new QVBoxLayout;
+    pickers->setSpacing(8);
     const auto picker = [&](const QString &label, const QString &accessible, QComboBox *&combo) {
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
         box->addWidget(caption(label, panel));
         combo = new QComboBox(panel);
         combo->setAccessibleName(accessible);
-        for (const SceneRow &row : m_rows)
+        int widest = 0;
+        for (const SceneRow &row : m_rows) {
             combo->addItem(row.label, row.index);
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(row.label));
+        }
         combo->setMinimumContentsLength(14);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        combo->view()->setTextElideMode(Qt::ElideNone);
+        combo->view()->setMinimumWidth(widest + 2 * combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        QComboBox *self = combo;
+        const auto showWhole = [self] { self->setToolTip(self->currentText()); };
+        connect(combo, &QComboBox::currentIndexChanged, combo, showWhole);
+        showWhole();
         box->addWidget(combo);
         pickers->addLayout(box);
     };

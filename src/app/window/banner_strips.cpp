@@ -255,8 +255,13 @@ void WindowBanners::setBottomBanner(QWidget *banner)
         return;
     delete m_bottom;
     m_bottom = banner;
-    if (banner)
+    if (banner) {
+        // A banner that hides itself while it has nothing to say stays hidden; any other shows,
+        // also when it replaces one in a slot already on screen.
+        const bool hiddenByItself = banner->testAttribute(Qt::WA_WState_ExplicitShowHide) && banner->isHidden();
         m_bottomSlot->layout()->addWidget(banner);
+        banner->setVisible(!hiddenByItself);
+    }
     m_bottomSlot->setVisible(banner != nullptr);
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Text to IPA phonemes for the neural voices, through espeak-ng (American English).
+"""Text to the phoneme symbols of the neural voices, through espeak-ng (American English).
 
 One-shot:  phonemize.py TEXT        prints {"phonemes": "...", "n_tokens": N}
 Serve:     phonemize.py --serve     reads one JSON array ["text"] per line on standard input and
@@ -17,15 +17,47 @@ import subprocess
 import sys
 
 VOICE = os.environ.get("TOLVEX_PHONEMIZER_VOICE", "en-us")
+BRITISH = VOICE.lower().startswith("en-gb") or VOICE.lower() == "en"
 PUNCTUATION = re.compile(r'([;:,.!?¡¿—…"«»“”()]+)')
 ESPEAK = shutil.which("espeak-ng") or "/usr/bin/espeak-ng"
+TIE = "^"
+SYLLABIC = "\u0329"   # combining vertical line below: n̩, l̩, m̩
+
+# espeak-ng's IPA, its multi-letter phonemes joined by TIE, rewritten into the symbols the voices
+# were trained on: one letter per diphthong (A I W Y, O or Q), one per affricate (ʤ ʧ), a small
+# schwa before a syllabic consonant, and r-coloured vowels spelled with ɹ. Applied in order.
+COMMON = [
+    ("a^ɪ", "I"), ("a^ʊ", "W"), ("e^ɪ", "A"), ("ɔ^ɪ", "Y"),
+    ("d^ʒ", "ʤ"), ("t^ʃ", "ʧ"), ("t^s", "ʦ"), ("d^z", "ʣ"),
+    ("ə^l", "ᵊl"),
+]
+AMERICAN = [
+    ("o^ʊ", "O"),
+    ("ɚɹ", "əɹ"), ("ɚ", "əɹ"), ("ɝ", "ɜɹ"),
+    ("ɜːɹ", "ɜɹ"), ("ɜː", "ɜɹ"),
+    ("ɪə", "iə"),
+    ("ː", ""),       # American voices do not mark vowel length
+]
+BRITISH_ONLY = [
+    ("ə^ʊ", "Q"), ("o^ʊ", "Q"), ("e^ə", "ɛː"), ("i^ə", "ɪə"),
+]
+# Sounds English voices have no symbol for, after the pairs above.
+SINGLE = str.maketrans({"r": "ɹ", "x": "k", "ç": "k", "ɐ": "ə", "ɬ": "l", "e": "A", "ʲ": None})
+SYLLABIC_CONSONANT = re.compile(r"(\S)" + SYLLABIC)
+
+
+def to_voice_symbols(ipa):
+    for old, new in COMMON + (BRITISH_ONLY if BRITISH else AMERICAN):
+        ipa = ipa.replace(old, new)
+    ipa = SYLLABIC_CONSONANT.sub(r"ᵊ\1", ipa).replace(SYLLABIC, "")
+    return ipa.replace(TIE, "").translate(SINGLE)
 
 
 def espeak_ipa(text):
-    result = subprocess.run([ESPEAK, "-q", "--ipa", "-v", VOICE, "--stdin"], input=text.encode("utf-8"),
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+    result = subprocess.run([ESPEAK, "-q", "--ipa", "--tie=" + TIE, "-v", VOICE, "--stdin"],
+                            input=text.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
     # espeak-ng writes one line per clause; a line break inside the text is only a space.
-    return " ".join(result.stdout.decode("utf-8", "replace").split())
+    return to_voice_symbols(" ".join(result.stdout.decode("utf-8", "replace").split()))
 
 
 def phonemize(text):
