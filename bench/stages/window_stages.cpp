@@ -255,4 +255,13 @@ const bench::Registration restoreDraft = measured(QStringLiteral("restore-draft"
     });
 });
 
+/// The editor switched between its light and dark looks, by turns.
+const bench::Registration appearance = measured(QStringLiteral("appearance"), 295, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    return std::function<double()>([open] {
+        FountainTextEditor *editor = open->textEditor();
+        return timeSettled([&] { editor->setDarkMode(!editor->isDarkMode()); });
+    });
+});
+
 } // namespace

@@ -2,6 +2,8 @@
 // edits and restyles only what changed, and the page looks exactly as a full restyle draws it.
 #include "app/write/fountain_text_editor.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -126,6 +128,24 @@ TEST(WholeTextChangeTest, AZoomRestylesNoLineAndLooksAsAFullRestyle)
     markLine(plain);
     editor.setFontSize(16.8);
     EXPECT_TRUE(isMarked(plain)) << "a zoom restyled a line that only changes size";
+}
+
+TEST(WholeTextChangeTest, ASwitchBetweenLightAndDarkRestylesEveryLineInOneLayoutPass)
+{
+    QString longer;
+    for (int scene = 1; scene <= 40; ++scene)
+        longer += script;
+    FountainTextEditor editor(longer, 14, false);
+    editor.resize(900, 700);
+    editor.show();   // a page to lay out on
+    QAbstractTextDocumentLayout *layout = editor.textView()->document()->documentLayout();
+    QSignalSpy layoutPasses(layout, &QAbstractTextDocumentLayout::update);
+    editor.setDarkMode(true);
+    // Styled line by line, each line laid out everything below it again: hundreds of passes.
+    EXPECT_LE(layoutPasses.count(), 3);
+    expectSameStyles(editor, longer, 14, "dark");
+    editor.setDarkMode(false);
+    expectSameStyles(editor, longer, 14, "light");
 }
 
 } // namespace

@@ -344,9 +344,17 @@ void FountainBlockHighlighter::setAppearance(bool isDark, double fontSize)
     if (sizeChanged)
         m_fonts = EditorFonts::forSize(fontSize);
     if (appearanceChanged) {
-        // Every colour changes: every line is styled again, the indents with them.
-        inOneLayoutPass([this] { applyParagraphLooks(); });
-        rehighlight();
+        // Every colour changes: every line is styled again, the indents with them, in one pass
+        // of the layout. The document reports the whole text as changed (its first and last
+        // paragraphs are set as they are), and the lines are restyled while it reports: styled
+        // one by one outside a report, each line would lay out everything below it again.
+        inOneLayoutPass([this] {
+            applyParagraphLooks();
+            QTextDocument *doc = document();
+            for (const QTextBlock &end : {doc->firstBlock(), doc->lastBlock()})
+                QTextCursor(end).setBlockFormat(end.blockFormat());
+            restyleRange(0, std::max(0, doc->characterCount() - 1));
+        });
         return;
     }
     // A new size changes the indents, which scale with it, and the room hidden markers give
