@@ -65,7 +65,7 @@ Inputs inputs(const QString &script)
             continue;
         }
         if (in.days.isEmpty() || in.days.last().sceneRefs.size() == 5)
-            in.days << ShootDay();
+            in.days.resize(in.days.size() + 1);
         in.days.last().sceneRefs << keys[i];
         if (i % 2 == 0)
             in.shots = in.shots.setShots(keys[i], {Shot(), Shot()});

@@ -79,16 +79,15 @@ ManifestReading readManifest(const QByteArray &bytes)
 
 QByteArray encodeBreakdown(const BreakdownOverrides &overrides, const DepartmentNotes &notes)
 {
-    std::vector<std::pair<SceneKey, BreakdownOverrideData>> entries(overrides.keyValueBegin(),
-                                                                    overrides.keyValueEnd());
-    std::sort(entries.begin(), entries.end(),
-              [](const auto &a, const auto &b) { return sceneKeyLess(a.first, b.first); });
+    // The keys are sorted, not the entries: the corrections stay where they are in the map.
+    QList<SceneKey> scenes = overrides.keys();
+    std::sort(scenes.begin(), scenes.end(), sceneKeyLess);
 
     QJsonArray entryArray;
-    for (const auto &[scene, data] : entries) {
+    for (const SceneKey &scene : std::as_const(scenes)) {
         QJsonObject entry;
         entry.insert(QStringLiteral("scene"), scene.toJson());
-        entry.insert(QStringLiteral("overrides"), data.toJson());
+        entry.insert(QStringLiteral("overrides"), overrides.constFind(scene)->toJson());
         entryArray.append(entry);
     }
     QJsonObject noteObject;

@@ -78,7 +78,9 @@ std::unique_ptr<QTextDocument> layOut(const QString &text, const QFont &font, do
     document->setDocumentMargin(0);
     document->setDefaultFont(font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    // Lines break between words; a word wider than its column breaks inside itself rather than
+    // running past the column's edge, where the cell's box would cut it off.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
     document->setPlainText(text);
     document->setTextWidth(width);

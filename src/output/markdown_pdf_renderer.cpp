@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTextCharFormat>
 #include <QTextLayout>
+#include <QTextBoundaryFinder>
 #include <QTextOption>
 
 #include <memory>
@@ -37,6 +38,7 @@ struct Block
     QList<QTextLayout::FormatRange> formats;
     Paragraph paragraph;
     bool sectionRule = false;
+    bool heading = false; ///< kept on one page with the start of what follows it
 };
 
 QTextCharFormat charFormat(const QFont &font, const QColor &colour)
@@ -203,6 +205,7 @@ Block blockForLine(const QString &line, bool inHeader, const ReportTheme &theme)
     // A line that holds only a note draws nothing and keeps none of its paragraph measures.
     if (block.text.isEmpty())
         return {};
+    block.heading = line.startsWith(u"# ") || line.startsWith(u"## ") || line.startsWith(u"### ");
     return block;
 }
 
@@ -286,26 +289,68 @@ std::unique_ptr<QTextLayout> layoutBlock(const Block &block, const QFont &bodyFo
     return layout;
 }
 
+/// How many lines of what follows a heading stay on the heading's page.
+constexpr int kLinesKeptWithHeading = 2;
+
+/// Where the lowest of the lines that must share a page with the heading `first` ends, when the
+/// heading starts at `y` on a page that already holds text. The group is the heading and what
+/// follows it down to the second line of text after the last heading met on the way; blank
+/// lines belong to the group but are not counted as text.
+double keptGroupBottom(const std::vector<Block> &blocks,
+                       const std::vector<std::unique_ptr<QTextLayout>> &layouts, std::size_t first,
+                       double y)
+{
+    double bottom = y;
+    int textLines = 0;
+    for (std::size_t b = first; b < layouts.size() && textLines < kLinesKeptWithHeading; ++b) {
+        const Block &block = blocks.at(b);
+        // A heading inside the group keeps its own two lines, so it must not be pushed on to
+        // the next page and leave this one's heading with fewer.
+        if (block.heading)
+            textLines = 0;
+        y += block.paragraph.spacingBefore;
+        const QTextLayout &layout = *layouts.at(b);
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const double lineHeight = layout.lineAt(index).height();
+            bottom = y + lineHeight;
+            y = bottom + block.paragraph.lineSpacing;
+            if (!block.heading && !block.text.isEmpty()
+                && ++textLines == kLinesKeptWithHeading)
+                break;
+        }
+        y += block.paragraph.spacingAfter;
+    }
+    return bottom;
+}
+
 /// Fills pages of the theme's text area line by line. A line goes to the next page when it
 /// would cross the bottom edge; a line taller than a whole page still gets a page of its own, so
-/// no text is ever dropped.
+/// no text is ever dropped. A heading never ends a page: when it and the first two lines below
+/// it do not fit in the room left, it starts the next page.
 void paginate(ReportLayout &report, const std::vector<Block> &blocks)
 {
     const ReportTheme::Geometry &geometry = report.theme.geometry;
     const double width = geometry.pageSize.width() - 2 * geometry.margin;
     const double height = geometry.pageSize.height() - 2 * geometry.margin;
 
+    // A final empty line holds no character (the line break before it belongs to the line
+    // above) and so never starts a page of its own.
+    std::size_t count = blocks.size();
+    if (count > 0 && blocks.back().text.isEmpty())
+        --count;
+    for (std::size_t b = 0; b < count; ++b)
+        report.layouts.push_back(layoutBlock(blocks.at(b), report.theme.fonts.body, width));
+    if (count > 0)
+        report.pages.emplace_back();
+
     double y = 0;
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
+    for (std::size_t b = 0; b < count; ++b) {
         const Block &block = blocks.at(b);
-        // A final empty line holds no character (the line break before it belongs to the line
-        // above) and so never starts a page of its own.
-        if (b + 1 == blocks.size() && block.text.isEmpty())
-            break;
-        report.layouts.push_back(layoutBlock(block, report.theme.fonts.body, width));
-        QTextLayout &layout = *report.layouts.back();
-        if (report.pages.empty())
+        QTextLayout &layout = *report.layouts.at(b);
+        if (block.heading && y > 0 && keptGroupBottom(blocks, report.layouts, b, y) > height) {
             report.pages.emplace_back();
+            y = 0;
+        }
         // Space before a paragraph is left out at the top of a page, where it would only push
         // the text below the margin line.
         if (y > 0)
@@ -343,6 +388,33 @@ double furnitureWidth(const QString &text, const QFont &font)
     QTextLine line = layout.createLine();
     layout.endLayout();
     return line.isValid() ? line.naturalTextWidth() : 0.0;
+}
+
+/// `text` as it fits on one line of `width`: whole when it fits, otherwise its longest start
+/// (whole characters, trailing blanks dropped) followed by "…".
+QString fittedToWidth(const QString &text, const QFont &font, double width)
+{
+    if (furnitureWidth(text, font) <= width)
+        return text;
+    QList<qsizetype> cuts; // grapheme boundaries, so no character is split
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
+         at = finder.toNextBoundary())
+        cuts.append(at);
+    const auto shortened = [&](qsizetype cut) {
+        return text.left(cuts.at(cut)).trimmed() + u'\u2026';
+    };
+    // The longest start that still fits, found by halving; none fits means the ellipsis alone.
+    qsizetype fits = -1;
+    qsizetype tooLong = cuts.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (furnitureWidth(shortened(middle), font) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return fits < 0 ? QStringLiteral("\u2026") : shortened(fits);
 }
 
 /// Draws one line of furniture text with its top-left corner at `topLeft`.
@@ -396,10 +468,12 @@ void drawPage(QPainter &painter, const ReportLayout &report, std::size_t pageInd
             if (!part.isEmpty())
                 parts.append(text::uppercased(part));
         }
+        // A header longer than the text is wide ends in "…" at the right margin.
+        const QFont font = spaced(theme.fonts.furniture, 0.8);
         if (pageIndex > 0 && !parts.isEmpty())
-            drawFurnitureText(painter, parts.join(QStringLiteral("  ·  ")),
-                              spaced(theme.fonts.furniture, 0.8), theme.palette.secondary,
-                              QPointF(margin, margin - 36));
+            drawFurnitureText(painter,
+                              fittedToWidth(parts.join(QStringLiteral("  ·  ")), font, textWidth),
+                              font, theme.palette.secondary, QPointF(margin, margin - 36));
     }
 
     if (!theme.furniture.footerText && !theme.furniture.pageNumberOnly)
@@ -408,6 +482,7 @@ void drawPage(QPainter &painter, const ReportLayout &report, std::size_t pageInd
     if (theme.furniture.footerText)
         footer += QStringLiteral("   ✦   ") + *theme.furniture.footerText;
     const QFont font = spaced(theme.fonts.furniture, 0.5);
+    footer = fittedToWidth(footer, font, textWidth);
     const double width = furnitureWidth(footer, font);
     drawFurnitureText(painter, footer, font, theme.palette.secondary,
                       QPointF(pageWidth - margin - width, pageHeight - margin + 22));

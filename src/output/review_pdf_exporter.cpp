@@ -38,6 +38,7 @@ namespace {
 constexpr double kPageHeight = 792;
 constexpr double kRailX = 496;
 constexpr double kRailWidth = 94;
+constexpr double kRailLabelRoom = 11; ///< one line of a rail label
 constexpr double kLastEntryBottom = 720;
 constexpr double kMinimumBoxHeight = 22;
 constexpr double kMultiLineAbove = 30;
@@ -258,10 +259,13 @@ void addRail(QList<RailBox> entries, int pageIndex, double push, QList<DrawItem>
     for (RailBox &entry : entries) {
         entry.top += push;
         entry.bottom += push;
-        draw.append(TextItem{{text::uppercased(entry.label), systemFont(8), grey(0.38)},
-                             QRectF(kRailX, entry.top, kRailWidth, 11)});
-        const double height = std::max(kMinimumBoxHeight, entry.bottom - entry.top - 16);
-        const QRectF box(kRailX, entry.top + 13, kRailWidth, height);
+        // A label too long for one line of the rail wraps, and its box starts below its last line.
+        const StyledText label{text::uppercased(entry.label), systemFont(8), grey(0.38)};
+        const double oneLine = std::ceil(laidOutHeight({QStringLiteral("X"), label.font, label.colour}, kRailWidth));
+        const double extra = std::max(0.0, std::ceil(laidOutHeight(label, kRailWidth)) - oneLine);
+        draw.append(TextItem{label, QRectF(kRailX, entry.top, kRailWidth, kRailLabelRoom + extra)});
+        const double height = std::max(kMinimumBoxHeight, entry.bottom - entry.top - 16 - extra);
+        const QRectF box(kRailX, entry.top + 13 + extra, kRailWidth, height);
         draw.append(BoxItem{box});
         if (entry.key)
             fields.append({ReviewField::noteName(*entry.key), pageIndex, box});
@@ -317,22 +321,33 @@ double addFirstPageHeader(const QString &title, QList<DrawItem> &draw, QList<Fie
     return push;
 }
 
+constexpr double kPromptWidth = 452;
+constexpr double kPromptLineRoom = 22; ///< from a one-line prompt's top to its answer
+
+/// The Overall page. A prompt that wraps moves its answer, and every question below it, down by
+/// the lines it adds, so that no box is drawn over a prompt's words.
 QList<DrawItem> overallPage(int pageIndex, QList<FieldRect> &fields)
 {
     QList<DrawItem> draw;
     draw.append(TextItem{headingStyle(QStringLiteral("Overall")), QRectF(108, 96, 300, 18)});
+    const QFont promptFont = systemFont(11, QFont::DemiBold);
+    const double oneLine = laidOutHeight({QStringLiteral("X"), promptFont, Qt::black}, kPromptWidth);
     double y = 126;
     for (const ReviewField::OverallPrompt &question : ReviewField::overallPrompts()) {
-        draw.append(TextItem{{question.prompt, systemFont(11, QFont::DemiBold), Qt::black}, QRectF(108, y, 452, 28)});
+        const StyledText prompt{question.prompt, promptFont, Qt::black};
+        const double height = std::ceil(laidOutHeight(prompt, kPromptWidth));
+        const double push = std::max(0.0, height - std::ceil(oneLine));
+        draw.append(TextItem{prompt, QRectF(108, y, kPromptWidth, std::max(28.0, height))});
+        y += push;
         const QString name = ReviewField::overallName(question.slug);
         if (question.slug == QLatin1String("lands")) {
-            draw.append(ScaleItem{y + 22});
+            draw.append(ScaleItem{y + kPromptLineRoom});
             const QRectF box(358, y + 18, 60, 22);
             draw.append(BoxItem{box});
             fields.append({name, pageIndex, box});
             y += 58;
         } else {
-            const QRectF box(108, y + 22, 452, 54);
+            const QRectF box(108, y + kPromptLineRoom, kPromptWidth, 54);
             draw.append(BoxItem{box});
             fields.append({name, pageIndex, box});
             y += 88;

@@ -263,7 +263,8 @@ void KokoroLivePlayer::beginPlayback(Pending &pending, int generation)
         setState(State::playing);
     });
     for (auto &[silence, samples] : pending) {
-        post([this, generation, samples = std::move(samples), silence]() mutable {
+        // An init-capture: clang before 16 cannot capture a structured binding by name.
+        post([this, generation, samples = std::move(samples), silence = silence]() mutable {
             scheduleChunk(generation, std::move(samples), silence);
         });
     }

@@ -193,35 +193,29 @@ std::vector<Chunk> chunks(const std::vector<SpeechUnit> &units, const VoiceFunct
                           int maxWords)
 {
     std::vector<Chunk> result;
-    std::optional<Chunk> pending;
+    bool lastIsOpen = false; // whether the last chunk may still take the next spoken text
     double silence = 0;
-    const auto emitPending = [&] {
-        if (pending && !pending->text.isEmpty())
-            result.push_back(std::move(*pending));
-        pending.reset();
-    };
     for (const SpeechUnit &unit : splitLongUtterances(units, maxWords)) {
         if (const auto *spoken = std::get_if<SpeechUnit::SpokenText>(&unit.kind)) {
             const Voice voice = voiceFor(*spoken);
             const QString text = spoken->text.trimmed();
             if (text.isEmpty())
                 continue;
-            if (pending && pending->voice == voice && wordCount(pending->text) < wordTarget) {
-                pending->text += u' ' + text;
+            if (lastIsOpen && result.back().voice == voice && wordCount(result.back().text) < wordTarget) {
+                result.back().text += u' ' + text;
                 continue;
             }
-            emitPending();
-            pending = Chunk{text, voice, silence};
+            result.push_back(Chunk{text, voice, silence});
+            lastIsOpen = true;
             silence = 0;
             continue;
         }
-        emitPending();
+        lastIsOpen = false;
         if (const auto length = unit.pauseLength())
             silence += seconds(*length);
         else if (const auto gap = unit.rehearsalGapSeconds())
             silence += *gap;
     }
-    emitPending();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
 #include "app/shell/action_registry.h"
+#include "app/shell/app_theme.h"
 #include "app/shell/menu_commands.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
@@ -60,6 +61,23 @@ TEST_F(LaunchTest, SettlingShowsTheStartWindowByDefaultAndOpensTheGate)
     EXPECT_EQ(delegate.startWindow()->windowTitle(), QStringLiteral("Start"));
     EXPECT_TRUE(delegate.launchState().launchCompleted);
     EXPECT_TRUE(delegate.controller().documents().isEmpty());
+}
+
+// The Start window took the theme it was built with and kept it when Settings changed the theme.
+TEST_F(LaunchTest, TheStartWindowFollowsAThemeChange)
+{
+    ThemeManager &themes = ThemeManager::instance();
+    themes.setTheme(AppTheme::warm);
+    delegate.showStartWindow();
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    for (AppTheme theme : {AppTheme::warmDark, AppTheme::warm}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        themes.setTheme(theme);
+        QApplication::processEvents();
+        EXPECT_EQ(delegate.startWindow()->palette().color(QPalette::Window),
+                  ThemeSurfaces::of(theme, themes.systemPalette()).windowBackground);
+    }
+    themes.setTheme(AppTheme::system);
 }
 
 TEST_F(LaunchTest, WithoutTheStartWindowTheNewestExistingRecentDocumentReopens)

@@ -46,6 +46,19 @@ TEST(AppThemeTest, SurfacesFollowTheTheme)
     EXPECT_EQ(plain.colorScheme, ColorScheme::followSystem);
 }
 
+// Disabled menu items were etched with the platform's white "light" shade: on the dark theme
+// each showed a second, white copy of its text.
+TEST(AppThemeTest, DisabledTextCarriesNoVisibleEtchOnEitherWarmTheme)
+{
+    for (AppTheme theme : {AppTheme::warm, AppTheme::warmDark}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        const QPalette palette = themedPalette(theme, QPalette());
+        const QColor etch = palette.color(QPalette::Disabled, QPalette::Light);
+        EXPECT_TRUE(etch.alpha() == 0 || etch == palette.color(QPalette::Disabled, QPalette::Window))
+            << etch.name(QColor::HexArgb).toStdString();
+    }
+}
+
 TEST_F(AppTest, SwitchingTheThemeReThemesEveryFollowedWindowAndBackToTheSystemPalette)
 {
     ThemeManager &manager = ThemeManager::instance();

@@ -272,8 +272,9 @@ TEST_F(CastTabTest, LongNameEndsInAnEllipsisAndEveryCountStaysInView)
         auto *name = row->findChild<ElidedLabel *>(QStringLiteral("castRowName"));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->toolTip(), name->fullText());
-        if (name->fullText() == longName)
+        if (name->fullText() == longName) {
             EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+        }
     }
     EXPECT_EQ(counts, 3);
 }

@@ -5,9 +5,12 @@
 #include "app_test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -137,7 +140,7 @@ TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
     const auto saveAsSaved = [&dialogs, &dir] { return dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Pilot.qndl"))); };
     const auto exportPdf = [&dialogs] {
         const auto choice = dialogs.chooseExportLocation(
-            {QStringLiteral("Export PDF"), QStringLiteral("Draft.pdf"), QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
+            {QStringLiteral("Export PDF"), QStringLiteral("Draft.pdf"), QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false, {}});
         return choice ? std::optional<QString>(choice->path) : std::nullopt;
     };
     const struct
@@ -166,11 +169,71 @@ TEST_F(AppTest, SavePanelsAskBeforeReplacingTheFinalName)
             c.chosen ? std::optional<QString>(dir.filePath(QString::fromUtf8(c.chosen))) : std::nullopt;
         EXPECT_EQ(run.chosen, chosen) << c.name;
         ASSERT_EQ(run.questions.size(), c.askedAbout ? 1 : 0) << c.name;
-        if (c.askedAbout)
+        if (c.askedAbout) {
             EXPECT_TRUE(run.questions.first().contains(QString::fromUtf8(c.askedAbout))) << c.name;
+        }
     }
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Pilot.qndl"))).isDir());
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("Draft.pdf"))).size(), 9);
+}
+
+// Picking a saved document package in the Save panel relabelled its button "Open", as for any
+// folder, though pressing it saves over the package.
+TEST_F(AppTest, SavePanelKeepsSaveOnAPickedPackage)
+{
+    const QDir dir(scratch.path());
+    TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n")).save(dir.filePath(QStringLiteral("Pilot.qndl")));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("Folder")));
+    QStringList labels;
+    QTimer::singleShot(100, [&] {
+        QFileDialog *panel = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                panel = dialog;
+        }
+        if (!panel)
+            return;
+        QPushButton *save = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+        for (const char *picked : {"Pilot.qndl", "Folder"}) {
+            panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(dir.filePath(QString::fromUtf8(picked)));
+            QApplication::processEvents();
+            labels << save->text().remove(u'&');
+        }
+        panel->reject();
+    });
+    DialogPrompts dialogs;
+    EXPECT_EQ(dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Other.qndl"))), std::nullopt);
+    EXPECT_EQ(labels, QStringList({QStringLiteral("Save"), QStringLiteral("Open")})) << labels.join(u',').toStdString();
+}
+
+// The relink panel's message stood as the label of its folder box and squeezed the box to a sliver.
+TEST_F(AppTest, OpenPanelMessageLeavesTheFolderBoxItsRoom)
+{
+    const QString message = QStringLiteral("Choose the Highland file to link this document to.");
+    int folderBoxWidth = 0;
+    int panelWidth = 0;
+    QStringList labels;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            dialog->resize(700, 450);
+            QApplication::processEvents();
+            panelWidth = dialog->width();
+            folderBoxWidth = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"))->width();
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->isVisible())
+                    labels << label->text();
+            dialog->reject();
+        }
+    });
+    DialogPrompts dialogs;
+    EXPECT_EQ(dialogs.chooseFileToOpen({QStringLiteral("Relink to Source"), message, {QStringLiteral("fountain")},
+                                        QStringLiteral("Fountain"), scratch.path()}),
+              std::nullopt);
+    EXPECT_TRUE(labels.contains(message)) << labels.join(u'|').toStdString();
+    EXPECT_GE(folderBoxWidth, panelWidth / 2) << folderBoxWidth << " of " << panelWidth;
 }
 
 } // namespace

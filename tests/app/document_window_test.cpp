@@ -129,7 +129,7 @@ TEST_F(DocumentWindowTest, MultiLineTitleReadsAsOneLineInTheTitleBar)
     value.titlePage.title = QStringLiteral("THE LONG\n  NIGHT\r\n\nSHIFT ");
     document->setValue(value);
     DocumentWindow *window = openWindow(document);
-    window->derived();
+    static_cast<void>(window->derived()); // builds the derived data before the title is read
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*] \u2014 THE LONG NIGHT SHIFT"));
 }
@@ -346,17 +346,6 @@ TEST_F(DocumentWindowTest, SheetsOpenOneAtATimeTheNextOnTheFollowingTurn)
     WAIT_FOR_TRUE(!first && !second, 5000);       // both deleted once closed
 }
 
-/// A menu command that no part of the window carries out yet, if any is left.
-QString unclaimedCommand(const DocumentWindow &window)
-{
-    for (const QString &id : Commands::all()) {
-        const QAction *item = ActionRegistry::instance().action(id);
-        if (item && !item->isEnabled() && !window.carriesOut(id))
-            return id;
-    }
-    return {};
-}
-
 class RecordingGroup : public WindowActionGroup
 {
 public:
@@ -373,17 +362,27 @@ public:
 
 TEST_F(DocumentWindowTest, CommandsReachTheGroupThatClaimsThem)
 {
-    DocumentWindow *window = openWindow(openDocument(twoScenes));
-    activate(window);
-    const QString command = unclaimedCommand(*window);
-    if (command.isEmpty())
-        GTEST_SKIP() << "every command is carried out";
-    auto *group = new RecordingGroup(window, command);
-    window->addActionGroup(group);
-    QAction *item = ActionRegistry::instance().action(command);
-    ASSERT_TRUE(item->isEnabled());
-    item->trigger();
-    EXPECT_EQ(group->handled, QStringList{command});
+    // A command name of the test's own, so that no group of the window claims it already.
+    const QString command = QStringLiteral("tolvex.test.recorded");
+    DocumentWindow *first = openWindow(openDocument(twoScenes));
+    DocumentWindow *second = openWindow(openDocument(twoScenes));
+    EXPECT_FALSE(first->carriesOut(command));
+    auto *firstGroup = new RecordingGroup(first, command);
+    auto *secondGroup = new RecordingGroup(second, command);
+    first->addActionGroup(firstGroup);
+    second->addActionGroup(secondGroup);
+    EXPECT_TRUE(first->carriesOut(command));
+
+    // A posted command goes to the group of the active window only.
+    activate(first);
+    CommandBus::instance().post(command);
+    EXPECT_EQ(firstGroup->handled, QStringList{command});
+    EXPECT_TRUE(secondGroup->handled.isEmpty());
+
+    activate(second);
+    CommandBus::instance().post(command);
+    EXPECT_EQ(firstGroup->handled, QStringList{command});
+    EXPECT_EQ(secondGroup->handled, QStringList{command});
 }
 
 TEST_F(DocumentWindowTest, NoEnabledMenuItemIsWithoutAHandler)

@@ -494,8 +494,8 @@ TEST(ScriptStatusPopoverContent, OnlyTheRuntimeChanged)
     report.delta = ScriptCI::Delta{10, 10, 4, 4, "10 min", "12 min", {}, {}, {}};
     int asked = 0;
     ScriptStatusPopover popover(report, 4, [&] { ++asked; });
-    EXPECT_EQ(popover.findChild<QLabel *>("statusSymbol")->text(), QString::fromUtf8("\u2714")) << "advisory keeps it green";
-    EXPECT_EQ(popover.findChild<QLabel *>("checkSymbol")->text(), QString::fromUtf8("\u26A0"));
+    EXPECT_EQ(popover.findChild<QLabel *>("statusSymbol")->property("symbol").toString(), QStringLiteral("ok")) << "advisory keeps it green";
+    EXPECT_EQ(popover.findChild<QLabel *>("checkSymbol")->property("symbol").toString(), QStringLiteral("warning"));
     EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Runtime")->text(), QString::fromUtf8("10 min \u2192 12 min"));
     EXPECT_EQ(popover.findChild<QLabel *>("changeSign-Runtime"), nullptr);
     EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Pages"), nullptr);

@@ -118,7 +118,7 @@ TEST_F(ExportScriptTest, CancelledOrFailedExportLeavesTheExistingFile)
         const QString target = withExtension(path(name), prompts.exportPanels.back().extension);
         EXPECT_FALSE(QFile::exists(target));
 
-        writeFile(QFileInfo(target).fileName(), kept);
+        EXPECT_EQ(writeFile(QFileInfo(target).fileName(), kept), target);
         prompts.errors.clear();
         prompts.exportLocations.push_back(target);
         {

@@ -384,6 +384,33 @@ TEST_F(MaterialsPanelTest, ChipsFilterTheSectionsAndTheCountLineCountsEverything
     EXPECT_TRUE(over.endsWith(QStringLiteral(" in document \u26a0")));
 }
 
+// Filtered to a category whose last material then moved elsewhere, the grid stood empty with
+// the chip row gone and nothing to clear the filter with.
+TEST_F(MaterialsPanelTest, AFilterOnACategoryThatEmptiedShowsEverythingAgain)
+{
+    const QUuid poster = add(QStringLiteral("one.png"), png());
+    panel->setCategory(poster, Attachment::Category::poster);
+    const QUuid art = add(QStringLiteral("two.png"), png());
+    panel->setCategory(art, Attachment::Category::concept_);
+    add(QStringLiteral("three.png"), png());
+    ASSERT_FALSE(panel->chipRow()->isHidden());
+    panel->chipRow()->chip(QStringLiteral("Poster"))->click();
+    ASSERT_EQ(panel->grid()->sectionHeaders(), QStringList({QStringLiteral("POSTER 1")}));
+
+    // Two categories remain: their chips stay, and the filter is no longer any of them.
+    panel->setCategory(poster, Attachment::Category::reference);
+    EXPECT_EQ(panel->categoryFilter(), std::nullopt);
+    EXPECT_EQ(panel->grid()->tiles().size(), 3);
+    EXPECT_TRUE(panel->chipRow()->chip(QStringLiteral("All"))->isChecked());
+
+    // One category remains: the chip row goes, and the grid still shows every material.
+    panel->chipRow()->chip(QStringLiteral("Concept"))->click();
+    panel->setCategory(art, Attachment::Category::reference);
+    EXPECT_TRUE(panel->chipRow()->isHidden());
+    EXPECT_EQ(panel->categoryFilter(), std::nullopt);
+    EXPECT_EQ(panel->grid()->tiles().size(), 3);
+}
+
 TEST_F(MaterialsPanelTest, OneImageAtMostIsCoverArtAndOnlyImagesOfferIt)
 {
     const QUuid x = add(QStringLiteral("x.png"), png());

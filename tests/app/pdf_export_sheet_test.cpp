@@ -5,6 +5,7 @@
 
 #include "app_test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -173,6 +174,33 @@ TEST_F(PdfExportSheetTest, ShowingTheColourWellStoresTheColourItShows)
     }
     // A quarter opacity is stored in the last two digits.
     EXPECT_EQ(hexString({1, 0.8, 0, 0.25}), QStringLiteral("#FFCC0040"));
+}
+
+// The well's colour was a style-sheet border the style never drew: the button showed no colour.
+TEST_F(PdfExportSheetTest, TheHighlightWellShowsTheChosenColour)
+{
+    const Script s = script(threeScenes);
+    for (const char *hex : {"#3366CCFF", "#CC2211FF"}) {
+        SCOPED_TRACE(hex);
+        auto sheet = sheetFor(s, scoped({ExportMode::byCharacter, 0, 0, {}}, false, QStringLiteral("AVA")),
+                              QString::fromUtf8(hex));
+        sheet->show();
+        QApplication::processEvents();
+        auto *well = sheet->findChild<QPushButton *>(QStringLiteral("highlightColor"));
+        ASSERT_TRUE(well && well->isVisible());
+        const QColor wanted(QString::fromUtf8(hex).left(7));
+        const QImage shown = well->grab().toImage();
+        int matching = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                matching += std::abs(pixel.red() - wanted.red()) + std::abs(pixel.green() - wanted.green())
+                                    + std::abs(pixel.blue() - wanted.blue())
+                                < 12;
+            }
+        }
+        EXPECT_GE(matching, 64) << "a swatch of the colour is drawn on the button";
+    }
 }
 
 } // namespace

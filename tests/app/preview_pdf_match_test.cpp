@@ -144,8 +144,9 @@ TEST_P(PreviewMatchesPdf, SameLinesOnTheSamePagesInsideTheBody)
             EXPECT_GE(mine.box.top(), bodyTop) << mine.text.toStdString();
             EXPECT_LE(mine.box.bottom(), bodyBottom) << mine.text.toStdString();
             const bool inMargin = mine.box.left() < bodyLeft || mine.box.right() > bodyRight;
-            if (inMargin)
+            if (inMargin) {
                 EXPECT_TRUE(sceneNumbers.contains(mine.text)) << mine.text.toStdString() << " past the margins";
+            }
         }
     }
 }

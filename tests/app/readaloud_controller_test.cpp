@@ -224,7 +224,7 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
 
     // A script read by system voices only leaves the neural player alone, installed or not.
     TolvexDocument value = document->value();
-    for (const QString name : {QStringLiteral("ANNA"), QStringLiteral("BEN")}) {
+    for (const QString &name : {QStringLiteral("ANNA"), QStringLiteral("BEN")}) {
         CastProfile profile;
         profile.preferredVoice = Voice{QStringLiteral("apple"), QStringLiteral("gmw/en-US")};
         value.castProfiles.insert(name, profile);

@@ -13,10 +13,15 @@ using Style = FormattedMarkdown::LineStyle;
 
 namespace {
 
-MdRun plain(const char *text) { return MdRun{QString::fromUtf8(text)}; }
-MdRun bold(const char *text) { return MdRun{QString::fromUtf8(text), true}; }
-MdRun italic(const char *text) { return MdRun{QString::fromUtf8(text), false, true}; }
-MdRun code(const char *text) { return MdRun{QString::fromUtf8(text), false, false, true}; }
+/// A run of `text` with the given emphasis and no link.
+MdRun run(const QString &text, bool bold, bool italic = false, bool code = false, bool strikethrough = false)
+{
+    return MdRun{text, bold, italic, code, strikethrough, {}};
+}
+MdRun plain(const char *text) { return run(QString::fromUtf8(text), false); }
+MdRun bold(const char *text) { return run(QString::fromUtf8(text), true); }
+MdRun italic(const char *text) { return run(QString::fromUtf8(text), false, true); }
+MdRun code(const char *text) { return run(QString::fromUtf8(text), false, false, true); }
 
 QStringList plainLines(const QString &markdown)
 {
@@ -67,13 +72,13 @@ TEST(FormattedMarkdown, InlineStylesAndUnpairedMarkersAsTyped)
     } cases[] = {
         {"a **bold** word", {plain("a "), bold("bold"), plain(" word")}},
         {"*it* and _it_", {italic("it"), plain(" and "), italic("it")}},
-        {"**outer *inner* end**", {bold("outer "), MdRun{QStringLiteral("inner"), true, true}, bold(" end")}},
+        {"**outer *inner* end**", {bold("outer "), run(QStringLiteral("inner"), true, true), bold(" end")}},
         {"use `a*b*c` here", {plain("use "), code("a*b*c"), plain(" here")}},
         {"2 * 3 * 4", {plain("2 * 3 * 4")}},
         {"**never closed", {plain("**never closed")}},
         {"`open code", {plain("`open code")}},
         {"\\*not italic\\*", {plain("*not italic*")}},
-        {"~~gone~~", {MdRun{QStringLiteral("gone"), false, false, false, true}}},
+        {"~~gone~~", {run(QStringLiteral("gone"), false, false, false, true)}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormattedMarkdown::inlineMarkdown(QString::fromUtf8(c.source)), c.runs) << c.source;

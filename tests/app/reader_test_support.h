@@ -29,6 +29,13 @@ public:
         QString digest;
         bool includeScript = false;
     };
+    /// A call of kind `what` with nothing else filled in yet.
+    static Call callOf(const QString &what)
+    {
+        Call call;
+        call.what = what;
+        return call;
+    }
 
     std::function<ClaudeBackend::KeyStatus()> keyStatus = [] { return ClaudeBackend::KeyStatus{}; };
     std::function<CostEstimate(const Call &)> count = [](const Call &c) { return CostEstimate{c.model, 1234, 2000}; };
@@ -72,12 +79,12 @@ public:
 
     ClaudeBackend::KeyStatus checkKey(const CloudRequest &request) const override
     {
-        enter(request, {QStringLiteral("checkKey")});
+        enter(request, callOf(QStringLiteral("checkKey")));
         return keyStatus();
     }
     CostEstimate countDeepReadTokens(const CloudRequest &request, const QString &, const GroundingPack &) const override
     {
-        return count(enter(request, {QStringLiteral("count")}));
+        return count(enter(request, callOf(QStringLiteral("count"))));
     }
     CostEstimate countReportTokens(const CloudRequest &request, const std::vector<ReportRequest> &requests,
                                    const GroundingPack &) const override
@@ -90,12 +97,12 @@ public:
     }
     DeepCoverage deepRead(const CloudRequest &request, const QString &, const GroundingPack &) const override
     {
-        return deep(enter(request, {QStringLiteral("deepRead")}));
+        return deep(enter(request, callOf(QStringLiteral("deepRead"))));
     }
     QString ask(const CloudRequest &request, const QString &question, const QString &, const GroundingPack &,
                 const std::vector<QATurn> &earlier, const QString &digest, bool include) const override
     {
-        Call call{QStringLiteral("ask")};
+        Call call = callOf(QStringLiteral("ask"));
         call.text = question;
         call.turns = earlier;
         call.digest = digest;
@@ -105,7 +112,7 @@ public:
     QString reviseProjectBrief(const CloudRequest &request, const QString &, const GroundingPack &,
                                const std::vector<QATurn> &turns, const QString &current) const override
     {
-        Call call{QStringLiteral("brief")};
+        Call call = callOf(QStringLiteral("brief"));
         call.text = current;
         call.turns = turns;
         return brief(enter(request, call));
@@ -118,7 +125,7 @@ public:
             CloudRequest request;
             QString generate(const QString &instruction, const QString &, const GroundingPack &) const override
             {
-                Call call{QStringLiteral("report")};
+                Call call = callOf(QStringLiteral("report"));
                 call.text = instruction;
                 return cloud->report(cloud->enter(request, call));
             }

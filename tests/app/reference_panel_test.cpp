@@ -143,6 +143,34 @@ TEST_F(ReferencePanelTest, TabRowsNavigateFromAnywhereInsideTheirPadding)
     EXPECT_EQ(navigated, QList<AppTab>({AppTab::titlepage, AppTab::checkup}));
 }
 
+// The quickstart's rows kept their one-line widths, so at the panel's usual width their
+// menu paths and details ran past its edge behind a sideways scrollbar.
+TEST_F(ReferencePanelTest, QuickstartWrapsToThePanelWithoutSidewaysScrolling)
+{
+    for (const int width : {240, 270, 300, 420}) {
+        SCOPED_TRACE(width);
+        QSettings().remove("hasSeenQuickstart");
+        auto panel = shownPanel();
+        panel->resize(width, 700);
+        for (int settle = 0; settle < 3; ++settle)
+            QApplication::processEvents();   // the rows' heights follow their wrapped widths
+        auto *scroll = qobject_cast<QScrollArea *>(panel->currentContent());
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        const int room = scroll->viewport()->width();
+        for (QLabel *label : scroll->widget()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect shown(label->mapTo(scroll->widget(), QPoint(0, 0)), label->size());
+            EXPECT_LE(shown.right(), room) << label->text().toStdString();
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            else
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+    }
+}
+
 TEST_F(ReferencePanelTest, HideButtonCallsBackWithItsHelpText)
 {
     auto panel = shownPanel();

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -199,6 +200,56 @@ ProductionFlagCandidate flagCandidate(FlagCategory category, const QString &scen
     return {scene, QStringLiteral("INT. ROOM - DAY"), category, QStringLiteral("signal"), QStringLiteral("phrase")};
 }
 
+// A menu is as wide as its items; its section headings were cut at that width.
+TEST(ProductionFlagsEntrySheetTest, ExportMenuHeadingsFitTheMenu)
+{
+    ProductionFlagsEntrySheet sheet;
+    QMenu *menu = sheet.exportMenuButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const int frame = 2 * (menu->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu)
+                           + menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+    QStringList headings;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            continue;
+        headings << action->text();
+        // The heading is drawn a few points in from each side of the item.
+        EXPECT_GE(menu->width(), menu->fontMetrics().horizontalAdvance(action->text()) + frame + 10)
+            << action->text().toStdString();
+    }
+    EXPECT_EQ(headings, QStringList({QStringLiteral("Stunt / VFX Breakdown"), QStringLiteral("Risk Register")}));
+    menu->hide();
+}
+
+// A row confirmed while the sheet was open showed its short name cut to an ellipsis although the
+// rail had room for all of it.
+TEST(ProductionFlagsEntrySheetTest, FreshlyConfirmedRowsShowTheirWholeNameWhenItFits)
+{
+    ProductionFlagsEntrySheet sheet;
+    sheet.resize(sheet.sizeHint());
+    sheet.show();
+    sheet.setData({}, {flagCandidate(FlagCategory::stunt, "3"), flagCandidate(FlagCategory::firearm, "2")});
+    QApplication::processEvents();
+    cardButton(&sheet, 0, "confirmCandidate")->click();
+    QApplication::processEvents();
+    cardButton(&sheet, 0, "confirmCandidate")->click();
+    QApplication::processEvents();
+    int names = 0;
+    for (QWidget *row : sheet.railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            if (label->toolTip().isEmpty())
+                continue;
+            ++names;
+            if (label->text() != label->toolTip())
+                EXPECT_LT(label->width(), label->sizeHint().width())
+                    << label->text().toStdString() << " cut though given the width it asked for";
+        }
+    }
+    EXPECT_EQ(names, 2);
+}
+
 TEST(ProductionFlagsEntrySheetTest, CandidatesByBurdenThenTitleAndTheSummaryLine)
 {
     ProductionFlagsEntrySheet sheet;
@@ -278,8 +329,9 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
         EXPECT_LE(sheet->railContent()->width(), rail->viewport()->width());
 
         for (QLabel *label : sheet->emptyState()->findChildren<QLabel *>()) {
-            if (label->wordWrap())
+            if (label->wordWrap()) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
         }
 
         buttons(sheet, "addItem").value(0)->click();
@@ -301,12 +353,14 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
                 EXPECT_LE(name->geometry().right(), row->contentsRect().right());
             }
         }
-        if (sheet != &flags)   // the new flag's summary is not what was typed
+        if (sheet != &flags) {   // the new flag's summary is not what was typed
             EXPECT_EQ(elidedNames, 1);
+        }
         for (QWidget *row : sheet->railContent()->findChildren<QWidget *>(QStringLiteral("confirmedRow"))) {
             for (QLabel *mark : row->findChildren<QLabel *>()) {
-                if (mark->text().isEmpty() && mark->maximumWidth() < QWIDGETSIZE_MAX)
+                if (mark->text().isEmpty() && mark->maximumWidth() < QWIDGETSIZE_MAX) {
                     EXPECT_EQ(mark->width(), mark->maximumWidth()) << "a fixed mark keeps its size beside a long name";
+                }
             }
         }
 

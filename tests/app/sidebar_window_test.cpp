@@ -66,6 +66,14 @@ TEST_F(SidebarWindowTest, ClickingAnEntryMovesTheEditor)
     ASSERT_TRUE(window->writeView()->scrollTarget());
     EXPECT_EQ(window->writeView()->scrollTarget()->location, script.indexOf("EXT. PARK"));
 
+    // The scene already highlighted, clicked again after the editor moved away, brings it back.
+    QApplication::processEvents();
+    window->editor()->moveCursor(QTextCursor::Start);
+    ASSERT_FALSE(window->writeView()->scrollTarget());
+    scenes->row("s1")->click();
+    ASSERT_TRUE(window->writeView()->scrollTarget()) << "clicking the highlighted scene jumps to it";
+    EXPECT_EQ(window->writeView()->scrollTarget()->location, script.indexOf("EXT. PARK"));
+
     const qsizetype note = script.indexOf("[[fix");
     for (int click = 0; click < 2; ++click) {
         scenes->row("n" + QString::number(note))->click();

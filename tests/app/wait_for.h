@@ -13,6 +13,7 @@
 
 #define WAIT_FOR_EQ(actual, expected, timeoutMs)                                    \
     do {                                                                          \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, timeoutMs);       \
+        /* the comparison below reports a time-out with both values */            \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, timeoutMs)); \
         ASSERT_EQ(actual, expected);                                              \
     } while (false)

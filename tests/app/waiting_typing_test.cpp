@@ -84,8 +84,9 @@ TEST_F(WaitingTypingTest, ASaveOrACommandWithinTheTypingPauseKeepsWhatWasTyped)
 
         ASSERT_TRUE(window->handleCommand(QString::fromLatin1(c.command)));
         EXPECT_EQ(c.stored(), typed);
-        if (QString::fromLatin1(c.command) == QLatin1String(StandardCommands::save))
+        if (QString::fromLatin1(c.command) == QLatin1String(StandardCommands::save)) {
             EXPECT_FALSE(document->isModified()) << "the typing was written before the save, not after it";
+        }
         QTest::qWait(2 * 400);   // the pause runs out: nothing more is written
         EXPECT_EQ(c.stored(), typed);
         while (document->undoStack()->count() > start && document->undoStack()->canUndo())

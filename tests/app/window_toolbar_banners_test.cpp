@@ -21,8 +21,11 @@ HighlandReSync::Summary summary(qsizetype reattached, int quarantined, int dropp
 {
     HighlandReSync::Summary s;
     s.overridesReattached = reattached;
-    for (int i = 0; i < quarantined; ++i)
-        s.quarantined << HighlandReSync::QuarantinedOverride{QStringLiteral("INT. GONE %1").arg(i)};
+    for (int i = 0; i < quarantined; ++i) {
+        HighlandReSync::QuarantinedOverride gone;
+        gone.heading = QStringLiteral("INT. GONE %1").arg(i);
+        s.quarantined << gone;
+    }
     for (int i = 0; i < dropped; ++i)
         s.droppedScheduleRefs << SceneKey{};
     for (int i = 0; i < orphaned; ++i)
@@ -85,11 +88,11 @@ TEST_F(BannerTest, NoticeShowsTheOutcomeOfTheLastResyncUntilDismissed)
 
     banners->setResyncOutcome(summary(1, 0, 0, 0), false);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->icon(), QString::fromUtf8("\u2714")) << "reattached overrides alone are no issue";
+    EXPECT_EQ(notice->icon(), QStringLiteral("ok")) << "reattached overrides alone are no issue";
     EXPECT_EQ(notice->text(), "Updated from Highland. 1 breakdown override reattached.");
 
     banners->setResyncOutcome(summary(0, 1, 0, 0), false);
-    EXPECT_EQ(notice->icon(), QString::fromUtf8("\u2757"));
+    EXPECT_EQ(notice->icon(), QStringLiteral("error"));
     EXPECT_TRUE(notice->text().endsWith("1 need review."));
 
     banners->setResyncOutcome(summary(2, 0, 0, 0), true);

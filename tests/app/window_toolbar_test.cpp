@@ -12,6 +12,8 @@
 #include "wait_for.h"
 
 #include <QLabel>
+#include <QTextDocumentFragment>
+#include <QToolBar>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -259,6 +261,64 @@ TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
     document.text = QStringLiteral("INT. HALL - DAY\n\nEmpty.\n");
     derived.rebuild(document);
     EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("1 scenes \u00B7 0 cues \u00B7 1 location slugs"));
+}
+
+// A title page's title over two lines put its line break into the window's title, drawn as a box.
+TEST_F(WindowToolbarTest, AMultiLineTitleIsOneLineInTheWindowTitle)
+{
+    Document *document = controller.newDocument();
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n");
+    value.titlePage.title = QStringLiteral("BRICK & STEEL\nFULL RETIRED");
+    document->setValue(value);
+    windows << new DocumentWindow(document, &controller);
+    windows.back()->show();
+    QApplication::processEvents();
+    const QString title = windows.back()->windowTitle();
+    EXPECT_FALSE(title.contains(u'\n')) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QStringLiteral("BRICK & STEEL FULL RETIRED"))) << title.toStdString();
+}
+
+// The toolbar gave its title a fixed 280 points and the tab bar, the vitals, Drafts and the
+// panel switches whatever was left: on a laptop screen the switches went into the "»" menu.
+TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
+{
+    QSettings().setValue("hasSeenQuickstart", true);
+    const QString longTitle = QStringLiteral("The Extraordinarily Long and Winding Title of a Screenplay That Never Ends");
+    for (const int width : {1440, 1280}) {
+        SCOPED_TRACE(width);
+        for (const QString &title : {QStringLiteral("Rain"), longTitle}) {
+            SCOPED_TRACE(title.toStdString());
+            Document *document = controller.newDocument();
+            TolvexDocument value = document->value();
+            value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n");
+            value.titlePage.title = title;
+            document->setValue(value);
+            auto *window = new DocumentWindow(document, &controller);
+            window->resize(width, 700);
+            window->show();
+            QApplication::processEvents();
+            QToolBar *bar = window->toolBar();
+            WindowToolbar *toolbar = WindowToolbar::of(*window);
+            QList<QWidget *> controls{toolbar->vitals(), toolbar->draftsButton()};
+            for (SidePanel panel : {SidePanel::reference, SidePanel::materials, SidePanel::comments})
+                controls << toolbar->panelToggle(panel);
+            for (QWidget *control : std::as_const(controls)) {
+                EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString() << " fell into the overflow";
+                EXPECT_TRUE(bar->rect().contains(control->geometry())) << control->objectName().toStdString();
+            }
+            QLabel *heading = toolbar->heading();
+            EXPECT_EQ(heading->toolTip().toStdString(), title.toStdString());
+            EXPECT_TRUE(heading->isVisible());
+            const QString shown = QTextDocumentFragment::fromHtml(heading->text()).toPlainText().section(u'\n', 0, 0);
+            if (title == longTitle)
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            else
+                EXPECT_EQ(shown.toStdString(), title.toStdString());
+            delete window;
+            QApplication::processEvents();
+        }
+    }
 }
 
 } // namespace

@@ -617,8 +617,9 @@ TEST(PaginationEngine, AParagraphOfManyPagesIsCutAtTheLinesOfTheWholeParagraph)
         }
         // Every page but the last is full: no line was lost to a window that ended too soon.
         EXPECT_LE(usedHeight(pages[p]), 648);
-        if (p + 1 < pages.size())
+        if (p + 1 < pages.size()) {
             EXPECT_GT(usedHeight(pages[p]), 648 - 12) << "page " << p;
+        }
     }
     EXPECT_EQ(joined, text);
     EXPECT_GT(pieces, 10);

@@ -130,7 +130,7 @@ TEST(HighlandImporter, FindsTheScriptAndKeepsItsFolder)
          {zf::stored("text.md", "\xEF\xBB\xBFTitle: T\r\n\r\nJOHN\r\nHi.\r\n")}, "JOHN\nHi.\n", {}},
         {"legacy markup is cleaned", {zf::stored("text.md", "CUT TO: >")}, "> CUT TO:", {}},
         {"a declared size of zero keeps an empty file",
-         {zf::stored("text.md", "X"), zf::Record{"empty.txt", zf::deflateRaw("ignored"), 8, 0}}, "X", {"empty.txt"}},
+         {zf::stored("text.md", "X"), zf::Record{"empty.txt", zf::deflateRaw("ignored"), 8, 0, 0, std::nullopt}}, "X", {"empty.txt"}},
     };
     for (const auto &c : cases) {
         const ImportPayload payload = importBytes(zf::archive(c.records));
@@ -161,14 +161,14 @@ TEST(HighlandImporter, RefusesWhatHoldsNoScreenplay)
         {"script not utf-8", FileNode::file(zf::archive({zf::stored("text.md", "JOS\xC9")})), Kind::noScreenplayFound},
         {"script holds binary", FileNode::file(zf::archive({zf::stored("text.md", QByteArray("A\0B", 3))})),
          Kind::noScreenplayFound},
-        {"corrupt deflate", FileNode::file(zf::archive({zf::Record{"text.md", "\xFF\xFF\xFF\xFF", 8, 100}})),
+        {"corrupt deflate", FileNode::file(zf::archive({zf::Record{"text.md", "\xFF\xFF\xFF\xFF", 8, 100, 0, std::nullopt}})),
          Kind::noScreenplayFound},
-        {"unknown method", FileNode::file(zf::archive({zf::Record{"text.md", "INT. A", 12, 6}})),
+        {"unknown method", FileNode::file(zf::archive({zf::Record{"text.md", "INT. A", 12, 6, 0, std::nullopt}})),
          Kind::noScreenplayFound},
         {"script fails its checksum",
          FileNode::file(zf::archive({zf::Record{"B/text.md", "INT. A", 0, 6, 0, 0x12345678}})),
          Kind::damagedScreenplay},
-        {"every entry a link", FileNode::file(zf::archive({zf::Record{"text.md", "/home/ann/x.fountain", 0, 20, 0120777}})),
+        {"every entry a link", FileNode::file(zf::archive({zf::Record{"text.md", "/home/ann/x.fountain", 0, 20, 0120777, std::nullopt}})),
          Kind::noScreenplayFound},
     };
     for (const auto &c : cases)
@@ -253,7 +253,7 @@ TEST(HighlandImporter, HostileNamesNeverReachOutsideTheDocument)
 TEST(HighlandImporter, SmallFileCannotDemandHugeMemory)
 {
     // A few kilobytes declaring 600 MiB: the entry is left out, not allocated.
-    const zf::Record claimed{"B/huge.bin", zf::deflateRaw(QByteArray(4096, '\0')), 8, 600u * 1024 * 1024};
+    const zf::Record claimed{"B/huge.bin", zf::deflateRaw(QByteArray(4096, '\0')), 8, 600u * 1024 * 1024, 0, std::nullopt};
     const ImportPayload payload = importBytes(zf::archive({zf::stored("B/text.md", "INT. A"), claimed}));
     EXPECT_EQ(payload.scriptBody, QStringLiteral("INT. A"));
     EXPECT_TRUE(resourcesOf(payload).empty());

@@ -78,13 +78,13 @@ inline quint32 crcOf(const Record &r)
 /// A stored entry.
 inline Record stored(const QByteArray &name, const QByteArray &data)
 {
-    return {name, data, 0, quint32(data.size())};
+    return {name, data, 0, quint32(data.size()), 0, std::nullopt};
 }
 
 /// A DEFLATE entry.
 inline Record deflated(const QByteArray &name, const QByteArray &data)
 {
-    return {name, deflateRaw(data), 8, quint32(data.size())};
+    return {name, deflateRaw(data), 8, quint32(data.size()), 0, std::nullopt};
 }
 
 inline QByteArray localHeader(const Record &r)

@@ -194,6 +194,44 @@ TEST(CastGridPDFExporter, WritesLandscapePagesWithTheHeaderOnEach)
     EXPECT_TRUE(pageText(*headerOnly, 0).contains("Role"));
 }
 
+TEST(CastGridPDFExporter, WordsWiderThanTheirColumnBreakInsteadOfBeingCut)
+{
+    // Fourteen columns of long text squeeze every column below the width of its header word.
+    // Each word is drawn whole, over as many lines as it needs, inside its own column.
+    const QStringList headers{"Performer", "Unassigned", "Scene", "Pages", "Gender", "Age", "Tier",
+                              "Notes", "Agent", "Phone", "Email", "Union", "Height", "Availability"};
+    std::vector<QStringList> rows{QStringList(headers.size(), QString("word ").repeated(30))};
+    rows.push_back(headers); // the same words in body cells, regular rather than bold
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.pdf");
+    ASSERT_TRUE(CastGridPDFExporter::exportPdf(headers, rows, 7, false, QString(), std::nullopt, path));
+    const QList<double> widths = CastGridPDFExporter::columnWidths(headers, rows, 7, false);
+    const auto document = loadPdf(path);
+    ASSERT_NE(document, nullptr);
+
+    // What each column shows, in reading order, joined without the breaks.
+    QList<QString> header(headers.size());
+    QList<QString> body(headers.size());
+    const double headerHeight = CastGridPDFExporter::rowHeight(headers, widths, false, true);
+    for (int page = 0; page < document->numPages(); ++page) {
+        for (const testing::PdfWord &word : testing::pageWords(*document, page)) {
+            double left = CastGridPDFExporter::margin;
+            qsizetype column = 0;
+            while (column + 1 < widths.size() && word.box.left() >= left + widths.at(column) - 0.5)
+                left += widths.at(column++);
+            const double textRight = left + widths.at(column) - 10;
+            EXPECT_LE(word.box.right(), textRight + 0.5) << word.text.toStdString();
+            const bool inHeader = page == 0 && word.box.top() < CastGridPDFExporter::margin + headerHeight;
+            (inHeader ? header : body)[column] += word.text;
+        }
+    }
+    ASSERT_EQ(document->numPages(), 1);
+    for (qsizetype column = 0; column < headers.size(); ++column) {
+        EXPECT_EQ(header.at(column), headers.at(column));
+        EXPECT_TRUE(body.at(column).endsWith(headers.at(column))) << body.at(column).toStdString();
+    }
+}
+
 TEST(CastGridPDFExporter, Failures)
 {
     QTemporaryDir dir;

@@ -408,3 +408,130 @@ TEST_F(MarkdownPDFRendererTest, CleanThemeDrawsNoBarOrRules)
 
 } // namespace
 } // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+/// Every word of every page, with its page index.
+struct PlacedWord
+{
+    int page;
+    PdfWord word;
+};
+
+std::vector<PlacedWord> allWords(const Poppler::Document &document)
+{
+    std::vector<PlacedWord> words;
+    for (int page = 0; page < document.numPages(); ++page) {
+        for (const PdfWord &word : pageWords(document, page))
+            words.push_back({page, word});
+    }
+    return words;
+}
+
+/// The pages on which a word with exactly this text stands, in order.
+QList<int> pagesOf(const std::vector<PlacedWord> &words, const QString &text)
+{
+    QList<int> pages;
+    for (const PlacedWord &placed : words) {
+        if (placed.word.text == text)
+            pages.append(placed.page);
+    }
+    return pages;
+}
+
+TEST_F(MarkdownPDFRendererTest, ReportPagesCutNoTextAtTheMargins)
+{
+    // Long titles make a running header wider than the page; words longer than a line stand in
+    // every kind of block. Nothing may be drawn past the side margins, and the long words must
+    // still be there, broken over lines rather than cut.
+    const QString longWord = QStringLiteral("Antidisestablishmentarianism"
+                                            "Pneumonoultramicroscopicsilicovolcanoconiosis"
+                                            "Hippopotomonstrosesquippedaliophobia");
+    const QString title = QStringLiteral("The Extraordinary And Unbelievably Long Adventures Of The "
+                                         "Night Shift And His Cyber Cloud Boss Through The Seasons");
+    QStringList lines{QStringLiteral("# ") + title,
+                      QStringLiteral("### Production Draft Number Twelve With Blue Revisions"),
+                      QStringLiteral("## Heading ") + longWord,
+                      QStringLiteral("- **Label**: ") + longWord,
+                      QStringLiteral("- **") + longWord + QStringLiteral("**: value"),
+                      QStringLiteral("- Bullet ") + longWord,
+                      QStringLiteral("*Note ") + longWord + u'*',
+                      QStringLiteral("Paragraph ") + longWord};
+    lines.append(numberedLines(120));
+    const QString markdown = lines.join(u'\n');
+
+    for (const ReportTheme &theme : ReportTheme::all()) {
+        SCOPED_TRACE(theme.id.toStdString());
+        const auto document = rendered(markdown, theme);
+        ASSERT_NE(document, nullptr);
+        ASSERT_GE(document->numPages(), 3);
+        const double margin = theme.geometry.margin;
+        const double right = theme.geometry.pageSize.width() - margin;
+        const double bottom = theme.geometry.pageSize.height() - margin;
+        QString body; // the words of the text area in drawing order, without the furniture
+        for (const PlacedWord &placed : allWords(*document)) {
+            EXPECT_GE(placed.word.box.left(), margin - 0.5)
+                << placed.page << ' ' << placed.word.text.toStdString();
+            EXPECT_LE(placed.word.box.right(), right + 0.5)
+                << placed.page << ' ' << placed.word.text.toStdString();
+            if (placed.word.box.top() > margin - 4 && placed.word.box.bottom() < bottom + 0.5)
+                body += placed.word.text;
+        }
+        EXPECT_EQ(body.count(longWord), 6);
+    }
+
+    // The report theme's running header is shortened with "…" to the width of the text.
+    const auto document = rendered(markdown);
+    ASSERT_NE(document, nullptr);
+    const QString header = textAbove(*document, 1, 52);
+    EXPECT_TRUE(header.startsWith(QStringLiteral("THE EXTRAORDINARY"))) << header.toStdString();
+    EXPECT_TRUE(header.endsWith(u'…')) << header.toStdString();
+}
+
+TEST_F(MarkdownPDFRendererTest, HeadingNeverStandsAloneAtThePageFoot)
+{
+    // Days shaped like call sheets, separated by a growing number of paragraphs so that every
+    // kind of heading falls at every height of the page, the foot included. Each heading stays
+    // on the page of the first two lines of text below it.
+    QStringList lines{QStringLiteral("# Call Sheets")};
+    struct Kept
+    {
+        QString heading;
+        QString first;
+        QString second;
+    };
+    std::vector<Kept> kept;
+    for (int day = 1; day <= 45; ++day) {
+        const QString id = QString::number(day);
+        for (int filler = 0; filler < day % 13; ++filler)
+            lines.append(QStringLiteral("Filler %1 of day %2").arg(filler).arg(day));
+        lines.append(QStringLiteral("## Day%1 — Monday").arg(id));
+        lines.append(QStringLiteral("**Pages:** Pages%1 · **2** scenes").arg(id));
+        lines.append(QString());
+        lines.append(QStringLiteral("### Scenes%1").arg(id));
+        lines.append(QStringLiteral("- **1** · INT. KITCHEN — NIGHT · SceneA%1").arg(id));
+        lines.append(QStringLiteral("- **2** · EXT. YARD — DAY · SceneB%1").arg(id));
+        lines.append(QString());
+        lines.append(QStringLiteral("### Cast%1").arg(id));
+        lines.append(QStringLiteral("- **Lead:** CastA%1").arg(id));
+        lines.append(QStringLiteral("- **Unassigned:** CastB%1").arg(id));
+        kept.push_back({QStringLiteral("Day") + id, QStringLiteral("Pages") + id, QStringLiteral("SceneA") + id});
+        kept.push_back({QStringLiteral("Scenes") + id, QStringLiteral("SceneA") + id, QStringLiteral("SceneB") + id});
+        kept.push_back({QStringLiteral("Cast") + id, QStringLiteral("CastA") + id, QStringLiteral("CastB") + id});
+    }
+    const auto document = rendered(lines.join(u'\n'));
+    ASSERT_NE(document, nullptr);
+    ASSERT_GE(document->numPages(), 4);
+    const std::vector<PlacedWord> words = allWords(*document);
+    for (const Kept &k : kept) {
+        SCOPED_TRACE(k.heading.toStdString());
+        const QList<int> heading = pagesOf(words, k.heading);
+        ASSERT_EQ(heading.size(), 1);
+        EXPECT_EQ(pagesOf(words, k.first), heading);
+        EXPECT_EQ(pagesOf(words, k.second), heading);
+    }
+}
+
+} // namespace
+} // namespace tolvex

@@ -148,7 +148,13 @@ TEST_F(ReviewPDFExporterTest, SmallScriptHasEveryFieldWhereItBelongs)
         EXPECT_TRUE(fields[i].isText) << want.name.toStdString();
         EXPECT_EQ(fields[i].multiLine, want.multiLine) << want.name.toStdString();
         EXPECT_TRUE(fields[i].text.isEmpty()) << want.name.toStdString();
-        expectRect(fields[i].rect, want.rect, want.name);
+        // The last prompt wraps in some fonts; its answer box then moves down below it.
+        if (want.name == overall("anything")) {
+            expectRect(fields[i].rect.translated(0, want.rect.top() - fields[i].rect.top()), want.rect, want.name);
+            EXPECT_GE(fields[i].rect.top(), want.rect.top() - 0.01);
+        } else {
+            expectRect(fields[i].rect, want.rect, want.name);
+        }
     }
 
     const QStringList firstPage = testing::pageLines(*document, 0);
@@ -160,6 +166,34 @@ TEST_F(ReviewPDFExporterTest, SmallScriptHasEveryFieldWhereItBelongs)
     EXPECT_TRUE(text.contains(QStringLiteral("Your name:"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Mia pours coffee."))) << text.toStdString();
     EXPECT_TRUE(testing::pageText(*document, 1).simplified().startsWith(QStringLiteral("OVERALL")));
+}
+
+TEST_F(ReviewPDFExporterTest, AnswerBoxesNeverCoverTheWordsAboveThem)
+{
+    // Long place names make rail labels of several lines; the Overall prompts wrap at their
+    // width. Every word is drawn whole and none lies under a box.
+    const auto document = exported(QStringLiteral("INT. GRAND CENTRAL STATION WAITING HALL - DAY\n\nCrowds.\n\n"
+                                                  "EXT. KITCHEN - NIGHT\n\nRain.\n"),
+                                   QStringLiteral("Pilot"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->numPages(), 2);
+    const QList<FormFieldInfo> fields = formFields(*document);
+    ASSERT_EQ(fields.size(), 7) << namesOf(fields).join(u' ').toStdString();
+    for (const FormFieldInfo &field : fields) {
+        for (const testing::PdfWord &word : testing::pageWords(*document, field.page)) {
+            EXPECT_FALSE(word.box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(field.rect))
+                << word.text.toStdString() << " under " << field.name.toStdString();
+        }
+    }
+    QStringList rail;
+    for (const testing::PdfWord &word : testing::pageWords(*document, 0)) {
+        if (word.box.left() >= 495 && word.box.top() >= 100) // the rail, below the first page's header
+            rail.append(word.text);
+    }
+    EXPECT_EQ(rail.join(u' '), QStringLiteral("SC. 1 \u2014 GRAND CENTRAL STATION W\u2026 SC. 2 \u2014 KITCHEN"));
+    const QString overallPage = testing::pageText(*document, 1).simplified();
+    for (const ReviewField::OverallPrompt &question : ReviewField::overallPrompts())
+        EXPECT_TRUE(overallPage.contains(question.prompt)) << question.prompt.toStdString();
 }
 
 TEST_F(ReviewPDFExporterTest, ScriptsWithoutScenesKeepTheNameAndTheQuestions)

@@ -64,7 +64,9 @@ TEST(PageEighths, RoundsWhatTheSceneTakesOnThePageToEighthsWithAFloorOfOne)
         {0, 1},     // a heading alone
     };
     for (const Case &c : cases) {
-        std::vector<FountainElement> elements{heading(QStringLiteral("INT. HALL - DAY"))};
+        std::vector<FountainElement> elements;
+        elements.reserve(2);
+        elements.push_back(heading(QStringLiteral("INT. HALL - DAY")));
         if (c.actionLines > 0)
             elements.push_back(actionLines(c.actionLines));
         const ParsedFountain parsed = script(elements);

@@ -107,7 +107,7 @@ TEST(KokoroSynthesizerTest, WeightsFileMustHoldBothKeys)
         KokoroSynthesizer::loadHarmonicWeights(write(R"({"linear_weights": [0.5, -1], "linear_bias": 0.25, "x": 1})"));
     EXPECT_EQ(weights.weights, (std::vector<float>{0.5f, -1.0f}));
     EXPECT_EQ(weights.bias, 0.25f);
-    for (const QByteArray bad : {QByteArray(R"({"linear_weights": [1]})"), QByteArray("[]"),
+    for (const QByteArray &bad : {QByteArray(R"({"linear_weights": [1]})"), QByteArray("[]"),
                                  QByteArray(R"({"linear_weights": ["a"], "linear_bias": 0})")}) {
         try {
             (void)KokoroSynthesizer::loadHarmonicWeights(write(bad));

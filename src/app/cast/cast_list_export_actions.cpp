@@ -168,7 +168,7 @@ bool CastListExportActions::saveFile(CastListFormat format, const QString &fileN
     const bool docx = format == CastListFormat::docx;
     const auto choice = w->prompts().chooseExportLocation(
         ExportPanel{QStringLiteral("Export Cast List"), fileName, fileExtension(format),
-                    docx ? QStringLiteral("Word document") : QStringLiteral("Markdown text"), {}, false});
+                    docx ? QStringLiteral("Word document") : QStringLiteral("Markdown text"), {}, false, {}});
     if (!choice)
         return false;
     QString reason;

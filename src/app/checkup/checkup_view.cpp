@@ -5,6 +5,7 @@
 #include "app/shell/app_theme.h"
 #include "app/shell/badge.h"
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 #include "scriptci/consistency_engine.h"
 
 #include <QFrame>
@@ -84,7 +85,7 @@ private:
 
 struct SeverityLook
 {
-    QString symbol;
+    Symbol symbol;
     QColor colour;
     QString spoken;
 };
@@ -92,9 +93,9 @@ struct SeverityLook
 SeverityLook look(ConsistencyFinding::Severity severity)
 {
     switch (severity) {
-    case ConsistencyFinding::Severity::info: return {QStringLiteral("\u24D8"), QColor(0x0A, 0x84, 0xFF), QStringLiteral("Information")};
-    case ConsistencyFinding::Severity::warning: return {QStringLiteral("!"), ThemeColors::statusOrange(), QStringLiteral("Warning")};
-    case ConsistencyFinding::Severity::error: return {QStringLiteral("\u26A0"), ThemeColors::statusRed(), QStringLiteral("Error")};
+    case ConsistencyFinding::Severity::info: return {Symbol::info, QColor(0x0A, 0x84, 0xFF), QStringLiteral("Information")};
+    case ConsistencyFinding::Severity::warning: return {Symbol::warning, ThemeColors::statusOrange(), QStringLiteral("Warning")};
+    case ConsistencyFinding::Severity::error: return {Symbol::error, ThemeColors::statusRed(), QStringLiteral("Error")};
     }
     return {};
 }
@@ -340,7 +341,7 @@ QWidget *CheckupView::makeHeader()
         connect(cancel, &QPushButton::clicked, this, &CheckupView::cancelCraftPass);
         row->addWidget(cancel);
     } else if (m_report && craftAvailable()) {
-        m_craft = new QPushButton(QStringLiteral("\u2728 Craft check"), header);
+        m_craft = new QPushButton(symbolIcon(Symbol::sparkle, ThemeColors::accentPurple()), QStringLiteral("Craft check"), header);
         m_craft->setObjectName(QStringLiteral("craftCheck"));
         m_craft->setToolTip(QStringLiteral("On-device proofreading of each scene \u2014 private, never leaves your computer"));
         connect(m_craft, &QPushButton::clicked, this, &CheckupView::startCraftPass);
@@ -379,11 +380,7 @@ QWidget *CheckupView::makeMetrics()
         box->addWidget(label(caption, card, FontStyle::caption, QFont::Normal, QPalette::PlaceholderText));
         if (!second.isEmpty()) {
             auto *s = label(second, card, FontStyle::caption, QFont::Normal, QPalette::PlaceholderText);
-            QPalette p = s->palette();
-            QColor c = p.color(QPalette::PlaceholderText);
-            c.setAlphaF(0.7f);
-            p.setColor(QPalette::PlaceholderText, c);
-            s->setPalette(p);
+            setDimmedColor(s, 0.7, QPalette::PlaceholderText, QPalette::PlaceholderText);
             box->addWidget(s);
         }
         box->addStretch();
@@ -412,10 +409,9 @@ QWidget *CheckupView::makeRow(const ConsistencyFinding &finding, const QString &
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 8, 10, 8);
     const SeverityLook sev = look(finding.severity);
-    auto *symbol = new QLabel(sev.symbol, card);
+    auto *symbol = new QLabel(card);
     symbol->setObjectName(QStringLiteral("severity"));
-    symbol->setAccessibleName(sev.spoken);
-    setColour(symbol, sev.colour);
+    showSymbol(symbol, sev.symbol, sev.colour, sev.spoken);
     row->addWidget(symbol, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -549,8 +545,8 @@ void CheckupView::rebuild()
         auto *line = new QWidget(m_content);
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        auto *seal = new QLabel(QStringLiteral("\u2714"), line);
-        setColour(seal, ThemeColors::statusGreen());
+        auto *seal = new QLabel(line);
+        showSymbol(seal, Symbol::ok, ThemeColors::statusGreen(), QStringLiteral("Passed"));
         row->addWidget(seal);
         row->addWidget(label(QStringLiteral("No consistency issues found."), line, FontStyle::subheadline,
                              QFont::Normal, QPalette::PlaceholderText),
@@ -602,11 +598,23 @@ void CheckupView::rebuild()
     }
 
     const bool craftHere = craftAvailable();
-    m_footnote = label(craftHere ? QStringLiteral("\U0001F512 Craft checks run on-device \u2014 private, nothing leaves your computer.")
+    m_footnote = label(craftHere ? QStringLiteral("Craft checks run on-device \u2014 private, nothing leaves your computer.")
                                  : QStringLiteral("More checks become available with an on-device language model."),
                        m_content, FontStyle::caption2, QFont::Normal, QPalette::PlaceholderText);
     m_footnote->setObjectName(QStringLiteral("checkupFootnote"));
-    column->addWidget(m_footnote);
+    if (craftHere) {
+        auto *footnoteRow = new QHBoxLayout;
+        footnoteRow->setSpacing(4);
+        auto *lock = new QLabel(m_content);
+        lock->setObjectName(QStringLiteral("footnoteLock"));
+        lock->setForegroundRole(QPalette::PlaceholderText);
+        showSymbol(lock, Symbol::lock, {}, QStringLiteral("Private"));
+        footnoteRow->addWidget(lock, 0, Qt::AlignTop);
+        footnoteRow->addWidget(m_footnote, 1);
+        column->addLayout(footnoteRow);
+    } else {
+        column->addWidget(m_footnote);
+    }
     column->addStretch();
     area->setWidget(m_content);
     m_column->addWidget(area, 1);

@@ -5,13 +5,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tolvex {
 
@@ -135,6 +139,14 @@ public:
         setOption(QFileDialog::DontConfirmOverwrite, true);
         setDefaultSuffix(extension);
         selectFile(suggestedName);
+        // The panel names its button "Open" whenever a folder is picked; a document package is a
+        // folder on disk but a file to the writer, and picking one is a save over it.
+        if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Save))
+            m_saveText = buttons->button(QDialogButtonBox::Save)->text();
+        const auto relabelSoon = [this] { QTimer::singleShot(0, this, [this] { keepSaveOnPackages(); }); };
+        connect(this, &QFileDialog::currentChanged, this, relabelSoon);
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, relabelSoon);
     }
 
     [[nodiscard]] QString chosen() const { return m_chosen; }
@@ -173,6 +185,17 @@ protected:
     }
 
 private:
+    void keepSaveOnPackages()
+    {
+        auto *buttons = findChild<QDialogButtonBox *>();
+        QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        const QFileInfo picked(selectedFiles().value(0));
+        if (save && !m_saveText.isEmpty() && picked.isDir()
+            && picked.suffix().compare(m_extension, Qt::CaseInsensitive) == 0)
+            save->setText(m_saveText);
+    }
+
+    QString m_saveText;
     QString m_extension;
     QString m_chosen;
 };
@@ -214,8 +237,14 @@ std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
                        QStringLiteral("%1 (%2)").arg(panel.typeName, patterns.join(QLatin1Char(' '))));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!panel.message.isEmpty())
-        dialog.setLabelText(QFileDialog::LookIn, panel.message);
+    // The message gets a line of its own: as the folder box's label it squeezed the box.
+    if (!panel.message.isEmpty()) {
+        auto *message = new QLabel(panel.message, &dialog);
+        message->setObjectName(QStringLiteral("panelMessage"));
+        message->setWordWrap(true);
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+            grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();

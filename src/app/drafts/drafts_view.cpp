@@ -3,6 +3,7 @@
 #include "app/drafts/script_diff_view.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -283,11 +284,20 @@ void DraftsView::rebuild()
     }
     if (m_inputs.history.entries.empty()) {
         m_list->addStretch();
+        auto *clock = new QLabel(m_listHost);
+        clock->setObjectName(QStringLiteral("draftsEmptySymbol"));
+        clock->setAlignment(Qt::AlignCenter);
+        clock->setForegroundRole(QPalette::PlaceholderText);
+        QFont large = clock->font();
+        large.setPointSizeF(30);
+        clock->setFont(large);
+        showSymbol(clock, Symbol::clock, {}, QStringLiteral("No drafts"));
+        m_list->addWidget(clock);
         auto *empty = new QLabel(m_listHost);
         empty->setObjectName(QStringLiteral("draftsEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setTextFormat(Qt::RichText);
-        empty->setText(QStringLiteral("<div style='font-size:30pt'>\u23F2</div><b>No drafts yet</b><br>"
+        empty->setText(QStringLiteral("<b>No drafts yet</b><br>"
                                       "<small>As you write, Tolvex keeps your versions here automatically.</small>"));
         empty->setForegroundRole(QPalette::PlaceholderText);
         m_list->addWidget(empty);

@@ -2,6 +2,7 @@
 
 #include "app/shell/app_theme.h"
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -87,9 +88,10 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
     const bool passed = report.passed();
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto *seal = new QLabel(passed ? QStringLiteral("\u2714") : QStringLiteral("\u26A0"), this);
+    auto *seal = new QLabel(this);
     seal->setObjectName(QStringLiteral("statusSymbol"));
-    tint(seal, passed ? ThemeColors::statusGreen() : ThemeColors::statusOrange());
+    showSymbol(seal, passed ? Symbol::ok : Symbol::warning, passed ? ThemeColors::statusGreen() : ThemeColors::statusOrange(),
+               passed ? QStringLiteral("Passed") : QStringLiteral("Needs attention"));
     titleRow->addWidget(seal);
     auto *title = new QLabel(QStringLiteral("Script status"), this);
     QFont headline = title->font();
@@ -113,9 +115,11 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
     for (const ScriptCI::Check &check : report.checks) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        auto *symbol = text(check.ok ? QStringLiteral("\u2714") : QStringLiteral("\u26A0"), this, FontStyle::caption);
+        auto *symbol = text(QString(), this, FontStyle::caption);
         symbol->setObjectName(QStringLiteral("checkSymbol"));
-        tint(symbol, check.ok ? ThemeColors::statusGreen() : ThemeColors::statusOrange());
+        showSymbol(symbol, check.ok ? Symbol::ok : Symbol::warning,
+                   check.ok ? ThemeColors::statusGreen() : ThemeColors::statusOrange(),
+                   check.ok ? QStringLiteral("Passed") : QStringLiteral("Needs attention"));
         row->addWidget(symbol, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);

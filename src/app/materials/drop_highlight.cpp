@@ -1,4 +1,5 @@
 #include "app/materials/drop_highlight.h"
+#include "app/shell/app_theme.h"
 
 #include "app/materials/material_symbol.h"
 #include "app/shell/form_kit.h"
@@ -26,11 +27,7 @@ DropHighlight::DropHighlight(QWidget *parent)
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *where = new QLabel(QStringLiteral("Images \u2192 Reference \u00b7 PDFs & docs \u2192 Document"), this);
     where->setFont(styledFont(FontStyle::caption2, QFont::Normal, where->font()));
-    QPalette dim = where->palette();
-    QColor secondary = dim.color(QPalette::WindowText);
-    secondary.setAlphaF(0.6);
-    dim.setColor(QPalette::WindowText, secondary);
-    where->setPalette(dim);
+    setDimmedColor(where, 0.6);
     column->addWidget(where, 0, Qt::AlignHCenter);
     column->addStretch();
     hide();

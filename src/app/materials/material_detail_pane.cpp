@@ -1,4 +1,5 @@
 #include "app/materials/material_detail_pane.h"
+#include "app/shell/app_theme.h"
 
 #include "app/materials/material_kind.h"
 #include "app/materials/material_symbol.h"
@@ -50,9 +51,7 @@ QLabel *styledLabel(const QString &text, FontStyle style, QFont::Weight weight, 
 {
     auto *label = new QLabel(text, parent);
     label->setFont(styledFont(style, weight, label->font()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, dimmed(parent, alpha));
-    label->setPalette(palette);
+    setDimmedColor(label, alpha);
     return label;
 }
 
@@ -68,9 +67,7 @@ QFrame *divider(QWidget *parent)
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, dimmed(parent, 0.15));
-    line->setPalette(palette);
+    setDimmedColor(line, 0.15);
     return line;
 }
 

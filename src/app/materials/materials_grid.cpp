@@ -1,4 +1,5 @@
 #include "app/materials/materials_grid.h"
+#include "app/shell/app_theme.h"
 
 #include "app/materials/material_kind.h"
 #include "app/materials/material_tile.h"
@@ -22,11 +23,7 @@ QLabel *dimmedLabel(const QString &text, const QFont &font, qreal alpha, QWidget
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
-    QPalette palette = label->palette();
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(alpha);
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setDimmedColor(label, alpha);
     return label;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/materials/materials_panel.h"
+#include "app/shell/app_theme.h"
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
@@ -44,11 +45,7 @@ QLabel *dimmedLabel(const QString &text, FontStyle style, qreal alpha, QWidget *
 {
     auto *label = new QLabel(text, parent);
     label->setFont(styledFont(style, QFont::Normal, label->font()));
-    QPalette palette = label->palette();
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(alpha);
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setDimmedColor(label, alpha);
     return label;
 }
 
@@ -57,11 +54,7 @@ QFrame *divider(QWidget *parent)
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.15);
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
+    setDimmedColor(line, 0.15);
     return line;
 }
 
@@ -330,6 +323,11 @@ void MaterialsPanel::refresh()
             m_stack->setCurrentWidget(m_empty);
             continue;
         }
+        // A filter on a category no material is in any more, or with no chips left to change
+        // it, would leave an empty grid and nothing to clear it with: it lifts.
+        const auto categories = MaterialEdits::presentCategories(value.attachments);
+        if (m_filter && (categories.size() < 2 || std::find(categories.begin(), categories.end(), *m_filter) == categories.end()))
+            m_filter.reset();
         // Edits elsewhere in the document (the script, its breakdown) leave the grid as it is.
         GridState shown{value.attachments, m_filter, {}};
         for (const auto &[name, node] : value.assetFiles)
@@ -338,7 +336,6 @@ void MaterialsPanel::refresh()
             continue;
         m_shownGrid = shown;
         forgetRemovedThumbnails(value);
-        const auto categories = MaterialEdits::presentCategories(value.attachments);
         m_chips->setVisible(categories.size() >= 2);
         if (categories.size() >= 2)
             m_chips->setCategories(categories, m_filter);
@@ -408,12 +405,10 @@ void MaterialsPanel::updateCountLine()
     const bool tooLarge = bytes > MaterialEdits::assetWarningBytes;
     m_size->setText(u'~' + QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat) + QStringLiteral(" in document")
                     + (tooLarge ? QStringLiteral(" \u26a0") : QString()));
-    QPalette palette = m_size->palette();
-    QColor color = tooLarge ? QColor(0xE6, 0x7E, 0x22) : this->palette().color(QPalette::WindowText);
-    if (!tooLarge)
-        color.setAlphaF(0.6);
-    palette.setColor(QPalette::WindowText, color);
-    m_size->setPalette(palette);
+    if (tooLarge)
+        setThemedColor(m_size, QPalette::WindowText, [](const QPalette &) { return QColor(0xE6, 0x7E, 0x22); });
+    else
+        setDimmedColor(m_size, 0.6);
 }
 
 void MaterialsPanel::forgetRemovedThumbnails(const TolvexDocument &value)

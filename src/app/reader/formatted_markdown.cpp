@@ -14,6 +14,14 @@ namespace {
 
 bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
 
+/// Text without emphasis or link.
+FormattedMarkdown::Run plainRun(const QString &text)
+{
+    FormattedMarkdown::Run run;
+    run.text = text;
+    return run;
+}
+
 QString trimSpacesAndTabs(const QString &text)
 {
     qsizetype begin = 0;
@@ -217,7 +225,7 @@ FormattedMarkdown::Line FormattedMarkdown::renderLine(const QString &line)
             return {heading.style, inlineMarkdown(line.mid(heading.marker.size()))};
     }
     if (line.startsWith(QLatin1String("- ")) || line.startsWith(QLatin1String("* "))) {
-        Line bullet{LineStyle::inherited, {Run{QStringLiteral("•  ")}}};
+        Line bullet{LineStyle::inherited, {plainRun(QStringLiteral("•  "))}};
         for (const Run &run : inlineMarkdown(line.mid(2)))
             bullet.runs.push_back(run);
         return bullet;

@@ -31,30 +31,33 @@ QFont scaledFont(const QFont &base, double factor, QFont::Weight weight = QFont:
     return font;
 }
 
-QColor secondaryColor(const QWidget *widget)
+QColor secondaryOf(const QPalette &palette)
 {
-    QColor color = widget->palette().color(QPalette::WindowText);
+    QColor color = palette.color(QPalette::WindowText);
     color.setAlphaF(0.6f);
     return color;
 }
 
-QColor tertiaryColor(const QWidget *widget)
+QColor tertiaryOf(const QPalette &palette)
 {
-    QColor color = widget->palette().color(QPalette::WindowText);
+    QColor color = palette.color(QPalette::WindowText);
     color.setAlphaF(0.35f);
     return color;
 }
 
-QColor accentColor(const QWidget *widget)
+QColor accentOf(const QPalette &palette)
 {
-    return widget->palette().color(QPalette::Highlight);
+    return palette.color(QPalette::Highlight);
 }
 
-void setTextColor(QLabel *label, const QColor &color)
+QColor secondaryColor(const QWidget *widget) { return secondaryOf(widget->palette()); }
+QColor tertiaryColor(const QWidget *widget) { return tertiaryOf(widget->palette()); }
+QColor accentColor(const QWidget *widget) { return accentOf(widget->palette()); }
+
+/// The label's text in a tone of the panel's colours, kept in step with the theme.
+void setTextColor(QLabel *label, QColor (*tone)(const QPalette &))
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setThemedColor(label, QPalette::WindowText, tone);
 }
 
 QLabel *sectionHeader(const QString &title, QWidget *parent)
@@ -62,9 +65,10 @@ QLabel *sectionHeader(const QString &title, QWidget *parent)
     auto *header = new QLabel(title.toUpper(), parent);
     header->setFont(scaledFont(parent->font(), 0.85, QFont::DemiBold));
     header->setContentsMargins(12, 6, 12, 6);
+    header->setWordWrap(true);
     header->setBackgroundRole(QPalette::AlternateBase);
     header->setAutoFillBackground(true);
-    setTextColor(header, secondaryColor(parent));
+    setTextColor(header, secondaryOf);
     return header;
 }
 
@@ -174,7 +178,7 @@ public:
         symbol->setToolTip(item.icon);
         symbol->setFixedWidth(20);
         symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setTextColor(symbol, accentColor(parent));
+        setTextColor(symbol, accentOf);
         row->addWidget(symbol, 0, Qt::AlignTop);
 
         auto *text = new QVBoxLayout;
@@ -183,24 +187,34 @@ public:
         firstLine->setSpacing(6);
         auto *name = new QLabel(item.name, this);
         name->setFont(scaledFont(font(), 0.95, QFont::Medium));
-        firstLine->addWidget(name);
+        name->setWordWrap(true);
+        firstLine->addWidget(name, 1);
+        QLabel *secondLine = nullptr;
         if (!item.access.isEmpty()) {
             auto *access = new QLabel(item.access, this);
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPointSizeF(font().pointSizeF() * 0.75);
             access->setFont(mono);
-            setTextColor(access, secondaryColor(parent));
-            firstLine->addWidget(access);
+            setTextColor(access, secondaryOf);
+            // A shortcut fits beside the name; a menu path goes on a line of its own and wraps there.
+            if (item.access.contains(QChar(0x2192)) || item.access.contains(QChar(0x203A))) {
+                access->setWordWrap(true);
+                secondLine = access;
+            } else {
+                firstLine->addWidget(access);
+            }
         }
-        firstLine->addStretch(1);
         text->addLayout(firstLine);
+        if (secondLine)
+            text->addWidget(secondLine);
         if (!item.detail.isEmpty()) {
             auto *detail = new QLabel(item.detail, this);
             detail->setFont(scaledFont(font(), 0.85));
-            setTextColor(detail, secondaryColor(parent));
+            detail->setWordWrap(true);
+            setTextColor(detail, secondaryOf);
             text->addWidget(detail);
         }
-        row->addLayout(text);
+        row->addLayout(text, 1);
         if (m_action)
             setCursor(Qt::PointingHandCursor);
     }
@@ -255,7 +269,7 @@ MarkupRowView::MarkupRowView(const MarkupRow &row, QWidget *parent)
     m_token->setFixedWidth(tokenColumnWidth);
     m_token->setWordWrap(true);
     m_token->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(m_token, accentColor(this));
+    setTextColor(m_token, accentOf);
     layout->addWidget(m_token, 0, Qt::AlignTop);
 
     auto *text = new QVBoxLayout;
@@ -291,7 +305,7 @@ MarkupRowView::MarkupRowView(const MarkupRow &row, QWidget *parent)
         m_detail = new QLabel(row.detail, this);
         m_detail->setWordWrap(true);
         m_detail->setFont(scaledFont(font(), 0.95));
-        setTextColor(m_detail, secondaryColor(this));
+        setTextColor(m_detail, secondaryOf);
         text->addWidget(m_detail);
     }
     layout->addLayout(text, 1);
@@ -334,19 +348,9 @@ ReferencePanel::ReferencePanel(AppTheme theme, std::function<void()> onClose, st
 {
     setMinimumWidth(240);
     setMaximumWidth(420);
+    // The window's own background, whichever theme it wears now or later.
     setAutoFillBackground(true);
-    QPalette background = palette();
-    switch (theme) {
-    case AppTheme::warm:
-        background.setColor(QPalette::Window, ThemeColors::warmWindowBackground());
-        break;
-    case AppTheme::warmDark:
-        background.setColor(QPalette::Window, ThemeColors::warmDarkWindowBackground());
-        break;
-    case AppTheme::system:
-        break;
-    }
-    setPalette(background);
+    Q_UNUSED(theme);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -461,6 +465,8 @@ QWidget *ReferencePanel::buildQuickstart()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The rows wrap to the panel's width; nothing hides past its right edge.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -476,17 +482,17 @@ QWidget *ReferencePanel::buildQuickstart()
             if (m_onNavigate)
                 m_onNavigate(tab);
         }, content);
-        stack->addWidget(view, 0, Qt::AlignLeft);
+        stack->addWidget(view);
         m_tabRows.append(view);
     }
     headers << sectionHeader(titles.at(1), content);
     stack->addWidget(headers.back());
     for (const QuickstartItem &item : quickstartReportItems())
-        stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
+        stack->addWidget(new QuickstartRow(item, {}, content));
     headers << sectionHeader(titles.at(2), content);
     stack->addWidget(headers.back());
     for (const QuickstartItem &item : quickstartMoreItems())
-        stack->addWidget(new QuickstartRow(item, {}, content), 0, Qt::AlignLeft);
+        stack->addWidget(new QuickstartRow(item, {}, content));
     stack->addStretch(1);
     scroll->setWidget(content);
     m_quickstartPins = new PinnedSectionHeaders(scroll);
@@ -530,7 +536,7 @@ QWidget *ReferencePanel::buildMarkup()
     auto *footer = new QLabel(tr("Fountain reference \u00b7 read-only"), page);
     footer->setFont(scaledFont(font(), 0.75));
     footer->setContentsMargins(12, 6, 12, 6);
-    setTextColor(footer, tertiaryColor(this));
+    setTextColor(footer, tertiaryOf);
     layout->addWidget(footer);
 
     connect(m_filterField, &QLineEdit::textChanged, this, [this] { rebuildMarkupList(); });
@@ -552,7 +558,7 @@ void ReferencePanel::rebuildMarkupList()
         m_noMatch->setTextFormat(Qt::PlainText);
         m_noMatch->setWordWrap(true);
         m_noMatch->setContentsMargins(16, 16, 16, 16);
-        setTextColor(m_noMatch, secondaryColor(this));
+        setTextColor(m_noMatch, secondaryOf);
         m_markupLayout->addWidget(m_noMatch);
     }
     QList<QLabel *> headers;
@@ -589,11 +595,11 @@ QWidget *ReferencePanel::buildPlaceholder(Tab tab)
     auto *symbol = new QLabel(QStringLiteral("\u2692"), page);
     symbol->setFont(scaledFont(font(), 2.4));
     symbol->setAlignment(Qt::AlignHCenter);
-    setTextColor(symbol, tertiaryColor(this));
+    setTextColor(symbol, tertiaryOf);
     layout->addWidget(symbol);
     auto *headline = new QLabel(rawValue(tab) + QStringLiteral(" \u2014 coming soon"), page);
     headline->setAlignment(Qt::AlignHCenter);
-    setTextColor(headline, secondaryColor(this));
+    setTextColor(headline, secondaryOf);
     layout->addWidget(headline);
     auto *line = new QLabel(tab == Tab::palette ? tr("A click-to-insert element palette.")
                                                 : tr("A keyboard-shortcut reference."),
@@ -601,7 +607,7 @@ QWidget *ReferencePanel::buildPlaceholder(Tab tab)
     line->setFont(scaledFont(font(), 0.85));
     line->setAlignment(Qt::AlignHCenter);
     line->setWordWrap(true);
-    setTextColor(line, tertiaryColor(this));
+    setTextColor(line, tertiaryOf);
     layout->addWidget(line);
     layout->addStretch(1);
     return page;

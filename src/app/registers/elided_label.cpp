@@ -48,7 +48,12 @@ void ElidedLabel::changeEvent(QEvent *event)
 void ElidedLabel::elide()
 {
     // Only the shown text changes here; the size hint keeps asking for the whole text.
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, contentsRect().width() - 2 * margin());
+    // Given exactly the width the size hint asked for, the text fits: elidedText measures a shade
+    // wider than horizontalAdvance and would cut it.
+    const int room = contentsRect().width() - 2 * margin();
+    const QString shown = fontMetrics().horizontalAdvance(m_fullText) <= room
+                              ? m_fullText
+                              : fontMetrics().elidedText(m_fullText, Qt::ElideRight, room);
     if (shown != text())
         QLabel::setText(shown);
 }

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,6 +78,17 @@ ProductionFlagsEntrySheet::ProductionFlagsEntrySheet(QWidget *parent)
     menu->addSection(QStringLiteral("Risk Register"));
     item(QStringLiteral("PDF"), ProductionFlagExportTarget::riskPDF);
     item(QStringLiteral("CSV"), ProductionFlagExportTarget::riskCSV);
+    // A menu takes the width of its items; its section headings are drawn inside that width and
+    // were cut short ("Stunt / VFX Breakd"). The menu is made wide enough for them, with the
+    // room an item leaves before and after its text.
+    int widest = 0;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            widest = std::max(widest, menu->fontMetrics().horizontalAdvance(action->text()));
+    }
+    const int frame = 2 * (menu->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu)
+                           + menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+    menu->setMinimumWidth(widest + frame + 64);
     refresh();
 }
 

@@ -7,11 +7,14 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -27,6 +30,26 @@ QString plural(int count, const QString &word)
 QColor toColor(const RgbaColor &c)
 {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+/// The well's face: the colour as it lies on a white page, framed so a pale colour still shows.
+QIcon colourSwatch(const QColor &colour, int size, qreal ratio)
+{
+    const int device = int(std::ceil(size * ratio));
+    QPixmap swatch(device, device);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0.5, 0.5, device - 1.0, device - 1.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(box, 2 * ratio, 2 * ratio);
+    painter.setBrush(colour);
+    painter.setPen(QPen(QColor(0, 0, 0, 90), 1));
+    painter.drawRoundedRect(box, 2 * ratio, 2 * ratio);
+    painter.end();
+    swatch.setDevicePixelRatio(ratio);
+    return QIcon(swatch);
 }
 
 } // namespace
@@ -219,8 +242,7 @@ void PdfExportSheet::refresh()
                              + QStringLiteral(" · cues & dialogue under aliases are merged."));
     m_color->setVisible(m_highlight->isChecked());
     const QColor color = toColor(highlightColor(m_sidesColorHex));
-    m_color->setStyleSheet(QStringLiteral("QPushButton { border-left: 14px solid %1; padding-left: 6px; }")
-                               .arg(color.name(QColor::HexArgb)));
+    m_color->setIcon(colourSwatch(color, m_color->iconSize().height(), m_color->devicePixelRatioF()));
     m_summary->setText(summaryText());
     m_export->setEnabled(canExport());
 }

@@ -55,7 +55,7 @@ bool PreviewSheetFrame::saveCopy(const QString &suggestedName, const QString &ex
                                  const QString &kind, const std::function<bool(const QString &path)> &write)
 {
     const std::optional<ExportChoice> choice = m_prompts.chooseExportLocation(
-        {QStringLiteral("Export ") + m_title, suggestedName, extension, typeName, {}, false});
+        {QStringLiteral("Export ") + m_title, suggestedName, extension, typeName, {}, false, {}});
     if (!choice)
         return false;
     if (!write(choice->path)) {

@@ -128,8 +128,8 @@ void AppDelegate::showStartWindow()
         if (self)
             self->closeStartWindow();
     });
-    // The Start window takes the theme once, as it is when the window is built.
-    ThemeManager::apply(m_startWindow, ThemeManager::instance().currentTheme());
+    // The Start window follows the theme like every other window, also when Settings change it.
+    ThemeManager::instance().follow(m_startWindow);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_startWindow->move(screen->availableGeometry().center() - m_startWindow->rect().center());
     m_startWindow->show();

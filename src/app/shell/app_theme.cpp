@@ -1,6 +1,7 @@
 #include "app/shell/app_theme.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -159,7 +160,70 @@ QPalette themedPalette(AppTheme theme, const QPalette &systemPalette)
     palette.setColor(QPalette::BrightText, ThemeColors::statusRed());
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
+    // Bevels and frames shade from the window colour, not from the platform's light grey; the
+    // style etches disabled menu text with the light shade, which must not show as a second,
+    // white copy of the text on a dark surface.
+    const QColor base = surfaces.windowBackground;
+    palette.setColor(QPalette::Light, dark ? base.lighter(160) : Qt::white);
+    palette.setColor(QPalette::Midlight, dark ? base.lighter(130) : base.lighter(105));
+    palette.setColor(QPalette::Mid, dark ? base.lighter(180) : base.darker(130));
+    palette.setColor(QPalette::Dark, dark ? base.darker(150) : base.darker(160));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     return palette;
+}
+
+namespace {
+
+/// Lives on a widget and derives its themed colours again after every theme change.
+class ThemedColorKeeper : public QObject
+{
+public:
+    explicit ThemedColorKeeper(QWidget *widget) : QObject(widget), m_widget(widget)
+    {
+        setObjectName(QStringLiteral("tolvexThemedColors"));
+        connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ThemedColorKeeper::apply);
+    }
+
+    void set(QPalette::ColorRole role, std::function<QColor(const QPalette &)> derive)
+    {
+        m_derive.insert(role, std::move(derive));
+        apply();
+    }
+
+    void apply()
+    {
+        const QWidget *parent = m_widget->isWindow() ? nullptr : m_widget->parentWidget();
+        const QPalette inherited = parent ? parent->palette() : QApplication::palette(m_widget);
+        QPalette own = m_widget->palette();
+        for (auto it = m_derive.cbegin(); it != m_derive.cend(); ++it)
+            own.setColor(it.key(), it.value()(inherited));
+        m_widget->setPalette(own);
+    }
+
+private:
+    QWidget *m_widget;
+    QHash<QPalette::ColorRole, std::function<QColor(const QPalette &)>> m_derive;
+};
+
+} // namespace
+
+void setThemedColor(QWidget *widget, QPalette::ColorRole role, std::function<QColor(const QPalette &)> derive)
+{
+    auto *keeper = dynamic_cast<ThemedColorKeeper *>(
+        widget->findChild<QObject *>(QStringLiteral("tolvexThemedColors"), Qt::FindDirectChildrenOnly));
+    if (!keeper)
+        keeper = new ThemedColorKeeper(widget);
+    keeper->set(role, std::move(derive));
+}
+
+void setDimmedColor(QWidget *widget, qreal opacity, QPalette::ColorRole role, QPalette::ColorRole source)
+{
+    setThemedColor(widget, role, [opacity, source](const QPalette &inherited) {
+        QColor colour = inherited.color(source);
+        colour.setAlphaF(colour.alphaF() * float(opacity));
+        return colour;
+    });
 }
 
 ThemeManager &ThemeManager::instance()
@@ -171,6 +235,14 @@ ThemeManager &ThemeManager::instance()
 ThemeManager::ThemeManager()
     : m_systemPalette(QApplication::palette()), m_applied(currentTheme())
 {
+    applyApplicationWide();
+}
+
+void ThemeManager::applyApplicationWide()
+{
+    // Dialogs, sheets, menus and tooltips are windows of their own and do not inherit a parent
+    // window's palette, so the theme is the application's palette as well as each window's.
+    QApplication::setPalette(themedPalette(m_applied, m_systemPalette));
 }
 
 QString ThemeManager::storedRawValue() const
@@ -195,6 +267,7 @@ void ThemeManager::reload()
     if (theme == m_applied)
         return;
     m_applied = theme;
+    applyApplicationWide();
     applyToFollowed();
     emit themeChanged(theme);
 }

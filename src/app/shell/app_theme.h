@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -78,6 +79,16 @@ void paintCardSurface(class QPainter &painter, const QRectF &rect, const CardSty
 /// light or dark palette built on the theme's window background, card fill and accent.
 [[nodiscard]] QPalette themedPalette(AppTheme theme, const QPalette &systemPalette);
 
+/// Gives `role` of `widget` the colour `derive` makes of the palette the widget inherits (a
+/// dimmed text, the accent), now and again after every theme change, so a derived colour never
+/// keeps the previous theme's value.
+void setThemedColor(QWidget *widget, QPalette::ColorRole role, std::function<QColor(const QPalette &)> derive);
+
+/// Draws `widget`'s `role` in the inherited `source` colour at `opacity` (a secondary or
+/// faint text, a hairline), following the theme.
+void setDimmedColor(QWidget *widget, qreal opacity, QPalette::ColorRole role = QPalette::WindowText,
+                    QPalette::ColorRole source = QPalette::WindowText);
+
 /// Holds the application's theme preference ("app.theme") and re-themes every window that asked
 /// to follow it as soon as the preference changes.
 class ThemeManager : public QObject
@@ -102,7 +113,7 @@ public:
 
     /// Gives `window` the current theme now and after every change, until it is destroyed.
     void follow(QWidget *window);
-    /// Gives `window` the theme once, without following later changes (the Start window).
+    /// Gives `window` the theme once, without following later changes.
     static void apply(QWidget *window, AppTheme theme);
     /// The palette the system gave the application before any theme was applied.
     [[nodiscard]] const QPalette &systemPalette() const { return m_systemPalette; }
@@ -113,6 +124,7 @@ signals:
 private:
     ThemeManager();
     void applyToFollowed();
+    void applyApplicationWide();
 
     QPalette m_systemPalette;
     AppTheme m_applied = AppTheme::system;

@@ -1,4 +1,5 @@
 #include "app/sidebar/sidebar_row.h"
+#include "app/shell/app_theme.h"
 
 #include "app/shell/form_kit.h"
 
@@ -167,11 +168,7 @@ QWidget *emptyState(const QString &message, const QString &hint, QWidget *parent
         below->setAlignment(Qt::AlignHCenter);
         below->setWordWrap(true);
         // Tertiary: dimmer than the secondary text above it.
-        QPalette palette = below->palette();
-        QColor dim = palette.color(QPalette::PlaceholderText);
-        dim.setAlphaF(dim.alphaF() * 0.7f);
-        palette.setColor(QPalette::WindowText, dim);
-        below->setPalette(palette);
+        setDimmedColor(below, 0.7, QPalette::WindowText, QPalette::PlaceholderText);
         below->setForegroundRole(QPalette::WindowText);
         column->addWidget(below);
     }

@@ -56,7 +56,7 @@ void installSidebar(DocumentWindow &window)
     EditorViewModel *model = window.editorViewModel();
     auto *view = new SidebarView(model);
     new SidebarFeeder(window, view);
-    QObject::connect(view, &SidebarView::sceneSelected, model, &EditorViewModel::setActiveSceneIndex);
+    QObject::connect(view, &SidebarView::sceneSelected, model, &EditorViewModel::selectScene);
     QObject::connect(view, &SidebarView::noteSelected, model, [model](qsizetype location) {
         model->setPendingNavigatorScroll(TextRange{location, 0});
     });

@@ -85,11 +85,22 @@ QString BannerStrip::text() const
 
 QString BannerStrip::icon() const
 {
-    return m_icon->text();
+    const QString symbol = m_icon->property("symbol").toString();
+    return symbol.isEmpty() ? m_icon->text() : symbol;
+}
+
+void BannerStrip::setContent(Symbol icon, const QColor &iconColor, const QString &text, const QColor &tint)
+{
+    m_icon->clear();
+    showSymbol(m_icon, icon, iconColor, symbolName(icon));
+    m_text->setText(text);
+    m_tint = tint;
+    update();
 }
 
 void BannerStrip::setContent(const QString &icon, const QColor &iconColor, const QString &text, const QColor &tint)
 {
+    m_icon->setProperty("symbol", QVariant());
     m_icon->setText(icon);
     QPalette palette = m_icon->palette();
     palette.setColor(QPalette::WindowText, iconColor.isValid() ? iconColor : this->palette().color(QPalette::WindowText));
@@ -159,7 +170,7 @@ void HighlandResyncNotice::setOutcome(const std::optional<HighlandReSync::Summar
 {
     const QColor orange = ThemeColors::statusOrange();
     if (sourceMissing) {
-        setContent(QStringLiteral("\u26A0"), orange,
+        setContent(Symbol::warning, orange,
                    QStringLiteral("Couldn't find the linked %1 file \u2014 showing the last imported version. "
                                   "Use Relink\u2026 to locate it.")
                        .arg(sourceLabel),
@@ -173,7 +184,7 @@ void HighlandResyncNotice::setOutcome(const std::optional<HighlandReSync::Summar
     }
     const bool issues = summary->hasIssues();
     const QColor colour = issues ? orange : ThemeColors::statusGreen();
-    setContent(issues ? QStringLiteral("\u2757") : QStringLiteral("\u2714"), colour,
+    setContent(issues ? Symbol::error : Symbol::ok, colour,
                Banners::resyncMessage(*summary, sourceLabel), colour);
     show();
 }

@@ -2,6 +2,8 @@
 // (with Relink…), and the notice that tells what the last re-sync from its source did.
 #pragma once
 
+#include "app/shell/symbol_icon.h"
+
 #include "document/highland_resync.h"
 
 #include <QWidget>
@@ -32,10 +34,12 @@ class BannerStrip : public QWidget
 public:
     explicit BannerStrip(QWidget *parent = nullptr);
     [[nodiscard]] QString text() const;
+    /// The mark before the text: a symbol's name ("ok", "warning", "error") or the character shown.
     [[nodiscard]] QString icon() const;
 
 protected:
     void setContent(const QString &icon, const QColor &iconColor, const QString &text, const QColor &tint);
+    void setContent(Symbol icon, const QColor &iconColor, const QString &text, const QColor &tint);
     void paintEvent(QPaintEvent *event) override;
     [[nodiscard]] QHBoxLayout *row() const { return m_row; }
 

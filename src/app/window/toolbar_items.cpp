@@ -34,13 +34,87 @@ QString subtitle(const DerivedData &derived)
 
 } // namespace WindowHeading
 
+namespace {
+
+/// The script's title over its subtitle. It asks the toolbar for the room its whole title needs
+/// but gives way first when the toolbar is short of room: the title is cut with an ellipsis, so
+/// the tab bar, the vitals, Drafts and the panel switches never fall into the overflow menu.
+class WindowHeadingLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setHeading(const QString &title, const QString &subtitle)
+    {
+        m_title = title.simplified();
+        m_subtitle = subtitle;
+        updateGeometry();
+        relayText();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int text = std::max(boldMetrics().horizontalAdvance(m_title), smallMetrics().horizontalAdvance(m_subtitle));
+        return {std::min(text, maximumTitleWidth) + margins.left() + margins.right() + 2,
+                QLabel::sizeHint().height()};
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {contentsMargins().left() + boldMetrics().horizontalAdvance(QStringLiteral("Wwww\u2026")),
+                QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        relayText();
+    }
+
+private:
+    /// Beyond this the title is cut even when there is room, as the window's tab bar comes first.
+    static constexpr int maximumTitleWidth = 280;
+
+    QFontMetrics boldMetrics() const
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        return QFontMetrics(bold);
+    }
+    QFontMetrics smallMetrics() const
+    {
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        return QFontMetrics(small);
+    }
+
+    void relayText()
+    {
+        const QMargins margins = contentsMargins();
+        const int room = std::max(0, std::min(width(), sizeHint().width()) - margins.left() - margins.right() - 2);
+        const QString title = boldMetrics().elidedText(m_title, Qt::ElideRight, room);
+        const QString subtitle = smallMetrics().elidedText(m_subtitle, Qt::ElideRight, room);
+        const QString text = QStringLiteral("<b>%1</b><br><small>%2</small>").arg(title.toHtmlEscaped(), subtitle.toHtmlEscaped());
+        if (text != QLabel::text())
+            QLabel::setText(text);
+    }
+
+    QString m_title;
+    QString m_subtitle;
+};
+
+} // namespace
+
 WindowToolbar::WindowToolbar(DocumentWindow &window)
     : QObject(&window)
     , m_window(window)
 {
     setObjectName(QStringLiteral("windowToolbar"));
     QToolBar *bar = window.toolBar();
-    m_heading = new QLabel(bar);
+    m_heading = new WindowHeadingLabel(bar);
+    m_heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_heading->setObjectName(QStringLiteral("windowHeading"));
     m_heading->setTextFormat(Qt::RichText);
     m_heading->setContentsMargins(12, 0, 0, 0);
@@ -85,6 +159,8 @@ WindowToolbar::WindowToolbar(DocumentWindow &window)
         updateToggles();
     });
     connect(&window, &DocumentWindow::derivedDataRebuilt, this, &WindowToolbar::updateVitals);
+    // The shown panels' switches wear the accent, which each theme has its own of.
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &WindowToolbar::updateToggles);
     window.installEventFilter(this);
     updateToggles();
 }
@@ -151,29 +227,20 @@ void WindowToolbar::updateToggles()
         toggle->setEnabled(m_window.sidePanel(panel) != nullptr);
         const bool shown = m_window.isSidePanelShown(panel);
         toggle->setChecked(shown);
-        QPalette palette = m_window.palette();
+        // Only the accent is the switch's own; every other colour comes from the window, so a
+        // later theme reaches it.
+        QPalette palette;
         if (shown)
             palette.setColor(QPalette::ButtonText, accent);
         toggle->setPalette(palette);
     }
 }
 
-namespace {
-/// The widest the script's title may be drawn beside the tab bar.
-constexpr int headingWidth = 280;
-} // namespace
-
 void WindowToolbar::updateVitals()
 {
     const DerivedData &derived = m_window.derived();
-    // A long title is cut short so that the vitals and the panel switches stay on the toolbar
-    // instead of falling into its overflow menu; the whole title is in the tooltip.
     const QString title = WindowHeading::title(derived);
-    QFont bold = m_heading->font();
-    bold.setBold(true);
-    const QString shown = QFontMetrics(bold).elidedText(title.simplified(), Qt::ElideRight, headingWidth);
-    m_heading->setText(QStringLiteral("<b>%1</b><br><small>%2</small>")
-                           .arg(shown.toHtmlEscaped(), WindowHeading::subtitle(derived).toHtmlEscaped()));
+    static_cast<WindowHeadingLabel *>(m_heading)->setHeading(title, WindowHeading::subtitle(derived));
     m_heading->setToolTip(title);
     m_vitals->setValues(Vitals::pageCount(derived), derived.runtimeEstimate, int(derived.scenes.size()),
                         derived.scriptCIReport);

@@ -2,6 +2,7 @@
 
 #include "app/shell/app_theme.h"
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 #include "app/window/derived_data.h"
 
 #include <QFrame>
@@ -74,7 +75,7 @@ ScriptVitalsCluster::ScriptVitalsCluster(QWidget *parent)
     m_status = new QToolButton(this);
     m_status->setObjectName(QStringLiteral("scriptStatus"));
     m_status->setAutoRaise(true);
-    m_status->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_status->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_status->hide();
     row->addWidget(m_status);
     connect(m_status, &QToolButton::clicked, this, [this] { setShowingStatus(!isShowingStatus()); });
@@ -93,11 +94,10 @@ void ScriptVitalsCluster::setValues(int pageCount, const QString &runtime, int s
         return;
     }
     const bool passing = report->passed();
-    m_status->setText(passing ? QStringLiteral("\u2714") : QStringLiteral("\u26A0"));
+    m_status->setIcon(symbolIcon(passing ? Symbol::ok : Symbol::warning,
+                                 passing ? ThemeColors::statusGreen() : ThemeColors::statusOrange()));
+    m_status->setProperty("symbol", symbolName(passing ? Symbol::ok : Symbol::warning));
     m_status->setAccessibleName(passing ? QStringLiteral("Script checks pass") : QStringLiteral("Checks need attention"));
-    QPalette palette = m_status->palette();
-    palette.setColor(QPalette::ButtonText, passing ? ThemeColors::statusGreen() : ThemeColors::statusOrange());
-    m_status->setPalette(palette);
     m_status->setToolTip(Vitals::statusHelp(*report));
     m_status->show();
 }

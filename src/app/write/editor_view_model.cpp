@@ -83,6 +83,13 @@ void EditorViewModel::setActiveSceneIndex(int index)
 {
     store(this, m_activeSceneIndex, index, &EditorViewModel::activeSceneIndexChanged);
 }
+void EditorViewModel::selectScene(int index)
+{
+    if (m_activeSceneIndex == index)
+        emit activeSceneIndexChanged(index);
+    else
+        setActiveSceneIndex(index);
+}
 void EditorViewModel::setCursorSceneIndex(std::optional<int> index)
 {
     store(this, m_cursorSceneIndex, index, &EditorViewModel::cursorSceneIndexChanged);

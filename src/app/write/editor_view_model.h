@@ -53,6 +53,9 @@ public:
     /// Any integer; zoomIn and zoomOut bring it back onto the steps.
     void setZoom(int zoom);
     void setActiveSceneIndex(int index);
+    /// The navigator's pick of a scene: makes it the active one, and when it already was, tells
+    /// the views again so that an editor scrolled away from it returns.
+    void selectScene(int index);
     void setCursorSceneIndex(std::optional<int> index);
     void setCursorLocation(std::optional<qsizetype> location);
     void setPrefersDarkMode(bool dark);

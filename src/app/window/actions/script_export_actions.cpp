@@ -91,7 +91,7 @@ void ScriptExportActions::exportFountain()
     const QString name = ExportNaming::fileName(w->derived().exportTitle(document), std::nullopt, QStringLiteral("fountain"));
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Fountain"), name,
                                                            QStringLiteral("fountain"), QStringLiteral("Fountain screenplay"),
-                                                           QStringLiteral("Include notes in output"), notes});
+                                                           QStringLiteral("Include notes in output"), notes, {}});
     if (!choice)
         return;
     settings.setValue(QLatin1String(includeNotesKey), choice->optionChecked);
@@ -105,7 +105,7 @@ void ScriptExportActions::exportFDX()
     const QString name = ExportNaming::fileName(w->derived().exportTitle(w->document()->value()), std::nullopt,
                                                 QStringLiteral("fdx"));
     const auto choice = w->prompts().chooseExportLocation(
-        {QStringLiteral("Export Final Draft"), name, QStringLiteral("fdx"), QStringLiteral("Final Draft document"), {}, false});
+        {QStringLiteral("Export Final Draft"), name, QStringLiteral("fdx"), QStringLiteral("Final Draft document"), {}, false, {}});
     if (!choice)
         return;
     const ParsedFountain &parsed = w->derived().parsed;
@@ -119,7 +119,7 @@ void ScriptExportActions::exportHighland()
                                                 QStringLiteral("highland"));
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Highland"), name,
                                                            QStringLiteral("highland"), QStringLiteral("Highland document"),
-                                                           {}, false});
+                                                           {}, false, {}});
     if (!choice)
         return;
     // The archive is titled after the file the person named, not the export title.
@@ -147,7 +147,7 @@ void ScriptExportActions::exportReviewPDF()
 {
     DocumentWindow *w = window();
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Review PDF"), reviewFileName(),
-                                                           QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false});
+                                                           QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false, {}});
     if (!choice)
         return;
     const DerivedData &derived = w->derived();
@@ -161,7 +161,7 @@ void ScriptExportActions::importReviewNotes()
 {
     DocumentWindow *w = window();
     const auto path = w->prompts().chooseFileToOpen(
-        {QStringLiteral("Import Review Notes"), {}, {QStringLiteral("pdf")}, QStringLiteral("PDF document")});
+        {QStringLiteral("Import Review Notes"), {}, {QStringLiteral("pdf")}, QStringLiteral("PDF document"), {}});
     if (!path || m_reviewImport)
         return;
     // A long or crafted PDF takes a while to walk: it is read on another thread, with progress
