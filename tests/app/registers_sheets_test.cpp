@@ -242,9 +242,10 @@ TEST(ProductionFlagsEntrySheetTest, FreshlyConfirmedRowsShowTheirWholeNameWhenIt
             if (label->toolTip().isEmpty())
                 continue;
             ++names;
-            if (label->text() != label->toolTip())
+            if (label->text() != label->toolTip()) {
                 EXPECT_LT(label->width(), label->sizeHint().width())
                     << label->text().toStdString() << " cut though given the width it asked for";
+            }
         }
     }
     EXPECT_EQ(names, 2);
