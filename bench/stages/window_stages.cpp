@@ -5,6 +5,8 @@
 #include "bench_stage.h"
 
 #include "app/document/document.h"
+#include "app/drafts/draft_actions.h"
+#include "app/shell/menu_commands.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/stripboard_view.h"
@@ -19,9 +21,11 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QUndoStack>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -191,6 +195,72 @@ const bench::Registration stripboardFilter = measured(QStringLiteral("stripboard
     auto typed = std::make_shared<bool>(false);
     return std::function<double()>([open, view, typed] {
         return timeSettled([&] { typeOrErase(view->filterField(), *typed, Qt::Key_E, QStringLiteral("e")); });
+    });
+});
+
+// Changes that write the whole text or the whole look, each to the moment the window is idle
+// and painted again.
+
+const bench::Registration zoom = measured(QStringLiteral("zoom"), 270, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    auto in = std::make_shared<bool>(true);
+    return std::function<double()>([open, in] {
+        const QString command = *in ? QString::fromLatin1(Commands::zoomIn) : QString::fromLatin1(Commands::zoomOut);
+        *in = !*in;
+        return timeSettled([&] { open->window->handleCommand(command); });
+    });
+});
+
+/// Adds the scene numbers, then takes them back with Undo; each is one run.
+const bench::Registration sceneNumbers = measured(QStringLiteral("scene-numbers"), 280, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    auto add = std::make_shared<bool>(true);
+    return std::function<double()>([open, add] {
+        const bool adding = std::exchange(*add, !*add);
+        return timeSettled([&] {
+            if (adding)
+                open->window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers));
+            else
+                open->document->undoStack()->undo();
+        });
+    });
+});
+
+/// An earlier draft of the script: a line changed every few dozen lines and a passage cut.
+QString earlierDraft(const QString &script)
+{
+    QStringList lines = script.split(u'\n');
+    for (qsizetype i = 40; i < lines.size(); i += 60) {
+        if (!lines[i].trimmed().isEmpty() && lines[i] != lines[i].toUpper())
+            lines[i] += QStringLiteral(" Then silence.");
+    }
+    if (lines.size() > 200)
+        lines.remove(lines.size() / 3, 30);
+    return lines.join(u'\n');
+}
+
+/// Restores an earlier draft, then the script again; each is one run.
+const bench::Registration restoreDraft = measured(QStringLiteral("restore-draft"), 290, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    DraftActions *drafts = nullptr;
+    for (WindowActionGroup *group : open->window->actionGroups()) {
+        if (auto *found = qobject_cast<DraftActions *>(group))
+            drafts = found;
+    }
+    auto draft = std::make_shared<QString>(earlierDraft(script));
+    auto toDraft = std::make_shared<bool>(true);
+    return std::function<double()>([open, drafts, draft, script, toDraft] {
+        const QString text = std::exchange(*toDraft, !*toDraft) ? *draft : script;
+        return timeSettled([&] { drafts->restoreText(text); });
+    });
+});
+
+/// The editor switched between its light and dark looks, by turns.
+const bench::Registration appearance = measured(QStringLiteral("appearance"), 295, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    return std::function<double()>([open] {
+        FountainTextEditor *editor = open->textEditor();
+        return timeSettled([&] { editor->setDarkMode(!editor->isDarkMode()); });
     });
 });
 

@@ -5,6 +5,8 @@
 #include "core/regex.h"
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace tolvex {
 
 using detail::isBlankLine;
@@ -356,6 +358,9 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
     FountainLineSplit split;
     split.totalLength = text.size();
     const QStringView view(text);
+    // Script lines are a few dozen characters long; the lists grow a few times, not often.
+    split.lines.reserve(text.size() / 32 + 16);
+    split.offsets.reserve(size_t(text.size() / 32 + 16));
     qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;
     for (qsizetype i = start; i < view.size(); ++i) {
         if (!isLineBreak(view[i]))
@@ -543,6 +548,16 @@ bool FountainParser::isTransition(QStringView line)
         return false;
     if (t.endsWith(u"TO:") && detail::isUpperCase(t))
         return true;
+    // A line far longer than every known transition is none of them, even in capitals (which
+    // at most halve a text's length), and is spared the upper-casing: most action lines end in ".".
+    static const qsizetype longestKnown = [] {
+        qsizetype longest = 0;
+        for (const QString &known : knownTransitions())
+            longest = std::max(longest, known.size());
+        return longest;
+    }();
+    if (t.size() > 2 * longestKnown)
+        return false;
     return knownTransitions().contains(text::uppercased(t.toString()));
 }
 

@@ -6,8 +6,19 @@ namespace tolvex {
 
 QUuid freshUuid()
 {
-    quint32 words[4];
-    QRandomGenerator::global()->fillRange(words, 4);
+    // Each thread draws from its own generator (splitmix64), seeded once from the system's
+    // randomness: pagination draws an id for every item on every page, and the shared
+    // generator's lock and state cost more than the drawing.
+    thread_local quint64 state = QRandomGenerator::system()->generate64();
+    const auto next = [] {
+        quint64 z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    const quint64 high = next();
+    const quint64 lowBits = next();
+    const quint32 words[4] = {quint32(high), quint32(high >> 32), quint32(lowBits), quint32(lowBits >> 32)};
     QUuid id;
     id.data1 = words[0];
     id.data2 = ushort(words[1] >> 16);

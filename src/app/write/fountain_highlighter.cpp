@@ -168,6 +168,9 @@ public:
     {
     }
     LineType type;
+    /// The line hides emphasis markers: their room is given back in points, so a new size
+    /// restyles the line.
+    bool hidesMarkers = false;
 };
 
 // Block state: which zones are still open at the end of the line.
@@ -297,9 +300,21 @@ bool sameParagraphLook(const QTextBlockFormat &a, const QTextBlockFormat &b)
            && (a.alignment() & Qt::AlignHorizontal_Mask) == (b.alignment() & Qt::AlignHorizontal_Mask);
 }
 
+/// The face only: the size is the document's, so a zoom restyles nothing.
 void setFace(QTextCharFormat &format, const QFont &font)
 {
-    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    format.setFontFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+    format.setFontWeight(font.weight());
+    format.setFontItalic(font.italic());
+}
+
+/// The editor face `format` is drawn in, at the editor's size.
+QFont sizedFace(const QTextCharFormat &format, const EditorFonts &fonts)
+{
+    const bool bold = format.fontWeight() >= QFont::DemiBold;
+    if (format.fontItalic())
+        return bold ? fonts.boldItalic : fonts.italic;
+    return bold ? fonts.bold : fonts.regular;
 }
 
 } // namespace
@@ -320,31 +335,98 @@ FountainBlockHighlighter::FountainBlockHighlighter(QTextDocument *document, cons
 void FountainBlockHighlighter::setAppearance(bool isDark, double fontSize)
 {
     const bool sizeChanged = !qFuzzyCompare(fontSize, m_fontSize);
-    if (isDark == m_isDark && !sizeChanged)
+    const bool appearanceChanged = isDark != m_isDark;
+    if (!appearanceChanged && !sizeChanged)
         return;
     m_isDark = isDark;
     m_fontSize = fontSize;
     m_palette = EditorPalette::forAppearance(isDark);
     if (sizeChanged)
         m_fonts = EditorFonts::forSize(fontSize);
-    // Indents scale with the size: every paragraph is set again, detached so that the
-    // document's reports restyle nothing before the one full pass.
-    if (sizeChanged) {
-        QTextDocument *doc = document();
-        setDocument(nullptr);
-        QTextCursor bracket(doc);
-        bracket.beginEditBlock();
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            const auto *data = static_cast<const LineData *>(block.userData());
-            if (!data)
-                continue;
-            QTextCursor(block).setBlockFormat(
-                paragraphFormat(FountainHighlighter::lineLook(data->type, m_fontSize), block.length() <= 1));
-        }
-        bracket.endEditBlock();
-        setDocument(doc);
+    if (appearanceChanged) {
+        // Every colour changes: every line is styled again, the indents with them, in one pass
+        // of the layout. The document reports the whole text as changed (its first and last
+        // paragraphs are set as they are), and the lines are restyled while it reports: styled
+        // one by one outside a report, each line would lay out everything below it again.
+        inOneLayoutPass([this] {
+            applyParagraphLooks();
+            QTextDocument *doc = document();
+            for (const QTextBlock &end : {doc->firstBlock(), doc->lastBlock()})
+                QTextCursor(end).setBlockFormat(end.blockFormat());
+            restyleRange(0, std::max(0, doc->characterCount() - 1));
+        });
+        return;
     }
-    rehighlight();
+    // A new size changes the indents, which scale with it, and the room hidden markers give
+    // back; the faces take their size from the document, so no other line is styled again.
+    inOneLayoutPass([this] {
+        applyParagraphLooks();
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            const auto *data = static_cast<const LineData *>(block.userData());
+            if (data && data->hidesMarkers)
+                restyleRange(block.position(), block.position());
+        }
+    });
+}
+
+void FountainBlockHighlighter::applyParagraphLooks()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const auto *data = static_cast<const LineData *>(block.userData());
+        if (!data)
+            continue;
+        const QTextBlockFormat paragraph =
+            paragraphFormat(FountainHighlighter::lineLook(data->type, m_fontSize), block.length() <= 1);
+        if (!sameParagraphLook(block.blockFormat(), paragraph))
+            QTextCursor(block).setBlockFormat(paragraph);
+    }
+}
+
+void FountainBlockHighlighter::inOneLayoutPass(const std::function<void()> &change)
+{
+    QTextDocument *doc = document();
+    if (m_inLayoutPass) {
+        change();
+        return;
+    }
+    m_inLayoutPass = true;
+    // Deaf to the document's own report while the change runs: the report spans everything
+    // between the first and the last edit and would restyle every line in it. The lines the
+    // change asked for are restyled while the document reports, where their restyling joins the
+    // one layout pass that follows the report instead of laying out the document once each.
+    const bool listening = disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
+                                      SLOT(_q_reformatBlocks(int, int, int)));
+    const QMetaObject::Connection restyleWhileReporting =
+        connect(doc, &QTextDocument::contentsChange, this, [this] { restyleQueuedLines(); });
+    QTextCursor bracket(doc);
+    bracket.beginEditBlock();
+    change();
+    bracket.endEditBlock();
+    disconnect(restyleWhileReporting);
+    restyleQueuedLines();   // a change that edited nothing brings no report
+    if (listening)
+        connect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+    m_inLayoutPass = false;
+}
+
+void FountainBlockHighlighter::restyleQueuedLines()
+{
+    const std::vector<std::pair<qsizetype, qsizetype>> ranges = std::exchange(m_queuedRanges, {});
+    for (const auto &[from, to] : ranges) {
+        // The highlighter's own handler of a change report: while the document reports, the
+        // lines it restyles are laid out with the report's span, not each on its own.
+        const QTextBlock last = document()->findBlock(int(to));
+        const int end = last.isValid() ? last.position() + std::max(0, last.length() - 1) : int(to);
+        QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, int(from)),
+                                  Q_ARG(int, 0), Q_ARG(int, std::max(0, end - int(from))));
+    }
+}
+
+void FountainBlockHighlighter::restyleRange(qsizetype from, qsizetype to)
+{
+    m_queuedRanges.emplace_back(from, to);
+    if (!m_inLayoutPass)
+        restyleQueuedLines();
 }
 
 void FountainBlockHighlighter::setSelection(const TextRange &selection)
@@ -430,11 +512,10 @@ void FountainBlockHighlighter::restyle()
             stale.push_back(block);
     }
 
-    // A paragraph change restyles its line through the document's change report, one report
-    // each, so that the lines between two distant changes are not restyled for nothing. The
-    // first styling, or a great many changes, restyle every line once instead.
-    constexpr size_t manyChanges = 64;
-    if (!m_styledOnce || paragraphs.size() > manyChanges || stale.size() > manyChanges) {
+    // The first styling restyles every line once. Later the changed paragraphs and lines are
+    // set in one pass of the layout, which lays out only the span between the first and the
+    // last of them.
+    if (!m_styledOnce) {
         m_styledOnce = true;
         // Detached while the paragraphs change, so the document's reports restyle nothing yet.
         setDocument(nullptr);
@@ -447,10 +528,16 @@ void FountainBlockHighlighter::restyle()
         rehighlight();
         return;
     }
-    for (const ParagraphChange &change : paragraphs)
-        QTextCursor(change.block).setBlockFormat(change.format);
-    for (const QTextBlock &block : stale)
-        rehighlightBlock(block);
+    if (paragraphs.empty() && stale.empty())
+        return;
+    inOneLayoutPass([&] {
+        for (const ParagraphChange &change : paragraphs)
+            QTextCursor(change.block).setBlockFormat(change.format);
+        for (const ParagraphChange &change : paragraphs)
+            restyleRange(change.block.position(), change.block.position());
+        for (const QTextBlock &block : stale)
+            restyleRange(block.position(), block.position());
+    });
 }
 
 void FountainBlockHighlighter::highlightBlock(const QString &text)
@@ -471,6 +558,7 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
     setFace(lineFormat, lineFont(look.face, m_fonts));
     lineFormat.setForeground(lineColour(look.colour, m_palette));
     std::vector<QTextCharFormat> formats(size_t(text.size()), lineFormat);
+    bool hidesMarkers = false;
     const auto over = [&](qsizetype from, qsizetype to, auto &&change) {
         for (qsizetype i = std::max<qsizetype>(0, from); i < std::min<qsizetype>(to, text.size()); ++i)
             change(formats[size_t(i)]);
@@ -494,9 +582,9 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
     }
 
     for (const InlineMarkupRun &run : InlineMarkupRun::findInLine(text, 0, zoneMarkers(pieces))) {
-        const QFont present = formats[size_t(run.contentRange.location)].font();
-        const bool presentItalic = present.italic();
-        const bool presentBold = present.weight() >= QFont::DemiBold;
+        const QTextCharFormat &present = formats[size_t(run.contentRange.location)];
+        const bool presentItalic = present.fontItalic();
+        const bool presentBold = present.fontWeight() >= QFont::DemiBold;
         const qsizetype from = run.contentRange.location;
         const qsizetype to = run.contentRange.end();
         switch (run.kind) {
@@ -531,11 +619,14 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
                 QTextCharFormat &f = formats[size_t(i)];
                 f.setForeground(Qt::transparent);
                 f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                f.setFontLetterSpacing(-QFontMetricsF(f.font()).horizontalAdvance(text.at(i)));
+                f.setFontLetterSpacing(-QFontMetricsF(sizedFace(f, m_fonts)).horizontalAdvance(text.at(i)));
+                hidesMarkers = true;
             }
         }
     }
 
+    if (auto *line = static_cast<LineData *>(currentBlockUserData()))
+        line->hidesMarkers = hidesMarkers;
     qsizetype start = 0;
     for (qsizetype i = 1; i <= text.size(); ++i) {
         if (i < text.size() && formats[size_t(i)] == formats[size_t(start)])

@@ -12,6 +12,8 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -98,6 +100,12 @@ public:
     /// look or note/boneyard state differs from what they show. Everything styled is current
     /// afterwards, also formats left from an earlier state of a line.
     void restyle();
+    /// Restyles the lines from the one holding `from` to the one holding `to` (inside
+    /// `inOneLayoutPass`, when the change is done; offsets are those of the changed text).
+    void restyleRange(qsizetype from, qsizetype to);
+    /// Runs `change` (edits, paragraph looks, restyled lines) as one edit of the document, laid
+    /// out once; the lines it edits are not restyled unless it restyles them itself.
+    void inOneLayoutPass(const std::function<void()> &change);
 
     /// The format a character is drawn with: the block's own format under the highlighter's.
     [[nodiscard]] static QTextCharFormat formatAt(const QTextDocument &document, qsizetype index);
@@ -108,11 +116,17 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
-    void applyParagraphLooks(const std::vector<LineType> &types);
+    /// Sets each typed line's indents and alignment for the current size.
+    void applyParagraphLooks();
     /// The script the document shows (shared with the editor, no copy while it has one).
     [[nodiscard]] QString scriptText() const;
 
+    void restyleQueuedLines();
+
     const QString *m_text = nullptr;
+    /// Lines to restyle once the change in progress is done.
+    std::vector<std::pair<qsizetype, qsizetype>> m_queuedRanges;
+    bool m_inLayoutPass = false;
     bool m_isDark = false;
     double m_fontSize = 14;
     EditorPalette m_palette;

@@ -5,6 +5,7 @@
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
 #include "app/write/page_container_view.h"
+#include "app/write/text_edits.h"
 #include "core/fountain_parser.h"
 #include "core/regex.h"
 
@@ -307,22 +308,30 @@ void FountainTextEditor::setText(const QString &text)
         return;
     const UpdatingScope updating(m_isUpdating);
     const qsizetype start = m_textView->textCursor().selectionStart();
-    // Only the part that differs is replaced, so the lines around it keep their layout and style.
-    const qsizetype shorter = std::min(m_text.size(), text.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && m_text.at(prefix) == text.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && m_text.at(m_text.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
-        ++suffix;
-    const qsizetype oldEnd = m_text.size() - suffix;
-    m_text = text;
+    // The change goes in as the edits it is made of, the last first so that the earlier offsets
+    // still hold: the lines between them keep their layout and style, and only the edited lines
+    // are laid out and styled again.
+    const std::vector<TextEdit> edits = TextEdits::between(m_text, text);
     m_ignoreContentChanges = true;
-    QTextCursor change(m_textView->document());
-    change.setPosition(int(prefix));
-    change.setPosition(int(oldEnd), QTextCursor::KeepAnchor);
-    change.insertText(shownText(QStringView(text).mid(prefix, text.size() - suffix - prefix)));
+    m_highlighter->inOneLayoutPass([&] {
+        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+            m_text.replace(edit->from, edit->removed, edit->inserted);
+            QTextCursor change(m_textView->document());
+            change.setPosition(int(edit->from));
+            change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
+            change.insertText(shownText(edit->inserted));
+        }
+        // Each edited line is styled where it now stands; the restyle below follows the types
+        // and zones the edits changed.
+        qsizetype shift = 0;
+        for (const TextEdit &edit : edits) {
+            const qsizetype from = edit.from + shift;
+            m_highlighter->restyleRange(from, from + edit.inserted.size());
+            shift += edit.inserted.size() - edit.removed;
+        }
+    });
     m_ignoreContentChanges = false;
+    Q_ASSERT(m_text == text);
     const qsizetype caret = std::min<qsizetype>(start, text.size());
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(int(caret));
@@ -337,12 +346,26 @@ void FountainTextEditor::setFontSize(double fontSize)
     m_fontSize = fontSize;
     if (qFuzzyCompare(m_textView->font().pointSizeF(), font.pointSizeF()))
         return;
-    m_textView->setFont(font);
-    applyPageGeometry();
     const UpdatingScope updating(m_isUpdating);
     m_ignoreContentChanges = true;
-    m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
+    // The new size, the indents that follow it and the page width are laid out in one pass:
+    // the document is given no page to lay out on until the new width arrives. The lines keep
+    // their styles, which take their size from the page's font; the page follows the text's
+    // height once, when all of it is in place.
+    QTextDocument *document = m_textView->document();
+    const QSizeF page = document->pageSize();
+    m_holdTextHeight = true;
+    document->setPageSize(QSizeF());
+    m_highlighter->inOneLayoutPass([&] {
+        m_textView->setFont(font);
+        m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
+    });
+    applyPageGeometry();
+    if (document->pageSize().isNull())   // the width came out the same: the old page it is
+        document->setPageSize(page);
+    m_holdTextHeight = false;
     m_ignoreContentChanges = false;
+    followTextHeight();
 }
 
 void FountainTextEditor::setDarkMode(bool isDarkMode)
@@ -388,13 +411,18 @@ void FountainTextEditor::applyColours()
 void FountainTextEditor::applyPageGeometry()
 {
     QTextDocument *document = m_textView->document();
-    document->setDocumentMargin(0);
+    // Set once: each setting is a change of the whole document, styled and laid out again.
+    if (document->documentMargin() != 0)
+        document->setDocumentMargin(0);
     QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setTopMargin(pageInset);
-    frame.setBottomMargin(pageInset);
-    frame.setLeftMargin(0);
-    frame.setRightMargin(0);
-    document->rootFrame()->setFrameFormat(frame);
+    if (frame.topMargin() != pageInset || frame.bottomMargin() != pageInset || frame.leftMargin() != 0
+        || frame.rightMargin() != 0) {
+        frame.setTopMargin(pageInset);
+        frame.setBottomMargin(pageInset);
+        frame.setLeftMargin(0);
+        frame.setRightMargin(0);
+        document->rootFrame()->setFrameFormat(frame);
+    }
     m_containerWidth = pageWidth(m_fontSize);
     m_textView->setFixedWidth(m_containerWidth);
     m_container->centrePage();
@@ -402,6 +430,8 @@ void FountainTextEditor::applyPageGeometry()
 
 void FountainTextEditor::followTextHeight()
 {
+    if (m_holdTextHeight)
+        return;
     const int height = int(std::ceil(m_textView->document()->size().height()));
     if (m_textView->height() != height)
         m_textView->setFixedHeight(std::max(1, height));

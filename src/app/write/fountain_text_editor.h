@@ -142,6 +142,8 @@ private:
     bool m_isUpdating = false;
     /// Set while the editor changes only formats or puts in text it already holds.
     bool m_ignoreContentChanges = false;
+    /// Set while a change of size is under way.
+    bool m_holdTextHeight = false;
     int m_containerWidth = 432;
 };
 

@@ -1,0 +1,35 @@
+// A change of the whole script expressed as the edits it is made of: the lines that differ,
+// found by a line diff, each narrowed to the characters that differ. Applying the edits from the
+// last to the first turns the old text into the new one.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace tolvex {
+
+/// Replaces `removed` characters at `from` (an offset in the old text) with `inserted`.
+struct TextEdit
+{
+    qsizetype from = 0;
+    qsizetype removed = 0;
+    QString inserted;
+
+    friend bool operator==(const TextEdit &, const TextEdit &) = default;
+};
+
+namespace TextEdits {
+
+/// The edits that turn `before` into `after`, in increasing order of `from` and never
+/// overlapping. A line changed in place is one edit inside that line, so the lines around it
+/// stay untouched; lines added or taken away are one edit each run of them. A change too
+/// scattered for the line diff to follow cheaply comes back as one edit over its span.
+[[nodiscard]] std::vector<TextEdit> between(const QString &before, const QString &after);
+
+/// `text` with `edits` (from `between(text, …)`) applied.
+[[nodiscard]] QString applied(QString text, const std::vector<TextEdit> &edits);
+
+} // namespace TextEdits
+
+} // namespace tolvex

@@ -1,0 +1,152 @@
+// Changes of the whole script (scene numbers, undo, a restored draft) and zoom steps: the editor
+// edits and restyles only what changed, and the page looks exactly as a full restyle draws it.
+#include "app/write/fountain_text_editor.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+/// Every line's look: its paragraph indents and alignment and the formats it is drawn with.
+struct LineStyle
+{
+    QString text;
+    double left = 0;
+    double right = 0;
+    int alignment = 0;
+    QList<QTextLayout::FormatRange> formats;
+
+    friend bool operator==(const LineStyle &, const LineStyle &) = default;
+};
+
+std::vector<LineStyle> stylesOf(const FountainTextEditor &editor)
+{
+    std::vector<LineStyle> styles;
+    for (QTextBlock block = editor.textView()->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat paragraph = block.blockFormat();
+        styles.push_back({block.text(), paragraph.leftMargin(), paragraph.rightMargin(),
+                          int(paragraph.alignment() & Qt::AlignHorizontal_Mask), block.layout()->formats()});
+    }
+    return styles;
+}
+
+void expectSameStyles(const FountainTextEditor &changed, const QString &text, double fontSize, const char *name)
+{
+    const FountainTextEditor fresh(text, fontSize, changed.isDarkMode());
+    const std::vector<LineStyle> expected = stylesOf(fresh);
+    const std::vector<LineStyle> actual = stylesOf(changed);
+    ASSERT_EQ(actual.size(), expected.size()) << name;
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_TRUE(actual[i] == expected[i]) << name << ": line " << i << " \"" << actual[i].text.toStdString() << '"';
+}
+
+/// A mark on a line's formats that only a restyle of that line takes away.
+void markLine(const QTextBlock &block)
+{
+    QTextCharFormat mark;
+    mark.setProperty(QTextFormat::UserProperty, 7);
+    block.layout()->setFormats({{0, 1, mark}});
+}
+
+bool isMarked(const QTextBlock &block)
+{
+    const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+    return formats.size() == 1 && formats.first().format.property(QTextFormat::UserProperty).toInt() == 7;
+}
+
+const QString script = u"Title: The Drive\n\n"
+                       "INT. KITCHEN - DAY\n\n"
+                       "Anna pours **black** coffee.\n\n"
+                       "ANNA\n(quietly)\nWe leave at _noon_.\n\n"
+                       "[[check the clock]]\n\n"
+                       "EXT. ROAD - NIGHT\n\n"
+                       "The car waits. /* cut\nthis */ Rain.\n\n"
+                       "> THE END <\n\n"
+                       "CUT TO:\n\n"
+                       "INT. CAR - NIGHT\n\n"
+                       "BOB\nWhere to?\n"_qs;
+
+TEST(WholeTextChangeTest, ScriptChangesAreStyledAsAFullRestyleWould)
+{
+    QString numbered = script;
+    numbered.replace(u"INT. KITCHEN - DAY"_qs, u"INT. KITCHEN - DAY #1#"_qs);
+    numbered.replace(u"EXT. ROAD - NIGHT"_qs, u"EXT. ROAD - NIGHT #2#"_qs);
+    numbered.replace(u"INT. CAR - NIGHT"_qs, u"INT. CAR - NIGHT #3#"_qs);
+    QString draft = script;
+    draft.replace(u"ANNA\n(quietly)\nWe leave at _noon_.\n\n"_qs, u""_qs);                // a speech cut
+    draft.replace(u"The car waits."_qs, u"The car waits.\n\nBOB\nGet in."_qs);          // one added
+    draft.replace(u"CUT TO:"_qs, u"Cut to the road"_qs);                                 // a type changed
+    draft.replace(u"[[check the clock]]"_qs, u"[[check the clock"_qs);                  // a note opened
+    struct Case
+    {
+        const char *name;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {"scene numbers added", numbered},
+        {"an earlier draft restored", draft},
+        {"everything rewritten", script.toLower()},
+        {"emptied", QString()},
+    };
+    for (const Case &c : cases) {
+        FountainTextEditor editor(script, 14, false);
+        editor.setText(c.text);
+        EXPECT_EQ(editor.text(), c.text) << c.name;
+        expectSameStyles(editor, c.text, 14, c.name);
+        editor.setText(script);   // and back, as Undo does
+        expectSameStyles(editor, script, 14, c.name);
+    }
+}
+
+TEST(WholeTextChangeTest, ScriptChangesEditOnlyTheLinesThatDiffer)
+{
+    FountainTextEditor editor(script, 14, false);
+    QTextDocument *document = editor.textView()->document();
+    const QTextBlock between = document->findBlock(int(script.indexOf(u"Anna pours"_qs)));
+    markLine(between);
+    QString numbered = script;
+    numbered.replace(u"INT. KITCHEN - DAY"_qs, u"INT. KITCHEN - DAY #1#"_qs);
+    numbered.replace(u"INT. CAR - NIGHT"_qs, u"INT. CAR - NIGHT #3#"_qs);
+    editor.setText(numbered);
+    EXPECT_TRUE(isMarked(between)) << "a line between two numbered headings was rewritten or restyled";
+}
+
+TEST(WholeTextChangeTest, AZoomRestylesNoLineAndLooksAsAFullRestyle)
+{
+    FountainTextEditor editor(script, 14, false);
+    for (const double size : {15.4, 12.6, 14.0}) {
+        editor.setFontSize(size);
+        EXPECT_EQ(editor.textView()->font().pointSizeF(), EditorFonts::forSize(size).regular.pointSizeF());
+        expectSameStyles(editor, script, size, "zoom");
+    }
+    const QTextBlock plain = editor.textView()->document()->findBlock(int(script.indexOf(u"The car waits"_qs)));
+    markLine(plain);
+    editor.setFontSize(16.8);
+    EXPECT_TRUE(isMarked(plain)) << "a zoom restyled a line that only changes size";
+}
+
+TEST(WholeTextChangeTest, ASwitchBetweenLightAndDarkRestylesEveryLineInOneLayoutPass)
+{
+    QString longer;
+    for (int scene = 1; scene <= 40; ++scene)
+        longer += script;
+    FountainTextEditor editor(longer, 14, false);
+    editor.resize(900, 700);
+    editor.show();   // a page to lay out on
+    QAbstractTextDocumentLayout *layout = editor.textView()->document()->documentLayout();
+    QSignalSpy layoutPasses(layout, &QAbstractTextDocumentLayout::update);
+    editor.setDarkMode(true);
+    // Styled line by line, each line laid out everything below it again: hundreds of passes.
+    EXPECT_LE(layoutPasses.count(), 3);
+    expectSameStyles(editor, longer, 14, "dark");
+    editor.setDarkMode(false);
+    expectSameStyles(editor, longer, 14, "light");
+}
+
+} // namespace
+} // namespace tolvex
