@@ -1,5 +1,7 @@
 #include "app/document/document.h"
 
+#include "app/write/text_edits.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -18,13 +20,7 @@ constexpr qint64 typingStepMilliseconds = 5000;
 /// Whether the change from `before` to `after` puts in a line break.
 bool addsLineBreak(const QString &before, const QString &after)
 {
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before.at(prefix) == after.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
-        ++suffix;
+    const auto [prefix, suffix] = TextEdits::sharedEnds(before, after);
     return QStringView(after).mid(prefix, after.size() - suffix - prefix).contains(u'\n');
 }
 } // namespace

@@ -142,13 +142,8 @@ std::optional<std::vector<Hunk>> lineHunks(QStringView a, const std::vector<Line
 void pushNarrowed(std::vector<TextEdit> &edits, QStringView before, qsizetype from, qsizetype oldEnd,
                   QStringView after, qsizetype newFrom, qsizetype newEnd)
 {
-    qsizetype prefix = 0;
-    const qsizetype shorter = std::min(oldEnd - from, newEnd - newFrom);
-    while (prefix < shorter && before[from + prefix] == after[newFrom + prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before[oldEnd - 1 - suffix] == after[newEnd - 1 - suffix])
-        ++suffix;
+    const auto [prefix, suffix] =
+        TextEdits::sharedEnds(before.sliced(from, oldEnd - from), after.sliced(newFrom, newEnd - newFrom));
     const qsizetype removed = oldEnd - from - prefix - suffix;
     const qsizetype added = newEnd - newFrom - prefix - suffix;
     if (removed == 0 && added == 0)
@@ -160,19 +155,25 @@ void pushNarrowed(std::vector<TextEdit> &edits, QStringView before, qsizetype fr
 
 namespace TextEdits {
 
+SharedEnds sharedEnds(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    SharedEnds ends;
+    while (ends.prefix < shorter && before.at(ends.prefix) == after.at(ends.prefix))
+        ++ends.prefix;
+    while (ends.suffix < shorter - ends.prefix
+           && before.at(before.size() - 1 - ends.suffix) == after.at(after.size() - 1 - ends.suffix))
+        ++ends.suffix;
+    return ends;
+}
+
 std::vector<TextEdit> between(const QString &before, const QString &after)
 {
     std::vector<TextEdit> edits;
     if (before == after)
         return edits;
     // The common start and end, widened to whole lines, are left out of the line diff.
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before.at(prefix) == after.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
-        ++suffix;
+    const auto [prefix, suffix] = sharedEnds(before, after);
     const qsizetype from = prefix == 0 ? 0 : before.lastIndexOf(u'\n', prefix - 1) + 1;
     qsizetype kept = suffix;   // the common end, starting at the start of a line
     while (kept > 0 && before.at(before.size() - kept - 1) != u'\n')

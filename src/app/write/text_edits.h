@@ -21,6 +21,15 @@ struct TextEdit
 
 namespace TextEdits {
 
+/// How many characters `before` and `after` share at their start and, in what is left after
+/// that, at their end.
+struct SharedEnds
+{
+    qsizetype prefix = 0;
+    qsizetype suffix = 0;
+};
+[[nodiscard]] SharedEnds sharedEnds(QStringView before, QStringView after);
+
 /// The edits that turn `before` into `after`, in increasing order of `from` and never
 /// overlapping. A line changed in place is one edit inside that line, so the lines around it
 /// stay untouched; lines added or taken away are one edit each run of them. A change too
