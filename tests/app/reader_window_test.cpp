@@ -46,6 +46,19 @@ protected:
         QCoreApplication::processEvents();
         return qobject_cast<Sheet *>(window.sheets()->current());
     }
+    /// Opens the deep read panel on `window`, prices the read and starts it with the model's
+    /// answer held back, so the request stays out until the test releases it.
+    void startHeldDeepRead(DocumentWindow &window, QPointer<DeepReadView> &deep)
+    {
+        ASSERT_TRUE(window.handleCommand(QStringLiteral("tolvex.openDeepRead")));
+        deep = sheetOf<DeepReadView>(window);
+        ASSERT_NE(deep, nullptr);
+        deep->estimateCost();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
+        cloud->hold();
+        deep->runDeepRead();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    }
     void TearDown() override
     {
         QList<QPointer<DocumentWindow>> windows;
@@ -241,14 +254,10 @@ TEST_F(ReaderWindowTest, DoneDuringADeepReadStillStoresThePaidAnswer)
     enableCloud();
     storeKey();
     DocumentWindow *window = openWindow(kScript);
-    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
-    QPointer<DeepReadView> deep = sheetOf<DeepReadView>(*window);
-    ASSERT_NE(deep, nullptr);
-    deep->estimateCost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
-    cloud->hold();
-    deep->runDeepRead();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    QPointer<DeepReadView> deep;
+    startHeldDeepRead(*window, deep);
+    if (HasFatalFailure())
+        return;
 
     // "Done" while the model reads: the sheet goes, the request (already billed) does not.
     deep->findChild<QPushButton *>(QStringLiteral("done"))->click();
@@ -271,14 +280,10 @@ TEST_F(ReaderWindowTest, DeepReadReopenedMidRunFollowsItInsteadOfOfferingAnother
     enableCloud();
     storeKey();
     DocumentWindow *window = openWindow(kScript);
-    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
-    QPointer<DeepReadView> deep = sheetOf<DeepReadView>(*window);
-    ASSERT_NE(deep, nullptr);
-    deep->estimateCost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
-    cloud->hold();
-    deep->runDeepRead();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    QPointer<DeepReadView> deep;
+    startHeldDeepRead(*window, deep);
+    if (HasFatalFailure())
+        return;
     deep->findChild<QPushButton *>(QStringLiteral("done"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return deep.isNull(); }, 5000));
 
@@ -307,14 +312,10 @@ TEST_F(ReaderWindowTest, DeepReadStillRunningWhenTheWindowClosesIsEnded)
     enableCloud();
     storeKey();
     QPointer<DocumentWindow> window = openWindow(kScript);
-    ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
-    auto *deep = sheetOf<DeepReadView>(*window);
-    ASSERT_NE(deep, nullptr);
-    deep->estimateCost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
-    cloud->hold();
-    deep->runDeepRead();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    QPointer<DeepReadView> deep;
+    startHeldDeepRead(*window, deep);
+    if (HasFatalFailure())
+        return;
     // With the window gone there is nowhere for the answer to go: the request is ended.
     window->document()->undoStack()->setClean();
     delete window.data();
