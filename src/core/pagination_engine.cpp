@@ -95,6 +95,18 @@ inline std::optional<Unit> unitOf(char16_t c, PlainReading reading)
     return isHyphen(c) ? Unit::hyphen : Unit::letter;
 }
 
+/// Whether every code unit in [from, to) is an ASCII letter, space or hyphen: one cell wide and
+/// no markup, whatever the reading.
+bool isPlainAscii(const char16_t *from, const char16_t *to)
+{
+    bool plain = true;
+    for (; from != to; ++from) {
+        const char16_t c = *from;
+        plain &= c < 0x80 && kAsciiUnits[c & 0x7f] <= Unit::hyphen;
+    }
+    return plain;
+}
+
 /// The greedy filling of ColumnLineBreaks for a text whose every code unit is a character the
 /// body font draws one cell wide, in one pass and without looking at glyphs or faces (64-bit
 /// counters cannot overflow on a text that fits in memory): every "\n" ends a line, an empty
@@ -108,6 +120,15 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
     qsizetype i = 0;
     while (i < count) {
         ++lines;
+        // A paragraph no longer than a line, in ASCII letters and spaces, is one line: most cues,
+        // headings and short speeches. It is looked at without following its words.
+        qsizetype end = text.indexOf(u'\n', i);
+        if (end < 0)
+            end = count;
+        if (end - i <= columns && isPlainAscii(data + i, data + end)) {
+            i = end + 1;
+            continue;
+        }
         qint64 column = 0;
         while (i < count) {
             const std::optional<Unit> unit = unitOf(data[i], reading);
@@ -122,6 +143,9 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
             }
             const qsizetype start = i;
             for (++i; i < count; ++i) {
+                // An ASCII letter after anything but a hyphen goes on the word: the common case.
+                if (data[i] < 0x80 && kAsciiUnits[data[i]] == Unit::letter && !isHyphen(data[i - 1]))
+                    continue;
                 const std::optional<Unit> next = unitOf(data[i], reading);
                 if (!next)
                     return std::nullopt;
