@@ -15,6 +15,7 @@
 #include <unicode/uchar.h>
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cmath>
 
@@ -107,28 +108,14 @@ int measuredAdvance(const QString &character, bool bold, bool italic)
     return int(std::ceil(points * 1000.0 - 1e-6));
 }
 
-} // namespace
-
-bool GlyphAdvances::isOneCell(char16_t c)
+/// The width of a character the body font may lack, worked out from its East Asian width and the
+/// advance of the glyph drawn for it.
+int measuredWidth(QStringView character, bool bold, bool italic)
 {
-    // Printable ASCII is in every monospaced face, the body font's first of all.
-    if (c >= 0x20 && c < 0x7f)
-        return true;
-    if (!canMeasure())
-        return c < kLatinEnd && !QChar(c).isMark();
-    return isCovered(c) && oneCellTable().test(c);
-}
-
-int GlyphAdvances::width(QStringView character, bool bold, bool italic)
-{
-    if (character.isEmpty())
-        return 0;
-    if (character.size() == 1 && isOneCell(character.front().unicode()))
-        return cellWidth;
     const char32_t codePoint = character.toUcs4().value(0);
     const int eastAsian = u_getIntPropertyValue(UChar32(codePoint), UCHAR_EAST_ASIAN_WIDTH);
     const int cells = (eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH) ? 2 : 1;
-    const int ruled = cells * cellWidth;
+    const int ruled = cells * GlyphAdvances::cellWidth;
     if (!canMeasure())
         return ruled;
 
@@ -148,6 +135,45 @@ int GlyphAdvances::width(QStringView character, bool bold, bool italic)
         }
     }
     return advance > ruled + kTolerance ? advance : ruled;
+}
+
+/// Widths already worked out for characters of one code unit, by face; 0 where not yet known
+/// (every width is at least one cell). The whole script is measured on every keystroke, and text
+/// in a script the body font lacks would otherwise look its characters up one by one by name.
+std::atomic<int> &knownWidth(char16_t c, bool bold, bool italic)
+{
+    static std::array<std::atomic<int>, 4 * 0x10000> widths{};
+    return widths[size_t(faceIndex(bold, italic)) * 0x10000 + c];
+}
+
+} // namespace
+
+bool GlyphAdvances::isOneCell(char16_t c)
+{
+    // Printable ASCII is in every monospaced face, the body font's first of all.
+    if (c >= 0x20 && c < 0x7f)
+        return true;
+    if (!canMeasure())
+        return c < kLatinEnd && !QChar(c).isMark();
+    return isCovered(c) && oneCellTable().test(c);
+}
+
+int GlyphAdvances::width(QStringView character, bool bold, bool italic)
+{
+    if (character.isEmpty())
+        return 0;
+    if (character.size() == 1) {
+        const char16_t c = character.front().unicode();
+        if (isOneCell(c))
+            return cellWidth;
+        std::atomic<int> &known = knownWidth(c, bold, italic);
+        if (const int width = known.load(std::memory_order_relaxed))
+            return width;
+        const int width = measuredWidth(character, bold, italic);
+        known.store(width, std::memory_order_relaxed);
+        return width;
+    }
+    return measuredWidth(character, bold, italic);
 }
 
 } // namespace tolvex

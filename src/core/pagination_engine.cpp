@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -43,94 +44,140 @@ bool isHyphen(char16_t c)
 
 // ---- line counting ----------------------------------------------------------------------
 
-/// The greedy filling of ColumnLineBreaks for a paragraph whose every code unit is a character
-/// the body font draws one cell wide, in one pass and without looking at glyphs or faces (64-bit
-/// counters cannot overflow on a text that fits in memory); nullopt as soon as a character needs
-/// the general path. Nearly every paragraph of a script takes this path on every keystroke.
-std::optional<int> simpleParagraphLines(QStringView paragraph, int columns)
+/// What a code unit is to the one-pass line counter.
+enum class Unit : quint8 {
+    letter,      ///< drawn one cell wide, part of a word
+    space,       ///< a space or tab: ends a word and hangs at a line's end
+    hyphen,      ///< a letter after which a word may break
+    lineBreak,   ///< ends a paragraph
+    markup,      ///< may open a note or an emphasis pair
+    unusual,     ///< anything else: looked at one by one
+};
+
+constexpr std::array<Unit, 0x80> kAsciiUnits = [] {
+    std::array<Unit, 0x80> units{};
+    for (char16_t c = 0; c < 0x80; ++c) {
+        Unit unit = Unit::letter;
+        if (c == u' ' || c == u'\t')
+            unit = Unit::space;
+        else if (c == u'-')
+            unit = Unit::hyphen;
+        else if (c == u'\n')
+            unit = Unit::lineBreak;
+        else if (c == u'[' || c == u'*' || c == u'_' || c == u'~' || c == u'+')
+            unit = Unit::markup;
+        else if (c < 0x20 || c == 0x7f)
+            unit = Unit::unusual;
+        units[c] = unit;
+    }
+    return units;
+}();
+
+/// How the one-pass line counter reads a text.
+struct PlainReading
 {
-    const char16_t *data = paragraph.utf16();
-    const qsizetype count = paragraph.size();
-    qint64 lines = 1;
-    qint64 column = 0;
+    /// Whether a note's bracket or an emphasis marker sends the text to the general path.
+    bool markupIsUnusual = false;
+    /// Whether only ASCII takes the fast path (capitals of other letters may take more cells).
+    bool asciiOnly = false;
+};
+
+/// What `c` is to the counter; nullopt when it needs the general path.
+inline std::optional<Unit> unitOf(char16_t c, PlainReading reading)
+{
+    Unit unit = c < 0x80 ? kAsciiUnits[c] : Unit::unusual;
+    if (unit == Unit::markup)
+        return reading.markupIsUnusual ? std::nullopt : std::optional<Unit>(Unit::letter);
+    if (unit != Unit::unusual)
+        return unit;
+    if (reading.asciiOnly || !GlyphAdvances::isOneCell(c))
+        return std::nullopt;
+    return isHyphen(c) ? Unit::hyphen : Unit::letter;
+}
+
+/// Whether every code unit in [from, to) is an ASCII letter, space or hyphen: one cell wide and
+/// no markup, whatever the reading.
+bool isPlainAscii(const char16_t *from, const char16_t *to)
+{
+    bool plain = true;
+    for (; from != to; ++from) {
+        const char16_t c = *from;
+        plain &= c < 0x80 && kAsciiUnits[c & 0x7f] <= Unit::hyphen;
+    }
+    return plain;
+}
+
+/// The greedy filling of ColumnLineBreaks for a text whose every code unit is a character the
+/// body font draws one cell wide, in one pass and without looking at glyphs or faces (64-bit
+/// counters cannot overflow on a text that fits in memory): every "\n" ends a line, an empty
+/// text has no lines and a final "\n" adds none. Nullopt as soon as a character needs the general
+/// path. Nearly every element of a script takes this path on every keystroke.
+std::optional<int> plainLines(QStringView text, int columns, PlainReading reading)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype count = text.size();
+    qint64 lines = 0;
     qsizetype i = 0;
     while (i < count) {
-        if ((data[i] < 0x20 || data[i] >= 0x7f) && !GlyphAdvances::isOneCell(data[i]) && data[i] != u'\t')
-            return std::nullopt;
-        if (data[i] == u' ' || data[i] == u'\t') {
-            ++column;
-            ++i;
+        ++lines;
+        // A paragraph no longer than a line, in ASCII letters and spaces, is one line: most cues,
+        // headings and short speeches. It is looked at without following its words.
+        qsizetype end = text.indexOf(u'\n', i);
+        if (end < 0)
+            end = count;
+        if (end - i <= columns && isPlainAscii(data + i, data + end)) {
+            i = end + 1;
             continue;
         }
-        const qsizetype start = i;
-        ++i;
+        qint64 column = 0;
         while (i < count) {
-            const char16_t c = data[i];
-            if ((c < 0x20 || c >= 0x7f) && !GlyphAdvances::isOneCell(c) && c != u'\t')
+            const std::optional<Unit> unit = unitOf(data[i], reading);
+            if (!unit)
                 return std::nullopt;
-            if (c == u' ' || c == u'\t')
+            if (*unit == Unit::lineBreak)
                 break;
-            // A break after a hyphen (or a run of them) inside a word, but not before a digit.
-            if (i - start > 1 && isHyphen(data[i - 1]) && !isHyphen(c) && !(c >= u'0' && c <= u'9'))
-                break;
-            ++i;
+            if (*unit == Unit::space) {
+                ++column;
+                ++i;
+                continue;
+            }
+            const qsizetype start = i;
+            for (++i; i < count; ++i) {
+                // An ASCII letter after anything but a hyphen goes on the word: the common case.
+                if (data[i] < 0x80 && kAsciiUnits[data[i]] == Unit::letter && !isHyphen(data[i - 1]))
+                    continue;
+                const std::optional<Unit> next = unitOf(data[i], reading);
+                if (!next)
+                    return std::nullopt;
+                if (*next == Unit::space || *next == Unit::lineBreak)
+                    break;
+                // A break after a hyphen (or a run of them) inside a word, but not before a digit.
+                if (i - start > 1 && isHyphen(data[i - 1]) && *next != Unit::hyphen
+                    && !(data[i] >= u'0' && data[i] <= u'9'))
+                    break;
+            }
+            const qint64 word = i - start;
+            if (column + word <= columns) {
+                column += word;
+                continue;
+            }
+            if (column > 0) {
+                ++lines;
+                column = 0;
+            }
+            if (word <= columns) {
+                column = word;
+                continue;
+            }
+            const qint64 fullLines = (word - 1) / columns;
+            lines += fullLines;
+            column = word - fullLines * columns;
         }
-        const qint64 word = i - start;
-        if (column + word <= columns) {
-            column += word;
-            continue;
-        }
-        if (column > 0) {
-            ++lines;
-            column = 0;
-        }
-        if (word <= columns) {
-            column = word;
-            continue;
-        }
-        const qint64 fullLines = (word - 1) / columns;
-        lines += fullLines;
-        column = word - fullLines * columns;
+        ++i;   // past the "\n"
     }
     if (lines > std::numeric_limits<int>::max())
         qFatal("PaginationEngine: height overflows");
     return int(lines);
-}
-
-/// Whether every character of `text` is one the body font draws one cell wide and none is
-/// inline markup (a note's bracket or an emphasis marker); with `asciiOnly`, ASCII besides, as
-/// capitals of other letters may take more cells.
-bool isPlainOneCellText(QStringView text, bool asciiOnly)
-{
-    for (const QChar character : text) {
-        const char16_t c = character.unicode();
-        if (c == u'[' || c == u'*' || c == u'_' || c == u'~' || c == u'+')
-            return false;
-        if (c == u'\n' || c == u'\t' || (c >= 0x20 && c < 0x7f))
-            continue;
-        if (asciiOnly || !GlyphAdvances::isOneCell(c))
-            return false;
-    }
-    return true;
-}
-
-/// Lines of text that passed isPlainOneCellText.
-int plainOneCellLineCount(QStringView text, int width)
-{
-    if (text.isEmpty())
-        return 0;
-    const int columns = PaginationEngine::charactersPerLine(width);
-    int lines = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        const int count = end > start ? simpleParagraphLines(text.mid(start, end - start), columns).value_or(1) : 1;
-        lines = checkedSum(lines, count);
-        start = end + 1;
-    }
-    return lines;
 }
 
 /// Lines of printed text at `width` points.
@@ -148,7 +195,7 @@ int printedLineCount(const PrintedText &text, int width)
             end = all.size();
         int count = 1;
         if (end > start) {
-            const auto simple = simpleParagraphLines(all.mid(start, end - start), columns);
+            const auto simple = plainLines(all.mid(start, end - start), columns, PlainReading{});
             count = simple ? *simple : ColumnLineBreaks::paragraphLineCount(text, start, end, width);
         }
         lines = checkedSum(lines, count);
@@ -963,11 +1010,14 @@ int PaginationEngine::setTextHeight(FountainElementType type, const QString &tex
     // to remove: its lines are those of the text as written, whatever its face, and in capitals
     // too when it is ASCII. The whole script is measured on every keystroke, so such text is
     // counted without building what it prints.
-    if (type != Type::note && isPlainOneCellText(text, isSetUppercased(type))) {
-        int height = 0;
-        if (qMulOverflow(plainOneCellLineCount(text, width), kLine, &height))
-            qFatal("PaginationEngine: height overflows");
-        return height;
+    if (type != Type::note) {
+        const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
+        if (const std::optional<int> lines = plainLines(text, charactersPerLine(width), reading)) {
+            int height = 0;
+            if (qMulOverflow(*lines, kLine, &height))
+                qFatal("PaginationEngine: height overflows");
+            return height;
+        }
     }
     return printedHeight(PrintedText::of(type, text), width);
 }

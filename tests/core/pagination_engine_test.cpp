@@ -136,6 +136,19 @@ TEST(PaginationLineCount, FastPathAgreesWithTheGeneralPath)
         QStringLiteral("- - - -"), QString(40, u'-') + QStringLiteral("a"),
         QStringLiteral("co-operate re-enter 1-2-3 A-1 x-y-z"), QStringLiteral("-abc"), QStringLiteral("x -abc -5"),
     };
+    // Scripts the body font lacks, with marks, conjoining jamo and joiners, count alike on both
+    // paths too.
+    const QStringList scripts = {
+        QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043A\u0430\u043A \u0434\u0435\u043B\u0430? "),
+        QStringLiteral("\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3002"),
+        QStringLiteral("\u1100\u1161\u11A8\u1100\u1161 \uAC00\u11A8 "),
+        QStringLiteral("\u0915\u094D\u0937\u093F \u0E01\u0E33 \u05E9\u05DC\u05D5\u05DD "),
+        QStringLiteral("\u03B1\u03B2\u03B3-\u03B4\u03B5 \u2764\uFE0F \uFF76\uFF9E "),
+    };
+    for (const QString &script : scripts) {
+        for (int repeats : {1, 3, 7, 20})
+            texts << script.repeated(repeats) + QStringLiteral("end");
+    }
     QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
     if (file.open(QIODevice::ReadOnly)) {
         for (const FountainElement &e : FountainParser::parse(QString::fromUtf8(file.readAll())).elements)
