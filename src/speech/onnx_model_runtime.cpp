@@ -9,7 +9,12 @@
 #include <QThread>
 #include <QUuid>
 
+// The program does not link ONNX Runtime: its library (28 MB) is opened on first use, so a
+// launch that never speaks with a neural voice does not pay for mapping it.
+#define ORT_API_MANUAL_INIT
 #include <onnxruntime_cxx_api.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +26,44 @@ namespace tolvex {
 #ifdef TOLVEX_HAS_ONNXRUNTIME
 
 namespace {
+
+/// Opens ONNX Runtime's library, once per process, and hands its API to the C++ wrapper.
+/// Returns an empty string when it is ready, else why it is not.
+QString openRuntimeLibrary()
+{
+    // The soname first: the installed program's run path names the folder beside it, and
+    // LD_LIBRARY_PATH may name another; then the library this program was built against.
+    const QByteArray candidates[] = {QByteArrayLiteral("libonnxruntime.so.1"), QByteArrayLiteral(TOLVEX_ONNXRUNTIME_BUILD_LIBRARY)};
+    QString failure;
+    for (const QByteArray &candidate : candidates) {
+        // Kept open for the life of the process: sessions and the environment live that long.
+        void *library = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            if (failure.isEmpty())
+                failure = QString::fromLocal8Bit(dlerror());
+            continue;
+        }
+        using GetApiBase = const OrtApiBase *(*)();
+        const auto getApiBase = reinterpret_cast<GetApiBase>(dlsym(library, "OrtGetApiBase"));
+        const OrtApi *api = getApiBase ? getApiBase()->GetApi(ORT_API_VERSION) : nullptr;
+        if (!api) {
+            failure = QStringLiteral("%1 is not a version of ONNX Runtime this program can use")
+                          .arg(QString::fromLocal8Bit(candidate));
+            continue;
+        }
+        Ort::InitApi(api);
+        return {};
+    }
+    return failure;
+}
+
+/// Throws ModelRuntimeError unless ONNX Runtime's library is open.
+void requireRuntime()
+{
+    static const QString failure = openRuntimeLibrary();
+    if (!failure.isEmpty())
+        throw ModelRuntimeError(QStringLiteral("ONNX Runtime could not be loaded: ") + failure);
+}
 
 Ort::Env &environment()
 {
@@ -239,6 +282,7 @@ private:
 
 QString OnnxModelRuntime::compile(const QString &packagePath)
 {
+    requireRuntime();
     if (!QFile::exists(packagePath))
         throw ModelRuntimeError(QStringLiteral("No model at ") + packagePath);
     const QString optimized = QDir(QDir::tempPath())
@@ -259,6 +303,7 @@ QString OnnxModelRuntime::compile(const QString &packagePath)
 
 std::shared_ptr<const SpeechModel> OnnxModelRuntime::load(const QString &compiledPath, ComputeUnits)
 {
+    requireRuntime();
     try {
         return std::make_shared<OnnxSpeechModel>(compiledPath);
     } catch (const Ort::Exception &error) {
