@@ -27,40 +27,13 @@ namespace tolvex {
 
 namespace {
 
-/// Opens ONNX Runtime's library, once per process, and hands its API to the C++ wrapper.
-/// Returns an empty string when it is ready, else why it is not.
-QString openRuntimeLibrary()
-{
-    // The soname first: the installed program's run path names the folder beside it, and
-    // LD_LIBRARY_PATH may name another; then the library this program was built against.
-    const QByteArray candidates[] = {QByteArrayLiteral("libonnxruntime.so.1"), QByteArrayLiteral(TOLVEX_ONNXRUNTIME_BUILD_LIBRARY)};
-    QString failure;
-    for (const QByteArray &candidate : candidates) {
-        // Kept open for the life of the process: sessions and the environment live that long.
-        void *library = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            if (failure.isEmpty())
-                failure = QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        using GetApiBase = const OrtApiBase *(*)();
-        const auto getApiBase = reinterpret_cast<GetApiBase>(dlsym(library, "OrtGetApiBase"));
-        const OrtApi *api = getApiBase ? getApiBase()->GetApi(ORT_API_VERSION) : nullptr;
-        if (!api) {
-            failure = QStringLiteral("%1 is not a version of ONNX Runtime this program can use")
-                          .arg(QString::fromLocal8Bit(candidate));
-            continue;
-        }
-        Ort::InitApi(api);
-        return {};
-    }
-    return failure;
-}
-
 /// Throws ModelRuntimeError unless ONNX Runtime's library is open.
 void requireRuntime()
 {
-    static const QString failure = openRuntimeLibrary();
+    // The soname first: the installed program's run path names the folder beside it, and
+    // LD_LIBRARY_PATH may name another; then the library this program was built against.
+    static const QString failure = openOnnxRuntime(
+        {QByteArrayLiteral("libonnxruntime.so.1"), QByteArrayLiteral(TOLVEX_ONNXRUNTIME_BUILD_LIBRARY)});
     if (!failure.isEmpty())
         throw ModelRuntimeError(QStringLiteral("ONNX Runtime could not be loaded: ") + failure);
 }
@@ -279,6 +252,31 @@ private:
 };
 
 } // namespace
+
+QString openOnnxRuntime(const std::vector<QByteArray> &candidates)
+{
+    QString failure = QStringLiteral("no library was named");
+    for (const QByteArray &candidate : candidates) {
+        void *library = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            failure = QString::fromLocal8Bit(dlerror());
+            continue;
+        }
+        using GetApiBase = const OrtApiBase *(*)();
+        const auto getApiBase = reinterpret_cast<GetApiBase>(dlsym(library, "OrtGetApiBase"));
+        const OrtApi *api = getApiBase ? getApiBase()->GetApi(ORT_API_VERSION) : nullptr;
+        if (!api) {
+            dlclose(library);
+            failure = QStringLiteral("%1 is not a version of ONNX Runtime this program can use")
+                          .arg(QString::fromLocal8Bit(candidate));
+            continue;
+        }
+        // Kept open for the life of the process: the environment and sessions live that long.
+        Ort::InitApi(api);
+        return {};
+    }
+    return failure;
+}
 
 QString OnnxModelRuntime::compile(const QString &packagePath)
 {
