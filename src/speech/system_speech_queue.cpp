@@ -1,12 +1,9 @@
 #include "speech/system_speech_queue.h"
 
+#include "speech/media_backend.h"
 #include "speech/pcm_resampler.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <QThread>
 
 #include <chrono>
@@ -23,73 +20,36 @@ constexpr int silenceRate = 22050;
 
 } // namespace
 
+// The sink itself lives in the audio module; this end forwards to it, and fails to play (as a
+// system without a device does) when the module cannot be loaded.
 struct AudioOutputSink::Impl
 {
-    std::unique_ptr<QAudioSink> sink;
-    QIODevice *device = nullptr;
-    int sampleRate = 0;
-
-    bool open(int rate)
-    {
-        if (sink && sampleRate == rate)
-            return device != nullptr;
-        sink.reset();
-        device = nullptr;
-        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-        if (output.isNull())
-            return false;
-        QAudioFormat format;
-        format.setSampleRate(rate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Float);
-        sink = std::make_unique<QAudioSink>(output, format);
-        device = sink->start();
-        sampleRate = rate;
-        return device != nullptr;
-    }
+    std::unique_ptr<PcmSink> sink;
 };
 
 bool AudioOutputSink::hasOutputDevice()
 {
-    return !QMediaDevices::defaultAudioOutput().isNull();
+    const media::Backend *backend = media::backend();
+    return backend && backend->hasOutputDevice();
 }
 
 AudioOutputSink::AudioOutputSink() : m_impl(std::make_unique<Impl>())
 {
+    if (const media::Backend *backend = media::backend())
+        m_impl->sink = backend->makeOutputSink();
 }
 
 AudioOutputSink::~AudioOutputSink() = default;
 
 bool AudioOutputSink::play(const std::vector<float> &mono, int sampleRate)
 {
-    if (!m_impl->open(sampleRate))
-        return false;
-    const auto *bytes = reinterpret_cast<const char *>(mono.data());
-    qint64 left = static_cast<qint64>(mono.size() * sizeof(float));
-    while (left > 0) {
-        if (m_impl->sink->error() != QAudio::NoError && m_impl->sink->error() != QAudio::UnderrunError)
-            return false;
-        const qint64 room = std::min(left, m_impl->sink->bytesFree());
-        const qint64 written = room > 0 ? m_impl->device->write(bytes, room - room % sizeof(float)) : 0;
-        if (written < 0)
-            return false;
-        bytes += written;
-        left -= written;
-        if (written == 0) {
-            // The sink's own timers run on this thread while it waits for room.
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(10);
-        }
-    }
-    return true;
+    return m_impl->sink && m_impl->sink->play(mono, sampleRate);
 }
 
 void AudioOutputSink::discard()
 {
-    if (!m_impl->sink)
-        return;
-    m_impl->sink->reset();
-    m_impl->device = m_impl->sink->start();
+    if (m_impl->sink)
+        m_impl->sink->discard();
 }
 
 void AudioOutputSink::suspend()
@@ -106,8 +66,8 @@ void AudioOutputSink::resume()
 
 void AudioOutputSink::close()
 {
-    m_impl->sink.reset();
-    m_impl->device = nullptr;
+    if (m_impl->sink)
+        m_impl->sink->close();
 }
 
 SystemSpeechQueue::SystemSpeechQueue(std::unique_ptr<SystemSpeechSynthesizer> synthesizer,
