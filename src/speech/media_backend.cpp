@@ -6,49 +6,40 @@
 
 namespace tolvex::media {
 
-namespace {
-
-struct Loaded
+const Backend *openModule(const std::vector<QByteArray> &candidates, QString *failure)
 {
-    const Backend *backend = nullptr;
-    QString failure;
-};
-
-Loaded open()
-{
-    // The bare name first: the installed program's run path names the folder the module is
-    // installed in; then the module this program was built with.
-    const QByteArray candidates[] = {QByteArrayLiteral("libtolvex_media.so"), QByteArrayLiteral(TOLVEX_MEDIA_BUILD_MODULE)};
-    Loaded loaded;
+    QString why = QStringLiteral("no module was named");
     for (const QByteArray &candidate : candidates) {
-        // Kept open for the life of the process: the objects it makes live as long as their users.
         void *module = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            loaded.failure = QString::fromLocal8Bit(dlerror());
+            why = QString::fromLocal8Bit(dlerror());
             continue;
         }
         const auto entry = reinterpret_cast<TolvexMediaBackendFunction>(dlsym(module, "tolvexMediaBackend"));
-        const Backend *backend = entry ? entry() : nullptr;
-        if (!backend || backend->size != sizeof(Backend)) {
+        const Backend *found = entry ? entry() : nullptr;
+        if (!found || found->size != sizeof(Backend)) {
             dlclose(module);
-            loaded.failure = QStringLiteral("%1 is not this program's audio module").arg(QString::fromLocal8Bit(candidate));
+            why = QStringLiteral("%1 is not this program's audio module").arg(QString::fromLocal8Bit(candidate));
             continue;
         }
-        loaded.backend = backend;
-        loaded.failure.clear();
-        break;
+        // Kept open for the life of the process: the objects it makes live as long as their users.
+        return found;
     }
-    return loaded;
+    if (failure)
+        *failure = why;
+    return nullptr;
 }
-
-} // namespace
 
 const Backend *backend(QString *failure)
 {
-    static const Loaded loaded = open();
-    if (!loaded.backend && failure)
-        *failure = loaded.failure;
-    return loaded.backend;
+    // The bare name first: the installed program's run path names the folder the module is
+    // installed in; then the module this program was built with.
+    static QString why;
+    static const Backend *const opened =
+        openModule({QByteArrayLiteral("libtolvex_media.so"), QByteArrayLiteral(TOLVEX_MEDIA_BUILD_MODULE)}, &why);
+    if (!opened && failure)
+        *failure = why;
+    return opened;
 }
 
 const Backend &requireBackend()

@@ -5,6 +5,7 @@
 
 #include "speech/audio_metadata.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -39,6 +40,10 @@ struct Backend
     std::vector<float> (*toMono)(const std::vector<float> &interleaved, int channels, int fromRate,
                                  int toRate) = nullptr;
 };
+
+/// Opens the first of these modules (a file name or a path) that loads and is this program's
+/// audio module; nullptr when none is, with why the last one failed in `failure`.
+[[nodiscard]] const Backend *openModule(const std::vector<QByteArray> &candidates, QString *failure);
 
 /// The module, opened on the first call from beside the installed program (or where the build put
 /// it); nullptr when it cannot be, with why in `failure`.
