@@ -20,11 +20,21 @@ constexpr int silenceRate = 22050;
 
 } // namespace
 
-// The sink itself lives in the audio module; this end forwards to it, and fails to play (as a
-// system without a device does) when the module cannot be loaded.
+// The sink itself lives in the audio module, made on the first sound: a window that holds a
+// sink it never plays through does not load the module. Without the module nothing plays, as on
+// a system without a device.
 struct AudioOutputSink::Impl
 {
     std::unique_ptr<PcmSink> sink;
+
+    PcmSink *opened()
+    {
+        if (!sink) {
+            if (const media::Backend *backend = media::backend())
+                sink = backend->makeOutputSink();
+        }
+        return sink.get();
+    }
 };
 
 bool AudioOutputSink::hasOutputDevice()
@@ -35,15 +45,14 @@ bool AudioOutputSink::hasOutputDevice()
 
 AudioOutputSink::AudioOutputSink() : m_impl(std::make_unique<Impl>())
 {
-    if (const media::Backend *backend = media::backend())
-        m_impl->sink = backend->makeOutputSink();
 }
 
 AudioOutputSink::~AudioOutputSink() = default;
 
 bool AudioOutputSink::play(const std::vector<float> &mono, int sampleRate)
 {
-    return m_impl->sink && m_impl->sink->play(mono, sampleRate);
+    PcmSink *sink = m_impl->opened();
+    return sink && sink->play(mono, sampleRate);
 }
 
 void AudioOutputSink::discard()
