@@ -22,10 +22,11 @@ if(NOT TOLVEX_ONNXRUNTIME_INCLUDE_DIR OR NOT TOLVEX_ONNXRUNTIME_LIBRARY)
                       "-DTOLVEX_ONNXRUNTIME=OFF to build without neural voices.")
 endif()
 
-add_library(tolvex_onnxruntime SHARED IMPORTED GLOBAL)
+# Headers only: the library is opened on first use (src/speech/onnx_model_runtime.cpp), from the
+# folder the installed program's run path names, else from where the build found it.
+add_library(tolvex_onnxruntime INTERFACE IMPORTED GLOBAL)
 set_target_properties(tolvex_onnxruntime PROPERTIES
-  IMPORTED_LOCATION ${TOLVEX_ONNXRUNTIME_LIBRARY}
-  IMPORTED_SONAME libonnxruntime.so.1
   INTERFACE_INCLUDE_DIRECTORIES ${TOLVEX_ONNXRUNTIME_INCLUDE_DIR}
-  INTERFACE_COMPILE_DEFINITIONS TOLVEX_HAS_ONNXRUNTIME)
+  INTERFACE_COMPILE_DEFINITIONS "TOLVEX_HAS_ONNXRUNTIME;TOLVEX_ONNXRUNTIME_BUILD_LIBRARY=\"${TOLVEX_ONNXRUNTIME_LIBRARY}\""
+  INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
 message(STATUS "ONNX Runtime: ${TOLVEX_ONNXRUNTIME_LIBRARY}")

@@ -58,9 +58,15 @@ class SystemLiveAudioOutput : public LiveAudioOutput
 {
 public:
     /// What start() answers when the system has no audio output device.
-    [[nodiscard]] static QString noDeviceDescription();
+    [[nodiscard]] static QString noDeviceDescription()
+    {
+        return QStringLiteral("No audio output device is available.");
+    }
     /// What the failure report says when the device stops working under a reading.
-    [[nodiscard]] static QString lostDeviceDescription();
+    [[nodiscard]] static QString lostDeviceDescription()
+    {
+        return QStringLiteral("The audio output device stopped working.");
+    }
 
     SystemLiveAudioOutput();
     ~SystemLiveAudioOutput() override;
@@ -75,7 +81,6 @@ public:
     void schedule(std::vector<float> samples, std::function<void()> played) override;
 
 private:
-    class Feed;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

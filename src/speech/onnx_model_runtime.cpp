@@ -9,7 +9,12 @@
 #include <QThread>
 #include <QUuid>
 
+// The program does not link ONNX Runtime: its library (28 MB) is opened on first use, so a
+// launch that never speaks with a neural voice does not pay for mapping it.
+#define ORT_API_MANUAL_INIT
 #include <onnxruntime_cxx_api.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +26,17 @@ namespace tolvex {
 #ifdef TOLVEX_HAS_ONNXRUNTIME
 
 namespace {
+
+/// Throws ModelRuntimeError unless ONNX Runtime's library is open.
+void requireRuntime()
+{
+    // The soname first: the installed program's run path names the folder beside it, and
+    // LD_LIBRARY_PATH may name another; then the library this program was built against.
+    static const QString failure = openOnnxRuntime(
+        {QByteArrayLiteral("libonnxruntime.so.1"), QByteArrayLiteral(TOLVEX_ONNXRUNTIME_BUILD_LIBRARY)});
+    if (!failure.isEmpty())
+        throw ModelRuntimeError(QStringLiteral("ONNX Runtime could not be loaded: ") + failure);
+}
 
 Ort::Env &environment()
 {
@@ -237,8 +253,34 @@ private:
 
 } // namespace
 
+QString openOnnxRuntime(const std::vector<QByteArray> &candidates)
+{
+    QString failure = QStringLiteral("no library was named");
+    for (const QByteArray &candidate : candidates) {
+        void *library = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            failure = QString::fromLocal8Bit(dlerror());
+            continue;
+        }
+        using GetApiBase = const OrtApiBase *(*)();
+        const auto getApiBase = reinterpret_cast<GetApiBase>(dlsym(library, "OrtGetApiBase"));
+        const OrtApi *api = getApiBase ? getApiBase()->GetApi(ORT_API_VERSION) : nullptr;
+        if (!api) {
+            dlclose(library);
+            failure = QStringLiteral("%1 is not a version of ONNX Runtime this program can use")
+                          .arg(QString::fromLocal8Bit(candidate));
+            continue;
+        }
+        // Kept open for the life of the process: the environment and sessions live that long.
+        Ort::InitApi(api);
+        return {};
+    }
+    return failure;
+}
+
 QString OnnxModelRuntime::compile(const QString &packagePath)
 {
+    requireRuntime();
     if (!QFile::exists(packagePath))
         throw ModelRuntimeError(QStringLiteral("No model at ") + packagePath);
     const QString optimized = QDir(QDir::tempPath())
@@ -259,6 +301,7 @@ QString OnnxModelRuntime::compile(const QString &packagePath)
 
 std::shared_ptr<const SpeechModel> OnnxModelRuntime::load(const QString &compiledPath, ComputeUnits)
 {
+    requireRuntime();
     try {
         return std::make_shared<OnnxSpeechModel>(compiledPath);
     } catch (const Ort::Exception &error) {

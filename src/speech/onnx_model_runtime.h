@@ -4,7 +4,10 @@
 
 #include "speech/speech_model.h"
 
+#include <QByteArray>
+
 #include <memory>
+#include <vector>
 
 namespace tolvex {
 
@@ -15,6 +18,12 @@ namespace tolvex {
 [[nodiscard]] std::unique_ptr<ModelRuntime> makeDefaultModelRuntime();
 
 #ifdef TOLVEX_HAS_ONNXRUNTIME
+/// Opens the first of these ONNX Runtime libraries (a soname or a path) that loads and offers the
+/// API this program was built for, and hands it to the runtime. The program does not link the
+/// library: it is opened on the first model compiled or loaded, so a launch never maps it.
+/// Returns an empty string on success, else why the last candidate failed.
+[[nodiscard]] QString openOnnxRuntime(const std::vector<QByteArray> &candidates);
+
 /// Loads ".onnx" models for CPU execution (compute units are a hint the CPU ignores). A model's
 /// declared inputs are fed from the arrays of the same name, converted to the element type the
 /// model declares (int32 ids widen to int64); outputs come back as float32, float16, float64 or

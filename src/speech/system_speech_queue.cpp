@@ -1,12 +1,9 @@
 #include "speech/system_speech_queue.h"
 
+#include "speech/media_backend.h"
 #include "speech/pcm_resampler.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <QThread>
 
 #include <chrono>
@@ -23,35 +20,27 @@ constexpr int silenceRate = 22050;
 
 } // namespace
 
+// The sink itself lives in the audio module, made on the first sound: a window that holds a
+// sink it never plays through does not load the module. Without the module nothing plays, as on
+// a system without a device.
 struct AudioOutputSink::Impl
 {
-    std::unique_ptr<QAudioSink> sink;
-    QIODevice *device = nullptr;
-    int sampleRate = 0;
+    std::unique_ptr<PcmSink> sink;
 
-    bool open(int rate)
+    PcmSink *opened()
     {
-        if (sink && sampleRate == rate)
-            return device != nullptr;
-        sink.reset();
-        device = nullptr;
-        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-        if (output.isNull())
-            return false;
-        QAudioFormat format;
-        format.setSampleRate(rate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Float);
-        sink = std::make_unique<QAudioSink>(output, format);
-        device = sink->start();
-        sampleRate = rate;
-        return device != nullptr;
+        if (!sink) {
+            if (const media::Backend *backend = media::backend())
+                sink = backend->makeOutputSink();
+        }
+        return sink.get();
     }
 };
 
 bool AudioOutputSink::hasOutputDevice()
 {
-    return !QMediaDevices::defaultAudioOutput().isNull();
+    const media::Backend *backend = media::backend();
+    return backend && backend->hasOutputDevice();
 }
 
 AudioOutputSink::AudioOutputSink() : m_impl(std::make_unique<Impl>())
@@ -62,34 +51,14 @@ AudioOutputSink::~AudioOutputSink() = default;
 
 bool AudioOutputSink::play(const std::vector<float> &mono, int sampleRate)
 {
-    if (!m_impl->open(sampleRate))
-        return false;
-    const auto *bytes = reinterpret_cast<const char *>(mono.data());
-    qint64 left = static_cast<qint64>(mono.size() * sizeof(float));
-    while (left > 0) {
-        if (m_impl->sink->error() != QAudio::NoError && m_impl->sink->error() != QAudio::UnderrunError)
-            return false;
-        const qint64 room = std::min(left, m_impl->sink->bytesFree());
-        const qint64 written = room > 0 ? m_impl->device->write(bytes, room - room % sizeof(float)) : 0;
-        if (written < 0)
-            return false;
-        bytes += written;
-        left -= written;
-        if (written == 0) {
-            // The sink's own timers run on this thread while it waits for room.
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(10);
-        }
-    }
-    return true;
+    PcmSink *sink = m_impl->opened();
+    return sink && sink->play(mono, sampleRate);
 }
 
 void AudioOutputSink::discard()
 {
-    if (!m_impl->sink)
-        return;
-    m_impl->sink->reset();
-    m_impl->device = m_impl->sink->start();
+    if (m_impl->sink)
+        m_impl->sink->discard();
 }
 
 void AudioOutputSink::suspend()
@@ -106,8 +75,8 @@ void AudioOutputSink::resume()
 
 void AudioOutputSink::close()
 {
-    m_impl->sink.reset();
-    m_impl->device = nullptr;
+    if (m_impl->sink)
+        m_impl->sink->close();
 }
 
 SystemSpeechQueue::SystemSpeechQueue(std::unique_ptr<SystemSpeechSynthesizer> synthesizer,

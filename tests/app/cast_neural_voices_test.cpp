@@ -12,6 +12,7 @@
 
 #include "app_test_support.h"
 #include "neural_voices_fixture.h"
+#include "speech/onnx_model_runtime.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -125,6 +126,8 @@ TEST_F(CastNeuralVoicesTest, PickerOffersTheInstalledNeuralVoicesAndOnlySystemVo
 
 TEST_F(CastNeuralVoicesTest, NeuralAuditionShowsItsSynthesisThenPlaysOnTheLivePlayer)
 {
+    if (!onnxRuntimeBuiltIn())
+        GTEST_SKIP() << "This build has no neural voices.";
     testing::InstalledNeuralVoices voices({QStringLiteral("af_heart")});
     std::vector<std::shared_ptr<testing::RecordingOutput::Log>> outputs;
     const std::unique_ptr<KokoroLivePlayer> live = testing::InstalledNeuralVoices::recordingPlayer(outputs);

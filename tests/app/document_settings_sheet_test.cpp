@@ -11,6 +11,7 @@
 #include "app/window/sheet_presenter.h"
 #include "app_test_support.h"
 #include "neural_voices_fixture.h"
+#include "speech/onnx_model_runtime.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -254,6 +255,8 @@ TEST_F(DocumentSettingsWindowTest, SavingTheSheetIsOneUndoableChangeKeptInThePac
 
 TEST_F(DocumentSettingsWindowTest, NarratorAuditionRendersNeuralVoicesOnTheWindowsLivePlayer)
 {
+    if (!onnxRuntimeBuiltIn())
+        GTEST_SKIP() << "This build has no neural voices.";
     InstalledNeuralVoices installed({QStringLiteral("bm_george")});
     Document *document = controller.newDocument();
     window = new DocumentWindow(document, &controller);

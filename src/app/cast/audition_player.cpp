@@ -5,9 +5,6 @@
 #include "speech/system_speech_queue.h"
 #include "speech/system_speech_synthesizer.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-
 namespace tolvex {
 
 namespace {
@@ -19,7 +16,7 @@ AuditionPlayer::Platform systemPlatform()
             return std::make_unique<SystemSpeechQueue>(std::make_unique<EspeakSpeechSynthesizer>(),
                                                        std::make_unique<AudioOutputSink>());
         },
-        [] { return !QMediaDevices::defaultAudioOutput().isNull(); },
+        [] { return AudioOutputSink::hasOutputDevice(); },
         [] { return EspeakSpeechSynthesizer::isAvailable(); },
     };
 }

@@ -47,6 +47,7 @@ int main(int argc, char **argv)
                             << "; later launches will start their own Tolvex";
     }
 
+    tolvex::logFirstWindowPaints();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(applicationIcon());
     (void)tolvex::ThemeManager::instance();   // takes the system palette before any theme
