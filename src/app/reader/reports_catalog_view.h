@@ -73,7 +73,7 @@ public:
     [[nodiscard]] const std::optional<CostEstimate> &estimate() const { return m_estimate; }
 
 private:
-    /// A report made ready to send: the spec as sent (a character report names its character),
+    /// A report made ready to send: its ReportSpec as sent (a character report names its character),
     /// its title and the inputs its requests are built from. Priced and run from the same value.
     struct PreparedRun
     {
