@@ -574,5 +574,36 @@ TEST(PdfExporter, NoPagesGiveOneBlankPageAndAnUnwritablePathFails)
                                       HeaderFooterStyle::standard(), std::nullopt, std::nullopt, {}));
 }
 
+TEST(PdfExporter, ALineOfNoBreakSpacesKeepsItsLineAndItsWidth)
+{
+    // Spaces the writer typed as no-break spaces are text: the line stays on the page, and an
+    // underline over them (a line to sign on) is drawn as wide as the spaces.
+    const QString spaces(20, QChar(0x00A0));
+    const auto pages = paginated(QStringLiteral("INT. HOUSE - DAY\n\nSign here:\n") + spaces
+                                 + QStringLiteral("\nDone.\n\n_") + spaces + QStringLiteral("_\n\nEnd.\n"));
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    const QRectF sign = findWord(*document, 0, QStringLiteral("Sign")).box;
+    const QRectF done = findWord(*document, 0, QStringLiteral("Done.")).box;
+    const QRectF end = findWord(*document, 0, QStringLiteral("End.")).box;
+    EXPECT_NEAR(done.top() - sign.top(), 24, 1) << "the line of spaces keeps its place";
+
+    // The underlined line sits midway between "Done." and "End.", one blank line from each.
+    const QImage image = document->page(0)->renderToImage(72, 72);
+    const int underlineRow = int(done.top() + 24 + 11);
+    int inked = 0;
+    for (int x = int(sign.left()); x < int(sign.left()) + 200; ++x) {
+        for (int y = underlineRow - 3; y <= underlineRow + 3; ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++inked;
+                break;
+            }
+        }
+    }
+    EXPECT_NEAR(inked, 20 * 7.2, 6) << "an underline as wide as the twenty spaces";
+    EXPECT_NEAR(end.top() - done.top(), 48, 1);
+}
+
 } // namespace
 } // namespace tolvex
