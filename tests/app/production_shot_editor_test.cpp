@@ -90,7 +90,7 @@ TEST_F(ShotEditorTest, EmptyStateTextIsShownWhole)
 {
     open(ShotList::empty());
     sheet->resize(720, 460);
-    QTest::qWaitForWindowExposed(sheet.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
     auto *text = sheet->findChild<QLabel *>(u"emptyStateText"_qs);
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->isVisible());

@@ -48,14 +48,6 @@ QLabel *label(const QString &text, QWidget *parent, FontStyle style = FontStyle:
     return l;
 }
 
-void setColour(QWidget *widget, const QColor &colour)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(p);
-}
-
 /// A card of the checkup: themed surface, optional click.
 class Card : public QFrame
 {
