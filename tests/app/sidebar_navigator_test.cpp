@@ -173,6 +173,48 @@ TEST_F(SidebarListTest, SceneListCentresTheChosenSceneAndKeepsRowsAcrossEdits)
     EXPECT_EQ(labelText(list.row("s0"), 1), "INT. HALL 0 - DAY");
 }
 
+/// Counts the moves and resizes of the sidebar's rows, wherever they are made.
+class RowGeometryCounter : public QObject
+{
+public:
+    int changes = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            && qobject_cast<sidebar::Row *>(watched))
+            ++changes;
+        return false;
+    }
+};
+
+TEST_F(SidebarListTest, ALongScriptsScenesAreLaidOutOnceNotOncePerNewRow)
+{
+    // Each new row used to lay the whole shown list out again as it appeared: opening a long
+    // script moved rows a quadratic number of times before the window could paint.
+    constexpr int scenes = 300;
+    QString longScript;
+    for (int i = 0; i < scenes; ++i)
+        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction.\n\n").arg(i);
+    SceneListView list;
+    list.resize(250, 400);
+    list.show();
+    QCoreApplication::processEvents();
+    RowGeometryCounter counter;
+    qApp->installEventFilter(&counter);
+    list.setEntries(entriesOf(longScript));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+
+    EXPECT_LE(counter.changes, 10 * scenes) << "a handful of moves per row, not one per row after it";
+    for (const char *id : {"s0", "s150", "s299"})
+        EXPECT_TRUE(list.row(id)->isVisible()) << id;
+    EXPECT_LT(list.row("s0")->y(), list.row("s1")->y());
+    EXPECT_LT(list.row("s298")->y(), list.row("s299")->y()) << "the last rows have their places too";
+    EXPECT_GE(list.row("s299")->height(), list.row("s299")->fontMetrics().lineSpacing());
+}
+
 TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)
 {
     QMap<QString, std::vector<CharacterSceneRef>> index;

@@ -58,12 +58,23 @@ void SceneListView::setEntries(const std::vector<NavigatorEntry> &entries)
     });
     m_stack->setCurrentWidget(anyScene ? static_cast<QWidget *>(m_list->scrollArea) : m_empty);
 
+    // A row added to a shown list shows itself on the next turn of the event loop, and each
+    // showing lays the whole list out again: a few hundred new scenes took a quadratic number
+    // of row moves. The rows are shown here with the layout held, which then lays them out once.
+    QLayout *rows = m_list->rows;
+    rows->setEnabled(false);
     while (m_rows.size() > m_entries.size()) {
         delete m_rows.back()->row;
         m_rows.pop_back();
     }
     for (std::size_t position = 0; position < m_entries.size(); ++position)
         fillRow(position);
+    for (const auto &parts : m_rows) {
+        if (parts->row->isHidden())
+            parts->row->show();
+    }
+    rows->setEnabled(true);
+    rows->invalidate();
     updateHighlights();
 }
 
@@ -182,10 +193,6 @@ void SceneListView::scrollToActiveScene()
         // their places must be known now.
         QScrollArea *area = m_list->scrollArea;
         QWidget *content = area->widget();
-        // New rows are shown on the layout's next turn; they are needed in place now.
-        for (const auto &parts : m_rows)
-            if (parts->row->isHidden())
-                parts->row->show();
         QLayout *layout = content->layout();
         layout->activate();
         const int width = area->viewport()->width();
