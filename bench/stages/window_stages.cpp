@@ -68,6 +68,9 @@ struct OpenWindow
         window->show();
         window->activateWindow();
         settle();
+        // The caches come just after the first paint; no stage times that first rebuild.
+        window->ensureDerivedCurrent();
+        settle();
         QTextEdit *editor = window->editor();
         editor->setFocus();
         QTextBlock block = editor->document()->findBlock(editor->document()->characterCount() / 2);

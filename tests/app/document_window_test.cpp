@@ -175,6 +175,54 @@ TEST_F(DocumentWindowTest, OnlyTheKeyWindowActsAndTwoWindowsShareOnlyTheDocument
     EXPECT_EQ(first->derived().scriptCIReport->delta->added, QStringList{QStringLiteral("3")});
 }
 
+/// Notes, in order, the window's paints and its rebuilds of the caches.
+class PaintAndRebuildLog : public QObject
+{
+public:
+    explicit PaintAndRebuildLog(DocumentWindow *window)
+    {
+        window->installEventFilter(this);
+        connect(window, &DocumentWindow::derivedDataRebuilt, this, [this] { events << QStringLiteral("rebuild"); });
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            events << QStringLiteral("paint");
+        return false;
+    }
+
+    QStringList events;
+};
+
+// Opening a long script derived every cache (parse, pages, breakdowns, checks, sidebar rows)
+// before the window could paint, so the script took longer to appear than anything else did.
+TEST_F(DocumentWindowTest, AnOpeningWindowPaintsBeforeItDerivesItsCaches)
+{
+    Document *document = openDocument(twoScenes);
+    auto *window = new DocumentWindow(document, &controller);
+    window->resize(600, 400);
+    PaintAndRebuildLog log(window);
+    window->show();
+    EXPECT_TRUE(window->hasPendingRebuild()) << "nothing is derived while the window is shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.events.contains(QStringLiteral("rebuild")); }, 5000));
+    ASSERT_FALSE(log.events.isEmpty());
+    EXPECT_EQ(log.events.first(), QStringLiteral("paint")) << log.events.join(u' ').toStdString();
+    EXPECT_EQ(log.events.count(QStringLiteral("rebuild")), 1);
+    EXPECT_FALSE(window->hasPendingRebuild());
+    EXPECT_EQ(window->derived().scenes.size(), 2u);
+    EXPECT_EQ(window->derived().sessionStartText, twoScenes);
+}
+
+TEST_F(DocumentWindowTest, CachesReadBeforeTheFirstPaintAreDerivedAtOnce)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    ASSERT_TRUE(window->hasPendingRebuild());
+    EXPECT_EQ(window->derived().scenes.size(), 2u) << "reading the caches derives them";
+    EXPECT_FALSE(window->hasPendingRebuild());
+}
+
 TEST_F(DocumentWindowTest, KeyWindowPublishesItsFocusedValues)
 {
     Document *document = openDocument(twoScenes);
