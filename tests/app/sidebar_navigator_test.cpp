@@ -109,6 +109,31 @@ TEST_F(SidebarListTest, LongTextsAreCutAtTheirLastLineWithAnEllipsis)
     }
 }
 
+TEST_F(SidebarListTest, ALabelsHeightFollowsEachWidthItIsAskedAboutAndItsNewText)
+{
+    const QString note = QStringLiteral("remember the stove ").repeated(8).trimmed();
+    auto *label = sidebar::limitedLabel(note, sidebar::unlimitedLines, sidebar::TextStyle::caption, nullptr);
+    std::unique_ptr<QLabel> owner(label);
+    const int line = label->fontMetrics().lineSpacing();
+    const int narrow = label->heightForWidth(120);
+    const int wide = label->heightForWidth(600);
+    EXPECT_GT(narrow, wide);
+    // Layouts ask about a few widths by turns; each answer stays that width's own.
+    for (int turn = 0; turn < 3; ++turn) {
+        for (const int width : {120, 600, 40, 300, 120})
+            EXPECT_EQ(label->heightForWidth(width) % line, 0) << width;
+        EXPECT_EQ(label->heightForWidth(120), narrow);
+        EXPECT_EQ(label->heightForWidth(600), wide);
+    }
+    label->setFullText(QStringLiteral("Short."));
+    EXPECT_EQ(label->heightForWidth(120), line) << "a new text is measured afresh at every width";
+    EXPECT_EQ(label->heightForWidth(600), line);
+    QFont larger = label->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    label->setFont(larger);
+    EXPECT_EQ(label->heightForWidth(600), label->fontMetrics().lineSpacing()) << "and so is a new font";
+}
+
 TEST_F(SidebarListTest, AStrayOpeningBracketPairIsScriptNotTheStartOfANote)
 {
     const QString text = QStringLiteral("INT. HALL - DAY\n\nMia pours coffee. [[ she never finishes\n\n"

@@ -69,7 +69,7 @@ void LimitedLabel::setFullText(const QString &text)
     if (text == m_fullText && !this->text().isEmpty())
         return;
     m_fullText = text;
-    m_fittedWidth = -1;
+    forgetFits();
     // Before the label has a width the whole text stands; the first resize fits it.
     setText(width() > 0 ? fitted(width()).join(QLatin1Char('\n')) : text);
     setAccessibleName(text);
@@ -78,8 +78,10 @@ void LimitedLabel::setFullText(const QString &text)
 
 QStringList LimitedLabel::fitted(int width) const
 {
-    if (width == m_fittedWidth)
-        return m_fittedLines;
+    for (const Fit &fit : m_fits) {
+        if (fit.width == width)
+            return fit.lines;
+    }
     // Line breaks in the text are kept: each paragraph wraps on its own.
     const QStringList paragraphs = m_fullText.split(QLatin1Char('\n'));
     QStringList lines;
@@ -105,8 +107,8 @@ QStringList LimitedLabel::fitted(int width) const
         }
         layout.endLayout();
     }
-    m_fittedWidth = width;
-    m_fittedLines = lines;
+    m_fits[m_nextFit] = {width, lines};
+    m_nextFit = (m_nextFit + 1) % m_fits.size();
     return lines;
 }
 
@@ -114,7 +116,13 @@ void LimitedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        m_fittedWidth = -1;
+        forgetFits();
+}
+
+void LimitedLabel::forgetFits()
+{
+    for (Fit &fit : m_fits)
+        fit.width = -1;
 }
 
 int LimitedLabel::heightForWidth(int width) const
