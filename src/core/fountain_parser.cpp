@@ -6,6 +6,11 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvex {
 
@@ -13,10 +18,40 @@ using detail::isBlankLine;
 
 namespace {
 
-bool isLineBreak(QChar c)
+bool isLineBreak(char16_t u)
 {
-    const char16_t u = c.unicode();
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+/// The position of the first line break at or after `from`, or `size` when none follows.
+qsizetype nextLineBreak(const char16_t *data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight units at a time: most of a script is the text between breaks, so the loop mostly
+    // skips. Unsigned "u - 0x0A < 4" becomes a signed compare after flipping the top bit.
+    const __m128i firstBreak = _mm_set1_epi16(0x0A);
+    const __m128i topBit = _mm_set1_epi16(short(0x8000));
+    const __m128i breakSpan = _mm_set1_epi16(short(0x8000 + 4));
+    const __m128i nextLine = _mm_set1_epi16(0x85);
+    const __m128i lowBit = _mm_set1_epi16(1);
+    const __m128i separators = _mm_set1_epi16(0x2029);
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, firstBreak), topBit);
+        __m128i hits = _mm_cmplt_epi16(offset, breakSpan);
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(units, nextLine));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_or_si128(units, lowBit), separators));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        if (mask != 0)
+            return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (isLineBreak(data[i]))
+            return i;
+    }
+    return size;
 }
 
 /// The code point at `i` and how many UTF-16 units it takes.
@@ -79,6 +114,62 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
         return std::nullopt;
     const auto [start, end] = match->groups[0];
     return KeyValue{line.first(colon), rest.mid(start, end - start)};
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+/// Whether the ASCII text, upper-cased, equals `capitals`.
+bool equalsUppercased(QStringView ascii, QStringView capitals)
+{
+    if (ascii.size() != capitals.size())
+        return false;
+    for (qsizetype i = 0; i < ascii.size(); ++i) {
+        const char16_t c = ascii[i].unicode();
+        if (char16_t(c >= u'a' && c <= u'z' ? c - 32 : c) != capitals[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+/// A cue's name and extension as views into the line; see FountainParser::cueParts.
+struct CueViews
+{
+    QStringView name;
+    QStringView extension;
+};
+
+CueViews cueViews(QStringView line)
+{
+    QStringView s = line;
+    if (s.endsWith(u'^'))
+        s = text::trimmedView(detail::dropLastCharacters(s));
+    if (s.endsWith(u')') && s.contains(u'(')) {
+        const qsizetype open = s.lastIndexOf(u'(');
+        return {text::trimmedView(s.first(open)), s.mid(open)};
+    }
+    return {line, QStringView()};
+}
+
+bool isCueNameCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u','
+        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-';
+}
+
+/// "^[A-Z0-9 .,'@#&^_-]+$" matches the name. The pattern's "$" also matches before a line
+/// break that ends the text, so only a name ending in one needs the pattern itself.
+bool isCueName(QStringView name)
+{
+    if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
+        return !name.isEmpty();
+    if (!isLineBreak(name.back().unicode()))
+        return false;
+    static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
+    return cueName.contains(name);
 }
 
 bool startsWithSpaceOrTab(QStringView line)
@@ -361,13 +452,13 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
     // Script lines are a few dozen characters long; the lists grow a few times, not often.
     split.lines.reserve(text.size() / 32 + 16);
     split.offsets.reserve(size_t(text.size() / 32 + 16));
+    const char16_t *data = view.utf16();
+    const qsizetype size = view.size();
     qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;
-    for (qsizetype i = start; i < view.size(); ++i) {
-        if (!isLineBreak(view[i]))
-            continue;
+    for (qsizetype i = nextLineBreak(data, start, size); i < size; i = nextLineBreak(data, start, size)) {
         split.lines.append(view.mid(start, i - start));
         split.offsets.push_back(start);
-        if (view[i] == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n')
+        if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
@@ -558,19 +649,17 @@ bool FountainParser::isTransition(QStringView line)
     }();
     if (t.size() > 2 * longestKnown)
         return false;
+    if (isAscii(t)) {
+        return std::any_of(knownTransitions().begin(), knownTransitions().end(),
+                           [t](const QString &known) { return equalsUppercased(t, known); });
+    }
     return knownTransitions().contains(text::uppercased(t.toString()));
 }
 
 CueParts FountainParser::cueParts(QStringView line)
 {
-    QStringView s = line;
-    if (s.endsWith(u'^'))
-        s = text::trimmedView(detail::dropLastCharacters(s));
-    if (s.endsWith(u')') && s.contains(u'(')) {
-        const qsizetype open = s.lastIndexOf(u'(');
-        return {text::trimmed(s.first(open)), s.mid(open).toString()};
-    }
-    return {line.toString(), QString()};
+    const CueViews parts = cueViews(line);
+    return {parts.name.toString(), parts.extension.toString()};
 }
 
 bool FountainParser::isCharacterCue(QStringView line)
@@ -580,11 +669,8 @@ bool FountainParser::isCharacterCue(QStringView line)
     const QStringView t = text::trimmedView(line);
     if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
         return false;
-    const CueParts parts = cueParts(line);
-    if (parts.name.isEmpty() || !detail::isUpperCase(parts.name) || !detail::containsAsciiCapital(parts.name))
-        return false;
-    static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
-    if (!cueName.contains(parts.name))
+    const CueViews parts = cueViews(line);
+    if (!isCueName(parts.name) || !detail::containsAsciiCapital(parts.name) || !detail::isUpperCase(parts.name))
         return false;
     return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
 }

@@ -35,7 +35,9 @@ bool isSimpleRun(QStringView text, qsizetype from, qsizetype to)
 
 bool matchesSceneHeadingPattern(QStringView text)
 {
-    if (text.isEmpty() || (text[0] != u'I' && text[0] != u'E'))
+    // Every alternative opens with one of these four, so any other line is spared the pattern.
+    if (!text.startsWith(u"INT") && !text.startsWith(u"EXT") && !text.startsWith(u"EST")
+        && !text.startsWith(u"I/E"))
         return false;
     static const Regex pattern(u"^(INT\\.?/EXT\\.?|INT\\.?|EXT\\.?|EST\\.?|I/E\\.?)\\s+.+");
     return pattern.contains(text);
@@ -89,9 +91,16 @@ bool isForcedSceneHeading(QStringView trimmed)
 
 bool isUpperCase(QStringView text)
 {
-    // A lower-case ASCII letter never equals its capital, whatever surrounds it.
-    if (containsAsciiLowercase(text))
-        return false;
+    // A lower-case ASCII letter never equals its capital, whatever surrounds it; and a text of
+    // ASCII alone changes under upper-casing only in its lower-case letters.
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c >= u'a' && c <= u'z')
+            return false;
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    if (ascii)
+        return true;
     const QString original = text.toString();
     return text::canonicallyEqual(original, text::uppercased(original));
 }
