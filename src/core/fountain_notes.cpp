@@ -1,5 +1,6 @@
 #include "core/fountain_notes.h"
 
+#include "core/fountain_patterns.h"
 #include "core/regex.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ bool closes(QStringView text, qsizetype contentStart)
 
 bool isWholeNote(QStringView line)
 {
-    return line.startsWith(u"[[") && line.endsWith(u"]]") && pattern().matchesWhole(line);
+    return detail::startsWithLiteral(line, u"[[") && detail::endsWithLiteral(line, u"]]") && pattern().matchesWhole(line);
 }
 
 QString removed(const QString &text)

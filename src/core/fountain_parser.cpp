@@ -230,7 +230,7 @@ private:
         const QStringView t = text::trimmedView(line);
 
         if (m_inBoneyard) {
-            if (t.endsWith(u"*/")) {
+            if (detail::endsWithLiteral(t, u"*/")) {
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
                 m_inBoneyard = false;
@@ -246,8 +246,8 @@ private:
         }
         if (t.isEmpty())
             return i + 1;
-        if (t.startsWith(u"/*")) {
-            if (t.endsWith(u"*/")) {
+        if (detail::startsWithLiteral(t, u"/*")) {
+            if (detail::endsWithLiteral(t, u"*/")) {
                 QString inner = t.toString();
                 inner.replace(QStringLiteral("/*"), QString());
                 inner.replace(QStringLiteral("*/"), QString());
@@ -294,7 +294,7 @@ private:
                    text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t))));
             return i + 1;
         }
-        if (t.startsWith(u'~') && !t.startsWith(u"~~")) {
+        if (t.startsWith(u'~') && !detail::startsWithLiteral(t, u"~~")) {
             if (i > 0 && previousIsBlank(i) && !m_elements.empty()
                 && m_elements.back().type == FountainElementType::lyrics)
                 append(FountainElementType::lyrics, QStringLiteral(" "));
@@ -637,7 +637,7 @@ bool FountainParser::isTransition(QStringView line)
     // upper-casing on nearly every line of a script.
     if (!t.endsWith(u':') && !t.endsWith(u'.'))
         return false;
-    if (t.endsWith(u"TO:") && detail::isUpperCase(t))
+    if (detail::endsWithLiteral(t, u"TO:") && detail::isUpperCase(t))
         return true;
     // A line far longer than every known transition is none of them, even in capitals (which
     // at most halve a text's length), and is spared the upper-casing: most action lines end in ".".

@@ -35,9 +35,37 @@ bool isSimpleRun(QStringView text, qsizetype from, qsizetype to)
 
 bool matchesSceneHeadingPattern(QStringView text)
 {
-    // Every alternative opens with one of these four, so any other line is spared the pattern.
-    if (!text.startsWith(u"INT") && !text.startsWith(u"EXT") && !text.startsWith(u"EST")
-        && !text.startsWith(u"I/E"))
+    // Every opening starts with one of these four, so any other line is spared the rest.
+    if (!startsWithLiteral(text, u"INT") && !startsWithLiteral(text, u"EXT") && !startsWithLiteral(text, u"EST")
+        && !startsWithLiteral(text, u"I/E"))
+        return false;
+    // The pattern matches when one of its openings is followed by white space and then by any
+    // character but a line end. Where that white space is a space or tab and the next character
+    // is printable ASCII, the answer is known; where the opening is followed by printable ASCII
+    // that is not a space, that opening fails. Only the lines neither rule settles go through
+    // the pattern, which keeps ICU's reading of white space and line ends.
+    static constexpr QStringView openings[] = {
+        u"INT./EXT.", u"INT./EXT", u"INT/EXT.", u"INT/EXT", u"INT.", u"INT",
+        u"EXT.",      u"EXT",      u"EST.",     u"EST",     u"I/E.", u"I/E",
+    };
+    const auto isPrintableAscii = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
+    bool unsettled = false;
+    for (const QStringView opening : openings) {
+        if (!text.startsWith(opening))
+            continue;
+        const qsizetype after = opening.size();
+        if (after >= text.size())
+            continue;
+        const QChar next = text[after];
+        if (text::isSpaceOrTab(next)) {
+            if (after + 1 < text.size() && isPrintableAscii(text[after + 1]))
+                return true;
+            unsettled = true;
+        } else if (!isPrintableAscii(next)) {
+            unsettled = true;
+        }
+    }
+    if (!unsettled)
         return false;
     static const Regex pattern(u"^(INT\\.?/EXT\\.?|INT\\.?|EXT\\.?|EST\\.?|I/E\\.?)\\s+.+");
     return pattern.contains(text);
@@ -61,7 +89,7 @@ bool matchesSynopsisTest(QStringView line)
 
 bool matchesPageBreakTest(QStringView text)
 {
-    if (!text.startsWith(u"==="))
+    if (!startsWithLiteral(text, u"==="))
         return false;
     static const Regex pattern(u"^={3,}$");
     return pattern.contains(text);
