@@ -49,7 +49,14 @@ bool closes(QStringView text, qsizetype contentStart)
 
 bool isWholeNote(QStringView line)
 {
-    return detail::startsWithLiteral(line, u"[[") && detail::endsWithLiteral(line, u"]]") && pattern().matchesWhole(line);
+    if (!detail::startsWithLiteral(line, u"[[") || !detail::endsWithLiteral(line, u"]]"))
+        return false;
+    // On one line (no blank line can come between the brackets) the note is the whole line
+    // exactly when no other "[[" opens inside it; the closing "]]" may repeat.
+    const QStringView content = line.sliced(2, line.size() - 4);
+    if (!content.contains(u'\n'))
+        return !content.contains(u"[[");
+    return pattern().matchesWhole(line);
 }
 
 QString removed(const QString &text)

@@ -51,7 +51,7 @@ bool matchesSceneHeadingPattern(QStringView text)
     const auto isPrintableAscii = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
     bool unsettled = false;
     for (const QStringView opening : openings) {
-        if (!text.startsWith(opening))
+        if (text.size() < opening.size() || !std::equal(opening.begin(), opening.end(), text.begin()))
             continue;
         const qsizetype after = opening.size();
         if (after >= text.size())
