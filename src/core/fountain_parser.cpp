@@ -309,7 +309,7 @@ private:
         const std::optional<QStringView> next = isLast ? std::nullopt : std::optional(m_lines[i + 1]);
         if (FountainParser::isCharacterLine(line, next, previousIsBlank(i)))
             return speech(i, t);
-        return actionParagraph(i, line, t);
+        return actionParagraph(i, t);
     }
 
     void appendSceneHeading(qsizetype i, QStringView t)
@@ -345,22 +345,31 @@ private:
         append(FountainElementType::character, std::move(cueText)).dual = partner >= 0;
 
         qsizetype k = i + 1;
-        for (; k < m_to; ++k) {
-            const QStringView line = m_lines[k];
-            if (line.size() == 2 && line[0].isSpace() && line[1].isSpace()) {
-                // Two spaces keep an empty line inside a speech.
-                appendDialogue(line);
+        while (k < m_to) {
+            if (spokenText(m_lines[k])) {
+                k = appendDialogue(k);
                 continue;
             }
-            const QStringView m = text::trimmedView(line);
+            const QStringView m = text::trimmedView(m_lines[k]);
             if (m.isEmpty())
                 break;
-            if (FountainParser::isParentheticalLine(line))
-                append(FountainElementType::parenthetical, m.toString());
-            else
-                appendDialogue(m);
+            append(FountainElementType::parenthetical, m.toString());
+            ++k;
         }
         return k;
+    }
+
+    /// What a line inside a speech adds to its dialogue; nullopt for a parenthetical and for
+    /// the empty line that ends the speech.
+    static std::optional<QStringView> spokenText(QStringView line)
+    {
+        // Two spaces keep an empty line inside a speech.
+        if (line.size() == 2 && line[0].isSpace() && line[1].isSpace())
+            return line;
+        const QStringView m = text::trimmedView(line);
+        if (m.isEmpty() || FountainParser::isParentheticalLine(line))
+            return std::nullopt;
+        return m;
     }
 
     /// The cue of the speech that ends the elements so far, when it is free to take a partner.
@@ -376,15 +385,33 @@ private:
         return k;
     }
 
-    void appendDialogue(QStringView line)
+    /// Appends the dialogue whose first line is `k`, its lines joined by line feeds; returns the
+    /// line after it.
+    qsizetype appendDialogue(qsizetype k)
     {
-        if (!m_elements.empty() && m_elements.back().type == FountainElementType::dialogue) {
-            QString &text = m_elements.back().text;
-            text += u'\n';
-            text += line;
-            return;
+        qsizetype end = k;
+        while (end < m_to && spokenText(m_lines[end]))
+            ++end;
+        append(FountainElementType::dialogue, joined(k, end, [](QStringView line) { return *spokenText(line); }));
+        return end;
+    }
+
+    /// What `part` takes of each of lines [from, to), joined by line feeds in one allocation.
+    template <typename Part>
+    QString joined(qsizetype from, qsizetype to, Part part) const
+    {
+        qsizetype length = to - from - 1;
+        for (qsizetype j = from; j < to; ++j)
+            length += part(m_lines[j]).size();
+        QString text(length, Qt::Uninitialized);
+        QChar *out = text.data();
+        for (qsizetype j = from; j < to; ++j) {
+            if (j > from)
+                *out++ = u'\n';
+            const QStringView piece = part(m_lines[j]);
+            out = std::copy(piece.begin(), piece.end(), out);
         }
-        append(FountainElementType::dialogue, line.toString());
+        return text;
     }
 
     static bool endsParagraph(QStringView line)
@@ -395,16 +422,15 @@ private:
             || detail::matchesSynopsisTest(line);
     }
 
-    qsizetype actionParagraph(qsizetype i, QStringView line, QStringView t)
+    qsizetype actionParagraph(qsizetype i, QStringView t)
     {
-        QString paragraph = line.toString();
+        qsizetype k = i + 1;
+        while (k < m_to && !endsParagraph(m_lines[k]))
+            ++k;
+        QString paragraph = joined(i, k, [](QStringView whole) { return whole; });
+        // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
-        qsizetype k = i + 1;
-        for (; k < m_to && !endsParagraph(m_lines[k]); ++k) {
-            paragraph += u'\n';
-            paragraph += m_lines[k];
-        }
         if (i > 0 && !previousIsBlank(i) && !m_elements.empty()
             && m_elements.back().type == FountainElementType::sceneHeading) {
             // A heading with action directly under it is read as part of that action.
