@@ -200,9 +200,11 @@ class BodyWalk
 {
 public:
     /// Walks lines [from, to) of `lines`; `to` is the end or a line just after a blank one.
+    /// The body starts at line `bodyStart` (no later than `from`): nothing stands before it.
     BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength,
-             qsizetype from, qsizetype to)
-        : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to)
+             qsizetype from, qsizetype to, qsizetype bodyStart = 0)
+        : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
+          m_bodyStart(bodyStart)
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -295,7 +297,7 @@ private:
             return i + 1;
         }
         if (t.startsWith(u'~') && !detail::startsWithLiteral(t, u"~~")) {
-            if (i > 0 && previousIsBlank(i) && !m_elements.empty()
+            if (i > m_bodyStart && previousIsBlank(i) && !m_elements.empty()
                 && m_elements.back().type == FountainElementType::lyrics)
                 append(FountainElementType::lyrics, QStringLiteral(" "));
             append(FountainElementType::lyrics, text::trimmed(detail::dropFirstCharacters(t)));
@@ -431,7 +433,7 @@ private:
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
-        if (i > 0 && !previousIsBlank(i) && !m_elements.empty()
+        if (i > m_bodyStart && !previousIsBlank(i) && !m_elements.empty()
             && m_elements.back().type == FountainElementType::sceneHeading) {
             // A heading with action directly under it is read as part of that action.
             FountainElement &heading = m_elements.back();
@@ -444,7 +446,7 @@ private:
         return k;
     }
 
-    bool previousIsBlank(qsizetype i) const { return i == 0 || isBlankLine(m_lines[i - 1]); }
+    bool previousIsBlank(qsizetype i) const { return i == m_bodyStart || isBlankLine(m_lines[i - 1]); }
 
     SourceRange sourceRange(qsizetype i) const
     {
@@ -463,6 +465,7 @@ private:
     const qsizetype m_totalLength;
     const qsizetype m_from;
     const qsizetype m_to;
+    const qsizetype m_bodyStart;
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
@@ -505,9 +508,8 @@ ParsedFountain FountainParser::parse(const QString &text)
         parsed.titlePage = TitlePageInfo::fromEntries(extraction.entries);
         consumed = extraction.consumedLines;
     }
-    const FountainLines bodyLines = split.lines.mid(consumed);
-    const std::vector<qsizetype> bodyOffsets(split.offsets.begin() + consumed, split.offsets.end());
-    parsed.elements = parseBody(bodyLines, bodyOffsets, split.totalLength);
+    // The body is walked where it stands, after the title block, rather than copied out.
+    parsed.elements = BodyWalk(split.lines, split.offsets, split.totalLength, consumed, split.lines.size(), consumed).run();
     return parsed;
 }
 
