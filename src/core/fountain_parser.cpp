@@ -23,35 +23,36 @@ bool isLineBreak(char16_t u)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-/// The position of the first line break at or after `from`, or `size` when none follows.
-qsizetype nextLineBreak(const char16_t *data, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
 #if defined(__SSE2__)
-    // Eight units at a time: most of a script is the text between breaks, so the loop mostly
-    // skips. Unsigned "u - 0x0A < 4" becomes a signed compare after flipping the top bit.
-    const __m128i firstBreak = _mm_set1_epi16(0x0A);
-    const __m128i topBit = _mm_set1_epi16(short(0x8000));
-    const __m128i breakSpan = _mm_set1_epi16(short(0x8000 + 4));
-    const __m128i nextLine = _mm_set1_epi16(0x85);
-    const __m128i lowBit = _mm_set1_epi16(1);
-    const __m128i separators = _mm_set1_epi16(0x2029);
-    for (; i + 8 <= size; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, firstBreak), topBit);
-        __m128i hits = _mm_cmplt_epi16(offset, breakSpan);
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(units, nextLine));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_or_si128(units, lowBit), separators));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
-        if (mask != 0)
-            return i + std::countr_zero(mask) / 2;
+/// Each of the eight units that is a line break, as a lane of all ones.
+__m128i lineBreaksIn(const char16_t *units)
+{
+    // Unsigned "u - 0x0A < 4" becomes a signed compare once the top bit is flipped.
+    const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    const __m128i offset = _mm_xor_si128(_mm_sub_epi16(loaded, _mm_set1_epi16(0x0A)), _mm_set1_epi16(short(0x8000)));
+    __m128i hits = _mm_cmplt_epi16(offset, _mm_set1_epi16(short(0x8000 + 4)));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi16(loaded, _mm_set1_epi16(0x85)));
+    return _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_or_si128(loaded, _mm_set1_epi16(1)), _mm_set1_epi16(0x2029)));
+}
+#endif
+
+/// Bit k is set when unit k of the `count` (at most 64) units is a line break.
+quint64 lineBreakMask(const char16_t *units, qsizetype count)
+{
+#if defined(__SSE2__)
+    if (count == 64) {
+        quint64 mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i hits = _mm_packs_epi16(lineBreaksIn(units + 16 * k), lineBreaksIn(units + 16 * k + 8));
+            mask |= quint64(unsigned(_mm_movemask_epi8(hits))) << (16 * k);
+        }
+        return mask;
     }
 #endif
-    for (; i < size; ++i) {
-        if (isLineBreak(data[i]))
-            return i;
-    }
-    return size;
+    quint64 mask = 0;
+    for (qsizetype k = 0; k < count; ++k)
+        mask |= quint64(isLineBreak(units[k])) << k;
+    return mask;
 }
 
 /// The code point at `i` and how many UTF-16 units it takes.
@@ -484,12 +485,21 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
     const char16_t *data = view.utf16();
     const qsizetype size = view.size();
     qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;
-    for (qsizetype i = nextLineBreak(data, start, size); i < size; i = nextLineBreak(data, start, size)) {
-        split.lines.append(view.mid(start, i - start));
-        split.offsets.push_back(start);
-        if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    // The breaks of 64 units at a time as the bits of a mask: a line then costs a bit scan, not
+    // a search that stops, mispredicted, at each line's end.
+    for (qsizetype block = start; block < size; block += 64) {
+        quint64 breaks = lineBreakMask(data + block, std::min<qsizetype>(64, size - block));
+        while (breaks != 0) {
+            const qsizetype at = block + std::countr_zero(breaks);
+            breaks &= breaks - 1;
+            if (at < start)   // the "\n" of a "\r\n" just taken
+                continue;
+            split.lines.append(view.sliced(start, at - start));
+            split.offsets.push_back(start);
+            start = at + 1;
+            if (data[at] == u'\r' && start < size && data[start] == u'\n')
+                ++start;
+        }
     }
     split.lines.append(view.mid(start));
     split.offsets.push_back(start);
