@@ -268,6 +268,14 @@ private:
             return i + 1;
         }
         if (detail::matchesSectionTest(line)) {
+            // "#"s, a space or tab, then a title that holds no line break: no need for the pattern.
+            const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
+            const QStringView title = line.sliced(std::min(level + 1, line.size()));
+            if (level < line.size() && text::isSpaceOrTab(line[level])
+                && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
+                append(FountainElementType::section, title.toString()).level = int(level);
+                return i + 1;
+            }
             static const Regex parts(u"^(#+)\\s(.*)$");
             if (const auto match = parts.firstMatch(line)) {
                 auto &section = append(FountainElementType::section, match->captured(line, 2));

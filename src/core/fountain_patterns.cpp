@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace tolvex::detail {
 
@@ -26,6 +27,17 @@ bool isSimpleRun(QStringView text, qsizetype from, qsizetype to)
             return false;
     }
     return true;
+}
+
+/// Whether "\\s" matches the character, where that is plain: a space or tab does, printable
+/// ASCII does not. nullopt for every other character, which the pattern itself must judge.
+std::optional<bool> isKnownWhiteSpace(QChar c)
+{
+    if (text::isSpaceOrTab(c))
+        return true;
+    if (c.unicode() > 0x20 && c.unicode() < 0x7F)
+        return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -75,6 +87,13 @@ bool matchesSectionTest(QStringView line)
 {
     if (line.isEmpty() || line[0] != u'#')
         return false;
+    qsizetype run = 1;
+    while (run < line.size() && line[run] == u'#')
+        ++run;
+    if (run == line.size())
+        return false;
+    if (const auto white = isKnownWhiteSpace(line[run]))
+        return *white;
     static const Regex pattern(u"^#+\\s");
     return pattern.contains(line);
 }
@@ -83,6 +102,8 @@ bool matchesSynopsisTest(QStringView line)
 {
     if (line.size() < 2 || line[0] != u'=')
         return false;
+    if (const auto white = isKnownWhiteSpace(line[1]))
+        return *white;
     static const Regex pattern(u"^=\\s");
     return pattern.contains(line);
 }
