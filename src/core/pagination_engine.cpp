@@ -500,7 +500,8 @@ public:
                 ++i;
                 break;
             default:
-                placeOrdinary(element, heightOf(i));
+                if (!takesNoPlace(i))
+                    placeOrdinary(element, heightOf(i));
                 ++i;
                 break;
             }
@@ -514,6 +515,37 @@ private:
         if (isSkippedAlways(element.type) || element.type == Type::pageBreak)
             return false;
         return element.type != Type::note || m_includeNotes;
+    }
+
+    /// An element outside a speech that prints nothing, or nothing but the blanks between notes
+    /// (a paragraph of notes over several lines): it takes no place on the page, not even the
+    /// blank line before it. A paragraph the writer made of spaces keeps its line.
+    bool takesNoPlace(size_t i) const
+    {
+        const FountainElement &element = *m_elements[i];
+        switch (element.type) {
+        case Type::sceneHeading:
+        case Type::character:
+        case Type::dualDialogue:
+        case Type::note:
+        case Type::pageBreak:
+            return false;
+        default:
+            break;
+        }
+        if (!isPlaced(element))
+            return false;
+        if (heightOf(i) == 0)
+            return true;
+        return element.text.contains(QStringLiteral("[["))
+               && FountainInlineFormatter::removeNotes(element.text) != element.text
+               && isBlankPrint(PrintedText::of(element.type, element.text).text);
+    }
+
+    static bool isBlankPrint(QStringView printed)
+    {
+        return std::all_of(printed.begin(), printed.end(),
+                           [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; });
     }
 
     int heightOf(size_t i) const
@@ -636,7 +668,7 @@ private:
             const FountainElement &element = *m_elements[k];
             if (element.type == Type::pageBreak)
                 return std::nullopt;
-            if (isPlaced(element))
+            if (isPlaced(element) && !takesNoPlace(k))
                 return k;
         }
         return std::nullopt;
