@@ -337,8 +337,8 @@ QString setInBold(const QString &text)
 /// (the measure the element is placed by), so that the head fits and head and tail together
 /// print the whole text. Both keep the element's identity and fields; the tail leaves the scene
 /// number to the head, and a heading's tail is set as capitalised action in bold, so that it
-/// prints as the heading does and is not counted as a scene of its own. Nothing when not even one line fits or the text has no second
-/// line.
+/// prints as the heading does and is not counted as a scene of its own. Nothing when not even
+/// one line fits or the text has no second line.
 template<typename Height>
 std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int room, Height height)
 {

@@ -347,7 +347,8 @@ Card makeCard(const BackgroundBucket &bucket)
                        systemFont(13.5, QFont::Bold), ink());
     if (bucket.count) {
         const QString number = QString::number(*bucket.count);
-        StyledText count = styled(number, fittedOnOneLine(systemFont(24, QFont::Bold), number, kCountWidth), accentBlue());
+        StyledText count =
+            styled(number, fittedOnOneLine(systemFont(24, QFont::Bold), number, kCountWidth), accentBlue());
         count.alignment = Qt::AlignRight;
         card.count = count;
     }
