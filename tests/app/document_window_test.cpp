@@ -5,9 +5,12 @@
 #include "app/shell/action_registry.h"
 #include "app/shell/focused_state.h"
 #include "app/shell/menu_commands.h"
+#include "app/sidebar/scene_list_view.h"
+#include "app/sidebar/sidebar_view.h"
 #include "app/window/sheet_presenter.h"
 #include "app/write/editor_view_model.h"
 #include "app/window/tab_host.h"
+#include "app/window/vitals_cluster.h"
 #include "app/window/window_action_group.h"
 
 #include <QAction>
@@ -212,6 +215,23 @@ TEST_F(DocumentWindowTest, AnOpeningWindowPaintsBeforeItDerivesItsCaches)
     EXPECT_FALSE(window->hasPendingRebuild());
     EXPECT_EQ(window->derived().scenes.size(), 2u);
     EXPECT_EQ(window->derived().sessionStartText, twoScenes);
+}
+
+TEST_F(DocumentWindowTest, BeforeItHasCountedTheScriptTheWindowClaimsNoCounts)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    ASSERT_TRUE(window->hasPendingRebuild());
+    auto *sidebar = qobject_cast<SidebarView *>(window->sidebar());
+    ASSERT_NE(sidebar, nullptr);
+    auto *vitals = window->findChild<ScriptVitalsCluster *>(QStringLiteral("scriptVitalsCluster"));
+    ASSERT_NE(vitals, nullptr);
+    EXPECT_FALSE(sidebar->sceneList()->showsEmptyState()) << "no \"No scenes yet\" before the scenes are known";
+    EXPECT_EQ(vitals->text(), QString()) << "no \"0 pages\" before the pages are counted";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->hasPendingRebuild(); }, 5000));
+    EXPECT_NE(sidebar->sceneList()->row(QStringLiteral("s1")), nullptr);
+    EXPECT_TRUE(vitals->text().contains(QStringLiteral("2 sc"))) << vitals->text().toStdString();
 }
 
 TEST_F(DocumentWindowTest, CachesReadBeforeTheFirstPaintAreDerivedAtOnce)
