@@ -4,6 +4,7 @@
 #include "app/checkup/checkup_view.h"
 #include "app/shell/symbol_icon.h"
 #include "app/window/document_window.h"
+#include "app/window/toolbar_items.h"
 
 #include "core/fountain_parser.h"
 #include "export_test_support.h"
@@ -15,6 +16,7 @@
 #include <QRawFont>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace tolvex {
 namespace {
@@ -87,6 +89,43 @@ TEST_F(DrawableSymbolsTest, EverySheetShowsOnlyCharactersTheFontsCanDraw)
         sheet->reject();
         QApplication::processEvents();
     }
+}
+
+// Marks written as characters ("\u2611 Checkup", "\u25B6 Run Checkup", "\u21C4 Compare", a star
+// to pick a draft, a cross to dismiss, the Reference panel's hide mark) take the look of whatever
+// font has them and ignore the icon theme; the read-aloud buttons were the style's dark icons,
+// all but invisible on a dark theme.
+TEST_F(DrawableSymbolsTest, MarksAreIconsRatherThanCharacters)
+{
+    const QString marks = QString::fromUtf8("\u2611\u25B6\u21C4\u21C6\u2714\u2715\u2605\u2606\u26A0\u270E\u25E8");
+    const auto written = [&marks](const QWidget *top) {
+        QStringList found;
+        for (const QString &text : testing::visibleTexts(top)) {
+            if (std::any_of(text.begin(), text.end(), [&marks](QChar c) { return marks.contains(c); }))
+                found << text;
+        }
+        return found.join(u'\n').toStdString();
+    };
+    window->resize(1280, 800);
+    window->setShowReference(true);
+    for (AppTab tab : {AppTab::write, AppTab::titlepage, AppTab::checkup}) {
+        SCOPED_TRACE(menuName(tab).toStdString());
+        window->setActiveTab(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(written(window), "");
+    }
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (button->isVisible() && button->text().isEmpty())
+            EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString() << " shows nothing";
+    }
+
+    WindowToolbar::of(*window)->draftsButton()->click();
+    QApplication::processEvents();
+    QDialog *drafts = testing::shownSheet();
+    ASSERT_NE(drafts, nullptr);
+    EXPECT_EQ(written(drafts), "");
+    drafts->reject();
+    QApplication::processEvents();
 }
 
 TEST(DrawableSymbols, CheckupFindingsWearIconsForTheirSeverity)

@@ -47,6 +47,16 @@ constexpr SymbolEntry symbolTable[] = {
     {Symbol::trayArrowDown, "tray-arrow-down", ""},
     {Symbol::openOutside, "open-outside", ""},
     {Symbol::comments, "comments", ""},
+    {Symbol::play, "play", "media-playback-start-symbolic"},
+    {Symbol::pause, "pause", "media-playback-pause-symbolic"},
+    {Symbol::stop, "stop", "media-playback-stop-symbolic"},
+    {Symbol::sliders, "sliders", ""},
+    {Symbol::checklist, "checklist", ""},
+    {Symbol::xmarkCircle, "xmark-circle", "window-close-symbolic"},
+    {Symbol::star, "star", "non-starred-symbolic"},
+    {Symbol::starFill, "star-fill", "starred-symbolic"},
+    {Symbol::arrowsSwap, "arrows-swap", ""},
+    {Symbol::pencil, "pencil", "document-edit-symbolic"},
 };
 
 constexpr bool tableFollowsTheEnum()
@@ -56,7 +66,7 @@ constexpr bool tableFollowsTheEnum()
         if (int(entry.symbol) != index++)
             return false;
     }
-    return index == int(Symbol::comments) + 1;
+    return index == int(Symbol::pencil) + 1;
 }
 static_assert(tableFollowsTheEnum(), "one row per symbol, in the enum's order");
 
@@ -150,16 +160,16 @@ QImage drawSymbol(Symbol symbol, QSize pixels, const QColor &colour)
     return image;
 }
 
-QColor textColour(QIcon::Mode mode)
+QColor textColour(QIcon::Mode mode, QPalette::ColorRole role = QPalette::WindowText)
 {
     const QPalette palette = QApplication::palette();
     switch (mode) {
-    case QIcon::Disabled: return palette.color(QPalette::Disabled, QPalette::WindowText);
+    case QIcon::Disabled: return palette.color(QPalette::Disabled, role);
     case QIcon::Selected: return palette.color(QPalette::Active, QPalette::HighlightedText);
     case QIcon::Normal:
     case QIcon::Active: break;
     }
-    return palette.color(QPalette::Active, QPalette::WindowText);
+    return palette.color(QPalette::Active, role);
 }
 
 /// Paints a symbol in its colour at whatever size it is asked for; without a colour of its own it
@@ -167,7 +177,12 @@ QColor textColour(QIcon::Mode mode)
 class SymbolIconEngine : public QIconEngine
 {
 public:
-    SymbolIconEngine(Symbol symbol, const QColor &colour) : m_symbol(symbol), m_colour(colour) {}
+    SymbolIconEngine(Symbol symbol, const QColor &colour, QPalette::ColorRole role)
+        : m_symbol(symbol)
+        , m_colour(colour)
+        , m_role(role)
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -191,7 +206,7 @@ public:
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
     QString key() const override { return QStringLiteral("tolvex-symbol"); }
-    QIconEngine *clone() const override { return new SymbolIconEngine(m_symbol, m_colour); }
+    QIconEngine *clone() const override { return new SymbolIconEngine(m_symbol, m_colour, m_role); }
     QString iconName() override { return symbolName(m_symbol); }
     bool isNull() override { return !shapeOf(m_symbol).isValid(); }
 
@@ -199,7 +214,7 @@ private:
     QColor colourFor(QIcon::Mode mode, QIcon::State) const
     {
         if (!m_colour.isValid())
-            return textColour(mode);
+            return textColour(mode, m_role);
         if (mode != QIcon::Disabled)
             return m_colour;
         QColor faded = m_colour;
@@ -209,6 +224,7 @@ private:
 
     Symbol m_symbol;
     QColor m_colour;
+    QPalette::ColorRole m_role;
 };
 
 } // namespace
@@ -236,7 +252,12 @@ QString symbolThemeName(Symbol symbol)
 
 QIcon symbolIcon(Symbol symbol, const QColor &colour)
 {
-    return QIcon(new SymbolIconEngine(symbol, colour));
+    return QIcon(new SymbolIconEngine(symbol, colour, QPalette::WindowText));
+}
+
+QIcon symbolIcon(Symbol symbol, QPalette::ColorRole role)
+{
+    return QIcon(new SymbolIconEngine(symbol, QColor(), role));
 }
 
 QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour, qreal devicePixelRatio)
@@ -258,8 +279,15 @@ void showSymbol(QLabel *label, Symbol symbol, const QColor &colour, const QStrin
     draw();
     label->setProperty("symbol", symbolName(symbol));
     label->setAccessibleName(spoken);
-    if (!colour.isValid())
-        QObject::connect(&ThemeManager::instance(), &ThemeManager::themeChanged, label, draw);
+    // One follower per label: a label shown another symbol later must not have the old one
+    // drawn back over it at the next theme change.
+    const QString followerName = QStringLiteral("symbolThemeFollower");
+    delete label->findChild<QObject *>(followerName, Qt::FindDirectChildrenOnly);
+    if (!colour.isValid()) {
+        auto *follower = new QObject(label);
+        follower->setObjectName(followerName);
+        QObject::connect(&ThemeManager::instance(), &ThemeManager::themeChanged, follower, draw);
+    }
 }
 
 } // namespace tolvex

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QList>
+#include <QPalette>
 #include <QPixmap>
 
 class QLabel;
@@ -35,6 +36,16 @@ enum class Symbol {
     trayArrowDown,
     openOutside,
     comments,
+    play,
+    pause,
+    stop,
+    sliders,
+    checklist,
+    xmarkCircle,
+    star,
+    starFill,
+    arrowsSwap,
+    pencil,
 };
 
 /// Every symbol, in declaration order.
@@ -51,6 +62,9 @@ enum class Symbol {
 /// `symbol` in `colour`. Without a colour it takes the application palette's text colour when
 /// it is painted (its disabled text colour for a disabled button), so it follows a theme change.
 [[nodiscard]] QIcon symbolIcon(Symbol symbol, const QColor &colour = {});
+/// `symbol` in the application palette's `role` (PlaceholderText for a quiet mark), read when
+/// it is painted.
+[[nodiscard]] QIcon symbolIcon(Symbol symbol, QPalette::ColorRole role);
 
 /// `symbol` drawn `size` logical pixels square for a widget shown at `devicePixelRatio`, in
 /// `colour` or, without one, the application palette's text colour.

@@ -1,6 +1,7 @@
 #include "app/sidebar/notes_panel_view.h"
 
 #include "app/shell/app_theme.h"
+#include "app/shell/symbol_icon.h"
 #include "app/sidebar/sidebar_row.h"
 
 #include <QHBoxLayout>
@@ -53,9 +54,10 @@ void NotesPanel::setNotes(const std::vector<NotesPanelView::Note> &notes)
         layout->setContentsMargins(4, 2, 4, 2);
         layout->setSpacing(6);
         const bool block = kind == NotesPanelView::NoteKind::block;
-        QLabel *symbol = sidebar::label(block ? QStringLiteral("\u2261") : QStringLiteral("\u270E"),
-                                        sidebar::TextStyle::caption2, row, !block);
-        if (block) {
+        QLabel *symbol = sidebar::label(block ? QStringLiteral("\u2261") : QString(), sidebar::TextStyle::caption2, row, !block);
+        if (!block) {
+            showSymbol(symbol, Symbol::pencil, {}, QString());
+        } else {
             QPalette palette = symbol->palette();
             palette.setColor(QPalette::WindowText, ThemeColors::statusOrange());
             symbol->setPalette(palette);

@@ -1,5 +1,6 @@
 #include "app/sidebar/scene_list_view.h"
 
+#include "app/shell/symbol_icon.h"
 #include "app/sidebar/sidebar_row.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,8 @@ void SceneListView::fillRow(std::size_t position)
             parts->row->setToolTip(QStringLiteral("Jump to this scene in the editor"));
         } else {
             parts->row->rowLayout()->setSpacing(6);
-            parts->marker = sidebar::label(QStringLiteral("\u270E"), sidebar::TextStyle::caption2, parts->row, true);
+            parts->marker = sidebar::label(QString(), sidebar::TextStyle::caption2, parts->row, true);
+            showSymbol(parts->marker, Symbol::pencil, {}, QStringLiteral("Note"));
             parts->marker->setFixedWidth(14);
             parts->marker->setContentsMargins(0, 2, 0, 0);
             parts->marker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
