@@ -115,8 +115,9 @@ TEST_F(DrawableSymbolsTest, MarksAreIconsRatherThanCharacters)
         EXPECT_EQ(written(window), "");
     }
     for (QToolButton *button : window->findChildren<QToolButton *>()) {
-        if (button->isVisible() && button->text().isEmpty())
+        if (button->isVisible() && button->text().isEmpty()) {
             EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString() << " shows nothing";
+        }
     }
 
     WindowToolbar::of(*window)->draftsButton()->click();

@@ -57,6 +57,7 @@ constexpr SymbolEntry symbolTable[] = {
     {Symbol::starFill, "star-fill", "starred-symbolic"},
     {Symbol::arrowsSwap, "arrows-swap", ""},
     {Symbol::pencil, "pencil", "document-edit-symbolic"},
+    {Symbol::minus, "minus", "list-remove-symbolic"},
 };
 
 constexpr bool tableFollowsTheEnum()
@@ -66,7 +67,7 @@ constexpr bool tableFollowsTheEnum()
         if (int(entry.symbol) != index++)
             return false;
     }
-    return index == int(Symbol::pencil) + 1;
+    return index == int(Symbol::minus) + 1;
 }
 static_assert(tableFollowsTheEnum(), "one row per symbol, in the enum's order");
 

@@ -46,6 +46,7 @@ enum class Symbol {
     starFill,
     arrowsSwap,
     pencil,
+    minus,
 };
 
 /// Every symbol, in declaration order.
