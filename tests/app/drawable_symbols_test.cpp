@@ -92,12 +92,13 @@ TEST_F(DrawableSymbolsTest, EverySheetShowsOnlyCharactersTheFontsCanDraw)
 }
 
 // Marks written as characters ("\u2611 Checkup", "\u25B6 Run Checkup", "\u21C4 Compare", a star
-// to pick a draft, a cross to dismiss, the Reference panel's hide mark) take the look of whatever
+// to pick a draft, a cross to dismiss, the Reference panel's hide mark, the structure map's empty
+// state) take the look of whatever
 // font has them and ignore the icon theme; the read-aloud buttons were the style's dark icons,
 // all but invisible on a dark theme.
 TEST_F(DrawableSymbolsTest, MarksAreIconsRatherThanCharacters)
 {
-    const QString marks = QString::fromUtf8("\u2611\u25B6\u21C4\u21C6\u2714\u2715\u2605\u2606\u26A0\u270E\u25E8");
+    const QString marks = QString::fromUtf8("\u2611\u25B6\u21C4\u21C6\u2714\u2715\u2605\u2606\u26A0\u270E\u25E8\u2637");
     const auto written = [&marks](const QWidget *top) {
         QStringList found;
         for (const QString &text : testing::visibleTexts(top)) {
@@ -120,6 +121,14 @@ TEST_F(DrawableSymbolsTest, MarksAreIconsRatherThanCharacters)
         }
     }
 
+    for (const char *command : testing::sheetCommands()) {
+        SCOPED_TRACE(command);
+        QDialog *sheet = testing::openSheet(window, command);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(written(sheet), "");
+        sheet->reject();
+        QApplication::processEvents();
+    }
     WindowToolbar::of(*window)->draftsButton()->click();
     QApplication::processEvents();
     QDialog *drafts = testing::shownSheet();

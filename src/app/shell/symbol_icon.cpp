@@ -58,6 +58,7 @@ constexpr SymbolEntry symbolTable[] = {
     {Symbol::arrowsSwap, "arrows-swap", ""},
     {Symbol::pencil, "pencil", "document-edit-symbolic"},
     {Symbol::minus, "minus", "list-remove-symbolic"},
+    {Symbol::chartDocument, "chart-doc", ""},
 };
 
 constexpr bool tableFollowsTheEnum()
@@ -67,7 +68,7 @@ constexpr bool tableFollowsTheEnum()
         if (int(entry.symbol) != index++)
             return false;
     }
-    return index == int(Symbol::minus) + 1;
+    return index == int(Symbol::chartDocument) + 1;
 }
 static_assert(tableFollowsTheEnum(), "one row per symbol, in the enum's order");
 

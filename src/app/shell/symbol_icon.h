@@ -47,6 +47,7 @@ enum class Symbol {
     arrowsSwap,
     pencil,
     minus,
+    chartDocument,
 };
 
 /// Every symbol, in declaration order.
