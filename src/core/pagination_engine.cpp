@@ -9,6 +9,10 @@
 #include <QTextBoundaryFinder>
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -95,16 +99,110 @@ inline std::optional<Unit> unitOf(char16_t c, PlainReading reading)
     return isHyphen(c) ? Unit::hyphen : Unit::letter;
 }
 
-/// Whether every code unit in [from, to) is an ASCII letter, space or hyphen: one cell wide and
-/// no markup, whatever the reading.
+bool isPlainAsciiUnit(char16_t c)
+{
+    const bool printable = char16_t(c - 0x20) < 0x5f && c != u'[' && c != u'*' && c != u'_' && c != u'~' && c != u'+';
+    return printable || c == u'\t' || c == u'\n';
+}
+
+/// Whether every code unit in [from, to) is printable ASCII, a tab or a line break, and no
+/// markup character: one cell wide whatever the reading. Every element is tested on every
+/// keystroke, eight code units at a time where the processor allows.
 bool isPlainAscii(const char16_t *from, const char16_t *to)
 {
-    bool plain = true;
-    for (; from != to; ++from) {
-        const char16_t c = *from;
-        plain &= c < 0x80 && kAsciiUnits[c & 0x7f] <= Unit::hyphen;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(0x20);
+    const __m128i last = _mm_set1_epi16(0x7e);
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i lineBreak = _mm_set1_epi16(u'\n');
+    const __m128i markers[] = {_mm_set1_epi16(u'['), _mm_set1_epi16(u'*'), _mm_set1_epi16(u'_'),
+                               _mm_set1_epi16(u'~'), _mm_set1_epi16(u'+')};
+    __m128i unusual = _mm_setzero_si128();
+    for (; to - from >= 8; from += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        // Non-zero where a unit lies outside 0x20..0x7e (saturating differences).
+        __m128i outside = _mm_or_si128(_mm_subs_epu16(units, last), _mm_subs_epu16(first, units));
+        const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi16(units, tab), _mm_cmpeq_epi16(units, lineBreak));
+        outside = _mm_andnot_si128(allowed, outside);
+        for (const __m128i &marker : markers)
+            outside = _mm_or_si128(outside, _mm_cmpeq_epi16(units, marker));
+        unusual = _mm_or_si128(unusual, outside);
     }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(unusual, _mm_setzero_si128())) != 0xffff)
+        return false;
+#endif
+    bool plain = true;
+    for (; from != to; ++from)
+        plain &= isPlainAsciiUnit(*from);
     return plain;
+}
+
+bool isAsciiSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+/// Whether a line may break before data[j], a letter of the paragraph that starts at `from`
+/// (j > from): after a space, or after a hyphen that does not itself start a word part when no
+/// hyphen or digit follows. A word part starts at the paragraph's start, after a space or after
+/// such a break, and no break comes right before a hyphen, so whether the hyphen starts one shows
+/// in the code unit before it.
+bool breaksBefore(const char16_t *data, qsizetype from, qsizetype j)
+{
+    const char16_t previous = data[j - 1];
+    if (isAsciiSpace(previous))
+        return true;
+    return previous == u'-' && j - 1 > from && !isAsciiSpace(data[j - 2]) && data[j] != u'-'
+           && !(data[j] >= u'0' && data[j] <= u'9');
+}
+
+/// The lines of the paragraph data[from, to) (not empty, plain ASCII) filled greedily as
+/// ColumnLineBreaks fills them. Every character takes one cell, so a line that starts at p ends
+/// at the last break at or before p + columns: only the code units around each line's end are
+/// looked at, not every word.
+qint64 plainAsciiLines(const char16_t *data, qsizetype from, qsizetype to, qsizetype columns)
+{
+    qint64 lines = 1;
+    qsizetype start = from;
+    for (;;) {
+        const qsizetype limit = start + columns;
+        if (limit >= to)
+            return lines;
+        if (isAsciiSpace(data[limit])) {
+            // Spaces hang at the line's end; the next line starts at the word after them.
+            qsizetype next = limit + 1;
+            while (next < to && isAsciiSpace(data[next]))
+                ++next;
+            if (next == to)
+                return lines;
+            ++lines;
+            start = next;
+            continue;
+        }
+        qsizetype wordStart = limit;
+        while (wordStart > start && !breaksBefore(data, from, wordStart))
+            --wordStart;
+        if (wordStart > start) {
+            ++lines;
+            start = wordStart;
+            continue;
+        }
+        // The word part that starts the line is longer than a line: it fills whole lines
+        // character by character and its last piece starts the next.
+        qsizetype wordEnd = limit + 1;
+        while (wordEnd < to && !isAsciiSpace(data[wordEnd]) && !breaksBefore(data, from, wordEnd))
+            ++wordEnd;
+        const qint64 fullLines = (wordEnd - start - 1) / columns;
+        lines += fullLines;
+        start += fullLines * columns;
+    }
+}
+
+int checkedLines(qint64 lines)
+{
+    if (lines > std::numeric_limits<int>::max())
+        qFatal("PaginationEngine: height overflows");
+    return int(lines);
 }
 
 /// The greedy filling of ColumnLineBreaks for a text whose every code unit is a character the
@@ -118,14 +216,24 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
     const qsizetype count = text.size();
     qint64 lines = 0;
     qsizetype i = 0;
+    if (isPlainAscii(data, data + count)) {
+        while (i < count) {
+            qsizetype end = text.indexOf(u'\n', i);
+            if (end < 0)
+                end = count;
+            lines += plainAsciiLines(data, i, end, columns);
+            i = end + 1;
+        }
+        return checkedLines(lines);
+    }
     while (i < count) {
         ++lines;
-        // A paragraph no longer than a line, in ASCII letters and spaces, is one line: most cues,
-        // headings and short speeches. It is looked at without following its words.
+        // A paragraph in plain ASCII, nearly every one, is filled a line at a time.
         qsizetype end = text.indexOf(u'\n', i);
         if (end < 0)
             end = count;
-        if (end - i <= columns && isPlainAscii(data + i, data + end)) {
+        if (isPlainAscii(data + i, data + end)) {
+            lines += plainAsciiLines(data, i, end, columns) - 1;
             i = end + 1;
             continue;
         }
@@ -175,9 +283,7 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
         }
         ++i;   // past the "\n"
     }
-    if (lines > std::numeric_limits<int>::max())
-        qFatal("PaginationEngine: height overflows");
-    return int(lines);
+    return checkedLines(lines);
 }
 
 /// Lines of printed text at `width` points.
