@@ -99,42 +99,63 @@ inline std::optional<Unit> unitOf(char16_t c, PlainReading reading)
     return isHyphen(c) ? Unit::hyphen : Unit::letter;
 }
 
-bool isPlainAsciiUnit(char16_t c)
-{
-    const bool printable = char16_t(c - 0x20) < 0x5f && c != u'[' && c != u'*' && c != u'_' && c != u'~' && c != u'+';
-    return printable || c == u'\t' || c == u'\n';
-}
+/// What a text is to the fast path of the line counter.
+enum class Plainness { mixed, oneParagraph, paragraphs };
 
-/// Whether every code unit in [from, to) is printable ASCII, a tab or a line break, and no
-/// markup character: one cell wide whatever the reading. Every element is tested on every
-/// keystroke, eight code units at a time where the processor allows.
-bool isPlainAscii(const char16_t *from, const char16_t *to)
-{
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi16(0x20);
-    const __m128i last = _mm_set1_epi16(0x7e);
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    const __m128i lineBreak = _mm_set1_epi16(u'\n');
-    const __m128i markers[] = {_mm_set1_epi16(u'['), _mm_set1_epi16(u'*'), _mm_set1_epi16(u'_'),
-                               _mm_set1_epi16(u'~'), _mm_set1_epi16(u'+')};
-    __m128i unusual = _mm_setzero_si128();
-    for (; to - from >= 8; from += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        // Non-zero where a unit lies outside 0x20..0x7e (saturating differences).
-        __m128i outside = _mm_or_si128(_mm_subs_epu16(units, last), _mm_subs_epu16(first, units));
-        const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi16(units, tab), _mm_cmpeq_epi16(units, lineBreak));
-        outside = _mm_andnot_si128(allowed, outside);
-        for (const __m128i &marker : markers)
-            outside = _mm_or_si128(outside, _mm_cmpeq_epi16(units, marker));
-        unusual = _mm_or_si128(unusual, outside);
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(unusual, _mm_setzero_si128())) != 0xffff)
-        return false;
-#endif
-    bool plain = true;
-    for (; from != to; ++from)
-        plain &= isPlainAsciiUnit(*from);
+/// Printable ASCII, tabs and line breaks but no markup character: what the scalar test accepts.
+constexpr std::array<bool, 0x80> kPlainAsciiUnits = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        plain[c] = c != u'[' && c != u'*' && c != u'_' && c != u'~' && c != u'+';
+    plain[u'\t'] = plain[u'\n'] = true;
     return plain;
+}();
+
+/// Whether every code unit of `text` is printable ASCII, a tab or a line break, and no markup
+/// character (one cell wide whatever the reading), and whether a line break is among them. Every
+/// element is tested on every keystroke, eight code units at a time where the processor allows.
+Plainness plainnessOf(QStringView text)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype count = text.size();
+    bool hasBreak = false;
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const __m128i first = _mm_set1_epi16(0x20);
+        const __m128i last = _mm_set1_epi16(0x7e);
+        const __m128i tab = _mm_set1_epi16(u'\t');
+        const __m128i lineBreak = _mm_set1_epi16(u'\n');
+        const __m128i markers[] = {_mm_set1_epi16(u'['), _mm_set1_epi16(u'*'), _mm_set1_epi16(u'_'),
+                                   _mm_set1_epi16(u'~'), _mm_set1_epi16(u'+')};
+        __m128i unusual = _mm_setzero_si128();
+        __m128i breaks = _mm_setzero_si128();
+        // The last block overlaps the one before it rather than leaving a tail.
+        for (qsizetype i = 0; i < count; i += 8) {
+            const qsizetype at = qMin(i, count - 8);
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+            // Non-zero where a unit lies outside 0x20..0x7e (saturating differences).
+            __m128i outside = _mm_or_si128(_mm_subs_epu16(units, last), _mm_subs_epu16(first, units));
+            const __m128i isBreak = _mm_cmpeq_epi16(units, lineBreak);
+            outside = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(units, tab), isBreak), outside);
+            for (const __m128i &marker : markers)
+                outside = _mm_or_si128(outside, _mm_cmpeq_epi16(units, marker));
+            unusual = _mm_or_si128(unusual, outside);
+            breaks = _mm_or_si128(breaks, isBreak);
+        }
+        const __m128i zero = _mm_setzero_si128();
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(unusual, zero)) != 0xffff)
+            return Plainness::mixed;
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(breaks, zero)) != 0xffff ? Plainness::paragraphs
+                                                                          : Plainness::oneParagraph;
+    }
+#endif
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = data[i];
+        if (c >= 0x80 || !kPlainAsciiUnits[c])
+            return Plainness::mixed;
+        hasBreak |= c == u'\n';
+    }
+    return hasBreak ? Plainness::paragraphs : Plainness::oneParagraph;
 }
 
 bool isAsciiSpace(char16_t c)
@@ -216,7 +237,10 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
     const qsizetype count = text.size();
     qint64 lines = 0;
     qsizetype i = 0;
-    if (isPlainAscii(data, data + count)) {
+    const Plainness plainness = plainnessOf(text);
+    if (plainness == Plainness::oneParagraph)
+        return count == 0 ? 0 : checkedLines(plainAsciiLines(data, 0, count, columns));
+    if (plainness == Plainness::paragraphs) {
         while (i < count) {
             qsizetype end = text.indexOf(u'\n', i);
             if (end < 0)
@@ -232,7 +256,7 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
         qsizetype end = text.indexOf(u'\n', i);
         if (end < 0)
             end = count;
-        if (isPlainAscii(data + i, data + end)) {
+        if (plainnessOf(text.mid(i, end - i)) != Plainness::mixed) {
             lines += plainAsciiLines(data, i, end, columns) - 1;
             i = end + 1;
             continue;
