@@ -18,9 +18,14 @@ const Regex &notePattern()
     return FountainNotes::pattern();
 }
 
-bool mayHoldNote(const QString &text)
+bool mayHoldNote(QStringView text)
 {
-    return text.contains(QLatin1String("[["));
+    // Looked for one bracket at a time: a search for the pair costs more than the pair is rare.
+    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1)) {
+        if (text[at + 1] == u'[')
+            return true;
+    }
+    return false;
 }
 
 bool mayHoldMarker(QStringView text)
@@ -362,6 +367,12 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text)
 
 std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, qsizetype printedOffset)
 {
+    // Text without markup prints as written and is cut where it is asked to be.
+    if (!mayHoldNote(text) && !mayHoldMarker(text)) {
+        if (printedOffset <= 0 || printedOffset >= text.size())
+            return std::nullopt;
+        return InlineSplit{text.left(printedOffset), text.mid(printedOffset)};
+    }
     const QString withoutNotes = printedWithoutNotes(text);
     struct Piece
     {

@@ -219,6 +219,11 @@ qint64 plainAsciiLines(const char16_t *data, qsizetype from, qsizetype to, qsize
     }
 }
 
+bool isAsciiText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 int checkedLines(qint64 lines)
 {
     if (lines > std::numeric_limits<int>::max())
@@ -1142,7 +1147,14 @@ int PaginationEngine::setTextHeight(FountainElementType type, const QString &tex
     // counted without building what it prints.
     if (type != Type::note) {
         const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
-        if (const std::optional<int> lines = plainLines(text, charactersPerLine(width), reading)) {
+        std::optional<int> lines = plainLines(text, charactersPerLine(width), reading);
+        // ASCII is one cell wide in every face, so text with emphasis or notes takes the lines of
+        // the characters it prints, whatever their faces.
+        if (!lines && isAsciiText(text)) {
+            lines = plainLines(FountainInlineFormatter::plainText(PrintedText::shown(type, text)),
+                               charactersPerLine(width), PlainReading{});
+        }
+        if (lines) {
             int height = 0;
             if (qMulOverflow(*lines, kLine, &height))
                 qFatal("PaginationEngine: height overflows");
