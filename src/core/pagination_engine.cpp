@@ -347,6 +347,20 @@ int printedHeight(const PrintedText &text, int width)
     return height;
 }
 
+/// The height of the first `length` code units of `text`; a prefix in characters one cell wide in
+/// every face is counted where it stands.
+int printedPrefixHeight(const PrintedText &text, qsizetype length, int width)
+{
+    const std::optional<int> lines =
+        plainLines(QStringView(text.text).left(length), PaginationEngine::charactersPerLine(width), PlainReading{});
+    if (!lines)
+        return printedHeight(text.left(length), width);
+    int height = 0;
+    if (qMulOverflow(*lines, kLine, &height))
+        qFatal("PaginationEngine: height overflows");
+    return height;
+}
+
 // ---- elements -----------------------------------------------------------------------------
 
 bool isSpeechPart(Type type)
@@ -545,7 +559,7 @@ std::optional<InlineSplit> sentencesThatFit(const QString &dialogue, int room)
     std::vector<qsizetype> fitting;
     qsizetype end = 0;
     while (const auto next = PaginationEngine::sentenceEnd(printed.text, end)) {
-        if (printedHeight(printed.left(*next), columnWidth(Type::dialogue)) > room)
+        if (printedPrefixHeight(printed, *next, columnWidth(Type::dialogue)) > room)
             break;
         end = *next;
         fitting.push_back(end);
