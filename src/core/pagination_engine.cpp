@@ -121,27 +121,35 @@ Plainness plainnessOf(QStringView text)
     bool hasBreak = false;
 #if defined(__SSE2__)
     if (count >= 8) {
+        // Above 0x7d (the tilde is a marker) or below 0x20, by saturating differences.
+        const __m128i last = _mm_set1_epi16(0x7d);
         const __m128i first = _mm_set1_epi16(0x20);
-        const __m128i last = _mm_set1_epi16(0x7e);
         const __m128i tab = _mm_set1_epi16(u'\t');
         const __m128i lineBreak = _mm_set1_epi16(u'\n');
-        const __m128i markers[] = {_mm_set1_epi16(u'['), _mm_set1_epi16(u'*'), _mm_set1_epi16(u'_'),
-                                   _mm_set1_epi16(u'~'), _mm_set1_epi16(u'+')};
+        const __m128i bracket = _mm_set1_epi16(u'[');
+        const __m128i underscore = _mm_set1_epi16(u'_');
+        const __m128i lowBit = _mm_set1_epi16(1);
+        const __m128i plus = _mm_set1_epi16(u'+');   // "*" is "+" without its low bit
         __m128i unusual = _mm_setzero_si128();
         __m128i breaks = _mm_setzero_si128();
-        // The last block overlaps the one before it rather than leaving a tail.
-        for (qsizetype i = 0; i < count; i += 8) {
-            const qsizetype at = qMin(i, count - 8);
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-            // Non-zero where a unit lies outside 0x20..0x7e (saturating differences).
-            __m128i outside = _mm_or_si128(_mm_subs_epu16(units, last), _mm_subs_epu16(first, units));
+        const auto test = [&](const char16_t *at) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
             const __m128i isBreak = _mm_cmpeq_epi16(units, lineBreak);
-            outside = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(units, tab), isBreak), outside);
-            for (const __m128i &marker : markers)
-                outside = _mm_or_si128(outside, _mm_cmpeq_epi16(units, marker));
-            unusual = _mm_or_si128(unusual, outside);
+            const __m128i outside = _mm_or_si128(_mm_subs_epu16(units, last), _mm_subs_epu16(first, units));
+            const __m128i markers = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(units, bracket), _mm_cmpeq_epi16(units, underscore)),
+                _mm_cmpeq_epi16(_mm_or_si128(units, lowBit), plus));
+            unusual = _mm_or_si128(unusual, _mm_or_si128(markers, _mm_andnot_si128(
+                                                                      _mm_or_si128(_mm_cmpeq_epi16(units, tab), isBreak),
+                                                                      outside)));
             breaks = _mm_or_si128(breaks, isBreak);
-        }
+        };
+        qsizetype i = 0;
+        for (; i + 8 <= count; i += 8)
+            test(data + i);
+        // The last block overlaps the one before it rather than leaving a tail.
+        if (i < count)
+            test(data + count - 8);
         const __m128i zero = _mm_setzero_si128();
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(unusual, zero)) != 0xffff)
             return Plainness::mixed;
