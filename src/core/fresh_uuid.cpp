@@ -1,6 +1,9 @@
 #include "core/fresh_uuid.h"
 
 #include <QRandomGenerator>
+#include <QSysInfo>
+
+#include <cstring>
 
 namespace tolvex {
 
@@ -17,16 +20,24 @@ QUuid freshUuid()
         return z ^ (z >> 31);
     };
     const quint64 high = next();
-    const quint64 lowBits = next();
-    const quint32 words[4] = {quint32(high), quint32(high >> 32), quint32(lowBits), quint32(lowBits >> 32)};
+    const quint64 low = next();
+    // The id is put together in two 64-bit halves: written byte by byte, it would be read back
+    // whole before the bytes reached memory, which stalls the processor on every id.
+    const quint64 data3 = ((high >> 32) & 0x0fff) | 0x4000;   // version 4
+    const quint64 first = (high & 0xffffffffull) | ((high >> 48) << 32) | (data3 << 48);
+    const quint64 second = (low & ~quint64(0xff)) | ((low & 0x3f) | 0x80);   // RFC 4122 variant
     QUuid id;
-    id.data1 = words[0];
-    id.data2 = ushort(words[1] >> 16);
-    id.data3 = ushort((words[1] & 0x0fff) | 0x4000);   // version 4
-    const quint32 low[2] = {words[2], words[3]};
-    for (int i = 0; i < 8; ++i)
-        id.data4[i] = uchar(low[i / 4] >> (8 * (i % 4)));
-    id.data4[0] = uchar((id.data4[0] & 0x3f) | 0x80);   // RFC 4122 variant
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        static_assert(sizeof(QUuid) == 2 * sizeof(quint64));
+        std::memcpy(static_cast<void *>(&id), &first, sizeof first);
+        std::memcpy(reinterpret_cast<char *>(&id) + sizeof first, &second, sizeof second);
+    } else {
+        id.data1 = quint32(first);
+        id.data2 = ushort(first >> 32);
+        id.data3 = ushort(first >> 48);
+        for (int i = 0; i < 8; ++i)
+            id.data4[i] = uchar(second >> (8 * i));
+    }
     return id;
 }
 

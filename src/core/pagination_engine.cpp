@@ -681,7 +681,7 @@ private:
     void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
     {
         // Built in one go: a default item would draw an id for an element it then discards.
-        m_items.push_back(PaginatedItem{freshUuid(), element, sceneIndex});
+        m_items.emplace_back(freshUuid(), element, sceneIndex);
     }
 
     void placeOrdinary(const FountainElement &element, int height,
