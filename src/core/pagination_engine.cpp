@@ -909,8 +909,10 @@ private:
             speech.parts.push_back(m_elements[k]);
             speech.heights.push_back(heightOf(k));
         }
-        // Holds the cues and dialogue made for continued pages; the speech points into it.
-        std::deque<FountainElement> made;
+        // Holds the cues and dialogue made for continued pages; the speech points into it. One
+        // store serves every speech, as most speeches make nothing and a store costs an allocation.
+        std::deque<FountainElement> &made = m_made;
+        made.clear();
         if (m_items.empty()) {
             placeOnFreshPage(std::move(speech), made);
             return end;
@@ -1112,6 +1114,7 @@ private:
     std::vector<PaginatedPage> &m_pages;
     mutable std::vector<int> m_heights;   // -1 until measured
     std::vector<PaginatedItem> m_items;
+    std::deque<FountainElement> m_made;
     int m_y = 0;
     int m_sceneCounter = -1;
 };
