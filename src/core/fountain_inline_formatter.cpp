@@ -180,6 +180,44 @@ bool isBlankOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+/// Whether a blank line starts at text[at]: a line break, then only blanks up to the next one.
+bool startsBlankLine(QStringView text, qsizetype at)
+{
+    if (text[at] != u'\n')
+        return false;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n')
+            return true;
+        if (c != u' ' && c != u'\t' && c != u'\r')
+            return false;
+    }
+    return false;
+}
+
+/// Where the notes of `text` stand, "[[" to "]]", in order: what the notes pattern matches, found
+/// by hand because every element that may hold a note is read on every keystroke. A note closes
+/// at the first "]]" after its "[["; it opens at the "[[" nearest that "]]", as neither another
+/// "[[" nor a blank line may stand inside it.
+std::vector<std::pair<qsizetype, qsizetype>> noteSpans(QStringView text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    const qsizetype count = text.size();
+    const auto isPair = [&](qsizetype at, QChar c) { return at + 1 < count && text[at] == c && text[at + 1] == c; };
+    for (qsizetype open = text.indexOf(u"[["); open >= 0;) {
+        qsizetype at = open + 2;
+        while (at < count && !isPair(at, u']') && !isPair(at, u'[') && !startsBlankLine(text, at))
+            ++at;
+        if (isPair(at, u']')) {
+            spans.emplace_back(open, at + 2);
+            open = text.indexOf(u"[[", at + 2);
+        } else {
+            open = text.indexOf(u"[[", open + 1);
+        }
+    }
+    return spans;
+}
+
 /// The text as it prints: every note removed, and with it the line it stood on when the note
 /// (or a run of notes) filled its lines alone, so that a note of its own lines leaves no blank
 /// line behind. A note inside a line leaves the line's other words as they were.
@@ -187,15 +225,15 @@ QString printedWithoutNotes(const QString &text)
 {
     if (!mayHoldNote(text))
         return text;
-    const std::vector<Regex::Match> matches = notePattern().allMatches(text);
-    if (matches.empty())
+    const std::vector<std::pair<qsizetype, qsizetype>> notes = noteSpans(text);
+    if (notes.empty())
         return text;
     QString result;
     result.reserve(text.size());
     qsizetype copied = 0;   // text before this is in the result (or dropped)
-    for (const Regex::Match &match : matches) {
-        qsizetype from = match.start;
-        qsizetype to = match.end;
+    for (const auto &[start, end] : notes) {
+        qsizetype from = start;
+        qsizetype to = end;
         // Widen to the whole line when only blanks stand beside the note on its first and last
         // lines; the line's break goes with it.
         qsizetype lineStart = from;
