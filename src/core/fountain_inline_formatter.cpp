@@ -60,14 +60,14 @@ bool isMarkerCharacter(QChar c)
 class MarkerScan
 {
 public:
-    explicit MarkerScan(const QString &text)
+    explicit MarkerScan(QStringView text)
         : m_text(text)
     {
         m_oneUnitPerCharacter = isOneUnitPerCharacter(text);
         if (m_oneUnitPerCharacter)
             return;
         m_bounds.reserve(text.size() + 1);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
         m_bounds.push_back(0);
         while (finder.toNextBoundary() != -1)
             m_bounds.push_back(finder.position());
@@ -132,7 +132,7 @@ private:
 
     QStringView span(qsizetype from, qsizetype to) const
     {
-        return QStringView(m_text).mid(bound(from), bound(to) - bound(from));
+        return m_text.mid(bound(from), bound(to) - bound(from));
     }
 
     // The first run of `width` copies of `marker` at or after `from`. Each closer is only ever
@@ -165,7 +165,7 @@ private:
         return true;
     }
 
-    const QString &m_text;
+    QStringView m_text;
     bool m_oneUnitPerCharacter = true;
     std::vector<qsizetype> m_bounds;
     std::array<qsizetype, closerCount> m_found{-1, -1, -1, -1, -1, -1};
@@ -319,7 +319,7 @@ QString markerOf(InlineStyle kind)
 /// a pair inside a pair ("_**A**_") loses its markers too. A pair never holds its own marker, so
 /// the depth stays below the number of marker kinds.
 template<typename Visit>
-void walkPrinted(const QString &text, qsizetype base, InlineStyles styles, std::vector<InlineStyle> &open,
+void walkPrinted(QStringView text, qsizetype base, InlineStyles styles, std::vector<InlineStyle> &open,
                  Visit &visit)
 {
     if (text.isEmpty())
@@ -331,13 +331,13 @@ void walkPrinted(const QString &text, qsizetype base, InlineStyles styles, std::
     MarkerScan(text).scan([&](InlineStyle kind, QStringView piece) {
         if (piece.isEmpty())
             return;
-        const qsizetype at = base + (piece.utf16() - QStringView(text).utf16());
+        const qsizetype at = base + (piece.utf16() - text.utf16());
         if (kind == InlineStyle::Plain) {
             visit(at, piece.size(), styles, open);
             return;
         }
         open.push_back(kind);
-        walkPrinted(piece.toString(), at, styles.with(kind), open, visit);
+        walkPrinted(piece, at, styles.with(kind), open, visit);
         open.pop_back();
     });
 }
