@@ -271,6 +271,11 @@ QString FountainInlineFormatter::removeNotes(const QString &text)
     return FountainNotes::removed(text);
 }
 
+bool FountainInlineFormatter::holdsNote(QStringView text)
+{
+    return mayHoldNote(text) && !noteSpans(text).empty();
+}
+
 QStringList FountainInlineFormatter::notes(const QString &text)
 {
     QStringList result;

@@ -694,8 +694,7 @@ private:
             return false;
         if (heightOf(i) == 0)
             return true;
-        return element.text.contains(QStringLiteral("[["))
-               && FountainInlineFormatter::removeNotes(element.text) != element.text
+        return FountainInlineFormatter::holdsNote(element.text)
                && isBlankPrint(PrintedText::of(element.type, element.text).text);
     }
 

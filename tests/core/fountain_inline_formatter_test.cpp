@@ -160,6 +160,12 @@ TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
     // Only the "[[" nearest the "]]" opens the note; an earlier unmatched one stays text.
     EXPECT_EQ(FountainInlineFormatter::notes(t(u"x [[ stray\n\ny [[real]] z")), QStringList{t(u"real")});
     EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"[[[note]] ok")), t(u" ok"));
+    // A text holds a note exactly where removing its notes changes it.
+    for (const QString &text : {t(u"[[a]]"), t(u"[[]]"), t(u"[[unclosed"), t(u"a [[ b\n \nc]]"), t(u"a [[ b\n\n[[c]]"),
+                                t(u"[[[x]]"), t(u"[ [a] ]"), t(u"plain"), QString()}) {
+        EXPECT_EQ(FountainInlineFormatter::holdsNote(text), FountainInlineFormatter::removeNotes(text) != text)
+            << qPrintable(text);
+    }
 }
 
 TEST(FountainInlineFormatter, LongTextsKeepEveryCharacterThatIsNotAPairedMarker)
