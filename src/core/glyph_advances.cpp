@@ -97,9 +97,9 @@ const std::bitset<kPunctuationEnd> &oneCellTable()
 
 /// The advance of `character` as the face draws it, fallback included, in thousandths of a
 /// point: the larger of its advance at the page's own size (12 pixels to 12 points, where the
-/// font system rounds advances) and at a size where rounding no longer counts.
-/// Called with the measuring lock held: the metrics of each face are made once, as looking the
-/// body font up by name costs far more than measuring a glyph.
+/// font system rounds advances) and at a size where rounding no longer counts. Called with the
+/// measuring lock held; the metrics of each face are made once, as looking the body font up by
+/// name costs far more than measuring a glyph.
 int measuredAdvance(const QString &character, bool bold, bool italic)
 {
     struct Metrics
