@@ -1,9 +1,6 @@
 #include "core/fresh_uuid.h"
 
 #include <QRandomGenerator>
-#include <QSysInfo>
-
-#include <cstring>
 
 namespace tolvex {
 
@@ -21,24 +18,13 @@ QUuid freshUuid()
     };
     const quint64 high = next();
     const quint64 low = next();
-    // The id is put together in two 64-bit halves: written byte by byte, it would be read back
-    // whole before the bytes reached memory, which stalls the processor on every id.
-    const quint64 data3 = ((high >> 32) & 0x0fff) | 0x4000;   // version 4
-    const quint64 first = (high & 0xffffffffull) | ((high >> 48) << 32) | (data3 << 48);
-    const quint64 second = (low & ~quint64(0xff)) | ((low & 0x3f) | 0x80);   // RFC 4122 variant
-    QUuid id;
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        static_assert(sizeof(QUuid) == 2 * sizeof(quint64));
-        std::memcpy(static_cast<void *>(&id), &first, sizeof first);
-        std::memcpy(reinterpret_cast<char *>(&id) + sizeof first, &second, sizeof second);
-    } else {
-        id.data1 = quint32(first);
-        id.data2 = ushort(first >> 32);
-        id.data3 = ushort(first >> 48);
-        for (int i = 0; i < 8; ++i)
-            id.data4[i] = uchar(second >> (8 * i));
-    }
-    return id;
+    // Built whole from the two draws: filling the id byte by byte and then copying it out makes
+    // the processor wait for the byte stores on every element of a parse.
+    return QUuid(uint(high), ushort(high >> 48),
+                 ushort(((high >> 32) & 0x0fff) | 0x4000),   // version 4
+                 uchar((low & 0x3f) | 0x80),                  // RFC 4122 variant
+                 uchar(low >> 8), uchar(low >> 16), uchar(low >> 24), uchar(low >> 32), uchar(low >> 40),
+                 uchar(low >> 48), uchar(low >> 56));
 }
 
 } // namespace tolvex
