@@ -150,6 +150,19 @@ TEST(PaginationLineCount, FastPathAgreesWithTheGeneralPath)
         for (int repeats : {1, 3, 7, 20})
             texts << script.repeated(repeats) + QStringLiteral("end");
     }
+    // Runs of letters, digits, hyphens, spaces and tabs in every order, where a line's end can
+    // fall on any of them. Each ends in a letter, which the mark can join (a tab cannot take one).
+    const QString alphabet = QStringLiteral("ab-1 -\t a");
+    quint32 seed = 12345;
+    for (int n = 0; n < 400; ++n) {
+        QString text;
+        const int length = 1 + n % 97;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            text += alphabet[qsizetype((seed >> 16) % quint32(alphabet.size()))];
+        }
+        texts << text + u'a';
+    }
     QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
     if (file.open(QIODevice::ReadOnly)) {
         for (const FountainElement &e : FountainParser::parse(QString::fromUtf8(file.readAll())).elements)
