@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 namespace tolvex {
 namespace {
 
@@ -237,6 +241,64 @@ TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
         return names;
     }();
     EXPECT_EQ(symbols, (QStringList{"Inline note", "Block note", "Inline note"}));
+}
+
+TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
+{
+    // Regression: each row added to a list on screen was shown later on its own, and each such
+    // show laid the whole list out again, so a script of a few thousand scenes held the window
+    // for many seconds after it opened. The rows are now on screen as soon as the list is filled.
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("INT. ROOM %1 - DAY\n\nANNA\nLine. [[note %1]]\n\n").arg(i);
+    const ParsedFountain parsed = FountainParser::parse(text);
+    std::vector<NameCount> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back({QStringLiteral("NAME %1").arg(i), 1});
+
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> filled;
+    };
+    const Case cases[] = {
+        {"scene list", [&] {
+             auto list = std::make_unique<SceneListView>();
+             list->resize(250, 400);
+             list->show();
+             list->setEntries(entriesOf(text));
+             return std::unique_ptr<QWidget>(std::move(list));
+         }},
+        {"characters", [&] {
+             auto panel = std::make_unique<CharactersPanel>();
+             panel->resize(250, 400);
+             panel->show();
+             panel->setCharacters(names, {});
+             return std::unique_ptr<QWidget>(std::move(panel));
+         }},
+        {"locations", [&] {
+             auto panel = std::make_unique<LocationsPanel>();
+             panel->resize(250, 400);
+             panel->show();
+             panel->setLocations(names);
+             return std::unique_ptr<QWidget>(std::move(panel));
+         }},
+        {"notes", [&] {
+             auto panel = std::make_unique<NotesPanel>();
+             panel->resize(250, 400);
+             panel->show();
+             panel->setNotes(NotesPanelView::extractNotes(parsed));
+             return std::unique_ptr<QWidget>(std::move(panel));
+         }},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<QWidget> panel = c.filled();
+        const QWidget *content = panel->findChild<QScrollArea *>()->widget();
+        const QList<QWidget *> rows = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        ASSERT_GE(rows.size(), 300) << c.name;
+        const auto waiting = std::count_if(rows.begin(), rows.end(), [](const QWidget *row) { return !row->isVisible(); });
+        EXPECT_EQ(waiting, 0) << c.name << ": rows left to be shown one by one";
+    }
 }
 
 TEST_F(SidebarListTest, SegmentsSwitchTheNavigatorThroughTheModel)

@@ -192,6 +192,19 @@ RowList rowList(QWidget *parent)
     return list;
 }
 
+RowBatch::RowBatch(QWidget *content) : m_content(content), m_wasShown(!content->isHidden())
+{
+    // Rows added under a hidden parent are shown with it, in one layout pass.
+    if (m_wasShown)
+        m_content->hide();
+}
+
+RowBatch::~RowBatch()
+{
+    if (m_wasShown)
+        m_content->show();
+}
+
 Row::Row(QWidget *parent)
     : QAbstractButton(parent)
 {
