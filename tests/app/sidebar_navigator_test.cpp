@@ -301,6 +301,39 @@ TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
     }
 }
 
+TEST_F(SidebarListTest, PanelsOutOfViewAreFilledOnlyWhenShown)
+{
+    // Regression: every panel made its rows as soon as the script was read, so a script of
+    // thousands of scenes also built thousands of location, cast and note rows nobody looked at.
+    EditorViewModel model;
+    SidebarView sidebar(&model);
+    TolvexDocument document;
+    document.text = script;
+    DerivedData derived;
+    derived.rebuild(document);
+    sidebar.resize(250, 500);
+    sidebar.show();
+    sidebar.setContent(derived);
+
+    const auto rowCount = [](QWidget *panel) {
+        return panel->findChild<QScrollArea *>()->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size();
+    };
+    EXPECT_GT(rowCount(sidebar.sceneList()), 0);
+    for (QWidget *hidden : {static_cast<QWidget *>(sidebar.charactersPanel()), static_cast<QWidget *>(sidebar.locationsPanel()),
+                            static_cast<QWidget *>(sidebar.notesPanel())})
+        EXPECT_EQ(rowCount(hidden), 0) << hidden->metaObject()->className();
+
+    sidebar.segment(SidebarTab::locations)->click();
+    EXPECT_EQ(sidebar.locationsPanel()->rows().size(), 3);
+    // Content that arrives while another panel is in view reaches the scenes when they are shown.
+    document.text += QStringLiteral("\nINT. BARN - DAY\n\nHay.\n");
+    derived.rebuild(document);
+    sidebar.setContent(derived);
+    EXPECT_EQ(sidebar.locationsPanel()->rows().size(), 4);
+    sidebar.segment(SidebarTab::scenes)->click();
+    EXPECT_NE(sidebar.sceneList()->row("s3"), nullptr);
+}
+
 TEST_F(SidebarListTest, SegmentsSwitchTheNavigatorThroughTheModel)
 {
     EditorViewModel model;

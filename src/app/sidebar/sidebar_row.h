@@ -46,6 +46,8 @@ private:
     // Layouts ask for the height at one width many times; the lines are cut once per width.
     mutable int m_fittedWidth = -1;
     mutable QStringList m_fittedLines;
+    /// The full text's width on one line; -1 until measured.
+    mutable int m_naturalWidth = -1;
 };
 /// For a LimitedLabel that wraps to as many lines as its text needs.
 inline constexpr int unlimitedLines = 100000;
