@@ -290,7 +290,7 @@ TEST_F(AppTest, OversizedFilesAreRefusedForTheirSizeAndNoRawErrorTextIsShown)
     EXPECT_TRUE(controller.documents().isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("too large to be a screenplay"))) << prompts.errors[0].toStdString();
-    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("64.0 MB"))) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("up to 512 kB"))) << prompts.errors[0].toStdString();
 
     prompts.errors.clear();
     controller.showError(std::bad_alloc());
