@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace tolvex::sidebar {
 
 namespace {
@@ -82,6 +84,13 @@ QStringList LimitedLabel::fitted(int width) const
         if (fit.width == width)
             return fit.lines;
     }
+    // Most texts are one short line: measured once, they fit every width at least that wide
+    // without being laid out again, as the sidebar's width changes or a long list is laid out.
+    if (m_naturalWidth < 0)
+        m_naturalWidth = m_fullText.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
+                                                                : fontMetrics().horizontalAdvance(m_fullText);
+    if (m_naturalWidth <= width)
+        return remember(width, QStringList{m_fullText.trimmed()});
     // Line breaks in the text are kept: each paragraph wraps on its own.
     const QStringList paragraphs = m_fullText.split(QLatin1Char('\n'));
     QStringList lines;
@@ -107,9 +116,7 @@ QStringList LimitedLabel::fitted(int width) const
         }
         layout.endLayout();
     }
-    m_fits[m_nextFit] = {width, lines};
-    m_nextFit = (m_nextFit + 1) % m_fits.size();
-    return lines;
+    return remember(width, lines);
 }
 
 void LimitedLabel::changeEvent(QEvent *event)
@@ -123,6 +130,15 @@ void LimitedLabel::forgetFits()
 {
     for (Fit &fit : m_fits)
         fit.width = -1;
+    m_naturalWidth = -1;
+}
+
+const QStringList &LimitedLabel::remember(int width, QStringList lines) const
+{
+    Fit &fit = m_fits[m_nextFit];
+    m_nextFit = (m_nextFit + 1) % m_fits.size();
+    fit = {width, std::move(lines)};
+    return fit.lines;
 }
 
 int LimitedLabel::heightForWidth(int width) const
@@ -198,6 +214,19 @@ RowList rowList(QWidget *parent)
     list.rows->addStretch(1);
     list.scrollArea->setWidget(content);
     return list;
+}
+
+RowBatch::RowBatch(QWidget *content) : m_content(content), m_wasShown(!content->isHidden())
+{
+    // Rows added under a hidden parent are shown with it, in one layout pass.
+    if (m_wasShown)
+        m_content->hide();
+}
+
+RowBatch::~RowBatch()
+{
+    if (m_wasShown)
+        m_content->show();
 }
 
 Row::Row(QWidget *parent)

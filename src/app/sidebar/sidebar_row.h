@@ -47,6 +47,8 @@ private:
     QString m_fullText;
     /// Forgets the lines cut so far (a new text or font).
     void forgetFits();
+    /// Remembers the lines cut at `width` in place of the oldest of the last few.
+    const QStringList &remember(int width, QStringList lines) const;
 
     // Layouts ask for the height at a few widths by turns (the list's minimum, its hint, the
     // row's own width), many times over: the lines are cut once for each of the last few.
@@ -57,6 +59,8 @@ private:
     };
     mutable std::array<Fit, 4> m_fits;
     mutable std::size_t m_nextFit = 0;
+    /// The full text's width on one line; -1 until measured.
+    mutable int m_naturalWidth = -1;
 };
 /// For a LimitedLabel that wraps to as many lines as its text needs.
 inline constexpr int unlimitedLines = 100000;
@@ -72,6 +76,23 @@ struct RowList
     QVBoxLayout *rows = nullptr;
 };
 [[nodiscard]] RowList rowList(QWidget *parent);
+
+/// Keeps a list's rows off the screen while it is filled, and shows them all at once when it
+/// goes out of scope. Each row added to a list on screen is shown on its own later, laying the
+/// whole list out again, so that a script of thousands of scenes would cost the square of that.
+class RowBatch
+{
+public:
+    /// `content` is the widget that holds the rows (the list's scroll area's widget).
+    explicit RowBatch(QWidget *content);
+    ~RowBatch();
+    RowBatch(const RowBatch &) = delete;
+    RowBatch &operator=(const RowBatch &) = delete;
+
+private:
+    QWidget *m_content;
+    bool m_wasShown;
+};
 
 /// A borderless row: the whole rectangle is clickable, its labels lie in `rowLayout`, and its
 /// background is the highlight colour while highlighted.
