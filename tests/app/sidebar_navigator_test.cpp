@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -171,6 +172,43 @@ TEST_F(SidebarListTest, SceneListCentresTheChosenSceneAndKeepsRowsAcrossEdits)
     list.setEntries(entriesOf(longScript.replace("ROOM 0 -", "HALL 0 -")));
     EXPECT_EQ(list.row("s119"), last);
     EXPECT_EQ(labelText(list.row("s0"), 1), "INT. HALL 0 - DAY");
+}
+
+/// Counts how often the layout it stands in places it: once per pass over the whole list.
+class LayoutPassCounter : public QSpacerItem
+{
+public:
+    LayoutPassCounter() : QSpacerItem(0, 0) {}
+    void setGeometry(const QRect &rect) override
+    {
+        ++passes;
+        QSpacerItem::setGeometry(rect);
+    }
+    int passes = 0;
+};
+
+TEST_F(SidebarListTest, ThousandsOfNewScenesAreLaidOutTogetherNotOncePerRow)
+{
+    // Each row added to a list on screen used to lay out the whole list again when it was shown:
+    // a script of thousands of scenes held the window for many seconds after it opened.
+    QString longScript;
+    for (int i = 0; i < 600; ++i)
+        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction.\n\n").arg(i);
+    SceneListView list;
+    list.resize(250, 300);
+    list.show();
+    list.setEntries(entriesOf(QStringLiteral("INT. HALL - DAY\n\nAction.\n")));
+    QCoreApplication::processEvents();
+    auto *counter = new LayoutPassCounter;
+    list.scrollArea()->widget()->layout()->addItem(counter);
+
+    list.setEntries(entriesOf(longScript));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_LE(counter->passes, 10);
+    EXPECT_TRUE(list.row("s599")->isVisible());
+    EXPECT_GT(list.row("s599")->y(), list.row("s598")->y()) << "every row has its place";
 }
 
 TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)

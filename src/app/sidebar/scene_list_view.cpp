@@ -64,6 +64,7 @@ void SceneListView::setEntries(const std::vector<NavigatorEntry> &entries)
     }
     for (std::size_t position = 0; position < m_entries.size(); ++position)
         fillRow(position);
+    showNewRows();
     updateHighlights();
 }
 
@@ -132,6 +133,20 @@ void SceneListView::fillRow(std::size_t position)
         parts.row->rowLayout()->setContentsMargins(margins);
 }
 
+void SceneListView::showNewRows()
+{
+    // A row added to a list on screen is shown on a later turn of the event loop, and showing it
+    // lays out the whole list again: a script of thousands of scenes spent seconds on that. They
+    // are shown here together, and the list is laid out once.
+    QLayout *layout = m_list->rows;
+    layout->setEnabled(false);
+    for (const auto &parts : m_rows)
+        if (parts->row->isHidden())
+            parts->row->show();
+    layout->setEnabled(true);
+    layout->invalidate();
+}
+
 void SceneListView::rowClicked(std::size_t position)
 {
     if (position >= m_entries.size())
@@ -182,10 +197,6 @@ void SceneListView::scrollToActiveScene()
         // their places must be known now.
         QScrollArea *area = m_list->scrollArea;
         QWidget *content = area->widget();
-        // New rows are shown on the layout's next turn; they are needed in place now.
-        for (const auto &parts : m_rows)
-            if (parts->row->isHidden())
-                parts->row->show();
         QLayout *layout = content->layout();
         layout->activate();
         const int width = area->viewport()->width();
