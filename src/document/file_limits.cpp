@@ -1,5 +1,7 @@
 #include "document/file_limits.h"
 
+#include "document/package_format.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,13 @@ qint64 treeSize(const QString &path, qint64 enough)
     return total;
 }
 
+/// Pages of a script of `characters`, rounded to hundreds: a page of screenplay holds about
+/// 1,150 characters of Fountain.
+qint64 pagesOf(qsizetype characters)
+{
+    return (qint64(characters) / 1150 + 50) / 100 * 100;
+}
+
 } // namespace
 
 void FileLimits::checkScriptFile(const QString &path)
@@ -60,12 +69,33 @@ void FileLimits::checkDocument(const QString &path)
 {
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
-    const qint64 size = treeSize(target.isEmpty() ? path : target, maximumDocumentSize);
-    if (size <= maximumDocumentSize)
+    const QString root = target.isEmpty() ? path : target;
+    const qint64 size = treeSize(root, maximumDocumentSize);
+    if (size > maximumDocumentSize)
+        throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
+                                            "script and supporting materials together.")
+                                 .arg(info.fileName(), sizeText(maximumDocumentSize)));
+    // Every character takes at most three bytes of UTF-8 (one outside the basic plane takes four,
+    // and counts as two), so a script file larger than this holds too many.
+    const qint64 scriptBytes = treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentSize);
+    if (scriptBytes > 3 * qint64(maximumDocumentScriptLength))
+        throw FileLimitError(QStringLiteral("The script of \u201c%1\u201d is %2, more than Tolvex opens: scripts of "
+                                            "up to %3 characters (about %4 pages).")
+                                 .arg(info.fileName(), sizeText(scriptBytes),
+                                      QLocale::system().toString(maximumDocumentScriptLength),
+                                      QLocale::system().toString(pagesOf(maximumDocumentScriptLength))));
+}
+
+void FileLimits::checkScriptLength(const QString &text, const QString &fileName, qsizetype limit)
+{
+    if (text.size() <= limit)
         return;
-    throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
-                                        "script and supporting materials together.")
-                             .arg(info.fileName(), sizeText(maximumDocumentSize)));
+    const QLocale locale = QLocale::system();
+    throw FileLimitError(QStringLiteral("\u201c%1\u201d holds %2 characters of script. Tolvex opens scripts of up "
+                                        "to %3 characters (about %4 pages); split it into several documents and "
+                                        "open each.")
+                             .arg(fileName, locale.toString(text.size()), locale.toString(limit),
+                                  locale.toString(pagesOf(limit))));
 }
 
 void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit)

@@ -26,6 +26,15 @@ inline constexpr qint64 maximumScriptFileSize = qint64(64) * 1024 * 1024;
 /// together, all of which are held in memory while the document is open.
 inline constexpr qint64 maximumDocumentSize = qint64(1) * 1024 * 1024 * 1024;
 
+/// The most characters of script an import takes in: about 3,500 pages, many times any
+/// screenplay. A script this long opens in a few seconds and a few hundred megabytes; the
+/// window's time and memory grow with every page beyond.
+inline constexpr qsizetype maximumScriptLength = 4000000;
+
+/// The most characters of script a document package may hold: twice an import's, so that a
+/// script grown in the editor past maximumScriptLength and saved opens again.
+inline constexpr qsizetype maximumDocumentScriptLength = 8000000;
+
 /// The longest line (paragraph) a script may hold: about fourteen pages of unbroken text. Every
 /// page of a paragraph is laid out against what is left of it, so a line of megabytes would hold
 /// the window for minutes.
@@ -44,8 +53,13 @@ void checkScriptFile(const QString &path);
 [[nodiscard]] FileNode readScriptFile(const QString &path);
 
 /// Throws FileLimitError when the files of the package at `path` (links not followed) add up
-/// to more than maximumDocumentSize. Nothing is read.
+/// to more than maximumDocumentSize, or its script file has more bytes than
+/// maximumDocumentScriptLength characters can take. Nothing is read.
 void checkDocument(const QString &path);
+
+/// Throws FileLimitError when `text` holds more than `limit` characters. `fileName` is the name
+/// the message gives the file.
+void checkScriptLength(const QString &text, const QString &fileName, qsizetype limit = maximumScriptLength);
 
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`.
 /// `fileName` is the name the message gives the file.

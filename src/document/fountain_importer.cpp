@@ -33,6 +33,7 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
     if (!text)
         throw ImportError(ImportError::Kind::invalidEncoding);
     FileLimits::checkLineLengths(*text, fileName);
+    FileLimits::checkScriptLength(*text, fileName);
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
     return ImportPayload{std::move(split.body), std::move(split.titlePage),

@@ -152,6 +152,7 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
     if (!script || isBlankText(*script))
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
     FileLimits::checkLineLengths(*script, fileName);
+    FileLimits::checkScriptLength(*script, fileName);
 
     const QString prefix = entry->chopped(candidate.size());
     ZipEntryTable resources;
