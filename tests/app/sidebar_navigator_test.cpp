@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace tolvex {
 namespace {
 
@@ -187,28 +189,53 @@ public:
     int passes = 0;
 };
 
-TEST_F(SidebarListTest, ThousandsOfNewScenesAreLaidOutTogetherNotOncePerRow)
+TEST_F(SidebarListTest, ThousandsOfNewRowsAreLaidOutTogetherNotOncePerRow)
 {
     // Each row added to a list on screen used to lay out the whole list again when it was shown:
     // a script of thousands of scenes held the window for many seconds after it opened.
+    constexpr int count = 600;
     QString longScript;
-    for (int i = 0; i < 600; ++i)
-        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction.\n\n").arg(i);
-    SceneListView list;
-    list.resize(250, 300);
-    list.show();
-    list.setEntries(entriesOf(QStringLiteral("INT. HALL - DAY\n\nAction.\n")));
-    QCoreApplication::processEvents();
-    auto *counter = new LayoutPassCounter;
-    list.scrollArea()->widget()->layout()->addItem(counter);
+    std::vector<NameCount> names;
+    for (int i = 0; i < count; ++i) {
+        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction. [[note %1]]\n\n").arg(i);
+        names.push_back({QStringLiteral("NAME %1").arg(i), 1});
+    }
+    SceneListView scenes;
+    CharactersPanel characters;
+    LocationsPanel locations;
+    NotesPanel notes;
+    const struct
+    {
+        const char *name;
+        QWidget *list;
+        std::function<void()> fill;
+    } cases[] = {
+        {"scenes", &scenes, [&] { scenes.setEntries(entriesOf(longScript)); }},
+        {"characters", &characters, [&] { characters.setCharacters(names, {}); }},
+        {"locations", &locations, [&] { locations.setLocations(names); }},
+        {"notes", &notes, [&] { notes.setNotes(NotesPanelView::extractNotes(FountainParser::parse(longScript))); }},
+    };
+    for (const auto &c : cases) {
+        c.list->resize(250, 300);
+        c.list->show();
+        QCoreApplication::processEvents();
+        QScrollArea *area = c.list->findChild<QScrollArea *>();
+        ASSERT_NE(area, nullptr) << c.name;
+        auto *counter = new LayoutPassCounter;
+        area->widget()->layout()->addItem(counter);
 
-    list.setEntries(entriesOf(longScript));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+        c.fill();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
 
-    EXPECT_LE(counter->passes, 10);
-    EXPECT_TRUE(list.row("s599")->isVisible());
-    EXPECT_GT(list.row("s599")->y(), list.row("s598")->y()) << "every row has its place";
+        EXPECT_LE(counter->passes, 10) << c.name;
+        const QLayout *rows = area->widget()->layout();
+        const QWidget *last = rows->itemAt(count - 1)->widget();
+        const QWidget *before = rows->itemAt(count - 2)->widget();
+        ASSERT_TRUE(last && before) << c.name;
+        EXPECT_TRUE(last->isVisible()) << c.name;
+        EXPECT_GT(last->y(), before->y()) << c.name << ": every row has its place";
+    }
 }
 
 TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)

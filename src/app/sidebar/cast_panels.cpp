@@ -151,6 +151,7 @@ void CharactersPanel::rebuild()
         if (m_blocks[name].scenes)
             ++position;
     }
+    sidebar::showNewRows(m_rows);
 }
 
 sidebar::Row *CharactersPanel::characterRow(const QString &name) const
@@ -204,6 +205,7 @@ void LocationsPanel::setLocations(const std::vector<NameCount> &locations)
         layout->addWidget(number);
         m_rows->insertWidget(position++, row);
     }
+    sidebar::showNewRows(m_rows);
 }
 
 QList<std::pair<QString, QString>> LocationsPanel::rows() const

@@ -71,6 +71,7 @@ void NotesPanel::setNotes(const std::vector<NotesPanelView::Note> &notes)
         layout->addWidget(body, 1);
         m_rows->insertWidget(int(i), row);
     }
+    sidebar::showNewRows(m_rows);
 }
 
 QStringList NotesPanel::rowTexts() const

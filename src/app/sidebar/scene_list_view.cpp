@@ -64,7 +64,7 @@ void SceneListView::setEntries(const std::vector<NavigatorEntry> &entries)
     }
     for (std::size_t position = 0; position < m_entries.size(); ++position)
         fillRow(position);
-    showNewRows();
+    sidebar::showNewRows(m_list->rows);
     updateHighlights();
 }
 
@@ -131,20 +131,6 @@ void SceneListView::fillRow(std::size_t position)
     const QMargins margins(note.parentSceneIndex ? 4 + noteIndent : 4, 2, 4, 2);
     if (parts.row->rowLayout()->contentsMargins() != margins)
         parts.row->rowLayout()->setContentsMargins(margins);
-}
-
-void SceneListView::showNewRows()
-{
-    // A row added to a list on screen is shown on a later turn of the event loop, and showing it
-    // lays out the whole list again: a script of thousands of scenes spent seconds on that. They
-    // are shown here together, and the list is laid out once.
-    QLayout *layout = m_list->rows;
-    layout->setEnabled(false);
-    for (const auto &parts : m_rows)
-        if (parts->row->isHidden())
-            parts->row->show();
-    layout->setEnabled(true);
-    layout->invalidate();
 }
 
 void SceneListView::rowClicked(std::size_t position)

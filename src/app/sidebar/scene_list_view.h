@@ -42,7 +42,6 @@ signals:
 private:
     struct RowParts;
     void fillRow(std::size_t position);
-    void showNewRows();
     void rowClicked(std::size_t position);
     void updateHighlights();
     void scrollToActiveScene();

@@ -192,6 +192,18 @@ RowList rowList(QWidget *parent)
     return list;
 }
 
+void showNewRows(QBoxLayout *rows)
+{
+    rows->setEnabled(false);
+    for (int i = 0; i < rows->count(); ++i) {
+        QWidget *row = rows->itemAt(i)->widget();
+        if (row && row->isHidden() && !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            row->show();
+    }
+    rows->setEnabled(true);
+    rows->invalidate();
+}
+
 Row::Row(QWidget *parent)
     : QAbstractButton(parent)
 {

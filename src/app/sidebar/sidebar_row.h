@@ -61,6 +61,11 @@ struct RowList
     QVBoxLayout *rows = nullptr;
 };
 [[nodiscard]] RowList rowList(QWidget *parent);
+/// Shows together the rows of `rows` that were added while the list was on screen, then lays
+/// the list out once. Left to themselves they are shown one by one on a later turn of the event
+/// loop, and each showing lays out the whole list again: thousands of rows took seconds. Rows
+/// hidden on purpose stay hidden.
+void showNewRows(QBoxLayout *rows);
 
 /// A borderless row: the whole rectangle is clickable, its labels lie in `rowLayout`, and its
 /// background is the highlight colour while highlighted.
