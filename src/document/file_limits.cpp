@@ -75,15 +75,20 @@ void FileLimits::checkDocument(const QString &path)
         throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
                                             "script and supporting materials together.")
                                  .arg(info.fileName(), sizeText(maximumDocumentSize)));
+    checkScriptBytes(treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentSize),
+                     info.fileName(), maximumDocumentScriptLength);
+}
+
+void FileLimits::checkScriptBytes(qint64 bytes, const QString &fileName, qsizetype limit)
+{
     // Every character takes at most three bytes of UTF-8 (one outside the basic plane takes four,
-    // and counts as two), so a script file larger than this holds too many.
-    const qint64 scriptBytes = treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentSize);
-    if (scriptBytes > 3 * qint64(maximumDocumentScriptLength))
-        throw FileLimitError(QStringLiteral("The script of \u201c%1\u201d is %2, more than Tolvex opens: scripts of "
-                                            "up to %3 characters (about %4 pages).")
-                                 .arg(info.fileName(), sizeText(scriptBytes),
-                                      QLocale::system().toString(maximumDocumentScriptLength),
-                                      QLocale::system().toString(pagesOf(maximumDocumentScriptLength))));
+    // and counts as two), so more bytes than this hold too many.
+    if (bytes <= 3 * qint64(limit))
+        return;
+    const QLocale locale = QLocale::system();
+    throw FileLimitError(QStringLiteral("The script of \u201c%1\u201d is %2, more than Tolvex opens: scripts of up to "
+                                        "%3 characters (about %4 pages).")
+                             .arg(fileName, sizeText(bytes), locale.toString(limit), locale.toString(pagesOf(limit))));
 }
 
 void FileLimits::checkScriptLength(const QString &text, const QString &fileName, qsizetype limit)

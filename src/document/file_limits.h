@@ -61,6 +61,10 @@ void checkDocument(const QString &path);
 /// the message gives the file.
 void checkScriptLength(const QString &text, const QString &fileName, qsizetype limit = maximumScriptLength);
 
+/// Throws FileLimitError when `bytes` of UTF-8 script hold more than `limit` characters for
+/// certain (more than three bytes each), so that the text need not be decoded to be refused.
+void checkScriptBytes(qint64 bytes, const QString &fileName, qsizetype limit = maximumScriptLength);
+
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`.
 /// `fileName` is the name the message gives the file.
 void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumLineLength);

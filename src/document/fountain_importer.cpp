@@ -29,6 +29,7 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
         throw FileLimitError(QStringLiteral("\u201c%1\u201d is too large to be a screenplay. Tolvex imports script "
                                             "files of up to 64 MB.")
                                  .arg(fileName));
+    FileLimits::checkScriptBytes(node.contents().size(), fileName);
     const std::optional<QString> text = ImportText::decodeUtf8(node.contents());
     if (!text)
         throw ImportError(ImportError::Kind::invalidEncoding);

@@ -148,6 +148,7 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
 
     // The first script found decides: a blank or undecodable one is not replaced by the other.
+    FileLimits::checkScriptBytes(entries.value(*entry).size(), fileName);
     const std::optional<QString> script = ImportText::decodeUtf8(entries.value(*entry));
     if (!script || isBlankText(*script))
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);

@@ -78,6 +78,34 @@ TEST(ScriptLengthLimit, AScriptOfThousandsOfPagesIsRefusedFromEveryFormatWithThe
     EXPECT_EQ(FountainImporter::importFile(FileNode::file(longest)).scriptBody.size(), FileLimits::maximumScriptLength);
 }
 
+TEST(ScriptLengthLimit, ScriptBytesThatMustHoldTooManyCharactersAreRefusedUndecoded)
+{
+    // Regression: a Highland file of 760 KB unpacked to a script of 250 MB, which was decoded into
+    // half a gigabyte of text before its length was looked at.
+    const QByteArray tooMany = longScript(3 * qint64(FileLimits::maximumScriptLength) + 1);
+    const std::optional<QByteArray> highland = HighlandExporter::exportText(tooMany, QStringLiteral("Long"));
+    ASSERT_TRUE(highland);
+    const struct
+    {
+        const char *name;
+        FileNode node;
+        ImportPayload (*import)(const FileNode &);
+    } cases[] = {
+        {"Long.fountain", FileNode::file(tooMany, QStringLiteral("Long.fountain")), &FountainImporter::importFile},
+        {"Long.highland", FileNode::file(*highland, QStringLiteral("Long.highland")), &HighlandImporter::importFile},
+    };
+    for (const auto &c : cases) {
+        try {
+            (void)c.import(c.node);
+            ADD_FAILURE() << c.name << ": imported";
+        } catch (const FileLimitError &error) {
+            EXPECT_TRUE(error.message().startsWith(
+                QStringLiteral("The script of \u201c%1\u201d is 11.4 MB").arg(QString::fromLatin1(c.name))))
+                << error.message().toStdString();
+        }
+    }
+}
+
 TEST(ScriptLengthLimit, ADocumentGrownPastTheImportLimitOpensAndOnlyAnAbsurdOneIsRefused)
 {
     QTemporaryDir folder;
