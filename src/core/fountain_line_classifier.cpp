@@ -132,7 +132,7 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
 
         if (inBoneyard) {
             types.push_back(LineType::boneyard);
-            inBoneyard = !t.endsWith(u"*/");
+            inBoneyard = !detail::endsWithLiteral(t, u"*/");
             continue;
         }
         if (inTitlePage && t.isEmpty()) {
@@ -157,9 +157,9 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
             inDialogue = false;
             continue;
         }
-        if (t.startsWith(u"/*")) {
+        if (detail::startsWithLiteral(t, u"/*")) {
             type = LineType::boneyard;
-            inBoneyard = !t.endsWith(u"*/");
+            inBoneyard = !detail::endsWithLiteral(t, u"*/");
         } else if (FountainNotes::isWholeNote(t)) {
             type = LineType::note;
             keepsDialogue = true;
@@ -182,7 +182,7 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
         } else if (t.endsWith(u':') && detail::isUpperCase(t) && detail::containsAsciiCapital(t)
                    && text::uppercased(t.toString()).endsWith(u"TO:")) {
             type = LineType::transition;
-        } else if (t.startsWith(u'~') && !t.startsWith(u"~~")) {
+        } else if (t.startsWith(u'~') && !detail::startsWithLiteral(t, u"~~")) {
             type = LineType::lyrics;
             keepsPreviousBlank = keepsDialogue = true;
         } else if (t.startsWith(u'!')) {

@@ -1,5 +1,6 @@
 #include "core/fountain_notes.h"
 
+#include "core/fountain_patterns.h"
 #include "core/regex.h"
 
 #include <algorithm>
@@ -48,7 +49,14 @@ bool closes(QStringView text, qsizetype contentStart)
 
 bool isWholeNote(QStringView line)
 {
-    return line.startsWith(u"[[") && line.endsWith(u"]]") && pattern().matchesWhole(line);
+    if (!detail::startsWithLiteral(line, u"[[") || !detail::endsWithLiteral(line, u"]]"))
+        return false;
+    // On one line (no blank line can come between the brackets) the note is the whole line
+    // exactly when no other "[[" opens inside it; the closing "]]" may repeat.
+    const QStringView content = line.sliced(2, line.size() - 4);
+    if (!content.contains(u'\n'))
+        return !content.contains(u"[[");
+    return pattern().matchesWhole(line);
 }
 
 QString removed(const QString &text)

@@ -6,6 +6,11 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvex {
 
@@ -13,10 +18,41 @@ using detail::isBlankLine;
 
 namespace {
 
-bool isLineBreak(QChar c)
+bool isLineBreak(char16_t u)
 {
-    const char16_t u = c.unicode();
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+#if defined(__SSE2__)
+/// Each of the eight units that is a line break, as a lane of all ones.
+__m128i lineBreaksIn(const char16_t *units)
+{
+    // Unsigned "u - 0x0A < 4" becomes a signed compare once the top bit is flipped.
+    const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    const __m128i offset = _mm_xor_si128(_mm_sub_epi16(loaded, _mm_set1_epi16(0x0A)), _mm_set1_epi16(short(0x8000)));
+    __m128i hits = _mm_cmplt_epi16(offset, _mm_set1_epi16(short(0x8000 + 4)));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi16(loaded, _mm_set1_epi16(0x85)));
+    return _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_or_si128(loaded, _mm_set1_epi16(1)), _mm_set1_epi16(0x2029)));
+}
+#endif
+
+/// Bit k is set when unit k of the `count` (at most 64) units is a line break.
+quint64 lineBreakMask(const char16_t *units, qsizetype count)
+{
+#if defined(__SSE2__)
+    if (count == 64) {
+        quint64 mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i hits = _mm_packs_epi16(lineBreaksIn(units + 16 * k), lineBreaksIn(units + 16 * k + 8));
+            mask |= quint64(unsigned(_mm_movemask_epi8(hits))) << (16 * k);
+        }
+        return mask;
+    }
+#endif
+    quint64 mask = 0;
+    for (qsizetype k = 0; k < count; ++k)
+        mask |= quint64(isLineBreak(units[k])) << k;
+    return mask;
 }
 
 /// The code point at `i` and how many UTF-16 units it takes.
@@ -81,6 +117,62 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
     return KeyValue{line.first(colon), rest.mid(start, end - start)};
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+/// Whether the ASCII text, upper-cased, equals `capitals`.
+bool equalsUppercased(QStringView ascii, QStringView capitals)
+{
+    if (ascii.size() != capitals.size())
+        return false;
+    for (qsizetype i = 0; i < ascii.size(); ++i) {
+        const char16_t c = ascii[i].unicode();
+        if (char16_t(c >= u'a' && c <= u'z' ? c - 32 : c) != capitals[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+/// A cue's name and extension as views into the line; see FountainParser::cueParts.
+struct CueViews
+{
+    QStringView name;
+    QStringView extension;
+};
+
+CueViews cueViews(QStringView line)
+{
+    QStringView s = line;
+    if (s.endsWith(u'^'))
+        s = text::trimmedView(detail::dropLastCharacters(s));
+    if (s.endsWith(u')') && s.contains(u'(')) {
+        const qsizetype open = s.lastIndexOf(u'(');
+        return {text::trimmedView(s.first(open)), s.mid(open)};
+    }
+    return {line, QStringView()};
+}
+
+bool isCueNameCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u','
+        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-';
+}
+
+/// "^[A-Z0-9 .,'@#&^_-]+$" matches the name. The pattern's "$" also matches before a line
+/// break that ends the text, so only a name ending in one needs the pattern itself.
+bool isCueName(QStringView name)
+{
+    if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
+        return !name.isEmpty();
+    if (!isLineBreak(name.back().unicode()))
+        return false;
+    static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
+    return cueName.contains(name);
+}
+
 bool startsWithSpaceOrTab(QStringView line)
 {
     return !line.isEmpty() && text::isSpaceOrTab(line[0]);
@@ -109,9 +201,11 @@ class BodyWalk
 {
 public:
     /// Walks lines [from, to) of `lines`; `to` is the end or a line just after a blank one.
+    /// The body starts at line `bodyStart` (no later than `from`): nothing stands before it.
     BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength,
-             qsizetype from, qsizetype to)
-        : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to)
+             qsizetype from, qsizetype to, qsizetype bodyStart = 0)
+        : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
+          m_bodyStart(bodyStart)
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -139,7 +233,7 @@ private:
         const QStringView t = text::trimmedView(line);
 
         if (m_inBoneyard) {
-            if (t.endsWith(u"*/")) {
+            if (detail::endsWithLiteral(t, u"*/")) {
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
                 m_inBoneyard = false;
@@ -155,8 +249,8 @@ private:
         }
         if (t.isEmpty())
             return i + 1;
-        if (t.startsWith(u"/*")) {
-            if (t.endsWith(u"*/")) {
+        if (detail::startsWithLiteral(t, u"/*")) {
+            if (detail::endsWithLiteral(t, u"*/")) {
                 QString inner = t.toString();
                 inner.replace(QStringLiteral("/*"), QString());
                 inner.replace(QStringLiteral("*/"), QString());
@@ -174,6 +268,14 @@ private:
             return i + 1;
         }
         if (detail::matchesSectionTest(line)) {
+            // "#"s, a space or tab, then a title that holds no line break: no need for the pattern.
+            const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
+            const QStringView title = line.sliced(std::min(level + 1, line.size()));
+            if (level < line.size() && text::isSpaceOrTab(line[level])
+                && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
+                append(FountainElementType::section, title.toString()).level = int(level);
+                return i + 1;
+            }
             static const Regex parts(u"^(#+)\\s(.*)$");
             if (const auto match = parts.firstMatch(line)) {
                 auto &section = append(FountainElementType::section, match->captured(line, 2));
@@ -203,8 +305,8 @@ private:
                    text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t))));
             return i + 1;
         }
-        if (t.startsWith(u'~') && !t.startsWith(u"~~")) {
-            if (i > 0 && previousIsBlank(i) && !m_elements.empty()
+        if (t.startsWith(u'~') && !detail::startsWithLiteral(t, u"~~")) {
+            if (i > m_bodyStart && previousIsBlank(i) && !m_elements.empty()
                 && m_elements.back().type == FountainElementType::lyrics)
                 append(FountainElementType::lyrics, QStringLiteral(" "));
             append(FountainElementType::lyrics, text::trimmed(detail::dropFirstCharacters(t)));
@@ -218,7 +320,7 @@ private:
         const std::optional<QStringView> next = isLast ? std::nullopt : std::optional(m_lines[i + 1]);
         if (FountainParser::isCharacterLine(line, next, previousIsBlank(i)))
             return speech(i, t);
-        return actionParagraph(i, line, t);
+        return actionParagraph(i, t);
     }
 
     void appendSceneHeading(qsizetype i, QStringView t)
@@ -254,22 +356,31 @@ private:
         append(FountainElementType::character, std::move(cueText)).dual = partner >= 0;
 
         qsizetype k = i + 1;
-        for (; k < m_to; ++k) {
-            const QStringView line = m_lines[k];
-            if (line.size() == 2 && line[0].isSpace() && line[1].isSpace()) {
-                // Two spaces keep an empty line inside a speech.
-                appendDialogue(line);
+        while (k < m_to) {
+            if (spokenText(m_lines[k])) {
+                k = appendDialogue(k);
                 continue;
             }
-            const QStringView m = text::trimmedView(line);
+            const QStringView m = text::trimmedView(m_lines[k]);
             if (m.isEmpty())
                 break;
-            if (FountainParser::isParentheticalLine(line))
-                append(FountainElementType::parenthetical, m.toString());
-            else
-                appendDialogue(m);
+            append(FountainElementType::parenthetical, m.toString());
+            ++k;
         }
         return k;
+    }
+
+    /// What a line inside a speech adds to its dialogue; nullopt for a parenthetical and for
+    /// the empty line that ends the speech.
+    static std::optional<QStringView> spokenText(QStringView line)
+    {
+        // Two spaces keep an empty line inside a speech.
+        if (line.size() == 2 && line[0].isSpace() && line[1].isSpace())
+            return line;
+        const QStringView m = text::trimmedView(line);
+        if (m.isEmpty() || FountainParser::isParentheticalLine(line))
+            return std::nullopt;
+        return m;
     }
 
     /// The cue of the speech that ends the elements so far, when it is free to take a partner.
@@ -285,15 +396,33 @@ private:
         return k;
     }
 
-    void appendDialogue(QStringView line)
+    /// Appends the dialogue whose first line is `k`, its lines joined by line feeds; returns the
+    /// line after it.
+    qsizetype appendDialogue(qsizetype k)
     {
-        if (!m_elements.empty() && m_elements.back().type == FountainElementType::dialogue) {
-            QString &text = m_elements.back().text;
-            text += u'\n';
-            text += line;
-            return;
+        qsizetype end = k;
+        while (end < m_to && spokenText(m_lines[end]))
+            ++end;
+        append(FountainElementType::dialogue, joined(k, end, [](QStringView line) { return *spokenText(line); }));
+        return end;
+    }
+
+    /// What `part` takes of each of lines [from, to), joined by line feeds in one allocation.
+    template <typename Part>
+    QString joined(qsizetype from, qsizetype to, Part part) const
+    {
+        qsizetype length = to - from - 1;
+        for (qsizetype j = from; j < to; ++j)
+            length += part(m_lines[j]).size();
+        QString text(length, Qt::Uninitialized);
+        QChar *out = text.data();
+        for (qsizetype j = from; j < to; ++j) {
+            if (j > from)
+                *out++ = u'\n';
+            const QStringView piece = part(m_lines[j]);
+            out = std::copy(piece.begin(), piece.end(), out);
         }
-        append(FountainElementType::dialogue, line.toString());
+        return text;
     }
 
     static bool endsParagraph(QStringView line)
@@ -304,17 +433,16 @@ private:
             || detail::matchesSynopsisTest(line);
     }
 
-    qsizetype actionParagraph(qsizetype i, QStringView line, QStringView t)
+    qsizetype actionParagraph(qsizetype i, QStringView t)
     {
-        QString paragraph = line.toString();
+        qsizetype k = i + 1;
+        while (k < m_to && !endsParagraph(m_lines[k]))
+            ++k;
+        QString paragraph = joined(i, k, [](QStringView whole) { return whole; });
+        // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
-        qsizetype k = i + 1;
-        for (; k < m_to && !endsParagraph(m_lines[k]); ++k) {
-            paragraph += u'\n';
-            paragraph += m_lines[k];
-        }
-        if (i > 0 && !previousIsBlank(i) && !m_elements.empty()
+        if (i > m_bodyStart && !previousIsBlank(i) && !m_elements.empty()
             && m_elements.back().type == FountainElementType::sceneHeading) {
             // A heading with action directly under it is read as part of that action.
             FountainElement &heading = m_elements.back();
@@ -327,7 +455,7 @@ private:
         return k;
     }
 
-    bool previousIsBlank(qsizetype i) const { return i == 0 || isBlankLine(m_lines[i - 1]); }
+    bool previousIsBlank(qsizetype i) const { return i == m_bodyStart || isBlankLine(m_lines[i - 1]); }
 
     SourceRange sourceRange(qsizetype i) const
     {
@@ -346,6 +474,7 @@ private:
     const qsizetype m_totalLength;
     const qsizetype m_from;
     const qsizetype m_to;
+    const qsizetype m_bodyStart;
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
@@ -361,15 +490,24 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
     // Script lines are a few dozen characters long; the lists grow a few times, not often.
     split.lines.reserve(text.size() / 32 + 16);
     split.offsets.reserve(size_t(text.size() / 32 + 16));
+    const char16_t *data = view.utf16();
+    const qsizetype size = view.size();
     qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;
-    for (qsizetype i = start; i < view.size(); ++i) {
-        if (!isLineBreak(view[i]))
-            continue;
-        split.lines.append(view.mid(start, i - start));
-        split.offsets.push_back(start);
-        if (view[i] == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    // The breaks of 64 units at a time as the bits of a mask: a line then costs a bit scan, not
+    // a search that stops, mispredicted, at each line's end.
+    for (qsizetype block = start; block < size; block += 64) {
+        quint64 breaks = lineBreakMask(data + block, std::min<qsizetype>(64, size - block));
+        while (breaks != 0) {
+            const qsizetype at = block + std::countr_zero(breaks);
+            breaks &= breaks - 1;
+            if (at < start)   // the "\n" of a "\r\n" just taken
+                continue;
+            split.lines.append(view.sliced(start, at - start));
+            split.offsets.push_back(start);
+            start = at + 1;
+            if (data[at] == u'\r' && start < size && data[start] == u'\n')
+                ++start;
+        }
     }
     split.lines.append(view.mid(start));
     split.offsets.push_back(start);
@@ -388,9 +526,8 @@ ParsedFountain FountainParser::parse(const QString &text)
         parsed.titlePage = TitlePageInfo::fromEntries(extraction.entries);
         consumed = extraction.consumedLines;
     }
-    const FountainLines bodyLines = split.lines.mid(consumed);
-    const std::vector<qsizetype> bodyOffsets(split.offsets.begin() + consumed, split.offsets.end());
-    parsed.elements = parseBody(bodyLines, bodyOffsets, split.totalLength);
+    // The body is walked where it stands, after the title block, rather than copied out.
+    parsed.elements = BodyWalk(split.lines, split.offsets, split.totalLength, consumed, split.lines.size(), consumed).run();
     return parsed;
 }
 
@@ -546,7 +683,7 @@ bool FountainParser::isTransition(QStringView line)
     // upper-casing on nearly every line of a script.
     if (!t.endsWith(u':') && !t.endsWith(u'.'))
         return false;
-    if (t.endsWith(u"TO:") && detail::isUpperCase(t))
+    if (detail::endsWithLiteral(t, u"TO:") && detail::isUpperCase(t))
         return true;
     // A line far longer than every known transition is none of them, even in capitals (which
     // at most halve a text's length), and is spared the upper-casing: most action lines end in ".".
@@ -558,19 +695,17 @@ bool FountainParser::isTransition(QStringView line)
     }();
     if (t.size() > 2 * longestKnown)
         return false;
+    if (isAscii(t)) {
+        return std::any_of(knownTransitions().begin(), knownTransitions().end(),
+                           [t](const QString &known) { return equalsUppercased(t, known); });
+    }
     return knownTransitions().contains(text::uppercased(t.toString()));
 }
 
 CueParts FountainParser::cueParts(QStringView line)
 {
-    QStringView s = line;
-    if (s.endsWith(u'^'))
-        s = text::trimmedView(detail::dropLastCharacters(s));
-    if (s.endsWith(u')') && s.contains(u'(')) {
-        const qsizetype open = s.lastIndexOf(u'(');
-        return {text::trimmed(s.first(open)), s.mid(open).toString()};
-    }
-    return {line.toString(), QString()};
+    const CueViews parts = cueViews(line);
+    return {parts.name.toString(), parts.extension.toString()};
 }
 
 bool FountainParser::isCharacterCue(QStringView line)
@@ -580,11 +715,8 @@ bool FountainParser::isCharacterCue(QStringView line)
     const QStringView t = text::trimmedView(line);
     if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
         return false;
-    const CueParts parts = cueParts(line);
-    if (parts.name.isEmpty() || !detail::isUpperCase(parts.name) || !detail::containsAsciiCapital(parts.name))
-        return false;
-    static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
-    if (!cueName.contains(parts.name))
+    const CueViews parts = cueViews(line);
+    if (!isCueName(parts.name) || !detail::containsAsciiCapital(parts.name) || !detail::isUpperCase(parts.name))
         return false;
     return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
 }

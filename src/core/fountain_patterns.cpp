@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace tolvex::detail {
 
@@ -28,6 +29,17 @@ bool isSimpleRun(QStringView text, qsizetype from, qsizetype to)
     return true;
 }
 
+/// Whether "\\s" matches the character, where that is plain: a space or tab does, printable
+/// ASCII does not. nullopt for every other character, which the pattern itself must judge.
+std::optional<bool> isKnownWhiteSpace(QChar c)
+{
+    if (text::isSpaceOrTab(c))
+        return true;
+    if (c.unicode() > 0x20 && c.unicode() < 0x7F)
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 // Each pattern test first rules out, cheaply, the lines its anchored pattern cannot match; the
@@ -35,7 +47,37 @@ bool isSimpleRun(QStringView text, qsizetype from, qsizetype to)
 
 bool matchesSceneHeadingPattern(QStringView text)
 {
-    if (text.isEmpty() || (text[0] != u'I' && text[0] != u'E'))
+    // Every opening starts with one of these four, so any other line is spared the rest.
+    if (!startsWithLiteral(text, u"INT") && !startsWithLiteral(text, u"EXT") && !startsWithLiteral(text, u"EST")
+        && !startsWithLiteral(text, u"I/E"))
+        return false;
+    // The pattern matches when one of its openings is followed by white space and then by any
+    // character but a line end. Where that white space is a space or tab and the next character
+    // is printable ASCII, the answer is known; where the opening is followed by printable ASCII
+    // that is not a space, that opening fails. Only the lines neither rule settles go through
+    // the pattern, which keeps ICU's reading of white space and line ends.
+    static constexpr QStringView openings[] = {
+        u"INT./EXT.", u"INT./EXT", u"INT/EXT.", u"INT/EXT", u"INT.", u"INT",
+        u"EXT.",      u"EXT",      u"EST.",     u"EST",     u"I/E.", u"I/E",
+    };
+    const auto isPrintableAscii = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
+    bool unsettled = false;
+    for (const QStringView opening : openings) {
+        if (text.size() < opening.size() || !std::equal(opening.begin(), opening.end(), text.begin()))
+            continue;
+        const qsizetype after = opening.size();
+        if (after >= text.size())
+            continue;
+        const QChar next = text[after];
+        if (text::isSpaceOrTab(next)) {
+            if (after + 1 < text.size() && isPrintableAscii(text[after + 1]))
+                return true;
+            unsettled = true;
+        } else if (!isPrintableAscii(next)) {
+            unsettled = true;
+        }
+    }
+    if (!unsettled)
         return false;
     static const Regex pattern(u"^(INT\\.?/EXT\\.?|INT\\.?|EXT\\.?|EST\\.?|I/E\\.?)\\s+.+");
     return pattern.contains(text);
@@ -45,6 +87,13 @@ bool matchesSectionTest(QStringView line)
 {
     if (line.isEmpty() || line[0] != u'#')
         return false;
+    qsizetype run = 1;
+    while (run < line.size() && line[run] == u'#')
+        ++run;
+    if (run == line.size())
+        return false;
+    if (const auto white = isKnownWhiteSpace(line[run]))
+        return *white;
     static const Regex pattern(u"^#+\\s");
     return pattern.contains(line);
 }
@@ -53,13 +102,15 @@ bool matchesSynopsisTest(QStringView line)
 {
     if (line.size() < 2 || line[0] != u'=')
         return false;
+    if (const auto white = isKnownWhiteSpace(line[1]))
+        return *white;
     static const Regex pattern(u"^=\\s");
     return pattern.contains(line);
 }
 
 bool matchesPageBreakTest(QStringView text)
 {
-    if (!text.startsWith(u"==="))
+    if (!startsWithLiteral(text, u"==="))
         return false;
     static const Regex pattern(u"^={3,}$");
     return pattern.contains(text);
@@ -89,9 +140,16 @@ bool isForcedSceneHeading(QStringView trimmed)
 
 bool isUpperCase(QStringView text)
 {
-    // A lower-case ASCII letter never equals its capital, whatever surrounds it.
-    if (containsAsciiLowercase(text))
-        return false;
+    // A lower-case ASCII letter never equals its capital, whatever surrounds it; and a text of
+    // ASCII alone changes under upper-casing only in its lower-case letters.
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c >= u'a' && c <= u'z')
+            return false;
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    if (ascii)
+        return true;
     const QString original = text.toString();
     return text::canonicallyEqual(original, text::uppercased(original));
 }

@@ -4,7 +4,32 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
+
 namespace tolvex::detail {
+
+/// QStringView::startsWith for a short literal, compared in place: the line tests run on every
+/// line of a script, where the library call costs more than the compare.
+template <std::size_t N>
+[[nodiscard]] constexpr bool startsWithLiteral(QStringView text, const char16_t (&literal)[N])
+{
+    constexpr qsizetype length = qsizetype(N) - 1;
+    if (text.size() < length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (text[i].unicode() != literal[i])
+            return false;
+    }
+    return true;
+}
+
+/// QStringView::endsWith for a short literal, compared in place.
+template <std::size_t N>
+[[nodiscard]] constexpr bool endsWithLiteral(QStringView text, const char16_t (&literal)[N])
+{
+    constexpr qsizetype length = qsizetype(N) - 1;
+    return text.size() >= length && startsWithLiteral(text.last(length), literal);
+}
 
 /// "^(INT\.?/EXT\.?|INT\.?|EXT\.?|EST\.?|I/E\.?)\s+.+" found in the text.
 [[nodiscard]] bool matchesSceneHeadingPattern(QStringView text);

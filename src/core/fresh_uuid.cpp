@@ -17,17 +17,14 @@ QUuid freshUuid()
         return z ^ (z >> 31);
     };
     const quint64 high = next();
-    const quint64 lowBits = next();
-    const quint32 words[4] = {quint32(high), quint32(high >> 32), quint32(lowBits), quint32(lowBits >> 32)};
-    QUuid id;
-    id.data1 = words[0];
-    id.data2 = ushort(words[1] >> 16);
-    id.data3 = ushort((words[1] & 0x0fff) | 0x4000);   // version 4
-    const quint32 low[2] = {words[2], words[3]};
-    for (int i = 0; i < 8; ++i)
-        id.data4[i] = uchar(low[i / 4] >> (8 * (i % 4)));
-    id.data4[0] = uchar((id.data4[0] & 0x3f) | 0x80);   // RFC 4122 variant
-    return id;
+    const quint64 low = next();
+    // Built whole from the two draws: filling the id byte by byte and then copying it out makes
+    // the processor wait for the byte stores on every element of a parse.
+    return QUuid(uint(high), ushort(high >> 48),
+                 ushort(((high >> 32) & 0x0fff) | 0x4000),   // version 4
+                 uchar((low & 0x3f) | 0x80),                  // RFC 4122 variant
+                 uchar(low >> 8), uchar(low >> 16), uchar(low >> 24), uchar(low >> 32), uchar(low >> 40),
+                 uchar(low >> 48), uchar(low >> 56));
 }
 
 } // namespace tolvex

@@ -303,12 +303,42 @@ std::vector<LineSpan> leadingLines(const PrintedText &text, int width, int wante
     }
 }
 
+/// Markup that prints what `text` prints with every character in the bold face, each run keeping
+/// its other looks; the text as it is where no such markup is found (a marker printed as a
+/// character would pair with the added ones).
+QString setInBold(const QString &text)
+{
+    std::vector<InlineRun> wanted;
+    for (InlineRun run : FountainInlineFormatter::runs(text)) {
+        run.styles.bold = true;
+        if (!wanted.empty() && wanted.back().styles == run.styles)
+            wanted.back().text += run.text;
+        else
+            wanted.push_back(std::move(run));
+    }
+    QString bold;
+    for (const InlineRun &run : wanted) {
+        QString open;
+        if (run.styles.underline)
+            open += u'_';
+        if (run.styles.strikethrough)
+            open += QStringLiteral("~~");
+        if (run.styles.highlight)
+            open += u'+';
+        QString close = open;
+        std::reverse(close.begin(), close.end());
+        const QString weight = run.styles.italic ? QStringLiteral("***") : QStringLiteral("**");
+        bold += open + weight + run.text + weight + close;
+    }
+    return FountainInlineFormatter::runs(bold) == wanted ? bold : text;
+}
+
 /// Cuts `element` after as many of its printed lines at `width` as fit in `room` by `height`
 /// (the measure the element is placed by), so that the head fits and head and tail together
 /// print the whole text. Both keep the element's identity and fields; the tail leaves the scene
-/// number to the head, and a heading's tail is set as capitalised action, so that it is not
-/// counted as a scene of its own. Nothing when not even one line fits or the text has no second
-/// line.
+/// number to the head, and a heading's tail is set as capitalised action in bold, so that it
+/// prints as the heading does and is not counted as a scene of its own. Nothing when not even
+/// one line fits or the text has no second line.
 template<typename Height>
 std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int room, Height height)
 {
@@ -328,7 +358,7 @@ std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int 
         tail.sceneNumber.reset();
         if (tail.type == Type::sceneHeading) {
             tail.type = Type::action;
-            tail.text = text::uppercased(tail.text);
+            tail.text = setInBold(text::uppercased(tail.text));
         }
         return LineCut{std::move(head), std::move(tail)};
     }
@@ -470,7 +500,8 @@ public:
                 ++i;
                 break;
             default:
-                placeOrdinary(element, heightOf(i));
+                if (!takesNoPlace(i))
+                    placeOrdinary(element, heightOf(i));
                 ++i;
                 break;
             }
@@ -484,6 +515,37 @@ private:
         if (isSkippedAlways(element.type) || element.type == Type::pageBreak)
             return false;
         return element.type != Type::note || m_includeNotes;
+    }
+
+    /// An element outside a speech that prints nothing, or nothing but the blanks between notes
+    /// (a paragraph of notes over several lines): it takes no place on the page, not even the
+    /// blank line before it. A paragraph the writer made of spaces keeps its line.
+    bool takesNoPlace(size_t i) const
+    {
+        const FountainElement &element = *m_elements[i];
+        switch (element.type) {
+        case Type::sceneHeading:
+        case Type::character:
+        case Type::dualDialogue:
+        case Type::note:
+        case Type::pageBreak:
+            return false;
+        default:
+            break;
+        }
+        if (!isPlaced(element))
+            return false;
+        if (heightOf(i) == 0)
+            return true;
+        return element.text.contains(QStringLiteral("[["))
+               && FountainInlineFormatter::removeNotes(element.text) != element.text
+               && isBlankPrint(PrintedText::of(element.type, element.text).text);
+    }
+
+    static bool isBlankPrint(QStringView printed)
+    {
+        return std::all_of(printed.begin(), printed.end(),
+                           [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; });
     }
 
     int heightOf(size_t i) const
@@ -606,7 +668,7 @@ private:
             const FountainElement &element = *m_elements[k];
             if (element.type == Type::pageBreak)
                 return std::nullopt;
-            if (isPlaced(element))
+            if (isPlaced(element) && !takesNoPlace(k))
                 return k;
         }
         return std::nullopt;

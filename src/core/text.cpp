@@ -9,17 +9,6 @@
 
 namespace tolvex::text {
 
-QStringView trimmedView(QStringView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isSpaceOrTab(s[begin]))
-        ++begin;
-    while (end > begin && isSpaceOrTab(s[end - 1]))
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 QString trimmed(QStringView s)
 {
     return trimmedView(s).toString();

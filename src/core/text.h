@@ -11,7 +11,16 @@ namespace tolvex::text {
 
 /// Removes spaces and tabs (only those) from both ends. Line breaks and other white space stay.
 [[nodiscard]] QString trimmed(QStringView s);
-[[nodiscard]] QStringView trimmedView(QStringView s);
+[[nodiscard]] inline QStringView trimmedView(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isSpaceOrTab(s[begin]))
+        ++begin;
+    while (end > begin && isSpaceOrTab(s[end - 1]))
+        --end;
+    return s.sliced(begin, end - begin);
+}
 
 /// Full Unicode upper-casing, including expansions such as "ß" -> "SS".
 [[nodiscard]] QString uppercased(const QString &s);

@@ -23,6 +23,14 @@ bool isInlineWhitespace(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
+/// What a Fountain reader takes for no text: nothing but spaces, tabs and line breaks. Any other
+/// space (a no-break space, an em space) is a character the writer typed and prints its width.
+bool readsAsBlank(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(),
+                       [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n' || c == u'\r'; });
+}
+
 bool isNewline(QChar c)
 {
     const char16_t u = c.unicode();
@@ -198,7 +206,7 @@ QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBud
 /// the speech, where an empty line would end it and turn the rest into action.
 QString speechLine(const QString &dialogue)
 {
-    return text::isBlank(dialogue) ? QStringLiteral("  ") : dialogue;
+    return readsAsBlank(dialogue) ? QStringLiteral("  ") : dialogue;
 }
 
 QString parenthesized(const QString &text)
@@ -215,10 +223,10 @@ QString parenthesized(const QString &text)
 /// "!", or any name with no speech under it) is forced with "@", so the speaker is kept.
 QString forcedCue(const QString &cue, std::optional<QStringView> next)
 {
-    if (text::isBlank(cue))
+    if (readsAsBlank(cue))
         return cue;
     const QStringView firstLine = QStringView(cue).split(u'\n').front();
-    if (next && !text::isBlank(*next) && FountainParser::isCharacterCue(firstLine))
+    if (next && !readsAsBlank(*next) && FountainParser::isCharacterCue(firstLine))
         return cue;
     return u'@' + cue;
 }
@@ -226,7 +234,7 @@ QString forcedCue(const QString &cue, std::optional<QStringView> next)
 /// The line a reader would take as a cue when `next` follows it.
 bool readsAsCue(QStringView line, std::optional<QStringView> next)
 {
-    return next && !text::isBlank(*next) && FountainParser::isCharacterCue(text::trimmedView(line));
+    return next && !readsAsBlank(*next) && FountainParser::isCharacterCue(text::trimmedView(line));
 }
 
 /// True when a transition test would claim the line. A line in upper case ending in "TO:" is a
@@ -511,7 +519,7 @@ private:
             m_lines << QStringLiteral("~") + paragraphText(paragraph, true, m_budget);
         } else if (kind == u"Centered" || kind == u"Center") {
             appendCentered(paragraphText(paragraph, true, m_budget));
-        } else if (!trimmedWhitespace(paragraphText(paragraph, false, m_budget)).isEmpty()) {
+        } else if (!readsAsBlank(paragraphText(paragraph, false, m_budget))) {
             appendAction(paragraphText(paragraph, true, m_budget));
         }
     }
@@ -525,7 +533,7 @@ private:
         normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         normalised.replace(u'\r', u'\n');
         for (const QString &line : normalised.split(u'\n')) {
-            if (!trimmedWhitespace(line).isEmpty())
+            if (!readsAsBlank(line))
                 m_lines << QStringLiteral("> ") + line + QStringLiteral(" <");
         }
     }
@@ -565,7 +573,7 @@ private:
     bool bodyHasText()
     {
         for (; !m_bodyHasText && m_bodyScan < m_lines.size(); ++m_bodyScan)
-            m_bodyHasText = !text::isBlank(m_lines[m_bodyScan]);
+            m_bodyHasText = !readsAsBlank(m_lines[m_bodyScan]);
         return m_bodyHasText;
     }
 
@@ -707,7 +715,7 @@ bool FDXImporter::hasDoctypeOrEntity(QByteArrayView bytes)
 
 QString FDXImporter::applyStyle(const QString &text, const std::optional<QString> &style)
 {
-    if (!style || trimmedWhitespace(text).isEmpty())
+    if (!style || readsAsBlank(text))
         return text;
     const QStringList names = text::lowercased(*style).split(u'+', Qt::SkipEmptyParts);
     const bool bold = names.contains(u"bold");

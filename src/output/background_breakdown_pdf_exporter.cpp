@@ -38,6 +38,8 @@ constexpr double kNameWidth = 372;
 constexpr double kBodyWidth = 468;
 constexpr double kCardPadding = 13;   // above the name and below the body
 constexpr double kNameToBody = 8;
+constexpr double kCountWidth = 96;      // a card's head count, right of its name
+constexpr double kBadgeTextWidth = 144;
 
 QColor accentBlue() { return QColor(10, 132, 255); }
 QColor ink() { return QColor(29, 29, 31); }
@@ -104,7 +106,9 @@ std::unique_ptr<QTextDocument> layOut(const StyledText &text, double width)
     document->setDocumentMargin(0);
     document->setDefaultFont(systemFont(12));
     QTextOption option(text.alignment);
-    option.setWrapMode(QTextOption::WordWrap);
+    // Lines break between words; a word wider than its column breaks inside itself rather than
+    // running past the column's edge.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
 
     QTextBlockFormat paragraph;
@@ -169,6 +173,24 @@ void drawText(QPainter &painter, const StyledText &text, const QRectF &rect,
         DocumentLines::draw(painter, *document, std::max(0.0, from), window->bottom() - rect.top());
     }
     painter.restore();
+}
+
+/// `font` made small enough that `text` fits `width` on one line: a number is never broken.
+QFont fittedOnOneLine(QFont font, const QString &text, double width)
+{
+    // Advances round to whole points, so they do not shrink in proportion to the size: the size
+    // is first scaled, then stepped down until the text fits.
+    const auto advance = [&] { return QFontMetricsF(font, pointDevice()).horizontalAdvance(text); };
+    const double first = advance();
+    if (first <= width)
+        return font;
+    double size = std::floor(font.pointSizeF() * width / first * 4) / 4;
+    font.setPointSizeF(size);
+    while (advance() > width && size > 1) {
+        size -= 0.25;
+        font.setPointSizeF(size);
+    }
+    return font;
 }
 
 void fillAndStroke(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QPen &stroke)
@@ -242,8 +264,8 @@ Badge makeHeadcountBadge(const QList<BackgroundBucket> &buckets)
     const BackgroundBreakdownExporter::Headcount count = BackgroundBreakdownExporter::headcount(buckets);
     Badge badge;
     badge.label = styled(QStringLiteral("TOTAL BG HEADCOUNT"), systemFont(7.5), goldInk(), 0.8);
-    badge.big = styled(count.total + (count.pending > 0 ? QStringLiteral("+") : QString()),
-                       systemFont(26, QFont::Bold), ink());
+    const QString total = count.total + (count.pending > 0 ? QStringLiteral("+") : QString());
+    badge.big = styled(total, fittedOnOneLine(systemFont(26, QFont::Bold), total, kBadgeTextWidth), ink());
     const QString caption = count.pending == 0
                                 ? QString::number(buckets.size()) + QStringLiteral(" bucket") + plural(buckets.size())
                                       + QStringLiteral(" \u00b7 sum of entered")
@@ -324,7 +346,9 @@ Card makeCard(const BackgroundBucket &bucket)
     card.name = styled(bucket.name.isEmpty() ? QStringLiteral("(unnamed bucket)") : bucket.name,
                        systemFont(13.5, QFont::Bold), ink());
     if (bucket.count) {
-        StyledText count = styled(QString::number(*bucket.count), systemFont(24, QFont::Bold), accentBlue());
+        const QString number = QString::number(*bucket.count);
+        StyledText count =
+            styled(number, fittedOnOneLine(systemFont(24, QFont::Bold), number, kCountWidth), accentBlue());
         count.alignment = Qt::AlignRight;
         card.count = count;
     }
@@ -370,9 +394,9 @@ void drawBadge(QPainter &painter, const Badge &badge, double top)
     const QRectF box(kContentRight - 168, top, 168, kBadgeHeight);
     fillAndStroke(painter, box, 8, goldFill(), QPen(goldStroke(), 1));
     const double left = box.left() + 12;
-    drawText(painter, badge.label, QRectF(left, top + 9, 144, 11));
-    drawText(painter, badge.big, QRectF(left, top + 19, 144, 30));
-    drawText(painter, badge.caption, QRectF(left, top + 46, 144, 11));
+    drawText(painter, badge.label, QRectF(left, top + 9, kBadgeTextWidth, 11));
+    drawText(painter, badge.big, QRectF(left, top + 19, kBadgeTextWidth, 30));
+    drawText(painter, badge.caption, QRectF(left, top + 46, kBadgeTextWidth, 11));
 }
 
 void drawHeader(QPainter &painter, const HeaderBlock &header, double top)
@@ -416,7 +440,7 @@ void drawCardContents(QPainter &painter, const Card &card, double top,
     drawText(painter, card.name, QRectF(74, top + 13, kNameWidth, card.nameHeight), window);
     if (!window || window->top() <= top) {
         if (card.count)
-            drawText(painter, *card.count, QRectF(446, top + 11, 96, 30));
+            drawText(painter, *card.count, QRectF(446, top + 11, kCountWidth, 30));
         else
             drawCountPill(painter, top);
     }

@@ -255,9 +255,23 @@ TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
     EXPECT_EQ(WindowHeading::title(derived), "Untitled");
     EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("2 scenes \u00B7 2 cues \u00B7 2 location slugs"));
 
-    document.titlePage.title = QStringLiteral("  *Brick* ");
-    derived.rebuild(document);
-    EXPECT_EQ(WindowHeading::title(derived), "  *Brick* ") << "used as written: no trimming, markup kept";
+    // The title as the title page prints it: markers and notes go, nothing else is changed.
+    const struct
+    {
+        QString written;
+        QString shown;
+    } titles[] = {
+        {QStringLiteral("  *Brick* "), QStringLiteral("  Brick ")},
+        {QStringLiteral("_**BRICK & STEEL**_"), QStringLiteral("BRICK & STEEL")},
+        {QStringLiteral("Rain [[working title]]"), QStringLiteral("Rain ")},
+        {QStringLiteral("5 * 3"), QStringLiteral("5 * 3")},
+        {QStringLiteral("****"), QStringLiteral("Untitled")},
+    };
+    for (const auto &t : titles) {
+        document.titlePage.title = t.written;
+        derived.rebuild(document);
+        EXPECT_EQ(WindowHeading::title(derived), t.shown) << t.written.toStdString();
+    }
     document.text = QStringLiteral("INT. HALL - DAY\n\nEmpty.\n");
     derived.rebuild(document);
     EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("1 scenes \u00B7 0 cues \u00B7 1 location slugs"));

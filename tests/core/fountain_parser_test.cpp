@@ -240,6 +240,24 @@ TEST(FountainParser, WindowsAndOldMacLineEndsParseLikeLineFeeds)
     EXPECT_EQ(elements[1].sourceRange, (SourceRange{14, 25}));
 }
 
+TEST(FountainParser, SplitsEveryLineBreakWhereverItFallsInTheText)
+{
+    // Long texts are scanned in blocks of units; a break, or the two halves of a "\r\n", may
+    // fall on either side of a block's edge.
+    for (const QString &lineEnd : {u"\n"_qs, u"\r\n"_qs, u"\r"_qs, u"\v"_qs, u"\f"_qs, u"\u0085"_qs, u"\u2028"_qs, u"\u2029"_qs}) {
+        for (qsizetype before = 0; before < 200; ++before) {
+            const QString text = QString(before, u'x') + lineEnd + u"yy"_qs + lineEnd + u"z"_qs;
+            const auto split = FountainParser::splitLines(text);
+            const qsizetype second = before + lineEnd.size();
+            const qsizetype third = second + 2 + lineEnd.size();
+            ASSERT_EQ(split.lines, (FountainLines{QStringView(text).first(before), QStringView(text).sliced(second, 2),
+                                                  QStringView(text).sliced(third)}))
+                << before << " units before " << qPrintable(lineEnd.toUtf8().toHex());
+            ASSERT_EQ(split.offsets, (std::vector<qsizetype>{0, second, third})) << before;
+        }
+    }
+}
+
 // Real scripts saved on Windows (several corpus files are) must read exactly like their Unix
 // copies, a leading byte-order mark included.
 TEST(FountainParser, CorpusScriptsParseAlikeWhateverTheirLineEnds)

@@ -7,6 +7,7 @@
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
 #include "core/platform_fonts.h"
+#include "core/printed_text.h"
 #include "core/regex.h"
 #include "test_printers.h"
 
@@ -458,7 +459,8 @@ QString wordLines(const QString &stem, int count, QChar separator = u' ')
     return lines.join(separator);
 }
 
-/// The words of the script's texts, dual columns included, in order and in capitals.
+/// The printed words of the script's texts (without emphasis markers), dual columns included, in
+/// order and in capitals.
 QStringList wordsOf(const std::vector<FountainElement> &elements)
 {
     QStringList words;
@@ -468,7 +470,8 @@ QStringList wordsOf(const std::vector<FountainElement> &elements)
             words << wordsOf(e.right.value_or(std::vector<FountainElement>{}));
             continue;
         }
-        words << e.text.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QString printed = e.type == Type::note ? e.text : FountainInlineFormatter::plainText(e.text);
+        words << printed.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     }
     return words;
 }
@@ -586,6 +589,40 @@ TEST(PaginationEngine, ContinuedTextKeepsItsElementAndHeadingsCountOnce)
     EXPECT_EQ(headings, 2);
     EXPECT_EQ(numbered, 1);
     EXPECT_EQ(pieces, 2);
+}
+
+TEST(PaginationEngine, TheRestOfACutHeadingPrintsInTheHeadingsBoldCapitals)
+{
+    // A heading taller than a page goes on over the next: every piece of it prints as the heading
+    // does, in bold capitals, emphasis of its own included; only its first piece is a heading.
+    QStringList rows;
+    for (int i = 1; i <= 60; ++i)
+        rows << QStringLiteral("int. corridor %1 - night").arg(i);
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"plain", rows.join(u'\n')},
+        {"underlined across the cut", QStringLiteral("_") + rows.join(u'\n') + QStringLiteral("_")},
+        {"italic in the rest", rows.join(u'\n') + QStringLiteral(" *late*")},
+        {"bold in the rest", rows.join(u'\n') + QStringLiteral(" **late**")},
+    };
+    for (const auto &c : cases) {
+        const auto pages = paginate({element(Type::sceneHeading, c.text)});
+        ASSERT_EQ(pages.size(), 2u) << c.name;
+        QString printed;
+        for (const PaginatedPage &page : pages) {
+            ASSERT_EQ(page.items.size(), 1u) << c.name;
+            const FountainElement &piece = page.items.front().element;
+            const PrintedText text = PrintedText::of(piece.type, piece.text);
+            for (const PrintedRun &run : text.runs)
+                EXPECT_TRUE(run.bold) << c.name << ": " << qPrintable(text.text.mid(run.start, run.length));
+            printed += text.text;
+        }
+        EXPECT_EQ(printed, PrintedText::of(Type::sceneHeading, c.text).text) << c.name;
+        EXPECT_EQ(pages[1].items.front().element.type, Type::action) << c.name;
+    }
 }
 
 TEST(PaginationEngine, AnActionLongerThanAPageStartsWhereItStands)

@@ -100,6 +100,7 @@ TEST(FDXImporter, AppliesStylesInsideSurroundingBlanks)
         {u"word", "ITALIC+AllCaps", u"*word*"},
         {u"word", "Italic+Bold+Underline", u"_***word***_"},
         {u"   ", "Bold", u"   "},
+        {u" \u00A0\u00A0\t", "Underline", u" _\u00A0\u00A0_\t"},   // no-break spaces are text
         {u"word", "Bold + Italic", u"word"},
         {u"word", "AllCaps", u"word"},
         {u"word", "", u"word"},

@@ -176,6 +176,63 @@ TEST_F(BackgroundBreakdownPDFTest, LongRegistersContinueOnPagesWithoutTheTitleBl
     EXPECT_TRUE(pages.join(u' ').contains(QStringLiteral("Group 1 ")));
 }
 
+TEST_F(BackgroundBreakdownPDFTest, WordsWiderThanTheirColumnBreakInsteadOfOverflowing)
+{
+    // Names, field values and the title are free text: a word wider than its column (a pasted
+    // link, a name typed without spaces) is broken inside itself and stays in its column, every
+    // character still on the page. A head count too wide for its corner shrinks to fit it.
+    const QString name = QStringLiteral("N").repeated(90);
+    const QString wardrobe = QStringLiteral("w").repeated(160);
+    const QString link = QStringLiteral("https://example.com/") + QStringLiteral("x").repeated(120);
+    const QString title = QStringLiteral("T").repeated(70);
+    BackgroundBucket diners = bucket(name, BackgroundBucket::maxCount);
+    diners.wardrobe = wardrobe;
+    diners.sourcePhrase = link;
+    const QString file = m_dir.filePath(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(BackgroundBreakdownPDFExporter::exportPDF({diners}, titled(title), date(), false, file));
+    const auto document = loadPdf(file);
+    ASSERT_NE(document, nullptr);
+
+    // Columns: the title block 54 to 374, a card's name 74 to 446, the card's body 74 to 542; the
+    // head count stands right of the name, 446 to 542, and the badge's total inside the badge,
+    // 402 to 546, above the rule that ends the title block.
+    struct Column
+    {
+        QChar letter;
+        double left;
+        double right;
+        QString shown;
+    } columns[] = {{u'T', 54, 374, {}}, {u'N', 74, 446, {}}, {u'w', 74, 542, {}}, {u'x', 74, 542, {}}};
+    const QString count = QString::number(BackgroundBucket::maxCount);
+    QStringList counts;
+    for (int page = 0; page < document->numPages(); ++page) {
+        for (const testing::PdfWord &word : testing::pageWords(*document, page)) {
+            const std::string shown = word.text.toStdString();
+            EXPECT_GE(word.box.left(), 54 - 0.5) << shown;
+            EXPECT_LE(word.box.right(), 558 + 0.5) << shown;
+            if (word.text == count) {
+                const bool badge = page == 0 && word.box.top() < 54 + 62;
+                EXPECT_GE(word.box.left(), (badge ? 402 : 446) - 0.5) << (badge ? "badge" : "card");
+                EXPECT_LE(word.box.right(), (badge ? 546 : 542) + 0.5) << (badge ? "badge" : "card");
+                counts << word.text;
+                continue;
+            }
+            for (Column &column : columns) {
+                if (word.text.count(column.letter) * 2 < word.text.size())
+                    continue;
+                EXPECT_GE(word.box.left(), column.left - 0.5) << shown;
+                EXPECT_LE(word.box.right(), column.right + 0.5) << shown;
+                column.shown += word.text;
+            }
+        }
+    }
+    EXPECT_EQ(columns[0].shown, title);
+    EXPECT_EQ(columns[1].shown, name);
+    EXPECT_EQ(columns[2].shown, wardrobe);
+    EXPECT_TRUE(columns[3].shown.contains(QStringLiteral("x").repeated(120))) << columns[3].shown.toStdString();
+    EXPECT_EQ(counts.size(), 2) << "the card's count and the badge's total, each whole on one line";
+}
+
 TEST_F(BackgroundBreakdownPDFTest, UnwritableDestinationFails)
 {
     EXPECT_FALSE(BackgroundBreakdownPDFExporter::exportPDF({}, TitlePageInfo(), date(), false,

@@ -574,6 +574,37 @@ TEST(PdfExporter, NoPagesGiveOneBlankPageAndAnUnwritablePathFails)
                                       HeaderFooterStyle::standard(), std::nullopt, std::nullopt, {}));
 }
 
+TEST(PdfExporter, AParagraphOfNotesOverSeveralLinesLeavesNoBlankLine)
+{
+    // Notes never print, so a paragraph made only of them takes no place: the paragraphs around
+    // it stand one blank line apart, and a heading above it keeps with the paragraph after it.
+    const struct
+    {
+        const char *name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"between two paragraphs", QStringLiteral("First."), QStringLiteral("Third.")},
+        {"two notes in one paragraph", QStringLiteral("First."), QStringLiteral("[[one\nnote]] [[and\nanother]]\n\nThird.")},
+        {"below a heading", QStringLiteral("INT. HALL - DAY"), QStringLiteral("Third.")},
+    };
+    for (const auto &c : cases) {
+        const ParsedFountain parsed = FountainParser::parse(c.before + QStringLiteral("\n\n[[a note\nover two lines]]\n\n")
+                                                            + c.after + u'\n');
+        for (const bool includeNotes : {false, true}) {
+            const auto pages = PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(),
+                                                          includeNotes);
+            QTemporaryDir dir;
+            const auto document = exported(dir, pages);
+            ASSERT_TRUE(document) << c.name;
+            const QString first = c.before.section(u' ', 0, 0);
+            const double top = findWord(*document, 0, first).box.top();
+            const double third = findWord(*document, 0, QStringLiteral("Third.")).box.top();
+            EXPECT_NEAR(third - top, 24, 1) << c.name << (includeNotes ? " with notes" : "");
+        }
+    }
+}
+
 TEST(PdfExporter, ALineOfNoBreakSpacesKeepsItsLineAndItsWidth)
 {
     // Spaces the writer typed as no-break spaces are text: the line stays on the page, and an

@@ -136,7 +136,8 @@ QChar styleCode(const InlineStyles &styles)
 /// as its visible characters with their bold, italic or underline. Lines of a paragraph are
 /// written as Fountain lines, which a reader trims at the paragraph's edges; cues are written in
 /// capitals and parentheticals in their brackets. A paragraph that is empty after that (an empty
-/// lyric, the spacer between stanzas, a line of spaces) comes back as no element.
+/// lyric, the spacer between stanzas, a line of spaces or tabs) comes back as no element; a
+/// no-break space is text.
 std::optional<QString> fdxReading(const FountainElement &e)
 {
     if (!fdxWrites(e.type))
@@ -146,9 +147,9 @@ std::optional<QString> fdxReading(const FountainElement &e)
     for (const InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(e.text))) {
         text += run.text;
         for (QChar c : run.text)
-            styles += c.isSpace() ? u' ' : styleCode(run.styles);
+            styles += text::isSpaceOrTab(c) || c == u'\n' ? u' ' : styleCode(run.styles);
     }
-    const auto isEdge = [](QChar c) { return c.isSpace(); };
+    const auto isEdge = [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; };
     qsizetype lead = 0;
     qsizetype end = text.size();
     while (lead < end && isEdge(text.at(lead)))
@@ -315,6 +316,39 @@ TEST(ScriptRoundTrip, BodyOpeningLikeATitlePageReadsBackAsScript)
             }
             EXPECT_EQ(fdxReadings(elementsOf(viaFinalDraft(original))), fdxReadings(elementsOf(original)));
         }
+    }
+}
+
+// ---- Lines of no-break spaces --------------------------------------------------------------
+
+TEST(ScriptRoundTrip, LinesOfNoBreakSpacesReadBackWithTheirWidthAndUnderline)
+{
+    // A no-break space is a character the writer typed, not a blank: a line of them (a gap to
+    // fill in, or underlined, a line to sign on) is text in every shape a script holds it.
+    const QString gap(10, QChar(0x00A0));
+    const struct
+    {
+        const char *name;
+        QString body;
+    } cases[] = {
+        {"a paragraph of its own", QStringLiteral("Before.\n\n") + gap + QStringLiteral("\n\nAfter.")},
+        {"a line inside an action", QStringLiteral("Sign here:\n") + gap + QStringLiteral("\nDone.")},
+        {"a line inside a speech", QStringLiteral("BOB\nHello.\n") + gap + QStringLiteral("\nBye.")},
+        {"a whole speech", QStringLiteral("ANN\n") + gap + QStringLiteral("\n\nAfter.")},
+        {"underlined", QStringLiteral("Sign:\n\n_") + gap + QStringLiteral("_\n\nEnd.")},
+        {"underlined in a speech", QStringLiteral("ANN\n_") + gap + QStringLiteral("_\n\nEnd.")},
+        {"centred", QStringLiteral("Before.\n\n> ") + gap + QStringLiteral(" <\n\nAfter.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Script original{TitlePageInfo(), c.body};
+        const std::vector<FountainElement> elements = elementsOf(original);
+        ASSERT_TRUE(std::any_of(elements.begin(), elements.end(),
+                                [&](const FountainElement &e) { return e.text.contains(gap); }));
+        for (const Script &back : {viaFountain(original), viaHighland(original)})
+            EXPECT_EQ(describeAll(elementsOf(back)), describeAll(elements));
+        EXPECT_EQ(fdxReadings(elementsOf(viaFinalDraft(original))), fdxReadings(elements));
+        EXPECT_NE(fdxReadings(elements).find(gap.toStdString()), std::string::npos);
     }
 }
 

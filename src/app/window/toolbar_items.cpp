@@ -5,6 +5,7 @@
 #include "app/window/document_window.h"
 #include "app/window/vitals_cluster.h"
 #include "app/write/editor_view_model.h"
+#include "core/fountain_inline_formatter.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -20,7 +21,9 @@ namespace WindowHeading {
 
 QString title(const DerivedData &derived)
 {
-    const QString &title = derived.parsed.titlePage.title;
+    // The title as the title page shows it: emphasis markers and notes are markup, not words.
+    const QString &written = derived.parsed.titlePage.title;
+    const QString title = written.isEmpty() ? written : FountainInlineFormatter::plainText(written);
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 

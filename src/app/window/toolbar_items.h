@@ -17,7 +17,8 @@ class DocumentWindow;
 struct DerivedData;
 
 namespace WindowHeading {
-/// The title page's title as parsed, unchanged; "Untitled" when it is empty.
+/// The title page's title as it prints, without emphasis markers and notes but otherwise as
+/// written (not trimmed); "Untitled" when that leaves nothing.
 [[nodiscard]] QString title(const DerivedData &derived);
 /// "12 scenes · 5 cues · 4 location slugs" (no plural forms: "1 scenes").
 [[nodiscard]] QString subtitle(const DerivedData &derived);
