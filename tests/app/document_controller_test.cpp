@@ -6,10 +6,12 @@
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "core/private_temporary_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <new>
 #include <stdexcept>
@@ -66,6 +68,40 @@ TEST_F(AppTest, FountainImportOpensAnUntitledCopyNamedAfterTheSourceAndLeavesNot
 }
 
 // "(Fountain Imported)" once went into the offered save name, so the saved file kept it.
+TEST_F(AppTest, AnImportIsStagedInTheProcesssPrivateFolderNotTheSharedOne)
+{
+    // Regression: the imported script was staged as a package in the shared temporary folder,
+    // readable by every user of the machine while it stood there.
+    const QString source = writeFile(QStringLiteral("Harbour.fountain"), fountainScript);
+    ASSERT_FALSE(PrivateTemporaryFolder::path().isEmpty());
+    // The shared folder is made unusable for the import: a plain file stands at its name.
+    QTemporaryDir elsewhere;
+    const QString notAFolder = elsewhere.filePath(QStringLiteral("tmp"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QByteArray shared = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    ASSERT_EQ(QDir::tempPath(), notAFolder);
+
+    DocumentController controller(prompts);
+    Document *document = nullptr;
+    try {
+        document = controller.importAsNewDocument(source, ImportFormat::fountain);
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << "the import was staged in the shared folder: " << error.what();
+    }
+    if (shared.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", shared);
+
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->value().text.startsWith(QStringLiteral("INT. DOCK - NIGHT")));
+    EXPECT_TRUE(QDir(PrivateTemporaryFolder::path()).entryList({QStringLiteral("quendrel-*")}).isEmpty())
+        << "the staged package is removed";
+}
+
 TEST_F(AppTest, ImportDecorationStaysOutOfTheSavedName)
 {
     const QString source = writeFile(QStringLiteral("Harbour.fountain"), fountainScript);

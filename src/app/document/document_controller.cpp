@@ -4,6 +4,7 @@
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "core/decoding_error.h"
+#include "core/private_temporary_folder.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
 #include "document/file_limits.h"
@@ -50,8 +51,13 @@ QString canonicalPath(const QString &path)
 
 QString temporaryPackagePath(const QString &prefix)
 {
-    return QDir(QDir::tempPath()).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                           + QStringLiteral(".qndl"));
+    // The staged package holds the whole script: it goes in the process's private folder, never
+    // in the shared one, where others could read it.
+    const QString folder = PrivateTemporaryFolder::path();
+    if (folder.isEmpty())
+        throw FileError(QStringLiteral("Tolvex could not make its private temporary folder to prepare the document."));
+    return QDir(folder).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                 + QStringLiteral(".qndl"));
 }
 
 ImportPayload runImporter(ImportFormat format, const FileNode &node)
