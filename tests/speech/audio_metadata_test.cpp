@@ -125,6 +125,33 @@ TEST(AudioMetadataTest, TagsAreReadableAndTheAudioIsCopiedUnchanged)
     }
 }
 
+TEST(AudioMetadataTest, TaggingLeavesTheExportInItsFolderAndNeverInTheSharedOne)
+{
+    // Regression: the export was moved to the shared temporary folder while it was tagged, where
+    // other users could read the reading and a crash left it, missing from where it was saved.
+    // A plain file stands at the shared folder's name here, so any use of it fails.
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("tmp");
+    writeBytes(notAFolder, "not a folder");
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    const QString path = dir.filePath("reading.m4a");
+    writeExport(path);
+    QString failure;
+    try {
+        AudioMetadata::apply({"Pilot", "Ann Writer", "", std::nullopt}, path);
+    } catch (const AudioFileError &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    qputenv("TMPDIR", previous);
+
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const auto after = M4AProbe::read(path);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->tags.value("title"), "Pilot");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"reading.m4a", "tmp"}));
+}
+
 TEST(AudioMetadataTest, FilesThatCannotBeTaggedAreLeftAsExported)
 {
     QTemporaryDir dir;
