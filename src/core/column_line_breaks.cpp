@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -38,6 +40,27 @@ bool isOneCellText(QStringView s)
     return true;
 }
 
+/// Whether `c` is a character of its own whatever stands beside it: no mark, joiner, control
+/// (but the tab), format character, surrogate or Hangul jamo, in the alphabets a script is most
+/// often written in besides ASCII (Latin, Greek, Cyrillic and their punctuation). Text made only
+/// of such code units needs no search for where its characters end.
+bool standsAlone(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 0x20 && c < 0x7f) || c == u'\t';
+    if (c < 0x0300)
+        return c >= 0xa0 && c != 0xad;   // not the C1 controls, nor the soft hyphen
+    if (c < 0x0370)
+        return false;   // combining diacritical marks
+    if (c < 0x0483)
+        return true;    // Greek and Coptic, the Cyrillic letters
+    if (c < 0x048a)
+        return false;   // Cyrillic combining marks
+    if (c < 0x0530)
+        return true;    // Cyrillic and its supplement
+    return (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205f);   // dashes, quotes, marks
+}
+
 /// The cells of text[start, end), a paragraph of `text`.
 std::vector<Cell> cellsOf(const PrintedText &text, qsizetype start, qsizetype end)
 {
@@ -49,22 +72,28 @@ std::vector<Cell> cellsOf(const PrintedText &text, qsizetype start, qsizetype en
             cells.push_back({start + i, paragraph[i], GlyphAdvances::cellWidth});
         return cells;
     }
-    const QString copy = paragraph.toString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
     size_t run = 0;
-    qsizetype from = 0;
-    for (qsizetype to = finder.toNextBoundary(); to != -1; to = finder.toNextBoundary()) {
-        if (to <= from)
-            continue;
-        const qsizetype offset = start + from;
+    const auto addCell = [&](qsizetype offset, QStringView character) {
         while (run + 1 < text.runs.size() && text.runs[run].start + text.runs[run].length <= offset)
             ++run;
         const bool bold = run < text.runs.size() && text.runs[run].bold;
         const bool italic = run < text.runs.size() && text.runs[run].italic;
-        const QStringView character = QStringView(copy).mid(from, to - from);
-        const int width = isBreakingSpace(copy[from]) ? GlyphAdvances::cellWidth
-                                                      : GlyphAdvances::width(character, bold, italic);
-        cells.push_back({offset, copy[from], width});
+        const int width = isBreakingSpace(character.front()) ? GlyphAdvances::cellWidth
+                                                             : GlyphAdvances::width(character, bold, italic);
+        cells.push_back({offset, character.front(), width});
+    };
+    if (std::all_of(paragraph.begin(), paragraph.end(), [](QChar c) { return standsAlone(c.unicode()); })) {
+        for (qsizetype i = 0; i < paragraph.size(); ++i)
+            addCell(start + i, paragraph.mid(i, 1));
+        return cells;
+    }
+    const QString copy = paragraph.toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
+    qsizetype from = 0;
+    for (qsizetype to = finder.toNextBoundary(); to != -1; to = finder.toNextBoundary()) {
+        if (to <= from)
+            continue;
+        addCell(start + from, QStringView(copy).mid(from, to - from));
         from = to;
     }
     return cells;

@@ -6,6 +6,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <array>
 #include <limits>
 
 namespace tolvex {
@@ -17,9 +18,14 @@ const Regex &notePattern()
     return FountainNotes::pattern();
 }
 
-bool mayHoldNote(const QString &text)
+bool mayHoldNote(QStringView text)
 {
-    return text.contains(QLatin1String("[["));
+    // Looked for one bracket at a time: a search for the pair costs more than the pair is rare.
+    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1)) {
+        if (text[at + 1] == u'[')
+            return true;
+    }
+    return false;
 }
 
 bool mayHoldMarker(QStringView text)
@@ -43,88 +49,115 @@ bool isOneUnitPerCharacter(QStringView text)
     return true;
 }
 
-// The text as a sequence of user-perceived characters, with a table per marker of where that
-// marker next occurs. The tables make every closing search constant-time, so a text full of
-// unpaired markers still scans in linear time.
+bool isMarkerCharacter(QChar c)
+{
+    return c == u'*' || c == u'_' || c == u'~' || c == u'+';
+}
+
+// The text as a sequence of user-perceived characters. The search for the marker that closes a
+// pair resumes where the last search for that marker stopped: the scan only moves forward, so a
+// text full of unpaired markers still scans in linear time.
 class MarkerScan
 {
 public:
-    explicit MarkerScan(const QString &text)
+    explicit MarkerScan(QStringView text)
         : m_text(text)
     {
+        m_oneUnitPerCharacter = isOneUnitPerCharacter(text);
+        if (m_oneUnitPerCharacter)
+            return;
         m_bounds.reserve(text.size() + 1);
-        if (isOneUnitPerCharacter(text)) {
-            for (qsizetype i = 0; i <= text.size(); ++i)
-                m_bounds.push_back(i);
-        } else {
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-            m_bounds.push_back(0);
-            while (finder.toNextBoundary() != -1)
-                m_bounds.push_back(finder.position());
-            if (m_bounds.back() != text.size())
-                m_bounds.push_back(text.size());
-        }
-        const qsizetype count = characterCount();
-        for (auto *table : {&m_nextStar, &m_nextTwoStars, &m_nextThreeStars, &m_nextUnderscore,
-                            &m_nextTwoTildes, &m_nextPlus})
-            table->assign(count + 3, kNone);
-        for (qsizetype i = count - 1; i >= 0; --i) {
-            m_nextStar[i] = is(i, u'*') ? i : m_nextStar[i + 1];
-            m_nextTwoStars[i] = is(i, u'*') && is(i + 1, u'*') ? i : m_nextTwoStars[i + 1];
-            m_nextThreeStars[i] =
-                is(i, u'*') && is(i + 1, u'*') && is(i + 2, u'*') ? i : m_nextThreeStars[i + 1];
-            m_nextUnderscore[i] = is(i, u'_') ? i : m_nextUnderscore[i + 1];
-            m_nextTwoTildes[i] = is(i, u'~') && is(i + 1, u'~') ? i : m_nextTwoTildes[i + 1];
-            m_nextPlus[i] = is(i, u'+') ? i : m_nextPlus[i + 1];
-        }
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
+        m_bounds.push_back(0);
+        while (finder.toNextBoundary() != -1)
+            m_bounds.push_back(finder.position());
+        if (m_bounds.back() != text.size())
+            m_bounds.push_back(text.size());
     }
 
     template<typename Report>
-    void scan(Report &&report) const
+    void scan(Report &&report)
     {
         const qsizetype count = characterCount();
         qsizetype p = 0;
         while (p < count) {
-            if (tryPair(p, 3, u'*', m_nextThreeStars, InlineStyle::BoldItalic, report)
-                || tryPair(p, 2, u'*', m_nextTwoStars, InlineStyle::Bold, report)
-                || tryPair(p, 1, u'*', m_nextStar, InlineStyle::Italic, report)
-                || tryPair(p, 1, u'_', m_nextUnderscore, InlineStyle::Underline, report)
-                || tryPair(p, 2, u'~', m_nextTwoTildes, InlineStyle::Strikethrough, report)
-                || tryPair(p, 1, u'+', m_nextPlus, InlineStyle::Highlight, report))
+            if (tryPair(p, 3, u'*', Closer::threeStars, InlineStyle::BoldItalic, report)
+                || tryPair(p, 2, u'*', Closer::twoStars, InlineStyle::Bold, report)
+                || tryPair(p, 1, u'*', Closer::star, InlineStyle::Italic, report)
+                || tryPair(p, 1, u'_', Closer::underscore, InlineStyle::Underline, report)
+                || tryPair(p, 2, u'~', Closer::twoTildes, InlineStyle::Strikethrough, report)
+                || tryPair(p, 1, u'+', Closer::plus, InlineStyle::Highlight, report))
                 continue;
-            report(InlineStyle::Plain, span(p, p + 1));
-            ++p;
+            // No pair opens here: the characters up to the next marker print as they are.
+            qsizetype next = p + 1;
+            while (next < count && !isMarkerAt(next))
+                ++next;
+            report(InlineStyle::Plain, span(p, next));
+            p = next;
         }
     }
 
 private:
     static constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
 
-    qsizetype characterCount() const { return qsizetype(m_bounds.size()) - 1; }
+    enum Closer { threeStars, twoStars, star, underscore, twoTildes, plus, closerCount };
+
+    qsizetype characterCount() const
+    {
+        return m_oneUnitPerCharacter ? m_text.size() : qsizetype(m_bounds.size()) - 1;
+    }
+
+    qsizetype bound(qsizetype index) const { return m_oneUnitPerCharacter ? index : m_bounds[size_t(index)]; }
 
     bool is(qsizetype index, char16_t marker) const
     {
         if (index >= characterCount())
             return false;
-        return m_bounds[index + 1] - m_bounds[index] == 1 && m_text[m_bounds[index]] == marker;
+        return bound(index + 1) - bound(index) == 1 && m_text[bound(index)] == marker;
+    }
+
+    bool isMarkerAt(qsizetype index) const
+    {
+        return bound(index + 1) - bound(index) == 1 && isMarkerCharacter(m_text[bound(index)]);
+    }
+
+    bool isRun(qsizetype index, qsizetype width, char16_t marker) const
+    {
+        for (qsizetype k = 0; k < width; ++k) {
+            if (!is(index + k, marker))
+                return false;
+        }
+        return true;
     }
 
     QStringView span(qsizetype from, qsizetype to) const
     {
-        return QStringView(m_text).mid(m_bounds[from], m_bounds[to] - m_bounds[from]);
+        return m_text.mid(bound(from), bound(to) - bound(from));
+    }
+
+    // The first run of `width` copies of `marker` at or after `from`. Each closer is only ever
+    // asked for at the same or a later position, so a search starts where the last one ended.
+    qsizetype nextRun(Closer closer, qsizetype from, qsizetype width, char16_t marker)
+    {
+        qsizetype &found = m_found[closer];
+        if (from <= found)
+            return found;
+        const qsizetype count = characterCount();
+        for (qsizetype i = from; i < count; ++i) {
+            if (isRun(i, width, marker))
+                return found = i;
+        }
+        return found = kNone;
     }
 
     // A marker of `width` copies of `marker` at p pairs with the next such marker at or after the
     // end of the opening one.
     template<typename Report>
-    bool tryPair(qsizetype &p, qsizetype width, char16_t marker, const std::vector<qsizetype> &next,
-                 InlineStyle style, Report &report) const
+    bool tryPair(qsizetype &p, qsizetype width, char16_t marker, Closer closer, InlineStyle style, Report &report)
     {
-        for (qsizetype k = 0; k < width; ++k) {
-            if (!is(p + k, marker))
-                return false;
-        }
-        const qsizetype close = next[p + width];
+        if (!isRun(p, width, marker))
+            return false;
+        const qsizetype close = nextRun(closer, p + width, width, marker);
         if (close == kNone)
             return false;
         report(style, span(p + width, close));
@@ -132,10 +165,10 @@ private:
         return true;
     }
 
-    const QString &m_text;
+    QStringView m_text;
+    bool m_oneUnitPerCharacter = true;
     std::vector<qsizetype> m_bounds;
-    std::vector<qsizetype> m_nextStar, m_nextTwoStars, m_nextThreeStars, m_nextUnderscore,
-        m_nextTwoTildes, m_nextPlus;
+    std::array<qsizetype, closerCount> m_found{-1, -1, -1, -1, -1, -1};
 };
 
 } // namespace
@@ -147,6 +180,44 @@ bool isBlankOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+/// Whether a blank line starts at text[at]: a line break, then only blanks up to the next one.
+bool startsBlankLine(QStringView text, qsizetype at)
+{
+    if (text[at] != u'\n')
+        return false;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n')
+            return true;
+        if (c != u' ' && c != u'\t' && c != u'\r')
+            return false;
+    }
+    return false;
+}
+
+/// Where the notes of `text` stand, "[[" to "]]", in order: what the notes pattern matches, found
+/// by hand because every element that may hold a note is read on every keystroke. A note closes
+/// at the first "]]" after its "[["; it opens at the "[[" nearest that "]]", as neither another
+/// "[[" nor a blank line may stand inside it.
+std::vector<std::pair<qsizetype, qsizetype>> noteSpans(QStringView text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    const qsizetype count = text.size();
+    const auto isPair = [&](qsizetype at, QChar c) { return at + 1 < count && text[at] == c && text[at + 1] == c; };
+    for (qsizetype open = text.indexOf(u"[["); open >= 0;) {
+        qsizetype at = open + 2;
+        while (at < count && !isPair(at, u']') && !isPair(at, u'[') && !startsBlankLine(text, at))
+            ++at;
+        if (isPair(at, u']')) {
+            spans.emplace_back(open, at + 2);
+            open = text.indexOf(u"[[", at + 2);
+        } else {
+            open = text.indexOf(u"[[", open + 1);
+        }
+    }
+    return spans;
+}
+
 /// The text as it prints: every note removed, and with it the line it stood on when the note
 /// (or a run of notes) filled its lines alone, so that a note of its own lines leaves no blank
 /// line behind. A note inside a line leaves the line's other words as they were.
@@ -154,15 +225,15 @@ QString printedWithoutNotes(const QString &text)
 {
     if (!mayHoldNote(text))
         return text;
-    const std::vector<Regex::Match> matches = notePattern().allMatches(text);
-    if (matches.empty())
+    const std::vector<std::pair<qsizetype, qsizetype>> notes = noteSpans(text);
+    if (notes.empty())
         return text;
     QString result;
     result.reserve(text.size());
     qsizetype copied = 0;   // text before this is in the result (or dropped)
-    for (const Regex::Match &match : matches) {
-        qsizetype from = match.start;
-        qsizetype to = match.end;
+    for (const auto &[start, end] : notes) {
+        qsizetype from = start;
+        qsizetype to = end;
         // Widen to the whole line when only blanks stand beside the note on its first and last
         // lines; the line's break goes with it.
         qsizetype lineStart = from;
@@ -198,6 +269,11 @@ QString FountainInlineFormatter::removeNotes(const QString &text)
     if (!mayHoldNote(text))
         return text;
     return FountainNotes::removed(text);
+}
+
+bool FountainInlineFormatter::holdsNote(QStringView text)
+{
+    return mayHoldNote(text) && !noteSpans(text).empty();
 }
 
 QStringList FountainInlineFormatter::notes(const QString &text)
@@ -248,7 +324,7 @@ QString markerOf(InlineStyle kind)
 /// a pair inside a pair ("_**A**_") loses its markers too. A pair never holds its own marker, so
 /// the depth stays below the number of marker kinds.
 template<typename Visit>
-void walkPrinted(const QString &text, qsizetype base, InlineStyles styles, std::vector<InlineStyle> &open,
+void walkPrinted(QStringView text, qsizetype base, InlineStyles styles, std::vector<InlineStyle> &open,
                  Visit &visit)
 {
     if (text.isEmpty())
@@ -260,13 +336,13 @@ void walkPrinted(const QString &text, qsizetype base, InlineStyles styles, std::
     MarkerScan(text).scan([&](InlineStyle kind, QStringView piece) {
         if (piece.isEmpty())
             return;
-        const qsizetype at = base + (piece.utf16() - QStringView(text).utf16());
+        const qsizetype at = base + (piece.utf16() - text.utf16());
         if (kind == InlineStyle::Plain) {
             visit(at, piece.size(), styles, open);
             return;
         }
         open.push_back(kind);
-        walkPrinted(piece.toString(), at, styles.with(kind), open, visit);
+        walkPrinted(piece, at, styles.with(kind), open, visit);
         open.pop_back();
     });
 }
@@ -334,6 +410,12 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text)
 
 std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, qsizetype printedOffset)
 {
+    // Text without markup prints as written and is cut where it is asked to be.
+    if (!mayHoldNote(text) && !mayHoldMarker(text)) {
+        if (printedOffset <= 0 || printedOffset >= text.size())
+            return std::nullopt;
+        return InlineSplit{text.left(printedOffset), text.mid(printedOffset)};
+    }
     const QString withoutNotes = printedWithoutNotes(text);
     struct Piece
     {

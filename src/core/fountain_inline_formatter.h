@@ -84,6 +84,9 @@ public:
 
     /// The text with every note, markers and content, removed; nothing else changes.
     [[nodiscard]] static QString removeNotes(const QString &text);
+
+    /// Whether the text holds a note: whether `removeNotes` takes anything out.
+    [[nodiscard]] static bool holdsNote(QStringView text);
 };
 
 } // namespace tolvex

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <bitset>
 #include <cmath>
+#include <optional>
 
 namespace tolvex {
 
@@ -96,15 +97,27 @@ const std::bitset<kPunctuationEnd> &oneCellTable()
 
 /// The advance of `character` as the face draws it, fallback included, in thousandths of a
 /// point: the larger of its advance at the page's own size (12 pixels to 12 points, where the
-/// font system rounds advances) and at a size where rounding no longer counts.
+/// font system rounds advances) and at a size where rounding no longer counts. Called with the
+/// measuring lock held; the metrics of each face are made once, as looking the body font up by
+/// name costs far more than measuring a glyph.
 int measuredAdvance(const QString &character, bool bold, bool italic)
 {
-    QFont page = faceOf(bold, italic);
-    page.setPixelSize(12);
-    QFont fine = page;
-    fine.setPixelSize(1200);
-    const double points = std::max(QFontMetricsF(page).horizontalAdvance(character),
-                                   QFontMetricsF(fine).horizontalAdvance(character) / 100.0);
+    struct Metrics
+    {
+        QFontMetricsF page;
+        QFontMetricsF fine;
+    };
+    static std::array<std::optional<Metrics>, 4> faces;
+    std::optional<Metrics> &metrics = faces[size_t(faceIndex(bold, italic))];
+    if (!metrics) {
+        QFont page = faceOf(bold, italic);
+        page.setPixelSize(12);
+        QFont fine = page;
+        fine.setPixelSize(1200);
+        metrics.emplace(Metrics{QFontMetricsF(page), QFontMetricsF(fine)});
+    }
+    const double points =
+        std::max(metrics->page.horizontalAdvance(character), metrics->fine.horizontalAdvance(character) / 100.0);
     return int(std::ceil(points * 1000.0 - 1e-6));
 }
 

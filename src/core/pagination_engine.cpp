@@ -9,6 +9,10 @@
 #include <QTextBoundaryFinder>
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -95,16 +99,144 @@ inline std::optional<Unit> unitOf(char16_t c, PlainReading reading)
     return isHyphen(c) ? Unit::hyphen : Unit::letter;
 }
 
-/// Whether every code unit in [from, to) is an ASCII letter, space or hyphen: one cell wide and
-/// no markup, whatever the reading.
-bool isPlainAscii(const char16_t *from, const char16_t *to)
-{
-    bool plain = true;
-    for (; from != to; ++from) {
-        const char16_t c = *from;
-        plain &= c < 0x80 && kAsciiUnits[c & 0x7f] <= Unit::hyphen;
-    }
+/// What a text is to the fast path of the line counter.
+enum class Plainness { mixed, oneParagraph, paragraphs };
+
+/// Printable ASCII, tabs and line breaks but no markup character: what the scalar test accepts.
+constexpr std::array<bool, 0x80> kPlainAsciiUnits = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        plain[c] = c != u'[' && c != u'*' && c != u'_' && c != u'~' && c != u'+';
+    plain[u'\t'] = plain[u'\n'] = true;
     return plain;
+}();
+
+/// Whether every code unit of `text` is printable ASCII, a tab or a line break, and no markup
+/// character (one cell wide whatever the reading), and whether a line break is among them. Every
+/// element is tested on every keystroke, eight code units at a time where the processor allows.
+Plainness plainnessOf(QStringView text)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype count = text.size();
+    bool hasBreak = false;
+#if defined(__SSE2__)
+    if (count >= 8) {
+        // Above 0x7d (the tilde is a marker) or below 0x20, by saturating differences.
+        const __m128i last = _mm_set1_epi16(0x7d);
+        const __m128i first = _mm_set1_epi16(0x20);
+        const __m128i tab = _mm_set1_epi16(u'\t');
+        const __m128i lineBreak = _mm_set1_epi16(u'\n');
+        const __m128i bracket = _mm_set1_epi16(u'[');
+        const __m128i underscore = _mm_set1_epi16(u'_');
+        const __m128i lowBit = _mm_set1_epi16(1);
+        const __m128i plus = _mm_set1_epi16(u'+');   // "*" is "+" without its low bit
+        __m128i unusual = _mm_setzero_si128();
+        __m128i breaks = _mm_setzero_si128();
+        const auto test = [&](const char16_t *at) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i isBreak = _mm_cmpeq_epi16(units, lineBreak);
+            const __m128i outside = _mm_or_si128(_mm_subs_epu16(units, last), _mm_subs_epu16(first, units));
+            const __m128i markers = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(units, bracket), _mm_cmpeq_epi16(units, underscore)),
+                _mm_cmpeq_epi16(_mm_or_si128(units, lowBit), plus));
+            unusual = _mm_or_si128(unusual, _mm_or_si128(markers, _mm_andnot_si128(
+                                                                      _mm_or_si128(_mm_cmpeq_epi16(units, tab), isBreak),
+                                                                      outside)));
+            breaks = _mm_or_si128(breaks, isBreak);
+        };
+        qsizetype i = 0;
+        for (; i + 8 <= count; i += 8)
+            test(data + i);
+        // The last block overlaps the one before it rather than leaving a tail.
+        if (i < count)
+            test(data + count - 8);
+        const __m128i zero = _mm_setzero_si128();
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(unusual, zero)) != 0xffff)
+            return Plainness::mixed;
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(breaks, zero)) != 0xffff ? Plainness::paragraphs
+                                                                          : Plainness::oneParagraph;
+    }
+#endif
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = data[i];
+        if (c >= 0x80 || !kPlainAsciiUnits[c])
+            return Plainness::mixed;
+        hasBreak |= c == u'\n';
+    }
+    return hasBreak ? Plainness::paragraphs : Plainness::oneParagraph;
+}
+
+bool isAsciiSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+/// Whether a line may break before data[j], a letter of the paragraph that starts at `from`
+/// (j > from): after a space, or after a hyphen that does not itself start a word part when no
+/// hyphen or digit follows. A word part starts at the paragraph's start, after a space or after
+/// such a break, and no break comes right before a hyphen, so whether the hyphen starts one shows
+/// in the code unit before it.
+bool breaksBefore(const char16_t *data, qsizetype from, qsizetype j)
+{
+    const char16_t previous = data[j - 1];
+    if (isAsciiSpace(previous))
+        return true;
+    return previous == u'-' && j - 1 > from && !isAsciiSpace(data[j - 2]) && data[j] != u'-'
+           && !(data[j] >= u'0' && data[j] <= u'9');
+}
+
+/// The lines of the paragraph data[from, to) (not empty, plain ASCII) filled greedily as
+/// ColumnLineBreaks fills them. Every character takes one cell, so a line that starts at p ends
+/// at the last break at or before p + columns: only the code units around each line's end are
+/// looked at, not every word.
+qint64 plainAsciiLines(const char16_t *data, qsizetype from, qsizetype to, qsizetype columns)
+{
+    qint64 lines = 1;
+    qsizetype start = from;
+    for (;;) {
+        const qsizetype limit = start + columns;
+        if (limit >= to)
+            return lines;
+        if (isAsciiSpace(data[limit])) {
+            // Spaces hang at the line's end; the next line starts at the word after them.
+            qsizetype next = limit + 1;
+            while (next < to && isAsciiSpace(data[next]))
+                ++next;
+            if (next == to)
+                return lines;
+            ++lines;
+            start = next;
+            continue;
+        }
+        qsizetype wordStart = limit;
+        while (wordStart > start && !breaksBefore(data, from, wordStart))
+            --wordStart;
+        if (wordStart > start) {
+            ++lines;
+            start = wordStart;
+            continue;
+        }
+        // The word part that starts the line is longer than a line: it fills whole lines
+        // character by character and its last piece starts the next.
+        qsizetype wordEnd = limit + 1;
+        while (wordEnd < to && !isAsciiSpace(data[wordEnd]) && !breaksBefore(data, from, wordEnd))
+            ++wordEnd;
+        const qint64 fullLines = (wordEnd - start - 1) / columns;
+        lines += fullLines;
+        start += fullLines * columns;
+    }
+}
+
+bool isAsciiText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+int checkedLines(qint64 lines)
+{
+    if (lines > std::numeric_limits<int>::max())
+        qFatal("PaginationEngine: height overflows");
+    return int(lines);
 }
 
 /// The greedy filling of ColumnLineBreaks for a text whose every code unit is a character the
@@ -118,14 +250,27 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
     const qsizetype count = text.size();
     qint64 lines = 0;
     qsizetype i = 0;
+    const Plainness plainness = plainnessOf(text);
+    if (plainness == Plainness::oneParagraph)
+        return count == 0 ? 0 : checkedLines(plainAsciiLines(data, 0, count, columns));
+    if (plainness == Plainness::paragraphs) {
+        while (i < count) {
+            qsizetype end = text.indexOf(u'\n', i);
+            if (end < 0)
+                end = count;
+            lines += plainAsciiLines(data, i, end, columns);
+            i = end + 1;
+        }
+        return checkedLines(lines);
+    }
     while (i < count) {
         ++lines;
-        // A paragraph no longer than a line, in ASCII letters and spaces, is one line: most cues,
-        // headings and short speeches. It is looked at without following its words.
+        // A paragraph in plain ASCII, nearly every one, is filled a line at a time.
         qsizetype end = text.indexOf(u'\n', i);
         if (end < 0)
             end = count;
-        if (end - i <= columns && isPlainAscii(data + i, data + end)) {
+        if (plainnessOf(text.mid(i, end - i)) != Plainness::mixed) {
+            lines += plainAsciiLines(data, i, end, columns) - 1;
             i = end + 1;
             continue;
         }
@@ -175,9 +320,7 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
         }
         ++i;   // past the "\n"
     }
-    if (lines > std::numeric_limits<int>::max())
-        qFatal("PaginationEngine: height overflows");
-    return int(lines);
+    return checkedLines(lines);
 }
 
 /// Lines of printed text at `width` points.
@@ -208,6 +351,20 @@ int printedHeight(const PrintedText &text, int width)
 {
     int height = 0;
     if (qMulOverflow(printedLineCount(text, width), kLine, &height))
+        qFatal("PaginationEngine: height overflows");
+    return height;
+}
+
+/// The height of the first `length` code units of `text`; a prefix in characters one cell wide in
+/// every face is counted where it stands.
+int printedPrefixHeight(const PrintedText &text, qsizetype length, int width)
+{
+    const std::optional<int> lines =
+        plainLines(QStringView(text.text).left(length), PaginationEngine::charactersPerLine(width), PlainReading{});
+    if (!lines)
+        return printedHeight(text.left(length), width);
+    int height = 0;
+    if (qMulOverflow(*lines, kLine, &height))
         qFatal("PaginationEngine: height overflows");
     return height;
 }
@@ -440,7 +597,7 @@ std::optional<InlineSplit> sentencesThatFit(const QString &dialogue, int room)
     std::vector<qsizetype> fitting;
     qsizetype end = 0;
     while (const auto next = PaginationEngine::sentenceEnd(printed.text, end)) {
-        if (printedHeight(printed.left(*next), columnWidth(Type::dialogue)) > room)
+        if (printedPrefixHeight(printed, *next, columnWidth(Type::dialogue)) > room)
             break;
         end = *next;
         fitting.push_back(end);
@@ -537,8 +694,7 @@ private:
             return false;
         if (heightOf(i) == 0)
             return true;
-        return element.text.contains(QStringLiteral("[["))
-               && FountainInlineFormatter::removeNotes(element.text) != element.text
+        return FountainInlineFormatter::holdsNote(element.text)
                && isBlankPrint(PrintedText::of(element.type, element.text).text);
     }
 
@@ -586,7 +742,7 @@ private:
     void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
     {
         // Built in one go: a default item would draw an id for an element it then discards.
-        m_items.push_back(PaginatedItem{freshUuid(), element, sceneIndex});
+        m_items.emplace_back(freshUuid(), element, sceneIndex);
     }
 
     void placeOrdinary(const FountainElement &element, int height,
@@ -610,6 +766,8 @@ private:
     /// fit, the rest going on to the next.
     void placeContinued(const FountainElement &element, std::optional<int> sceneIndex)
     {
+        if (placeContinuedPlain(element, sceneIndex))
+            return;
         FountainElement rest = element;
         for (;;) {
             const int space = spacing(rest.type);
@@ -635,6 +793,72 @@ private:
             append(cut->head, sceneIndex);
             closePage();
             rest = std::move(cut->tail);
+            sceneIndex.reset();
+        }
+    }
+
+    /// placeContinued for an element without inline markup, whose pages are cut straight from
+    /// its text: its lines are found once, and each page costs only the lines it takes. Cutting
+    /// what is left of a paragraph of many pages again and again would cost the square of its
+    /// length. A line break found for the whole text is one the rest would find too, since a line
+    /// is filled from its start alone. False, and nothing placed, for an element this does not
+    /// serve (a note prints bracketed; the rest of a heading goes on as action).
+    bool placeContinuedPlain(const FountainElement &element, std::optional<int> sceneIndex)
+    {
+        if (element.type == Type::note || element.type == Type::sceneHeading)
+            return false;
+        const PrintedText printed = PrintedText::of(element.type, element.text);
+        if (printed.text != PrintedText::shown(element.type, element.text))
+            return false;   // inline markup or notes change what prints
+        const QString &shown = printed.text;
+        const std::vector<LineSpan> spans = ColumnLineBreaks::lines(printed, columnWidth(element.type));
+        const auto piece = [&](qsizetype from, qsizetype to) {
+            FountainElement part = element;
+            part.text = shown.mid(from, to - from);
+            if (from > 0)
+                part.sceneNumber.reset();   // the number goes with the first page's part
+            return part;
+        };
+        size_t line = 0;        // the first line of what is left
+        qsizetype start = 0;    // and where it starts in the text
+        for (;;) {
+            const int space = spacing(element.type);
+            const int room = kBody - m_y - space;
+            const size_t left = spans.size() - line;
+            if (left <= size_t(qMax(room / kLine, 0))) {
+                FountainElement rest = piece(start, shown.size());
+                const int height = PaginationEngine::measuredHeight(rest);
+                if (height <= room) {
+                    append(rest, sceneIndex);
+                    m_y = checkedSum(m_y, checkedSum(space, height));
+                    return true;
+                }
+            }
+            // As many lines as fit, fewer if the head measures taller than its lines.
+            size_t lines = qMin(size_t(qMax(room / kLine, 0)), left - 1);
+            std::optional<FountainElement> head;
+            for (; lines > 0; --lines) {
+                FountainElement candidate = piece(start, spans[line + lines].start);
+                if (PaginationEngine::measuredHeight(candidate) <= room) {
+                    head = std::move(candidate);
+                    break;
+                }
+            }
+            if (!head) {
+                if (m_items.empty()) {
+                    // Not even one line fits on an empty page; what is left is placed as it is.
+                    FountainElement rest = piece(start, shown.size());
+                    m_y = PaginationEngine::measuredHeight(rest);
+                    append(rest, sceneIndex);
+                    return true;
+                }
+                closePage();
+                continue;
+            }
+            append(*head, sceneIndex);
+            closePage();
+            start = spans[line + lines].start;
+            line += lines;
             sceneIndex.reset();
         }
     }
@@ -814,8 +1038,10 @@ private:
             speech.parts.push_back(m_elements[k]);
             speech.heights.push_back(heightOf(k));
         }
-        // Holds the cues and dialogue made for continued pages; the speech points into it.
-        std::deque<FountainElement> made;
+        // Holds the cues and dialogue made for continued pages; the speech points into it. One
+        // store serves every speech, as most speeches make nothing and a store costs an allocation.
+        std::deque<FountainElement> &made = m_made;
+        made.clear();
         if (m_items.empty()) {
             placeOnFreshPage(std::move(speech), made);
             return end;
@@ -1017,6 +1243,7 @@ private:
     std::vector<PaginatedPage> &m_pages;
     mutable std::vector<int> m_heights;   // -1 until measured
     std::vector<PaginatedItem> m_items;
+    std::deque<FountainElement> m_made;
     int m_y = 0;
     int m_sceneCounter = -1;
 };
@@ -1074,7 +1301,14 @@ int PaginationEngine::setTextHeight(FountainElementType type, const QString &tex
     // counted without building what it prints.
     if (type != Type::note) {
         const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
-        if (const std::optional<int> lines = plainLines(text, charactersPerLine(width), reading)) {
+        std::optional<int> lines = plainLines(text, charactersPerLine(width), reading);
+        // ASCII is one cell wide in every face, so text with emphasis or notes takes the lines of
+        // the characters it prints, whatever their faces.
+        if (!lines && isAsciiText(text)) {
+            lines = plainLines(FountainInlineFormatter::plainText(PrintedText::shown(type, text)),
+                               charactersPerLine(width), PlainReading{});
+        }
+        if (lines) {
             int height = 0;
             if (qMulOverflow(*lines, kLine, &height))
                 qFatal("PaginationEngine: height overflows");

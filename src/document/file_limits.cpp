@@ -13,11 +13,6 @@ namespace tolvex {
 
 namespace {
 
-QString sizeText(qint64 bytes)
-{
-    return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
 /// The bytes of the regular files below `path`, links and special files not counted. Stops
 /// counting once past `enough`.
 qint64 treeSize(const QString &path, qint64 enough)
@@ -39,24 +34,55 @@ qint64 treeSize(const QString &path, qint64 enough)
     return total;
 }
 
-/// Pages of a script of `characters`, rounded to hundreds: a page of screenplay holds about
-/// 1,150 characters of Fountain.
-qint64 pagesOf(qsizetype characters)
+} // namespace
+
+QString FileLimits::sizeText(qint64 bytes)
 {
-    return (qint64(characters) / 1150 + 50) / 100 * 100;
+    // A whole number of its unit reads plainly ("512 kB"), any other size with one decimal.
+    qint64 unit = 1;
+    while (unit <= bytes / 1024)
+        unit *= 1024;
+    const int precision = bytes % unit == 0 ? 0 : 1;
+    return QLocale::system().formattedDataSize(bytes, precision, QLocale::DataSizeTraditionalFormat);
 }
 
-} // namespace
+QString FileLimits::sizeText(qint64 bytes, qint64 limit)
+{
+    // A size just past the limit would read as the limit itself: it is told in bytes instead.
+    const QLocale locale = QLocale::system();
+    const auto oneDecimal = [&](qint64 size) {
+        return locale.formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat);
+    };
+    if (bytes == limit || oneDecimal(bytes) != oneDecimal(limit))
+        return sizeText(bytes);
+    return locale.toString(bytes) + QStringLiteral(" bytes");
+}
 
 void FileLimits::checkScriptFile(const QString &path)
 {
     // The path as the person chose it; a link there is followed, as the read will follow it.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= maximumScriptFileSize)
+    const QString extension = info.suffix().toLower();
+    const bool plainText = extension == QLatin1String("fountain") || extension == QLatin1String("txt")
+        || extension == QLatin1String("md");
+    const qint64 limit = plainText ? maximumScriptFileSize : maximumImportFileSize;
+    if (!info.isFile() || info.size() <= limit)
         return;
     throw FileLimitError(QStringLiteral("\u201c%1\u201d is %2, too large to be a screenplay. Tolvex imports script "
                                         "files of up to %3.")
-                             .arg(info.fileName(), sizeText(info.size()), sizeText(maximumScriptFileSize)));
+                             .arg(info.fileName(), sizeText(info.size(), limit), sizeText(limit)));
+}
+
+void FileLimits::checkConvertedScript(const QString &text, const QString &fileName)
+{
+    // UTF-8 takes at least one byte per UTF-16 unit: most texts are judged without counting.
+    if (text.size() <= maximumScriptFileSize / 3)
+        return;
+    const qint64 size = text.toUtf8().size();
+    if (size <= maximumScriptFileSize)
+        return;
+    throw FileLimitError(QStringLiteral("The screenplay in \u201c%1\u201d is %2. Tolvex imports scripts of up to %3.")
+                             .arg(fileName, sizeText(size, maximumScriptFileSize), sizeText(maximumScriptFileSize)));
 }
 
 FileNode FileLimits::readScriptFile(const QString &path)
@@ -70,37 +96,18 @@ void FileLimits::checkDocument(const QString &path)
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
     const QString root = target.isEmpty() ? path : target;
+    // The script is what opening costs time for: the editor, the pages and the lists follow it.
+    const qint64 script = treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentScriptSize);
+    if (script > maximumDocumentScriptSize)
+        throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2. Tolvex opens documents whose script is "
+                                            "at most %3.")
+                                 .arg(info.fileName(), sizeText(script, maximumDocumentScriptSize), sizeText(maximumDocumentScriptSize)));
     const qint64 size = treeSize(root, maximumDocumentSize);
-    if (size > maximumDocumentSize)
-        throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
-                                            "script and supporting materials together.")
-                                 .arg(info.fileName(), sizeText(maximumDocumentSize)));
-    checkScriptBytes(treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentSize),
-                     info.fileName(), maximumDocumentScriptLength);
-}
-
-void FileLimits::checkScriptBytes(qint64 bytes, const QString &fileName, qsizetype limit)
-{
-    // Every character takes at most three bytes of UTF-8 (one outside the basic plane takes four,
-    // and counts as two), so more bytes than this hold too many.
-    if (bytes <= 3 * qint64(limit))
+    if (size <= maximumDocumentSize)
         return;
-    const QLocale locale = QLocale::system();
-    throw FileLimitError(QStringLiteral("The script of \u201c%1\u201d is %2, more than Tolvex opens: scripts of up to "
-                                        "%3 characters (about %4 pages).")
-                             .arg(fileName, sizeText(bytes), locale.toString(limit), locale.toString(pagesOf(limit))));
-}
-
-void FileLimits::checkScriptLength(const QString &text, const QString &fileName, qsizetype limit)
-{
-    if (text.size() <= limit)
-        return;
-    const QLocale locale = QLocale::system();
-    throw FileLimitError(QStringLiteral("\u201c%1\u201d holds %2 characters of script. Tolvex opens scripts of up "
-                                        "to %3 characters (about %4 pages); split it into several documents and "
-                                        "open each.")
-                             .arg(fileName, locale.toString(text.size()), locale.toString(limit),
-                                  locale.toString(pagesOf(limit))));
+    throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
+                                        "script and supporting materials together.")
+                             .arg(info.fileName(), sizeText(maximumDocumentSize)));
 }
 
 void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit)

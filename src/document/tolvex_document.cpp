@@ -31,7 +31,6 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
         throw DocumentError::unsupportedScheme();
     TextBundlePackage::Payload payload = TextBundlePackage::read(root);
     FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength);
-    FileLimits::checkScriptLength(payload.text, root.preferredName(), FileLimits::maximumDocumentScriptLength);
     return fromPayload(std::move(payload));
 }
 

@@ -140,17 +140,16 @@ void remux(AVFormatContext *input, const QString &outputPath, const std::vector<
 
 void tagM4AFile(const std::vector<AudioMetadata::Item> &items, const QString &m4aPath)
 {
-    // The tagged copy is written beside the export and renamed over it; the export itself is
-    // never moved, so a failure or a crash leaves it where it is, and no copy of the reading goes
-    // to the shared temporary folder.
-    if (!QFileInfo::exists(m4aPath))
-        throw AudioFileError(QStringLiteral("Could not find the exported file \"%1\" to tag it.").arg(m4aPath));
+    // The tagged copy is written beside the export and then takes its name, so nothing goes
+    // through the shared temporary folder and the export stays whole until the copy is done.
+    if (!QFileInfo(m4aPath).isFile())
+        throw AudioFileError(QStringLiteral("Could not move the exported file \"%1\" to tag it.").arg(m4aPath));
 
     InputFile input;
-    const QByteArray exportName = QFile::encodeName(m4aPath);
-    if (avformat_open_input(&input.context, exportName.constData(), nullptr, nullptr) < 0 ||
+    const QByteArray inputName = QFile::encodeName(m4aPath);
+    if (avformat_open_input(&input.context, inputName.constData(), nullptr, nullptr) < 0 ||
         avformat_find_stream_info(input.context, nullptr) < 0) {
-        // Nothing can re-tag this file: it stays as exported, and the export still counts.
+        // Nothing can re-tag this file: it stays as it was, and the export still counts.
         return;
     }
 
@@ -161,7 +160,7 @@ void tagM4AFile(const std::vector<AudioMetadata::Item> &items, const QString &m4
         remux(input.context, partial, items);
         avformat_close_input(&input.context);
         const QByteArray from = QFile::encodeName(partial);
-        if (std::rename(from.constData(), exportName.constData()) != 0)
+        if (std::rename(from.constData(), inputName.constData()) != 0)
             throw AudioFileError(QStringLiteral("Could not move the tagged file into place."));
     } catch (const AudioFileError &) {
         avformat_close_input(&input.context);

@@ -182,9 +182,10 @@ TEST(CheckupViewAlone, WithoutAModelTheCheckupStillWorks)
     view.show();
     view.setInputs(FountainParser::parse(threeScenes), {}, {}, nullptr);
     EXPECT_TRUE(view.shownText().contains("Run a checkup"));
-    EXPECT_EQ(view.runButton()->text(), QString::fromUtf8("\u25B6 Run Checkup"));
+    EXPECT_EQ(view.runButton()->text(), QString::fromUtf8("Run Checkup"));
+    EXPECT_FALSE(view.runButton()->icon().isNull()) << "the play mark is an icon, not a character";
     view.runCheckup();
-    EXPECT_EQ(view.runButton()->text(), QString::fromUtf8("\u25B6 Re-run"));
+    EXPECT_EQ(view.runButton()->text(), QString::fromUtf8("Re-run"));
     EXPECT_EQ(view.craftButton(), nullptr);
     EXPECT_FALSE(view.footnote()->text().contains("private"));
     EXPECT_TRUE(view.shownText().contains("No consistency issues found."));

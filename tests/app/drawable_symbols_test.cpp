@@ -4,14 +4,19 @@
 #include "app/checkup/checkup_view.h"
 #include "app/shell/symbol_icon.h"
 #include "app/window/document_window.h"
+#include "app/window/toolbar_items.h"
 
 #include "core/fountain_parser.h"
 #include "export_test_support.h"
 #include "interface_walk.h"
 
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QRawFont>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 namespace tolvex {
 namespace {
@@ -86,6 +91,53 @@ TEST_F(DrawableSymbolsTest, EverySheetShowsOnlyCharactersTheFontsCanDraw)
     }
 }
 
+// Marks written as characters ("\u2611 Checkup", "\u25B6 Run Checkup", "\u21C4 Compare", a star
+// to pick a draft, a cross to dismiss, the Reference panel's hide mark, the structure map's empty
+// state) take the look of whatever
+// font has them and ignore the icon theme; the read-aloud buttons were the style's dark icons,
+// all but invisible on a dark theme.
+TEST_F(DrawableSymbolsTest, MarksAreIconsRatherThanCharacters)
+{
+    const QString marks = QString::fromUtf8("\u2611\u25B6\u21C4\u21C6\u2714\u2715\u2605\u2606\u26A0\u270E\u25E8\u2637");
+    const auto written = [&marks](const QWidget *top) {
+        QStringList found;
+        for (const QString &text : testing::visibleTexts(top)) {
+            if (std::any_of(text.begin(), text.end(), [&marks](QChar c) { return marks.contains(c); }))
+                found << text;
+        }
+        return found.join(u'\n').toStdString();
+    };
+    window->resize(1280, 800);
+    window->setShowReference(true);
+    for (AppTab tab : {AppTab::write, AppTab::titlepage, AppTab::checkup}) {
+        SCOPED_TRACE(menuName(tab).toStdString());
+        window->setActiveTab(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(written(window), "");
+    }
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (button->isVisible() && button->text().isEmpty()) {
+            EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString() << " shows nothing";
+        }
+    }
+
+    for (const char *command : testing::sheetCommands()) {
+        SCOPED_TRACE(command);
+        QDialog *sheet = testing::openSheet(window, command);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(written(sheet), "");
+        sheet->reject();
+        QApplication::processEvents();
+    }
+    WindowToolbar::of(*window)->draftsButton()->click();
+    QApplication::processEvents();
+    QDialog *drafts = testing::shownSheet();
+    ASSERT_NE(drafts, nullptr);
+    EXPECT_EQ(written(drafts), "");
+    drafts->reject();
+    QApplication::processEvents();
+}
+
 TEST(DrawableSymbols, CheckupFindingsWearIconsForTheirSeverity)
 {
     CheckupView view([] { return std::unique_ptr<LLMBackend>(); });
@@ -108,26 +160,137 @@ TEST(DrawableSymbols, CheckupFindingsWearIconsForTheirSeverity)
     EXPECT_EQ(undrawable(&view).join(u'\n').toStdString(), "");
 }
 
+/// How many pixels of `image` are solidly drawn, and how many of those are not in `colour`.
+struct Ink
+{
+    int inked = 0;
+    int offColour = 0;
+};
+
+Ink inkOf(const QImage &picture, const QColor &colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() <= 200)
+                continue;   // the soft edges of a shape
+            ++ink.inked;
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue())
+                > 12)
+                ++ink.offColour;
+        }
+    }
+    return ink;
+}
+
+/// Points the icon theme lookup somewhere else for the length of a test.
+class IconThemeScope
+{
+public:
+    IconThemeScope(const QStringList &searchPaths, const QString &theme)
+        : m_searchPaths(QIcon::themeSearchPaths())
+        , m_fallbackPaths(QIcon::fallbackSearchPaths())
+        , m_theme(QIcon::themeName())
+    {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setFallbackSearchPaths({});
+        QIcon::setThemeName(theme);
+    }
+    ~IconThemeScope()
+    {
+        QIcon::setThemeSearchPaths(m_searchPaths);
+        QIcon::setFallbackSearchPaths(m_fallbackPaths);
+        QIcon::setThemeName(m_theme);
+    }
+
+private:
+    QStringList m_searchPaths;
+    QStringList m_fallbackPaths;
+    QString m_theme;
+};
+
 TEST(DrawableSymbols, MarksAreDrawnInTheirColourAtAnySize)
 {
-    for (Symbol symbol : {Symbol::info, Symbol::warning, Symbol::error, Symbol::ok, Symbol::sparkle, Symbol::lock,
-                          Symbol::clock, Symbol::link}) {
+    for (Symbol symbol : allSymbols()) {
         SCOPED_TRACE(symbolName(symbol).toStdString());
         const QImage image = symbolPixmap(symbol, 16, QColor(255, 0, 0), 2.0).toImage();
         EXPECT_EQ(image.size(), QSize(32, 32));
-        int inked = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (pixel.alpha() > 200) {
-                    ++inked;
-                    EXPECT_GT(pixel.red(), 200) << x << "," << y;
-                }
-            }
-        }
-        EXPECT_GT(inked, 20) << "the mark is drawn, not left blank";
+        const Ink ink = inkOf(image, QColor(255, 0, 0));
+        EXPECT_GT(ink.inked, 20) << "the mark is drawn, not left blank";
+        EXPECT_EQ(ink.offColour, 0);
         EXPECT_FALSE(symbolIcon(symbol, Qt::red).isNull());
     }
+}
+
+// With no icon theme at all (a bare window manager, or a theme without these names) every mark
+// still draws, from the drawings the program carries.
+TEST(DrawableSymbols, EverySymbolDrawsFromTheBundledDrawingsAlone)
+{
+    const IconThemeScope noTheme({}, QString());
+    ASSERT_TRUE(QIcon::fromTheme(QStringLiteral("dialog-warning-symbolic")).isNull());
+    for (Symbol symbol : allSymbols()) {
+        SCOPED_TRACE(symbolName(symbol).toStdString());
+        const QString drawing = QStringLiteral(":/icons/%1.svg").arg(symbolName(symbol));
+        ASSERT_TRUE(QFile::exists(drawing));
+        EXPECT_TRUE(QSvgRenderer(drawing).isValid());
+        const QIcon icon = symbolIcon(symbol);
+        EXPECT_FALSE(icon.isNull());
+        const QColor ink(0x20, 0x60, 0xA0);
+        EXPECT_GT(inkOf(symbolIcon(symbol, ink).pixmap(24).toImage(), ink).inked, 20);
+        EXPECT_GT(inkOf(symbolPixmap(symbol, 24, ink).toImage(), ink).inked, 20);
+    }
+}
+
+// A mark with no colour of its own was drawn in the text colour of the moment it was made: after
+// a switch to the dark theme it stayed dark on dark.
+TEST(DrawableSymbols, AMarkWithoutItsOwnColourFollowsEachNewPalette)
+{
+    const QPalette saved = QApplication::palette();
+    const QIcon icon = symbolIcon(Symbol::lock);
+    for (const QColor &text : {QColor(0x24, 0x20, 0x1c), QColor(0xee, 0xe8, 0xdf)}) {
+        SCOPED_TRACE(text.name().toStdString());
+        QPalette palette = saved;
+        palette.setColor(QPalette::WindowText, text);
+        QApplication::setPalette(palette);
+        const Ink ink = inkOf(icon.pixmap(32).toImage(), text);
+        EXPECT_GT(ink.inked, 20);
+        EXPECT_EQ(ink.offColour, 0);
+        EXPECT_EQ(inkOf(symbolPixmap(Symbol::lock, 32).toImage(), text).offColour, 0);
+    }
+    QApplication::setPalette(saved);
+}
+
+// The desktop's icon theme comes first, but only for its one-colour icons: asked for
+// "dialog-information-symbolic", the theme lookup answers with the full-colour
+// "dialog-information" when that is all it has, which painted in one colour is a blot.
+TEST(DrawableSymbols, TheIconThemeComesFirstForItsOneColourIconsOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString theme = folder.filePath(QStringLiteral("Marks"));
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/16x16/status")));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Marks\nDirectories=16x16/status\n\n[16x16/status]\nSize=16\nType=Fixed\n");
+    index.close();
+    // Both icons fill their whole square, which none of the bundled drawings does.
+    QImage square(16, 16, QImage::Format_ARGB32);
+    square.fill(QColor(0x33, 0x33, 0x33));
+    ASSERT_TRUE(square.save(theme + QStringLiteral("/16x16/status/dialog-warning-symbolic.png")));
+    square.fill(QColor(0x30, 0x80, 0xF0));
+    ASSERT_TRUE(square.save(theme + QStringLiteral("/16x16/status/dialog-information.png")));
+
+    const IconThemeScope marks({folder.path()}, QStringLiteral("Marks"));
+    const QColor orange(0xE0, 0x80, 0x10);
+    const QImage warning = symbolPixmap(Symbol::warning, 16, orange).toImage();
+    EXPECT_EQ(inkOf(warning, orange).inked, 16 * 16) << "the theme's icon, in the mark's colour";
+    EXPECT_EQ(inkOf(warning, orange).offColour, 0);
+    const QImage info = symbolPixmap(Symbol::info, 16, orange).toImage();
+    EXPECT_LT(inkOf(info, orange).inked, 16 * 16 * 0.9) << "the bundled drawing, not the full-colour icon";
+    EXPECT_EQ(info.pixelColor(0, 0).alpha(), 0);
 }
 
 } // namespace

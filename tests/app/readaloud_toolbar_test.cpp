@@ -3,6 +3,7 @@
 #include "app/readaloud/audio_export_progress_sheet.h"
 #include "app/readaloud/read_aloud_toolbar.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,6 +51,39 @@ TEST(ReadAloudToolbarTest, PlayerStatesDecideTheStatusAndButtons)
         EXPECT_EQ(toolbar.stopButton()->isEnabled(), c.stop) << row.toStdString();
         EXPECT_EQ(toolbar.optionsButton()->isEnabled(), c.options) << row.toStdString();
     }
+}
+
+// The buttons wore the style's media icons, drawn dark whatever the theme: on Warm (Dark) the
+// play button all but vanished.
+TEST(ReadAloudToolbarTest, ButtonsAreDrawnInTheThemesTextColour)
+{
+    const QPalette saved = QApplication::palette();
+    ReadAloudToolbar toolbar;
+    toolbar.setStates(Neural::playing, System::idle, false);   // every button enabled
+    for (const QColor &text : {QColor(0x24, 0x20, 0x1c), QColor(0xee, 0xe8, 0xdf)}) {
+        SCOPED_TRACE(text.name().toStdString());
+        QPalette palette = saved;
+        palette.setColor(QPalette::WindowText, text);
+        QApplication::setPalette(palette);
+        for (QToolButton *button : {toolbar.playPauseButton(), toolbar.stopButton(), toolbar.optionsButton()}) {
+            const QImage image = button->icon().pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            int otherColour = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() < 200)
+                        continue;
+                    ++inked;
+                    if (std::abs(pixel.lightness() - text.lightness()) > 12)
+                        ++otherColour;
+                }
+            }
+            EXPECT_GT(inked, 20) << button->accessibleName().toStdString();
+            EXPECT_EQ(otherColour, 0) << button->accessibleName().toStdString();
+        }
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST(ReadAloudToolbarTest, PlayButtonStartsWhenIdleAndTogglesWhenPaused)

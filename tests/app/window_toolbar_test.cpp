@@ -293,13 +293,21 @@ TEST_F(WindowToolbarTest, AMultiLineTitleIsOneLineInTheWindowTitle)
     EXPECT_TRUE(title.endsWith(QStringLiteral("BRICK & STEEL FULL RETIRED"))) << title.toStdString();
 }
 
+/// Lets the toolbar lay itself out again after its buttons changed their shape.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+}
+
 // The toolbar gave its title a fixed 280 points and the tab bar, the vitals, Drafts and the
-// panel switches whatever was left: on a laptop screen the switches went into the "»" menu.
+// panel switches whatever was left: on a laptop screen the switches went into the "»" menu, and
+// below about 1100 px "Comments" did even once the title had given way.
 TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
 {
     QSettings().setValue("hasSeenQuickstart", true);
     const QString longTitle = QStringLiteral("The Extraordinarily Long and Winding Title of a Screenplay That Never Ends");
-    for (const int width : {1440, 1280}) {
+    for (const int width : {1440, 1280, 1000}) {
         SCOPED_TRACE(width);
         for (const QString &title : {QStringLiteral("Rain"), longTitle}) {
             SCOPED_TRACE(title.toStdString());
@@ -311,7 +319,7 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
             auto *window = new DocumentWindow(document, &controller);
             window->resize(width, 700);
             window->show();
-            QApplication::processEvents();
+            settle();
             QToolBar *bar = window->toolBar();
             WindowToolbar *toolbar = WindowToolbar::of(*window);
             QList<QWidget *> controls{toolbar->vitals(), toolbar->draftsButton()};
@@ -332,6 +340,49 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
             delete window;
             QApplication::processEvents();
         }
+    }
+}
+
+} // namespace
+} // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+// The switches were titles only; narrowed, they kept their titles and pushed one another into
+// the overflow menu. Now each wears its icon, and drops its title before anything overflows.
+TEST_F(WindowToolbarTest, NarrowWindowShowsThePanelSwitchesAsIconsKeepingTheirNames)
+{
+    QSettings().setValue("hasSeenQuickstart", true);
+    DocumentWindow *window = openWindow(QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n"));
+    WindowToolbar *toolbar = WindowToolbar::of(*window);
+    const struct
+    {
+        SidePanel panel;
+        const char *name;
+    } toggles[] = {{SidePanel::reference, "Reference"},
+                   {SidePanel::materials, "Supporting Materials"},
+                   {SidePanel::comments, "Comments"}};
+    const struct
+    {
+        int width;
+        Qt::ToolButtonStyle expected;
+    } widths[] = {{1440, Qt::ToolButtonTextBesideIcon}, {1000, Qt::ToolButtonIconOnly},
+                  {1440, Qt::ToolButtonTextBesideIcon}};
+    for (const auto &[width, expected] : widths) {
+        SCOPED_TRACE(width);
+        window->resize(width, 700);
+        settle();
+        for (const auto &[panel, name] : toggles) {
+            QToolButton *toggle = toolbar->panelToggle(panel);
+            EXPECT_EQ(toggle->toolButtonStyle(), expected) << name;
+            EXPECT_FALSE(toggle->icon().isNull()) << name;
+            EXPECT_FALSE(toggle->icon().pixmap(16).isNull()) << name;
+            EXPECT_EQ(toggle->text(), name) << "read out and named even without its title shown";
+            EXPECT_TRUE(toggle->toolTip().contains(QString::fromLatin1(name))) << toggle->toolTip().toStdString();
+            EXPECT_TRUE(toggle->isVisible()) << name << " fell into the overflow";
+        }
+        EXPECT_TRUE(toolbar->draftsButton()->isVisible());
     }
 }
 

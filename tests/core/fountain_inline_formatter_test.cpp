@@ -45,6 +45,11 @@ TEST(FountainInlineFormatter, PlainTextDropsPairedMarkersAndNotes)
         {"note across lines", t(u"A[[line one\nline two]]B"), t(u"AB")},
         {"markers inside a note never pair outside it", t(u"*a [[b*]] c"), t(u"*a  c")},
         {"stray opening brackets are text", t(u"a [[ b [[note]] c"), t(u"a [[ b  c")},
+        {"the nearest of a run of brackets opens the note", t(u"a [[[[b]] c"), t(u"a [ c")},
+        {"the first closing brackets end the note", t(u"x [[a]]b]] y"), t(u"x b]] y")},
+        {"a blank line of blanks is no part of a note", t(u"x [[a\n \t\nb]] y"), t(u"x [[a\n \t\nb]] y")},
+        {"a line with words is part of a note", t(u"x [[a\n z\nb]] y"), t(u"x  y")},
+        {"unclosed after a note", t(u"[[a]] b [[c"), t(u" b [[c")},
         {"marker with combining mark is another character", t(u"*\u0301a*"), t(u"*\u0301a*")},
         {"empty", QString(), QString()},
     };
@@ -155,6 +160,12 @@ TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
     // Only the "[[" nearest the "]]" opens the note; an earlier unmatched one stays text.
     EXPECT_EQ(FountainInlineFormatter::notes(t(u"x [[ stray\n\ny [[real]] z")), QStringList{t(u"real")});
     EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"[[[note]] ok")), t(u" ok"));
+    // A text holds a note exactly where removing its notes changes it.
+    for (const QString &text : {t(u"[[a]]"), t(u"[[]]"), t(u"[[unclosed"), t(u"a [[ b\n \nc]]"), t(u"a [[ b\n\n[[c]]"),
+                                t(u"[[[x]]"), t(u"[ [a] ]"), t(u"plain"), QString()}) {
+        EXPECT_EQ(FountainInlineFormatter::holdsNote(text), FountainInlineFormatter::removeNotes(text) != text)
+            << qPrintable(text);
+    }
 }
 
 TEST(FountainInlineFormatter, LongTextsKeepEveryCharacterThatIsNotAPairedMarker)

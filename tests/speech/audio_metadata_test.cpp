@@ -125,31 +125,24 @@ TEST(AudioMetadataTest, TagsAreReadableAndTheAudioIsCopiedUnchanged)
     }
 }
 
-TEST(AudioMetadataTest, TaggingLeavesTheExportInItsFolderAndNeverInTheSharedOne)
+TEST(AudioMetadataTest, TaggingNeverGoesThroughTheSharedTemporaryFolder)
 {
-    // Regression: the export was moved to the shared temporary folder while it was tagged, where
-    // other users could read the reading and a crash left it, missing from where it was saved.
-    // A plain file stands at the shared folder's name here, so any use of it fails.
+    // Regression: the export was moved to a fixed-pattern name in the shared temporary folder to
+    // be tagged there. With no usable temporary folder at all (its path names a file) the tagging
+    // still works, so it cannot be writing there.
     QTemporaryDir dir;
-    const QString notAFolder = dir.filePath("tmp");
-    writeBytes(notAFolder, "not a folder");
+    const QString notAFolder = dir.filePath("tmp-is-a-file");
+    writeBytes(notAFolder, "x");
     const QByteArray previous = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
     const QString path = dir.filePath("reading.m4a");
     writeExport(path);
-    QString failure;
-    try {
-        AudioMetadata::apply({"Pilot", "Ann Writer", "", std::nullopt}, path);
-    } catch (const AudioFileError &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    EXPECT_NO_THROW(AudioMetadata::apply({"Pilot", "Ann", "", std::nullopt}, path));
     qputenv("TMPDIR", previous);
-
-    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     const auto after = M4AProbe::read(path);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->tags.value("title"), "Pilot");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"reading.m4a", "tmp"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"reading.m4a", "tmp-is-a-file"}));
 }
 
 TEST(AudioMetadataTest, FilesThatCannotBeTaggedAreLeftAsExported)

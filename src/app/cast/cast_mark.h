@@ -3,7 +3,6 @@
 // mark sits in, so they show in every theme and with any font.
 #pragma once
 
-#include <QIcon>
 #include <QWidget>
 
 namespace tolvex {
@@ -22,9 +21,6 @@ public:
     /// for a profile that has left the script.
     [[nodiscard]] QColor colour() const;
     [[nodiscard]] QSize sizeHint() const override;
-
-    /// The mark's shape from the icon theme when it has one, else the one drawn here.
-    [[nodiscard]] static QIcon shape(CastMarkKind kind);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,6 +3,7 @@
 #include "app/cast/audition_player.h"
 #include "app/cast/voice_choices.h"
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 #include "core/tts_mapper.h"
 #include "speech/kokoro_live_player.h"
 #include "speech/tts_voice_router.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,7 +77,7 @@ VoiceRow::VoiceRow(AuditionPlayer *player, QWidget *parent) : QWidget(parent), m
     m_play = new QToolButton(m_pickerLine);
     m_play->setObjectName(QStringLiteral("auditionButton"));
     m_play->setAutoRaise(true);
-    m_play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_play->setIcon(symbolIcon(Symbol::play));
     line->addWidget(m_play);
     m_progress = new QProgressBar(m_pickerLine);
     m_progress->setObjectName(QStringLiteral("auditionProgress"));

@@ -304,10 +304,14 @@ QWidget *CheckupView::makeHeader()
     auto *header = new QWidget(this);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
-    auto *title = label(QStringLiteral("\u2611 Checkup"), header, FontStyle::subheadline, QFont::DemiBold);
+    auto *title = label(QStringLiteral("Checkup"), header, FontStyle::subheadline, QFont::DemiBold);
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.15);
     title->setFont(f);
+    auto *mark = new QLabel(header);
+    mark->setFont(f);
+    showSymbol(mark, Symbol::checklist, {}, QString());
+    row->addWidget(mark);
     row->addWidget(title);
     row->addStretch();
     m_craft = nullptr;
@@ -339,7 +343,8 @@ QWidget *CheckupView::makeHeader()
         connect(m_craft, &QPushButton::clicked, this, &CheckupView::startCraftPass);
         row->addWidget(m_craft);
     }
-    m_run = new QPushButton(m_report ? QStringLiteral("\u25B6 Re-run") : QStringLiteral("\u25B6 Run Checkup"), header);
+    m_run = new QPushButton(symbolIcon(Symbol::play), m_report ? QStringLiteral("Re-run") : QStringLiteral("Run Checkup"),
+                            header);
     m_run->setObjectName(QStringLiteral("runCheckup"));
     m_run->setToolTip(QStringLiteral("Check the script for consistency issues \u2014 pages, scenes, runtime, and cast"));
     m_run->setEnabled(!m_isRunning && !m_craftRunning);
@@ -497,12 +502,13 @@ void CheckupView::rebuild()
         empty->setObjectName(QStringLiteral("checkupEmpty"));
         auto *column = new QVBoxLayout(empty);
         column->addStretch();
-        auto *symbol = new QLabel(QStringLiteral("\u2611"), empty);
+        auto *symbol = new QLabel(empty);
         QFont big = symbol->font();
         big.setPointSize(36);
         symbol->setFont(big);
         symbol->setForegroundRole(QPalette::PlaceholderText);
         symbol->setAlignment(Qt::AlignCenter);
+        showSymbol(symbol, Symbol::checklist, {}, QStringLiteral("Checkup"));
         column->addWidget(symbol);
         auto *text = new QLabel(
             QStringLiteral("Run a checkup to see page, scene, and runtime counts \u2014 plus cast consistency."), empty);

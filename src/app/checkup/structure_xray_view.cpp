@@ -1,6 +1,7 @@
 #include "app/checkup/structure_xray_view.h"
 
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -164,12 +165,13 @@ StructureXrayView::StructureXrayView(const QString &scriptName, const std::optio
     if (m_empty) {
         body->setContentsMargins(20, 30, 20, 30);
         body->setSpacing(8);
-        auto *symbol = new QLabel(QStringLiteral("\u2637"), content);
+        auto *symbol = new QLabel(content);
         QFont big = symbol->font();
         big.setPointSize(30);
         symbol->setFont(big);
         symbol->setAlignment(Qt::AlignCenter);
         symbol->setForegroundRole(QPalette::PlaceholderText);
+        showSymbol(symbol, Symbol::chartDocument, {}, QString());
         body->addWidget(symbol);
         auto *none = new QLabel(QStringLiteral("No structure to map yet"), content);
         none->setObjectName(QStringLiteral("xrayEmpty"));

@@ -49,15 +49,14 @@ QString canonicalPath(const QString &path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+/// Where an import or the sample is written before it opens: in the process's own folder, never
+/// in the shared one, where another user could have put something under the name first.
 QString temporaryPackagePath(const QString &prefix)
 {
-    // The staged package holds the whole script: it goes in the process's private folder, never
-    // in the shared one, where others could read it.
-    const QString folder = PrivateTemporaryFolder::path();
-    if (folder.isEmpty())
-        throw FileError(QStringLiteral("Tolvex could not make its private temporary folder to prepare the document."));
-    return QDir(folder).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                 + QStringLiteral(".qndl"));
+    const QString path = PrivateTemporaryFolder::newFilePath(prefix, QStringLiteral(".qndl"));
+    if (path.isEmpty())
+        throw FileError(QStringLiteral("Tolvex could not make its temporary folder to prepare the document."));
+    return path;
 }
 
 ImportPayload runImporter(ImportFormat format, const FileNode &node)

@@ -1,6 +1,7 @@
 #include "app/document_settings/document_settings_sheet.h"
 
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 #include "speech/kokoro_live_player.h"
 
 #include <QComboBox>
@@ -133,8 +134,7 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     m_picker->setToolTip(tr("Voice for scene headings and action narration"));
     m_audition = new QToolButton(voiceRow);
     m_audition->setAutoRaise(true);
-    m_audition->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
-    m_audition->setText(QStringLiteral("▶"));
+    m_audition->setIcon(symbolIcon(Symbol::play));
     m_audition->setToolTip(tr("Hear the narrator voice"));
     m_audition->setAccessibleName(tr("Audition narrator voice"));
     m_progress = new QProgressBar(voiceRow);

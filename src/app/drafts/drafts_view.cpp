@@ -150,7 +150,7 @@ DraftsView::DraftsView(const Inputs &inputs, QWidget *parent) : QDialog(parent),
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(subtitle);
     headerRow->addLayout(titles, 1);
-    m_headerCompare = new QPushButton(QStringLiteral("\u21C4 Compare"), header);
+    m_headerCompare = new QPushButton(QStringLiteral("Compare"), header);
     m_headerCompare->setObjectName(QStringLiteral("draftsCompare"));
     m_headerCompare->setToolTip(QStringLiteral("Compare two drafts \u2014 pick A and B"));
     m_headerCompare->setAutoDefault(false);
@@ -168,8 +168,9 @@ DraftsView::DraftsView(const Inputs &inputs, QWidget *parent) : QDialog(parent),
     m_compareBar->setPalette(barPalette);
     auto *bar = new QHBoxLayout(m_compareBar);
     bar->setContentsMargins(20, 6, 20, 6);
-    auto *arrows = new QLabel(QStringLiteral("\u21C4"), m_compareBar);
+    auto *arrows = new QLabel(m_compareBar);
     arrows->setForegroundRole(QPalette::PlaceholderText);
+    showSymbol(arrows, Symbol::arrowsSwap, {}, QString());
     bar->addWidget(arrows);
     m_compareCaption = new QLabel(m_compareBar);
     m_compareCaption->setFont(styledFont(FontStyle::caption, QFont::Normal, m_compareCaption->font()));
@@ -206,10 +207,8 @@ DraftsView::DraftsView(const Inputs &inputs, QWidget *parent) : QDialog(parent),
     m_notice->setObjectName(QStringLiteral("restoreNotice"));
     auto *noticeRow = new QHBoxLayout(m_notice);
     noticeRow->setContentsMargins(0, 0, 0, 0);
-    auto *check = new QLabel(QStringLiteral("\u2714"), m_notice);
-    QPalette green = check->palette();
-    green.setColor(QPalette::WindowText, ThemeColors::statusGreen());
-    check->setPalette(green);
+    auto *check = new QLabel(m_notice);
+    showSymbol(check, Symbol::ok, ThemeColors::statusGreen(), QStringLiteral("Restored"));
     noticeRow->addWidget(check);
     m_noticeLabel = new QLabel(m_notice);
     m_noticeLabel->setTextFormat(Qt::RichText);
@@ -327,6 +326,7 @@ void DraftsView::updateChrome()
     if (m_compareMode)
         palette.setColor(QPalette::ButtonText, this->palette().color(QPalette::Highlight));
     m_headerCompare->setPalette(palette);
+    m_headerCompare->setIcon(symbolIcon(Symbol::arrowsSwap, m_compareMode ? palette.color(QPalette::ButtonText) : QColor()));
     m_compareBar->setVisible(m_compareMode);
     const bool two = m_selection.size() == 2;
     m_compareCaption->setText(two ? QStringLiteral("Two drafts picked \u2014 compare them.")
@@ -451,11 +451,10 @@ QWidget *DraftsView::trailingControls(const DraftEntry &entry, bool landmark, QW
     auto *star = new QToolButton(box);
     star->setObjectName(QStringLiteral("star"));
     star->setAutoRaise(true);
-    star->setText(entry.starred ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    star->setIcon(entry.starred ? symbolIcon(Symbol::starFill, QColor(0xE0, 0xB0, 0x00))
+                                : symbolIcon(Symbol::star, palette().color(QPalette::PlaceholderText)));
     star->setToolTip(entry.starred ? QStringLiteral("Unstar") : QStringLiteral("Star this draft"));
-    QPalette p = star->palette();
-    p.setColor(QPalette::ButtonText, entry.starred ? QColor(0xE0, 0xB0, 0x00) : palette().color(QPalette::PlaceholderText));
-    star->setPalette(p);
+    star->setAccessibleName(star->toolTip());
     connect(star, &QToolButton::clicked, this, [this, id] { toggleStar(id); });
 
     auto *menuButton = new QToolButton(box);

@@ -1,7 +1,7 @@
 #include "app/materials/drop_highlight.h"
 #include "app/shell/app_theme.h"
 
-#include "app/materials/material_symbol.h"
+#include "app/shell/symbol_icon.h"
 #include "app/shell/form_kit.h"
 
 #include <QLabel>
@@ -20,7 +20,7 @@ DropHighlight::DropHighlight(QWidget *parent)
     column->addStretch();
     const QColor accent = palette().color(QPalette::Highlight);
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(materialSymbolPixmap(QStringLiteral("tray.and.arrow.down"), accent, 28, devicePixelRatioF()));
+    symbol->setPixmap(symbolPixmap(Symbol::trayArrowDown, 28, accent, devicePixelRatioF()));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Drop to add"), this);
     title->setFont(styledFont(FontStyle::subheadline, QFont::Normal, title->font()));

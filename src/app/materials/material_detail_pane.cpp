@@ -73,11 +73,12 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-QToolButton *headerButton(const QString &text, const QString &symbol, QWidget *parent)
+QToolButton *headerButton(const QString &text, Symbol symbol, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setText(text);
-    button->setIcon(materialSymbolIcon(symbol, parent->palette().color(QPalette::ButtonText), 14));
+    button->setIcon(symbolIcon(symbol));
+    button->setIconSize(QSize(14, 14));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
@@ -218,11 +219,11 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 8, 12, 8);
-    m_back = headerButton(QStringLiteral("All Materials"), QStringLiteral("chevron.left"), this);
+    m_back = headerButton(QStringLiteral("All Materials"), Symbol::chevronLeft, this);
     m_back->setFont(styledFont(FontStyle::subheadline, QFont::Normal, m_back->font()));
     bar->addWidget(m_back);
     bar->addStretch();
-    m_quickLook = headerButton(QStringLiteral("Preview"), QStringLiteral("eye"), this);
+    m_quickLook = headerButton(QStringLiteral("Preview"), Symbol::eye, this);
     m_quickLook->setFont(styledFont(FontStyle::subheadline, QFont::Normal, m_quickLook->font()));
     m_quickLook->setToolTip(QStringLiteral("Preview the original file in the desktop's viewer"));
     bar->addWidget(m_quickLook);
@@ -241,8 +242,7 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
     m_picture = new FittedPicture(content);
     column->addWidget(m_picture);
     m_symbol = new QLabel(content);
-    m_symbol->setPixmap(materialSymbolPixmap(materialKindSymbol(m_record.kind), dimmed(this, 0.6), 40,
-                                             devicePixelRatioF()));
+    m_symbol->setPixmap(symbolPixmap(materialKindSymbol(m_record.kind), 40, dimmed(this, 0.6), devicePixelRatioF()));
     column->addWidget(m_symbol, 0, Qt::AlignLeft);
 
     m_filename = styledLabel(QString(), FontStyle::caption, QFont::Normal, 0.6, content);
@@ -346,8 +346,8 @@ void MaterialDetailPane::buildDocumentSection(QVBoxLayout *column)
     header->addWidget(styledLabel(QStringLiteral("DOCUMENT"), FontStyle::caption, QFont::DemiBold, 0.6, m_documentSection));
     header->addStretch();
     m_fullPreview = new QPushButton(QStringLiteral("Full preview"), m_documentSection);
-    m_fullPreview->setIcon(materialSymbolIcon(QStringLiteral("arrow.up.forward.app"),
-                                              palette().color(QPalette::ButtonText), 12));
+    m_fullPreview->setIcon(symbolIcon(Symbol::openOutside));
+    m_fullPreview->setIconSize(QSize(12, 12));
     m_fullPreview->setToolTip(QStringLiteral("Open the styled preview full-size \u2014 readable and printable"));
     m_fullPreview->setFont(styledFont(FontStyle::caption, QFont::Normal, m_fullPreview->font()));
     m_fullPreview->setAutoDefault(false);

@@ -124,8 +124,7 @@ void MaterialTile::paintCardContent(QPainter &painter, const QRectF &card) const
     const qreal textHeight = std::min<qreal>(measured.height(), metrics.height() * 2);
     const qreal total = symbolSize + 6 + textHeight;
     const qreal top = card.center().y() - total / 2;
-    const QPixmap symbol = materialSymbolPixmap(materialKindSymbol(m_record.kind), secondary, symbolSize,
-                                                devicePixelRatioF());
+    const QPixmap symbol = symbolPixmap(materialKindSymbol(m_record.kind), symbolSize, secondary, devicePixelRatioF());
     painter.drawPixmap(QPointF(card.center().x() - symbolSize / 2.0, top), symbol);
     painter.setFont(caption2);
     painter.setPen(tertiary);

@@ -6,7 +6,7 @@
 #include "app/materials/category_chip_row.h"
 #include "app/materials/drop_highlight.h"
 #include "app/materials/material_detail_pane.h"
-#include "app/materials/material_symbol.h"
+#include "app/shell/symbol_icon.h"
 #include "app/materials/materials_grid.h"
 #include "app/materials/removal_confirmation.h"
 #include "app/shell/form_kit.h"
@@ -165,10 +165,9 @@ void MaterialsPanel::buildHeader(QVBoxLayout *column)
     header->addWidget(heading);
     header->addStretch();
 
-    const QColor ink = palette().color(QPalette::ButtonText);
     m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("addMaterial"));
-    m_add->setIcon(materialSymbolIcon(QStringLiteral("plus"), ink));
+    m_add->setIcon(symbolIcon(Symbol::plus));
     m_add->setAutoRaise(true);
     m_add->setPopupMode(QToolButton::InstantPopup);
     m_add->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
@@ -189,7 +188,7 @@ void MaterialsPanel::buildHeader(QVBoxLayout *column)
 
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("hideMaterials"));
-    m_close->setIcon(materialSymbolIcon(QStringLiteral("sidebar.right"), ink));
+    m_close->setIcon(symbolIcon(Symbol::sidebarRight));
     m_close->setAutoRaise(true);
     m_close->setToolTip(QStringLiteral("Hide Supporting Materials"));
     m_close->setAccessibleName(QStringLiteral("Hide Supporting Materials panel"));
@@ -209,7 +208,7 @@ QWidget *MaterialsPanel::buildEmptyState()
     QColor tertiary = palette().color(QPalette::WindowText);
     tertiary.setAlphaF(0.4);
     auto *symbol = new QLabel(empty);
-    symbol->setPixmap(materialSymbolPixmap(QStringLiteral("photo.on.rectangle.angled"), tertiary, 40, devicePixelRatioF()));
+    symbol->setPixmap(symbolPixmap(Symbol::photos, 40, tertiary, devicePixelRatioF()));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     auto *title = dimmedLabel(QStringLiteral("Drag in posters & concept art"), FontStyle::subheadline, 0.6, empty);
     title->setAlignment(Qt::AlignCenter);

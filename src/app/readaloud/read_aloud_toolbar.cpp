@@ -1,9 +1,10 @@
 #include "app/readaloud/read_aloud_toolbar.h"
 
+#include "app/shell/symbol_icon.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,11 +14,13 @@ namespace {
 
 const QString readAloudHelp = QStringLiteral("Read aloud (from the current scene, or the whole script)");
 
-QToolButton *makeButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &help, const QString &name)
+QToolButton *makeButton(QWidget *parent, Symbol symbol, const QString &help, const QString &name)
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(parent->style()->standardIcon(icon));
+    // In the theme's text colour, read when painted: the style's own media icons are dark on
+    // every theme and vanish on a dark one.
+    button->setIcon(symbolIcon(symbol));
     button->setToolTip(help);
     button->setAccessibleName(name);
     return button;
@@ -40,13 +43,13 @@ ReadAloudToolbar::ReadAloudToolbar(QWidget *parent) : QWidget(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(14);
-    m_playPause = makeButton(this, QStyle::SP_MediaPlay, readAloudHelp, QStringLiteral("Read aloud"));
+    m_playPause = makeButton(this, Symbol::play, readAloudHelp, QStringLiteral("Read aloud"));
     m_spinner = new QProgressBar(this);
     m_spinner->setRange(0, 0);   // busy
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(22, 10);
-    m_stop = makeButton(this, QStyle::SP_MediaStop, QStringLiteral("Stop reading"), QStringLiteral("Stop reading"));
-    m_options = makeButton(this, QStyle::SP_FileDialogDetailedView,
+    m_stop = makeButton(this, Symbol::stop, QStringLiteral("Stop reading"), QStringLiteral("Stop reading"));
+    m_options = makeButton(this, Symbol::sliders,
                            QStringLiteral("Read Aloud — choose scope, Play or Export, self-tape"),
                            QStringLiteral("Read Aloud options"));
     buttons->addWidget(m_playPause);
@@ -91,7 +94,7 @@ void ReadAloudToolbar::setStates(NeuralState neural, TTSPlayer::State system, bo
     m_playAction = row.action;
     m_playPause->setVisible(!row.spinner);
     m_spinner->setVisible(row.spinner);
-    m_playPause->setIcon(style()->standardIcon(row.pauseSymbol ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_playPause->setIcon(symbolIcon(row.pauseSymbol ? Symbol::pause : Symbol::play));
     m_playPause->setToolTip(row.pauseSymbol ? QStringLiteral("Pause reading") : readAloudHelp);
     m_playPause->setAccessibleName(row.pauseSymbol ? QStringLiteral("Pause reading") : QStringLiteral("Read aloud"));
     m_playPause->setEnabled(row.playEnabled);

@@ -1,5 +1,6 @@
 #include "app/reference/reference_panel.h"
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 
 #include "core/fountain_inline_formatter.h"
 
@@ -367,9 +368,7 @@ ReferencePanel::ReferencePanel(AppTheme theme, std::function<void()> onClose, st
     header->addStretch(1);
     m_hideButton = new QToolButton(top);
     m_hideButton->setAutoRaise(true);
-    m_hideButton->setIcon(QIcon::fromTheme(QStringLiteral("view-right-close")));
-    if (m_hideButton->icon().isNull())
-        m_hideButton->setText(QStringLiteral("\u25e8"));
+    m_hideButton->setIcon(symbolIcon(Symbol::sidebarRight));
     m_hideButton->setToolTip(tr("Hide the Reference panel (%1)").arg(referenceShortcutText()));
     m_hideButton->setAccessibleName(tr("Hide Reference panel"));
     connect(m_hideButton, &QToolButton::clicked, this, [this] {

@@ -3,177 +3,272 @@
 #include "app/shell/app_theme.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
+#include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 namespace tolvex {
 
 namespace {
 
-const char *themeName(Symbol symbol)
+struct SymbolEntry
 {
-    switch (symbol) {
-    case Symbol::info: return "dialog-information";
-    case Symbol::warning: return "dialog-warning";
-    case Symbol::error: return "dialog-error";
-    case Symbol::ok: return "object-select";
-    case Symbol::sparkle: return nullptr;
-    case Symbol::lock: return "changes-prevent";
-    case Symbol::clock: return "document-open-recent";
-    case Symbol::link: return "insert-link";
+    Symbol symbol;
+    const char *name;
+    const char *themeName;   ///< empty when the icon naming convention has nothing of that meaning
+};
+
+// Only one-colour theme icons are asked for: they are painted as a shape in the mark's colour,
+// which would flatten a full-colour icon into a silhouette.
+constexpr SymbolEntry symbolTable[] = {
+    {Symbol::info, "info", "dialog-information-symbolic"},
+    {Symbol::warning, "warning", "dialog-warning-symbolic"},
+    {Symbol::error, "error", "dialog-error-symbolic"},
+    {Symbol::ok, "ok", "emblem-ok-symbolic"},
+    {Symbol::sparkle, "sparkle", ""},
+    {Symbol::lock, "lock", "changes-prevent-symbolic"},
+    {Symbol::clock, "clock", "document-open-recent-symbolic"},
+    {Symbol::link, "link", "insert-link-symbolic"},
+    {Symbol::document, "document", "text-x-generic-symbolic"},
+    {Symbol::documentText, "document-text", "x-office-document-symbolic"},
+    {Symbol::musicNote, "music-note", "audio-x-generic-symbolic"},
+    {Symbol::film, "film", "video-x-generic-symbolic"},
+    {Symbol::plus, "plus", "list-add-symbolic"},
+    {Symbol::sidebarRight, "sidebar-right", "sidebar-show-right-symbolic"},
+    {Symbol::chevronLeft, "chevron-left", "go-previous-symbolic"},
+    {Symbol::eye, "eye", "view-reveal-symbolic"},
+    {Symbol::photos, "photos", "image-x-generic-symbolic"},
+    {Symbol::trayArrowDown, "tray-arrow-down", ""},
+    {Symbol::openOutside, "open-outside", ""},
+    {Symbol::comments, "comments", ""},
+    {Symbol::play, "play", "media-playback-start-symbolic"},
+    {Symbol::pause, "pause", "media-playback-pause-symbolic"},
+    {Symbol::stop, "stop", "media-playback-stop-symbolic"},
+    {Symbol::sliders, "sliders", ""},
+    {Symbol::checklist, "checklist", ""},
+    {Symbol::xmarkCircle, "xmark-circle", "window-close-symbolic"},
+    {Symbol::star, "star", "non-starred-symbolic"},
+    {Symbol::starFill, "star-fill", "starred-symbolic"},
+    {Symbol::arrowsSwap, "arrows-swap", ""},
+    {Symbol::pencil, "pencil", "document-edit-symbolic"},
+    {Symbol::minus, "minus", "list-remove-symbolic"},
+    {Symbol::chartDocument, "chart-doc", ""},
+};
+
+constexpr bool tableFollowsTheEnum()
+{
+    int index = 0;
+    for (const SymbolEntry &entry : symbolTable) {
+        if (int(entry.symbol) != index++)
+            return false;
     }
-    return nullptr;
+    return index == int(Symbol::chartDocument) + 1;
+}
+static_assert(tableFollowsTheEnum(), "one row per symbol, in the enum's order");
+
+const SymbolEntry &entryOf(Symbol symbol)
+{
+    return symbolTable[int(symbol)];
 }
 
-/// An exclamation mark or the letter i, as shapes, centred on `centreX` within `top`..`bottom`.
-void drawMark(QPainter &p, qreal centreX, qreal top, qreal bottom, bool dotFirst, const QColor &colour)
+/// Where a symbol's shape comes from: the icon theme's icon, or the bundled drawing.
+class SymbolShape
 {
-    const qreal height = bottom - top;
-    const qreal width = height * 0.2;
-    const qreal dot = width * 1.1;
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    if (dotFirst) {
-        p.drawEllipse(QPointF(centreX, top + dot / 2), dot / 2, dot / 2);
-        p.drawRoundedRect(QRectF(centreX - width / 2, top + dot * 1.6, width, height - dot * 1.6), width / 3, width / 3);
-    } else {
-        p.drawRoundedRect(QRectF(centreX - width / 2, top, width, height - dot * 1.6), width / 3, width / 3);
-        p.drawEllipse(QPointF(centreX, bottom - dot / 2), dot / 2, dot / 2);
+public:
+    explicit SymbolShape(Symbol symbol)
+    {
+        const QString wanted = symbolThemeName(symbol);
+        if (!wanted.isEmpty()) {
+            const QIcon themed = QIcon::fromTheme(wanted);
+            // The theme loader falls back to shorter names ("dialog-warning" for
+            // "dialog-warning-symbolic"), which are full-colour icons: only the exact name counts.
+            if (!themed.isNull() && themed.name() == wanted)
+                m_themed = themed;
+        }
+        if (m_themed.isNull())
+            m_drawing = std::make_unique<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(symbolName(symbol)));
     }
+
+    [[nodiscard]] bool isValid() const { return !m_themed.isNull() || (m_drawing && m_drawing->isValid()); }
+
+    void paint(QPainter &painter, const QRect &rect) const
+    {
+        if (!m_themed.isNull())
+            m_themed.paint(&painter, rect);
+        else if (m_drawing)
+            m_drawing->render(&painter, QRectF(rect));
+    }
+
+private:
+    QIcon m_themed;
+    std::unique_ptr<QSvgRenderer> m_drawing;
+};
+
+struct ShapeCache
+{
+    QString theme;
+    QHash<int, std::shared_ptr<SymbolShape>> shapes;
+};
+
+ShapeCache &shapeCache()
+{
+    static ShapeCache cache;
+    return cache;
 }
 
-/// Draws `symbol` on a 16 × 16 grid.
-void paint(QPainter &p, Symbol symbol, const QColor &colour)
+/// The shape of `symbol` for the icon theme in use; looked up again after the theme changes.
+const SymbolShape &shapeOf(Symbol symbol)
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor knockout = Qt::white;
-    switch (symbol) {
-    case Symbol::info:
-    case Symbol::error:
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(QRectF(1, 1, 14, 14));
-        drawMark(p, 8, 3.6, 12.4, symbol == Symbol::info, knockout);
-        break;
-    case Symbol::warning: {
-        QPainterPath triangle;
-        triangle.moveTo(8, 1.2);
-        triangle.lineTo(15.2, 14.4);
-        triangle.lineTo(0.8, 14.4);
-        triangle.closeSubpath();
-        p.setPen(QPen(colour, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(colour);
-        p.drawPath(triangle);
-        drawMark(p, 8, 5.2, 12.8, false, knockout);
-        break;
+    static const bool registered = [] {
+        // The shapes hold icons and renderers, which go before the application does.
+        qAddPostRoutine([] { shapeCache().shapes.clear(); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QString &themeInUse = shapeCache().theme;
+    QHash<int, std::shared_ptr<SymbolShape>> &shapes = shapeCache().shapes;
+    const QString theme = QIcon::themeName() + u'|' + QIcon::themeSearchPaths().join(u':');
+    if (theme != themeInUse) {
+        shapes.clear();
+        themeInUse = theme;
     }
-    case Symbol::ok: {
-        QPainterPath tick;
-        tick.moveTo(2.5, 8.5);
-        tick.lineTo(6.2, 12.2);
-        tick.lineTo(13.5, 3.8);
-        p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(tick);
-        break;
-    }
-    case Symbol::sparkle: {
-        auto star = [&](QPointF c, qreal r) {
-            QPainterPath path;
-            path.moveTo(c.x(), c.y() - r);
-            path.quadTo(c, QPointF(c.x() + r, c.y()));
-            path.quadTo(c, QPointF(c.x(), c.y() + r));
-            path.quadTo(c, QPointF(c.x() - r, c.y()));
-            path.quadTo(c, QPointF(c.x(), c.y() - r));
-            p.drawPath(path);
-        };
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        star(QPointF(6.5, 9), 6);
-        star(QPointF(12.5, 3.5), 3);
-        break;
-    }
-    case Symbol::lock:
-        p.setPen(QPen(colour, 1.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(4.5, 1.5, 7, 8), 0, 180 * 16);
-        p.drawLine(QPointF(4.5, 5.5), QPointF(4.5, 7.5));
-        p.drawLine(QPointF(11.5, 5.5), QPointF(11.5, 7.5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawRoundedRect(QRectF(2.5, 7, 11, 8), 1.5, 1.5);
-        break;
-    case Symbol::clock:
-        p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        p.drawLine(QPointF(8, 8), QPointF(8, 4));
-        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
-        break;
-    case Symbol::link:
-        p.setPen(QPen(colour, 1.8));
-        p.setBrush(Qt::NoBrush);
-        p.translate(8, 8);
-        p.rotate(-45);
-        p.drawRoundedRect(QRectF(-7, -2.5, 8, 5), 2.5, 2.5);
-        p.drawRoundedRect(QRectF(-1, -2.5, 8, 5), 2.5, 2.5);
-        break;
-    }
+    std::shared_ptr<SymbolShape> &shape = shapes[int(symbol)];
+    if (!shape)
+        shape = std::make_shared<SymbolShape>(symbol);
+    return *shape;
 }
 
-QColor resolvedColour(const QColor &colour)
+/// `symbol` filled with `colour`, `pixels` device pixels square.
+QImage drawSymbol(Symbol symbol, QSize pixels, const QColor &colour)
 {
-    return colour.isValid() ? colour : QApplication::palette().color(QPalette::WindowText);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (pixels.isEmpty())
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int side = std::min(pixels.width(), pixels.height());
+    shapeOf(symbol).paint(painter, QRect((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side));
+    // The shape is a stencil: whatever colour it was drawn in, it shows in the mark's colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), colour);
+    return image;
 }
+
+QColor textColour(QIcon::Mode mode, QPalette::ColorRole role = QPalette::WindowText)
+{
+    const QPalette palette = QApplication::palette();
+    switch (mode) {
+    case QIcon::Disabled: return palette.color(QPalette::Disabled, role);
+    case QIcon::Selected: return palette.color(QPalette::Active, QPalette::HighlightedText);
+    case QIcon::Normal:
+    case QIcon::Active: break;
+    }
+    return palette.color(QPalette::Active, role);
+}
+
+/// Paints a symbol in its colour at whatever size it is asked for; without a colour of its own it
+/// reads the palette each time, so an icon set once follows every later theme.
+class SymbolIconEngine : public QIconEngine
+{
+public:
+    SymbolIconEngine(Symbol symbol, const QColor &colour, QPalette::ColorRole role)
+        : m_symbol(symbol)
+        , m_colour(colour)
+        , m_role(role)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage image = drawSymbol(m_symbol, rect.size() * ratio, colourFor(mode, state));
+        image.setDevicePixelRatio(ratio);
+        painter->drawImage(QRectF(rect), image);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return QPixmap::fromImage(drawSymbol(m_symbol, size, colourFor(mode, state)));
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pixmap = QPixmap::fromImage(drawSymbol(m_symbol, size * scale, colourFor(mode, state)));
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QString key() const override { return QStringLiteral("tolvex-symbol"); }
+    QIconEngine *clone() const override { return new SymbolIconEngine(m_symbol, m_colour, m_role); }
+    QString iconName() override { return symbolName(m_symbol); }
+    bool isNull() override { return !shapeOf(m_symbol).isValid(); }
+
+private:
+    QColor colourFor(QIcon::Mode mode, QIcon::State) const
+    {
+        if (!m_colour.isValid())
+            return textColour(mode, m_role);
+        if (mode != QIcon::Disabled)
+            return m_colour;
+        QColor faded = m_colour;
+        faded.setAlphaF(faded.alphaF() * 0.4);
+        return faded;
+    }
+
+    Symbol m_symbol;
+    QColor m_colour;
+    QPalette::ColorRole m_role;
+};
 
 } // namespace
 
+const QList<Symbol> &allSymbols()
+{
+    static const QList<Symbol> symbols = [] {
+        QList<Symbol> list;
+        for (const SymbolEntry &entry : symbolTable)
+            list << entry.symbol;
+        return list;
+    }();
+    return symbols;
+}
+
 QString symbolName(Symbol symbol)
 {
-    switch (symbol) {
-    case Symbol::info: return QStringLiteral("info");
-    case Symbol::warning: return QStringLiteral("warning");
-    case Symbol::error: return QStringLiteral("error");
-    case Symbol::ok: return QStringLiteral("ok");
-    case Symbol::sparkle: return QStringLiteral("sparkle");
-    case Symbol::lock: return QStringLiteral("lock");
-    case Symbol::clock: return QStringLiteral("clock");
-    case Symbol::link: return QStringLiteral("link");
-    }
-    return {};
+    return QLatin1String(entryOf(symbol).name);
+}
+
+QString symbolThemeName(Symbol symbol)
+{
+    return QLatin1String(entryOf(symbol).themeName);
+}
+
+QIcon symbolIcon(Symbol symbol, const QColor &colour)
+{
+    return QIcon(new SymbolIconEngine(symbol, colour, QPalette::WindowText));
+}
+
+QIcon symbolIcon(Symbol symbol, QPalette::ColorRole role)
+{
+    return QIcon(new SymbolIconEngine(symbol, QColor(), role));
 }
 
 QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour, qreal devicePixelRatio)
 {
     const int device = std::max(1, int(std::ceil(size * devicePixelRatio)));
-    QPixmap pixmap(device, device);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.scale(device / 16.0, device / 16.0);
-    paint(p, symbol, resolvedColour(colour));
-    p.end();
+    QPixmap pixmap = QPixmap::fromImage(
+        drawSymbol(symbol, QSize(device, device), colour.isValid() ? colour : textColour(QIcon::Normal)));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
-}
-
-QIcon symbolIcon(Symbol symbol, const QColor &colour)
-{
-    if (!colour.isValid()) {
-        if (const char *name = themeName(symbol)) {
-            const QIcon themed = QIcon::fromTheme(QLatin1String(name));
-            // An icon theme may list an icon this system cannot decode; only one that draws counts.
-            if (!themed.isNull() && !themed.pixmap(16).isNull())
-                return themed;
-        }
-    }
-    QIcon drawn;
-    for (int size : {16, 24, 32, 48, 64})
-        drawn.addPixmap(symbolPixmap(symbol, size, colour));
-    return drawn;
 }
 
 void showSymbol(QLabel *label, Symbol symbol, const QColor &colour, const QString &spoken)
@@ -186,8 +281,15 @@ void showSymbol(QLabel *label, Symbol symbol, const QColor &colour, const QStrin
     draw();
     label->setProperty("symbol", symbolName(symbol));
     label->setAccessibleName(spoken);
-    if (!colour.isValid())
-        QObject::connect(&ThemeManager::instance(), &ThemeManager::themeChanged, label, draw);
+    // One follower per label: a label shown another symbol later must not have the old one
+    // drawn back over it at the next theme change.
+    const QString followerName = QStringLiteral("symbolThemeFollower");
+    delete label->findChild<QObject *>(followerName, Qt::FindDirectChildrenOnly);
+    if (!colour.isValid()) {
+        auto *follower = new QObject(label);
+        follower->setObjectName(followerName);
+        QObject::connect(&ThemeManager::instance(), &ThemeManager::themeChanged, follower, draw);
+    }
 }
 
 } // namespace tolvex

@@ -126,6 +126,7 @@ QWidget *CharactersPanel::makeSceneList(const QString &name, QWidget *parent)
 void CharactersPanel::rebuild()
 {
     m_stack->setCurrentWidget(m_characters.empty() ? m_empty : m_listArea);
+    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
     clearRows(m_rows);
     m_blocks.clear();
     QWidget *content = static_cast<QScrollArea *>(m_listArea)->widget();
@@ -151,7 +152,6 @@ void CharactersPanel::rebuild()
         if (m_blocks[name].scenes)
             ++position;
     }
-    sidebar::showNewRows(m_rows);
 }
 
 sidebar::Row *CharactersPanel::characterRow(const QString &name) const
@@ -190,6 +190,7 @@ void LocationsPanel::setLocations(const std::vector<NameCount> &locations)
         return;
     m_locations = locations;
     m_stack->setCurrentWidget(m_locations.empty() ? m_empty : m_listArea);
+    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
     clearRows(m_rows);
     QWidget *content = static_cast<QScrollArea *>(m_listArea)->widget();
     int position = 0;
@@ -205,7 +206,6 @@ void LocationsPanel::setLocations(const std::vector<NameCount> &locations)
         layout->addWidget(number);
         m_rows->insertWidget(position++, row);
     }
-    sidebar::showNewRows(m_rows);
 }
 
 QList<std::pair<QString, QString>> LocationsPanel::rows() const

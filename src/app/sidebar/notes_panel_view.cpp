@@ -1,6 +1,7 @@
 #include "app/sidebar/notes_panel_view.h"
 
 #include "app/shell/app_theme.h"
+#include "app/shell/symbol_icon.h"
 #include "app/sidebar/sidebar_row.h"
 
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@ void NotesPanel::setNotes(const std::vector<NotesPanelView::Note> &notes)
     m_shown = std::move(shown);
     m_stack->setCurrentWidget(m_shown.empty() ? m_empty : m_listArea);
 
+    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
         delete item->widget();
@@ -53,9 +55,10 @@ void NotesPanel::setNotes(const std::vector<NotesPanelView::Note> &notes)
         layout->setContentsMargins(4, 2, 4, 2);
         layout->setSpacing(6);
         const bool block = kind == NotesPanelView::NoteKind::block;
-        QLabel *symbol = sidebar::label(block ? QStringLiteral("\u2261") : QStringLiteral("\u270E"),
-                                        sidebar::TextStyle::caption2, row, !block);
-        if (block) {
+        QLabel *symbol = sidebar::label(block ? QStringLiteral("\u2261") : QString(), sidebar::TextStyle::caption2, row, !block);
+        if (!block) {
+            showSymbol(symbol, Symbol::pencil, {}, QString());
+        } else {
             QPalette palette = symbol->palette();
             palette.setColor(QPalette::WindowText, ThemeColors::statusOrange());
             symbol->setPalette(palette);
@@ -71,7 +74,6 @@ void NotesPanel::setNotes(const std::vector<NotesPanelView::Note> &notes)
         layout->addWidget(body, 1);
         m_rows->insertWidget(int(i), row);
     }
-    sidebar::showNewRows(m_rows);
 }
 
 QStringList NotesPanel::rowTexts() const

@@ -1,5 +1,6 @@
 #include "app/sidebar/scene_list_view.h"
 
+#include "app/shell/symbol_icon.h"
 #include "app/sidebar/sidebar_row.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tolvex {
 
@@ -58,13 +61,17 @@ void SceneListView::setEntries(const std::vector<NavigatorEntry> &entries)
     });
     m_stack->setCurrentWidget(anyScene ? static_cast<QWidget *>(m_list->scrollArea) : m_empty);
 
+    // Rows are kept across edits; only a list that grows by many (the script opening) is
+    // filled off the screen.
+    std::optional<sidebar::RowBatch> batch;
+    if (m_entries.size() > m_rows.size() + 1)
+        batch.emplace(m_list->scrollArea->widget());
     while (m_rows.size() > m_entries.size()) {
         delete m_rows.back()->row;
         m_rows.pop_back();
     }
     for (std::size_t position = 0; position < m_entries.size(); ++position)
         fillRow(position);
-    sidebar::showNewRows(m_list->rows);
     updateHighlights();
 }
 
@@ -91,7 +98,8 @@ void SceneListView::fillRow(std::size_t position)
             parts->row->setToolTip(QStringLiteral("Jump to this scene in the editor"));
         } else {
             parts->row->rowLayout()->setSpacing(6);
-            parts->marker = sidebar::label(QStringLiteral("\u270E"), sidebar::TextStyle::caption2, parts->row, true);
+            parts->marker = sidebar::label(QString(), sidebar::TextStyle::caption2, parts->row, true);
+            showSymbol(parts->marker, Symbol::pencil, {}, QStringLiteral("Note"));
             parts->marker->setFixedWidth(14);
             parts->marker->setContentsMargins(0, 2, 0, 0);
             parts->marker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -183,6 +191,10 @@ void SceneListView::scrollToActiveScene()
         // their places must be known now.
         QScrollArea *area = m_list->scrollArea;
         QWidget *content = area->widget();
+        // New rows are shown on the layout's next turn; they are needed in place now.
+        for (const auto &parts : m_rows)
+            if (parts->row->isHidden())
+                parts->row->show();
         QLayout *layout = content->layout();
         layout->activate();
         const int width = area->viewport()->width();

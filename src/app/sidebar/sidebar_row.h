@@ -46,6 +46,8 @@ private:
     // Layouts ask for the height at one width many times; the lines are cut once per width.
     mutable int m_fittedWidth = -1;
     mutable QStringList m_fittedLines;
+    /// The full text's width on one line; -1 until measured.
+    mutable int m_naturalWidth = -1;
 };
 /// For a LimitedLabel that wraps to as many lines as its text needs.
 inline constexpr int unlimitedLines = 100000;
@@ -61,11 +63,23 @@ struct RowList
     QVBoxLayout *rows = nullptr;
 };
 [[nodiscard]] RowList rowList(QWidget *parent);
-/// Shows together the rows of `rows` that were added while the list was on screen, then lays
-/// the list out once. Left to themselves they are shown one by one on a later turn of the event
-/// loop, and each showing lays out the whole list again: thousands of rows took seconds. Rows
-/// hidden on purpose stay hidden.
-void showNewRows(QBoxLayout *rows);
+
+/// Keeps a list's rows off the screen while it is filled, and shows them all at once when it
+/// goes out of scope. Each row added to a list on screen is shown on its own later, laying the
+/// whole list out again, so that a script of thousands of scenes would cost the square of that.
+class RowBatch
+{
+public:
+    /// `content` is the widget that holds the rows (the list's scroll area's widget).
+    explicit RowBatch(QWidget *content);
+    ~RowBatch();
+    RowBatch(const RowBatch &) = delete;
+    RowBatch &operator=(const RowBatch &) = delete;
+
+private:
+    QWidget *m_content;
+    bool m_wasShown;
+};
 
 /// A borderless row: the whole rectangle is clickable, its labels lie in `rowLayout`, and its
 /// background is the highlight colour while highlighted.

@@ -85,26 +85,13 @@ QString BannerStrip::text() const
 
 QString BannerStrip::icon() const
 {
-    const QString symbol = m_icon->property("symbol").toString();
-    return symbol.isEmpty() ? m_icon->text() : symbol;
+    return m_icon->property("symbol").toString();
 }
 
 void BannerStrip::setContent(Symbol icon, const QColor &iconColor, const QString &text, const QColor &tint)
 {
     m_icon->clear();
     showSymbol(m_icon, icon, iconColor, symbolName(icon));
-    m_text->setText(text);
-    m_tint = tint;
-    update();
-}
-
-void BannerStrip::setContent(const QString &icon, const QColor &iconColor, const QString &text, const QColor &tint)
-{
-    m_icon->setProperty("symbol", QVariant());
-    m_icon->setText(icon);
-    QPalette palette = m_icon->palette();
-    palette.setColor(QPalette::WindowText, iconColor.isValid() ? iconColor : this->palette().color(QPalette::WindowText));
-    m_icon->setPalette(palette);
     m_text->setText(text);
     m_tint = tint;
     update();
@@ -141,7 +128,7 @@ LinkedReadOnlyBanner::LinkedReadOnlyBanner(QWidget *parent)
 void LinkedReadOnlyBanner::setLink(const QString &sourceLabel, const QString &editInLabel,
                                    std::function<void()> onRelink)
 {
-    setContent(QStringLiteral("\u21C6"), QColor(),
+    setContent(Symbol::link, QColor(),
                QStringLiteral("Linked to %1 source. Edit in %2.").arg(sourceLabel, editInLabel),
                palette().color(QPalette::Highlight));
     m_onRelink = std::move(onRelink);
@@ -157,7 +144,7 @@ HighlandResyncNotice::HighlandResyncNotice(QWidget *parent)
     m_dismiss = new QToolButton(this);
     m_dismiss->setObjectName(QStringLiteral("dismiss"));
     m_dismiss->setAutoRaise(true);
-    m_dismiss->setText(QStringLiteral("\u2715"));
+    m_dismiss->setIcon(symbolIcon(Symbol::xmarkCircle, QPalette::PlaceholderText));
     m_dismiss->setToolTip(QStringLiteral("Dismiss"));
     m_dismiss->setAccessibleName(QStringLiteral("Dismiss"));
     row()->addWidget(m_dismiss);

@@ -34,11 +34,10 @@ class BannerStrip : public QWidget
 public:
     explicit BannerStrip(QWidget *parent = nullptr);
     [[nodiscard]] QString text() const;
-    /// The mark before the text: a symbol's name ("ok", "warning", "error") or the character shown.
+    /// The mark before the text: its symbol's name ("ok", "warning", "error", "link").
     [[nodiscard]] QString icon() const;
 
 protected:
-    void setContent(const QString &icon, const QColor &iconColor, const QString &text, const QColor &tint);
     void setContent(Symbol icon, const QColor &iconColor, const QString &text, const QColor &tint);
     void paintEvent(QPaintEvent *event) override;
     [[nodiscard]] QHBoxLayout *row() const { return m_row; }

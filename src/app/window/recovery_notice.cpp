@@ -3,6 +3,7 @@
 #include "app/document/autosaver.h"
 #include "app/document/document_controller.h"
 #include "app/shell/app_theme.h"
+#include "app/shell/symbol_icon.h"
 #include "app/window/document_window.h"
 
 #include <QBoxLayout>
@@ -26,7 +27,7 @@ RecoveryNotice::RecoveryNotice(QWidget *parent)
     m_dismiss = new QToolButton(this);
     m_dismiss->setObjectName(QStringLiteral("dismiss"));
     m_dismiss->setAutoRaise(true);
-    m_dismiss->setText(QStringLiteral("\u2715"));
+    m_dismiss->setIcon(symbolIcon(Symbol::xmarkCircle, QPalette::PlaceholderText));
     m_dismiss->setToolTip(tr("Dismiss"));
     m_dismiss->setAccessibleName(tr("Dismiss"));
     row()->addWidget(m_dismiss);
@@ -51,7 +52,7 @@ void RecoveryNotice::showFailure(const QString &reason)
         cause.clear();   // says nothing the sentence does not
 
     const QColor orange = ThemeColors::statusOrange();
-    setContent(QStringLiteral("\u26A0"), orange,
+    setContent(Symbol::warning, orange,
                tr("Crash protection is off: the recovery copy of this document could not be written%1. "
                   "Save the document, or make room on the disk; Tolvex keeps trying.")
                    .arg(cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause)),
@@ -64,7 +65,7 @@ void RecoveryNotice::showFailure(const QString &reason)
 void RecoveryNotice::showRestored()
 {
     const QColor green = ThemeColors::statusGreen();
-    setContent(QStringLiteral("\u2714"), green, tr("Crash protection is back on: the recovery copy is written again."),
+    setContent(Symbol::ok, green, tr("Crash protection is back on: the recovery copy is written again."),
                green);
     setToolTip(QString());
     m_dismiss->show();

@@ -1,6 +1,7 @@
 #include "app/window/title_tab.h"
 
 #include "app/preview/title_page_page_view.h"
+#include "app/shell/symbol_icon.h"
 
 #include <QIcon>
 #include <QScrollBar>
@@ -28,15 +29,7 @@ TitleTab::TitleTab(const TitlePageInfo &titlePage, bool editable, QWidget *paren
     // Floats over the page's top-right corner rather than taking a row of its own.
     m_editButton = new QToolButton(this);
     m_editButton->setObjectName(QStringLiteral("editTitlePageButton"));
-    const QIcon pencil = QIcon::fromTheme(QStringLiteral("document-edit"));
-    if (pencil.isNull()) {
-        m_editButton->setText(QStringLiteral("\u270E"));   // a pencil where the icon theme has none
-        QFont font = m_editButton->font();
-        font.setPointSizeF(font.pointSizeF() * 1.5);
-        m_editButton->setFont(font);
-    } else {
-        m_editButton->setIcon(pencil);
-    }
+    m_editButton->setIcon(symbolIcon(Symbol::pencil));
     m_editButton->setIconSize(QSize(20, 20));
     m_editButton->setToolTip(tr("Edit Title Page"));
     m_editButton->setAccessibleName(tr("Edit Title Page"));

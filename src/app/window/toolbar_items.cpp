@@ -2,6 +2,7 @@
 
 #include "app/reference/reference_panel.h"
 #include "app/shell/app_theme.h"
+#include "app/shell/symbol_icon.h"
 #include "app/window/document_window.h"
 #include "app/window/vitals_cluster.h"
 #include "app/write/editor_view_model.h"
@@ -10,7 +11,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -108,6 +112,25 @@ private:
     QString m_subtitle;
 };
 
+/// The width of what `button` shows in `style`: its icon and, unless bare, its title.
+int contentWidth(const QToolButton *button, Qt::ToolButtonStyle style)
+{
+    int width = button->iconSize().width();
+    if (style != Qt::ToolButtonIconOnly) {
+        const QFontMetrics metrics = button->fontMetrics();
+        width += 4 + metrics.size(Qt::TextShowMnemonic, button->text()).width() + metrics.horizontalAdvance(u' ') * 2;
+    }
+    return width;
+}
+
+/// The width `button` asks for when shown in `style`, whichever way it shows now: the style's
+/// frame and margins are what it adds to the present content.
+int buttonWidth(const QToolButton *button, Qt::ToolButtonStyle style)
+{
+    const int frame = button->sizeHint().width() - contentWidth(button, button->toolButtonStyle());
+    return contentWidth(button, style) + frame;
+}
+
 } // namespace
 
 WindowToolbar::WindowToolbar(DocumentWindow &window)
@@ -132,6 +155,8 @@ WindowToolbar::WindowToolbar(DocumentWindow &window)
     m_drafts = new QToolButton(bar);
     m_drafts->setObjectName(QStringLiteral("draftsButton"));
     m_drafts->setText(QStringLiteral("Drafts"));
+    m_drafts->setIcon(symbolIcon(Symbol::clock));
+    m_drafts->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_drafts->setToolTip(QStringLiteral("Drafts timeline: compare and restore earlier versions"));
     m_drafts->setEnabled(false);
     bar->addWidget(m_drafts);
@@ -145,6 +170,7 @@ WindowToolbar::WindowToolbar(DocumentWindow &window)
     addPanelToggle(SidePanel::materials, QStringLiteral("Supporting Materials"),
                    QStringLiteral("Show / hide Supporting Materials"));
     addPanelToggle(SidePanel::comments, QStringLiteral("Comments"), QStringLiteral("Show / hide review Comments"));
+    bar->installEventFilter(this);
 
     hostFreshReferencePanel();
     m_referenceWasShown = window.showReference();
@@ -186,6 +212,8 @@ void WindowToolbar::hostFreshReferencePanel()
 
 bool WindowToolbar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window.toolBar() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitToWidth();
     // The quickstart: the first time the window shows, the Reference panel opens until the
     // panel has recorded that the quickstart was seen.
     if (watched == &m_window && event->type() == QEvent::Show && !m_quickstartChecked) {
@@ -204,6 +232,7 @@ void WindowToolbar::addPanelToggle(SidePanel panel, const QString &title, const 
     toggle->setToolTip(help);
     toggle->setCheckable(true);
     toggle->setAutoRaise(true);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_window.toolBar()->addWidget(toggle);
     m_toggles[int(panel)] = toggle;
     connect(toggle, &QToolButton::clicked, this, [this, panel] {
@@ -236,7 +265,62 @@ void WindowToolbar::updateToggles()
         if (shown)
             palette.setColor(QPalette::ButtonText, accent);
         toggle->setPalette(palette);
+        toggle->setIcon(symbolIcon(toggleSymbol(panel), shown ? accent : QColor()));
     }
+}
+
+Symbol WindowToolbar::toggleSymbol(SidePanel panel)
+{
+    switch (panel) {
+    case SidePanel::reference: return Symbol::sidebarRight;
+    case SidePanel::materials: return Symbol::photos;
+    case SidePanel::comments: return Symbol::comments;
+    }
+    return Symbol::sidebarRight;
+}
+
+void WindowToolbar::fitToWidth()
+{
+    // What gives way when the window narrows, in order: the title is cut (only its narrowest
+    // width counts here), then the panel switches drop their titles, then Drafts does; only what
+    // still does not fit goes into the toolbar's overflow menu.
+    QToolBar *bar = m_window.toolBar();
+    const QList<QToolButton *> toggles{m_toggles[0], m_toggles[1], m_toggles[2]};
+    int others = 0;
+    int items = 0;
+    for (QAction *action : bar->actions()) {
+        QWidget *widget = bar->widgetForAction(action);
+        if (!widget || !action->isVisible())
+            continue;
+        ++items;
+        if (widget == m_heading)
+            others += m_heading->minimumSizeHint().width();
+        else if (widget != m_drafts && !toggles.contains(widget))
+            others += QWidgetItem(widget).minimumSize().width();
+    }
+    const QMargins margins = bar->layout()->contentsMargins();
+    QStyleOptionToolBar option;
+    option.initFrom(bar);
+    // The overflow button's room is kept free too, so nothing is pushed out by a hair.
+    const int room = bar->width() - margins.left() - margins.right() - bar->layout()->spacing() * std::max(0, items - 1)
+                     - bar->style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent, &option, bar) - others;
+    int togglesTitled = 0;
+    int togglesBare = 0;
+    for (QToolButton *toggle : toggles) {
+        togglesTitled += buttonWidth(toggle, Qt::ToolButtonTextBesideIcon);
+        togglesBare += buttonWidth(toggle, Qt::ToolButtonIconOnly);
+    }
+    const int draftsTitled = buttonWidth(m_drafts, Qt::ToolButtonTextBesideIcon);
+    const bool titledToggles = togglesTitled + draftsTitled <= room;
+    const bool titledDrafts = titledToggles || togglesBare + draftsTitled <= room;
+    const auto show = [](QToolButton *button, bool titled) {
+        const Qt::ToolButtonStyle style = titled ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+        if (button->toolButtonStyle() != style)
+            button->setToolButtonStyle(style);
+    };
+    for (QToolButton *toggle : toggles)
+        show(toggle, titledToggles);
+    show(m_drafts, titledDrafts);
 }
 
 void WindowToolbar::updateVitals()

@@ -25,6 +25,7 @@ namespace WindowHeading {
 } // namespace WindowHeading
 class ScriptVitalsCluster;
 enum class SidePanel;
+enum class Symbol;
 
 class WindowToolbar : public QObject
 {
@@ -48,6 +49,9 @@ private:
     void addPanelToggle(SidePanel panel, const QString &title, const QString &help);
     void updateToggles();
     void updateVitals();
+    /// Shows the switches and Drafts with or without their titles, as the toolbar's width allows.
+    void fitToWidth();
+    [[nodiscard]] static Symbol toggleSymbol(SidePanel panel);
     void hostFreshReferencePanel();
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,6 +1,7 @@
 // The Write tab's toolbar, editor and its reactions to the editor view model.
 #include "app/write/write_view.h"
 
+#include "app/shell/symbol_icon.h"
 #include "app/write/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
@@ -12,6 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tolvex {
 
@@ -45,17 +48,18 @@ WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWid
     tools->setContentsMargins(12, 6, 12, 6);
     tools->setSpacing(6);
 
-    const auto button = [&](const QString &name, const QString &label, const QString &icon, const QString &help) {
+    const auto button = [&](const QString &name, const QString &label, std::optional<Symbol> icon, const QString &help) {
         auto *tool = new QToolButton(toolbar);
         tool->setObjectName(name);
         tool->setAutoRaise(true);
-        tool->setIcon(QIcon::fromTheme(icon));
+        if (icon)
+            tool->setIcon(symbolIcon(*icon));
         tool->setText(label);
         tool->setToolTip(help);
         tools->addWidget(tool);
         return tool;
     };
-    QToolButton *zoomOut = button(u"zoomOutButton"_qs, u"−"_qs, u"zoom-out"_qs, tr("Zoom out (Ctrl+-)"));
+    QToolButton *zoomOut = button(u"zoomOutButton"_qs, u"−"_qs, Symbol::minus, tr("Zoom out (Ctrl+-)"));
     zoomOut->setAccessibleName(tr("Zoom out"));
     m_zoomPicker = new QComboBox(toolbar);
     m_zoomPicker->setObjectName(u"zoomPicker"_qs);
@@ -64,9 +68,9 @@ WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWid
     for (int step : EditorViewModel::zoomSteps)
         m_zoomPicker->addItem(u"%1%"_qs.arg(step), step);
     tools->addWidget(m_zoomPicker);
-    QToolButton *zoomIn = button(u"zoomInButton"_qs, u"+"_qs, u"zoom-in"_qs, tr("Zoom in (Ctrl++)"));
+    QToolButton *zoomIn = button(u"zoomInButton"_qs, u"+"_qs, Symbol::plus, tr("Zoom in (Ctrl++)"));
     zoomIn->setAccessibleName(tr("Zoom in"));
-    QToolButton *reset = button(u"zoomResetButton"_qs, tr("Reset"), QString(), tr("Reset zoom (Ctrl+0)"));
+    QToolButton *reset = button(u"zoomResetButton"_qs, tr("Reset"), std::nullopt, tr("Reset zoom (Ctrl+0)"));
     QFont caption = reset->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     reset->setFont(caption);
