@@ -180,21 +180,6 @@ bool isBlankOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-/// Whether a blank line starts at text[at]: a line break, then only blanks up to the next one.
-bool startsBlankLine(QStringView text, qsizetype at)
-{
-    if (text[at] != u'\n')
-        return false;
-    for (qsizetype i = at + 1; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\n')
-            return true;
-        if (c != u' ' && c != u'\t' && c != u'\r')
-            return false;
-    }
-    return false;
-}
-
 /// Where the notes of `text` stand, "[[" to "]]", in order: what the notes pattern matches, found
 /// by hand because every element that may hold a note is read on every keystroke. A note closes
 /// at the first "]]" after its "[["; it opens at the "[[" nearest that "]]", as neither another
@@ -206,7 +191,7 @@ std::vector<std::pair<qsizetype, qsizetype>> noteSpans(QStringView text)
     const auto isPair = [&](qsizetype at, QChar c) { return at + 1 < count && text[at] == c && text[at + 1] == c; };
     for (qsizetype open = text.indexOf(u"[["); open >= 0;) {
         qsizetype at = open + 2;
-        while (at < count && !isPair(at, u']') && !isPair(at, u'[') && !startsBlankLine(text, at))
+        while (at < count && !isPair(at, u']') && !isPair(at, u'[') && !FountainNotes::startsBlankLine(text, at))
             ++at;
         if (isPair(at, u']')) {
             spans.emplace_back(open, at + 2);

@@ -14,8 +14,6 @@ const Regex &pattern()
     return note;
 }
 
-namespace {
-
 bool startsBlankLine(QStringView text, qsizetype index)
 {
     if (text[index] != u'\n')
@@ -29,8 +27,6 @@ bool startsBlankLine(QStringView text, qsizetype index)
     }
     return false;
 }
-
-} // namespace
 
 bool closes(QStringView text, qsizetype contentStart)
 {

@@ -17,6 +17,10 @@ namespace FountainNotes {
 /// The note pattern; group 1 is a note's content.
 [[nodiscard]] const Regex &pattern();
 
+/// Whether a blank line starts at text[index]: a line break, then only blanks up to the next one.
+/// No note runs across one.
+[[nodiscard]] bool startsBlankLine(QStringView text, qsizetype index);
+
 /// Whether a note opened by the "[[" just before `contentStart` closes: a "]]" follows before
 /// any other "[[" and before a blank line. Scans no further than the paragraph.
 [[nodiscard]] bool closes(QStringView text, qsizetype contentStart);
