@@ -742,7 +742,9 @@ private:
     void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
     {
         // Built in one go: a default item would draw an id for an element it then discards.
-        m_items.emplace_back(freshUuid(), element, sceneIndex);
+        // (Braces, not emplace_back's parentheses, which the clang of the fuzzing setup cannot
+        // use to fill a struct.)
+        m_items.push_back(PaginatedItem{freshUuid(), element, sceneIndex});
     }
 
     void placeOrdinary(const FountainElement &element, int height,
