@@ -3,6 +3,7 @@
 #include "core/fountain_parser.h"
 #include "core/text.h"
 #include "document/file_limits.h"
+#include "document/script_counts.h"
 
 #include <QHash>
 #include <QStringList>
@@ -797,6 +798,7 @@ ImportPayload FDXImporter::importFile(const FileNode &node)
     FileLimits::checkConvertedScript(text, fileName);
     FileLimits::checkLineLengths(text, fileName);
     TitlePageSplit split = FountainParser::normalizedTitlePage(text);
+    FileLimits::checkScriptBodyCounts(split.body, fileName);
     FileNode source = FileNode::directory({{fileName, FileNode::file(bytes, fileName)}}, QStringLiteral("fdx"));
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (FDX Imported)")),

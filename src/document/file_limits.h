@@ -19,11 +19,13 @@ public:
 
 namespace FileLimits {
 
-/// The largest script file (Fountain, Final Draft, Highland) that is imported: about 450 pages
-/// of an ordinary screenplay (300 pages take some 340 KB). Opening builds the editor's text, the
-/// pages and the sidebar's rows in step with the script, so this keeps the wait for the largest
-/// file to a few seconds and a few hundred megabytes, whatever its shape.
-inline constexpr qint64 maximumScriptFileSize = qint64(512) * 1024;
+/// The largest script file (Fountain, Final Draft, Highland) that is imported: room for a very
+/// long screenplay with a large boneyard and notes (300 pages take some 340 KB). Opening builds
+/// the editor's text and the pages in step with the script's size, and the sidebar's rows in step
+/// with its scenes, notes and speaking characters, which are held to their own limits
+/// (maximumScriptCounts); together they keep the wait for the largest file to a few seconds and a
+/// few hundred megabytes, whatever its shape.
+inline constexpr qint64 maximumScriptFileSize = qint64(2) * 1024 * 1024;
 
 /// The largest Final Draft or Highland file that is imported. Its markup makes a Final Draft file
 /// several times larger than the script it holds (which must stay within maximumScriptFileSize

@@ -3,6 +3,7 @@
 #include "core/fountain_parser.h"
 #include "document/file_limits.h"
 #include "document/legacy_transition_cleaner.h"
+#include "document/script_counts.h"
 
 namespace tolvex {
 
@@ -36,6 +37,7 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
     FileLimits::checkLineLengths(*text, fileName);
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
+    FileLimits::checkScriptBodyCounts(split.body, fileName);
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}};
 }

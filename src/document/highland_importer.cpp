@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "document/file_limits.h"
 #include "document/legacy_transition_cleaner.h"
+#include "document/script_counts.h"
 
 #include <QJsonObject>
 
@@ -175,6 +176,7 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
     folder.setPreferredName(QStringLiteral("highland"));
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*script));
+    FileLimits::checkScriptBodyCounts(split.body, fileName);
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (Highland Imported)")),
                          {{QStringLiteral("highland"), std::move(folder)}}};

@@ -6,6 +6,7 @@
 #include "document/atomic_package_save.h"
 #include "document/file_limits.h"
 #include "document/notification_center.h"
+#include "document/script_counts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
         throw DocumentError::unsupportedScheme();
     TextBundlePackage::Payload payload = TextBundlePackage::read(root);
     FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength);
+    FileLimits::checkScriptBodyCounts(payload.text, root.preferredName(), FileLimits::maximumDocumentCounts, true);
     return fromPayload(std::move(payload));
 }
 

@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "core/private_temporary_folder.h"
 #include "document/content_type.h"
+#include "document/script_counts.h"
 #include "document/source_link.h"
 #include "document/tolvex_document.h"
 
@@ -290,7 +291,7 @@ TEST_F(AppTest, OversizedFilesAreRefusedForTheirSizeAndNoRawErrorTextIsShown)
     EXPECT_TRUE(controller.documents().isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("too large to be a screenplay"))) << prompts.errors[0].toStdString();
-    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("up to 512 kB"))) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("up to 2 MB"))) << prompts.errors[0].toStdString();
 
     prompts.errors.clear();
     controller.showError(std::bad_alloc());
@@ -298,6 +299,22 @@ TEST_F(AppTest, OversizedFilesAreRefusedForTheirSizeAndNoRawErrorTextIsShown)
     ASSERT_EQ(prompts.errors.size(), 2);
     EXPECT_EQ(prompts.errors[0], QStringLiteral("There is not enough memory for this file."));
     EXPECT_EQ(prompts.errors[1], QStringLiteral("The operation could not be completed."));
+}
+
+TEST_F(AppTest, AScriptOfMoreScenesThanTheWindowCanListIsRefusedBeforeAWindowIsMade)
+{
+    // Regression: a script of a scene every two lines opened with one sidebar row per scene,
+    // taking seconds and hundreds of megabytes for a file of half a megabyte.
+    QByteArray text;
+    for (qsizetype i = 0; i <= FileLimits::maximumScriptCounts.scenes; ++i)
+        text += "INT. ROOM " + QByteArray::number(i) + " - DAY\n\n";
+    prompts.filesToOpen.push_back({writeFile(QStringLiteral("Tiny Scenes.fountain"), text)});
+    DocumentController controller(prompts);
+    EXPECT_TRUE(controller.presentOpenPanel(QStringLiteral("Import Screenplay"), {ContentType::fountain()}));
+    EXPECT_TRUE(controller.documents().isEmpty());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("\u201cTiny Scenes.fountain\u201d holds 5,001 scenes. Tolvex opens scripts "
+                                                "of up to 5,000 scenes."));
 }
 
 TEST_F(AppTest, RecentListKeepsTheNewestTenWithoutDuplicates)

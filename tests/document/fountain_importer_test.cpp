@@ -123,13 +123,13 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
     };
     const Case cases[] = {
         {"file on disk far past the limit, before reading", [&] { (void)FileLimits::readScriptFile(huge); },
-         "\u201cHuge.fountain\u201d is 3 GB, too large to be a screenplay. Tolvex imports script files of up to 512 kB."},
+         "\u201cHuge.fountain\u201d is 3 GB, too large to be a screenplay. Tolvex imports script files of up to 2 MB."},
         {"file on disk one byte past the limit, before reading", [&] { (void)FileLimits::readScriptFile(justOver); },
-         "\u201cOver.fountain\u201d is 524,289 bytes, too large to be a screenplay. Tolvex imports script files of up to 512 kB."},
+         "\u201cOver.fountain\u201d is 2,097,153 bytes, too large to be a screenplay. Tolvex imports script files of up to 2 MB."},
         {"bytes in memory past the limit",
          [] { (void)FountainImporter::importFile(FileNode::file(QByteArray(FountainImporter::maxFileSize + 1, 'a'),
                                                                 QStringLiteral("Big.fountain"))); },
-         "\u201cBig.fountain\u201d is 524,289 bytes, too large to be a screenplay. Tolvex imports script files of up to 512 kB."},
+         "\u201cBig.fountain\u201d is 2,097,153 bytes, too large to be a screenplay. Tolvex imports script files of up to 2 MB."},
         {"one line of many pages",
          [&] { (void)FountainImporter::importFile(FileNode::file(oneLine.toUtf8(), QStringLiteral("Line.fountain"))); },
          "Line 3 of \u201cLine.fountain\u201d is"},

@@ -278,7 +278,7 @@ TEST(HighlandImporter, AScriptPackedSmallerThanItselfIsHeldToTheScriptLimit)
     } catch (const FileLimitError &error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("The screenplay inside \u201cPilot.highland\u201d is ")))
             << error.message().toStdString();
-        EXPECT_TRUE(error.message().endsWith(QStringLiteral("Tolvex imports scripts of up to 512 kB.")))
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral("Tolvex imports scripts of up to 2 MB.")))
             << error.message().toStdString();
     }
 }

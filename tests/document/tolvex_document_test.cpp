@@ -249,7 +249,7 @@ TEST(TolvexDocument, APackageWhoseScriptIsPastItsLimitIsRefusedBeforeItIsRead)
     } catch (const FileLimitError &error) {
         const qint64 size = QFileInfo(path + QStringLiteral("/Document.textbundle/text.md")).size();
         EXPECT_EQ(error.message(), QStringLiteral("The script in \u201cScript.qndl\u201d is %1. Tolvex opens documents whose "
-                                                  "script is at most 2 MB.")
+                                                  "script is at most 8 MB.")
                                        .arg(FileLimits::sizeText(size, FileLimits::maximumDocumentScriptSize)));
         EXPECT_TRUE(error.message().contains(QStringLiteral(" MB."))) << error.message().toStdString();
     }

@@ -1,0 +1,47 @@
+// How many scenes, notes and speaking characters a script holds, and the limits on them that a
+// script is held to before a window is built for it.
+#pragma once
+
+#include "core/fountain_element.h"
+
+#include <QString>
+
+namespace tolvex {
+
+/// The items of a script that the window makes a row or an entry for, one each.
+struct ScriptCounts
+{
+    qsizetype scenes = 0;
+    qsizetype notes = 0;       ///< whole-line and inline notes and boneyard blocks, as the sidebar lists them
+    qsizetype characters = 0;  ///< distinct names that speak, extensions such as "(V.O.)" left out
+
+    /// Counts `parsed`'s top-level elements (dual-dialogue columns are not visited).
+    [[nodiscard]] static ScriptCounts of(const ParsedFountain &parsed);
+};
+
+namespace FileLimits {
+
+/// The most scenes, notes and speaking characters an imported script may hold. Opening builds a
+/// sidebar row for each, so a script of tens of thousands of tiny scenes would hold the window far
+/// longer than its size alone; these keep every shape within a few seconds and a few hundred
+/// megabytes. An ordinary 300-page screenplay has some 400 scenes and 60 speaking parts.
+inline constexpr ScriptCounts maximumScriptCounts{5000, 5000, 2000};
+
+/// The most a document package's script may hold: four times what is imported, so that a script
+/// that grew past the import limits while it was written opens again, slowly if need be.
+inline constexpr ScriptCounts maximumDocumentCounts{4 * maximumScriptCounts.scenes, 4 * maximumScriptCounts.notes,
+                                                    4 * maximumScriptCounts.characters};
+
+/// Throws FileLimitError naming the file, the count and the limit when `parsed` holds more scenes,
+/// notes or speaking characters than `limits`. `fileName` is the name the message gives the file;
+/// `documents` words the limit as one on documents rather than on scripts.
+void checkScriptCounts(const ParsedFountain &parsed, const QString &fileName,
+                       const ScriptCounts &limits = maximumScriptCounts, bool documents = false);
+
+/// checkScriptCounts on `body` (a script without its title page) parsed.
+void checkScriptBodyCounts(const QString &body, const QString &fileName,
+                           const ScriptCounts &limits = maximumScriptCounts, bool documents = false);
+
+} // namespace FileLimits
+
+} // namespace tolvex

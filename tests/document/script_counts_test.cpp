@@ -1,0 +1,179 @@
+// The limits on how many scenes, notes and speaking characters a script may hold: every way a
+// script comes in (Fountain, Final Draft, Highland, a saved document) is held to them once the
+// script is parsed, before anything is built for it, and the message names the count and the limit.
+#include "document/fdx_importer.h"
+#include "document/file_limits.h"
+#include "document/fountain_importer.h"
+#include "document/highland_importer.h"
+#include "document/script_counts.h"
+#include "core/fountain_parser.h"
+#include "document/tolvex_document.h"
+#include "zip_fixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tolvex;
+namespace zf = tolvex::zipfixture;
+
+namespace {
+
+/// One item of a script the window lists, in Fountain and as Final Draft paragraphs.
+struct Shape
+{
+    const char *what;   ///< as the message names it
+    qsizetype importLimit;
+    qsizetype documentLimit;
+    std::function<QString(qsizetype)> fountain;
+    std::function<QByteArray(qsizetype)> finalDraft;
+};
+
+QByteArray paragraph(const QByteArray &type, const QByteArray &text)
+{
+    return "<Paragraph Type=\"" + type + "\"><Text>" + text + "</Text></Paragraph>\n";
+}
+
+QByteArray finalDraftFile(const QByteArray &paragraphs)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\"><Content>\n" + paragraphs
+        + "</Content></FinalDraft>\n";
+}
+
+QString scenes(qsizetype count)
+{
+    QString text;
+    for (qsizetype i = 0; i < count; ++i)
+        text += QStringLiteral("INT. ROOM %1 - DAY\n\nShe waits.\n\n").arg(i);
+    return text;
+}
+
+QString notes(qsizetype count)
+{
+    // Whole-line notes, an inline one and a boneyard block all count.
+    QString text = QStringLiteral("INT. HOUSE - DAY\n\n/* cut scene */\n\nHe turns. [[inline]]\n\n");
+    for (qsizetype i = 2; i < count; ++i)
+        text += QStringLiteral("[[note %1]]\n\n").arg(i);
+    return text;
+}
+
+QString characters(qsizetype count)
+{
+    // The same name with an extension is one character.
+    QString text = QStringLiteral("INT. HOUSE - DAY\n\nPERSON 0\nHello.\n\nPERSON 0 (V.O.)\nAgain.\n\n");
+    for (qsizetype i = 1; i < count; ++i)
+        text += QStringLiteral("PERSON %1\nHello.\n\n").arg(i);
+    return text;
+}
+
+const Shape shapes[] = {
+    {"scenes", FileLimits::maximumScriptCounts.scenes, FileLimits::maximumDocumentCounts.scenes, scenes,
+     [](qsizetype count) {
+         QByteArray paragraphs;
+         for (qsizetype i = 0; i < count; ++i)
+             paragraphs += paragraph("Scene Heading", "INT. ROOM " + QByteArray::number(i) + " - DAY")
+                 + paragraph("Action", "She waits.");
+         return paragraphs;
+     }},
+    {"notes", FileLimits::maximumScriptCounts.notes, FileLimits::maximumDocumentCounts.notes, notes,
+     [](qsizetype count) {
+         QByteArray paragraphs = paragraph("Scene Heading", "INT. HOUSE - DAY");
+         for (qsizetype i = 0; i < count; ++i)
+             paragraphs += paragraph("Action", "He turns. [[note " + QByteArray::number(i) + "]]");
+         return paragraphs;
+     }},
+    {"speaking characters", FileLimits::maximumScriptCounts.characters, FileLimits::maximumDocumentCounts.characters,
+     characters,
+     [](qsizetype count) {
+         QByteArray paragraphs = paragraph("Scene Heading", "INT. HOUSE - DAY");
+         for (qsizetype i = 0; i < count; ++i)
+             paragraphs += paragraph("Character", "PERSON " + QByteArray::number(i)) + paragraph("Dialogue", "Hello.");
+         return paragraphs;
+     }},
+};
+
+struct Format
+{
+    const char *fileName;
+    std::function<ImportPayload(const Shape &, qsizetype, const QString &)> import;
+};
+
+const Format formats[] = {
+    {"Many.fountain",
+     [](const Shape &shape, qsizetype count, const QString &name) {
+         return FountainImporter::importFile(FileNode::file(shape.fountain(count).toUtf8(), name));
+     }},
+    {"Many.fdx",
+     [](const Shape &shape, qsizetype count, const QString &name) {
+         return FDXImporter::importFile(FileNode::file(finalDraftFile(shape.finalDraft(count)), name));
+     }},
+    {"Many.highland",
+     [](const Shape &shape, qsizetype count, const QString &name) {
+         const QByteArray archive = zf::archive({zf::deflated("Many.textbundle/text.md", shape.fountain(count).toUtf8())});
+         return HighlandImporter::importFile(FileNode::file(archive, name));
+     }},
+};
+
+QString refusal(const std::function<void()> &open)
+{
+    try {
+        open();
+    } catch (const FileLimitError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(opened)");
+}
+
+} // namespace
+
+TEST(ScriptCounts, ScriptsWithMoreItemsThanTheWindowCanListAreRefusedWhenImported)
+{
+    // Regression: only the size of a script was limited, and a 512 kB script of a scene every two
+    // lines (26,000 scenes) took seconds and hundreds of megabytes to open, one sidebar row each.
+    for (const Shape &shape : shapes) {
+        for (const Format &format : formats) {
+            const QString name = QString::fromUtf8(format.fileName);
+            const std::string label = std::string(shape.what) + " in " + format.fileName;
+            EXPECT_EQ(refusal([&] { (void)format.import(shape, shape.importLimit + 1, name); }),
+                      QStringLiteral("\u201c%1\u201d holds %2 %3. Tolvex opens scripts of up to %4 %3.")
+                          .arg(name, QLocale::system().toString(shape.importLimit + 1), QString::fromUtf8(shape.what),
+                               QLocale::system().toString(shape.importLimit)))
+                << label;
+            EXPECT_NO_THROW((void)format.import(shape, shape.importLimit, name)) << label;
+        }
+    }
+}
+
+TEST(ScriptCounts, ASavedDocumentIsHeldToFourTimesTheImportLimits)
+{
+    // A script that grew past an import limit while it was written opens again; one far past it
+    // is refused before the window is built.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Many.qndl"));
+    for (const Shape &shape : shapes) {
+        ASSERT_EQ(shape.documentLimit, 4 * shape.importLimit);
+        const QString atLimit = shape.fountain(shape.documentLimit);
+        TolvexDocument::fromText(atLimit).save(path);
+        EXPECT_EQ(TolvexDocument::open(path).text, atLimit) << shape.what;
+
+        TolvexDocument::fromText(shape.fountain(shape.documentLimit + 1)).save(path);
+        EXPECT_EQ(refusal([&] { (void)TolvexDocument::open(path); }),
+                  QStringLiteral("\u201cMany.qndl\u201d holds %1 %2. Tolvex opens documents of up to %3 %2.")
+                      .arg(QLocale::system().toString(shape.documentLimit + 1), QString::fromUtf8(shape.what),
+                           QLocale::system().toString(shape.documentLimit)));
+    }
+}
+
+TEST(ScriptCounts, CountsWhatTheSidebarLists)
+{
+    // Inline notes count one each and an empty boneyard is no note; the same name with
+    // different extensions is one speaking character.
+    const QString text = QStringLiteral("INT. A - DAY\n\nBOB\nHi. [[one]] and [[two]]\n\nBOB (O.S.)\nHey.\n\n"
+                                        "/*   */\n\nEXT. B - NIGHT\n\n[[three]]\n\nANN\nNo.\n");
+    const ScriptCounts counts = ScriptCounts::of(FountainParser::parseBody(text));
+    EXPECT_EQ(counts.scenes, 2);
+    EXPECT_EQ(counts.notes, 3);
+    EXPECT_EQ(counts.characters, 2);
+}
