@@ -1,4 +1,5 @@
 #include "app/production/shot_editor_sheet.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/cast/field_commit.h"
 #include "app/shell/form_kit.h"
@@ -93,7 +94,7 @@ ShotRowEditor::ShotRowEditor(const Shot &shot, int positionIndex, int positionCo
     row->addWidget(mustHaveBox);
 
     deleteButton = borderlessButton(QString(), u"Delete shot"_qs, u"Delete this shot"_qs, this);
-    deleteButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    deleteButton->setIcon(standardSymbolIcon(QStyle::SP_TrashIcon, style()));
     row->addWidget(deleteButton);
 
     connect(upButton, &QToolButton::clicked, this, &ShotRowEditor::moveUpRequested);
