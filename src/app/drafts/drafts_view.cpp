@@ -458,6 +458,8 @@ QWidget *DraftsView::trailingControls(const DraftEntry &entry, bool landmark, QW
     menuButton->setObjectName(QStringLiteral("draftMenu"));
     menuButton->setAutoRaise(true);
     menuButton->setIcon(symbolIcon(Symbol::ellipsis));
+    // The dots already say "more"; the style's menu arrow would sit over them.
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     menuButton->setToolTip(QStringLiteral("More"));
     menuButton->setAccessibleName(QStringLiteral("Draft actions"));
     menuButton->setPopupMode(QToolButton::InstantPopup);

@@ -83,6 +83,8 @@ QToolButton *menuButton(const QString &tooltip, const QString &accessibleName, Q
 {
     auto *button = new QToolButton(parent);
     button->setIcon(symbolIcon(Symbol::ellipsis));
+    // The dots already say "more"; the style's menu arrow would sit over them.
+    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_qs);
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolTip(tooltip);
