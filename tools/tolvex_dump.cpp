@@ -12,6 +12,7 @@
 #include "core/structure_analyzer.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
+#include "document/file_limits.h"
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
@@ -51,7 +52,8 @@ Script readScript(const QString &path)
     // A link named on the command line is read through, as any command-line tool would.
     const QFileInfo info(path);
     const QString target = info.exists() ? info.canonicalFilePath() : path;
-    const FileNode node = FileNode::readFrom(target);
+    // Sizes first, as the application checks them: a file it refuses is not read here either.
+    const FileNode node = FileLimits::readScriptFile(target);
     const ContentType type = ContentType::forPath(target);
     const ImportPayload payload = type == ContentType::fdx()        ? FDXImporter::importFile(node)
                                   : type == ContentType::highland() ? HighlandImporter::importFile(node)

@@ -742,7 +742,9 @@ private:
     void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
     {
         // Built in one go: a default item would draw an id for an element it then discards.
-        m_items.emplace_back(freshUuid(), element, sceneIndex);
+        // (Braces, not emplace_back's parentheses, which the clang of the fuzzing setup cannot
+        // use to fill a struct.)
+        m_items.push_back(PaginatedItem{freshUuid(), element, sceneIndex});
     }
 
     void placeOrdinary(const FountainElement &element, int height,
@@ -766,6 +768,8 @@ private:
     /// fit, the rest going on to the next.
     void placeContinued(const FountainElement &element, std::optional<int> sceneIndex)
     {
+        if (placeContinuedPlain(element, sceneIndex))
+            return;
         FountainElement rest = element;
         for (;;) {
             const int space = spacing(rest.type);
@@ -791,6 +795,72 @@ private:
             append(cut->head, sceneIndex);
             closePage();
             rest = std::move(cut->tail);
+            sceneIndex.reset();
+        }
+    }
+
+    /// placeContinued for an element without inline markup, whose pages are cut straight from
+    /// its text: its lines are found once, and each page costs only the lines it takes. Cutting
+    /// what is left of a paragraph of many pages again and again would cost the square of its
+    /// length. A line break found for the whole text is one the rest would find too, since a line
+    /// is filled from its start alone. False, and nothing placed, for an element this does not
+    /// serve (a note prints bracketed; the rest of a heading goes on as action).
+    bool placeContinuedPlain(const FountainElement &element, std::optional<int> sceneIndex)
+    {
+        if (element.type == Type::note || element.type == Type::sceneHeading)
+            return false;
+        const PrintedText printed = PrintedText::of(element.type, element.text);
+        if (printed.text != PrintedText::shown(element.type, element.text))
+            return false;   // inline markup or notes change what prints
+        const QString &shown = printed.text;
+        const std::vector<LineSpan> spans = ColumnLineBreaks::lines(printed, columnWidth(element.type));
+        const auto piece = [&](qsizetype from, qsizetype to) {
+            FountainElement part = element;
+            part.text = shown.mid(from, to - from);
+            if (from > 0)
+                part.sceneNumber.reset();   // the number goes with the first page's part
+            return part;
+        };
+        size_t line = 0;        // the first line of what is left
+        qsizetype start = 0;    // and where it starts in the text
+        for (;;) {
+            const int space = spacing(element.type);
+            const int room = kBody - m_y - space;
+            const size_t left = spans.size() - line;
+            if (left <= size_t(qMax(room / kLine, 0))) {
+                FountainElement rest = piece(start, shown.size());
+                const int height = PaginationEngine::measuredHeight(rest);
+                if (height <= room) {
+                    append(rest, sceneIndex);
+                    m_y = checkedSum(m_y, checkedSum(space, height));
+                    return true;
+                }
+            }
+            // As many lines as fit, fewer if the head measures taller than its lines.
+            size_t lines = qMin(size_t(qMax(room / kLine, 0)), left - 1);
+            std::optional<FountainElement> head;
+            for (; lines > 0; --lines) {
+                FountainElement candidate = piece(start, spans[line + lines].start);
+                if (PaginationEngine::measuredHeight(candidate) <= room) {
+                    head = std::move(candidate);
+                    break;
+                }
+            }
+            if (!head) {
+                if (m_items.empty()) {
+                    // Not even one line fits on an empty page; what is left is placed as it is.
+                    FountainElement rest = piece(start, shown.size());
+                    m_y = PaginationEngine::measuredHeight(rest);
+                    append(rest, sceneIndex);
+                    return true;
+                }
+                closePage();
+                continue;
+            }
+            append(*head, sceneIndex);
+            closePage();
+            start = spans[line + lines].start;
+            line += lines;
             sceneIndex.reset();
         }
     }

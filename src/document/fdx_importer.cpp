@@ -794,6 +794,7 @@ ImportPayload FDXImporter::importFile(const FileNode &node)
     const QByteArray &bytes = node.contents();
     const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fdx"));
     const QString text = fountainText(bytes);
+    FileLimits::checkConvertedScript(text, fileName);
     FileLimits::checkLineLengths(text, fileName);
     TitlePageSplit split = FountainParser::normalizedTitlePage(text);
     FileNode source = FileNode::directory({{fileName, FileNode::file(bytes, fileName)}}, QStringLiteral("fdx"));

@@ -2,6 +2,7 @@
 // and script notes.
 #pragma once
 
+#include "document/file_limits.h"
 #include "document/import_error.h"
 #include "document/import_payload.h"
 
@@ -36,7 +37,7 @@ public:
 };
 
 /// Files above this size are refused as invalid rather than parsed into memory.
-inline constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
+inline constexpr qint64 maxFileSize = FileLimits::maximumImportFileSize;
 /// Element nesting deeper than this is refused; real files nest fewer than ten levels.
 inline constexpr int maxElementDepth = 64;
 

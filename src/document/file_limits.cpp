@@ -1,5 +1,7 @@
 #include "document/file_limits.h"
 
+#include "document/package_format.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +12,6 @@
 namespace tolvex {
 
 namespace {
-
-QString sizeText(qint64 bytes)
-{
-    return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
 
 /// The bytes of the regular files below `path`, links and special files not counted. Stops
 /// counting once past `enough`.
@@ -39,15 +36,53 @@ qint64 treeSize(const QString &path, qint64 enough)
 
 } // namespace
 
+QString FileLimits::sizeText(qint64 bytes)
+{
+    // A whole number of its unit reads plainly ("512 kB"), any other size with one decimal.
+    qint64 unit = 1;
+    while (unit <= bytes / 1024)
+        unit *= 1024;
+    const int precision = bytes % unit == 0 ? 0 : 1;
+    return QLocale::system().formattedDataSize(bytes, precision, QLocale::DataSizeTraditionalFormat);
+}
+
+QString FileLimits::sizeText(qint64 bytes, qint64 limit)
+{
+    // A size just past the limit would read as the limit itself: it is told in bytes instead.
+    const QLocale locale = QLocale::system();
+    const auto oneDecimal = [&](qint64 size) {
+        return locale.formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat);
+    };
+    if (bytes == limit || oneDecimal(bytes) != oneDecimal(limit))
+        return sizeText(bytes);
+    return locale.toString(bytes) + QStringLiteral(" bytes");
+}
+
 void FileLimits::checkScriptFile(const QString &path)
 {
     // The path as the person chose it; a link there is followed, as the read will follow it.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= maximumScriptFileSize)
+    const QString extension = info.suffix().toLower();
+    const bool plainText = extension == QLatin1String("fountain") || extension == QLatin1String("txt")
+        || extension == QLatin1String("md");
+    const qint64 limit = plainText ? maximumScriptFileSize : maximumImportFileSize;
+    if (!info.isFile() || info.size() <= limit)
         return;
     throw FileLimitError(QStringLiteral("\u201c%1\u201d is %2, too large to be a screenplay. Tolvex imports script "
                                         "files of up to %3.")
-                             .arg(info.fileName(), sizeText(info.size()), sizeText(maximumScriptFileSize)));
+                             .arg(info.fileName(), sizeText(info.size(), limit), sizeText(limit)));
+}
+
+void FileLimits::checkConvertedScript(const QString &text, const QString &fileName)
+{
+    // UTF-8 takes at least one byte per UTF-16 unit: most texts are judged without counting.
+    if (text.size() <= maximumScriptFileSize / 3)
+        return;
+    const qint64 size = text.toUtf8().size();
+    if (size <= maximumScriptFileSize)
+        return;
+    throw FileLimitError(QStringLiteral("The screenplay in \u201c%1\u201d is %2. Tolvex imports scripts of up to %3.")
+                             .arg(fileName, sizeText(size, maximumScriptFileSize), sizeText(maximumScriptFileSize)));
 }
 
 FileNode FileLimits::readScriptFile(const QString &path)
@@ -60,7 +95,14 @@ void FileLimits::checkDocument(const QString &path)
 {
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
-    const qint64 size = treeSize(target.isEmpty() ? path : target, maximumDocumentSize);
+    const QString root = target.isEmpty() ? path : target;
+    // The script is what opening costs time for: the editor, the pages and the lists follow it.
+    const qint64 script = treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentScriptSize);
+    if (script > maximumDocumentScriptSize)
+        throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2. Tolvex opens documents whose script is "
+                                            "at most %3.")
+                                 .arg(info.fileName(), sizeText(script, maximumDocumentScriptSize), sizeText(maximumDocumentScriptSize)));
+    const qint64 size = treeSize(root, maximumDocumentSize);
     if (size <= maximumDocumentSize)
         return;
     throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "

@@ -19,8 +19,21 @@ public:
 
 namespace FileLimits {
 
-/// The largest script file (Fountain, Final Draft, Highland) that is imported.
-inline constexpr qint64 maximumScriptFileSize = qint64(64) * 1024 * 1024;
+/// The largest script file (Fountain, Final Draft, Highland) that is imported: about 450 pages
+/// of an ordinary screenplay (300 pages take some 340 KB). Opening builds the editor's text, the
+/// pages and the sidebar's rows in step with the script, so this keeps the wait for the largest
+/// file to a few seconds and a few hundred megabytes, whatever its shape.
+inline constexpr qint64 maximumScriptFileSize = qint64(512) * 1024;
+
+/// The largest Final Draft or Highland file that is imported. Its markup makes a Final Draft file
+/// several times larger than the script it holds (which must stay within maximumScriptFileSize
+/// once converted); a Highland file is packed smaller, and the script inside is held to it too.
+inline constexpr qint64 maximumImportFileSize = 8 * maximumScriptFileSize;
+
+/// The largest script a document package may hold: four times what is imported, so that a script
+/// that grew past the import limit while it was written opens again, slowly if need be. Checked
+/// before the package is read.
+inline constexpr qint64 maximumDocumentScriptSize = 4 * maximumScriptFileSize;
 
 /// The largest document package that is opened: its script and every supporting material
 /// together, all of which are held in memory while the document is open.
@@ -36,16 +49,28 @@ inline constexpr qsizetype maximumLineLength = 50000;
 /// (slowly, if need be). Only a line no writing session makes is refused.
 inline constexpr qsizetype maximumDocumentLineLength = 1000000;
 
-/// Throws FileLimitError when the file at `path` is larger than maximumScriptFileSize. A file
-/// that cannot be looked at passes: the read that follows reports why.
+/// A size as the messages give it ("512 kB", "3.1 GB").
+[[nodiscard]] QString sizeText(qint64 bytes);
+/// The size of something measured against `limit`: as sizeText, or in bytes where that would
+/// read the same as the limit.
+[[nodiscard]] QString sizeText(qint64 bytes, qint64 limit);
+
+/// Throws FileLimitError when the file at `path` is larger than what is imported of its kind:
+/// maximumScriptFileSize for plain text (Fountain, text, Markdown), maximumImportFileSize for
+/// the others. A file that cannot be looked at passes: the read that follows reports why.
 void checkScriptFile(const QString &path);
 
 /// checkScriptFile, then the file read into a node (FileNode::readFrom, whose FileError passes on).
 [[nodiscard]] FileNode readScriptFile(const QString &path);
 
 /// Throws FileLimitError when the files of the package at `path` (links not followed) add up
-/// to more than maximumDocumentSize. Nothing is read.
+/// to more than maximumDocumentSize, or its script is larger than maximumDocumentScriptSize.
+/// Nothing is read.
 void checkDocument(const QString &path);
+
+/// Throws FileLimitError when a script converted from `fileName` takes more than
+/// maximumScriptFileSize in UTF-8.
+void checkConvertedScript(const QString &text, const QString &fileName);
 
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`.
 /// `fileName` is the name the message gives the file.

@@ -26,9 +26,10 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
     const QString fileName = ImportNaming::sourceFileName(node, QStringLiteral("Untitled.fountain"));
     // The cause is the size, not the format: the message says so and names the limit.
     if (node.contents().size() > maxFileSize)
-        throw FileLimitError(QStringLiteral("\u201c%1\u201d is too large to be a screenplay. Tolvex imports script "
-                                            "files of up to 64 MB.")
-                                 .arg(fileName));
+        throw FileLimitError(QStringLiteral("\u201c%1\u201d is %2, too large to be a screenplay. Tolvex imports "
+                                            "script files of up to %3.")
+                                 .arg(fileName, FileLimits::sizeText(node.contents().size(), maxFileSize),
+                                      FileLimits::sizeText(maxFileSize)));
     const std::optional<QString> text = ImportText::decodeUtf8(node.contents());
     if (!text)
         throw ImportError(ImportError::Kind::invalidEncoding);

@@ -2,6 +2,7 @@
 // import payload.
 #pragma once
 
+#include "document/file_limits.h"
 #include "document/import_error.h"
 #include "document/import_payload.h"
 
@@ -24,9 +25,8 @@ private:
     Kind m_kind;
 };
 
-/// Files above this size are no screenplay; they are refused with a FileLimitError rather than
-/// decoded and parsed in full.
-inline constexpr qint64 maxFileSize = qint64(64) * 1024 * 1024;
+/// Files above this size are refused with a FileLimitError rather than decoded and parsed in full.
+inline constexpr qint64 maxFileSize = FileLimits::maximumScriptFileSize;
 
 /// The file's text, cleaned of legacy transition markup (every line break becomes "\n"), split
 /// into title page and body; the name "<file> (Fountain Imported)"; no imported resources.

@@ -147,6 +147,14 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
     if (!entry)
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
 
+    // A compressed archive can hold a script far larger than itself: the script inside is held
+    // to the same limit as a script file.
+    const qint64 scriptSize = entries.value(*entry).size();
+    if (scriptSize > FileLimits::maximumScriptFileSize)
+        throw FileLimitError(QStringLiteral("The screenplay inside \u201c%1\u201d is %2. Tolvex imports scripts of up "
+                                            "to %3.")
+                                 .arg(fileName, FileLimits::sizeText(scriptSize, FileLimits::maximumScriptFileSize),
+                                      FileLimits::sizeText(FileLimits::maximumScriptFileSize)));
     // The first script found decides: a blank or undecodable one is not replaced by the other.
     const std::optional<QString> script = ImportText::decodeUtf8(entries.value(*entry));
     if (!script || isBlankText(*script))

@@ -247,8 +247,16 @@ void RecoveryCopy::writeTo(const QString &path) const
     bool failed = false;
     QByteArray pending;
     const auto flush = [&file, &failed, &pending] {
-        if (!failed && !pending.isEmpty() && file.write(pending) != pending.size())
-            failed = true;
+        // A short write (the disk filled up part way) is followed by another for the rest, which
+        // fails with the system's reason ("No space left on device") for the message.
+        qsizetype done = 0;
+        while (!failed && done < pending.size()) {
+            const qint64 written = file.write(pending.constData() + done, pending.size() - done);
+            if (written <= 0)
+                failed = true;
+            else
+                done += qsizetype(written);
+        }
         pending.clear();
     };
     // Small pieces are gathered so that the unbuffered file sees few, large writes.

@@ -136,26 +136,20 @@ void remux(AVFormatContext *input, const QString &outputPath, const std::vector<
         throw AudioFileError(QStringLiteral("Could not write the tagged file."));
 }
 
-bool moveFile(const QString &from, const QString &to)
-{
-    return QFile::rename(from, to);
-}
-
 } // namespace
 
 void tagM4AFile(const std::vector<AudioMetadata::Item> &items, const QString &m4aPath)
 {
-    const QString staging =
-        QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
-    if (!QFileInfo::exists(m4aPath) || !moveFile(m4aPath, staging))
+    // The tagged copy is written beside the export and then takes its name, so nothing goes
+    // through the shared temporary folder and the export stays whole until the copy is done.
+    if (!QFileInfo(m4aPath).isFile())
         throw AudioFileError(QStringLiteral("Could not move the exported file \"%1\" to tag it.").arg(m4aPath));
 
     InputFile input;
-    const QByteArray stagingName = QFile::encodeName(staging);
-    if (avformat_open_input(&input.context, stagingName.constData(), nullptr, nullptr) < 0 ||
+    const QByteArray inputName = QFile::encodeName(m4aPath);
+    if (avformat_open_input(&input.context, inputName.constData(), nullptr, nullptr) < 0 ||
         avformat_find_stream_info(input.context, nullptr) < 0) {
-        // Nothing can re-tag this file: it goes back as it was, and the export still counts.
-        moveFile(staging, m4aPath);
+        // Nothing can re-tag this file: it stays as it was, and the export still counts.
         return;
     }
 
@@ -164,19 +158,15 @@ void tagM4AFile(const std::vector<AudioMetadata::Item> &items, const QString &m4
                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".partial.m4a");
     try {
         remux(input.context, partial, items);
+        avformat_close_input(&input.context);
         const QByteArray from = QFile::encodeName(partial);
-        const QByteArray to = QFile::encodeName(m4aPath);
-        if (std::rename(from.constData(), to.constData()) != 0)
+        if (std::rename(from.constData(), inputName.constData()) != 0)
             throw AudioFileError(QStringLiteral("Could not move the tagged file into place."));
     } catch (const AudioFileError &) {
         avformat_close_input(&input.context);
         QFile::remove(partial);
-        QFile::remove(m4aPath);
-        moveFile(staging, m4aPath);
         throw;
     }
-    avformat_close_input(&input.context);
-    QFile::remove(staging);
 }
 
 } // namespace tolvex

@@ -2,6 +2,7 @@
 #include "speech/kokoro_asset_cache.h"
 
 #include "core/decoding_error.h"
+#include "core/private_temporary_folder.h"
 #include "speech/file_system_error.h"
 
 #include <QCryptographicHash>
@@ -107,7 +108,9 @@ QString KokoroAssetCache::defaultRootDirectory()
     const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!base.isEmpty() && QDir().mkpath(base))
         return QDir(base).filePath(QStringLiteral("KokoroAssets"));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("KokoroAssets"));
+    // Never a fixed name in the shared temporary folder, which another user could have made
+    // first: the process's own folder, gone at exit.
+    return QDir(PrivateTemporaryFolder::path()).filePath(QStringLiteral("KokoroAssets"));
 }
 
 KokoroAssetCache::KokoroAssetCache(QString rootDirectory) : m_root(std::move(rootDirectory)) {}

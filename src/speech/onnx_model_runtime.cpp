@@ -2,6 +2,7 @@
 #include "speech/onnx_model_runtime.h"
 
 #ifdef TOLVEX_HAS_ONNXRUNTIME
+#include "core/private_temporary_folder.h"
 #include "speech/tensor_operations.h"
 
 #include <QDir>
@@ -283,10 +284,11 @@ QString OnnxModelRuntime::compile(const QString &packagePath)
     requireRuntime();
     if (!QFile::exists(packagePath))
         throw ModelRuntimeError(QStringLiteral("No model at ") + packagePath);
-    const QString optimized = QDir(QDir::tempPath())
-                                  .filePath(QStringLiteral("tolvex-model-%1%2")
-                                                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                     compiledExtension()));
+    // In the process's own folder, which goes at exit: a copy the cache could not take is not
+    // left in the shared temporary folder for good.
+    const QString optimized = PrivateTemporaryFolder::newFilePath(QStringLiteral("tolvex-model-"), compiledExtension());
+    if (optimized.isEmpty())
+        throw ModelRuntimeError(QStringLiteral("Could not make a temporary folder for the compiled voice model."));
     try {
         // Basic optimizations only: the saved graph must stay loadable on any CPU.
         Ort::SessionOptions options = sessionOptions(ORT_ENABLE_BASIC);

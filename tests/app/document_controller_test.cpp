@@ -1,6 +1,7 @@
 #include "app/document/document_controller.h"
 
 #include "app/document/document.h"
+#include "core/private_temporary_folder.h"
 #include "document/content_type.h"
 #include "document/source_link.h"
 #include "document/tolvex_document.h"
@@ -22,7 +23,10 @@ using testing::ScriptedPrompts;
 
 QStringList leftoverPackages()
 {
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("quendrel-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList found;
+    for (const QString &folder : {QDir::tempPath(), PrivateTemporaryFolder::path()})
+        found += QDir(folder).entryList({QStringLiteral("quendrel-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    return found;
 }
 
 const QByteArray fountainScript = "Title: Harbour\n\nINT. DOCK - NIGHT\n\nWaves.\n\nMARA\nCold out.\n";
@@ -132,6 +136,27 @@ TEST_F(AppTest, FileOpenWaitsForTheLaunchToSettle)
     launch.launchCompleted = true;
     controller.openDocumentCommand();
     EXPECT_EQ(prompts.openPanelTitles, QStringList{QStringLiteral("Open")});
+}
+
+TEST_F(AppTest, ImportAndSampleNeverWriteToTheSharedTemporaryFolder)
+{
+    // Regression: the package an import or the sample passes through was written to the shared
+    // temporary folder, under a name another user could take first. With no usable shared
+    // folder at all (its path names a file) both still open.
+    const QString source = writeFile(QStringLiteral("Harbour.fountain"), fountainScript);
+    ASSERT_FALSE(PrivateTemporaryFolder::path().isEmpty());
+    const QString notAFolder = writeFile(QStringLiteral("tmp-is-a-file"), "x");
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    DocumentController controller(prompts);
+    const Document *imported = nullptr;
+    const Document *sample = nullptr;
+    EXPECT_NO_THROW(imported = controller.importAsNewDocument(source, ImportFormat::fountain));
+    EXPECT_NO_THROW(sample = controller.openSampleDocument(DocumentController::samplePayload(), QStringLiteral("Sample Feature")));
+    qputenv("TMPDIR", previous);
+    EXPECT_NE(imported, nullptr);
+    EXPECT_NE(sample, nullptr);
+    EXPECT_TRUE(leftoverPackages().isEmpty());
 }
 
 TEST_F(AppTest, SampleOpensAsAnUntitledSampleFeatureWithFreshIdentity)
@@ -265,7 +290,7 @@ TEST_F(AppTest, OversizedFilesAreRefusedForTheirSizeAndNoRawErrorTextIsShown)
     EXPECT_TRUE(controller.documents().isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("too large to be a screenplay"))) << prompts.errors[0].toStdString();
-    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("64.0 MB"))) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("up to 512 kB"))) << prompts.errors[0].toStdString();
 
     prompts.errors.clear();
     controller.showError(std::bad_alloc());

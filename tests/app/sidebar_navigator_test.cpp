@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 namespace tolvex {
 namespace {
 
@@ -237,6 +241,97 @@ TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
         return names;
     }();
     EXPECT_EQ(symbols, (QStringList{"Inline note", "Block note", "Inline note"}));
+}
+
+TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
+{
+    // Regression: each row added to a list on screen was shown later on its own, and each such
+    // show laid the whole list out again, so a script of a few thousand scenes held the window
+    // for many seconds after it opened. The rows are now on screen as soon as the list is filled.
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("INT. ROOM %1 - DAY\n\nANNA\nLine. [[note %1]]\n\n").arg(i);
+    const ParsedFountain parsed = FountainParser::parse(text);
+    std::vector<NameCount> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back({QStringLiteral("NAME %1").arg(i), 1});
+
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> filled;
+    };
+    const Case cases[] = {
+        {"scene list", [&] {
+             auto list = std::make_unique<SceneListView>();
+             list->resize(250, 400);
+             list->show();
+             list->setEntries(entriesOf(text));
+             return std::unique_ptr<QWidget>(std::move(list));
+         }},
+        {"characters", [&] {
+             auto panel = std::make_unique<CharactersPanel>();
+             panel->resize(250, 400);
+             panel->show();
+             panel->setCharacters(names, {});
+             return std::unique_ptr<QWidget>(std::move(panel));
+         }},
+        {"locations", [&] {
+             auto panel = std::make_unique<LocationsPanel>();
+             panel->resize(250, 400);
+             panel->show();
+             panel->setLocations(names);
+             return std::unique_ptr<QWidget>(std::move(panel));
+         }},
+        {"notes", [&] {
+             auto panel = std::make_unique<NotesPanel>();
+             panel->resize(250, 400);
+             panel->show();
+             panel->setNotes(NotesPanelView::extractNotes(parsed));
+             return std::unique_ptr<QWidget>(std::move(panel));
+         }},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<QWidget> panel = c.filled();
+        const QWidget *content = panel->findChild<QScrollArea *>()->widget();
+        const QList<QWidget *> rows = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        ASSERT_GE(rows.size(), 300) << c.name;
+        const auto waiting = std::count_if(rows.begin(), rows.end(), [](const QWidget *row) { return !row->isVisible(); });
+        EXPECT_EQ(waiting, 0) << c.name << ": rows left to be shown one by one";
+    }
+}
+
+TEST_F(SidebarListTest, PanelsOutOfViewAreFilledOnlyWhenShown)
+{
+    // Regression: every panel made its rows as soon as the script was read, so a script of
+    // thousands of scenes also built thousands of location, cast and note rows nobody looked at.
+    EditorViewModel model;
+    SidebarView sidebar(&model);
+    TolvexDocument document;
+    document.text = script;
+    DerivedData derived;
+    derived.rebuild(document);
+    sidebar.resize(250, 500);
+    sidebar.show();
+    sidebar.setContent(derived);
+
+    const auto rowCount = [](QWidget *panel) {
+        return panel->findChild<QScrollArea *>()->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size();
+    };
+    EXPECT_GT(rowCount(sidebar.sceneList()), 0);
+    for (QWidget *hidden : {static_cast<QWidget *>(sidebar.charactersPanel()), static_cast<QWidget *>(sidebar.locationsPanel()),
+                            static_cast<QWidget *>(sidebar.notesPanel())})
+        EXPECT_EQ(rowCount(hidden), 0) << hidden->metaObject()->className();
+
+    sidebar.segment(SidebarTab::locations)->click();
+    EXPECT_EQ(sidebar.locationsPanel()->rows().size(), 3);
+    // Content that arrives while another panel is in view reaches the scenes when they are shown.
+    document.text += QStringLiteral("\nINT. BARN - DAY\n\nHay.\n");
+    derived.rebuild(document);
+    sidebar.setContent(derived);
+    EXPECT_EQ(sidebar.locationsPanel()->rows().size(), 4);
+    sidebar.segment(SidebarTab::scenes)->click();
+    EXPECT_NE(sidebar.sceneList()->row("s3"), nullptr);
 }
 
 TEST_F(SidebarListTest, SegmentsSwitchTheNavigatorThroughTheModel)

@@ -87,6 +87,33 @@ TEST_F(SingleInstanceTest, AMessageThatIsNoLaunchOpensNothing)
     EXPECT_EQ(launched.size(), 0);
 }
 
+TEST_F(SingleInstanceTest, ALaunchNeverTakesTheNameFromARunningInstanceThatCannotAnswer)
+{
+    // A running instance so busy that a later launch cannot reach it (its connections all taken,
+    // as under a flood of them) looks to that launch like no instance at all: here its socket
+    // cannot be reached because the socket file is gone. The launch must still leave the name to it.
+    SingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    ASSERT_TRUE(QFile::remove(socketPath()));
+
+    SingleInstance later(socketPath());
+    EXPECT_FALSE(later.listen());
+    EXPECT_TRUE(later.anotherInstanceHoldsTheName());
+    EXPECT_FALSE(QFileInfo::exists(socketPath()));
+    EXPECT_FALSE(running.anotherInstanceHoldsTheName());
+}
+
+TEST_F(SingleInstanceTest, TheNameOfAnInstanceThatEndedIsFreeAgain)
+{
+    {
+        SingleInstance ended(socketPath());
+        ASSERT_TRUE(ended.listen());
+    }
+    SingleInstance next(socketPath());
+    EXPECT_FALSE(next.anotherInstanceHoldsTheName());
+    EXPECT_TRUE(next.listen());
+}
+
 TEST_F(SingleInstanceTest, TheSocketOfAnInstanceThatCrashedIsTakenOver)
 {
     // What a killed instance leaves: a socket file that nobody listens on.

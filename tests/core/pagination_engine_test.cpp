@@ -688,6 +688,46 @@ TEST(PaginationEngine, AParagraphOfManyPagesIsCutAtTheLinesOfTheWholeParagraph)
     EXPECT_GT(pieces, 10);
 }
 
+TEST(PaginationEngine, APlainParagraphOfManyPagesIsCutAsOneWithEmphasisIs)
+{
+    // A paragraph without inline markup has its pages cut straight from its lines, found once
+    // (cutting what was left again and again cost the square of its length); one with emphasis
+    // goes the general way. Up to the emphasis at its very end both must give the same pages,
+    // after a heading, after text that half fills the first page, and for transitions too.
+    QString text;
+    for (int i = 0; text.size() < 40000; ++i)
+        text += QStringLiteral("word%1 ").arg(i % 97) + ((i % 13 == 0) ? QStringLiteral("well-known ") : QString());
+    struct Case
+    {
+        const char *name;
+        std::vector<FountainElement> before;
+        Type type;
+    };
+    const Case cases[] = {
+        {"after a heading", {element(Type::sceneHeading, QStringLiteral("INT. HALL - DAY"))}, Type::action},
+        {"half a page down", {actionOfLines(27)}, Type::action},
+        {"a transition", {}, Type::transition},
+    };
+    for (const Case &c : cases) {
+        std::vector<FountainElement> plain = c.before;
+        plain.push_back(element(c.type, text));
+        std::vector<FountainElement> emphasised = c.before;
+        emphasised.push_back(element(c.type, text + QStringLiteral("*end*")));
+        const auto plainPages = paginate(plain);
+        const auto emphasisedPages = paginate(emphasised);
+        ASSERT_EQ(plainPages.size(), emphasisedPages.size()) << c.name;
+        ASSERT_GT(plainPages.size(), 10u) << c.name;
+        for (size_t p = 0; p + 1 < plainPages.size(); ++p) {
+            ASSERT_EQ(plainPages[p].items.size(), emphasisedPages[p].items.size()) << c.name << " page " << p;
+            for (size_t i = 0; i < plainPages[p].items.size(); ++i) {
+                EXPECT_EQ(plainPages[p].items[i].element.text, emphasisedPages[p].items[i].element.text)
+                    << c.name << " page " << p;
+                EXPECT_EQ(plainPages[p].items[i].element.type, emphasisedPages[p].items[i].element.type) << c.name;
+            }
+        }
+    }
+}
+
 TEST(PaginationEngine, SpeechWhoseRoomRunsOutBetweenTwoPartsIsSplitBeforeTheNextPart)
 {
     // A cue, 52 one-line sentences and "(beat)" fill the page exactly; "Bye." needs one line

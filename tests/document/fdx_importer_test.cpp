@@ -2,6 +2,7 @@
 #include "document/fdx_importer.h"
 
 #include "core/fountain_parser.h"
+#include "document/file_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -373,3 +374,26 @@ TEST(FDXImporter, ImportFileKeepsTheSourceBytes)
     EXPECT_THROW((void)FDXImporter::importFile(FileNode::file("<!DOCTYPE x><x/>", QStringLiteral("a.fdx"))),
                  FDXImporter::FDXError);
 }
+
+namespace tolvex {
+namespace {
+
+TEST(FDXImporter, AScriptPastTheScriptLimitIsRefusedOnceConverted)
+{
+    // The file may be several times its script (markup); the script it holds may not be larger
+    // than a script file that is imported.
+    QByteArray content;
+    while (content.size() <= FileLimits::maximumScriptFileSize * 3)
+        content += paragraph("Action", "Waves against the hull, again and again, all night long.");
+    const QByteArray fdx = script(content);
+    ASSERT_LE(fdx.size(), FDXImporter::maxFileSize);
+    try {
+        (void)FDXImporter::importFile(FileNode::file(fdx, QStringLiteral("Long.fdx")));
+        FAIL() << "the script was imported";
+    } catch (const FileLimitError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The screenplay in \u201cLong.fdx\u201d is "))) << error.message().toStdString();
+    }
+}
+
+} // namespace
+} // namespace tolvex

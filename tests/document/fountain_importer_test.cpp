@@ -100,15 +100,21 @@ TEST(FountainImporter, RefusesWhatIsNoUtf8TextFile)
 TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
 {
     // Regression: a 3 GB file was read whole (3.2 GB) and then refused as "Unsupported file
-    // format.", and a single line of 50 MB was taken in and froze the window for minutes.
+    // format.", and a script of 64 MB, under the old limit, held the window for minutes while it
+    // opened. The limit now keeps the largest script's opening to seconds.
     QTemporaryDir folder;
-    const QString huge = folder.filePath(QStringLiteral("Huge.fountain"));
-    QFile sparse(huge);
-    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(sparse.resize(qint64(3) * 1024 * 1024 * 1024));   // sparse: costs no disk
-    sparse.close();
+    const auto sparseFile = [&](const QString &name, qint64 size) {
+        const QString path = folder.filePath(name);
+        QFile sparse(path);
+        EXPECT_TRUE(sparse.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(sparse.resize(size));   // sparse: costs no disk
+        return path;
+    };
+    const QString huge = sparseFile(QStringLiteral("Huge.fountain"), qint64(3) * 1024 * 1024 * 1024);
+    const QString justOver = sparseFile(QStringLiteral("Over.fountain"), FileLimits::maximumScriptFileSize + 1);
+    const QString finalDraft = sparseFile(QStringLiteral("Long.fdx"), FileLimits::maximumScriptFileSize + 1);
 
-    const QString oneLine = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(4 * 1024 * 1024, u'w') + u'\n';
+    const QString oneLine = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(60000, u'w') + u'\n';
     struct Case
     {
         const char *name;
@@ -116,13 +122,15 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
         const char *says;
     };
     const Case cases[] = {
-        {"file on disk past the cap, before reading", [&] { (void)FileLimits::readScriptFile(huge); },
-         "\u201cHuge.fountain\u201d is 3.0 GB, too large to be a screenplay. Tolvex imports script files of up to 64.0 MB."},
-        {"bytes in memory past the cap",
+        {"file on disk far past the limit, before reading", [&] { (void)FileLimits::readScriptFile(huge); },
+         "\u201cHuge.fountain\u201d is 3 GB, too large to be a screenplay. Tolvex imports script files of up to 512 kB."},
+        {"file on disk one byte past the limit, before reading", [&] { (void)FileLimits::readScriptFile(justOver); },
+         "\u201cOver.fountain\u201d is 524,289 bytes, too large to be a screenplay. Tolvex imports script files of up to 512 kB."},
+        {"bytes in memory past the limit",
          [] { (void)FountainImporter::importFile(FileNode::file(QByteArray(FountainImporter::maxFileSize + 1, 'a'),
                                                                 QStringLiteral("Big.fountain"))); },
-         "\u201cBig.fountain\u201d is too large to be a screenplay. Tolvex imports script files of up to 64 MB."},
-        {"one line of megabytes",
+         "\u201cBig.fountain\u201d is 524,289 bytes, too large to be a screenplay. Tolvex imports script files of up to 512 kB."},
+        {"one line of many pages",
          [&] { (void)FountainImporter::importFile(FileNode::file(oneLine.toUtf8(), QStringLiteral("Line.fountain"))); },
          "Line 3 of \u201cLine.fountain\u201d is"},
     };
@@ -135,9 +143,18 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
         }
     }
 
+    // A Final Draft file's markup makes it larger than its script: it is looked at against its own
+    // limit, and the script it holds against the script limit once converted.
+    EXPECT_NO_THROW(FileLimits::checkScriptFile(finalDraft));
+
     // At the limits themselves the script is taken.
     const QString longest = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength, u'w');
     EXPECT_EQ(FountainImporter::importFile(FileNode::file(longest.toUtf8())).scriptBody, longest);
+    QByteArray largest = "INT. HOUSE - DAY\n\n";
+    while (largest.size() + 7 <= FountainImporter::maxFileSize)
+        largest += "Waves.\n";
+    largest += QByteArray(FountainImporter::maxFileSize - largest.size(), 'w');
+    EXPECT_EQ(FountainImporter::importFile(FileNode::file(largest)).scriptBody.size(), FountainImporter::maxFileSize);
 }
 
 TEST(FountainImporter, ErrorsCarryTheirMessages)

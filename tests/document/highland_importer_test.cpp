@@ -4,6 +4,7 @@
 
 #include "core/fountain_parser.h"
 #include "core/highland_exporter.h"
+#include "document/file_limits.h"
 #include "zip_fixture.h"
 
 #include <QDir>
@@ -258,3 +259,29 @@ TEST(HighlandImporter, SmallFileCannotDemandHugeMemory)
     EXPECT_EQ(payload.scriptBody, QStringLiteral("INT. A"));
     EXPECT_TRUE(resourcesOf(payload).empty());
 }
+
+namespace tolvex {
+namespace {
+
+TEST(HighlandImporter, AScriptPackedSmallerThanItselfIsHeldToTheScriptLimit)
+{
+    // Regression: only the archive's own size was limited, so a small file could unpack a script
+    // of hundreds of megabytes and hold the window while it opened.
+    QByteArray script = "INT. A\n\n";
+    while (script.size() <= FileLimits::maximumScriptFileSize)
+        script += "Waves against the hull.\n\n";
+    const QByteArray file = zf::archive({zf::deflated("B/text.md", script)});
+    ASSERT_LT(file.size(), FileLimits::maximumScriptFileSize / 10);
+    try {
+        (void)importBytes(file);
+        FAIL() << "the script was imported";
+    } catch (const FileLimitError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The screenplay inside \u201cPilot.highland\u201d is ")))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral("Tolvex imports scripts of up to 512 kB.")))
+            << error.message().toStdString();
+    }
+}
+
+} // namespace
+} // namespace tolvex

@@ -12,6 +12,9 @@
 
 #include <zlib.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace tolvex;
 
 namespace {
@@ -154,4 +157,33 @@ TEST(RecoveryCopy, AFailedWriteLeavesThePreviousCopyWhole)
     EXPECT_EQ(RecoveryCopy::readFrom(path).package, copy.package);
 
     EXPECT_THROW((void)RecoveryCopy::readFrom(scratch.filePath(QStringLiteral("missing"))), FileError);
+}
+
+TEST(RecoveryCopy, AWriteCutShortByAFullDiskSaysWhy)
+{
+    // Regression: when the disk had room for part of the copy only, the write came up short and
+    // the failure said "Unknown error", so the window could not tell the writer that the disk
+    // was full. A limit on file sizes cuts the write short the same way.
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("copy.tolvex-recovery"));
+    RecoveryCopy copy = sampleCopy();
+    copy.package.setEntry(QStringLiteral("big"), FileNode::file(QByteArray(256 * 1024, 'x')));
+
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 100 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        copy.writeTo(path);
+    } catch (const FileError &error) {
+        message = error.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(message.endsWith(QStringLiteral(": File too large"))) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST(TolvexDocument, OversizedPackagesAreRefusedBeforeTheyAreRead)
         FAIL() << "an oversized package opened";
     } catch (const FileLimitError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("Big.qndl"))) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(QStringLiteral("1.0 GB"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("up to 1 GB"))) << error.message().toStdString();
     }
 }
 
@@ -221,6 +222,36 @@ TEST(TolvexDocument, ADocumentWithALongPastedParagraphOpensAgainAndOnlyAnAbsurdL
         FAIL() << "a line past the limit opened";
     } catch (const FileLimitError &error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Line 3 of \u201cLong.qndl\u201d"))) << error.message().toStdString();
+    }
+}
+
+TEST(TolvexDocument, APackageWhoseScriptIsPastItsLimitIsRefusedBeforeItIsRead)
+{
+    // Regression: a package could hold a script of any size up to the whole package's limit,
+    // and opening one of hundreds of megabytes held the window for minutes.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Script.qndl"));
+    const auto scriptOf = [](qint64 bytes) {
+        const QString line = QStringLiteral("Waves against the hull.\n\n");
+        QString text = QStringLiteral("INT. DOCK - NIGHT\n\n");
+        while (text.size() + line.size() <= bytes)
+            text += line;
+        return text + QString(bytes - text.size(), u'x');
+    };
+    const QString fits = scriptOf(FileLimits::maximumDocumentScriptSize - 4096);
+    TolvexDocument::fromText(fits).save(path);
+    EXPECT_EQ(TolvexDocument::open(path).text, fits);
+
+    TolvexDocument::fromText(scriptOf(FileLimits::maximumDocumentScriptSize + 4096)).save(path);
+    try {
+        (void)TolvexDocument::open(path);
+        FAIL() << "a script past the limit opened";
+    } catch (const FileLimitError &error) {
+        const qint64 size = QFileInfo(path + QStringLiteral("/Document.textbundle/text.md")).size();
+        EXPECT_EQ(error.message(), QStringLiteral("The script in \u201cScript.qndl\u201d is %1. Tolvex opens documents whose "
+                                                  "script is at most 2 MB.")
+                                       .arg(FileLimits::sizeText(size, FileLimits::maximumDocumentScriptSize)));
+        EXPECT_TRUE(error.message().contains(QStringLiteral(" MB."))) << error.message().toStdString();
     }
 }
 

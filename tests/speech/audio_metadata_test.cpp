@@ -125,6 +125,26 @@ TEST(AudioMetadataTest, TagsAreReadableAndTheAudioIsCopiedUnchanged)
     }
 }
 
+TEST(AudioMetadataTest, TaggingNeverGoesThroughTheSharedTemporaryFolder)
+{
+    // Regression: the export was moved to a fixed-pattern name in the shared temporary folder to
+    // be tagged there. With no usable temporary folder at all (its path names a file) the tagging
+    // still works, so it cannot be writing there.
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("tmp-is-a-file");
+    writeBytes(notAFolder, "x");
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    const QString path = dir.filePath("reading.m4a");
+    writeExport(path);
+    EXPECT_NO_THROW(AudioMetadata::apply({"Pilot", "Ann", "", std::nullopt}, path));
+    qputenv("TMPDIR", previous);
+    const auto after = M4AProbe::read(path);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->tags.value("title"), "Pilot");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"reading.m4a", "tmp-is-a-file"}));
+}
+
 TEST(AudioMetadataTest, FilesThatCannotBeTaggedAreLeftAsExported)
 {
     QTemporaryDir dir;

@@ -223,6 +223,14 @@ TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<FinalDraft><Content><Paragraph Type=\"Action\"><Text>Half");
     }
+    // Larger than the application imports: refused for its size, as the application refuses it,
+    // before it is read (sparse: it costs no disk).
+    const QString hugeFdx = dir.filePath("huge.fdx");
+    {
+        QFile file(hugeFdx);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(60) * 1024 * 1024));
+    }
     struct Case
     {
         const char *name;
@@ -235,6 +243,7 @@ TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
         {"not UTF-8", {"paginate", latin1}, 1, "Could not decode file as UTF-8 text."},
         {"directory", {"classify", dir.path()}, 1, "The Fountain file is not a regular file."},
         {"Final Draft file that is no XML", {"breakdown", brokenFdx}, 1, "broken.fdx"},
+        {"file too large to import", {"parse", hugeFdx}, 1, "\u201chuge.fdx\u201d is 60 MB, too large to be a screenplay."},
         {"unknown command", {"render", kFixture}, 2, "usage"},
         {"missing file argument", {"parse"}, 2, "usage"},
     };

@@ -4,6 +4,7 @@
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "core/decoding_error.h"
+#include "core/private_temporary_folder.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
 #include "document/file_limits.h"
@@ -48,10 +49,14 @@ QString canonicalPath(const QString &path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+/// Where an import or the sample is written before it opens: in the process's own folder, never
+/// in the shared one, where another user could have put something under the name first.
 QString temporaryPackagePath(const QString &prefix)
 {
-    return QDir(QDir::tempPath()).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                           + QStringLiteral(".qndl"));
+    const QString path = PrivateTemporaryFolder::newFilePath(prefix, QStringLiteral(".qndl"));
+    if (path.isEmpty())
+        throw FileError(QStringLiteral("Tolvex could not make its temporary folder to prepare the document."));
+    return path;
 }
 
 ImportPayload runImporter(ImportFormat format, const FileNode &node)

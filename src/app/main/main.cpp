@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QStyleFactory>
 
 namespace {
@@ -39,10 +40,19 @@ int main(int argc, char **argv)
     tolvex::SingleInstance instance;
     if (instance.handOver(files))
         return 0;
-    // Another launch may have taken the name between the two steps: hand over to it instead.
+    // Another launch may have taken the name between the two steps, or the running instance is
+    // too busy to answer at once: hand over to it instead, trying a few times.
     if (!instance.listen()) {
-        if (instance.handOver(files))
-            return 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (instance.handOver(files))
+                return 0;
+        }
+        if (instance.anotherInstanceHoldsTheName()) {
+            // Never a second Tolvex on the same documents.
+            QMessageBox::warning(nullptr, QStringLiteral("Tolvex"),
+                                 QStringLiteral("Tolvex is already running but did not answer. Try again in a moment."));
+            return 1;
+        }
         qCWarning(lcLaunch) << "could not listen on" << instance.serverName()
                             << "; later launches will start their own Tolvex";
     }

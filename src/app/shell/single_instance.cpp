@@ -97,16 +97,50 @@ bool SingleInstance::handOver(const QStringList &paths, int timeoutMilliseconds)
     return true;
 }
 
+QString SingleInstance::lockPath() const
+{
+    // Beside the socket; a bare name is placed in the temporary folder, as Qt places its socket.
+    const QString name = m_serverName + QStringLiteral(".lock");
+    return QDir::isAbsolutePath(name) ? name : QDir(QDir::tempPath()).filePath(name);
+}
+
+bool SingleInstance::anotherInstanceHoldsTheName() const
+{
+    if (m_lock && m_lock->isLocked())
+        return false;
+    QLockFile lock(lockPath());
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}
+
 bool SingleInstance::listen()
 {
-    // Asked first: with access options Qt puts its socket in place by renaming it over the name,
-    // so listening would silently take the name from a running instance.
-    if (isAnswering())
+    // The lock says which process owns the name. A running instance that cannot answer at the
+    // moment (every connection it can take is busy) still holds it, so a later launch never
+    // takes the name from under it. A lock left by an instance that ended is stale: its process
+    // is gone, and the lock is taken over.
+    if (!m_lock) {
+        m_lock = std::make_unique<QLockFile>(lockPath());
+        m_lock->setStaleLockTime(0);
+    }
+    if (!m_lock->isLocked() && !m_lock->tryLock(0))
         return false;
+    // Asked too: with access options Qt puts its socket in place by renaming it over the name,
+    // so listening would silently take the name from a running instance.
+    if (isAnswering()) {
+        m_lock->unlock();
+        return false;
+    }
     // Whatever is left at the name is the socket of an instance that ended without cleaning up.
     QLocalServer::removeServer(m_serverName);
-    if (!m_server.listen(m_serverName))
+    if (!m_server.listen(m_serverName)) {
+        m_lock->unlock();
         return false;
+    }
     qCInfo(lcLaunch) << "listening on" << m_server.fullServerName();
     m_watch.start();
     return true;

@@ -4,6 +4,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <memory>
 
 namespace tolvex {
 
@@ -52,8 +54,12 @@ public:
 
     /// Starts taking the launches that follow. A socket left behind by an instance that ended
     /// without cleaning up is replaced; false when another instance answers on the name (it
-    /// won a race with this launch) or the name cannot be taken.
+    /// won a race with this launch), still runs (it holds the name's lock, even when it cannot
+    /// answer at the moment) or the name cannot be taken.
     bool listen();
+
+    /// True when another running instance holds the name, whether or not it answers now.
+    [[nodiscard]] bool anotherInstanceHoldsTheName() const;
 
     [[nodiscard]] bool isListening() const { return m_server.isListening(); }
     /// Connections from later launches open now.
@@ -71,6 +77,7 @@ private:
     void closeConnection(QLocalSocket *socket);
     void keepListening();
     [[nodiscard]] bool isAnswering() const;
+    [[nodiscard]] QString lockPath() const;
 
     QString m_serverName;
     Limits m_limits;
@@ -79,6 +86,8 @@ private:
     std::deque<QPointer<QLocalSocket>> m_connections;
     QLocalServer m_server;
     QTimer m_watch;
+    /// Held while this instance listens: the name belongs to the process holding it.
+    std::unique_ptr<QLockFile> m_lock;
 };
 
 } // namespace tolvex

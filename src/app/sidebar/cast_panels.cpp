@@ -128,6 +128,7 @@ QWidget *CharactersPanel::makeSceneList(const QString &name, QWidget *parent)
 void CharactersPanel::rebuild()
 {
     m_stack->setCurrentWidget(m_characters.empty() ? m_empty : m_listArea);
+    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
     clearRows(m_rows);
     m_blocks.clear();
     QWidget *content = static_cast<QScrollArea *>(m_listArea)->widget();
@@ -191,6 +192,7 @@ void LocationsPanel::setLocations(const std::vector<NameCount> &locations)
         return;
     m_locations = locations;
     m_stack->setCurrentWidget(m_locations.empty() ? m_empty : m_listArea);
+    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
     clearRows(m_rows);
     QWidget *content = static_cast<QScrollArea *>(m_listArea)->widget();
     int position = 0;

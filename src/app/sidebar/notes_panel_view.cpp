@@ -41,6 +41,7 @@ void NotesPanel::setNotes(const std::vector<NotesPanelView::Note> &notes)
     m_shown = std::move(shown);
     m_stack->setCurrentWidget(m_shown.empty() ? m_empty : m_listArea);
 
+    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
     while (m_rows->count() > 1) {
         QLayoutItem *item = m_rows->takeAt(0);
         delete item->widget();

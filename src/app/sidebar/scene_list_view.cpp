@@ -11,6 +11,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace tolvex {
 
 namespace {
@@ -59,6 +61,11 @@ void SceneListView::setEntries(const std::vector<NavigatorEntry> &entries)
     });
     m_stack->setCurrentWidget(anyScene ? static_cast<QWidget *>(m_list->scrollArea) : m_empty);
 
+    // Rows are kept across edits; only a list that grows by many (the script opening) is
+    // filled off the screen.
+    std::optional<sidebar::RowBatch> batch;
+    if (m_entries.size() > m_rows.size() + 1)
+        batch.emplace(m_list->scrollArea->widget());
     while (m_rows.size() > m_entries.size()) {
         delete m_rows.back()->row;
         m_rows.pop_back();

@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace tolvex::sidebar {
 
 namespace {
@@ -70,6 +72,7 @@ void LimitedLabel::setFullText(const QString &text)
         return;
     m_fullText = text;
     m_fittedWidth = -1;
+    m_naturalWidth = -1;
     // Before the label has a width the whole text stands; the first resize fits it.
     setText(width() > 0 ? fitted(width()).join(QLatin1Char('\n')) : text);
     setAccessibleName(text);
@@ -80,6 +83,16 @@ QStringList LimitedLabel::fitted(int width) const
 {
     if (width == m_fittedWidth)
         return m_fittedLines;
+    // Most texts are one short line: measured once, they fit every width at least that wide
+    // without being laid out again, as the sidebar's width changes or a long list is laid out.
+    if (m_naturalWidth < 0)
+        m_naturalWidth = m_fullText.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
+                                                                : fontMetrics().horizontalAdvance(m_fullText);
+    if (m_naturalWidth <= width) {
+        m_fittedWidth = width;
+        m_fittedLines = QStringList{m_fullText.trimmed()};
+        return m_fittedLines;
+    }
     // Line breaks in the text are kept: each paragraph wraps on its own.
     const QStringList paragraphs = m_fullText.split(QLatin1Char('\n'));
     QStringList lines;
@@ -113,8 +126,10 @@ QStringList LimitedLabel::fitted(int width) const
 void LimitedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_fittedWidth = -1;
+        m_naturalWidth = -1;
+    }
 }
 
 int LimitedLabel::heightForWidth(int width) const
@@ -190,6 +205,19 @@ RowList rowList(QWidget *parent)
     list.rows->addStretch(1);
     list.scrollArea->setWidget(content);
     return list;
+}
+
+RowBatch::RowBatch(QWidget *content) : m_content(content), m_wasShown(!content->isHidden())
+{
+    // Rows added under a hidden parent are shown with it, in one layout pass.
+    if (m_wasShown)
+        m_content->hide();
+}
+
+RowBatch::~RowBatch()
+{
+    if (m_wasShown)
+        m_content->show();
 }
 
 Row::Row(QWidget *parent)

@@ -46,6 +46,8 @@ private:
     // Layouts ask for the height at one width many times; the lines are cut once per width.
     mutable int m_fittedWidth = -1;
     mutable QStringList m_fittedLines;
+    /// The full text's width on one line; -1 until measured.
+    mutable int m_naturalWidth = -1;
 };
 /// For a LimitedLabel that wraps to as many lines as its text needs.
 inline constexpr int unlimitedLines = 100000;
@@ -61,6 +63,23 @@ struct RowList
     QVBoxLayout *rows = nullptr;
 };
 [[nodiscard]] RowList rowList(QWidget *parent);
+
+/// Keeps a list's rows off the screen while it is filled, and shows them all at once when it
+/// goes out of scope. Each row added to a list on screen is shown on its own later, laying the
+/// whole list out again, so that a script of thousands of scenes would cost the square of that.
+class RowBatch
+{
+public:
+    /// `content` is the widget that holds the rows (the list's scroll area's widget).
+    explicit RowBatch(QWidget *content);
+    ~RowBatch();
+    RowBatch(const RowBatch &) = delete;
+    RowBatch &operator=(const RowBatch &) = delete;
+
+private:
+    QWidget *m_content;
+    bool m_wasShown;
+};
 
 /// A borderless row: the whole rectangle is clickable, its labels lie in `rowLayout`, and its
 /// background is the highlight colour while highlighted.

@@ -104,6 +104,7 @@ void SidebarView::showTab(SidebarTab tab)
     if (panel == m_characters && m_panels->currentWidget() != m_characters)
         m_characters->collapseAll();
     m_panels->setCurrentWidget(panel);
+    fillCurrentPanel();
 }
 
 QWidget *SidebarView::currentPanel() const
@@ -113,10 +114,25 @@ QWidget *SidebarView::currentPanel() const
 
 void SidebarView::setContent(const DerivedData &derived)
 {
-    m_scenes->setEntries(derived.navigatorEntries);
-    m_characters->setCharacters(derived.characters, derived.characterSceneIndex);
-    m_locations->setLocations(derived.locations);
-    m_notes->setNotes(derived.sidebarInlineNotes);
+    m_content = Content{derived.navigatorEntries, derived.characters, derived.characterSceneIndex,
+                        derived.locations, derived.sidebarInlineNotes};
+    m_stalePanels = {m_scenes, m_characters, m_locations, m_notes};
+    fillCurrentPanel();
+}
+
+void SidebarView::fillCurrentPanel()
+{
+    QWidget *panel = m_panels->currentWidget();
+    if (!m_stalePanels.remove(panel))
+        return;
+    if (panel == m_scenes)
+        m_scenes->setEntries(m_content.navigatorEntries);
+    else if (panel == m_characters)
+        m_characters->setCharacters(m_content.characters, m_content.characterSceneIndex);
+    else if (panel == m_locations)
+        m_locations->setLocations(m_content.locations);
+    else if (panel == m_notes)
+        m_notes->setNotes(m_content.notes);
 }
 
 void SidebarView::setReadAloudToolbar(QWidget *toolbar)

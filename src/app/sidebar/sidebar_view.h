@@ -6,6 +6,7 @@
 #include "app/window/derived_data.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 class QStackedWidget;
@@ -54,6 +55,22 @@ signals:
 
 private:
     void showTab(SidebarTab tab);
+    /// Fills the panel in view from the last content, unless it shows it already.
+    void fillCurrentPanel();
+
+    /// What the panels show, kept so that a panel is filled only once it is in view: a script
+    /// of thousands of scenes would otherwise make a row for each of its locations and notes too.
+    struct Content
+    {
+        std::vector<NavigatorEntry> navigatorEntries;
+        std::vector<NameCount> characters;
+        QMap<QString, std::vector<CharacterSceneRef>> characterSceneIndex;
+        std::vector<NameCount> locations;
+        std::vector<NotesPanelView::Note> notes;
+    };
+    Content m_content;
+    /// The panels that do not show m_content yet.
+    QSet<QWidget *> m_stalePanels;
 
     EditorViewModel *m_model = nullptr;
     QHash<SidebarTab, QToolButton *> m_segments;
