@@ -55,8 +55,10 @@ ShotRowEditor::ShotRowEditor(const Shot &shot, int positionIndex, int positionCo
 
     auto *moveColumn = new QVBoxLayout;
     moveColumn->setSpacing(2);
-    upButton = borderlessButton(u"\u25B4"_qs, u"Move shot up"_qs, u"Move this shot earlier in the scene"_qs, this);
-    downButton = borderlessButton(u"\u25BE"_qs, u"Move shot down"_qs, u"Move this shot later in the scene"_qs, this);
+    upButton = borderlessButton(QString(), u"Move shot up"_qs, u"Move this shot earlier in the scene"_qs, this);
+    upButton->setIcon(symbolIcon(Symbol::chevronUp));
+    downButton = borderlessButton(QString(), u"Move shot down"_qs, u"Move this shot later in the scene"_qs, this);
+    downButton->setIcon(symbolIcon(Symbol::chevronDown));
     upButton->setFixedWidth(22);
     downButton->setFixedWidth(22);
     moveColumn->addWidget(upButton);

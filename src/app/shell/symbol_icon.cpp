@@ -81,6 +81,7 @@ constexpr SymbolEntry symbolTable[] = {
     {Symbol::trash, "trash", "user-trash-symbolic"},
     {Symbol::folderPlus, "folder-plus", "folder-new-symbolic"},
     {Symbol::arrowRight, "arrow-right", ""},
+    {Symbol::chevronUp, "chevron-up", "go-up-symbolic"},
 };
 
 constexpr bool tableFollowsTheEnum()
@@ -90,7 +91,7 @@ constexpr bool tableFollowsTheEnum()
         if (int(entry.symbol) != index++)
             return false;
     }
-    return index == int(Symbol::arrowRight) + 1;
+    return index == int(Symbol::chevronUp) + 1;
 }
 static_assert(tableFollowsTheEnum(), "one row per symbol, in the enum's order");
 

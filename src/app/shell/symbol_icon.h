@@ -71,6 +71,7 @@ enum class Symbol {
     trash,
     folderPlus,
     arrowRight,
+    chevronUp,
 };
 
 /// Every symbol, in declaration order.
