@@ -68,6 +68,11 @@ struct OpenWindow
         window->show();
         window->activateWindow();
         settle();
+        // The caches come just after the first paint and the script is laid out in steps after
+        // it; no stage times that first rebuild or those steps.
+        window->ensureDerivedCurrent();
+        (void)window->editor()->document()->size();
+        settle();
         QTextEdit *editor = window->editor();
         editor->setFocus();
         QTextBlock block = editor->document()->findBlock(editor->document()->characterCount() / 2);

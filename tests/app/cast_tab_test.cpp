@@ -11,6 +11,7 @@
 #include "app/window/tab_host.h"
 
 #include "app_test_support.h"
+#include "settled_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,6 +129,7 @@ protected:
         auto *window = new DocumentWindow(document, &controller);
         window->resize(1000, 700);
         window->show();
+        EXPECT_TRUE(testing::waitUntilSettled(window));
         window->setActiveTab(AppTab::cast);
         return window;
     }

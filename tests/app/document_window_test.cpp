@@ -5,9 +5,12 @@
 #include "app/shell/action_registry.h"
 #include "app/shell/focused_state.h"
 #include "app/shell/menu_commands.h"
+#include "app/sidebar/scene_list_view.h"
+#include "app/sidebar/sidebar_view.h"
 #include "app/window/sheet_presenter.h"
 #include "app/write/editor_view_model.h"
 #include "app/window/tab_host.h"
+#include "app/window/vitals_cluster.h"
 #include "app/window/window_action_group.h"
 
 #include <QAction>
@@ -173,6 +176,71 @@ TEST_F(DocumentWindowTest, OnlyTheKeyWindowActsAndTwoWindowsShareOnlyTheDocument
     EXPECT_EQ(first->derived().sessionStartText, twoScenes);
     ASSERT_TRUE(first->derived().scriptCIReport && first->derived().scriptCIReport->delta);
     EXPECT_EQ(first->derived().scriptCIReport->delta->added, QStringList{QStringLiteral("3")});
+}
+
+/// Notes, in order, the window's paints and its rebuilds of the caches.
+class PaintAndRebuildLog : public QObject
+{
+public:
+    explicit PaintAndRebuildLog(DocumentWindow *window)
+    {
+        window->installEventFilter(this);
+        connect(window, &DocumentWindow::derivedDataRebuilt, this, [this] { events << QStringLiteral("rebuild"); });
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            events << QStringLiteral("paint");
+        return false;
+    }
+
+    QStringList events;
+};
+
+// Opening a long script derived every cache (parse, pages, breakdowns, checks, sidebar rows)
+// before the window could paint, so the script took longer to appear than anything else did.
+TEST_F(DocumentWindowTest, AnOpeningWindowPaintsBeforeItDerivesItsCaches)
+{
+    Document *document = openDocument(twoScenes);
+    auto *window = new DocumentWindow(document, &controller);
+    window->resize(600, 400);
+    PaintAndRebuildLog log(window);
+    window->show();
+    EXPECT_TRUE(window->hasPendingRebuild()) << "nothing is derived while the window is shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.events.contains(QStringLiteral("rebuild")); }, 5000));
+    ASSERT_FALSE(log.events.isEmpty());
+    EXPECT_EQ(log.events.first(), QStringLiteral("paint")) << log.events.join(u' ').toStdString();
+    EXPECT_EQ(log.events.count(QStringLiteral("rebuild")), 1);
+    EXPECT_FALSE(window->hasPendingRebuild());
+    EXPECT_EQ(window->derived().scenes.size(), 2u);
+    EXPECT_EQ(window->derived().sessionStartText, twoScenes);
+}
+
+TEST_F(DocumentWindowTest, BeforeItHasCountedTheScriptTheWindowClaimsNoCounts)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    ASSERT_TRUE(window->hasPendingRebuild());
+    auto *sidebar = qobject_cast<SidebarView *>(window->sidebar());
+    ASSERT_NE(sidebar, nullptr);
+    auto *vitals = window->findChild<ScriptVitalsCluster *>(QStringLiteral("scriptVitalsCluster"));
+    ASSERT_NE(vitals, nullptr);
+    EXPECT_FALSE(sidebar->sceneList()->showsEmptyState()) << "no \"No scenes yet\" before the scenes are known";
+    EXPECT_EQ(vitals->text(), QString()) << "no \"0 pages\" before the pages are counted";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->hasPendingRebuild(); }, 5000));
+    EXPECT_NE(sidebar->sceneList()->row(QStringLiteral("s1")), nullptr);
+    EXPECT_TRUE(vitals->text().contains(QStringLiteral("2 sc"))) << vitals->text().toStdString();
+}
+
+TEST_F(DocumentWindowTest, CachesReadBeforeTheFirstPaintAreDerivedAtOnce)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    ASSERT_TRUE(window->hasPendingRebuild());
+    EXPECT_EQ(window->derived().scenes.size(), 2u) << "reading the caches derives them";
+    EXPECT_FALSE(window->hasPendingRebuild());
 }
 
 TEST_F(DocumentWindowTest, KeyWindowPublishesItsFocusedValues)

@@ -113,6 +113,31 @@ TEST_F(SidebarListTest, LongTextsAreCutAtTheirLastLineWithAnEllipsis)
     }
 }
 
+TEST_F(SidebarListTest, ALabelsHeightFollowsEachWidthItIsAskedAboutAndItsNewText)
+{
+    const QString note = QStringLiteral("remember the stove ").repeated(8).trimmed();
+    auto *label = sidebar::limitedLabel(note, sidebar::unlimitedLines, sidebar::TextStyle::caption, nullptr);
+    std::unique_ptr<QLabel> owner(label);
+    const int line = label->fontMetrics().lineSpacing();
+    const int narrow = label->heightForWidth(120);
+    const int wide = label->heightForWidth(600);
+    EXPECT_GT(narrow, wide);
+    // Layouts ask about a few widths by turns; each answer stays that width's own.
+    for (int turn = 0; turn < 3; ++turn) {
+        for (const int width : {120, 600, 40, 300, 120})
+            EXPECT_EQ(label->heightForWidth(width) % line, 0) << width;
+        EXPECT_EQ(label->heightForWidth(120), narrow);
+        EXPECT_EQ(label->heightForWidth(600), wide);
+    }
+    label->setFullText(QStringLiteral("Short."));
+    EXPECT_EQ(label->heightForWidth(120), line) << "a new text is measured afresh at every width";
+    EXPECT_EQ(label->heightForWidth(600), line);
+    QFont larger = label->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    label->setFont(larger);
+    EXPECT_EQ(label->heightForWidth(600), label->fontMetrics().lineSpacing()) << "and so is a new font";
+}
+
 TEST_F(SidebarListTest, AStrayOpeningBracketPairIsScriptNotTheStartOfANote)
 {
     const QString text = QStringLiteral("INT. HALL - DAY\n\nMia pours coffee. [[ she never finishes\n\n"
@@ -175,6 +200,48 @@ TEST_F(SidebarListTest, SceneListCentresTheChosenSceneAndKeepsRowsAcrossEdits)
     list.setEntries(entriesOf(longScript.replace("ROOM 0 -", "HALL 0 -")));
     EXPECT_EQ(list.row("s119"), last);
     EXPECT_EQ(labelText(list.row("s0"), 1), "INT. HALL 0 - DAY");
+}
+
+/// Counts the moves and resizes of the sidebar's rows, wherever they are made.
+class RowGeometryCounter : public QObject
+{
+public:
+    int changes = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            && qobject_cast<sidebar::Row *>(watched))
+            ++changes;
+        return false;
+    }
+};
+
+TEST_F(SidebarListTest, ALongScriptsScenesAreLaidOutOnceNotOncePerNewRow)
+{
+    // Each new row used to lay the whole shown list out again as it appeared: opening a long
+    // script moved rows a quadratic number of times before the window could paint.
+    constexpr int scenes = 300;
+    QString longScript;
+    for (int i = 0; i < scenes; ++i)
+        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction.\n\n").arg(i);
+    SceneListView list;
+    list.resize(250, 400);
+    list.show();
+    QCoreApplication::processEvents();
+    RowGeometryCounter counter;
+    qApp->installEventFilter(&counter);
+    list.setEntries(entriesOf(longScript));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+
+    EXPECT_LE(counter.changes, 10 * scenes) << "a handful of moves per row, not one per row after it";
+    for (const char *id : {"s0", "s150", "s299"})
+        EXPECT_TRUE(list.row(id)->isVisible()) << id;
+    EXPECT_LT(list.row("s0")->y(), list.row("s1")->y());
+    EXPECT_LT(list.row("s298")->y(), list.row("s299")->y()) << "the last rows have their places too";
+    EXPECT_GE(list.row("s299")->height(), list.row("s299")->fontMetrics().lineSpacing());
 }
 
 TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)

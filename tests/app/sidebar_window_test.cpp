@@ -13,6 +13,7 @@
 #include "app/write/editor_view_model.h"
 #include "app/write/write_view.h"
 #include "app_test_support.h"
+#include "settled_window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,6 +42,7 @@ protected:
         window = new DocumentWindow(document, &controller);
         window->resize(1000, 600);
         window->show();
+        EXPECT_TRUE(testing::waitUntilSettled(window));
         return window;
     }
     SidebarView *sidebar() const { return qobject_cast<SidebarView *>(window->sidebar()); }

@@ -8,6 +8,7 @@
 #include "app/window/toolbar_items.h"
 #include "app/window/vitals_cluster.h"
 #include "app_test_support.h"
+#include "settled_window.h"
 #include "document/tolvex_document.h"
 #include "wait_for.h"
 
@@ -287,7 +288,7 @@ TEST_F(WindowToolbarTest, AMultiLineTitleIsOneLineInTheWindowTitle)
     document->setValue(value);
     windows << new DocumentWindow(document, &controller);
     windows.back()->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(testing::waitUntilSettled(windows.back()));
     const QString title = windows.back()->windowTitle();
     EXPECT_FALSE(title.contains(u'\n')) << title.toStdString();
     EXPECT_TRUE(title.endsWith(QStringLiteral("BRICK & STEEL FULL RETIRED"))) << title.toStdString();
@@ -319,6 +320,7 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
             auto *window = new DocumentWindow(document, &controller);
             window->resize(width, 700);
             window->show();
+            ASSERT_TRUE(testing::waitUntilSettled(window));
             settle();
             QToolBar *bar = window->toolBar();
             WindowToolbar *toolbar = WindowToolbar::of(*window);

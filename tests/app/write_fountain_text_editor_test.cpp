@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tolvex {
 namespace {
 
@@ -310,6 +312,28 @@ TEST_F(FountainTextEditorTest, FontSizeSetsThePageWidthAndTheContainerFollowsThe
     for (int i = 0; i < 120; ++i)
         press(Qt::Key_Backspace);
     EXPECT_EQ(editor->pageContainer()->height(), before);
+}
+
+// Showing a long script laid all of it out before the first page could paint: the page's
+// height was asked of the whole text at once.
+TEST_F(FountainTextEditorTest, ALongScriptShowsItsFirstPageBeforeTheRestIsLaidOut)
+{
+    QString script;
+    for (int scene = 0; scene < 400; ++scene)
+        script += u"INT. ROOM %1 - DAY\n\nAnna waits by the window for the rain to stop.\n\nANNA\nStill here.\n\n"_qs.arg(scene);
+    editor = std::make_unique<FountainTextEditor>(script, 14, false);
+    editor->resize(800, 600);
+    editor->show();
+    QTextDocument *document = editor->textView()->document();
+    EXPECT_GT(document->firstBlock().layout()->lineCount(), 0) << "the first page is laid out";
+    EXPECT_EQ(document->lastBlock().previous().layout()->lineCount(), 0) << "the end of the script is not, yet";
+
+    // The rest follows on the event loop, and the page grows to the whole text's height.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->lastBlock().previous().layout()->lineCount() > 0; }, 5000));
+    const int whole = int(std::ceil(document->size().height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == whole; }, 5000));
+    EXPECT_EQ(editor->pageContainer()->height(), whole);
+    EXPECT_EQ(editor->text(), script);
 }
 
 TEST_F(FountainTextEditorTest, FindBarShowsEachMatchInTurnAndWrapsAround)

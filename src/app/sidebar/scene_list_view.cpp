@@ -37,6 +37,9 @@ SceneListView::SceneListView(QWidget *parent)
     m_empty = sidebar::emptyState(QStringLiteral("No scenes yet"), QString(), this);
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_list->scrollArea);
+    // "No scenes yet" is said of a script known to have none: until the first entries arrive
+    // (a window derives them just after its first paint) the list stands empty.
+    m_stack->setCurrentWidget(m_list->scrollArea);
 }
 
 SceneListView::~SceneListView() = default;

@@ -71,8 +71,7 @@ void LimitedLabel::setFullText(const QString &text)
     if (text == m_fullText && !this->text().isEmpty())
         return;
     m_fullText = text;
-    m_fittedWidth = -1;
-    m_naturalWidth = -1;
+    forgetFits();
     // Before the label has a width the whole text stands; the first resize fits it.
     setText(width() > 0 ? fitted(width()).join(QLatin1Char('\n')) : text);
     setAccessibleName(text);
@@ -81,18 +80,17 @@ void LimitedLabel::setFullText(const QString &text)
 
 QStringList LimitedLabel::fitted(int width) const
 {
-    if (width == m_fittedWidth)
-        return m_fittedLines;
+    for (const Fit &fit : m_fits) {
+        if (fit.width == width)
+            return fit.lines;
+    }
     // Most texts are one short line: measured once, they fit every width at least that wide
     // without being laid out again, as the sidebar's width changes or a long list is laid out.
     if (m_naturalWidth < 0)
         m_naturalWidth = m_fullText.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
                                                                 : fontMetrics().horizontalAdvance(m_fullText);
-    if (m_naturalWidth <= width) {
-        m_fittedWidth = width;
-        m_fittedLines = QStringList{m_fullText.trimmed()};
-        return m_fittedLines;
-    }
+    if (m_naturalWidth <= width)
+        return remember(width, QStringList{m_fullText.trimmed()});
     // Line breaks in the text are kept: each paragraph wraps on its own.
     const QStringList paragraphs = m_fullText.split(QLatin1Char('\n'));
     QStringList lines;
@@ -118,18 +116,29 @@ QStringList LimitedLabel::fitted(int width) const
         }
         layout.endLayout();
     }
-    m_fittedWidth = width;
-    m_fittedLines = lines;
-    return lines;
+    return remember(width, lines);
 }
 
 void LimitedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        m_fittedWidth = -1;
-        m_naturalWidth = -1;
-    }
+    if (event->type() == QEvent::FontChange)
+        forgetFits();
+}
+
+void LimitedLabel::forgetFits()
+{
+    for (Fit &fit : m_fits)
+        fit.width = -1;
+    m_naturalWidth = -1;
+}
+
+const QStringList &LimitedLabel::remember(int width, QStringList lines) const
+{
+    Fit &fit = m_fits[m_nextFit];
+    m_nextFit = (m_nextFit + 1) % m_fits.size();
+    fit = {width, std::move(lines)};
+    return fit.lines;
 }
 
 int LimitedLabel::heightForWidth(int width) const

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QLabel>
 
+#include <array>
+
 #include <optional>
 
 class QBoxLayout;
@@ -43,9 +45,20 @@ private:
 
     int m_lines = 1;
     QString m_fullText;
-    // Layouts ask for the height at one width many times; the lines are cut once per width.
-    mutable int m_fittedWidth = -1;
-    mutable QStringList m_fittedLines;
+    /// Forgets the lines cut so far (a new text or font).
+    void forgetFits();
+    /// Remembers the lines cut at `width` in place of the oldest of the last few.
+    const QStringList &remember(int width, QStringList lines) const;
+
+    // Layouts ask for the height at a few widths by turns (the list's minimum, its hint, the
+    // row's own width), many times over: the lines are cut once for each of the last few.
+    struct Fit
+    {
+        int width = -1;
+        QStringList lines;
+    };
+    mutable std::array<Fit, 4> m_fits;
+    mutable std::size_t m_nextFit = 0;
     /// The full text's width on one line; -1 until measured.
     mutable int m_naturalWidth = -1;
 };

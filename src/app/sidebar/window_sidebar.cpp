@@ -46,7 +46,8 @@ private:
 
     QPointer<DocumentWindow> m_window;
     SidebarView *m_view = nullptr;
-    bool m_stale = true;
+    // Nothing to show before the window first derives its caches, which it signals.
+    bool m_stale = false;
 };
 
 } // namespace

@@ -44,6 +44,10 @@ namespace {
 /// that every view reads current caches well within 50 ms of the last key.
 constexpr int rebuildDelayMs = 25;
 
+/// How long a shown window waits for its first paint before it derives its caches anyway (a
+/// window the platform never draws, minimised or off the screen).
+constexpr int firstRebuildDelayMs = 250;
+
 } // namespace
 
 
@@ -354,6 +358,7 @@ void DocumentWindow::rebuildDerivedData()
         return;
     m_derived.rebuild(m_document->value());
     m_built = true;
+    m_openedText = QString();
     m_writeView->setParsed(m_derived.parsed);
     m_writeView->setSceneBoundaries({m_derived.sceneBoundaries.begin(), m_derived.sceneBoundaries.end()});
     updateStatus();
@@ -363,12 +368,23 @@ void DocumentWindow::rebuildDerivedData()
 
 void DocumentWindow::documentChanged(unsigned parts)
 {
+    if ((parts & Document::Text) && !m_built && m_rebuildTimer.isActive()) {
+        // The text changed before the window first derived its caches (keys typed while it
+        // opened): the caches start from the script as the window opened it, which the checks'
+        // baseline and "since you opened" compare against; the change is rebuilt as usual.
+        TolvexDocument opened = m_document->value();
+        opened.text = m_openedText;
+        m_derived.rebuild(opened);
+        m_built = true;
+        m_openedText = QString();
+        m_rebuildTimer.stop();
+    }
     if (parts & Document::Text) {
         syncEditorFromDocument();
         // Within a burst of typing the first change starts the wait and the others join it, so
         // the caches are never more than one wait plus a rebuild behind the last key.
         if (!m_rebuildTimer.isActive())
-            m_rebuildTimer.start();
+            m_rebuildTimer.start(rebuildDelayMs);
     } else if (m_rebuildTimer.isActive()) {
         // The pending full rebuild reads the title page and the overrides as well.
     } else {
@@ -591,11 +607,23 @@ void DocumentWindow::setFrameAutosaveName(const QString &name)
 void DocumentWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_built)
-        rebuildDerivedData();
+    // The script and the frame paint first; the caches and all that reads them (sidebar,
+    // vitals, the title's script name) follow on the turn after that paint. On a long script
+    // deriving everything took longer than the rest of opening the window.
+    if (!m_built && !m_rebuildTimer.isActive()) {
+        m_openedText = m_document ? m_document->value().text : QString();
+        m_rebuildTimer.start(firstRebuildDelayMs);
+    }
     // Typing right after New or Open goes into the script.
     if (activeTab() == AppTab::write)
         editor()->setFocus();
+}
+
+void DocumentWindow::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (!m_built && m_rebuildTimer.isActive())
+        QTimer::singleShot(0, this, &DocumentWindow::ensureDerivedCurrent);
 }
 
 void DocumentWindow::closeEvent(QCloseEvent *event)

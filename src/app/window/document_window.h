@@ -41,7 +41,9 @@ class DocumentWindow : public QMainWindow
 
 public:
     /// A window on `document`; `controller` decides about closing the document with its last
-    /// window. Nothing is derived until the window is first shown (or `rebuildDerivedData`).
+    /// window. Nothing is derived until the window is first shown (or `rebuildDerivedData`);
+    /// a shown window derives its caches just after its first paint, so that the script is on
+    /// the screen first, or as soon as anything reads them (`derived`, `ensureDerivedCurrent`).
     DocumentWindow(Document *document, DocumentController *controller, QWidget *parent = nullptr);
     ~DocumentWindow() override;
 
@@ -145,6 +147,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -184,6 +187,8 @@ private:
 
     bool m_built = false;
     QTimer m_rebuildTimer;
+    /// The script as the window was first shown, until its caches are first derived.
+    QString m_openedText;
     bool m_syncingEditor = false;
 
     // Scene storage of the window; the tab and sidebar live in the editor view model.

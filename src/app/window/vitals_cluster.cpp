@@ -79,7 +79,8 @@ ScriptVitalsCluster::ScriptVitalsCluster(QWidget *parent)
     m_status->hide();
     row->addWidget(m_status);
     connect(m_status, &QToolButton::clicked, this, [this] { setShowingStatus(!isShowingStatus()); });
-    setValues(0, QString(), 0, std::nullopt);
+    // No figures until the script has been counted (a window does so just after its first
+    // paint): "0 pages" would be read as a fact about the script.
 }
 
 void ScriptVitalsCluster::setValues(int pageCount, const QString &runtime, int sceneCount,
@@ -194,6 +195,8 @@ void ScriptVitalsCluster::viewChanges()
 
 void ScriptVitalsCluster::paintEvent(QPaintEvent *)
 {
+    if (m_text->text().isEmpty() && m_status->isHidden())
+        return;   // nothing counted yet: no empty capsule either
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

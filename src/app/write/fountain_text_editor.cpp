@@ -277,7 +277,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_textView, &FountainTextView::tabPressed, this, [this](bool *handled) { *handled = insertTab(); });
     connect(m_textView, &FountainTextView::returnPressed, this, [this](bool *handled) { *handled = handleReturn(); });
     connect(m_textView->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &FountainTextEditor::followTextHeight);
+            &FountainTextEditor::followReportedHeight);
     followTextHeight();
 }
 
@@ -432,7 +432,21 @@ void FountainTextEditor::followTextHeight()
 {
     if (m_holdTextHeight)
         return;
-    const int height = int(std::ceil(m_textView->document()->size().height()));
+    setTextHeight(int(std::ceil(m_textView->document()->size().height())));
+}
+
+void FountainTextEditor::followReportedHeight(const QSizeF &size)
+{
+    // A long script is laid out a step at a time after its first page has painted (asking for
+    // the whole height here laid out all of it before the window could show), and the page
+    // grows with each step.
+    if (m_holdTextHeight)
+        return;
+    setTextHeight(int(std::ceil(size.height())));
+}
+
+void FountainTextEditor::setTextHeight(int height)
+{
     if (m_textView->height() != height)
         m_textView->setFixedHeight(std::max(1, height));
 }

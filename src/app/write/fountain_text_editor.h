@@ -123,7 +123,11 @@ private:
     void restyleAll();
     void applyColours();
     void applyPageGeometry();
+    /// Gives the page the height of the whole text, laying all of it out first.
     void followTextHeight();
+    /// Gives the page the height the layout reports, as far as it has laid the text out.
+    void followReportedHeight(const QSizeF &size);
+    void setTextHeight(int height);
     void keepCaretInView();
     void showMatch(const std::optional<TextRange> &match);
     [[nodiscard]] TextRange currentSelection() const;
