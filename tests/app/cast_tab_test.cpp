@@ -327,5 +327,47 @@ TEST_F(CastTabTest, AliasAndOrphanMarksAreIconsInTheThemesColours)
     }
 }
 
+// On a selected row the alias mark and the "alias of" line kept their quiet grey, faint against
+// the highlight; they take the highlighted-text colour while the row is selected.
+TEST_F(CastTabTest, ASelectedRowDrawsItsMarkAndDetailInTheHighlightedTextColour)
+{
+    CastProfile alias;
+    alias.aliasOf = QStringLiteral("ANNA");
+    DocumentWindow *window = openWindow(script, {{QStringLiteral("BOB"), alias}});
+    CastView *view = castTab(window)->view();
+    QListWidget *list = view->list();
+    const auto rowOf = [list](const QString &name) -> QWidget * {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(CastView::nameRole).toString() == name)
+                return list->itemWidget(list->item(i));
+        }
+        return nullptr;
+    };
+    const auto roleOf = [](QWidget *row, const char *name) {
+        return row->findChild<QLabel *>(QString::fromLatin1(name))->foregroundRole();
+    };
+    for (const QString &picked : {QStringLiteral("BOB"), QStringLiteral("ANNA")}) {
+        SCOPED_TRACE(picked.toStdString());
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(CastView::nameRole).toString() == picked)
+                list->setCurrentItem(list->item(i));
+        }
+        QApplication::processEvents();
+        QWidget *bob = rowOf(QStringLiteral("BOB"));
+        QWidget *anna = rowOf(QStringLiteral("ANNA"));
+        ASSERT_TRUE(bob && anna);
+        QWidget *selected = picked == QStringLiteral("BOB") ? bob : anna;
+        QWidget *resting = selected == bob ? anna : bob;
+        EXPECT_EQ(roleOf(selected, "castRowDetail"), QPalette::HighlightedText);
+        EXPECT_EQ(roleOf(selected, "castRowName"), QPalette::HighlightedText);
+        EXPECT_EQ(roleOf(resting, "castRowDetail"), QPalette::PlaceholderText);
+        EXPECT_EQ(roleOf(resting, "castRowCount"), QPalette::PlaceholderText);
+        auto *mark = bob->findChild<CastMark *>();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->colour(), list->palette().color(selected == bob ? QPalette::HighlightedText
+                                                                        : QPalette::PlaceholderText));
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -2,6 +2,9 @@
 // system has (DejaVu, which fontconfig brings) or the fonts the application installs; anything
 // else shows up as a box, so marks and symbols are drawn as icons instead.
 #include "app/checkup/checkup_view.h"
+#include "app/production/shot_editor_sheet.h"
+#include "app/reference/reference_panel.h"
+#include "app/shell/app_theme.h"
 #include "app/shell/symbol_icon.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
@@ -11,6 +14,8 @@
 #include "interface_walk.h"
 
 #include <QFile>
+#include <QPushButton>
+#include <QStyle>
 #include <QFont>
 #include <QLabel>
 #include <QRawFont>
@@ -93,12 +98,14 @@ TEST_F(DrawableSymbolsTest, EverySheetShowsOnlyCharactersTheFontsCanDraw)
 
 // Marks written as characters ("\u2611 Checkup", "\u25B6 Run Checkup", "\u21C4 Compare", a star
 // to pick a draft, a cross to dismiss, the Reference panel's hide mark, the structure map's empty
-// state) take the look of whatever
+// state, the Quickstart's dots and the placeholder pages' hammer, the drafts timeline's dots and
+// menu, a breakdown row's and a character's fold arrow) take the look of whatever
 // font has them and ignore the icon theme; the read-aloud buttons were the style's dark icons,
 // all but invisible on a dark theme.
 TEST_F(DrawableSymbolsTest, MarksAreIconsRatherThanCharacters)
 {
-    const QString marks = QString::fromUtf8("\u2611\u25B6\u21C4\u21C6\u2714\u2715\u2605\u2606\u26A0\u270E\u25E8\u2637");
+    const QString marks = QString::fromUtf8("\u2611\u25B6\u21C4\u21C6\u2714\u2715\u2605\u2606\u26A0\u270E\u25E8\u2637"
+                                            "\u25CF\u25C9\u25CB\u22EF\u25B8\u25BE\u2692\u2713");
     const auto written = [&marks](const QWidget *top) {
         QStringList found;
         for (const QString &text : testing::visibleTexts(top)) {
@@ -109,11 +116,19 @@ TEST_F(DrawableSymbolsTest, MarksAreIconsRatherThanCharacters)
     };
     window->resize(1280, 800);
     window->setShowReference(true);
-    for (AppTab tab : {AppTab::write, AppTab::titlepage, AppTab::checkup}) {
+    for (AppTab tab : {AppTab::write, AppTab::titlepage, AppTab::breakdown, AppTab::schedule, AppTab::checkup}) {
         SCOPED_TRACE(menuName(tab).toStdString());
         window->setActiveTab(tab);
         QApplication::processEvents();
         EXPECT_EQ(written(window), "");
+    }
+    auto *reference = window->findChild<ReferencePanel *>();
+    ASSERT_NE(reference, nullptr);
+    for (const ReferencePanel::Tab tab : ReferencePanel::allTabs()) {
+        SCOPED_TRACE(ReferencePanel::rawValue(tab).toStdString());
+        reference->setTab(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(written(reference), "");
     }
     for (QToolButton *button : window->findChildren<QToolButton *>()) {
         if (button->isVisible() && button->text().isEmpty()) {
@@ -246,6 +261,61 @@ TEST(DrawableSymbols, EverySymbolDrawsFromTheBundledDrawingsAlone)
 
 // A mark with no colour of its own was drawn in the text colour of the moment it was made: after
 // a switch to the dark theme it stayed dark on dark.
+/// The average lightness of `image`'s solidly drawn pixels.
+double inkLightness(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 200) {
+                sum += pixel.lightnessF();
+                ++count;
+            }
+        }
+    }
+    return count ? sum / count : -1.0;
+}
+
+// The style's own trash can, file, arrow, list and media icons are drawn in dark grey whatever
+// the theme: on Warm (Dark) the shot editor's delete button, the scene-scope picker's marks and
+// the Reader's pictures were dark on dark (the Read Aloud sheet's Play button all but vanished). They come as marks in the theme's text colour.
+TEST_F(DrawableSymbolsTest, OneColourStyleIconsShowOnTheDarkTheme)
+{
+    ThemeManager &manager = ThemeManager::instance();
+    manager.setTheme(AppTheme::warmDark);
+    const double window = QApplication::palette().color(QPalette::Window).lightnessF();
+    const QStyle::StandardPixmap oneColour[] = {
+        QStyle::SP_TrashIcon,          QStyle::SP_FileIcon,          QStyle::SP_ArrowForward,
+        QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogNewFolder,
+        QStyle::SP_MediaPlay,
+    };
+    for (const QStyle::StandardPixmap pixmap : oneColour) {
+        SCOPED_TRACE(int(pixmap));
+        EXPECT_GT(inkLightness(standardSymbolIcon(pixmap, nullptr).pixmap(24).toImage()) - window,
+                  0.4);
+    }
+    ShotRowEditor shot(Shot{}, 0, 1);
+    EXPECT_GT(inkLightness(shot.deleteButton->icon().pixmap(24).toImage()) - window, 0.4);
+    QDialog *sheet = testing::openSheet(this->window, Commands::readAloudScoped);
+    ASSERT_NE(sheet, nullptr);
+    int plays = 0;
+    for (const QPushButton *button : sheet->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Play")) {
+            ++plays;
+            EXPECT_GT(inkLightness(button->icon().pixmap(24).toImage()) - window, 0.4) << "dark on dark";
+        }
+    }
+    EXPECT_EQ(plays, 1);
+    sheet->reject();
+    // A coloured icon keeps its colours.
+    EXPECT_EQ(standardSymbolIcon(QStyle::SP_MessageBoxWarning, nullptr).name(),
+              QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).name());
+    manager.setTheme(AppTheme::system);
+}
+
 TEST(DrawableSymbols, AMarkWithoutItsOwnColourFollowsEachNewPalette)
 {
     const QPalette saved = QApplication::palette();

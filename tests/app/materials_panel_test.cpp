@@ -379,10 +379,16 @@ TEST_F(MaterialsPanelTest, ChipsFilterTheSectionsAndTheCountLineCountsEverything
         document->setValue(value);
         return panel->sizeLabel()->text();
     };
-    EXPECT_FALSE(sizeWith(MaterialEdits::assetWarningBytes).contains(u'\u26a0'));
+    // The warning is a drawn mark beside the size, not a character a font may lack.
+    const auto *warning = panel->findChild<QLabel *>(QStringLiteral("materialsSizeWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->property("symbol").toString(), QStringLiteral("warning"));
+    EXPECT_TRUE(sizeWith(MaterialEdits::assetWarningBytes).endsWith(QStringLiteral(" in document")));
+    EXPECT_TRUE(warning->isHidden());
     const QString over = sizeWith(MaterialEdits::assetWarningBytes + 1);
     EXPECT_TRUE(over.startsWith(u'~'));
-    EXPECT_TRUE(over.endsWith(QStringLiteral(" in document \u26a0")));
+    EXPECT_TRUE(over.endsWith(QStringLiteral(" in document"))) << over.toStdString();
+    EXPECT_FALSE(warning->isHidden());
 }
 
 // Filtered to a category whose last material then moved elsewhere, the grid stood empty with
@@ -427,9 +433,10 @@ TEST_F(MaterialsPanelTest, OneImageAtMostIsCoverArtAndOnlyImagesOfferIt)
     EXPECT_FALSE(panel->grid()->tile(y)->showsCoverBadge());
 
     menu.reset(panel->grid()->contextMenu(record(x), panel));
-    QAction *done = findAction(menu.get(), QStringLiteral("Cover art \u2713"));
+    QAction *done = findAction(menu.get(), QStringLiteral("Cover art"));
     ASSERT_NE(done, nullptr);
     EXPECT_FALSE(done->isEnabled());
+    EXPECT_FALSE(done->icon().isNull()) << "the tick is an icon, not a character";
     menu.reset(panel->grid()->contextMenu(record(pdf), panel));
     EXPECT_EQ(actionTexts(menu.get()), QStringList({"Category", "-", "Remove\u2026"}));
     findAction(menu.get(), displayName(Attachment::Category::savedReport))->trigger();

@@ -187,5 +187,20 @@ TEST_F(MenuBarTest, MenuBarHoldsTheSixMenusInOrder)
                                    QStringLiteral("Format"), QStringLiteral("Tools"), QStringLiteral("Reports")}));
 }
 
+// Format, Tools and Reports had no Alt key: Alt+T and Alt+R typed a letter into the script
+// instead of opening the menu.
+TEST_F(MenuBarTest, EveryMenuOpensWithItsOwnAltKey)
+{
+    QMenuBar bar;
+    registry.populate(&bar);
+    QSet<QKeySequence> keys;
+    for (QAction *menu : bar.actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(menu->text());
+        EXPECT_FALSE(key.isEmpty()) << menu->text().toStdString();
+        EXPECT_FALSE(keys.contains(key)) << menu->text().toStdString() << " shares its key";
+        keys.insert(key);
+    }
+}
+
 } // namespace
 } // namespace tolvex

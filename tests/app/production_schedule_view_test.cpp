@@ -174,6 +174,43 @@ TEST_F(ScheduleViewTest, CardsShowBadgesTitlesAndCounts)
     EXPECT_EQ(view->summaryLabel()->text(), u"3 days \u00B7 3 scenes"_qs);
 }
 
+// The day and scene menus' buttons drew the style's menu arrow over their dots.
+TEST_F(ScheduleViewTest, MenuButtonsShowOnlyTheirDots)
+{
+    open({day(u"Hall"_qs, {key(u"INT. HALL - DAY"_qs)})}, {});
+    int checked = 0;
+    for (QToolButton *button : view->findChildren<QToolButton *>()) {
+        if (button->accessibleName() != u"Day actions"_qs && button->accessibleName() != u"Scene actions"_qs)
+            continue;
+        ++checked;
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        EXPECT_TRUE(button->text().isEmpty());
+        ASSERT_FALSE(button->icon().isNull());
+        const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage blank = [&] {
+            QImage image(shown.size(), QImage::Format_ARGB32);
+            image.fill(button->palette().color(button->backgroundRole()));
+            return image;
+        }();
+        // The dots lie in a thin band across the middle; anything above or below it is not theirs.
+        const int middle = shown.height() / 2;
+        const int band = int(4 * shown.devicePixelRatio());
+        int strays = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (std::abs(y - middle) <= band)
+                    continue;
+                const QColor pixel = shown.pixelColor(x, y);
+                const QColor ground = blank.pixelColor(x, y);
+                if (std::abs(pixel.lightness() - ground.lightness()) > 40)
+                    ++strays;
+            }
+        }
+        EXPECT_EQ(strays, 0) << "something is drawn beside the dots";
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 struct SummaryCase
 {
     const char *name;

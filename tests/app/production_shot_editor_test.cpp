@@ -139,6 +139,11 @@ TEST_F(ShotEditorTest, ArrowsAreDisabledAtTheEnds)
     EXPECT_TRUE(rows[1]->downButton->isEnabled());
     EXPECT_TRUE(rows[2]->upButton->isEnabled());
     EXPECT_FALSE(rows[2]->downButton->isEnabled());
+    // The arrows are drawn icons, not triangles from whatever font has them.
+    for (const QToolButton *arrow : {rows[1]->upButton, rows[1]->downButton}) {
+        EXPECT_TRUE(arrow->text().isEmpty()) << arrow->text().toStdString();
+        EXPECT_FALSE(arrow->icon().isNull());
+    }
 }
 
 TEST_F(ShotEditorTest, MovingDownSwapsWithoutRenumberingAndKeepsTheRow)

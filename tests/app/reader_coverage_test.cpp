@@ -2,6 +2,7 @@
 // Linux), a kept report shown anyway, and, with a fake on-device model, generating, cancelling
 // (the late answer dropped) and failing.
 #include "app/reader/coverage_view.h"
+#include "app/shell/app_theme.h"
 #include "reader_test_support.h"
 
 #include <QLabel>
@@ -131,4 +132,22 @@ TEST_F(CoverageTest, GenerateCancelAndFailWithAnOnDeviceModel)
     requestPool().waitForDone(5000);
     QCoreApplication::processEvents();
     EXPECT_EQ(generated.size(), 1u);
+}
+
+// On Warm (Dark) the engine-verified card stayed cream, a bright slab in the dark sheet.
+TEST_F(CoverageTest, FactsCardFollowsTheTheme)
+{
+    ThemeManager &manager = ThemeManager::instance();
+    const std::pair<AppTheme, bool> cases[] = {{AppTheme::warm, false}, {AppTheme::warmDark, true}};
+    for (const auto &[theme, dark] : cases) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        manager.setTheme(theme);
+        auto view = open();
+        auto *card = view->findChild<QWidget *>(QStringLiteral("factsCard"));
+        ASSERT_NE(card, nullptr);
+        const QImage shown = card->grab().toImage();
+        const QColor ground = shown.pixelColor(shown.width() - 6, shown.height() / 2);
+        EXPECT_EQ(ground.lightness() < 128, dark) << ground.name().toStdString();
+    }
+    manager.setTheme(AppTheme::system);
 }

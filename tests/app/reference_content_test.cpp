@@ -86,7 +86,7 @@ TEST(Quickstart, TabRowsFollowTheWindowTabsWithTheirShortcuts)
     }
     EXPECT_EQ(names, QStringList({"Write", "Preview", "Title", "Cast", "Breakdown", "Stripboard", "Notes",
                                   "Schedule", "Checkup"}));
-    EXPECT_EQ(rows[2].item.icon, "textformat");
+    EXPECT_EQ(rows[2].item.icon, Symbol::textFormat);
 }
 
 // The stripboard only shows the scenes; the shooting order is made on the Schedule tab. The

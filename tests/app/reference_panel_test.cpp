@@ -1,11 +1,14 @@
 // The reference panel as a person uses it: first showing, filter, tab rows and hide button.
+#include "app/reference/quickstart_content.h"
 #include "app/reference/reference_panel.h"
+#include "app/shell/symbol_icon.h"
 #include "app_test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -168,6 +171,42 @@ TEST_F(ReferencePanelTest, QuickstartWrapsToThePanelWithoutSidewaysScrolling)
             else
                 EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         }
+    }
+}
+
+// Quickstart rows showed a "\u25CF" dot with the icon's name in its tooltip, and the placeholder
+// pages a hammer character that fonts of a stock system lack: each now shows its icon.
+TEST_F(ReferencePanelTest, QuickstartRowsAndPlaceholdersShowIconsNotCharacters)
+{
+    QSettings().remove("hasSeenQuickstart");
+    auto panel = shownPanel();
+    ASSERT_EQ(panel->tab(), ReferencePanel::Tab::quickstart);
+    const auto marksOf = [](const QWidget *page) {
+        QStringList marks;
+        for (const QWidget *w : page->findChildren<QWidget *>()) {
+            if (const QString symbol = w->property("symbol").toString(); !symbol.isEmpty())
+                marks << symbol;
+            if (const auto *label = qobject_cast<const QLabel *>(w)) {
+                for (const QChar c : {QChar(0x25CF), QChar(0x2692)})
+                    EXPECT_FALSE(label->text().contains(c)) << label->text().toStdString();
+            }
+        }
+        return marks;
+    };
+    QStringList expected;
+    for (const QuickstartTabRow &row : quickstartTabRows())
+        expected << symbolName(row.item.icon);
+    for (const auto *items : {&quickstartReportItems(), &quickstartMoreItems()}) {
+        for (const QuickstartItem &item : *items)
+            expected << symbolName(item.icon);
+    }
+    EXPECT_EQ(marksOf(panel->currentContent()), expected);
+    EXPECT_EQ(QSet<QString>(expected.begin(), expected.end()).size(), expected.size() - 1)
+        << "only Schedule and Call Sheets share a mark";
+
+    for (const ReferencePanel::Tab tab : {ReferencePanel::Tab::palette, ReferencePanel::Tab::shortcuts}) {
+        panel->segment(tab)->click();
+        EXPECT_EQ(marksOf(panel->currentContent()), QStringList{"tools"});
     }
 }
 

@@ -19,7 +19,17 @@ CastMark::CastMark(CastMarkKind kind, int size, QWidget *parent)
 
 QColor CastMark::colour() const
 {
-    return m_kind == CastMarkKind::alias ? palette().color(QPalette::PlaceholderText) : ThemeColors::statusOrange();
+    if (m_kind == CastMarkKind::orphan)
+        return ThemeColors::statusOrange();
+    return palette().color(m_selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
+}
+
+void CastMark::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
 }
 
 QSize CastMark::sizeHint() const

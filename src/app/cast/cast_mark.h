@@ -21,6 +21,8 @@ public:
     /// for a profile that has left the script.
     [[nodiscard]] QColor colour() const;
     [[nodiscard]] QSize sizeHint() const override;
+    /// On a selected row an alias mark takes the highlighted-text colour, as the row's text does.
+    void setSelected(bool selected);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,6 +30,7 @@ protected:
 private:
     CastMarkKind m_kind;
     int m_size;
+    bool m_selected = false;
 };
 
 } // namespace tolvex

@@ -65,10 +65,32 @@ QWidget *rowWidget(std::optional<CastMarkKind> mark, const QString &name, const 
     }
     layout->addLayout(first);
     auto *tier = new ElidedLabel(second, row);
+    tier->setObjectName(QStringLiteral("castRowDetail"));
     tier->setFont(styledFont(FontStyle::caption2, QFont::Normal, tier->font()));
     tier->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(tier);
     return row;
+}
+
+/// Draws each row's texts and marks in the highlighted-text colour while the row is selected, and
+/// in their own colours otherwise: the quiet grey of a detail line is faint on the highlight.
+void showSelectedRows(const QListWidget *list)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        QWidget *row = list->itemWidget(item);
+        if (!row)
+            continue;
+        const bool selected = item->isSelected();
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            if (!label->property("restingRole").isValid())
+                label->setProperty("restingRole", int(label->foregroundRole()));
+            label->setForegroundRole(selected ? QPalette::HighlightedText
+                                              : QPalette::ColorRole(label->property("restingRole").toInt()));
+        }
+        for (CastMark *mark : row->findChildren<CastMark *>())
+            mark->setSelected(selected);
+    }
 }
 
 /// A row asks only for its height: the list gives every row its own width, so one long name
@@ -205,6 +227,7 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
             return;
         m_viewModel->setSelectedCharacter(current->data(nameRole).toString());
     });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { showSelectedRows(m_list); });
     connect(m_list, &QListWidget::customContextMenuRequested, this, &CastView::showListMenu);
     connect(m_viewModel, &CastViewModel::filterChanged, this, &CastView::refresh);
     connect(m_viewModel, &CastViewModel::tierFilterChanged, this, &CastView::refresh);
@@ -308,6 +331,7 @@ void CastView::refreshList()
         }
     }
     m_refreshingList = false;
+    showSelectedRows(m_list);
 }
 
 void CastView::refreshDetail()

@@ -402,10 +402,9 @@ QWidget *DraftsView::leadingControl(const DraftEntry &entry, bool landmark, bool
         auto *pick = new QLabel(parent);
         pick->setObjectName(QStringLiteral("pickIndicator"));
         const bool picked = m_selection.contains(id);
-        pick->setText(picked ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB"));
-        QPalette p = pick->palette();
-        p.setColor(QPalette::WindowText, picked ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText));
-        pick->setPalette(p);
+        showSymbol(pick, picked ? Symbol::circleDot : Symbol::circle,
+                   picked ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText),
+                   picked ? QStringLiteral("Picked") : QStringLiteral("Not picked"));
         return pick;
     }
     if (landmark)
@@ -413,16 +412,14 @@ QWidget *DraftsView::leadingControl(const DraftEntry &entry, bool landmark, bool
     // The timeline's dot: larger and in the accent colour for the latest draft.
     auto *dot = new QLabel(parent);
     dot->setObjectName(QStringLiteral("timelineDot"));
-    dot->setText(QStringLiteral("\u25CF"));
     QFont font = dot->font();
     font.setPointSizeF(latest ? 11 : 7);
     dot->setFont(font);
     dot->setFixedWidth(14);
     dot->setAlignment(Qt::AlignCenter);
-    QPalette p = dot->palette();
-    p.setColor(QPalette::WindowText, latest ? palette().color(QPalette::Highlight)
-                                            : withAlpha(palette().color(QPalette::PlaceholderText), 0.5f));
-    dot->setPalette(p);
+    showSymbol(dot, Symbol::circleFill,
+               latest ? palette().color(QPalette::Highlight) : withAlpha(palette().color(QPalette::PlaceholderText), 0.5f),
+               latest ? QStringLiteral("Latest draft") : QString());
     return dot;
 }
 
@@ -460,7 +457,11 @@ QWidget *DraftsView::trailingControls(const DraftEntry &entry, bool landmark, QW
     auto *menuButton = new QToolButton(box);
     menuButton->setObjectName(QStringLiteral("draftMenu"));
     menuButton->setAutoRaise(true);
-    menuButton->setText(QStringLiteral("\u22EF"));
+    menuButton->setIcon(symbolIcon(Symbol::ellipsis));
+    // The dots already say "more"; the style's menu arrow would sit over them.
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    menuButton->setToolTip(QStringLiteral("More"));
+    menuButton->setAccessibleName(QStringLiteral("Draft actions"));
     menuButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(menuButton);
     menu->addAction(QStringLiteral("Restore this draft"), this, [this, id] { restore(id); })

@@ -4,6 +4,7 @@
 #include "app/materials/material_kind.h"
 #include "app/materials/material_tile.h"
 #include "app/shell/form_kit.h"
+#include "app/shell/symbol_icon.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,7 +117,7 @@ QMenu *MaterialsGrid::contextMenu(const Attachment &record, QWidget *parent) con
     auto *self = const_cast<MaterialsGrid *>(this);
     if (record.kind == Attachment::Kind::image) {
         if (record.isCoverArt) {
-            menu->addAction(QStringLiteral("Cover art \u2713"))->setEnabled(false);
+            menu->addAction(symbolIcon(Symbol::ok), QStringLiteral("Cover art"))->setEnabled(false);
         } else {
             connect(menu->addAction(QStringLiteral("Use as cover art")), &QAction::triggered, self,
                     [self, id] { emit self->coverArtRequested(id); });

@@ -247,6 +247,12 @@ QWidget *MaterialsPanel::buildGridPage()
     countLine->addWidget(m_count);
     countLine->addStretch();
     countLine->addWidget(m_size);
+    m_sizeWarning = new QLabel(page);
+    m_sizeWarning->setObjectName(QStringLiteral("materialsSizeWarning"));
+    m_sizeWarning->setFont(m_size->font());
+    showSymbol(m_sizeWarning, Symbol::warning, QColor(0xE6, 0x7E, 0x22), QStringLiteral("Large document"));
+    m_sizeWarning->hide();
+    countLine->addWidget(m_sizeWarning);
     column->addLayout(countLine);
 
     connect(m_chips, &CategoryChipRow::allChosen, this, &MaterialsPanel::clearCategoryFilter);
@@ -402,8 +408,8 @@ void MaterialsPanel::updateCountLine()
     m_count->setText(QString::number(count) + QStringLiteral(" material") + (count == 1 ? QString() : QStringLiteral("s")));
     const qint64 bytes = MaterialEdits::totalAssetBytes(value);
     const bool tooLarge = bytes > MaterialEdits::assetWarningBytes;
-    m_size->setText(u'~' + QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat) + QStringLiteral(" in document")
-                    + (tooLarge ? QStringLiteral(" \u26a0") : QString()));
+    m_size->setText(u'~' + QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat) + QStringLiteral(" in document"));
+    m_sizeWarning->setVisible(tooLarge);
     if (tooLarge)
         setThemedColor(m_size, QPalette::WindowText, [](const QPalette &) { return QColor(0xE6, 0x7E, 0x22); });
     else

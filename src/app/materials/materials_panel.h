@@ -183,6 +183,7 @@ private:
     MaterialsGrid *m_grid = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_size = nullptr;
+    QLabel *m_sizeWarning = nullptr;
     QPointer<MaterialDetailPane> m_pane;
     QPointer<UndoToast> m_toast;
     DropHighlight *m_highlight = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/production/chip_group_view.h"
 #include "app/production/shot_editor_sheet.h"
+#include "app/shell/symbol_icon.h"
 #include "production/breakdown_category.h"
 
 #include <QFontDatabase>
@@ -82,10 +83,11 @@ BreakdownRowView::BreakdownRowView(const SceneBreakdown &scene, int index, const
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     headerRow->setSpacing(10);
-    auto *chevron = new QLabel(isExpanded ? u"\u25BE"_qs : u"\u25B8"_qs, m_header);
+    auto *chevron = new QLabel(m_header);
     m_chevron = chevron;
     chevron->setFixedWidth(14);
     chevron->setFont(scaledFont(this, 0.85));
+    showChevron();
     headerRow->addWidget(chevron);
     auto *number = captionLabel(numberText(), m_header);
     number->setObjectName(u"sceneNumber"_qs);
@@ -110,12 +112,18 @@ BreakdownRowView::BreakdownRowView(const SceneBreakdown &scene, int index, const
         addDetails();
 }
 
+void BreakdownRowView::showChevron()
+{
+    showSymbol(m_chevron, m_isExpanded ? Symbol::chevronDown : Symbol::chevronRight, {},
+               m_isExpanded ? u"Expanded"_qs : u"Collapsed"_qs);
+}
+
 void BreakdownRowView::setExpanded(bool expanded)
 {
     if (expanded == m_isExpanded)
         return;
     m_isExpanded = expanded;
-    m_chevron->setText(expanded ? u"\u25BE"_qs : u"\u25B8"_qs);
+    showChevron();
     m_header->setToolTip(expanded ? u"Collapse this scene's breakdown"_qs : u"Expand this scene's breakdown"_qs);
     if (expanded) {
         addDetails();

@@ -69,6 +69,7 @@ protected:
 
 private:
     void addDetails();
+    void showChevron();
     void buildDetails(QWidget *details);
     void writeCast(const QStringList &cast);
     void writeCategory(const QString &id, const QStringList &items);

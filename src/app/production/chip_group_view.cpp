@@ -1,6 +1,7 @@
 #include "app/production/chip_group_view.h"
 
 #include "app/production/flow_layout.h"
+#include "app/shell/symbol_icon.h"
 #include "core/text.h"
 
 #include <QHBoxLayout>
@@ -207,9 +208,10 @@ void ChipGroupView::rebuildChips()
         text->setFont(captionFont(this));
         content->addWidget(text);
         auto *remove = new QToolButton(chip);
-        remove->setText(u"\u2715"_qs);
+        remove->setIcon(symbolIcon(Symbol::xmark, QPalette::PlaceholderText));
         remove->setAutoRaise(true);
-        remove->setFont(captionFont(this, 0.65));
+        const int mark = QFontMetrics(captionFont(this, 0.65)).height();
+        remove->setIconSize(QSize(mark, mark));
         remove->setToolTip(u"Remove "_qs + item);
         remove->setAccessibleName(u"Remove "_qs + item);
         remove->setForegroundRole(QPalette::PlaceholderText);

@@ -1,5 +1,6 @@
 #include "app/production/schedule_view.h"
 #include "app/shell/menu_text.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/production/day_details_sheet.h"
 #include "production/page_eighths.h"
@@ -81,7 +82,9 @@ private:
 QToolButton *menuButton(const QString &tooltip, const QString &accessibleName, QMenu *menu, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setText(u"\u22EF"_qs);
+    button->setIcon(symbolIcon(Symbol::ellipsis));
+    // The dots already say "more"; the style's menu arrow would sit over them.
+    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_qs);
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolTip(tooltip);

@@ -1,4 +1,5 @@
 #include "app/production/shot_editor_sheet.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/cast/field_commit.h"
 #include "app/shell/form_kit.h"
@@ -54,8 +55,10 @@ ShotRowEditor::ShotRowEditor(const Shot &shot, int positionIndex, int positionCo
 
     auto *moveColumn = new QVBoxLayout;
     moveColumn->setSpacing(2);
-    upButton = borderlessButton(u"\u25B4"_qs, u"Move shot up"_qs, u"Move this shot earlier in the scene"_qs, this);
-    downButton = borderlessButton(u"\u25BE"_qs, u"Move shot down"_qs, u"Move this shot later in the scene"_qs, this);
+    upButton = borderlessButton(QString(), u"Move shot up"_qs, u"Move this shot earlier in the scene"_qs, this);
+    upButton->setIcon(symbolIcon(Symbol::chevronUp));
+    downButton = borderlessButton(QString(), u"Move shot down"_qs, u"Move this shot later in the scene"_qs, this);
+    downButton->setIcon(symbolIcon(Symbol::chevronDown));
     upButton->setFixedWidth(22);
     downButton->setFixedWidth(22);
     moveColumn->addWidget(upButton);
@@ -93,7 +96,7 @@ ShotRowEditor::ShotRowEditor(const Shot &shot, int positionIndex, int positionCo
     row->addWidget(mustHaveBox);
 
     deleteButton = borderlessButton(QString(), u"Delete shot"_qs, u"Delete this shot"_qs, this);
-    deleteButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    deleteButton->setIcon(standardSymbolIcon(QStyle::SP_TrashIcon, style()));
     row->addWidget(deleteButton);
 
     connect(upButton, &QToolButton::clicked, this, &ShotRowEditor::moveUpRequested);

@@ -1,4 +1,5 @@
 #include "app/readaloud/kokoro_download_banner.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/readaloud/kokoro_asset_provisioner.h"
 
@@ -23,7 +24,7 @@ KokoroDownloadBanner::KokoroDownloadBanner(KokoroAssetProvisioner *provisioner, 
     m_bar->setTextVisible(false);
     m_bar->setFixedWidth(140);
     m_icon = new QLabel(this);
-    m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    m_icon->setPixmap(standardSymbolIcon(QStyle::SP_MessageBoxWarning, style()).pixmap(16, 16));
     m_text = new QLabel(this);
     m_note = new QLabel(QStringLiteral("Using system voices meanwhile"), this);
     m_note->setForegroundRole(QPalette::PlaceholderText);

@@ -1,4 +1,5 @@
 #include "app/readaloud/read_aloud_sheet.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/readaloud/scene_scope_selector_widget.h"
 #include "app/shell/form_kit.h"
@@ -104,7 +105,7 @@ ReadAloudSheet::ReadAloudSheet(QStringList characters, std::vector<SceneRow> sce
     m_cancel->setAutoDefault(false);
     m_export = new QPushButton(QStringLiteral("Export…"), this);
     m_export->setAutoDefault(false);
-    m_play = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Play"), this);
+    m_play = new QPushButton(standardSymbolIcon(QStyle::SP_MediaPlay, style()), QStringLiteral("Play"), this);
     m_play->setDefault(true);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_export);

@@ -1,4 +1,5 @@
 #include "app/readaloud/scene_scope_selector_widget.h"
+#include "app/shell/symbol_icon.h"
 #include "app/shell/menu_text.h"
 
 #include <QAbstractItemView>
@@ -109,7 +110,7 @@ QWidget *SceneScopeSelectorWidget::makeWholePanel()
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(6);
     auto *icon = new QLabel(panel);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(26, 26));
+    icon->setPixmap(standardSymbolIcon(QStyle::SP_FileIcon, style()).pixmap(26, 26));
     icon->setAlignment(Qt::AlignHCenter);
     column->addWidget(icon);
     QLabel *title = emphasis(panel);
@@ -271,7 +272,7 @@ QWidget *SceneScopeSelectorWidget::makeFromCursorPanel()
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(6);
     auto *icon = new QLabel(panel);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ArrowForward).pixmap(24, 24));
+    icon->setPixmap(standardSymbolIcon(QStyle::SP_ArrowForward, style()).pixmap(24, 24));
     icon->setAlignment(Qt::AlignHCenter);
     column->addWidget(icon);
     m_cursorTitle = emphasis(panel);

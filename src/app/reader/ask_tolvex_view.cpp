@@ -1,4 +1,5 @@
 #include "app/reader/ask_tolvex_view.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
@@ -121,7 +122,7 @@ AskTolvexView::AskTolvexView(Inputs inputs, Callbacks callbacks, QWidget *parent
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(10, 10, 10, 10);
     auto *bannerIcon = new QLabel(m_banner);
-    bannerIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    bannerIcon->setPixmap(standardSymbolIcon(QStyle::SP_MessageBoxWarning, style()).pixmap(16, 16));
     bannerRow->addWidget(bannerIcon, 0, Qt::AlignTop);
     auto *bannerText = new QVBoxLayout;
     bannerText->setSpacing(1);
@@ -390,7 +391,7 @@ QWidget *AskTolvexView::savedReportRow(const SavedReport &report)
     QPushButton *exportButton = smallButton(QStringLiteral("Export"), QStringLiteral("exportReport"), row);
     exportButton->setEnabled(bool(m_callbacks.onExportReport));
     QPushButton *trash = smallButton(QStringLiteral("Delete"), QStringLiteral("deleteReport"), row);
-    trash->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    trash->setIcon(standardSymbolIcon(QStyle::SP_TrashIcon, style()));
     trash->setToolTip(QStringLiteral("Delete this saved report"));
     layout->addWidget(exportButton);
     layout->addWidget(trash);

@@ -204,8 +204,14 @@ QWidget *CoverageView::factsCard(QWidget *parent) const
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("factsCard"));
-    card->setStyleSheet(QStringLiteral("#factsCard { background: #FBF2DD; border: 1px solid rgba(169,120,31,0.35); "
-                                       "border-radius: 9px; } #factsCard QLabel { color: #3a2a08; }"));
+    // A cream card with dark ink on a light theme; on a dark one a faint gold wash under the
+    // theme's own text, so the card does not glare out of the sheet.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    card->setStyleSheet(
+        QStringLiteral("#factsCard { background: %1; border: 1px solid rgba(169,120,31,0.35); border-radius: 9px; }"
+                       " #factsCard QLabel { color: %2; }")
+            .arg(dark ? QStringLiteral("rgba(169,120,31,0.16)") : QStringLiteral("#FBF2DD"),
+                 dark ? palette().color(QPalette::WindowText).name() : QStringLiteral("#3a2a08")));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);

@@ -1,4 +1,5 @@
 #include "app/reader/reader_widgets.h"
+#include "app/shell/symbol_icon.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ QWidget *messageBlock(QStyle::StandardPixmap symbol, const QString &title, const
     column->setSpacing(8);
     column->setContentsMargins(20, 20, 20, 20);
     auto *icon = new QLabel(block);
-    icon->setPixmap(block->style()->standardIcon(symbol).pixmap(30, 30));
+    icon->setPixmap(standardSymbolIcon(symbol, block->style()).pixmap(30, 30));
     icon->setAlignment(Qt::AlignHCenter);
     column->addWidget(icon);
     if (!title.isEmpty()) {
@@ -165,7 +166,7 @@ QWidget *failurePage(QWidget *parent, int symbolSize, QLabel **message, QPushBut
     QVBoxLayout *column = nullptr;
     QWidget *page = centredColumn(parent, 10, 24, &column);
     auto *warning = new QLabel(page);
-    warning->setPixmap(page->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(symbolSize, symbolSize));
+    warning->setPixmap(standardSymbolIcon(QStyle::SP_MessageBoxWarning, page->style()).pixmap(symbolSize, symbolSize));
     column->addWidget(warning, 0, Qt::AlignHCenter);
     *message = centred(label(QString(), TextStyle::body, page));
     (*message)->setObjectName(QStringLiteral("failure"));

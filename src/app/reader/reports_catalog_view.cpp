@@ -1,4 +1,5 @@
 #include "app/reader/reports_catalog_view.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
@@ -188,7 +189,7 @@ ReportsCatalogView::ReportsCatalogView(QString scriptText, GroundingPack pack, P
 
     m_redirectPage = centredColumn(m_pages, 10, 24, &page);
     auto *table = new QLabel(m_redirectPage);
-    table->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(26, 26));
+    table->setPixmap(standardSymbolIcon(QStyle::SP_FileDialogListView, style()).pixmap(26, 26));
     page->addWidget(table, 0, Qt::AlignHCenter);
     page->addWidget(centred(label(QStringLiteral("That's a production document, not a judgment report."),
                                   TextStyle::headline, m_redirectPage)));

@@ -6,7 +6,7 @@ namespace tolvex {
 
 namespace {
 
-QuickstartItem item(const QString &icon, const QString &name, const QString &detail, const QString &access)
+QuickstartItem item(Symbol icon, const QString &name, const QString &detail, const QString &access)
 {
     return {freshUuid(), icon, name, detail, access};
 }
@@ -14,30 +14,30 @@ QuickstartItem item(const QString &icon, const QString &name, const QString &det
 struct TabLook
 {
     QString name;
-    QString icon;
+    Symbol icon = Symbol::document;
 };
 
 TabLook lookOf(AppTab tab)
 {
     switch (tab) {
     case AppTab::write:
-        return {QStringLiteral("Write"), QStringLiteral("pencil")};
+        return {QStringLiteral("Write"), Symbol::pencil};
     case AppTab::preview:
-        return {QStringLiteral("Preview"), QStringLiteral("eye")};
+        return {QStringLiteral("Preview"), Symbol::eye};
     case AppTab::titlepage:
-        return {QStringLiteral("Title"), QStringLiteral("textformat")};
+        return {QStringLiteral("Title"), Symbol::textFormat};
     case AppTab::cast:
-        return {QStringLiteral("Cast"), QStringLiteral("person.circle")};
+        return {QStringLiteral("Cast"), Symbol::person};
     case AppTab::breakdown:
-        return {QStringLiteral("Breakdown"), QStringLiteral("list.clipboard")};
+        return {QStringLiteral("Breakdown"), Symbol::clipboard};
     case AppTab::stripboard:
-        return {QStringLiteral("Stripboard"), QStringLiteral("rectangle.split.3x1")};
+        return {QStringLiteral("Stripboard"), Symbol::strips};
     case AppTab::notes:
-        return {QStringLiteral("Notes"), QStringLiteral("briefcase")};
+        return {QStringLiteral("Notes"), Symbol::briefcase};
     case AppTab::schedule:
-        return {QStringLiteral("Schedule"), QStringLiteral("calendar")};
+        return {QStringLiteral("Schedule"), Symbol::calendar};
     case AppTab::checkup:
-        return {QStringLiteral("Checkup"), QStringLiteral("checklist")};
+        return {QStringLiteral("Checkup"), Symbol::checklist};
     }
     return {};
 }
@@ -79,18 +79,18 @@ const std::vector<QuickstartTabRow> &quickstartTabRows()
 const std::vector<QuickstartItem> &quickstartReportItems()
 {
     static const std::vector<QuickstartItem> items{
-        item(QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("Script Report"),
+        item(Symbol::documentSearch, QStringLiteral("Script Report"),
              QStringLiteral("On-device coverage \u2014 facts + a premise-level read."),
              QStringLiteral("Reports \u2192 Script Report\u2026")),
-        item(QStringLiteral("bubble.left.and.text.bubble.right"), QStringLiteral("Reader / Deep Read (AI)"),
+        item(Symbol::speechBubbles, QStringLiteral("Reader / Deep Read (AI)"),
              QStringLiteral("Ask about the script, or a development read (your key)."),
              QStringLiteral("Reports \u2192 Reader\u2026")),
-        item(QStringLiteral("calendar"), QStringLiteral("Call Sheets"),
+        item(Symbol::calendar, QStringLiteral("Call Sheets"),
              QStringLiteral("A per-day call sheet from your schedule."),
              QStringLiteral("Reports \u2192 Scheduling \u2192 Call Sheets\u2026")),
-        item(QStringLiteral("tablecells"), QStringLiteral("Schedule reports"),
+        item(Symbol::table, QStringLiteral("Schedule reports"),
              QStringLiteral("Master schedule + day-out-of-days."), QStringLiteral("Reports \u2192 Scheduling\u2026")),
-        item(QStringLiteral("person.2"), QStringLiteral("Casting reports"),
+        item(Symbol::people, QStringLiteral("Casting reports"),
              QStringLiteral("Cast list, breakdown, posting form."), QStringLiteral("Reports \u2192 Casting\u2026")),
     };
     return items;
@@ -99,14 +99,14 @@ const std::vector<QuickstartItem> &quickstartReportItems()
 const std::vector<QuickstartItem> &quickstartMoreItems()
 {
     static const std::vector<QuickstartItem> items{
-        item(QStringLiteral("photo.on.rectangle"), QStringLiteral("Supporting Materials"),
+        item(Symbol::photos, QStringLiteral("Supporting Materials"),
              QStringLiteral("Posters, concept art, notes, saved reports \u2014 kept in the doc."),
              QStringLiteral("toolbar")),
-        item(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("Drafts"),
+        item(Symbol::clock, QStringLiteral("Drafts"),
              QStringLiteral("Version history \u2014 compare and restore."), QStringLiteral("toolbar")),
-        item(QStringLiteral("speaker.wave.2"), QStringLiteral("Read Aloud"),
+        item(Symbol::speaker, QStringLiteral("Read Aloud"),
              QStringLiteral("Hear the script in distinct voices."), QStringLiteral("Tools \u2192 Read Aloud\u2026")),
-        item(QStringLiteral("sidebar.right"), QStringLiteral("Reference"),
+        item(Symbol::sidebarRight, QStringLiteral("Reference"),
              QStringLiteral("Fountain markup + this Quickstart."), referenceShortcutText()),
     };
     return items;

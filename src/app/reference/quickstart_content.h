@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/shell/menu_commands.h"
+#include "app/shell/symbol_icon.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +15,7 @@ namespace tolvex {
 struct QuickstartItem
 {
     QUuid id;
-    QString icon;     ///< symbol name
+    Symbol icon = Symbol::document;
     QString name;
     QString detail;   ///< one line of description
     QString access;   ///< a menu path, "toolbar" or a key combination

@@ -163,6 +163,30 @@ private:
 
 namespace {
 
+/// A row's or a page's mark: `symbol` in the palette's `role`, read each time it is painted so it
+/// follows the theme. Its "symbol" property names it.
+class SymbolMark : public QWidget
+{
+public:
+    SymbolMark(Symbol symbol, QPalette::ColorRole role, int size, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(symbolIcon(symbol, role))
+    {
+        setFixedSize(size + 4, size);
+        setProperty("symbol", symbolName(symbol));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_icon.paint(&painter, rect(), Qt::AlignCenter);
+    }
+
+private:
+    QIcon m_icon;
+};
+
 /// A quickstart row; rows with an action respond to a click anywhere inside their padding.
 class QuickstartRow : public QWidget
 {
@@ -175,12 +199,7 @@ public:
         row->setContentsMargins(12, 7, 12, 7);
         row->setSpacing(10);
         row->setAlignment(Qt::AlignTop);
-        auto *symbol = new QLabel(QStringLiteral("\u25cf"), this);
-        symbol->setToolTip(item.icon);
-        symbol->setFixedWidth(20);
-        symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setTextColor(symbol, accentOf);
-        row->addWidget(symbol, 0, Qt::AlignTop);
+        row->addWidget(new SymbolMark(item.icon, QPalette::Highlight, fontMetrics().height(), this), 0, Qt::AlignTop);
 
         auto *text = new QVBoxLayout;
         text->setSpacing(2);
@@ -591,11 +610,8 @@ QWidget *ReferencePanel::buildPlaceholder(Tab tab)
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(8);
     layout->addStretch(1);
-    auto *symbol = new QLabel(QStringLiteral("\u2692"), page);
-    symbol->setFont(scaledFont(font(), 2.4));
-    symbol->setAlignment(Qt::AlignHCenter);
-    setTextColor(symbol, tertiaryOf);
-    layout->addWidget(symbol);
+    layout->addWidget(new SymbolMark(Symbol::tools, QPalette::PlaceholderText, 2 * fontMetrics().height(), page), 0,
+                      Qt::AlignHCenter);
     auto *headline = new QLabel(rawValue(tab) + QStringLiteral(" \u2014 coming soon"), page);
     headline->setAlignment(Qt::AlignHCenter);
     setTextColor(headline, secondaryOf);

@@ -1,4 +1,5 @@
 #include "app/registers/register_entry.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/cast/field_commit.h"
 #include "app/registers/elided_label.h"
@@ -368,7 +369,7 @@ QWidget *RegisterEntrySheet::confirmedRow(QWidget *parent, const QUuid &id, cons
 
 QWidget *RegisterEntrySheet::addButton(QWidget *parent, const QString &text, const std::function<void()> &add)
 {
-    auto *button = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), text, parent);
+    auto *button = new QPushButton(standardSymbolIcon(QStyle::SP_FileDialogNewFolder, style()), text, parent);
     button->setObjectName(QStringLiteral("addItem"));
     button->setFlat(true);
     button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -280,7 +280,7 @@ void ActionRegistry::populate(QMenuBar *bar) const
     view->addSeparator();
     putAll(view, {C::zoomIn, C::zoomOut, C::zoomReset});
 
-    QMenu *format = bar->addMenu(QStringLiteral("Format"));
+    QMenu *format = bar->addMenu(tr("F&ormat"));
     putAll(format, {C::formatBold, C::formatItalic, C::formatUnderline, C::formatCenter});
     format->addSection(QStringLiteral("Markdown Theme"));
     format->addActions(m_markdownThemeGroup->actions());
@@ -289,13 +289,13 @@ void ActionRegistry::populate(QMenuBar *bar) const
     format->addSeparator();
     putAll(format, {C::formatInsertSynopsis, C::formatInsertSection, C::formatInsertPageBreak});
 
-    QMenu *tools = bar->addMenu(QStringLiteral("Tools"));
+    QMenu *tools = bar->addMenu(tr("&Tools"));
     QMenu *sceneNumbers = tools->addMenu(QStringLiteral("Scene Numbers"));
     putAll(sceneNumbers, {C::addSceneNumbers, C::removeSceneNumbers});
     tools->addSeparator();
     putAll(tools, {C::readAloudScoped, C::readAloudPauseResume, C::readAloudStop});
 
-    QMenu *reports = bar->addMenu(QStringLiteral("Reports"));
+    QMenu *reports = bar->addMenu(tr("&Reports"));
     putAll(reports, {C::openCoverage, C::openDeepRead, C::openAskTolvex, C::openAIReports, C::openStructureXray});
     reports->addSeparator();
     putAll(reports->addMenu(QStringLiteral("Casting")),

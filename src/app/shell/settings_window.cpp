@@ -1,4 +1,5 @@
 #include "app/shell/settings_window.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
@@ -41,7 +42,7 @@ QWidget *symbolLine(QStyle::StandardPixmap symbol, const QString &text, QWidget 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto *icon = new QLabel(row);
-    icon->setPixmap(row->style()->standardIcon(symbol).pixmap(14, 14));
+    icon->setPixmap(standardSymbolIcon(symbol, row->style()).pixmap(14, 14));
     icon->setAlignment(Qt::AlignTop);
     layout->addWidget(icon);
     layout->addWidget(captionLabel(text, row), 1);

@@ -59,6 +59,29 @@ constexpr SymbolEntry symbolTable[] = {
     {Symbol::pencil, "pencil", "document-edit-symbolic"},
     {Symbol::minus, "minus", "list-remove-symbolic"},
     {Symbol::chartDocument, "chart-doc", ""},
+    {Symbol::textFormat, "text-format", ""},
+    {Symbol::person, "person", ""},
+    {Symbol::people, "people", ""},
+    {Symbol::clipboard, "clipboard", ""},
+    {Symbol::strips, "strips", ""},
+    {Symbol::briefcase, "briefcase", ""},
+    {Symbol::calendar, "calendar", "x-office-calendar-symbolic"},
+    {Symbol::documentSearch, "doc-search", ""},
+    {Symbol::speechBubbles, "speech-bubbles", ""},
+    {Symbol::table, "table", ""},
+    {Symbol::speaker, "speaker", "audio-volume-high-symbolic"},
+    {Symbol::tools, "tools", ""},
+    {Symbol::chevronRight, "chevron-right", "go-next-symbolic"},
+    {Symbol::chevronDown, "chevron-down", "go-down-symbolic"},
+    {Symbol::circle, "circle", ""},
+    {Symbol::circleDot, "circle-dot", ""},
+    {Symbol::circleFill, "circle-fill", ""},
+    {Symbol::ellipsis, "ellipsis", "view-more-symbolic"},
+    {Symbol::xmark, "xmark", ""},
+    {Symbol::trash, "trash", "user-trash-symbolic"},
+    {Symbol::folderPlus, "folder-plus", "folder-new-symbolic"},
+    {Symbol::arrowRight, "arrow-right", ""},
+    {Symbol::chevronUp, "chevron-up", "go-up-symbolic"},
 };
 
 constexpr bool tableFollowsTheEnum()
@@ -68,7 +91,7 @@ constexpr bool tableFollowsTheEnum()
         if (int(entry.symbol) != index++)
             return false;
     }
-    return index == int(Symbol::chartDocument) + 1;
+    return index == int(Symbol::chevronUp) + 1;
 }
 static_assert(tableFollowsTheEnum(), "one row per symbol, in the enum's order");
 
@@ -269,6 +292,24 @@ QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour, qreal device
         drawSymbol(symbol, QSize(device, device), colour.isValid() ? colour : textColour(QIcon::Normal)));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+
+QIcon standardSymbolIcon(QStyle::StandardPixmap pixmap, const QStyle *style)
+{
+    switch (pixmap) {
+    case QStyle::SP_FileIcon: return symbolIcon(Symbol::document);
+    case QStyle::SP_TrashIcon: return symbolIcon(Symbol::trash);
+    case QStyle::SP_ArrowForward: return symbolIcon(Symbol::arrowRight);
+    case QStyle::SP_ArrowBack: return symbolIcon(Symbol::chevronLeft);
+    case QStyle::SP_FileDialogListView: return symbolIcon(Symbol::table);
+    case QStyle::SP_FileDialogDetailedView: return symbolIcon(Symbol::sliders);
+    case QStyle::SP_FileDialogNewFolder: return symbolIcon(Symbol::folderPlus);
+    case QStyle::SP_MediaPlay: return symbolIcon(Symbol::play);
+    case QStyle::SP_MediaPause: return symbolIcon(Symbol::pause);
+    case QStyle::SP_MediaStop: return symbolIcon(Symbol::stop);
+    default: break;
+    }
+    return (style ? style : QApplication::style())->standardIcon(pixmap);
 }
 
 void showSymbol(QLabel *label, Symbol symbol, const QColor &colour, const QString &spoken)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 
 class QLabel;
 
@@ -48,6 +49,29 @@ enum class Symbol {
     pencil,
     minus,
     chartDocument,
+    textFormat,
+    person,
+    people,
+    clipboard,
+    strips,
+    briefcase,
+    calendar,
+    documentSearch,
+    speechBubbles,
+    table,
+    speaker,
+    tools,
+    chevronRight,
+    chevronDown,
+    circle,
+    circleDot,
+    circleFill,
+    ellipsis,
+    xmark,
+    trash,
+    folderPlus,
+    arrowRight,
+    chevronUp,
 };
 
 /// Every symbol, in declaration order.
@@ -71,6 +95,11 @@ enum class Symbol {
 /// `symbol` drawn `size` logical pixels square for a widget shown at `devicePixelRatio`, in
 /// `colour` or, without one, the application palette's text colour.
 [[nodiscard]] QPixmap symbolPixmap(Symbol symbol, int size, const QColor &colour = {}, qreal devicePixelRatio = 1.0);
+
+/// The style's standard icon `pixmap`, except that the one-colour ones (a file, a trash can, an
+/// arrow, media controls), drawn dark whatever the theme, come as symbols in the palette's text
+/// colour so they stay visible on a dark theme.
+[[nodiscard]] QIcon standardSymbolIcon(QStyle::StandardPixmap pixmap, const QStyle *style);
 
 /// Shows `symbol` in `label` at the height of the label's text, keeping `spoken` for screen
 /// readers; the label's "symbol" property names it. Without a colour it takes the label's text

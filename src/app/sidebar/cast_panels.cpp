@@ -1,4 +1,5 @@
 #include "app/sidebar/cast_panels.h"
+#include "app/shell/symbol_icon.h"
 
 #include "app/sidebar/sidebar_row.h"
 
@@ -79,7 +80,8 @@ void CharactersPanel::showFold(const QString &name)
 {
     Block &block = m_blocks[name];
     const bool unfolded = m_expanded.contains(name);
-    block.arrow->setText(unfolded ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
+    showSymbol(block.arrow, unfolded ? Symbol::chevronDown : Symbol::chevronRight, {},
+               unfolded ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
     if (unfolded && !block.scenes)
         block.scenes = makeSceneList(name, block.row->parentWidget());
     if (block.scenes)
