@@ -7,31 +7,48 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace tolvex {
 
 namespace {
 
+/// What a walk of a package found: the bytes of its regular files (links and special files not
+/// counted) and how many entries it holds.
+struct TreeTally
+{
+    qint64 bytes = 0;
+    qint64 entries = 0;
+};
+
+/// Adds what lies below `path` to `tally`, stopping once past `enoughBytes` or `enoughEntries`.
+void addTree(const QString &path, TreeTally &tally, qint64 enoughBytes, qint64 enoughEntries)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return;
+    ++tally.entries;
+    if (S_ISREG(info.st_mode))
+        tally.bytes += qint64(info.st_size);
+    if (!S_ISDIR(info.st_mode))
+        return;
+    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (tally.bytes > enoughBytes || tally.entries > enoughEntries)
+            return;
+        addTree(path + u'/' + name, tally, enoughBytes, enoughEntries);
+    }
+}
+
 /// The bytes of the regular files below `path`, links and special files not counted. Stops
 /// counting once past `enough`.
 qint64 treeSize(const QString &path, qint64 enough)
 {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    if (S_ISREG(info.st_mode))
-        return qint64(info.st_size);
-    if (!S_ISDIR(info.st_mode))
-        return 0;
-    qint64 total = 0;
-    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        total += treeSize(path + u'/' + name, enough - total);
-        if (total > enough)
-            break;
-    }
-    return total;
+    TreeTally tally;
+    addTree(path, tally, enough, std::numeric_limits<qint64>::max());
+    return tally.bytes;
 }
 
 } // namespace
@@ -102,8 +119,15 @@ void FileLimits::checkDocument(const QString &path)
         throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2. Tolvex opens documents whose script is "
                                             "at most %3.")
                                  .arg(info.fileName(), sizeText(script, maximumDocumentScriptSize), sizeText(maximumDocumentScriptSize)));
-    const qint64 size = treeSize(root, maximumDocumentSize);
-    if (size <= maximumDocumentSize)
+    TreeTally tally;
+    addTree(root, tally, maximumDocumentSize, maximumDocumentEntries);
+    if (tally.entries > maximumDocumentEntries) {
+        const QLocale locale = QLocale::system();
+        throw FileLimitError(QStringLiteral("\u201c%1\u201d holds more than %2 files. Tolvex opens documents of up to "
+                                            "%2 files and folders, script and supporting materials together.")
+                                 .arg(info.fileName(), locale.toString(maximumDocumentEntries)));
+    }
+    if (tally.bytes <= maximumDocumentSize)
         return;
     throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
                                         "script and supporting materials together.")

@@ -41,6 +41,11 @@ inline constexpr qint64 maximumDocumentScriptSize = 4 * maximumScriptFileSize;
 /// together, all of which are held in memory while the document is open.
 inline constexpr qint64 maximumDocumentSize = qint64(1) * 1024 * 1024 * 1024;
 
+/// The most files and folders a document package may hold, the package itself included: every
+/// one is looked at before opening and listed while the document is open. Thousands of
+/// supporting materials stay far below it.
+inline constexpr qint64 maximumDocumentEntries = 100000;
+
 /// The longest line (paragraph) a script may hold: about fourteen pages of unbroken text. Every
 /// page of a paragraph is laid out against what is left of it, so a line of megabytes would hold
 /// the window for minutes.
@@ -66,7 +71,8 @@ void checkScriptFile(const QString &path);
 [[nodiscard]] FileNode readScriptFile(const QString &path);
 
 /// Throws FileLimitError when the files of the package at `path` (links not followed) add up
-/// to more than maximumDocumentSize, or its script is larger than maximumDocumentScriptSize.
+/// to more than maximumDocumentSize, it holds more than maximumDocumentEntries files and
+/// folders, or its script is larger than maximumDocumentScriptSize.
 /// Nothing is read.
 void checkDocument(const QString &path);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,31 @@ TEST(TolvexDocument, APackageWhoseScriptIsPastItsLimitIsRefusedBeforeItIsRead)
                                                   "script is at most 8 MB.")
                                        .arg(FileLimits::sizeText(size, FileLimits::maximumDocumentScriptSize)));
         EXPECT_TRUE(error.message().contains(QStringLiteral(" MB."))) << error.message().toStdString();
+    }
+}
+
+TEST(TolvexDocument, APackageOfMoreFilesThanItsLimitIsRefusedBeforeItIsRead)
+{
+    // Regression: nothing bounded how many files a package held, and each one was looked at
+    // and listed before the window showed (a million empty files took the better part of a minute).
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Crowded.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n")).save(path);
+    const QString crowd = path + QStringLiteral("/crowd");
+    ASSERT_TRUE(QDir().mkpath(crowd));
+    for (qint64 index = 0; index < FileLimits::maximumDocumentEntries; ++index) {
+        QFile file(crowd + u'/' + QString::number(index));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    try {
+        (void)TolvexDocument::open(path);
+        FAIL() << "a package past the file limit opened";
+    } catch (const FileLimitError &error) {
+        const QString limit = QLocale::system().toString(FileLimits::maximumDocumentEntries);
+        EXPECT_EQ(error.message(), QStringLiteral("\u201cCrowded.qndl\u201d holds more than %1 files. Tolvex opens "
+                                                  "documents of up to %1 files and folders, script and supporting "
+                                                  "materials together.")
+                                       .arg(limit));
     }
 }
 
