@@ -202,5 +202,50 @@ TEST_F(MenuBarTest, EveryMenuOpensWithItsOwnAltKey)
     }
 }
 
+// Zoom In listed both Ctrl++ and Ctrl+Shift+=. On X11 the one press of Ctrl+Shift+= matches both,
+// Qt reports the key as ambiguous, and nothing zooms. Read every shortcut as the keys a person
+// presses on a US layout, where each symbol below is Shift plus the key beside it.
+TEST_F(MenuBarTest, NoTwoShortcutsAreOnePressOfTheKeys)
+{
+    const QHash<int, int> unshifted{
+        {Qt::Key_Plus, Qt::Key_Equal},           {Qt::Key_Underscore, Qt::Key_Minus},
+        {Qt::Key_Greater, Qt::Key_Period},       {Qt::Key_Less, Qt::Key_Comma},
+        {Qt::Key_Question, Qt::Key_Slash},       {Qt::Key_Colon, Qt::Key_Semicolon},
+        {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},  {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+        {Qt::Key_BraceRight, Qt::Key_BracketRight}, {Qt::Key_Bar, Qt::Key_Backslash},
+        {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft}, {Qt::Key_Exclam, Qt::Key_1},
+        {Qt::Key_At, Qt::Key_2},                 {Qt::Key_NumberSign, Qt::Key_3},
+        {Qt::Key_Dollar, Qt::Key_4},             {Qt::Key_Percent, Qt::Key_5},
+        {Qt::Key_AsciiCircum, Qt::Key_6},        {Qt::Key_Ampersand, Qt::Key_7},
+        {Qt::Key_Asterisk, Qt::Key_8},           {Qt::Key_ParenLeft, Qt::Key_9},
+        {Qt::Key_ParenRight, Qt::Key_0},
+    };
+    const auto press = [&](QKeyCombination combination) {
+        const int key = int(combination.key());
+        Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        if (!unshifted.contains(key))
+            return QKeyCombination(modifiers, combination.key());
+        return QKeyCombination(modifiers | Qt::ShiftModifier, Qt::Key(unshifted.value(key)));
+    };
+    QHash<QKeyCombination, QString> owners;
+    for (const QString &id : registry.ids()) {
+        QAction *action = registry.action(id);
+        if (!action)
+            continue;
+        for (const QKeySequence &sequence : action->shortcuts()) {
+            if (sequence.isEmpty())
+                continue;
+            const QKeyCombination keys = press(sequence[0]);
+            const QString owner = id + QStringLiteral(" (") + sequence.toString() + QLatin1Char(')');
+            EXPECT_FALSE(owners.contains(keys))
+                << owner.toStdString() << " is the same press as " << owners.value(keys).toStdString();
+            owners.insert(keys, owner);
+        }
+    }
+    // The table reads Zoom In's keys as a person types them: Ctrl+= and Ctrl+Shift+=.
+    EXPECT_TRUE(owners.contains(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Equal)));
+    EXPECT_TRUE(owners.contains(QKeyCombination(Qt::ControlModifier, Qt::Key_Equal)));
+}
+
 } // namespace
 } // namespace tolvex

@@ -123,7 +123,8 @@ TEST(WriteTabWindowTest, ZoomCommandsStepTheEditorFont)
 
 TEST(WriteTabWindowTest, EveryZoomInKeyZoomsIn)
 {
-    // Ctrl+= is the unshifted key of Ctrl++; both zoom in, as does Ctrl+Shift+= where "+" needs Shift.
+    // Ctrl+= is the unshifted key of Ctrl++; both zoom in. (Ctrl+Shift+= arrives as Ctrl++ where "+"
+    // needs Shift; that one press never also matches a second zoom key, see MenuBarTest.)
     const struct
     {
         Qt::Key key;
@@ -131,7 +132,6 @@ TEST(WriteTabWindowTest, EveryZoomInKeyZoomsIn)
     } presses[] = {
         {Qt::Key_Equal, Qt::ControlModifier},
         {Qt::Key_Plus, Qt::ControlModifier},
-        {Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier},
     };
     for (const auto &press : presses) {
         WindowFixture fixture(u"Text."_qs);

@@ -128,10 +128,11 @@ ActionRegistry::ActionRegistry()
     addCommand(C::toggleSidebar, QStringLiteral("Show Sidebar"), QStringLiteral("Ctrl+Alt+S"));
     addCommand(C::toggleReference, QStringLiteral("Reference"), QStringLiteral("Ctrl+Alt+R"), R::always);
     addCommand(C::zoomIn, QStringLiteral("Zoom In"), QStringLiteral("Ctrl++"), R::always);
-    // Ctrl+= is the same key unshifted on most layouts, and Ctrl+Shift+= is how Ctrl++ arrives there.
+    // Ctrl+= is the same key unshifted on most layouts. Pressing Shift on it arrives as Ctrl++
+    // already; a separate Ctrl+Shift+= would match that same press and make the key ambiguous,
+    // so it zoomed nothing at all.
     action(QString::fromLatin1(C::zoomIn))
-        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+=")),
-                        QKeySequence(QStringLiteral("Ctrl+Shift+="))});
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
     addCommand(C::zoomOut, QStringLiteral("Zoom Out"), QStringLiteral("Ctrl+-"), R::always);
     addCommand(C::zoomReset, QStringLiteral("Actual Size"), QStringLiteral("Ctrl+0"), R::always);
 
