@@ -24,7 +24,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QScreen>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 namespace tolvex {
 namespace {
@@ -412,6 +414,37 @@ TEST_F(DocumentWindowTest, SheetsOpenOneAtATimeTheNextOnTheFollowingTurn)
     EXPECT_EQ(window->sheets()->current(), second.data());
     second->reject();
     WAIT_FOR_TRUE(!first && !second, 5000);       // both deleted once closed
+}
+
+// The Script Report asked for 620×640 and opened so on an 800×600 screen, its buttons below the
+// edge; a sheet that never chose a size can grow as tall from its contents.
+TEST_F(DocumentWindowTest, ASheetNeverOpensLargerThanTheScreen)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    const QSize screen = window->screen()->availableGeometry().size();
+
+    QPointer<QDialog> sized = new QDialog;
+    sized->setMinimumSize(560, 460);
+    sized->resize(620, screen.height() + 40);
+    struct TallContents : QWidget
+    {
+        QSize sizeHint() const override { return {300, 2000}; }   // a long list, say
+    };
+    QPointer<QDialog> grown = new QDialog;
+    (new QVBoxLayout(grown))->addWidget(new TallContents);
+    QPointer<QDialog> small = new QDialog;
+    small->resize(300, 200);
+
+    for (const QPointer<QDialog> &sheet : {sized, grown, small}) {
+        window->present(sheet);
+        ASSERT_TRUE(sheet->isVisible());
+        EXPECT_LE(sheet->height(), screen.height());
+        EXPECT_LE(sheet->width(), screen.width());
+        if (sheet == small)
+            EXPECT_EQ(sheet->size(), QSize(300, 200));   // a sheet that fits keeps its size
+        sheet->reject();
+        WAIT_FOR_TRUE(!sheet, 5000);
+    }
 }
 
 class RecordingGroup : public WindowActionGroup

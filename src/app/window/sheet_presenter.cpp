@@ -1,9 +1,34 @@
 #include "app/window/sheet_presenter.h"
 
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
 namespace tolvex {
+
+namespace {
+
+/// Shrinks `sheet` to the available area of the window's screen, leaving room for the window
+/// manager's title bar and borders: a sheet made for a large screen (the Script Report asks for
+/// 620×640) never opens with its buttons below the edge of a small one.
+void fitWithinScreen(QDialog *sheet, const QWidget *window)
+{
+    const QScreen *screen = window ? window->screen() : sheet->screen();
+    if (!screen)
+        return;
+    const int titleBar = sheet->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sheet);
+    const QSize available = screen->availableGeometry().size() - QSize(8, std::max(titleBar, 24) + 8);
+    if (available.isEmpty())
+        return;
+    sheet->setMinimumSize(sheet->minimumSize().boundedTo(available));
+    // A sheet never resized takes its size hint when shown.
+    const QSize wanted = sheet->testAttribute(Qt::WA_Resized) ? sheet->size() : sheet->sizeHint();
+    if (wanted.width() > available.width() || wanted.height() > available.height())
+        sheet->resize(wanted.boundedTo(available));
+}
+
+} // namespace
 
 SheetPresenter::SheetPresenter(QWidget *window) : QObject(window), m_window(window) {}
 
@@ -24,6 +49,7 @@ void SheetPresenter::present(QDialog *sheet)
 void SheetPresenter::show(QDialog *sheet)
 {
     m_current = sheet;
+    fitWithinScreen(sheet, m_window);
     connect(sheet, &QDialog::finished, this, [this, sheet] {
         if (m_current != sheet)
             return;
