@@ -308,13 +308,29 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
 {
     QSettings().setValue("hasSeenQuickstart", true);
     const QString longTitle = QStringLiteral("The Extraordinarily Long and Winding Title of a Screenplay That Never Ends");
-    for (const int width : {1440, 1280, 1000}) {
+    const QString shortScript = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n");
+    // A feature's length: its vitals read like "~130p · 1h 59m–2h 32m · 160 sc", wide enough that
+    // on a 1000 px screen "Comments" fell into the overflow even with the title cut.
+    QString featureScript;
+    for (int scene = 1; scene <= 160; ++scene) {
+        featureScript += QStringLiteral("INT. ROOM %1 - DAY\n\n").arg(scene);
+        for (int line = 0; line < 6; ++line)
+            featureScript += QStringLiteral("Anna crosses the room, looks out at the rain and back at the door.\n\n"
+                                            "BEN\nWe should go before the light fails and the road floods.\n\n");
+    }
+    const struct
+    {
+        QString title;
+        QString text;
+    } documents[] = {{QStringLiteral("Rain"), shortScript}, {longTitle, shortScript}, {longTitle, featureScript}};
+    // 990: a window filling a 1000 px screen, less the window manager's borders.
+    for (const int width : {1440, 1280, 1000, 990}) {
         SCOPED_TRACE(width);
-        for (const QString &title : {QStringLiteral("Rain"), longTitle}) {
+        for (const auto &[title, text] : documents) {
             SCOPED_TRACE(title.toStdString());
             Document *document = controller.newDocument();
             TolvexDocument value = document->value();
-            value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n");
+            value.text = text;
             value.titlePage.title = title;
             document->setValue(value);
             auto *window = new DocumentWindow(document, &controller);
@@ -331,6 +347,9 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
                 EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString() << " fell into the overflow";
                 EXPECT_TRUE(bar->rect().contains(control->geometry())) << control->objectName().toStdString();
             }
+            SCOPED_TRACE(toolbar->vitals()->text().toStdString());
+            if (width >= 1280)
+                EXPECT_FALSE(toolbar->vitals()->isCompact()) << "the runtime is left out only when short of room";
             QLabel *heading = toolbar->heading();
             EXPECT_EQ(heading->toolTip().toStdString(), title.toStdString());
             EXPECT_TRUE(heading->isVisible());

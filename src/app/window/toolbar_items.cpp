@@ -282,8 +282,8 @@ Symbol WindowToolbar::toggleSymbol(SidePanel panel)
 void WindowToolbar::fitToWidth()
 {
     // What gives way when the window narrows, in order: the title is cut (only its narrowest
-    // width counts here), then the panel switches drop their titles, then Drafts does; only what
-    // still does not fit goes into the toolbar's overflow menu.
+    // width counts here), then the panel switches drop their titles, then Drafts does, then the
+    // vitals their runtime; only what still does not fit goes into the toolbar's overflow menu.
     QToolBar *bar = m_window.toolBar();
     const QList<QToolButton *> toggles{m_toggles[0], m_toggles[1], m_toggles[2]};
     int others = 0;
@@ -295,6 +295,8 @@ void WindowToolbar::fitToWidth()
         ++items;
         if (widget == m_heading)
             others += m_heading->minimumSizeHint().width();
+        else if (widget == m_vitals)
+            others += m_vitals->minimumWidth(false);
         else if (widget != m_drafts && !toggles.contains(widget))
             others += QWidgetItem(widget).minimumSize().width();
     }
@@ -313,6 +315,8 @@ void WindowToolbar::fitToWidth()
     const int draftsTitled = buttonWidth(m_drafts, Qt::ToolButtonTextBesideIcon);
     const bool titledToggles = togglesTitled + draftsTitled <= room;
     const bool titledDrafts = titledToggles || togglesBare + draftsTitled <= room;
+    // Last, the vitals leave out the runtime.
+    m_vitals->setCompact(togglesBare + buttonWidth(m_drafts, Qt::ToolButtonIconOnly) > room);
     const auto show = [](QToolButton *button, bool titled) {
         const Qt::ToolButtonStyle style = titled ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
         if (button->toolButtonStyle() != style)

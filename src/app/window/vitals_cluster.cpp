@@ -86,7 +86,9 @@ ScriptVitalsCluster::ScriptVitalsCluster(QWidget *parent)
 void ScriptVitalsCluster::setValues(int pageCount, const QString &runtime, int sceneCount,
                                     const std::optional<ScriptCI::BuildReport> &report)
 {
-    m_text->setText(Vitals::text(pageCount, runtime, sceneCount));
+    m_fullText = Vitals::text(pageCount, runtime, sceneCount);
+    m_compactText = Vitals::text(pageCount, QString(), sceneCount);
+    showText();
     m_report = report;
     m_sceneCount = sceneCount;
     if (!report) {
@@ -106,6 +108,30 @@ void ScriptVitalsCluster::setValues(int pageCount, const QString &runtime, int s
 QString ScriptVitalsCluster::text() const
 {
     return m_text->text();
+}
+
+void ScriptVitalsCluster::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    showText();
+}
+
+void ScriptVitalsCluster::showText()
+{
+    const QString shown = m_compact ? m_compactText : m_fullText;
+    if (m_text->text() != shown)
+        m_text->setText(shown);
+    m_text->setToolTip(m_compact && shown != m_fullText ? m_fullText : QString());
+}
+
+int ScriptVitalsCluster::minimumWidth(bool compact) const
+{
+    const QFontMetrics metrics = m_text->fontMetrics();
+    const int now = metrics.horizontalAdvance(m_text->text());
+    const int then = metrics.horizontalAdvance(compact ? m_compactText : m_fullText);
+    return minimumSizeHint().width() + then - now;
 }
 
 QWidget *ScriptVitalsCluster::popover() const

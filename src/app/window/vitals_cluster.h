@@ -48,6 +48,12 @@ public:
     void setViewChangesHandler(std::function<void()> handler) { m_viewChanges = std::move(handler); }
 
     [[nodiscard]] QString text() const;
+    /// Short of room in the toolbar the runtime is left out of the shown text (the help text
+    /// still gives it), so the controls beside the cluster stay on the toolbar.
+    void setCompact(bool compact);
+    [[nodiscard]] bool isCompact() const { return m_compact; }
+    /// The width the cluster needs at least, shown compact or not.
+    [[nodiscard]] int minimumWidth(bool compact) const;
     /// The status button; hidden until the checks have run.
     [[nodiscard]] QToolButton *statusButton() const { return m_status; }
     [[nodiscard]] bool isShowingStatus() const;
@@ -63,7 +69,12 @@ protected:
 private:
     [[nodiscard]] QWidget *defaultPopoverContent();
 
+    void showText();
+
     QLabel *m_text = nullptr;
+    QString m_fullText;
+    QString m_compactText;
+    bool m_compact = false;
     QToolButton *m_status = nullptr;
     QPointer<QFrame> m_popover;
     std::optional<ScriptCI::BuildReport> m_report;
