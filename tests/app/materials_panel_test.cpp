@@ -12,6 +12,7 @@
 #include "app/materials/materials_panel.h"
 #include "app/materials/note_preview.h"
 #include "app/shell/action_registry.h"
+#include "app/shell/app_theme.h"
 #include "app/shell/toast.h"
 #include "app/window/document_window.h"
 #include "app_test_support.h"
@@ -146,6 +147,32 @@ TEST(MaterialKind, ByExtensionIgnoringCase)
     EXPECT_EQ(materialKind(QStringLiteral("pdf")), Attachment::Kind::pdf);
     EXPECT_EQ(materialKind(QStringLiteral("docx")), Attachment::Kind::other);
     EXPECT_EQ(materialKind(QString()), Attachment::Kind::other);
+}
+
+// The empty state's picture kept the ink of the theme the panel was made in: near black on the
+// dark theme's dark panel, where it could not be seen.
+TEST_F(MaterialsPanelTest, TheEmptyStatePictureTakesEachThemesInk)
+{
+    ThemeManager &themes = ThemeManager::instance();
+    themes.setTheme(AppTheme::warm);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->view(), MaterialsPanel::View::empty);
+    auto *symbol = panel->findChild<QLabel *>(QStringLiteral("materialsEmptySymbol"));
+    ASSERT_NE(symbol, nullptr);
+    for (AppTheme theme : {AppTheme::warmDark, AppTheme::warm, AppTheme::warmDark}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        themes.setTheme(theme);
+        QCoreApplication::processEvents();
+        const QImage image = symbol->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor ink(0, 0, 0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() > ink.alpha())
+                    ink = pixel;
+        const QColor text = symbol->palette().color(QPalette::WindowText);
+        EXPECT_NEAR(ink.lightnessF(), text.lightnessF(), 0.1) << ink.name().toStdString() << " for " << text.name().toStdString();
+    }
+    themes.setTheme(AppTheme::system);
 }
 
 TEST_F(MaterialsPanelTest, FilesBecomeTilesWithTheirTextAndEachChangeUndoes)

@@ -205,11 +205,10 @@ QWidget *MaterialsPanel::buildEmptyState()
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
     column->addStretch();
-    QColor tertiary = palette().color(QPalette::WindowText);
-    tertiary.setAlphaF(0.4);
-    auto *symbol = new QLabel(empty);
-    symbol->setPixmap(symbolPixmap(Symbol::photos, 40, tertiary, devicePixelRatioF()));
-    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    m_emptySymbol = new QLabel(empty);
+    m_emptySymbol->setObjectName(QStringLiteral("materialsEmptySymbol"));
+    drawEmptySymbol();
+    column->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
     auto *title = dimmedLabel(QStringLiteral("Drag in posters & concept art"), FontStyle::subheadline, 0.6, empty);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
@@ -225,6 +224,20 @@ QWidget *MaterialsPanel::buildEmptyState()
     column->addWidget(add, 0, Qt::AlignHCenter);
     column->addStretch();
     return empty;
+}
+
+void MaterialsPanel::drawEmptySymbol()
+{
+    QColor tertiary = palette().color(QPalette::WindowText);
+    tertiary.setAlphaF(0.4);
+    m_emptySymbol->setPixmap(symbolPixmap(Symbol::photos, 40, tertiary, devicePixelRatioF()));
+}
+
+void MaterialsPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_emptySymbol)
+        drawEmptySymbol();
 }
 
 QWidget *MaterialsPanel::buildGridPage()

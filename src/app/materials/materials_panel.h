@@ -122,8 +122,12 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    /// The empty state's picture in the palette's faint text colour, read now: a theme change
+    /// draws it again.
+    void drawEmptySymbol();
     void buildHeader(QVBoxLayout *column);
     QWidget *buildEmptyState();
     QWidget *buildGridPage();
@@ -177,6 +181,7 @@ private:
     QLabel *m_message = nullptr;
     QStackedWidget *m_stack = nullptr;
     QWidget *m_empty = nullptr;
+    QLabel *m_emptySymbol = nullptr;
     QWidget *m_gridPage = nullptr;
     QWidget *m_detailPage = nullptr;
     CategoryChipRow *m_chips = nullptr;
