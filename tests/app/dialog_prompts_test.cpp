@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QFile>
 #include <QLabel>
@@ -204,6 +205,35 @@ TEST_F(AppTest, SavePanelKeepsSaveOnAPickedPackage)
     DialogPrompts dialogs;
     EXPECT_EQ(dialogs.chooseSaveLocation(dir.filePath(QStringLiteral("Other.qndl"))), std::nullopt);
     EXPECT_EQ(labels, QStringList({QStringLiteral("Save"), QStringLiteral("Open")})) << labels.join(u',').toStdString();
+}
+
+// Save As of a saved document opens the panel on its own package, picked. The panel reads the
+// folder once shown, picks the name again and named its button "Open".
+TEST_F(AppTest, SaveAsOfASavedPackageOpensOnSave)
+{
+    const QDir dir(scratch.path());
+    const QString pilot = dir.filePath(QStringLiteral("Pilot.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n")).save(pilot);
+    QString label;
+    QTimer::singleShot(0, [&] {
+        QFileDialog *panel = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                panel = dialog;
+        }
+        if (!panel)
+            return;
+        // Until the folder is read and the package is listed, plus the turn the panel takes after.
+        auto *model = panel->findChild<QFileSystemModel *>();
+        QTest::qWaitFor([&] { return model && model->index(pilot).isValid() && model->rowCount(model->index(scratch.path())) > 0; }, 10000);
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        label = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->text().remove(u'&');
+        panel->reject();
+    });
+    DialogPrompts dialogs;
+    EXPECT_EQ(dialogs.chooseSaveLocation(pilot), std::nullopt);
+    EXPECT_EQ(label, QStringLiteral("Save"));
 }
 
 // The relink panel's message stood as the label of its folder box and squeezed the box to a sliver.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -138,15 +139,20 @@ public:
         setOption(QFileDialog::DontUseNativeDialog, true);
         setOption(QFileDialog::DontConfirmOverwrite, true);
         setDefaultSuffix(extension);
-        selectFile(suggestedName);
         // The panel names its button "Open" whenever a folder is picked; a document package is a
-        // folder on disk but a file to the writer, and picking one is a save over it.
+        // folder on disk but a file to the writer, and picking one is a save over it. The name is
+        // read before the offered name is picked: that may be a package already.
         if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Save))
             m_saveText = buttons->button(QDialogButtonBox::Save)->text();
+        selectFile(suggestedName);
         const auto relabelSoon = [this] { QTimer::singleShot(0, this, [this] { keepSaveOnPackages(); }); };
         connect(this, &QFileDialog::currentChanged, this, relabelSoon);
         if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             connect(name, &QLineEdit::textChanged, this, relabelSoon);
+        // The panel reads its folder after it shows and then picks the offered name again,
+        // naming its button afresh: a Save As of a saved package opened on "Open".
+        if (auto *model = findChild<QFileSystemModel *>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, relabelSoon);
     }
 
     [[nodiscard]] QString chosen() const { return m_chosen; }
