@@ -215,6 +215,7 @@ TEST_F(AppTest, SaveAsOfASavedPackageOpensOnSave)
     const QString pilot = dir.filePath(QStringLiteral("Pilot.qndl"));
     TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n")).save(pilot);
     QString label;
+    bool listed = false;
     QTimer::singleShot(0, [&] {
         QFileDialog *panel = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -225,7 +226,7 @@ TEST_F(AppTest, SaveAsOfASavedPackageOpensOnSave)
             return;
         // Until the folder is read and the package is listed, plus the turn the panel takes after.
         auto *model = panel->findChild<QFileSystemModel *>();
-        QTest::qWaitFor([&] { return model && model->index(pilot).isValid() && model->rowCount(model->index(scratch.path())) > 0; }, 10000);
+        listed = QTest::qWaitFor([&] { return model && model->index(pilot).isValid() && model->rowCount(model->index(scratch.path())) > 0; }, 10000);
         for (int turn = 0; turn < 5; ++turn)
             QApplication::processEvents();
         label = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->text().remove(u'&');
@@ -233,6 +234,7 @@ TEST_F(AppTest, SaveAsOfASavedPackageOpensOnSave)
     });
     DialogPrompts dialogs;
     EXPECT_EQ(dialogs.chooseSaveLocation(pilot), std::nullopt);
+    EXPECT_TRUE(listed) << "the panel never listed the package";
     EXPECT_EQ(label, QStringLiteral("Save"));
 }
 

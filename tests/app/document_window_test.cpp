@@ -440,8 +440,9 @@ TEST_F(DocumentWindowTest, ASheetNeverOpensLargerThanTheScreen)
         ASSERT_TRUE(sheet->isVisible());
         EXPECT_LE(sheet->height(), screen.height());
         EXPECT_LE(sheet->width(), screen.width());
-        if (sheet == small)
+        if (sheet == small) {
             EXPECT_EQ(sheet->size(), QSize(300, 200));   // a sheet that fits keeps its size
+        }
         sheet->reject();
         WAIT_FOR_TRUE(!sheet, 5000);
     }
