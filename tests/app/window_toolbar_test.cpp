@@ -348,8 +348,9 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
                 EXPECT_TRUE(bar->rect().contains(control->geometry())) << control->objectName().toStdString();
             }
             SCOPED_TRACE(toolbar->vitals()->text().toStdString());
-            if (width >= 1280)
+            if (width >= 1280) {
                 EXPECT_FALSE(toolbar->vitals()->isCompact()) << "the runtime is left out only when short of room";
+            }
             QLabel *heading = toolbar->heading();
             EXPECT_EQ(heading->toolTip().toStdString(), title.toStdString());
             EXPECT_TRUE(heading->isVisible());
