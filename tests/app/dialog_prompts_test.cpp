@@ -24,6 +24,17 @@ namespace {
 
 using testing::AppTest;
 
+/// The file panel on screen, or null when none is shown yet.
+QFileDialog *shownFilePanel()
+{
+    QFileDialog *panel = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            panel = dialog;
+    }
+    return panel;
+}
+
 // A saved document is a folder; the open panel must take it as the choice rather than step
 // into it, or no saved document could ever be opened from the panel.
 TEST_F(AppTest, OpenPanelChoosesANativePackageFolder)
@@ -94,11 +105,7 @@ PanelRun runSavePanel(const std::function<std::optional<QString>()> &open, const
 {
     PanelRun run;
     QTimer::singleShot(100, [&] {
-        QFileDialog *panel = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                panel = dialog;
-        }
+        QFileDialog *panel = shownFilePanel();
         if (!panel)
             return;
         QTimer::singleShot(100, [&run, answer] {
@@ -187,11 +194,7 @@ TEST_F(AppTest, SavePanelKeepsSaveOnAPickedPackage)
     ASSERT_TRUE(dir.mkdir(QStringLiteral("Folder")));
     QStringList labels;
     QTimer::singleShot(100, [&] {
-        QFileDialog *panel = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                panel = dialog;
-        }
+        QFileDialog *panel = shownFilePanel();
         if (!panel)
             return;
         QPushButton *save = panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
@@ -217,11 +220,7 @@ TEST_F(AppTest, SaveAsOfASavedPackageOpensOnSave)
     QString label;
     bool listed = false;
     QTimer::singleShot(0, [&] {
-        QFileDialog *panel = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                panel = dialog;
-        }
+        QFileDialog *panel = shownFilePanel();
         if (!panel)
             return;
         // Until the folder is read and the package is listed, plus the turn the panel takes after.
