@@ -51,7 +51,44 @@ qint64 treeSize(const QString &path, qint64 enough)
     return tally.bytes;
 }
 
+/// Throws FileLimitError when a side file in `resources`, or the kept copy of one that did not
+/// decode ("schedule.json.corrupt"), is larger than its limit: each is read whole and decoded
+/// before the window opens. Links and folders are not side files and are left to the read.
+void checkSideFiles(const QString &resources, const QString &documentName)
+{
+    const QStringList names = QDir(resources).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString sideFile = name.endsWith(package::corruptSuffix) ? name.chopped(package::corruptSuffix.size()) : name;
+        if (!sideFile.endsWith(QLatin1String(".json")))
+            continue;
+        const qint64 limit = FileLimits::sideFileLimit(sideFile);
+        const qint64 size = QFileInfo(resources + u'/' + name).size();
+        if (size <= limit)
+            continue;
+        throw FileLimitError(QStringLiteral("“%1” in “%2” is %3. Tolvex opens documents whose "
+                                            "“%4” is at most %5.")
+                                 .arg(name, documentName, FileLimits::sizeText(size, limit), sideFile,
+                                      FileLimits::sizeText(limit)));
+    }
+}
+
 } // namespace
+
+qint64 FileLimits::sideFileLimit(const QString &name)
+{
+    return name == package::historyFile ? maximumHistoryFileSize : maximumSideFileSize;
+}
+
+void FileLimits::checkReviewNoteCount(qsizetype notes, const QString &documentName)
+{
+    if (notes <= maximumReviewNotes)
+        return;
+    const QLocale locale = QLocale::system();
+    throw FileLimitError(QStringLiteral("“%1” in “%2” holds %3 review notes. Tolvex opens documents "
+                                        "of up to %4 review notes.")
+                             .arg(package::commentsFile, documentName, locale.toString(notes),
+                                  locale.toString(maximumReviewNotes)));
+}
 
 QString FileLimits::sizeText(qint64 bytes)
 {
@@ -119,6 +156,7 @@ void FileLimits::checkDocument(const QString &path)
         throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2. Tolvex opens documents whose script is "
                                             "at most %3.")
                                  .arg(info.fileName(), sizeText(script, maximumDocumentScriptSize), sizeText(maximumDocumentScriptSize)));
+    checkSideFiles(root + u'/' + package::bundleName + u'/' + package::resourcesFolderName, info.fileName());
     TreeTally tally;
     addTree(root, tally, maximumDocumentSize, maximumDocumentEntries);
     if (tally.entries > maximumDocumentEntries) {

@@ -46,6 +46,26 @@ inline constexpr qint64 maximumDocumentSize = qint64(1) * 1024 * 1024 * 1024;
 /// supporting materials stay far below it.
 inline constexpr qint64 maximumDocumentEntries = 100000;
 
+/// The largest side file of a document package ("comments.json", "schedule.json" and the rest)
+/// that is opened. Each is read whole and decoded into lists the window shows; a few thousand
+/// notes, shots or cues take well under a megabyte.
+inline constexpr qint64 maximumSideFileSize = qint64(32) * 1024 * 1024;
+
+/// The largest draft history ("history.json") that is opened: it holds a compressed copy of the
+/// script for every kept draft, room for hundreds of drafts of the longest script.
+inline constexpr qint64 maximumHistoryFileSize = qint64(256) * 1024 * 1024;
+
+/// The most review notes a document may hold: each is a row of the comments list and a mark on
+/// its scene. Many readers' copies of a long script stay far below it.
+inline constexpr qsizetype maximumReviewNotes = 100000;
+
+/// The size limit of the side file `name` ("history.json", "comments.json", …).
+[[nodiscard]] qint64 sideFileLimit(const QString &name);
+
+/// Throws FileLimitError naming the side file and the document when `notes` review notes are
+/// more than maximumReviewNotes. `documentName` is the name the message gives the document.
+void checkReviewNoteCount(qsizetype notes, const QString &documentName);
+
 /// The longest line (paragraph) a script may hold: about fourteen pages of unbroken text. Every
 /// page of a paragraph is laid out against what is left of it, so a line of megabytes would hold
 /// the window for minutes.
@@ -72,7 +92,8 @@ void checkScriptFile(const QString &path);
 
 /// Throws FileLimitError when the files of the package at `path` (links not followed) add up
 /// to more than maximumDocumentSize, it holds more than maximumDocumentEntries files and
-/// folders, or its script is larger than maximumDocumentScriptSize.
+/// folders, its script is larger than maximumDocumentScriptSize, or a side file (or the kept
+/// copy of one that did not decode) is past its own limit.
 /// Nothing is read.
 void checkDocument(const QString &path);
 

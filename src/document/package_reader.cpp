@@ -5,6 +5,7 @@
 #include "core/fountain_parser.h"
 #include "core/json_coding.h"
 #include "core/title_page_writer.h"
+#include "document/file_limits.h"
 #include "document/package_format.h"
 #include "production/breakdown_engine.h"
 
@@ -121,13 +122,19 @@ struct ResourceOutcome
     std::map<qint64, BreakdownOverrideData> overridesByIndex;
 };
 
-ResourceOutcome readResources(const FileNode &folder, TextBundlePackage::Payload &payload, FileNode &preserved)
+ResourceOutcome readResources(const FileNode &folder, TextBundlePackage::Payload &payload, FileNode &preserved,
+                              const QString &documentName)
 {
     ResourceOutcome outcome;
     ResourceReader reader(folder, payload);
     reader.read(castFile, [&](const QByteArray &b) { payload.castProfiles = castProfilesFromJson(json::parse(b)); });
     reader.read(attachmentsFile, [&](const QByteArray &b) { payload.attachments = Attachments::fromJson(json::parse(b)); });
-    reader.read(commentsFile, [&](const QByteArray &b) { payload.comments = ReviewComments::fromJson(json::parse(b)); });
+    reader.read(commentsFile, [&](const QByteArray &b) {
+        // Counted before a note is decoded: each one becomes a row and a mark in the window.
+        const QJsonValue comments = json::parse(b);
+        FileLimits::checkReviewNoteCount(comments[QLatin1String("items")].toArray().size(), documentName);
+        payload.comments = ReviewComments::fromJson(comments);
+    });
     reader.read(breakdownFile, [&](const QByteArray &b) {
         BreakdownReading breakdown = decodeBreakdown(b);
         payload.departmentNotes = breakdown.departmentNotes;
@@ -243,7 +250,7 @@ TextBundlePackage::Payload TextBundlePackage::read(const FileNode &root)
     ResourceOutcome resources;
     if (const FileNode *folder = bundle->entry(resourcesFolderName)) {
         if (folder->isDirectory())
-            resources = readResources(*folder, payload, bundlePreserved);
+            resources = readResources(*folder, payload, bundlePreserved, root.preferredName());
         else
             bundlePreserved.setEntry(resourcesFolderName, *folder);
     }

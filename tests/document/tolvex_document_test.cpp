@@ -281,6 +281,72 @@ TEST(TolvexDocument, APackageOfMoreFilesThanItsLimitIsRefusedBeforeItIsRead)
     }
 }
 
+TEST(TolvexDocument, ASideFilePastItsLimitIsRefusedByNameBeforeItIsRead)
+{
+    // Regression: side files had no limit of their own; a 700 MB "comments.json" opened at
+    // 2.8 GB after most of a minute.
+    struct Case
+    {
+        const char *file;
+        qint64 size;
+        const char *limit;
+    };
+    const Case cases[] = {
+        {"comments.json", FileLimits::maximumSideFileSize + 1, "32 MB"},
+        {"schedule.json.corrupt", FileLimits::maximumSideFileSize + 1, "32 MB"},
+        {"history.json", FileLimits::maximumHistoryFileSize + 1, "256 MB"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
+        TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n")).save(path);
+        QFile side(path + QStringLiteral("/Document.textbundle/resources/") + QLatin1String(c.file));
+        ASSERT_TRUE(side.open(QIODevice::WriteOnly)) << c.file;
+        ASSERT_TRUE(side.resize(c.size));   // sparse: costs no disk
+        side.close();
+        try {
+            (void)TolvexDocument::open(path);
+            ADD_FAILURE() << c.file << " past its limit opened";
+        } catch (const FileLimitError &error) {
+            const QString message = error.message();
+            EXPECT_TRUE(message.startsWith(QStringLiteral("\u201c%1\u201d in \u201cNotes.qndl\u201d is ").arg(QLatin1String(c.file))))
+                << message.toStdString();
+            EXPECT_TRUE(message.endsWith(QStringLiteral(" is at most %1.").arg(QLatin1String(c.limit)))) << message.toStdString();
+        }
+    }
+}
+
+TEST(TolvexDocument, MoreReviewNotesThanTheLimitAreRefusedBeforeTheyAreDecoded)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Read.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n")).save(path);
+    const auto writeNotes = [&](qsizetype count) {
+        // Blank entries: the count is refused before any one of them is looked at.
+        QByteArray json = "{\"items\":[";
+        for (qsizetype index = 0; index < count; ++index)
+            json += index ? ",{}" : "{}";
+        json += "]}";
+        QFile comments(path + QStringLiteral("/Document.textbundle/resources/comments.json"));
+        ASSERT_TRUE(comments.open(QIODevice::WriteOnly));
+        comments.write(json);
+    };
+    writeNotes(FileLimits::maximumReviewNotes + 1);
+    try {
+        (void)TolvexDocument::open(path);
+        FAIL() << "more review notes than the limit opened";
+    } catch (const FileLimitError &error) {
+        const QLocale locale = QLocale::system();
+        EXPECT_EQ(error.message(), QStringLiteral("\u201ccomments.json\u201d in \u201cRead.qndl\u201d holds %1 review notes. "
+                                                  "Tolvex opens documents of up to %2 review notes.")
+                                       .arg(locale.toString(FileLimits::maximumReviewNotes + 1),
+                                            locale.toString(FileLimits::maximumReviewNotes)));
+    }
+    // Within the limit, undecodable notes are kept aside as before and the document opens.
+    writeNotes(3);
+    EXPECT_NO_THROW((void)TolvexDocument::open(path));
+}
+
 TEST(TolvexDocument, SaveGuardWritesNothing)
 {
     QTemporaryDir folder;
