@@ -3,25 +3,40 @@
 #include "core/json_coding.h"
 #include "core/regex.h"
 
+#include <QHash>
+
 namespace tolvex {
 
 namespace {
 
-/// The same place in the script: same scene (or both on the whole script), same prompt.
-bool sameTarget(const ReviewComment &existing, const ReviewComment &incoming)
+/// Where a note stands: its reader, its scene (or the whole script) and prompt, and for an
+/// anonymous note its text too. An imported note is revised by the next with the same place: a
+/// named reader's note on a target is replaced by that reader's next note there; without a name
+/// nobody can tell two readers apart, so an anonymous note only refreshes an identical one and a
+/// different text is kept beside it.
+struct RevisionPlace
 {
-    return existing.sceneKey == incoming.sceneKey && existing.prompt == incoming.prompt;
-}
+    QString reviewer;
+    std::optional<SceneKey> sceneKey;
+    std::optional<QString> prompt;
+    QString anonymousBody;
 
-/// The note an incoming one revises. A named reader's note on a target is replaced by that
-/// reader's next note there. Without a name nobody can tell two readers apart, so an anonymous
-/// note only refreshes an identical one and a different text is kept beside it.
-bool revises(const ReviewComment &existing, const ReviewComment &incoming)
+    static RevisionPlace of(const ReviewComment &comment)
+    {
+        return {comment.reviewer, comment.sceneKey, comment.prompt,
+                comment.reviewer.isEmpty() ? comment.body : QString()};
+    }
+
+    friend bool operator==(const RevisionPlace &, const RevisionPlace &) = default;
+};
+
+size_t qHash(const RevisionPlace &place, size_t seed = 0) noexcept
 {
-    if (existing.source != ReviewComment::Source::imported || existing.reviewer != incoming.reviewer
-        || !sameTarget(existing, incoming))
-        return false;
-    return !incoming.reviewer.isEmpty() || existing.body == incoming.body;
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, place.reviewer);
+    seed = combine(seed, place.sceneKey ? qHash(*place.sceneKey) : size_t(0x5ce9e));
+    seed = combine(seed, place.prompt ? qHash(*place.prompt) : size_t(0x9409));
+    return combine(seed, place.anonymousBody);
 }
 
 QDateTime parseWholeSecondDate(const json::ObjectReader &reader, const QString &key)
@@ -87,16 +102,31 @@ ReviewComment ReviewComment::fromJson(const QJsonValue &value)
 
 void ReviewComments::mergeImported(const QList<ReviewComment> &incoming)
 {
+    // The notes an incoming one may revise, found by their place, so that a copy with
+    // thousands of answers merges into thousands of notes in one pass rather than one per answer.
+    QHash<RevisionPlace, qsizetype> firstRevisable;
+    auto index = [&](qsizetype position) {
+        const ReviewComment &item = items.at(position);
+        if (item.source != ReviewComment::Source::imported)
+            return;
+        const RevisionPlace place = RevisionPlace::of(item);
+        if (!firstRevisable.contains(place))
+            firstRevisable.insert(place, position);
+    };
+    for (qsizetype position = 0; position < items.size(); ++position)
+        index(position);
+
     for (const ReviewComment &comment : incoming) {
-        auto target = std::find_if(items.begin(), items.end(),
-                                   [&](const ReviewComment &item) { return revises(item, comment); });
-        if (target == items.end()) {
+        const auto found = firstRevisable.constFind(RevisionPlace::of(comment));
+        if (found == firstRevisable.cend()) {
             items.append(comment);
+            index(items.size() - 1);
             continue;
         }
         // The note keeps its identity and its resolved mark; only what it says and when change.
-        target->body = comment.body;
-        target->createdAt = comment.createdAt;
+        ReviewComment &target = items[*found];
+        target.body = comment.body;
+        target.createdAt = comment.createdAt;
     }
 }
 
