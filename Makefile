@@ -10,7 +10,8 @@ DESTDIR ?=
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS = fountain_importer fdx_importer highland_importer package_reader recovery_copy review_pdf_importer asset_manifest
+FUZZERS = fountain_importer fdx_importer highland_importer package_reader recovery_copy review_pdf_importer asset_manifest \
+          package_from_disk lm_reply single_instance_message
 CORPUS_DIR ?= ../shared/corpus
 
 .PHONY: deps configure build run test install bench fuzz clean

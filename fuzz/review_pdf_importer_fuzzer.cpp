@@ -1,12 +1,10 @@
 // Any bytes as a filled review copy: comments or the importer's typed error, never a crash, and
 // never an answer longer than the importer allows.
+#include "core/private_temporary_folder.h"
 #include "output/review_pdf_importer.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // The importer reads a file by path, as the window hands it one.
+    // The importer reads a file by path, as the window hands it one: a file in the process's
+    // private folder, closed to other users and removed when the run ends.
     static const QString path =
-        QDir::temp().filePath(QStringLiteral("tolvex-review-fuzz-%1.pdf").arg(qint64(::getpid())));
+        tolvex::PrivateTemporaryFolder::newFilePath(QStringLiteral("review-fuzz-"), QStringLiteral(".pdf"));
+    if (path.isEmpty())
+        std::abort();
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
