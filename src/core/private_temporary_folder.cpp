@@ -1,13 +1,17 @@
 #include "core/private_temporary_folder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace tolvex {
@@ -29,6 +33,39 @@ bool isIntact(const QString &path)
            && (info.permissions() & ~(ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) == 0;
 }
 
+/// The mark inside each folder that says its process still runs: the process holds a lock on
+/// it for as long as it lives, and the system lets go of the lock when the process ends, however
+/// it ends.
+const QString ownerMarkName = QStringLiteral(".owner");
+
+/// Takes the lock on `folder`'s owner mark for the rest of the process's life; the descriptor is
+/// left open on purpose, since closing it would release the lock.
+void markAsOurs(const QString &folder)
+{
+    const QByteArray mark = QFile::encodeName(QDir(folder).filePath(ownerMarkName));
+    const int descriptor = ::open(mark.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        ::close(descriptor);
+}
+
+/// Whether the process that made `folder` has ended: its owner mark's lock can be taken. A folder
+/// without a mark counts as ended once nothing in it has changed for a day.
+bool ownerHasEnded(const QString &folder)
+{
+    const QString mark = QDir(folder).filePath(ownerMarkName);
+    const QFileInfo markInfo(mark);
+    if (!markInfo.exists() || markInfo.isSymLink()) {
+        const QDateTime changed = QFileInfo(folder).lastModified();
+        return changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > 24 * 60 * 60;
+    }
+    const int descriptor = ::open(QFile::encodeName(mark).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    const bool free = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    ::close(descriptor);
+    return free;
+}
+
 } // namespace
 
 QString PrivateTemporaryFolder::path()
@@ -47,6 +84,7 @@ QString PrivateTemporaryFolder::path()
     // QTemporaryDir makes it 0700 already; say so here so that no platform default can widen it.
     if (!folder->isValid() || !QFile::setPermissions(folder->path(), ownerOnly))
         return {};
+    markAsOurs(folder->path());
     return folder->path();
 }
 
@@ -67,6 +105,24 @@ QString PrivateTemporaryFolder::newFolder()
     if (!QDir().mkdir(made, ownerOnly))
         return {};
     return made;
+}
+
+int PrivateTemporaryFolder::removeStaleFolders(const QString &directory)
+{
+    static const QRegularExpression ourName(QStringLiteral("^tolvex-[A-Za-z0-9]{6}$"));
+    const QDir parent(directory.isEmpty() ? QDir::tempPath() : directory);
+    int removed = 0;
+    const QStringList names = parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (!ourName.match(name).hasMatch())
+            continue;
+        const QString folder = parent.filePath(name);
+        if (!isIntact(folder) || !ownerHasEnded(folder))
+            continue;
+        if (QDir(folder).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace tolvex

@@ -20,4 +20,11 @@ namespace tolvex::PrivateTemporaryFolder {
 /// file's name). Empty when it cannot be made.
 [[nodiscard]] QString newFolder();
 
+/// Removes the folders that earlier processes of this user left behind in `directory` (the
+/// system's temporary directory when empty) because they were killed before they could clean up:
+/// folders of our own name pattern, owned by this user and closed to others, whose process is
+/// gone (its lock on the folder's owner mark is free), or, made by a version that left no mark,
+/// untouched for a day. Links are never followed. Returns how many were removed.
+int removeStaleFolders(const QString &directory = {});
+
 } // namespace tolvex::PrivateTemporaryFolder

@@ -5,11 +5,15 @@
 #include "app/shell/app_theme.h"
 #include "app/shell/launch_log.h"
 #include "app/shell/single_instance.h"
+#include "core/private_temporary_folder.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -73,5 +77,8 @@ int main(int argc, char **argv)
     delegate.finishLaunching();
     if (!files.isEmpty())
         delegate.open(files);
+    // Private folders of earlier runs that were killed are cleared once the window is up, off the
+    // launch's path.
+    QTimer::singleShot(std::chrono::seconds(2), &delegate, [] { tolvex::PrivateTemporaryFolder::removeStaleFolders(); });
     return QApplication::exec();
 }
