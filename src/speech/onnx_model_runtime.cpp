@@ -43,7 +43,11 @@ Ort::Env &environment()
 {
     // One environment per process, made on first use (thread-safe static) and kept: sessions
     // must not outlive it.
-    static Ort::Env env(ORT_LOGGING_LEVEL_ERROR, "tolvex");
+    static Ort::Env env = [] {
+        Ort::Env made(ORT_LOGGING_LEVEL_ERROR, "tolvex");
+        made.DisableTelemetryEvents();
+        return made;
+    }();
     return env;
 }
 
@@ -256,6 +260,10 @@ private:
 
 QString openOnnxRuntime(const std::vector<QByteArray> &candidates)
 {
+    // The runtime's telemetry is on by default: it writes a debug log into the shared temporary
+    // folder and a database under the user's cache as soon as an environment is made. Neither is
+    // ours to write; the switch must be set before the library is loaded.
+    qputenv("ORT_DISABLE_TELEMETRY", "1");
     QString failure = QStringLiteral("no library was named");
     for (const QByteArray &candidate : candidates) {
         void *library = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);

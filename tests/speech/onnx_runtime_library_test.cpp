@@ -2,7 +2,13 @@
 // is missing or is not ONNX Runtime is reported, the first usable one is taken.
 #include "speech/onnx_model_runtime.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #ifdef TOLVEX_HAS_ONNXRUNTIME
 
@@ -34,6 +40,23 @@ TEST(OnnxRuntimeLibrary, TakesTheFirstUsableCandidateAndSaysWhyNoneWas)
         else
             EXPECT_TRUE(failure.contains(c.failureMentions));
     }
+}
+
+// The runtime's telemetry wrote an empty "mat-debug-<pid>.log" into the shared /tmp and a database
+// under the user's cache on every launch that used a neural voice.
+TEST(OnnxRuntimeLibrary, LeavesNothingInTheSharedTemporaryFolderNorTheUsersCache)
+{
+    const QString debugLog = QStringLiteral("/tmp/mat-debug-%1.log").arg(qint64(::getpid()));
+    const QString telemetry = QDir::home().filePath(QStringLiteral(".cache/Microsoft/DeveloperTools/.onnxruntime"));
+    const bool telemetryWasThere = QFileInfo::exists(telemetry);
+
+    OnnxModelRuntime runtime;
+    const QString compiled = runtime.compile(QStringLiteral(TOLVEX_STAGE_MODELS_DIR "/kokoro_duration_t128.onnx"));
+    QFile::remove(compiled);
+
+    EXPECT_FALSE(QFileInfo::exists(debugLog));
+    if (!telemetryWasThere)
+        EXPECT_FALSE(QFileInfo::exists(telemetry));
 }
 
 } // namespace
