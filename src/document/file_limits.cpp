@@ -172,8 +172,16 @@ void FileLimits::checkDocument(const QString &path)
                              .arg(info.fileName(), sizeText(maximumDocumentSize)));
 }
 
-void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit)
+void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)
 {
+    // Counted first, so that a file of too many short lines is told so before any is looked at.
+    const qsizetype lines = text.count(u'\n') + 1;
+    if (lines > lineLimit) {
+        const QLocale locale = QLocale::system();
+        throw FileLimitError(QStringLiteral("\u201c%1\u201d has %2 lines. Tolvex opens scripts of up to %3 lines "
+                                            "(paragraphs, blank ones included).")
+                                 .arg(fileName, locale.toString(lines), locale.toString(lineLimit)));
+    }
     qsizetype start = 0;
     qsizetype lineNumber = 1;
     while (start <= text.size()) {

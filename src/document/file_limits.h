@@ -101,9 +101,21 @@ void checkDocument(const QString &path);
 /// maximumScriptFileSize in UTF-8.
 void checkConvertedScript(const QString &text, const QString &fileName);
 
-/// Throws FileLimitError naming the line when a line of `text` is longer than `limit`.
-/// `fileName` is the name the message gives the file.
-void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumLineLength);
+/// The most lines (paragraphs, blank ones included) an imported script may hold. The editor lays
+/// out every paragraph, and the cost of that grows faster than their number: half a million
+/// one-letter paragraphs, well within the size limit, held the window for minutes. A 300-page
+/// screenplay has some 13,000 lines.
+inline constexpr qsizetype maximumScriptLines = 100000;
+
+/// The most lines a document package's script may hold: twice what is imported, so that a script
+/// that grew past the import limit while it was written opens again, if more slowly.
+inline constexpr qsizetype maximumDocumentLines = 2 * maximumScriptLines;
+
+/// Throws FileLimitError naming the line when a line of `text` is longer than `limit`, or naming
+/// the count when `text` has more than `lineLimit` lines. `fileName` is the name the message
+/// gives the file.
+void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumLineLength,
+                      qsizetype lineLimit = maximumScriptLines);
 
 } // namespace FileLimits
 

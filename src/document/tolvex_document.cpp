@@ -31,7 +31,8 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
     if (!readable)
         throw DocumentError::unsupportedScheme();
     TextBundlePackage::Payload payload = TextBundlePackage::read(root);
-    FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength);
+    FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength,
+                                 FileLimits::maximumDocumentLines);
     FileLimits::checkScriptBodyCounts(payload.text, root.preferredName(), FileLimits::maximumDocumentCounts, true);
     return fromPayload(std::move(payload));
 }

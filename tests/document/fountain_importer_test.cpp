@@ -150,9 +150,11 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
     // At the limits themselves the script is taken.
     const QString longest = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength, u'w');
     EXPECT_EQ(FountainImporter::importFile(FileNode::file(longest.toUtf8())).scriptBody, longest);
+    // Paragraphs of a screenplay's length, so that the size and not the count of lines is measured.
+    const QByteArray paragraph = "Waves against the hull, again and again, all night long.\n\n";
     QByteArray largest = "INT. HOUSE - DAY\n\n";
-    while (largest.size() + 7 <= FountainImporter::maxFileSize)
-        largest += "Waves.\n";
+    while (largest.size() + paragraph.size() <= FountainImporter::maxFileSize)
+        largest += paragraph;
     largest += QByteArray(FountainImporter::maxFileSize - largest.size(), 'w');
     EXPECT_EQ(FountainImporter::importFile(FileNode::file(largest)).scriptBody.size(), FountainImporter::maxFileSize);
 }

@@ -177,3 +177,52 @@ TEST(ScriptCounts, CountsWhatTheSidebarLists)
     EXPECT_EQ(counts.notes, 3);
     EXPECT_EQ(counts.characters, 2);
 }
+
+TEST(ScriptCounts, ScriptsOfMoreLinesThanTheEditorCanLayOutAreRefusedBeforeParsing)
+{
+    // Regression: 2 MB of one-letter paragraphs (690,000 lines) passed every limit and held the
+    // window in the editor's layout for minutes.
+    const auto lines = [](qsizetype count) {
+        QString text = QStringLiteral("INT. HOUSE - DAY");
+        text.reserve(2 * count);
+        for (qsizetype i = 1; i < count; ++i)
+            text += QStringLiteral("\na");
+        return text;
+    };
+    const QLocale locale = QLocale::system();
+    const auto message = [&](const QString &name, qsizetype count, qsizetype limit) {
+        return QStringLiteral("\u201c%1\u201d has %2 lines. Tolvex opens scripts of up to %3 lines (paragraphs, blank "
+                              "ones included).")
+            .arg(name, locale.toString(count), locale.toString(limit));
+    };
+    const qsizetype limit = FileLimits::maximumScriptLines;
+    const auto fountain = [&](qsizetype count) {
+        return FountainImporter::importFile(FileNode::file(lines(count).toUtf8(), QStringLiteral("Lines.fountain")));
+    };
+    const auto highland = [&](qsizetype count) {
+        const QByteArray archive = zf::archive({zf::deflated("Lines.textbundle/text.md", lines(count).toUtf8())});
+        return HighlandImporter::importFile(FileNode::file(archive, QStringLiteral("Lines.highland")));
+    };
+    EXPECT_EQ(refusal([&] { (void)fountain(limit + 1); }), message(QStringLiteral("Lines.fountain"), limit + 1, limit));
+    EXPECT_EQ(refusal([&] { (void)highland(limit + 1); }), message(QStringLiteral("Lines.highland"), limit + 1, limit));
+    EXPECT_NO_THROW((void)fountain(limit));
+    EXPECT_NO_THROW((void)highland(limit));
+
+    // Final Draft: each paragraph becomes a line and the blank one after it.
+    QByteArray paragraphs;
+    for (qsizetype i = 0; i < limit / 2 + 1; ++i)
+        paragraphs += paragraph("Action", "a");
+    EXPECT_TRUE(refusal([&] { (void)FDXImporter::importFile(FileNode::file(finalDraftFile(paragraphs), QStringLiteral("Lines.fdx"))); })
+                    .startsWith(QStringLiteral("\u201cLines.fdx\u201d has ")));
+
+    // A saved document may hold twice as many, so that a script that grew past the import limit
+    // opens again.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Lines.qndl"));
+    ASSERT_EQ(FileLimits::maximumDocumentLines, 2 * limit);
+    TolvexDocument::fromText(lines(FileLimits::maximumDocumentLines)).save(path);
+    EXPECT_EQ(TolvexDocument::open(path).text.count(u'\n') + 1, FileLimits::maximumDocumentLines);
+    TolvexDocument::fromText(lines(FileLimits::maximumDocumentLines + 1)).save(path);
+    EXPECT_EQ(refusal([&] { (void)TolvexDocument::open(path); }),
+              message(QStringLiteral("Lines.qndl"), FileLimits::maximumDocumentLines + 1, FileLimits::maximumDocumentLines));
+}

@@ -233,7 +233,8 @@ TEST(TolvexDocument, APackageWhoseScriptIsPastItsLimitIsRefusedBeforeItIsRead)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Script.qndl"));
     const auto scriptOf = [](qint64 bytes) {
-        const QString line = QStringLiteral("Waves against the hull.\n\n");
+        // Long paragraphs, so that the size and not the count of lines is what is measured.
+        const QString line = QStringLiteral("Waves against the hull. ").repeated(40) + QStringLiteral("\n\n");
         QString text = QStringLiteral("INT. DOCK - NIGHT\n\n");
         while (text.size() + line.size() <= bytes)
             text += line;
