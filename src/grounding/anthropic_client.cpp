@@ -3,14 +3,10 @@
 #include "core/decoding_error.h"
 #include "grounding/api_key_store.h"
 #include "grounding/grounding_text.h"
+#include "grounding/http_exchange.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -88,77 +84,43 @@ QByteArray AnthropicClient::send(const QString &path, const QJsonObject &body, i
     if (!key)
         throw ClaudeBackendError::invalidKey();
 
-    QNetworkRequest request(url);
-    request.setRawHeader("x-api-key", key->toUtf8());
-    request.setRawHeader("anthropic-version", apiVersion().toUtf8());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // A POST carrying the key is never sent on to another address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    // One manager per request, owned by the calling thread: the client keeps no state and any
-    // number of requests may be in flight on different threads.
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // A reply announced or growing past the cap is ended as it arrives: the client never holds
-    // more of it than the cap (plus one network read).
-    bool tooLarge = false;
-    const auto checkSize = [&](qint64 received) {
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!tooLarge && (received > maximumReplyBytes || (announced.isValid() && announced.toLongLong() > maximumReplyBytes))) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] { checkSize(0); });
-    // Nothing is read before the end, so what is available is what has arrived. (The progress
-    // signal would do, but it is held back to a few a second, long enough for gigabytes.)
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { checkSize(reply->bytesAvailable()); });
-    timer.start(timeoutSeconds * 1000);
-    // The flag is polled: the thread that sets it has no event loop of ours to post into.
-    QTimer cancelPoll;
-    bool wasCancelled = false;
-    QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
-        if (cancelled()) {
-            wasCancelled = true;
-            reply->abort();
-        }
-    });
+    HttpExchange::Request request;
+    request.url = url;
+    request.headers = {{QByteArrayLiteral("x-api-key"), key->toUtf8()},
+                       {QByteArrayLiteral("anthropic-version"), apiVersion().toUtf8()},
+                       {QByteArrayLiteral("content-type"), QByteArrayLiteral("application/json")}};
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    request.timeoutMilliseconds = timeoutSeconds * 1000;
+    // A reply announced or growing past the cap is ended as it arrives, in every framing: the
+    // client never holds more of it than the cap.
+    request.maximumBodyBytes = maximumReplyBytes;
     if (cancellation)
-        cancelPoll.start(50);
-    if (!reply->isFinished())
-        loop.exec();
-    timer.stop();
-    cancelPoll.stop();
+        request.cancelled = cancelled;
+    // Blocks in a local event loop of the calling thread; the POST carrying the key is never
+    // sent on to another address (a redirect is a reply like any other).
+    const HttpExchange::Reply reply = HttpExchange::post(request);
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray replyBody = tooLarge ? QByteArray() : reply->readAll();
-    const QString transportError = reply->errorString();
-    const bool transportFailed = reply->error() != QNetworkReply::NoError && !statusAttribute.isValid();
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    // A success status whose body then broke off: what arrived is not the reply, and decoding it
-    // would blame the service for a dropped connection.
-    const bool interrupted = reply->error() != QNetworkReply::NoError && status >= 200 && status <= 299;
-    reply->deleteLater();
-
-    if (wasCancelled)
+    switch (reply.outcome) {
+    case HttpExchange::Outcome::cancelled:
         throw ClaudeBackendError::network(cancelledText);
-    if (tooLarge)
+    case HttpExchange::Outcome::tooLarge:
         throw ClaudeBackendError::replyTooLarge();
-    if (timedOut)
+    case HttpExchange::Outcome::timedOut:
         throw ClaudeBackendError::network(QStringLiteral("The request timed out after %1 seconds.").arg(timeoutSeconds));
-    if (transportFailed)
-        throw ClaudeBackendError::network(transportError);
-    if (interrupted)
-        throw ClaudeBackendError::network(interruptedText());
+    case HttpExchange::Outcome::transportFailed:
+        throw ClaudeBackendError::network(reply.transportError);
+    case HttpExchange::Outcome::interrupted:
+        // A success status whose body then broke off: what arrived is not the reply, and
+        // decoding it would blame the service for a dropped connection. A failure status keeps
+        // its own meaning.
+        if (reply.status >= 200 && reply.status <= 299)
+            throw ClaudeBackendError::network(interruptedText());
+        break;
+    case HttpExchange::Outcome::complete:
+        break;
+    }
+    const int status = reply.status;
+    const QByteArray &replyBody = reply.body;
     if (auto error = errorForStatus(status, replyBody))
         throw *error;
     return replyBody;

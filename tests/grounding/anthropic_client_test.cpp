@@ -186,13 +186,15 @@ TEST(AnthropicClient, ReplyLargerThanTheCapIsRefusedAsItArrives)
         const char *name;
         int status;
         bool announceLength;
+        bool chunked;
     };
-    for (const Case &c : {Case{"announced length", 200, true}, Case{"length unknown until the end", 200, false},
-                          Case{"failure status", 500, false}}) {
+    for (const Case &c : {Case{"announced length", 200, true, false}, Case{"length unknown until the end", 200, false, false},
+                          Case{"failure status", 500, false, false}, Case{"in chunks", 200, false, true},
+                          Case{"failure status in chunks", 529, false, true}}) {
         SCOPED_TRACE(c.name);
         LocalHttpServer server;
         const AnthropicClient client{QStringLiteral("k"), server.url()};
-        server.replyStreamed(c.status, head, filler, tail, c.announceLength);
+        server.replyStreamed(c.status, head, filler, tail, c.announceLength, c.chunked);
         EXPECT_EQ(failureOf([&] { (void)client.messagesRequest(ClaudeModel::sonnet, 10, QString(), {}); }),
                   ClaudeBackendError::replyTooLarge());
         // Reading stopped near the cap: most of the reply was never sent, let alone held.
@@ -203,8 +205,10 @@ TEST(AnthropicClient, ReplyLargerThanTheCapIsRefusedAsItArrives)
     LocalHttpServer server;
     const AnthropicClient client{QStringLiteral("k"), server.url()};
     const qint64 under = AnthropicClient::maximumReplyBytes - head.size() - tail.size();
-    server.replyStreamed(200, head, under, tail, false);
-    EXPECT_EQ(client.messagesRequest(ClaudeModel::sonnet, 10, QString(), {}).size(), under);
+    for (const bool chunked : {false, true}) {
+        server.replyStreamed(200, head, under, tail, false, chunked);
+        EXPECT_EQ(client.messagesRequest(ClaudeModel::sonnet, 10, QString(), {}).size(), under) << chunked;
+    }
 }
 
 TEST(AnthropicClient, CancellingEndsTheTransferAsANetworkError)

@@ -39,6 +39,8 @@ struct ScriptedReply
     std::optional<qint64> streamedFiller;
     QByteArray tail;
     bool announceLength = true;
+    /// The streamed body sent in chunks ("Transfer-Encoding: chunked"), as streaming services do.
+    bool chunked = false;
 };
 
 class LocalHttpServer
@@ -68,13 +70,16 @@ public:
         m_replies.push_back(reply);
     }
     /// A reply of `head`, `filler` bytes of "x" and `tail`, written as the client reads it; with
-    /// `announceLength` false the header gives no length and the body ends when the connection does.
-    void replyStreamed(int status, const QByteArray &head, qint64 filler, const QByteArray &tail, bool announceLength)
+    /// `announceLength` false the header gives no length and the body ends when the connection does;
+    /// `chunked` sends the body in chunks instead.
+    void replyStreamed(int status, const QByteArray &head, qint64 filler, const QByteArray &tail, bool announceLength,
+                       bool chunked = false)
     {
         ScriptedReply reply = scripted(status, head);
         reply.streamedFiller = filler;
         reply.tail = tail;
-        reply.announceLength = announceLength;
+        reply.announceLength = announceLength && !chunked;
+        reply.chunked = chunked;
         m_replies.push_back(reply);
     }
     /// Bytes of body the last streamed reply got written before it ended or the client left.
@@ -146,17 +151,23 @@ private:
                             + "Content-Type: application/json\r\nConnection: close\r\n";
         if (reply.announceLength)
             header += "Content-Length: " + QByteArray::number(total) + "\r\n";
-        socket->write(header + "\r\n" + reply.body);
+        if (reply.chunked)
+            header += "Transfer-Encoding: chunked\r\n";
+        const bool chunked = reply.chunked;
+        const auto framed = [chunked](const QByteArray &bytes) {
+            return chunked && !bytes.isEmpty() ? QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n" : bytes;
+        };
+        socket->write(header + "\r\n" + framed(reply.body));
         streamedBytes = reply.body.size();
         auto remaining = std::make_shared<qint64>(*reply.streamedFiller);
         const QByteArray piece(64 * 1024, 'x');
         const QByteArray tail = reply.tail;
-        const auto more = [this, socket, remaining, piece, tail] {
+        const auto more = [this, socket, remaining, piece, tail, framed, chunked] {
             if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 4 * piece.size())
                 return;
             if (*remaining <= 0) {
                 if (*remaining == 0) {
-                    socket->write(tail);
+                    socket->write(framed(tail) + (chunked ? QByteArray("0\r\n\r\n") : QByteArray()));
                     streamedBytes += tail.size();
                     socket->disconnectFromHost();
                     *remaining = -1;
@@ -164,7 +175,7 @@ private:
                 return;
             }
             const qint64 n = std::min<qint64>(*remaining, piece.size());
-            socket->write(piece.constData(), n);
+            socket->write(framed(piece.left(n)));
             *remaining -= n;
             streamedBytes += n;
         };
