@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   libgl-dev
-  libicu-dev zlib1g-dev libpugixml-dev
+  libicu-dev zlib1g-dev libzip-dev libpugixml-dev
   qtkeychain-qt6-dev
   gnome-keyring libsecret-1-0 dbus-daemon
   libpoppler-qt6-dev poppler-utils libqpdf-dev

@@ -1,5 +1,8 @@
 #include "core/stored_zip_writer.h"
 
+#include <QSet>
+
+#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,26 +12,13 @@ namespace tolvex {
 
 namespace {
 
-constexpr quint16 versionNeeded = 20;
-constexpr quint16 versionMadeBy = 0x0314;   // format 2.0, made on Unix
+constexpr qint64 endRecordSize = 22;
 constexpr quint16 dosTime = 0;              // 00:00:00
 constexpr quint16 dosDate = 0x0021;         // 1 January 1980
 constexpr quint32 directoryAttributes = 0x41ED0010;  // mode 40755 and the MS-DOS directory bit
 constexpr quint32 fileAttributes = 0x81A40000;       // mode 100644
 constexpr qint64 maxUInt32 = std::numeric_limits<quint32>::max();
 constexpr qint64 maxUInt16 = std::numeric_limits<quint16>::max();
-
-void put16(QByteArray &out, quint16 value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
-
-void put32(QByteArray &out, quint32 value)
-{
-    put16(out, quint16(value & 0xFFFF));
-    put16(out, quint16(value >> 16));
-}
 
 bool hasUnpairedSurrogate(const QString &s)
 {
@@ -66,73 +56,90 @@ std::optional<QByteArray> ZipStoredWriter::archive(const std::vector<ZipEntry> &
 {
     if (qint64(entries.size()) > maxUInt16)
         return std::nullopt;
-
-    QByteArray output;
-    QByteArray directory;
-    qint64 offset = 0;
+    // The classic format's 32-bit sizes and offsets: each entry costs its local record, its
+    // directory record and its data; past that, nothing is written rather than a ZIP64 archive.
+    qint64 total = endRecordSize;
+    QSet<QByteArray> names;
     for (const ZipEntry &entry : entries) {
         if (hasUnpairedSurrogate(entry.name))
             return std::nullopt;
         const QByteArray name = entry.name.toUtf8();
-        if (name.size() > maxUInt16 || entry.data.size() > maxUInt32)
+        if (name.size() > maxUInt16 || entry.data.size() > maxUInt32 || names.contains(name))
             return std::nullopt;
-        const qint64 recordLength = 30 + name.size() + entry.data.size();
-        // Every local header offset and the directory offset must fit 32 bits.
-        if (offset + recordLength > maxUInt32)
+        names.insert(name);
+        total += 30 + 46 + 2 * name.size() + entry.data.size();
+        if (total > maxUInt32)
             return std::nullopt;
-
-        const quint32 crc = crc32(entry.data);
-        const auto size = quint32(entry.data.size());
-        const quint32 attributes = entry.name.endsWith(u'/') ? directoryAttributes : fileAttributes;
-
-        output.reserve(output.size() + recordLength);
-        put32(output, 0x04034B50);
-        put16(output, versionNeeded);
-        put16(output, 0);   // flags
-        put16(output, 0);   // stored
-        put16(output, dosTime);
-        put16(output, dosDate);
-        put32(output, crc);
-        put32(output, size);
-        put32(output, size);
-        put16(output, quint16(name.size()));
-        put16(output, 0);   // extra field length
-        output.append(name);
-        output.append(entry.data);
-
-        put32(directory, 0x02014B50);
-        put16(directory, versionMadeBy);
-        put16(directory, versionNeeded);
-        put16(directory, 0);   // flags
-        put16(directory, 0);   // stored
-        put16(directory, dosTime);
-        put16(directory, dosDate);
-        put32(directory, crc);
-        put32(directory, size);
-        put32(directory, size);
-        put16(directory, quint16(name.size()));
-        put16(directory, 0);   // extra field length
-        put16(directory, 0);   // comment length
-        put16(directory, 0);   // disk number start
-        put16(directory, 0);   // internal attributes
-        put32(directory, attributes);
-        put32(directory, quint32(offset));
-        directory.append(name);
-        if (directory.size() > maxUInt32)
-            return std::nullopt;
-
-        offset += recordLength;
+    }
+    if (entries.empty()) {
+        // libzip writes no archive at all for no entries; the bare end record is the empty archive.
+        QByteArray end(endRecordSize, '\0');
+        end[0] = 'P', end[1] = 'K', end[2] = 5, end[3] = 6;
+        return end;
     }
 
-    output.append(directory);
-    put32(output, 0x06054B50);
-    put16(output, 0);   // this disk
-    put16(output, 0);   // disk of the directory
-    put16(output, quint16(entries.size()));
-    put16(output, quint16(entries.size()));
-    put32(output, quint32(directory.size()));
-    put32(output, quint32(offset));
-    put16(output, 0);   // comment length
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (!target)
+        return std::nullopt;
+    zip_error_init(&error);
+    zip_t *zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!zip) {
+        zip_source_free(target);
+        return std::nullopt;
+    }
+    // Kept past the archive's close, which writes into it.
+    zip_source_keep(target);
+    const auto fail = [&]() -> std::optional<QByteArray> {
+        zip_discard(zip);
+        zip_source_free(target);
+        return std::nullopt;
+    };
+
+    for (const ZipEntry &entry : entries) {
+        const QByteArray name = entry.name.toUtf8();
+        const bool directory = entry.name.endsWith(u'/');
+        zip_int64_t index = -1;
+        if (directory) {
+            index = zip_dir_add(zip, name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            // The bytes stay with the caller's entries until the archive is closed below.
+            zip_source_t *data = zip_source_buffer(zip, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+            if (!data)
+                return fail();
+            index = zip_file_add(zip, name.constData(), data, ZIP_FL_ENC_UTF_8);
+            if (index < 0)
+                zip_source_free(data);
+        }
+        const auto at = zip_uint64_t(index);
+        // Stored, dated 1 January 1980 whatever the clock says, with Unix modes: equal input,
+        // equal bytes.
+        if (index < 0 || zip_set_file_compression(zip, at, ZIP_CM_STORE, 0) != 0
+            || zip_file_set_dostime(zip, at, dosTime, dosDate, 0) != 0
+            || zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX,
+                                                directory ? directoryAttributes : fileAttributes) != 0)
+            return fail();
+    }
+    if (zip_close(zip) != 0)
+        return fail();
+
+    QByteArray output;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_open(target) == 0) {
+        if (zip_source_stat(target, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+            output.resize(qsizetype(stat.size));
+            if (zip_source_read(target, output.data(), stat.size) != zip_int64_t(stat.size))
+                output.clear();
+        }
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    if (output.isEmpty())
+        return std::nullopt;
     return output;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace tolvex {
 namespace {
 
 constexpr quint32 localSignature = 0x04034B50;
-constexpr quint32 centralSignature = 0x02014B50;
-constexpr quint32 endSignature = 0x06054B50;
-constexpr qint64 endRecordSize = 22;
-constexpr qint64 maxCommentSize = 65535;
 
 quint32 read16(QByteArrayView b, qint64 at)
 {
@@ -112,55 +109,128 @@ struct DirectoryRead
     quint32 listed = 0;
 };
 
-std::optional<DirectoryRead> readDirectory(QByteArrayView archive, qint64 budget, QStringList *damaged)
+/// An archive opened by libzip over bytes in memory; closed, without writing, when it goes.
+struct OpenArchive
 {
-    const qint64 n = archive.size();
-    if (n < endRecordSize)
+    zip_t *zip = nullptr;
+
+    explicit OpenArchive(QByteArrayView bytes)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source = zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &error);
+        if (source) {
+            zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (!zip)
+                zip_source_free(source);
+        }
+        zip_error_fini(&error);
+    }
+    ~OpenArchive()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+    OpenArchive(const OpenArchive &) = delete;
+    OpenArchive &operator=(const OpenArchive &) = delete;
+};
+
+/// Whether the entry's declared sizes are worth reading: a method this reader inflates, and an
+/// uncompressed size within what its compressed bytes can honestly expand to. Judged from the
+/// directory before a byte is inflated.
+bool sizesArePlausible(const zip_stat_t &stat)
+{
+    const auto size = qint64(stat.size);
+    const auto compressed = qint64(stat.comp_size);
+    if (size < 0 || compressed < 0)
+        return false;
+    if (stat.comp_method == ZIP_CM_STORE)
+        return size == compressed;
+    if (stat.comp_method != ZIP_CM_DEFLATE)
+        return false;
+    const qint64 limit = std::min<qint64>(compressed * qint64(1100) + 65536, ZipArchiveReader::maxInflatedEntrySize);
+    return size <= limit;
+}
+
+/// The bytes of entry `index`, all `size` of them and checked against their CRC-32 (libzip checks
+/// it once the end is read); nullopt when they cannot be read, with the name added to `damaged`
+/// when the checksum is what failed.
+std::optional<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, qint64 size, quint32 crc, const QString &name,
+                                    QStringList *damaged)
+{
+    if (size == 0) {
+        // Nothing to inflate: the empty file a declared size of zero promises, whose checksum is 0.
+        if (crc == 0)
+            return QByteArray();
+        if (damaged)
+            damaged->append(name);
         return std::nullopt;
-    qint64 end = -1;
-    const qint64 lowest = std::max<qint64>(0, n - endRecordSize - maxCommentSize);
-    for (qint64 p = n - endRecordSize; p >= lowest; --p) {
-        if (read32(archive, p) == endSignature) {
-            end = p;
+    }
+    zip_file_t *file = zip_fopen_index(zip, index, 0);
+    if (!file)
+        return std::nullopt;
+    QByteArray contents(size, Qt::Uninitialized);
+    qint64 done = 0;
+    bool failed = false;
+    while (done < size) {
+        const zip_int64_t read = zip_fread(file, contents.data() + done, zip_uint64_t(size - done));
+        if (read <= 0) {
+            failed = true;
             break;
         }
+        done += read;
     }
-    if (end < 0)
+    // One more read reaches the end, where the checksum is compared; more bytes than the
+    // directory declared are a damaged entry too.
+    char beyond = 0;
+    bool longer = false;
+    if (!failed && zip_fread(file, &beyond, 1) != 0) {
+        failed = true;
+        longer = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_OK;
+    }
+    const bool checksumFailed = longer || (failed && zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC);
+    zip_fclose(file);
+    if (checksumFailed && damaged)
+        damaged->append(name);
+    if (failed)
         return std::nullopt;
+    return contents;
+}
 
-    const quint32 totalEntries = read16(archive, end + 10);
-    qint64 at = read32(archive, end + 16);
+std::optional<DirectoryRead> readDirectory(QByteArrayView archive, qint64 budget, QStringList *damaged)
+{
+    const OpenArchive opened(archive);
+    if (!opened.zip)
+        return std::nullopt;
     DirectoryRead read;
-    EntryDecoder decoder(budget, damaged);
-    for (quint32 i = 0; i < totalEntries; ++i) {
-        if (at + 46 > n || !hasSignature(archive, at, centralSignature))
-            break;
-        const quint32 madeBy = read16(archive, at + 4);
-        const quint32 method = read16(archive, at + 10);
-        const quint32 crc = read32(archive, at + 16);
-        const qint64 compressedSize = read32(archive, at + 20);
-        const qint64 uncompressedSize = read32(archive, at + 24);
-        const qint64 nameLength = read16(archive, at + 28);
-        const qint64 extraLength = read16(archive, at + 30);
-        const qint64 commentLength = read16(archive, at + 32);
-        const quint32 externalAttributes = read32(archive, at + 38);
-        const qint64 header = read32(archive, at + 42);
-        if (at + 46 + nameLength > n)
-            break;
-        const QString name = decodeName(archive.sliced(at + 46, nameLength));
-        at += 46 + nameLength + extraLength + commentLength;
+    qint64 used = 0;
+    const zip_int64_t count = zip_get_num_entries(opened.zip, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
         ++read.listed;
-
+        const char *rawName = zip_get_name(opened.zip, zip_uint64_t(index), ZIP_FL_ENC_RAW);
+        if (!rawName)
+            continue;
+        const QString name = decodeName(QByteArrayView(rawName));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(opened.zip, zip_uint64_t(index), 0, &system, &attributes) != 0)
+            continue;
         if (name.endsWith(u'/') || !ZipArchiveReader::isSafeEntryName(name)
-            || isSymbolicLink(madeBy, externalAttributes))
+            || isSymbolicLink(quint32(system) << 8, attributes))
             continue;
-        if (header + 30 > n || !hasSignature(archive, header, localSignature))
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(opened.zip, zip_uint64_t(index), 0, &stat) != 0)
             continue;
-        const qint64 dataStart = header + 30 + read16(archive, header + 26) + read16(archive, header + 28);
-        const qint64 dataEnd = dataStart + compressedSize;
-        if (dataStart > n || dataEnd > n)
+        const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        if ((stat.valid & needed) != needed || stat.encryption_method != ZIP_EM_NONE || !sizesArePlausible(stat))
             continue;
-        if (auto contents = decoder.decode(name, archive, dataStart, dataEnd, method, uncompressedSize, crc))
+        // What the entry will cost is reserved before it is read, against the whole read's budget.
+        const auto size = qint64(stat.size);
+        if (size > budget - used)
+            continue;
+        used += size;
+        if (auto contents = readEntry(opened.zip, zip_uint64_t(index), size, quint32(stat.crc), name, damaged))
             read.table.insert(name, *contents);
     }
     return read;
@@ -237,7 +307,9 @@ ZipEntryTable ZipArchiveReader::scanLocalHeaders(QByteArrayView archive, qint64 
         const qint64 extraLength = read16(archive, p + 28);
         if (p + 30 + nameLength > n)
             break;
-        const QString name = decodeName(archive.sliced(p + 30, nameLength));
+        // A NUL inside a name reads as a space, as the directory's reader (libzip) reads it.
+        QString name = decodeName(archive.sliced(p + 30, nameLength));
+        name.replace(QChar(0), u' ');
         const qint64 dataStart = p + 30 + nameLength + extraLength;
         const qint64 next = dataStart + compressedSize;
         if (next > n)

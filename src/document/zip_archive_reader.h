@@ -1,6 +1,7 @@
-// Reads the entries of a ZIP archive into memory: central directory first, local headers as the
-// fallback, stored and raw-DEFLATE entries, with unsafe names and links refused, every entry's
-// checksum verified and total size bounded.
+// Reads the entries of a ZIP archive into memory: through libzip by its central directory, with a
+// scan of the local records as the fallback that recovers what a truncated archive still holds;
+// stored and DEFLATE entries, with unsafe names and links refused, sizes judged from the directory
+// before anything is inflated, every entry's checksum verified and the total size bounded.
 #pragma once
 
 #include <QByteArray>
@@ -35,10 +36,10 @@ inline constexpr qint64 maxInflatedEntrySize = qint64(512) * 1024 * 1024;
 [[nodiscard]] ZipEntryTable readEntries(QByteArrayView archive, qint64 budget = maxTotalDecodedSize,
                                         QStringList *damaged = nullptr);
 
-/// The entries listed in the central directory, or nullopt when no end record is found. Reading
-/// stops at the first damaged directory record and keeps what was read before it. Directory
-/// entries, symbolic links (Unix file type in the external attributes) and entries whose bytes
-/// fail their CRC-32 are left out.
+/// The entries listed in the central directory, or nullopt when there is no directory libzip can
+/// read (none at all, or a damaged one). Directory entries, symbolic links (Unix file type in the
+/// external attributes), encrypted entries, entries whose declared sizes their compressed bytes
+/// cannot honestly give and entries whose bytes fail their CRC-32 are left out.
 [[nodiscard]] std::optional<ZipEntryTable> readCentralDirectory(QByteArrayView archive,
                                                                qint64 budget = maxTotalDecodedSize,
                                                                QStringList *damaged = nullptr);

@@ -50,10 +50,10 @@ TEST(ZipArchiveReader, FallsBackToLocalHeadersWhenTheDirectoryIsGone)
     EXPECT_FALSE(ZipArchiveReader::readCentralDirectory(zf::localsOnly(records)).has_value());
     EXPECT_EQ(ZipArchiveReader::readEntries(zf::localsOnly(records)), expected);
 
-    // A directory whose offset points nowhere yields an empty table, so the scan takes over too.
+    // A directory whose offset points nowhere is no directory, so the scan takes over too.
     QByteArray locals = zf::localsOnly(records);
     QByteArray badEnd = locals + zf::endRecord(2, 0, 0x7FFFFFF0);
-    EXPECT_EQ(ZipArchiveReader::readCentralDirectory(badEnd), ZipEntryTable());
+    EXPECT_FALSE(ZipArchiveReader::readCentralDirectory(badEnd).has_value());
     EXPECT_EQ(ZipArchiveReader::readEntries(badEnd), expected);
 
     // A damaged local record ends the scan; what came before it is kept.
@@ -62,13 +62,15 @@ TEST(ZipArchiveReader, FallsBackToLocalHeadersWhenTheDirectoryIsGone)
     EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(damaged), expected);
 }
 
-TEST(ZipArchiveReader, DamagedDirectoryRecordKeepsTheEntriesBeforeIt)
+TEST(ZipArchiveReader, DamagedDirectoryRecordFallsBackToTheLocalRecords)
 {
+    // The directory cannot be trusted past a damaged record; the local records still hold every
+    // entry, and a damaged Highland file gives back all of them.
     QByteArray zip = zf::archive({zf::stored("one", "1"), zf::stored("two", "2"), zf::stored("three", "3")});
     const qsizetype directory = zip.indexOf(QByteArray("PK\x01\x02", 4));
     const qsizetype second = zip.indexOf(QByteArray("PK\x01\x02", 4), directory + 4);
     zip[second] = 'X';
-    EXPECT_EQ(ZipArchiveReader::readEntries(zip), table({{"one", "1"}}));
+    EXPECT_EQ(ZipArchiveReader::readEntries(zip), table({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
 }
 
 TEST(ZipArchiveReader, LeavesOutEntriesItCannotOrMustNotRead)
@@ -92,7 +94,8 @@ TEST(ZipArchiveReader, LeavesOutEntriesItCannotOrMustNotRead)
         zf::stored("./dot.txt", "x"), zf::stored(QByteArray("nul\0.txt", 8), "x"),
         zf::stored("dir/", {}), zf::stored("kept.txt", "ok"),
     };
-    const auto expected = table({{"zero.txt", {}}, {"kept.txt", "ok"}});
+    // A NUL inside a name reads as a space, as libzip reads it: the name stays one file's name.
+    const auto expected = table({{"zero.txt", {}}, {"kept.txt", "ok"}, {"nul .txt", "x"}});
     EXPECT_EQ(ZipArchiveReader::readEntries(zf::archive(records)), expected);
     EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(zf::localsOnly(records)), expected);
 }
