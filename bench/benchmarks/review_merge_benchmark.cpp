@@ -31,6 +31,7 @@ void mergeAnswers(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         tolvex::ReviewComments comments = existing;
+        comments.items.detach();   // the copy is not the merge's cost
         state.ResumeTiming();
         comments.mergeImported(answers);
         benchmark::DoNotOptimize(comments.items.size());
