@@ -74,7 +74,7 @@ void KokoroLivePlayer::renderAudition(const QString &key, int generation, const 
     const std::optional<QString> pack = m_shared->voiceBin({provider, identifier});
     if (!pack)
         return reset();
-    const QString phonemes = m_shared->phonemize(prepareSpeechText(text), *synth).value_or(QString());
+    const QString phonemes = m_shared->phonemize(prepareSpeechText(text), *synth, identifier).value_or(QString());
     if (phonemes.isEmpty())
         return reset();
     std::vector<float> samples;

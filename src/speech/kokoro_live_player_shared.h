@@ -47,15 +47,17 @@ struct KokoroLivePlayer::Shared
         return sources.voiceBinFor ? sources.voiceBinFor(voice) : std::nullopt;
     }
 
-    /// Through the persistent phonemizer, else the synthesizer's one-shot one; none when both fail.
-    std::optional<QString> phonemize(const QString &text, const KokoroSynthesizer &synth)
+    /// Through the persistent phonemizer, else the synthesizer's one-shot one, in the language of
+    /// the voice `voiceID`; none when both fail.
+    std::optional<QString> phonemize(const QString &text, const KokoroSynthesizer &synth, const QString &voiceID = {})
     {
+        const QString language = KokoroVoiceCatalog::phonemeLanguage(voiceID);
         if (cachedSession) {
-            if (std::optional<QString> phonemes = cachedSession->request(text))
+            if (std::optional<QString> phonemes = cachedSession->request(text, language))
                 return phonemes;
         }
         try {
-            return synth.phonemize(text).phonemes;
+            return synth.phonemize(text, language).phonemes;
         } catch (const std::exception &) {
             return std::nullopt;
         }
@@ -123,7 +125,8 @@ struct KokoroLivePlayer::Shared
     {
         if (chunk.voice.provider == QString::fromUtf16(KokoroVoiceCatalog::kokoroProvider)) {
             if (const std::optional<QString> pack = voiceBin(chunk.voice)) {
-                const std::optional<QString> phonemes = phonemize(prepareSpeechText(chunk.text), synth);
+                const std::optional<QString> phonemes =
+                    phonemize(prepareSpeechText(chunk.text), synth, chunk.voice.identifier);
                 if (!phonemes)
                     return std::nullopt;
                 try {

@@ -106,7 +106,7 @@ KokoroPhonemizer::KokoroPhonemizer(VenvLocation location, double timeoutSeconds)
 {
 }
 
-PhonemizationResult KokoroPhonemizer::run(const QString &text) const
+PhonemizationResult KokoroPhonemizer::run(const QString &text, const QString &language) const
 {
     if (!m_location.isUsable())
         throw KokoroPhonemizerError::venvUnavailable(m_location.root);
@@ -114,7 +114,10 @@ PhonemizationResult KokoroPhonemizer::run(const QString &text) const
     // QProcess drains both pipes while it waits, so a chatty child never blocks on a full pipe.
     QProcess process;
     process.setProgram(m_location.pythonPath());
-    process.setArguments({m_location.scriptPath(), text});
+    QStringList arguments{m_location.scriptPath(), text};
+    if (!language.isEmpty())
+        arguments << language;
+    process.setArguments(arguments);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.start();
     if (!process.waitForStarted(-1))

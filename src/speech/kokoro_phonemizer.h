@@ -75,8 +75,9 @@ public:
     /// {"phonemes": string, "n_tokens": integer}. Blocks the calling thread for at most the
     /// time-out plus a short grace for a child that has to be killed. Safe from several threads
     /// at once. Checks in order: venv, launch, time-out, exit status, empty output, decoding.
-    /// Throws KokoroPhonemizerError.
-    [[nodiscard]] PhonemizationResult run(const QString &text) const;
+    /// Throws KokoroPhonemizerError. `language` is espeak-ng's name for the voice's language
+    /// ("en-us", "en-gb", "pt-br"; see KokoroVoiceCatalog::phonemeLanguage); empty is American.
+    [[nodiscard]] PhonemizationResult run(const QString &text, const QString &language = {}) const;
 
 private:
     VenvLocation m_location;

@@ -63,12 +63,15 @@ bool KokoroPhonemizerSession::isRunning() const
     return m_process->state() == QProcess::Running;
 }
 
-std::optional<QString> KokoroPhonemizerSession::request(const QString &text)
+std::optional<QString> KokoroPhonemizerSession::request(const QString &text, const QString &language)
 {
     if (!m_started || !isRunning())
         return std::nullopt;
 
-    QByteArray line = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    QJsonArray request{text};
+    if (!language.isEmpty())
+        request.append(language);
+    QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact);
     line.append('\n');
     if (m_process->write(line) != line.size())
         return std::nullopt;

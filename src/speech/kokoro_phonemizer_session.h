@@ -40,7 +40,8 @@ public:
     /// the child's output ends or stalls, or the reply line is not {"phonemes": non-empty string}.
     /// A bad reply line is consumed all the same. A child that stalls past the time-out is ended
     /// and a fresh one started, so its late reply can never answer a later request. Never throws.
-    [[nodiscard]] std::optional<QString> request(const QString &text);
+    /// `language` as for KokoroPhonemizer::run.
+    [[nodiscard]] std::optional<QString> request(const QString &text, const QString &language = {});
 
     /// Closes the child's input and asks it to terminate (killing it after a grace period).
     void shutdown();

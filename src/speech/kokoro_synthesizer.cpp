@@ -2,6 +2,7 @@
 
 #include "speech/file_system_error.h"
 #include "speech/kokoro_phoneme_vocab.h"
+#include "speech/kokoro_voice_catalog.h"
 #include "speech/pcm_joiner.h"
 #include "speech/synthesis_run.h"
 
@@ -213,15 +214,17 @@ std::vector<float> KokoroSynthesizer::synthesize(const QString &phonemes, const 
     return joined;
 }
 
-PhonemizationResult KokoroSynthesizer::phonemize(const QString &text) const
+PhonemizationResult KokoroSynthesizer::phonemize(const QString &text, const QString &language) const
 {
-    return m_phonemizer.run(text);
+    return m_phonemizer.run(text, language);
 }
 
 std::vector<float> KokoroSynthesizer::synthesizeText(const QString &text, const QString &voicePackPath,
                                                      float speed) const
 {
-    return synthesize(phonemize(text).phonemes, voicePackPath, speed);
+    // The pack is named for its voice ("bf_emma.bin"), whose language the phonemes must follow.
+    const QString voiceID = QFileInfo(voicePackPath).completeBaseName();
+    return synthesize(phonemize(text, KokoroVoiceCatalog::phonemeLanguage(voiceID)).phonemes, voicePackPath, speed);
 }
 
 void KokoroSynthesizer::synthesizeToWAV(const QString &text, const QString &voicePackPath, float speed,

@@ -93,8 +93,9 @@ public:
     /// runtime's errors.
     [[nodiscard]] std::vector<float> synthesize(const QString &phonemes, const QString &voicePackPath,
                                                 float speed) const;
-    /// The synthesizer's own one-shot phonemizer. Throws KokoroPhonemizerError.
-    [[nodiscard]] PhonemizationResult phonemize(const QString &text) const;
+    /// The synthesizer's own one-shot phonemizer, in `language` (as for KokoroPhonemizer::run).
+    /// Throws KokoroPhonemizerError.
+    [[nodiscard]] PhonemizationResult phonemize(const QString &text, const QString &language = {}) const;
     [[nodiscard]] std::vector<float> synthesizeText(const QString &text, const QString &voicePackPath,
                                                     float speed) const;
     /// Throws as synthesizeText and FileSystemError when the file cannot be written.

@@ -34,6 +34,16 @@ size_t qHash(const Entry &entry, size_t seed)
     return qHashMulti(seed, entry.voice, entry.displayName, entry.gender, entry.locale, entry.qualityRank);
 }
 
+QString phonemeLanguage(const QString &voiceID)
+{
+    // The first letter of a voice id names its language, as the catalog's locales read it.
+    if (voiceID.startsWith(u'b'))
+        return QStringLiteral("en-gb");
+    if (voiceID.startsWith(u'p'))
+        return QStringLiteral("pt-br");
+    return QStringLiteral("en-us");
+}
+
 std::optional<Entry> entry(const QString &voiceID, int rank)
 {
     const QStringList characters = graphemes(voiceID);

@@ -55,6 +55,11 @@ struct Group
 [[nodiscard]] std::vector<Group> groupedEntries(const KokoroAssetLocator &locator);
 [[nodiscard]] std::vector<Group> groupedEntries(const std::vector<Entry> &installed);
 
+/// espeak-ng's name for the language a voice speaks, which its phonemes must follow: "en-gb" for
+/// the British voices ("bf_emma"), "pt-br" for the Brazilian Portuguese ones, "en-us" for the
+/// American ones and for anything else.
+[[nodiscard]] QString phonemeLanguage(const QString &voiceID);
+
 /// "provider|identifier" split at the first "|"; none when either side is empty or there is no
 /// "|". The identifier keeps any further "|".
 [[nodiscard]] std::optional<Voice> parseVoiceKey(const QString &key);

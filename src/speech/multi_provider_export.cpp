@@ -2,6 +2,7 @@
 
 #include "speech/audio_file_error.h"
 #include "speech/kokoro_phonemizer_session.h"
+#include "speech/kokoro_voice_catalog.h"
 #include "speech/kokoro_synthesizer.h"
 #include "speech/live_chunker.h"
 #include "speech/m4a_audio_writer.h"
@@ -127,9 +128,10 @@ void exportAudio(const std::vector<SpeechUnit> &units, const Sources &sources, c
             if (pack && sources.kokoro) {
                 const QString text = prepareSpeechText(step.text);
                 try {
-                    std::optional<QString> phonemes = session ? session->request(text) : std::nullopt;
+                    const QString language = KokoroVoiceCatalog::phonemeLanguage(voice.identifier);
+                    std::optional<QString> phonemes = session ? session->request(text, language) : std::nullopt;
                     if (!phonemes)
-                        phonemes = sources.kokoro->phonemize(text).phonemes;
+                        phonemes = sources.kokoro->phonemize(text, language).phonemes;
                     samples = sources.kokoro->synthesize(*phonemes, *pack, kokoroSpeed);
                     spoken = true;
                 } catch (const std::exception &error) {

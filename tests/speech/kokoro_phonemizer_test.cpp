@@ -1,5 +1,7 @@
 #include "speech/kokoro_phonemizer.h"
 #include "speech/kokoro_phoneme_vocab.h"
+#include "speech/kokoro_phonemizer_session.h"
+#include "speech/kokoro_voice_catalog.h"
 
 #include "phonemizer_fixture.h"
 
@@ -202,4 +204,33 @@ TEST(KokoroPhonemizerTest, ShippedPhonemizerHandsTheVoicesTheirOwnSymbolsNotRawI
     EXPECT_EQ(encoding->tokenCount, count + 2);
     for (const char *raw : {"aɪ", "oʊ", "eɪ", "tʃ", "dʒ", "ɚ", "ː"})
         EXPECT_FALSE(phonemes.contains(QString::fromUtf8(raw))) << phonemes.toStdString() << " still holds " << raw;
+}
+
+TEST(KokoroPhonemizerTest, EachVoiceGetsItsOwnLanguagesPhonemes)
+{
+    // Regression: the British table was never chosen, so British voices spoke American vowels.
+    const KokoroPhonemizer phonemizer({QStringLiteral(TOLVEX_PHONEMIZER_VENV)}, 30);
+    ASSERT_TRUE(phonemizer.location().isUsable());
+    KokoroPhonemizerSession session({QStringLiteral(TOLVEX_PHONEMIZER_VENV)});
+    session.start();
+    struct Case { const char *voice; const char *language; const char *text; QString phonemes; };
+    const Case cases[] = {
+        {"af_heart", "en-us", "Go home, boat.", QStringLiteral("ɡˌO hˈOm, bˈOt.")},
+        {"bf_emma", "en-gb", "Go home, boat.", QStringLiteral("ɡˌQ hˈQm, bˈQt.")},
+        {"bm_george", "en-gb", "The air is there.", QStringLiteral("ðɪ ˈɛːɹ ɪz ðˈɛː.")},
+        {"am_adam", "en-us", "The air is there.", QStringLiteral("ðɪ ˈɛɹ ɪz ðˈɛɹ.")},
+        {"pf_dora", "pt-br", "Olá, tudo bem?", QStringLiteral("olˈa, tˈudʊ bˈeɪŋ?")},
+        {"", "en-us", "Go.", QStringLiteral("ɡˈO.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.voice);
+        const QString language = KokoroVoiceCatalog::phonemeLanguage(QString::fromUtf8(c.voice));
+        EXPECT_EQ(language, QString::fromUtf8(c.language));
+        EXPECT_EQ(phonemizer.run(QString::fromUtf8(c.text), language).phonemes, c.phonemes);
+        EXPECT_EQ(session.request(QString::fromUtf8(c.text), language), c.phonemes);
+    }
+    // The British symbols are all ones the model has tokens for.
+    const QString british = phonemizer.run(QStringLiteral("Go home, the poor cure is near the air."), QStringLiteral("en-gb")).phonemes;
+    EXPECT_TRUE(KokoroPhonemeVocab::encode(british, 512).has_value()) << british.toStdString();
+    session.shutdown();
 }
