@@ -87,12 +87,14 @@ std::vector<CastBreakdownRow> CastExporter::orderedRows(const std::vector<CastBr
 
 QString CastExporter::csv(const std::vector<CastBreakdownRow> &rows)
 {
-    QStringList lines{QStringLiteral("Name,Tier,Scenes,Pages,Age Min,Age Max,Gender,Ethnicity,Description,Speaks,Notes,Union")};
+    QStringList lines{QStringLiteral(
+        "Name,Tier,Scenes,Pages,Eighths,Age Min,Age Max,Gender,Ethnicity,Description,Speaks,Notes,Union")};
     const auto append = [&](const CastBreakdownRow &row) {
-        lines.append(CsvText::row({row.name, displayName(row.tier), QString::number(row.sceneCount),
-                                   CastBreakdownRowBuilder::pagesText(row), row.ageMin, row.ageMax,
-                                   genderLabel(row.gender), row.ethnicity, row.characterDescription, row.speaks,
-                                   row.castingNotes, row.unionStatus}));
+        lines.append(CsvText::row(QStringList{row.name, displayName(row.tier), QString::number(row.sceneCount)}
+                                  + CsvText::pageCells(row.pageEighths)
+                                  + QStringList{row.ageMin, row.ageMax, genderLabel(row.gender), row.ethnicity,
+                                                row.characterDescription, row.speaks, row.castingNotes,
+                                                row.unionStatus}));
     };
     for (const CastGrouping::Group &group : CastGrouping(rows).groups) {
         append(group.canonical);
@@ -104,16 +106,26 @@ QString CastExporter::csv(const std::vector<CastBreakdownRow> &rows)
 
 QString CastExporter::csv(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec)
 {
+    // Pages go out as numbers a spreadsheet can total, in two cells where the other layouts
+    // print one.
     QStringList header;
-    for (CastReportColumn column : spec.columns)
-        header.append(spec.header(column));
+    for (CastReportColumn column : spec.columns) {
+        if (column == CastReportColumn::pages)
+            header.append(CsvText::pageHeaders(spec.header(column)));
+        else
+            header.append(spec.header(column));
+    }
     header.append(spec.trailingBlankColumns);
 
     QStringList lines{CsvText::row(header)};
     for (const CastBreakdownRow &row : orderedRows(rows, spec)) {
         QStringList fields;
-        for (CastReportColumn column : spec.columns)
-            fields.append(collapseWhitespace(value(column, row)));
+        for (CastReportColumn column : spec.columns) {
+            if (column == CastReportColumn::pages)
+                fields.append(CsvText::pageCells(row.pageEighths));
+            else
+                fields.append(collapseWhitespace(value(column, row)));
+        }
         for (qsizetype i = 0; i < spec.trailingBlankColumns.size(); ++i)
             fields.append(QString());
         lines.append(CsvText::row(fields));

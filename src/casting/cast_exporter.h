@@ -39,7 +39,8 @@ public:
     /// The fixed-column list (the Standard preset): each alias group's canonical row, then its
     /// alias rows, unsorted; texts as stored.
     [[nodiscard]] static QString csv(const std::vector<CastBreakdownRow> &rows);
-    /// Columns, headers and blank columns of the report spec; values on one line each.
+    /// Columns, headers and blank columns of the report spec; values on one line each. Pages
+    /// take two columns, decimal pages and eighths, so that a spreadsheet can total them.
     [[nodiscard]] static QString csv(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec);
     /// The report laid out by the report spec as a grid; the flex column is the description column, else the column
     /// holding the most characters.

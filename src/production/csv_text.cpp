@@ -23,40 +23,11 @@ bool startsLikeAFormula(const QString &value)
     }
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-/// Whether the field is a page length or any other fraction ("4/8", "1 4/8"): a spreadsheet
-/// opens those as a date (April 8) or a number (1.5) and the text is lost.
-bool readsAsDateOrFraction(const QString &value)
-{
-    qsizetype i = 0;
-    const auto digits = [&] {
-        const qsizetype start = i;
-        while (i < value.size() && isAsciiDigit(value[i]))
-            ++i;
-        return i > start;
-    };
-    if (!digits())
-        return false;
-    if (i < value.size() && value[i] == u' ') {
-        ++i;
-        if (!digits())
-            return false;
-    }
-    if (i >= value.size() || value[i] != u'/')
-        return false;
-    ++i;
-    return digits() && i == value.size();
-}
-
 } // namespace
 
 QString CsvText::field(const QString &value)
 {
-    const bool guarded = startsLikeAFormula(value) || readsAsDateOrFraction(value);
+    const bool guarded = startsLikeAFormula(value);
     const bool needsQuotes = guarded || value.contains(u',') || value.contains(u'"') || value.contains(u'\n')
                              || value.contains(u'\r');
     if (!needsQuotes)
@@ -64,6 +35,30 @@ QString CsvText::field(const QString &value)
     QString quoted = guarded ? u'\'' + value : value;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QStringList CsvText::pageCells(qint64 eighths)
+{
+    // Thousandths are exact for eighths, so the decimal is written without rounding and with
+    // no trailing zeros ("0.375", "1.5", "2").
+    const qint64 thousandths = eighths * 125;
+    const qint64 whole = thousandths / 1000;
+    const qint64 rest = thousandths % 1000;
+    QString pages = QString::number(whole);
+    if (rest != 0) {
+        if (thousandths < 0 && whole == 0)
+            pages.prepend(u'-');
+        QString fraction = QString::number(rest < 0 ? -rest : rest).rightJustified(3, u'0');
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+        pages += u'.' + fraction;
+    }
+    return {pages, QString::number(eighths)};
+}
+
+QStringList CsvText::pageHeaders(const QString &pagesHeader)
+{
+    return {pagesHeader, QStringLiteral("Eighths")};
 }
 
 QString CsvText::row(const QStringList &fields)

@@ -13,9 +13,16 @@ namespace tolvex::CsvText {
 ///
 /// A field that a spreadsheet would run as a formula (starting with "=", "+", "-", "@", a tab
 /// or a carriage return) is written as text: an apostrophe is put before it and it is quoted,
-/// so "=SUM(A1)" is written "\"'=SUM(A1)\"". So is a fraction such as a page length ("4/8",
-/// "1 4/8"), which a spreadsheet would otherwise open as a date or a number.
+/// so "=SUM(A1)" is written "\"'=SUM(A1)\"". Nothing else is marked: the apostrophe would show.
 [[nodiscard]] QString field(const QString &value);
+
+/// A length in eighths of a page as two cells a spreadsheet reads as numbers and can sum: the
+/// pages as a decimal ("1.5") and the count of eighths ("12"). The printed form "1 4/8" would
+/// open as a date or a fraction, or stay text that no total takes in.
+[[nodiscard]] QStringList pageCells(qint64 eighths);
+
+/// The headers over `pageCells`: the given pages header, then "Eighths".
+[[nodiscard]] QStringList pageHeaders(const QString &pagesHeader = QStringLiteral("Pages"));
 
 /// The fields joined with ",".
 [[nodiscard]] QString row(const QStringList &fields);

@@ -133,14 +133,15 @@ QString LocationListExporter::markdown(const LocationList &list, const TitlePage
 
 QString LocationListExporter::csv(const LocationList &list)
 {
-    QList<QStringList> rows{{QStringLiteral("Location"), QStringLiteral("Scene Number"), QStringLiteral("Heading"),
-                             QStringLiteral("INT/EXT"), QStringLiteral("Time"), QStringLiteral("Pages"),
-                             QStringLiteral("Cast")}};
+    QList<QStringList> rows{QStringList{QStringLiteral("Location"), QStringLiteral("Scene Number"),
+                                        QStringLiteral("Heading"), QStringLiteral("INT/EXT"), QStringLiteral("Time")}
+                            + CsvText::pageHeaders() + QStringList{QStringLiteral("Cast")}};
     for (const LocationListEntry &entry : list.entries) {
         const QString cast = entry.characters.join(QStringLiteral(", "));
         for (const LocationListScene &scene : entry.scenes) {
-            rows.append({entry.name, scene.sceneNumber.value_or(QString()), scene.distinctHeading(), scene.intExt,
-                         scene.timeOfDay, PageEighthsCalculator::displayString(scene.eighths), cast});
+            rows.append(QStringList{entry.name, scene.sceneNumber.value_or(QString()), scene.distinctHeading(),
+                                    scene.intExt, scene.timeOfDay}
+                        + CsvText::pageCells(scene.eighths) + QStringList{cast});
         }
     }
     return CsvText::table(rows);

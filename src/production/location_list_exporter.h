@@ -18,7 +18,7 @@ namespace tolvex::LocationListExporter {
 [[nodiscard]] QString markdown(const LocationList &list, const TitlePageInfo &titlePage,
                                const ConsolidationMap<LocationMeta> &locations);
 
-/// Location, Scene Number, Heading, INT/EXT, Time, Pages, Cast: one row per scene.
+/// Location, Scene Number, Heading, INT/EXT, Time, Pages, Eighths, Cast: one row per scene.
 [[nodiscard]] QString csv(const LocationList &list);
 
 /// The times of day trimmed and upper-cased, blanks dropped, each once, in code point order.

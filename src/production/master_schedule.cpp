@@ -29,23 +29,12 @@ void sortForDisplay(QStringList &names)
     });
 }
 
-QHash<QString, QString> canonicalNames(const std::vector<CastBreakdownRow> &castRows)
-{
-    QHash<QString, QString> names;
-    for (const CastGrouping::Group &group : CastGrouping(castRows).groups) {
-        names.insert(group.canonical.name, group.canonical.name);
-        for (const CastBreakdownRow &alias : group.aliases)
-            names.insert(alias.name, group.canonical.name);
-    }
-    return names;
-}
-
 class SceneRecords
 {
 public:
     SceneRecords(const std::vector<SceneBreakdown> &breakdowns, const std::vector<CastBreakdownRow> &castRows,
                  const ShotList &shotList, const ParsedFountain &script)
-        : m_shotList(shotList), m_lengths(script), m_canonicalNames(canonicalNames(castRows))
+        : m_shotList(shotList), m_lengths(script), m_canonicalNames(MasterScheduleBuilder::canonicalNames(castRows))
     {
         const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
         for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -70,12 +59,7 @@ public:
         scene.intExt = breakdown->intExt;
         scene.timeOfDay = breakdown->timeOfDay;
         scene.location = breakdown->location;
-        for (const QString &name : breakdown->cast) {
-            const QString canonical = m_canonicalNames.value(name, name);
-            if (!scene.cast.contains(canonical))
-                scene.cast << canonical;
-        }
-        sortForDisplay(scene.cast);
+        scene.cast = MasterScheduleBuilder::sceneCast(breakdown->cast, m_canonicalNames);
         return scene;
     }
 
@@ -239,6 +223,29 @@ qint64 MasterSchedule::castCount() const
 qint64 MasterSchedule::unscheduledCount() const
 {
     return unscheduled ? qint64(unscheduled->scenes.size()) : 0;
+}
+
+QHash<QString, QString> MasterScheduleBuilder::canonicalNames(const std::vector<CastBreakdownRow> &castRows)
+{
+    QHash<QString, QString> names;
+    for (const CastGrouping::Group &group : CastGrouping(castRows).groups) {
+        names.insert(group.canonical.name, group.canonical.name);
+        for (const CastBreakdownRow &alias : group.aliases)
+            names.insert(alias.name, group.canonical.name);
+    }
+    return names;
+}
+
+QStringList MasterScheduleBuilder::sceneCast(const QStringList &names, const QHash<QString, QString> &canonicalNames)
+{
+    QStringList cast;
+    for (const QString &name : names) {
+        const QString canonical = canonicalNames.value(name, name);
+        if (!cast.contains(canonical))
+            cast << canonical;
+    }
+    sortForDisplay(cast);
+    return cast;
 }
 
 MasterSchedule MasterScheduleBuilder::build(const QList<ShootDay> &days, const std::vector<SceneBreakdown> &breakdowns,

@@ -9,6 +9,7 @@
 #include "production/schedule.h"
 #include "production/shot_list.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,13 @@ public:
     [[nodiscard]] static MasterSchedule build(const QList<ShootDay> &days, const std::vector<SceneBreakdown> &breakdowns,
                                               const std::vector<CastBreakdownRow> &castRows, const ShotList &shotList,
                                               const ParsedFountain &script);
+
+    /// Every cast row's name -> the name of its alias group's canonical row.
+    [[nodiscard]] static QHash<QString, QString> canonicalNames(const std::vector<CastBreakdownRow> &castRows);
+
+    /// A scene's cast as the schedule lists it: each name folded onto its canonical character
+    /// (a name without an entry stands for itself), each once, sorted for display.
+    [[nodiscard]] static QStringList sceneCast(const QStringList &names, const QHash<QString, QString> &canonicalNames);
 };
 
 } // namespace tolvex

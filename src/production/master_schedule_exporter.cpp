@@ -152,10 +152,11 @@ QString MasterScheduleExporter::markdown(const std::vector<MasterScheduleDay> &d
 QString MasterScheduleExporter::csv(const std::vector<MasterScheduleDay> &days,
                                     const std::optional<MasterScheduleUnscheduledSection> &unscheduled)
 {
-    QStringList rows{CsvText::row({QStringLiteral("Day"), QStringLiteral("Day Label"), QStringLiteral("Scene Number"),
-                                   QStringLiteral("Heading"), QStringLiteral("Location"), QStringLiteral("INT/EXT"),
-                                   QStringLiteral("Time"), QStringLiteral("Pages"), QStringLiteral("Cast"),
-                                   QStringLiteral("Setups")})};
+    QStringList rows{CsvText::row(QStringList{QStringLiteral("Day"), QStringLiteral("Day Label"),
+                                              QStringLiteral("Scene Number"), QStringLiteral("Heading"),
+                                              QStringLiteral("Location"), QStringLiteral("INT/EXT"), QStringLiteral("Time")}
+                                  + CsvText::pageHeaders()
+                                  + QStringList{QStringLiteral("Cast"), QStringLiteral("Setups")})};
     for (const MasterScheduleDay &day : days) {
         for (const MasterScheduleScene &scene : day.scenes)
             rows << csvRow(scene, QString::number(day.dayNumber), day.label);
@@ -186,9 +187,11 @@ QStringList MasterScheduleExporter::timeOfDayList(const std::vector<MasterSchedu
 QString MasterScheduleExporter::csvRow(const MasterScheduleScene &scene, const QString &dayText,
                                        const QString &labelText)
 {
-    return CsvText::row({dayText, labelText, scene.sceneNumber.value_or(QString()), scene.distinctHeading(), scene.location,
-                         scene.intExt, scene.timeOfDay, scene.pageText(), scene.cast.join(QStringLiteral(", ")),
-                         scene.shotCount >= 1 ? QString::number(scene.shotCount) : QStringLiteral("TBD")});
+    return CsvText::row(QStringList{dayText, labelText, scene.sceneNumber.value_or(QString()), scene.distinctHeading(),
+                                    scene.location, scene.intExt, scene.timeOfDay}
+                        + CsvText::pageCells(scene.eighths)
+                        + QStringList{scene.cast.join(QStringLiteral(", ")),
+                                      scene.shotCount >= 1 ? QString::number(scene.shotCount) : QStringLiteral("TBD")});
 }
 
 } // namespace tolvex

@@ -29,7 +29,7 @@ namespace MasterScheduleExporter {
 /// point order.
 [[nodiscard]] QStringList timeOfDayList(const std::vector<MasterScheduleScene> &scenes);
 
-/// One CSV row: day text, label text, the scene's fields, its page text, its cast and its own
+/// One CSV row: day text, label text, the scene's fields, its pages as two numbers, its cast and its own
 /// setups (its shot count, or "TBD" without shots).
 [[nodiscard]] QString csvRow(const MasterScheduleScene &scene, const QString &dayText, const QString &labelText);
 

@@ -101,14 +101,18 @@ QString ShotListExporter::markdown(const ShotListReport &report, const TitlePage
 
 QString ShotListExporter::csv(const ShotListReport &report)
 {
-    QList<QStringList> rows{{QStringLiteral("Scene # (#N# slug)"), QStringLiteral("Heading"), QStringLiteral("INT/EXT"),
-                             QStringLiteral("Time"), QStringLiteral("Location"), QStringLiteral("Cast"),
-                             QStringLiteral("Pages"), QStringLiteral("Shot Number"), QStringLiteral("Size"),
-                             QStringLiteral("Description"), QStringLiteral("Camera Move"), QStringLiteral("Must-Have")}};
+    QList<QStringList> rows{QStringList{QStringLiteral("Scene # (#N# slug)"), QStringLiteral("Heading"),
+                                        QStringLiteral("INT/EXT"), QStringLiteral("Time"), QStringLiteral("Location"),
+                                        QStringLiteral("Cast")}
+                            + CsvText::pageHeaders()
+                            + QStringList{QStringLiteral("Shot Number"), QStringLiteral("Size"),
+                                          QStringLiteral("Description"), QStringLiteral("Camera Move"),
+                                          QStringLiteral("Must-Have")}};
     for (const ShotListReportScene &scene : report.scenes) {
-        const QStringList sceneCells{scene.sceneNumber.value_or(QString()), scene.distinctHeading(), scene.intExt,
-                                     scene.timeOfDay, scene.location, scene.cast.join(QStringLiteral(", ")),
-                                     scene.pagesDisplay()};
+        const QStringList sceneCells = QStringList{scene.sceneNumber.value_or(QString()), scene.distinctHeading(),
+                                                   scene.intExt, scene.timeOfDay, scene.location,
+                                                   scene.cast.join(QStringLiteral(", "))}
+                                       + CsvText::pageCells(scene.eighths);
         if (!scene.hasShots()) {
             rows.append(sceneCells + QStringList{QString(), QString(), QString(), QString(), QString()});
             continue;

@@ -14,7 +14,7 @@ namespace tolvex::ShotListExporter {
 /// "*No scenes in script.*".
 [[nodiscard]] QString markdown(const ShotListReport &report, const TitlePageInfo &titlePage);
 
-/// Twelve columns, one row per shot and one for each scene without shots.
+/// Thirteen columns, one row per shot and one for each scene without shots.
 [[nodiscard]] QString csv(const ShotListReport &report);
 
 /// "- **<number>** — <size>", then ": <description>", " *(<move>)*" and " ★" when set.

@@ -1,11 +1,13 @@
 #include "scriptci/script_checks.h"
 
+#include "core/decoding_error.h"
 #include "core/json_coding.h"
 #include "core/regex.h"
 #include "core/text.h"
 #include "scriptci/script_text.h"
 #include "scriptci/stored_int.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -62,6 +64,44 @@ QMap<QString, int> startPagesByNumber(const ScriptReport &report)
             pages.insert(scene.number, scene.startPage);
     }
     return pages;
+}
+
+QMap<QString, QString> headingsByNumberOf(const ScriptReport &report)
+{
+    QMap<QString, QString> headings;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (!scene.number.isEmpty())
+            headings.insert(scene.number, scene.heading);
+    }
+    return headings;
+}
+
+QStringList unnumberedHeadingsOf(const ScriptReport &report)
+{
+    QStringList headings;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (scene.number.isEmpty())
+            headings << scene.heading;
+    }
+    return headings;
+}
+
+/// Takes one heading out of the counts; false when none is left.
+bool takeHeading(QHash<QString, int> &counts, const QString &heading)
+{
+    const auto found = counts.find(heading);
+    if (found == counts.end() || found.value() == 0)
+        return false;
+    --found.value();
+    return true;
+}
+
+QHash<QString, int> headingCounts(const QStringList &headings)
+{
+    QHash<QString, int> counts;
+    for (const QString &heading : headings)
+        ++counts[heading];
+    return counts;
 }
 
 Check sluglineCheck(const ScriptReport &report)
@@ -277,6 +317,8 @@ Baseline::Baseline(const ScriptReport &report)
     , sceneCount(report.sceneCount)
     , runtimeBand(report.runtimeBand)
     , scenePages(startPagesByNumber(report))
+    , headingsByNumber(headingsByNumberOf(report))
+    , unnumberedHeadings(unnumberedHeadingsOf(report))
 {
 }
 
@@ -301,20 +343,36 @@ std::optional<Delta> delta(const ScriptReport &report, const std::optional<Basel
     result.scenesTo = report.sceneCount;
     result.bandFrom = baseline->runtimeBand;
     result.bandTo = report.runtimeBand;
+    // A number that appeared on a scene that was there unnumbered, or went from a scene that is
+    // still there, numbers or clears a scene; it neither adds nor removes one.
+    QHash<QString, int> formerlyUnnumbered = headingCounts(baseline->unnumberedHeadings);
+    QHash<QString, int> nowUnnumbered = headingCounts(unnumberedHeadingsOf(report));
+    const QMap<QString, QString> headingByNumber = headingsByNumberOf(report);
     for (auto it = current.cbegin(); it != current.cend(); ++it) {
         const auto before = baseline->scenePages.constFind(it.key());
-        if (before == baseline->scenePages.cend())
+        if (before != baseline->scenePages.cend()) {
+            if (before.value() != it.value())
+                result.moved << it.key();
+        } else if (takeHeading(formerlyUnnumbered, headingByNumber.value(it.key()))) {
+            result.numbered << it.key();
+        } else {
             result.added << it.key();
-        else if (before.value() != it.value())
-            result.moved << it.key();
+        }
     }
     for (auto it = baseline->scenePages.cbegin(); it != baseline->scenePages.cend(); ++it) {
-        if (!current.contains(it.key()))
+        if (current.contains(it.key()))
+            continue;
+        const auto heading = baseline->headingsByNumber.constFind(it.key());
+        if (heading != baseline->headingsByNumber.cend() && takeHeading(nowUnnumbered, heading.value()))
+            result.unnumbered << it.key();
+        else
             result.removed << it.key();
     }
     result.added = sortedByScalars(result.added);
     result.removed = sortedByScalars(result.removed);
     result.moved = sortedByScalars(result.moved);
+    result.numbered = sortedByScalars(result.numbered);
+    result.unnumbered = sortedByScalars(result.unnumbered);
     return result;
 }
 
@@ -350,12 +408,26 @@ Check Check::fromJson(const QJsonValue &value)
             reader.requiredString(QStringLiteral("detail")), reader.requiredBool(QStringLiteral("advisory"))};
 }
 
+namespace {
+
+QJsonObject headingsToJson(const QMap<QString, QString> &headings)
+{
+    QJsonObject object;
+    for (auto it = headings.cbegin(); it != headings.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+} // namespace
+
 QJsonObject Baseline::toJson() const
 {
     return {{QStringLiteral("pageCount"), pageCount},
             {QStringLiteral("sceneCount"), sceneCount},
             {QStringLiteral("runtimeBand"), runtimeBand},
-            {QStringLiteral("scenePages"), pagesToJson(scenePages)}};
+            {QStringLiteral("scenePages"), pagesToJson(scenePages)},
+            {QStringLiteral("headingsByNumber"), headingsToJson(headingsByNumber)},
+            {QStringLiteral("unnumberedHeadings"), json::fromStringList(unnumberedHeadings)}};
 }
 
 Baseline Baseline::fromJson(const QJsonValue &value)
@@ -368,6 +440,15 @@ Baseline Baseline::fromJson(const QJsonValue &value)
     const QJsonObject pages = reader.requiredObject(QStringLiteral("scenePages"));
     for (auto it = pages.begin(); it != pages.end(); ++it)
         baseline.scenePages.insert(it.key(), detail::storedInt(it.value(), QStringLiteral("scenePages")));
+    if (const auto headings = reader.optionalObject(QStringLiteral("headingsByNumber"))) {
+        for (auto it = headings->begin(); it != headings->end(); ++it) {
+            if (!it.value().isString())
+                throw DecodingError(QStringLiteral("script baseline: headingsByNumber holds a value that is not text"));
+            baseline.headingsByNumber.insert(it.key(), it.value().toString());
+        }
+    }
+    if (const auto headings = reader.optionalArray(QStringLiteral("unnumberedHeadings")))
+        baseline.unnumberedHeadings = json::toStringList(*headings, QStringLiteral("unnumberedHeadings"));
     return baseline;
 }
 
@@ -381,7 +462,9 @@ QJsonObject Delta::toJson() const
             {QStringLiteral("bandTo"), bandTo},
             {QStringLiteral("added"), json::fromStringList(added)},
             {QStringLiteral("removed"), json::fromStringList(removed)},
-            {QStringLiteral("moved"), json::fromStringList(moved)}};
+            {QStringLiteral("moved"), json::fromStringList(moved)},
+            {QStringLiteral("numbered"), json::fromStringList(numbered)},
+            {QStringLiteral("unnumbered"), json::fromStringList(unnumbered)}};
 }
 
 Delta Delta::fromJson(const QJsonValue &value)
@@ -397,6 +480,10 @@ Delta Delta::fromJson(const QJsonValue &value)
     delta.added = json::toStringList(reader.requiredArray(QStringLiteral("added")), QStringLiteral("added"));
     delta.removed = json::toStringList(reader.requiredArray(QStringLiteral("removed")), QStringLiteral("removed"));
     delta.moved = json::toStringList(reader.requiredArray(QStringLiteral("moved")), QStringLiteral("moved"));
+    if (const auto numbered = reader.optionalArray(QStringLiteral("numbered")))
+        delta.numbered = json::toStringList(*numbered, QStringLiteral("numbered"));
+    if (const auto unnumbered = reader.optionalArray(QStringLiteral("unnumbered")))
+        delta.unnumbered = json::toStringList(*unnumbered, QStringLiteral("unnumbered"));
     return delta;
 }
 

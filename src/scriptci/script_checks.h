@@ -38,12 +38,16 @@ struct Baseline
     QString runtimeBand;
     /// Scene number -> start page, numbered scenes only; a repeated number keeps its last scene.
     QMap<QString, int> scenePages;
+    /// Scene number -> heading, numbered scenes only; a repeated number keeps its last scene.
+    QMap<QString, QString> headingsByNumber;
+    /// The headings of the scenes without a number, in script order.
+    QStringList unnumberedHeadings;
 
     Baseline() = default;
     explicit Baseline(const ScriptReport &report);
 
     [[nodiscard]] QJsonObject toJson() const;
-    /// Every key is required. Throws DecodingError.
+    /// Every key is required but "headingsByNumber" and "unnumberedHeadings". Throws DecodingError.
     [[nodiscard]] static Baseline fromJson(const QJsonValue &value);
 
     friend bool operator==(const Baseline &, const Baseline &) = default;
@@ -60,9 +64,14 @@ struct Delta
     QStringList added;     ///< numbers now present and absent from the baseline, sorted
     QStringList removed;   ///< baseline numbers now absent, sorted
     QStringList moved;     ///< numbers in both whose start page differs, sorted
+    /// Numbers now on scenes that were there without one (a heading that reads as it did), sorted;
+    /// they are not in `added`: numbering a script adds no scene.
+    QStringList numbered;
+    /// Baseline numbers whose scene is still there without one, sorted; not in `removed`.
+    QStringList unnumbered;
 
     [[nodiscard]] QJsonObject toJson() const;
-    /// Every key is required. Throws DecodingError.
+    /// Every key is required but "numbered" and "unnumbered". Throws DecodingError.
     [[nodiscard]] static Delta fromJson(const QJsonValue &value);
 
     friend bool operator==(const Delta &, const Delta &) = default;

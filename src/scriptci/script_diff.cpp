@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace tolvex::ScriptDiff {
 
 namespace {
@@ -103,36 +105,108 @@ std::vector<Entry> lineDiff(const QStringList &olderLines, const QStringList &ne
     return entries;
 }
 
+namespace {
+
+bool isBlank(const Line &line)
+{
+    return line.text.trimmed().isEmpty();
+}
+
+/// The changed lines between two unchanged lines, taken apart at the headings among them: the
+/// lines before the first heading of each side, then one part per removed heading and one per
+/// added heading, each starting with its heading.
+struct Hunk
+{
+    std::vector<Line> before;                  ///< removed lines above the first removed heading
+    std::vector<std::vector<Line>> removed;    ///< from each removed heading to the next
+    std::vector<std::vector<Line>> added;      ///< from each added heading to the next
+    std::vector<Line> addedBefore;             ///< added lines above the first added heading
+
+    void take(const Entry &entry)
+    {
+        const bool removal = entry.kind == EntryKind::removed;
+        const Line line{removal ? Line::Kind::removed : Line::Kind::added, entry.text};
+        auto &parts = removal ? removed : added;
+        if (opensScene(entry.text))
+            parts.emplace_back();
+        if (!parts.empty())
+            parts.back().push_back(line);
+        else if (removal)
+            before.push_back(line);
+        else
+            addedBefore.push_back(line);
+    }
+
+    [[nodiscard]] bool empty() const
+    {
+        return before.empty() && addedBefore.empty() && removed.empty() && added.empty();
+    }
+};
+
+} // namespace
+
 std::vector<SceneChange> groupByScene(const std::vector<Entry> &entries)
 {
     std::vector<SceneChange> changes;
     SceneChange current;
     current.heading = QStringLiteral("(front matter)");
     const auto close = [&changes, &current] {
-        if (current.lines.empty())
-            return;
-        current.id = int(changes.size());
-        changes.push_back(std::move(current));
+        if (!current.lines.empty()) {
+            current.id = int(changes.size());
+            changes.push_back(std::move(current));
+        }
         current = SceneChange();
     };
+    const auto open = [&current](QStringView headingLine) {
+        current.heading = headingWithoutNumber(headingLine);
+        current.sceneNumber = sceneNumber(headingLine);
+    };
+    Hunk hunk;
+    // A heading that was added, removed or edited starts a scene of its own, like an unchanged
+    // one: Add Scene Numbers changes every heading, and each scene must still be told apart. A
+    // removed heading and the added heading in its place (a renumber, a rename) are one scene,
+    // named as it reads now; the n-th of each in a run of changed lines are paired.
+    const auto flush = [&] {
+        if (hunk.empty())
+            return;
+        const size_t scenes = std::max(hunk.removed.size(), hunk.added.size());
+        // Blank lines above a whole scene put in or taken out go with it, not with the scene
+        // before, which would otherwise count as changed for a blank line the difference
+        // happened to pair there.
+        const bool carried = scenes > 0 && std::all_of(hunk.before.begin(), hunk.before.end(), isBlank)
+                             && std::all_of(hunk.addedBefore.begin(), hunk.addedBefore.end(), isBlank);
+        if (!carried) {
+            current.lines.insert(current.lines.end(), hunk.before.begin(), hunk.before.end());
+            current.lines.insert(current.lines.end(), hunk.addedBefore.begin(), hunk.addedBefore.end());
+        }
+        for (size_t k = 0; k < scenes; ++k) {
+            close();
+            const bool hasRemoved = k < hunk.removed.size();
+            const bool hasAdded = k < hunk.added.size();
+            open((hasAdded ? hunk.added[k] : hunk.removed[k]).front().text);
+            if (carried && k == 0)
+                current.lines.insert(current.lines.end(), hunk.before.begin(), hunk.before.end());
+            if (hasRemoved)
+                current.lines.insert(current.lines.end(), hunk.removed[k].begin(), hunk.removed[k].end());
+            if (carried && k == 0)
+                current.lines.insert(current.lines.end(), hunk.addedBefore.begin(), hunk.addedBefore.end());
+            if (hasAdded)
+                current.lines.insert(current.lines.end(), hunk.added[k].begin(), hunk.added[k].end());
+        }
+        hunk = Hunk();
+    };
     for (const Entry &entry : entries) {
-        switch (entry.kind) {
-        case EntryKind::removed:
-            current.lines.push_back({Line::Kind::removed, entry.text});
-            break;
-        case EntryKind::added:
-            current.lines.push_back({Line::Kind::added, entry.text});
-            break;
-        case EntryKind::context:
-            if (opensScene(entry.text)) {
-                close();
-                current.lines.clear();
-                current.heading = headingWithoutNumber(entry.text);
-                current.sceneNumber = sceneNumber(entry.text);
-            }
-            break;
+        if (entry.kind != EntryKind::context) {
+            hunk.take(entry);
+            continue;
+        }
+        flush();
+        if (opensScene(entry.text)) {
+            close();
+            open(entry.text);
         }
     }
+    flush();
     close();
     return changes;
 }

@@ -24,7 +24,8 @@ struct Line
 struct SceneChange
 {
     int id = 0;                ///< 0 for the first change of a result, then counting up
-    QString heading;           ///< the heading line without its "#n#" tag; "(front matter)" before the first
+    QString heading;           ///< the heading line without its "#n#" tag (as it now reads when it changed);
+                               ///< "(front matter)" before the first
     QString sceneNumber;       ///< the tag's number; empty when the heading has none
     std::vector<Line> lines;   ///< in diff order: removed lines come before the lines replacing them
 
@@ -45,8 +46,8 @@ struct Entry
     friend bool operator==(const Entry &, const Entry &) = default;
 };
 
-/// "INT.", "EXT.", "EST.", "I/E", "INT/EXT", "INT ", "EXT ": an unchanged line that starts with one
-/// of these (trimmed, upper-cased) opens a scene.
+/// "INT.", "EXT.", "EST.", "I/E", "INT/EXT", "INT ", "EXT ": a line that starts with one of these
+/// (trimmed, upper-cased) opens a scene, whether it is unchanged, added or removed.
 [[nodiscard]] const std::vector<QString> &headingPrefixes();
 
 /// The scene changes from the older text to the newer one. Lines are split at "\n" only (a carriage
@@ -58,8 +59,10 @@ struct Entry
 /// the added lines that replace them.
 [[nodiscard]] std::vector<Entry> lineDiff(const QStringList &olderLines, const QStringList &newerLines);
 
-/// Groups added and removed entries under the unchanged heading line above them; scenes with no
-/// changed line are left out and take no id.
+/// Groups added and removed entries under the heading line above them, on their own side: a
+/// removed line under the heading it had, an added line under the one it has. A heading removed
+/// and one added in its place (renumbered, renamed) make one scene, named by the added one.
+/// Scenes with no changed line are left out and take no id.
 [[nodiscard]] std::vector<SceneChange> groupByScene(const std::vector<Entry> &entries);
 
 /// The heading without a trailing "#n#" tag, trimmed.

@@ -7,6 +7,7 @@
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
+#include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
@@ -394,7 +395,50 @@ TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
     v->endCompare();
     v->compareWithCurrent(z.id);
     WAIT_FOR_TRUE(v->diffView() && !v->diffView()->isComparing(), 5000);
-    EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22122  across 1 scene"));
+    // The draft's scene is gone and the current text is all front matter: two places changed.
+    EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22122  across 2 scenes"));
+}
+
+// Add Scene Numbers changes every heading: "What changed" counts each scene under its own
+// numbered heading, and the status popover tells numbered scenes from added ones.
+TEST_F(DraftWindowTest, NumberingTheScenesIsAChangeOfEachSceneNotAnAddition)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n\nEXT. PARK - NIGHT\n\nBen waits.\n\n"
+                                "INT. KITCHEN - DAY\n\nAnna eats.\n");
+    DocumentWindow *window = openWindow(value);
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(window->document()->value().text.contains(QStringLiteral("#3#")));
+
+    drafts->viewChanges();
+    auto *diff = window->findChild<ScriptDiffView *>();
+    ASSERT_NE(diff, nullptr);
+    WAIT_FOR_TRUE(!diff->isComparing(), 5000);
+    EXPECT_EQ(diff->captionText(), QString::fromUtf8("Since you opened  +3  \u22123  across 3 scenes"));
+    QStringList headings;
+    for (const ScriptDiff::SceneChange &change : diff->changes())
+        headings << change.heading + u'#' + change.sceneNumber;
+    EXPECT_EQ(headings, (QStringList{"INT. KITCHEN - DAY#1", "EXT. PARK - NIGHT#2", "INT. KITCHEN - DAY#3"}));
+    diff->accept();
+
+    ASSERT_TRUE(window->derived().scriptCIReport);
+    const ScriptCI::BuildReport report = *window->derived().scriptCIReport;
+    ASSERT_TRUE(report.delta);
+    EXPECT_TRUE(report.delta->added.isEmpty()) << report.delta->added.join(u',').toStdString();
+    ScriptStatusPopover popover(report, 3, [] {});
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Added"), nullptr);
+    ASSERT_NE(popover.findChild<QLabel *>("changeValue-Numbered"), nullptr);
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Numbered")->text(), QStringLiteral("3 scenes"));
+
+    // Taking the numbers off again removes no scene either.
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::removeSceneNumbers)));
+    window->ensureDerivedCurrent();
+    const ScriptCI::Delta cleared = *window->derived().scriptCIReport->delta;
+    EXPECT_TRUE(cleared.numbered.isEmpty());
+    EXPECT_TRUE(cleared.removed.isEmpty());
+    EXPECT_TRUE(cleared.unnumbered.isEmpty()) << "the baseline had no numbers to clear";
 }
 
 // ---- the changes sheet ----------------------------------------------------------------------
@@ -473,7 +517,7 @@ namespace {
 TEST(ScriptStatusText, ChangesAreShownOnlyWhenSomethingMoved)
 {
     EXPECT_FALSE(ScriptStatus::changesWorthShowing(std::nullopt));
-    ScriptCI::Delta same{100, 100, 40, 40, "1h", "1h", {}, {}, {}};
+    ScriptCI::Delta same{100, 100, 40, 40, "1h", "1h", {}, {}, {}, {}, {}};
     EXPECT_FALSE(ScriptStatus::changesWorthShowing(same));
     ScriptCI::Delta band = same;
     band.bandTo = "1h 5m";
@@ -491,7 +535,7 @@ TEST(ScriptStatusPopoverContent, OnlyTheRuntimeChanged)
 {
     ScriptCI::BuildReport report;
     report.checks = {{"locations specified", false, "2 headings", true}};
-    report.delta = ScriptCI::Delta{10, 10, 4, 4, "10 min", "12 min", {}, {}, {}};
+    report.delta = ScriptCI::Delta{10, 10, 4, 4, "10 min", "12 min", {}, {}, {}, {}, {}};
     int asked = 0;
     ScriptStatusPopover popover(report, 4, [&] { ++asked; });
     EXPECT_EQ(popover.findChild<QLabel *>("statusSymbol")->property("symbol").toString(), QStringLiteral("ok")) << "advisory keeps it green";

@@ -2,10 +2,12 @@
 // call sheet calls is the cast the day out of days marks working that day, with scenes that repeat
 // a heading each on their own day.
 #include "app/window/actions/report_cast_rows.h"
+#include "app/window/actions/schedule_paperwork.h"
 #include "app/window/derived_data.h"
 #include "document/fdx_importer.h"
 #include "document/file_node.h"
 #include "document/tolvex_document.h"
+#include "production/breakdown_override_data.h"
 #include "production/call_sheet.h"
 #include "production/dod_grid.h"
 #include "production/master_schedule.h"
@@ -98,12 +100,8 @@ TEST(PaperworkAgreement, CallSheetsCallTheCastTheDayOutOfDaysMarksWorking)
         if (derived.characters.size() >= 2)
             document.castProfiles[derived.characters[1].first].aliasOf = derived.characters[0].first;
 
-        const std::vector<CastBreakdownRow> castRows = reportCastRows(derived, document);
-        const MasterSchedule master = MasterScheduleBuilder::build(document.schedule.days, derived.breakdownsWithOverrides,
-                                                                   castRows, document.shotList, derived.parsed);
-        const CallSheet sheet = CallSheetBuilder::build(master.days, document.schedule.days, document.castProfiles,
-                                                        document.documentSettings, QString());
-        const DODGrid dood = DODGridBuilder::build(castRows, document.schedule.days);
+        const CallSheet sheet = SchedulePaperwork::callSheets(derived, document);
+        const DODGrid dood = SchedulePaperwork::dayOutOfDays(derived, document);
         ASSERT_EQ(qint64(sheet.days.size()), dood.dayCount) << script.name.toStdString();
 
         for (size_t day = 0; day < sheet.days.size(); ++day) {
@@ -119,6 +117,82 @@ TEST(PaperworkAgreement, CallSheetsCallTheCastTheDayOutOfDaysMarksWorking)
                 << script.name.toStdString() << ", day " << day + 1;
         }
     }
+}
+
+/// Per shooting day: the names the call sheet calls, the day out of days marks working and the
+/// master schedule lists, each sorted.
+struct DayCast
+{
+    QStringList called;
+    QStringList working;
+    QStringList listed;
+};
+
+std::vector<DayCast> castByDay(const DerivedData &derived, const TolvexDocument &document)
+{
+    const CallSheet sheet = SchedulePaperwork::callSheets(derived, document);
+    const DODGrid dood = SchedulePaperwork::dayOutOfDays(derived, document);
+    const MasterSchedule master = SchedulePaperwork::masterSchedule(derived, document);
+    std::vector<DayCast> days;
+    for (size_t day = 0; day < sheet.days.size(); ++day) {
+        DayCast cast;
+        for (const CallSheetCastGroup &group : sheet.days[day].castByTier)
+            cast.called << group.names;
+        for (const DODRow &row : dood.rows) {
+            if (isWorking(row.status(qint64(day))))
+                cast.working << row.performerName;
+        }
+        if (day < master.days.size())
+            cast.listed = master.days[day].cast;
+        cast.called.sort();
+        cast.working.sort();
+        cast.listed.sort();
+        days.push_back(cast);
+    }
+    return days;
+}
+
+// A part nobody speaks, added in the Breakdown (the dog), is called by the call sheets and
+// counted in the master schedule; the day out of days has its row too, and a speaking part
+// taken out of a scene there is off that day everywhere.
+TEST(PaperworkAgreement, CastCorrectedInTheBreakdownIsOnEveryPaperOfItsDays)
+{
+    TolvexDocument document = TolvexDocument::fromText(QStringLiteral(
+        "INT. KITCHEN - DAY\n\nANNA\nMorning.\n\n"
+        "EXT. PARK - DAY\n\nA mutt runs ahead of Ben.\n\nBEN\nSlow down!\n\n"
+        "INT. KITCHEN - NIGHT\n\nANNA\nNight.\n\nBEN\nNight.\n"));
+    DerivedData derived;
+    derived.rebuild(document);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
+    ASSERT_EQ(keys.size(), 3);
+    BreakdownOverrideData park;
+    park.cast = QStringList{QStringLiteral("BEN"), QStringLiteral("DOG")};
+    BreakdownOverrideData night;
+    night.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};   // Ben is cut from it
+    document.breakdownOverrides.insert(keys[1], park);
+    document.breakdownOverrides.insert(keys[2], night);
+    derived.breakdownOverridesChanged(document.breakdownOverrides);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        ShootDay day;
+        day.label = QStringLiteral("Day %1").arg(i + 1);
+        day.sceneRefs = {keys[i]};
+        document.schedule.days << day;
+    }
+
+    const std::vector<DayCast> days = castByDay(derived, document);
+    ASSERT_EQ(days.size(), 3u);
+    const QStringList expected[] = {{"ANNA"}, {"BEN", "DOG"}, {"ANNA", "DOG"}};
+    for (size_t day = 0; day < days.size(); ++day) {
+        SCOPED_TRACE(day + 1);
+        EXPECT_EQ(days[day].called, expected[day]);
+        EXPECT_EQ(days[day].working, expected[day]);
+        EXPECT_EQ(days[day].listed, expected[day]);
+    }
+    const DODGrid dood = SchedulePaperwork::dayOutOfDays(derived, document);
+    const auto dog = std::find_if(dood.rows.begin(), dood.rows.end(),
+                                  [](const DODRow &row) { return row.performerName == QStringLiteral("DOG"); });
+    ASSERT_NE(dog, dood.rows.end());
+    EXPECT_EQ(dog->workedDays, (std::set<qint64>{1, 2}));
 }
 
 } // namespace

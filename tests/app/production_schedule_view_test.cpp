@@ -5,6 +5,7 @@
 
 #include "core/fountain_parser.h"
 #include "production/breakdown_engine.h"
+#include "production/master_schedule.h"
 #include "production/page_eighths.h"
 #include "production/schedule_builder.h"
 #include "production/scene_key.h"
@@ -89,14 +90,21 @@ protected:
     void open(const QList<ShootDay> &days, std::vector<SceneBreakdown> breakdowns)
     {
         view = std::make_unique<ScheduleView>(days, std::move(breakdowns));
-        writes = std::make_unique<QSignalSpy>(view.get(), &ScheduleView::daysEdited);
+        spy();
         view->resize(800, 600);
         view->show();
     }
+    void spy()
+    {
+        writes = std::make_unique<QSignalSpy>(view.get(), &ScheduleView::daysEdited);
+        fills = std::make_unique<QSignalSpy>(view.get(), &ScheduleView::daysFilledIn);
+    }
     QList<ShootDay> lastWrite() const { return writes->last().at(0).value<QList<ShootDay>>(); }
+    QList<ShootDay> lastFill() const { return fills->last().at(0).value<QList<ShootDay>>(); }
 
     std::unique_ptr<ScheduleView> view;
-    std::unique_ptr<QSignalSpy> writes;
+    std::unique_ptr<QSignalSpy> writes;   ///< the user's edits
+    std::unique_ptr<QSignalSpy> fills;    ///< what the tab worked out on its own
 };
 
 TEST_F(ScheduleViewTest, NoScenesNoDaysShowsTheEmptyStateAndWritesNothing)
@@ -109,15 +117,17 @@ TEST_F(ScheduleViewTest, NoScenesNoDaysShowsTheEmptyStateAndWritesNothing)
     EXPECT_EQ(writes->count(), 0);
 }
 
-TEST_F(ScheduleViewTest, FirstShowingWritesTheDefaultSchedule)
+// The default schedule is filled in, not edited: the user did nothing yet.
+TEST_F(ScheduleViewTest, FirstShowingFillsInTheDefaultSchedule)
 {
     view = std::make_unique<ScheduleView>(QList<ShootDay>{}, breakdownsOf(threeLocations));
-    writes = std::make_unique<QSignalSpy>(view.get(), &ScheduleView::daysEdited);
+    spy();
     EXPECT_EQ(view->summaryLabel()->text(), u"Schedule will be generated"_qs);
     EXPECT_EQ(view->emptyStateTexts().value(0), u"Generating default schedule\u2026"_qs);
     view->show();
-    ASSERT_EQ(writes->count(), 1);
-    const QList<ShootDay> days = lastWrite();
+    EXPECT_EQ(writes->count(), 0);
+    ASSERT_EQ(fills->count(), 1);
+    const QList<ShootDay> days = lastFill();
     ASSERT_EQ(days.size(), 3);
     EXPECT_EQ(days[0].sceneRefs.size(), 2);
     EXPECT_EQ(view->summaryLabel()->text(), u"3 days \u00B7 4 scenes"_qs);
@@ -128,14 +138,15 @@ TEST_F(ScheduleViewTest, EmptiedScheduleIsNotRegeneratedWhileShown)
 {
     const auto breakdowns = breakdownsOf(threeLocations);
     open(ScheduleBuilder::build(breakdowns), breakdowns);
-    const int before = writes->count();
+    const int before = fills->count();
     view->setDays({});
-    EXPECT_EQ(writes->count(), before);
+    EXPECT_EQ(fills->count(), before);
     EXPECT_EQ(view->emptyStateTexts().value(0), u"Generating default schedule\u2026"_qs);
     // A change of the scene count does generate it again.
     view->setBreakdowns(breakdownsOf(threeLocations + u"\nEXT. ROAD - DAY\n\nFive.\n"_qs));
-    EXPECT_EQ(writes->count(), before + 1);
-    EXPECT_FALSE(lastWrite().isEmpty());
+    EXPECT_EQ(fills->count(), before + 1);
+    EXPECT_FALSE(lastFill().isEmpty());
+    EXPECT_EQ(writes->count(), 0);
 }
 
 TEST_F(ScheduleViewTest, NewSceneStaysOffTheScheduleUntilAdded)
@@ -156,10 +167,10 @@ TEST_F(ScheduleViewTest, NumberedSceneFollowsAnEditedHeading)
 {
     const QList<ShootDay> days{day(u"Hall"_qs, {key(u"INT. HALL - DAY"_qs, u"1"_qs)})};
     open(days, breakdownsOf(u"INT. HALL - DAY #1#\n\nOne.\n"_qs));
-    const int before = writes->count();
+    const int before = fills->count();
     view->setBreakdowns(breakdownsOf(u"INT. GRAND HALL - DAY #1#\n\nOne.\n"_qs));
-    ASSERT_EQ(writes->count(), before + 1);
-    EXPECT_EQ(lastWrite()[0].sceneRefs[0].heading, u"INT. GRAND HALL - DAY"_qs);
+    ASSERT_EQ(fills->count(), before + 1);
+    EXPECT_EQ(lastFill()[0].sceneRefs[0].heading, u"INT. GRAND HALL - DAY"_qs);
 }
 
 TEST_F(ScheduleViewTest, CardsShowBadgesTitlesAndCounts)
@@ -540,6 +551,61 @@ TEST_F(ScheduleViewTest, RowsShowLengthAndCastAndCardsTheDaysTotals)
     EXPECT_EQ(view->cardTotalsText(0), PageEighthsCalculator::displayString(hallEighths) + u" pages \u00B7 3 cast"_qs);
     EXPECT_EQ(view->cardTotalsText(1),
               PageEighthsCalculator::displayString(*lengths.eighthsFor(keys[1])) + u" pages \u00B7 1 cast"_qs);
+}
+
+// Scenes that repeat a heading read the same on the tab as on paper only when told apart;
+// a slot whose scene has left the script must not pass for one that will be shot.
+TEST_F(ScheduleViewTest, RowsTellRepeatedHeadingsApartAndMarkScenesGone)
+{
+    const QString text = u"INT. HALL - DAY\n\nOne.\n\nEXT. YARD - NIGHT\n\nTwo.\n\n"
+                         "INT. HALL - DAY\n\nThree.\n\nINT. HALL - DAY\n\nFour.\n"_qs;
+    std::vector<SceneBreakdown> scenes = breakdownsOf(text);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(scenes);
+    ASSERT_EQ(keys.size(), 4);
+    const SceneKey gone{u"INT. CELLAR - NIGHT"_qs, std::nullopt, 0};
+    open({day(u"Hall"_qs, {keys[0], keys[2], keys[3]}), day(u"Yard"_qs, {keys[1], gone})}, scenes);
+
+    EXPECT_EQ(view->sceneHeadingTexts(0),
+              (QStringList{u"INT. HALL - DAY (1 of 3)"_qs, u"INT. HALL - DAY (2 of 3)"_qs, u"INT. HALL - DAY (3 of 3)"_qs}));
+    // The master schedule, which the call sheets print, reads the same.
+    MasterScheduleScene printed;
+    printed.heading = keys[2].heading;
+    printed.sceneRef = keys[2];
+    printed.sameHeadingCount = 3;
+    EXPECT_EQ(view->sceneHeadingTexts(0)[1], printed.distinctHeading());
+    EXPECT_EQ(view->sceneHeadingTexts(1), (QStringList{u"EXT. YARD - NIGHT"_qs, u"INT. CELLAR - NIGHT"_qs}));
+
+    const QList<QLabel *> marks = view->findChildren<QLabel *>(u"sceneGone"_qs);
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0]->text(), u"Not in script"_qs);
+    EXPECT_TRUE(marks[0]->isVisible());
+    EXPECT_FALSE(view->isInScript(gone));
+    EXPECT_TRUE(view->isInScript(keys[3]));
+    EXPECT_EQ(marks[0]->parentWidget()->parentWidget(), view->dayMenu(1)->parentWidget()) << "on the Yard card";
+
+    // Deleting a repeated scene leaves its slot marked and the others numbered anew.
+    view->setBreakdowns(breakdownsOf(u"INT. HALL - DAY\n\nOne.\n\nEXT. YARD - NIGHT\n\nTwo.\n\n"
+                                     "INT. HALL - DAY\n\nThree.\n"_qs));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the cards it replaced
+    EXPECT_EQ(view->sceneHeadingTexts(0),
+              (QStringList{u"INT. HALL - DAY (1 of 2)"_qs, u"INT. HALL - DAY (2 of 2)"_qs, u"INT. HALL - DAY"_qs}));
+    EXPECT_EQ(view->findChildren<QLabel *>(u"sceneGone"_qs).size(), 2);
+}
+
+// The call sheets call an alias by its character's name; the tab counted BOBBY and BOB as two.
+TEST_F(ScheduleViewTest, CastFoldsAliasesAsTheCallSheetsDo)
+{
+    const QString text = u"INT. HALL - DAY\n\nBOB\nOne.\n\nBOBBY\nTwo.\n\nANNA\nThree.\n"_qs;
+    std::vector<SceneBreakdown> scenes = breakdownsOf(text);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(scenes);
+    open({day(u"Hall"_qs, {keys[0]})}, scenes);
+    EXPECT_TRUE(view->cardTotalsText(0).endsWith(u"3 cast"_qs)) << view->cardTotalsText(0).toStdString();
+    view->setCanonicalNames({{u"BOBBY"_qs, u"BOB"_qs}, {u"BOB"_qs, u"BOB"_qs}, {u"ANNA"_qs, u"ANNA"_qs}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the card it replaced
+    const QList<QLabel *> cast = view->findChildren<QLabel *>(u"sceneCast"_qs);
+    ASSERT_EQ(cast.size(), 1);
+    EXPECT_EQ(cast[0]->toolTip(), u"ANNA, BOB"_qs);
+    EXPECT_TRUE(view->cardTotalsText(0).endsWith(u"2 cast"_qs)) << view->cardTotalsText(0).toStdString();
 }
 
 // The tab is built before it joins the window, whose palette may be dark; the scene lists took

@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -241,6 +242,81 @@ TEST_F(WindowTabsTest, EachProductionEditIsOneNamedUndoStepAndUndoReachesTheShow
     // Undo reached the notes view shown at the time.
     postMenuCommand(QStringLiteral("tolvex.showNotesTab"));
     EXPECT_TRUE(shown<DepartmentNotesView>(window)->editor()->toPlainText().isEmpty());
+}
+
+// Opening the Schedule tab fills in the default schedule, and brings references to a renamed
+// numbered scene up to date; neither is work of the user's, so closing asks nothing. A move on
+// the tab is, and marks the document edited.
+TEST_F(WindowTabsTest, ShowingTheScheduleLeavesAnUnchangedDocumentUnchanged)
+{
+    Document *fresh = openDocument(twoScenes);
+    QPointer<DocumentWindow> window = openWindow(fresh);
+    ASSERT_FALSE(fresh->isModified());
+    postMenuCommand(QStringLiteral("tolvex.showScheduleTab"));
+    ASSERT_NE(shown<ScheduleView>(window), nullptr);
+    EXPECT_FALSE(fresh->value().schedule.days.isEmpty()) << "the default schedule is in the document";
+    EXPECT_FALSE(fresh->isModified());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.saveQuestions, 0);
+
+    // A stored slot whose numbered scene was renamed since.
+    TolvexDocument stale = TolvexDocument::fromText(twoScenes);
+    ShootDay day;
+    day.label = QStringLiteral("Kitchen");
+    day.sceneRefs = {SceneKey{QStringLiteral("INT. OLD KITCHEN - DAY"), QStringLiteral("1"), 0}};
+    stale.schedule.days = {day};
+    Document *saved = openDocument(QString());
+    saved->setValue(stale);
+    saved->undoStack()->clear();
+    saved->undoStack()->setClean();
+    QPointer<DocumentWindow> other = openWindow(saved);
+    postMenuCommand(QStringLiteral("tolvex.showScheduleTab"));
+    ASSERT_EQ(saved->value().schedule.days.size(), 1);
+    EXPECT_EQ(saved->value().schedule.days[0].sceneRefs[0].heading, QStringLiteral("INT. KITCHEN - DAY"));
+    EXPECT_FALSE(saved->isModified());
+
+    ScheduleView *schedule = shown<ScheduleView>(other);
+    ASSERT_NE(schedule, nullptr);
+    QMenu *menu = schedule->sceneMenu(0, 0);
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QAction *unschedule = nullptr;
+    for (QMenu *sub : menu->findChildren<QMenu *>()) {
+        for (QAction *action : sub->actions()) {
+            if (action->text() == QStringLiteral("Unscheduled"))
+                unschedule = action;
+        }
+    }
+    ASSERT_NE(unschedule, nullptr);
+    unschedule->trigger();
+    EXPECT_TRUE(saved->isModified()) << "moving a scene is an edit";
+}
+
+// The tab's cast is the call sheets' cast: an alias folds onto its character, and a part added
+// in the Breakdown counts.
+TEST_F(WindowTabsTest, TheScheduleTabCallsTheCastTheCallSheetsCall)
+{
+    Document *document = openDocument(QStringLiteral("INT. HALL - DAY\n\nBOB\nOne.\n\nBOBBY\nTwo.\n\nANNA\nThree.\n"));
+    DocumentWindow *window = openWindow(document);
+    postMenuCommand(QStringLiteral("tolvex.showScheduleTab"));
+    const auto castShown = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QLabel *> labels = shown<ScheduleView>(window)->findChildren<QLabel *>(QStringLiteral("sceneCast"));
+        return labels.size() == 1 ? labels[0]->toolTip() : QStringLiteral("<%1 rows>").arg(labels.size());
+    };
+    EXPECT_EQ(castShown(), QStringLiteral("ANNA, BOB, BOBBY"));
+
+    TolvexDocument value = document->value();
+    value.castProfiles[QStringLiteral("BOBBY")].aliasOf = QStringLiteral("BOB");
+    const SceneKey hall = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides).value(0);
+    BreakdownOverrideData dog;
+    dog.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("BOB"), QStringLiteral("BOBBY"), QStringLiteral("DOG")};
+    value.breakdownOverrides.insert(hall, dog);
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    EXPECT_EQ(castShown(), QStringLiteral("ANNA, BOB, DOG"));
+    EXPECT_TRUE(shown<ScheduleView>(window)->cardTotalsText(0).endsWith(QStringLiteral("3 cast")));
 }
 
 // Typing a shot's description used to put one undo step per key on the document.

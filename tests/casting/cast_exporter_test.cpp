@@ -63,8 +63,9 @@ TEST(CastExporter, EmptyCast)
 {
     const std::vector<CastBreakdownRow> none;
     const TitlePageInfo page;
-    EXPECT_EQ(CastExporter::csv(none), "Name,Tier,Scenes,Pages,Age Min,Age Max,Gender,Ethnicity,Description,Speaks,Notes,Union");
-    EXPECT_EQ(CastExporter::csv(none, customSpec()), "Name,Scenes,Pages,Gender,Description,Guild,Callback,Offer");
+    EXPECT_EQ(CastExporter::csv(none),
+              "Name,Tier,Scenes,Pages,Eighths,Age Min,Age Max,Gender,Ethnicity,Description,Speaks,Notes,Union");
+    EXPECT_EQ(CastExporter::csv(none, customSpec()), "Name,Scenes,Pages,Eighths,Gender,Description,Guild,Callback,Offer");
     const CastReportTable table = CastExporter::table(none, customSpec());
     EXPECT_EQ(table.headers.size(), 8);
     EXPECT_TRUE(table.rows.empty());
@@ -152,7 +153,7 @@ TEST(CastExporter, FieldsThatNeedQuoting)
     row.castingNotes = "line\rbreak";
     row.characterDescription = "two\nlines";
     const QString fixed = CastExporter::csv({row});
-    EXPECT_TRUE(fixed.endsWith("\"O\"\"NEIL\",Lead,0,\"'0/8\",,,,,\"two\nlines\",,\"line\rbreak\",")) << fixed.toStdString();
+    EXPECT_TRUE(fixed.endsWith("\"O\"\"NEIL\",Lead,0,0,0,,,,,\"two\nlines\",,\"line\rbreak\",")) << fixed.toStdString();
 
     const CastReportSpec spec{"Custom", {CastReportColumn::description, CastReportColumn::notes}, false, false, {}, {}};
     // Collapsed onto one line first, so nothing is left to quote.

@@ -37,9 +37,9 @@ TEST(CsvText, QuotesFieldsThatWouldBreakTheRow)
         EXPECT_EQ(CsvText::field(c.field), c.written) << c.what;
 }
 
-// Page lengths are fractions; opened in a spreadsheet "4/8" became the 8th of April and
-// "1 4/8" the number 1.5.
-TEST(CsvText, PageFractionsStayText)
+// Only a field a spreadsheet would run is marked: an apostrophe before anything else shows in
+// the cell, and a page length behind one ("'6/8") is text that no total takes in.
+TEST(CsvText, FieldsThatRunNothingAreWrittenAsTheyAre)
 {
     struct Case
     {
@@ -48,17 +48,40 @@ TEST(CsvText, PageFractionsStayText)
         QString written;
     };
     const Case cases[] = {
-        {"eighths", QStringLiteral("4/8"), QStringLiteral("\"'4/8\"")},
-        {"pages and eighths", QStringLiteral("1 4/8"), QStringLiteral("\"'1 4/8\"")},
-        {"many pages", QStringLiteral("93 3/8"), QStringLiteral("\"'93 3/8\"")},
-        {"whole pages stay a number", QStringLiteral("2"), QStringLiteral("2")},
-        {"words around a fraction", QStringLiteral("4/8 pg"), QStringLiteral("4/8 pg")},
-        {"two spaces", QStringLiteral("1  4/8"), QStringLiteral("1  4/8")},
-        {"no denominator", QStringLiteral("4/"), QStringLiteral("4/")},
-        {"letters", QStringLiteral("A/B"), QStringLiteral("A/B")},
+        {"eighths", QStringLiteral("4/8"), QStringLiteral("4/8")},
+        {"pages and eighths", QStringLiteral("1 4/8"), QStringLiteral("1 4/8")},
+        {"decimal pages", QStringLiteral("1.5"), QStringLiteral("1.5")},
+        {"whole pages", QStringLiteral("2"), QStringLiteral("2")},
+        {"scene number", QStringLiteral("12A"), QStringLiteral("12A")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CsvText::field(c.field), c.written) << c.what;
+}
+
+// Page lengths go out as two numbers a spreadsheet sums: decimal pages and whole eighths.
+TEST(CsvText, PageLengthsAreNumbersASpreadsheetCanSum)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 eighths;
+        QStringList cells;
+    };
+    const Case cases[] = {
+        {"an eighth", 1, {"0.125", "1"}},
+        {"six eighths", 6, {"0.75", "6"}},
+        {"a page", 8, {"1", "8"}},
+        {"a page and a half", 12, {"1.5", "12"}},
+        {"many pages", 747, {"93.375", "747"}},
+        {"nothing", 0, {"0", "0"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CsvText::pageCells(c.eighths), c.cells) << c.what;
+        // Written as they are: no apostrophe, no quotes.
+        EXPECT_EQ(CsvText::row(CsvText::pageCells(c.eighths)), c.cells.join(u',')) << c.what;
+    }
+    EXPECT_EQ(CsvText::pageHeaders(), (QStringList{"Pages", "Eighths"}));
+    EXPECT_EQ(CsvText::pageHeaders(QStringLiteral("Pp")), (QStringList{"Pp", "Eighths"}));
 }
 
 // A bare carriage return inside a field ends the row for most readers, so it is quoted exactly

@@ -96,7 +96,7 @@ TEST(LocationListExports, EmptyListSaysThereIsNothing)
               QStringLiteral("# Location List\n### Farm\n*by Ida*\n\n*No locations to report.*"));
     EXPECT_EQ(LocationListExporter::markdown(empty, TitlePageInfo(), {}),
               QStringLiteral("# Location List\n\n*No locations to report.*"));
-    EXPECT_EQ(LocationListExporter::csv(empty), QStringLiteral("Location,Scene Number,Heading,INT/EXT,Time,Pages,Cast"));
+    EXPECT_EQ(LocationListExporter::csv(empty), QStringLiteral("Location,Scene Number,Heading,INT/EXT,Time,Pages,Eighths,Cast"));
 }
 
 TEST(LocationListExports, SummaryTellsHowFarSlugsAreGrouped)
@@ -172,9 +172,9 @@ TEST(LocationListExports, SectionShowsOnlyKnownFacts)
                              "- **1** INT. FARMHOUSE, KITCHEN #1#\n"
                              "-  .KITCHEN \n"));
     EXPECT_EQ(LocationListExporter::csv(list),
-              QStringLiteral("Location,Scene Number,Heading,INT/EXT,Time,Pages,Cast\n"
-                             "\"Farmhouse, Kitchen\",1,\"INT. FARMHOUSE, KITCHEN #1#\",INT., ,\"'5/8\",\n"
-                             "\"Farmhouse, Kitchen\",, .KITCHEN ,,,\"'4/8\","));
+              QStringLiteral("Location,Scene Number,Heading,INT/EXT,Time,Pages,Eighths,Cast\n"
+                             "\"Farmhouse, Kitchen\",1,\"INT. FARMHOUSE, KITCHEN #1#\",INT., ,0.625,5,\n"
+                             "\"Farmhouse, Kitchen\",, .KITCHEN ,,,0.5,4,"));
 }
 
 TEST(LocationListExports, DistinctTimesOfDayAndSetups)

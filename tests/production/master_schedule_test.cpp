@@ -263,7 +263,7 @@ TEST(MasterScheduleExporter, EmptyScheduleSaysThereIsNothing)
     EXPECT_EQ(MasterScheduleExporter::markdown({}, MasterScheduleUnscheduledSection{}, TitlePageInfo()),
               QStringLiteral("# Shooting Schedule\n\n*No scheduled scenes to report.*"));
     EXPECT_EQ(MasterScheduleExporter::csv({}, std::nullopt),
-              QStringLiteral("Day,Day Label,Scene Number,Heading,Location,INT/EXT,Time,Pages,Cast,Setups"));
+              QStringLiteral("Day,Day Label,Scene Number,Heading,Location,INT/EXT,Time,Pages,Eighths,Cast,Setups"));
 }
 
 TEST(MasterScheduleExporter, OnlyUnscheduledScenesHaveNoRateAndNoLegend)
@@ -380,9 +380,9 @@ TEST(MasterScheduleExporter, CsvRowQuotesAndShowsEachScenesOwnSetups)
     repeated.sceneRef = SceneKey{repeated.heading, std::nullopt, 1};
     repeated.sameHeadingCount = 3;
     const Case cases[] = {
-        {"repeated heading told apart", repeated, "3,Night 1,,INT. ROOM - DAY (2 of 3),,,,\"'1/8\",,TBD"},
-        {"commas quoted", numbered, "3,Night 1,12A,INT. ROOM - DAY,\"ROOF, EAST\",EXT.,NIGHT,\"'1 3/8\",\"ANNA, BOB\",2"},
-        {"double quotes doubled, no shots", quoted, "3,Night 1,,\"INT. \"\"JOE'S\"\" BAR\",,,,\"'1/8\",ANNA,TBD"},
+        {"repeated heading told apart", repeated, "3,Night 1,,INT. ROOM - DAY (2 of 3),,,,0.125,1,,TBD"},
+        {"commas quoted", numbered, "3,Night 1,12A,INT. ROOM - DAY,\"ROOF, EAST\",EXT.,NIGHT,1.375,11,\"ANNA, BOB\",2"},
+        {"double quotes doubled, no shots", quoted, "3,Night 1,,\"INT. \"\"JOE'S\"\" BAR\",,,,0.125,1,ANNA,TBD"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MasterScheduleExporter::csvRow(c.scene, QStringLiteral("3"), QStringLiteral("Night 1")),

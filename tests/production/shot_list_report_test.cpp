@@ -239,6 +239,6 @@ TEST(ShotListExports, EmptyReportHasOnlyTheHeaders)
     EXPECT_EQ(ShotListExporter::markdown(ShotListReport::empty(), TitlePageInfo()),
               QStringLiteral("# Shot List\n\n*No scenes in script.*"));
     EXPECT_EQ(ShotListExporter::csv(ShotListReport::empty()),
-              QStringLiteral("Scene # (#N# slug),Heading,INT/EXT,Time,Location,Cast,Pages,Shot Number,Size,Description,"
+              QStringLiteral("Scene # (#N# slug),Heading,INT/EXT,Time,Location,Cast,Pages,Eighths,Shot Number,Size,Description,"
                              "Camera Move,Must-Have"));
 }

@@ -174,7 +174,7 @@ TEST(ScriptChecks, DeltaAgainstBaseline)
     now.runtimeBand = QStringLiteral("5 min");
     const auto delta = ScriptCI::delta(now, baseline);
     ASSERT_TRUE(delta);
-    EXPECT_EQ(*delta, (ScriptCI::Delta{3, 5, 3, 4, "3 min", "5 min", {"3"}, {}, {"2"}}));
+    EXPECT_EQ(*delta, (ScriptCI::Delta{3, 5, 3, 4, "3 min", "5 min", {"3"}, {}, {"2"}, {}, {}}));
 
     EXPECT_FALSE(ScriptCI::delta(now, std::nullopt));
     EXPECT_FALSE(ScriptCI::build(now, std::nullopt, std::nullopt).toJson().contains(QStringLiteral("delta")));
@@ -189,6 +189,39 @@ TEST(ScriptChecks, DeltaAgainstBaseline)
     EXPECT_EQ(changed->added, QStringList{"12A"});
     EXPECT_EQ(changed->removed, (QStringList{"10", "12"}));
     EXPECT_TRUE(changed->moved.isEmpty());
+}
+
+// Add Scene Numbers and Remove Scene Numbers touch every heading and add or remove no scene:
+// a number that came onto a scene that was there, or left one that still is, is not counted
+// as a scene added or removed.
+TEST(ScriptChecks, NumberingOrClearingScenesAddsAndRemovesNone)
+{
+    const ScriptCI::Baseline unnumbered(
+        reportOf({scene("INT. A", "", 1), scene("INT. B", "", 2), scene("INT. A", "", 3)}));
+    const auto numbered = ScriptCI::delta(
+        reportOf({scene("INT. A", "1", 1), scene("INT. B", "2", 2), scene("INT. A", "3", 3), scene("INT. D", "4", 4)}),
+        unnumbered);
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(numbered->numbered, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(numbered->added, QStringList{"4"}) << "a scene new since the baseline is still added";
+    EXPECT_TRUE(numbered->removed.isEmpty());
+
+    const ScriptCI::Baseline withNumbers(
+        reportOf({scene("INT. A", "1", 1), scene("INT. B", "2", 2), scene("INT. C", "3", 3)}));
+    const auto cleared = ScriptCI::delta(reportOf({scene("INT. A", "", 1), scene("INT. B", "", 2)}), withNumbers);
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(cleared->unnumbered, (QStringList{"1", "2"}));
+    EXPECT_EQ(cleared->removed, QStringList{"3"}) << "the scene that went is still removed";
+    EXPECT_TRUE(cleared->added.isEmpty());
+
+    // The baseline keeps what it needs for this through JSON, and an older one without it opens.
+    EXPECT_EQ(ScriptCI::Baseline::fromJson(withNumbers.toJson()), withNumbers);
+    EXPECT_EQ(ScriptCI::Baseline::fromJson(unnumbered.toJson()), unnumbered);
+    QJsonObject older = withNumbers.toJson();
+    older.remove(QStringLiteral("headingsByNumber"));
+    older.remove(QStringLiteral("unnumberedHeadings"));
+    EXPECT_EQ(ScriptCI::Baseline::fromJson(older).scenePages, withNumbers.scenePages);
+    EXPECT_EQ(ScriptCI::Delta::fromJson(numbered->toJson()), *numbered);
 }
 
 TEST(ScriptChecks, BuildReportRoundTripsThroughJson)

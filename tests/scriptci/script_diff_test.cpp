@@ -77,23 +77,26 @@ TEST(ScriptDiff, GroupsChangesUnderTheirScene)
          replaced(replaced(fiveScenes, "Second.", "Deux."), "Fifth.", "Cinq."),
          {{0, "EXT. TWO - NIGHT", "2", {removed("Second."), added("Deux.")}},
           {1, "INT. FIVE - DAY", "5A", {removed("Fifth."), added("Cinq.")}}}},
-        {"a scene added at the end belongs to the last unchanged heading",
+        {"a scene added at the end is a scene of its own",
          fiveScenes + QStringLiteral("\nINT. SIX - DAY\n\nSixth.\n"),
-         {{0, "INT. FIVE - DAY", "5A",
+         {{0, "INT. SIX - DAY", "",
            {added("INT. SIX - DAY"), added(""), added("Sixth."), added("")}}}},
-        {"a renumbered heading is a change of the scene before it",
+        {"a renumbered heading starts its scene, named by its new number",
          replaced(replaced(fiveScenes, "EXT. TWO - NIGHT #2#", "EXT. TWO - NIGHT #3#"), "Second.", "Zwei."),
-         // No unchanged heading comes between, so the old scene two's body belongs to scene one.
-         {{0, "INT. ONE - DAY", "",
+         {{0, "EXT. TWO - NIGHT", "3",
            {removed("EXT. TWO - NIGHT #2#"), added("EXT. TWO - NIGHT #3#"), removed("Second."),
             added("Zwei.")}}}},
         {"a final line feed added", fiveScenes + QStringLiteral("\n"),
          {{0, "INT. FIVE - DAY", "5A", {added("")}}}},
         {"a line deleted", replaced(fiveScenes, "Fourth.\n", ""),
          {{0, "EXT. FOUR - DAY", "", {removed("Fourth.")}}}},
-        {"a renamed heading is a change of the scene before it",
+        {"a renamed heading is a change of its own scene",
          replaced(fiveScenes, "INT. THREE - DAY", "INT. THREE - NIGHT"),
-         {{0, "EXT. TWO - NIGHT", "2", {removed("INT. THREE - DAY"), added("INT. THREE - NIGHT")}}}},
+         {{0, "INT. THREE - NIGHT", "", {removed("INT. THREE - DAY"), added("INT. THREE - NIGHT")}}}},
+        {"a renamed heading and an edit of the scene before are two scenes",
+         replaced(replaced(fiveScenes, "INT. THREE - DAY", "INT. THREE - NIGHT"), "Second.", "Zwei."),
+         {{0, "EXT. TWO - NIGHT", "2", {removed("Second."), added("Zwei.")}},
+          {1, "INT. THREE - NIGHT", "", {removed("INT. THREE - DAY"), added("INT. THREE - NIGHT")}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +106,7 @@ TEST(ScriptDiff, GroupsChangesUnderTheirScene)
 
 // Which blank lines pair up around an inserted or deleted scene is the difference's free choice,
 // so these cases compare the lines that hold text.
-TEST(ScriptDiff, WholeScenesInsertedOrDeletedBelongToTheSceneBefore)
+TEST(ScriptDiff, WholeScenesInsertedOrDeletedAreTheirOwnScene)
 {
     struct Case
     {
@@ -117,13 +120,15 @@ TEST(ScriptDiff, WholeScenesInsertedOrDeletedBelongToTheSceneBefore)
     const std::vector<Case> cases{
         {"a scene inserted in the middle",
          replaced(fiveScenes, "INT. THREE - DAY", "INT. BETWEEN - DAY\n\nBetween.\n\nINT. THREE - DAY"),
-         "EXT. TWO - NIGHT", "2", {"INT. BETWEEN - DAY", "Between."}, {}},
-        {"a scene deleted", replaced(fiveScenes, "INT. THREE - DAY\n\nThird.\n\n", ""), "EXT. TWO - NIGHT", "2", {},
+         "INT. BETWEEN - DAY", "", {"INT. BETWEEN - DAY", "Between."}, {}},
+        {"a scene deleted", replaced(fiveScenes, "INT. THREE - DAY\n\nThird.\n\n", ""), "INT. THREE - DAY", "", {},
          {"INT. THREE - DAY", "Third."}},
-        {"the first scene deleted", replaced(fiveScenes, "INT. ONE - DAY\n\nFirst.\n\n", ""), "(front matter)", "",
+        {"a numbered scene deleted", replaced(fiveScenes, "EXT. TWO - NIGHT #2#\n\nSecond.\n\n", ""),
+         "EXT. TWO - NIGHT", "2", {}, {"EXT. TWO - NIGHT #2#", "Second."}},
+        {"the first scene deleted", replaced(fiveScenes, "INT. ONE - DAY\n\nFirst.\n\n", ""), "INT. ONE - DAY", "",
          {}, {"INT. ONE - DAY", "First."}},
         {"a scene inserted before the first", replaced(fiveScenes, "INT. ONE - DAY", "INT. ZERO - DAY\n\nZero.\n\nINT. ONE - DAY"),
-         "(front matter)", "", {"INT. ZERO - DAY", "Zero."}, {}},
+         "INT. ZERO - DAY", "", {"INT. ZERO - DAY", "Zero."}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +145,33 @@ TEST(ScriptDiff, WholeScenesInsertedOrDeletedBelongToTheSceneBefore)
         EXPECT_EQ(addedTexts, c.addedTexts);
         EXPECT_EQ(removedTexts, c.removedTexts);
         EXPECT_EQ(changes[0].added() - changes[0].removed(), c.newer.count(u'\n') - fiveScenes.count(u'\n'));
+    }
+}
+
+// Add Scene Numbers rewrites every heading line. Each scene is still its own change, under its
+// numbered heading, and nothing lands in the front matter.
+TEST(ScriptDiff, NumberingEveryHeadingIsAChangeOfEveryScene)
+{
+    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString older = QString::fromUtf8(file.readAll());
+    QStringList lines = older.split(u'\n');
+    int headings = 0;
+    for (QString &line : lines) {
+        if (line.startsWith(QStringLiteral("INT. ")) || line.startsWith(QStringLiteral("EXT. ")))
+            line += QStringLiteral(" #%1#").arg(++headings);
+    }
+    ASSERT_GT(headings, 50);
+    const auto changes = ScriptDiff::diff(older, lines.join(u'\n'));
+    ASSERT_EQ(int(changes.size()), headings);
+    for (int i = 0; i < headings; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(changes[size_t(i)].id, i);
+        EXPECT_EQ(changes[size_t(i)].sceneNumber, QString::number(i + 1));
+        EXPECT_EQ(changes[size_t(i)].added(), 1);
+        EXPECT_EQ(changes[size_t(i)].removed(), 1);
+        ASSERT_EQ(changes[size_t(i)].lines.size(), 2u);
+        EXPECT_EQ(changes[size_t(i)].heading, ScriptDiff::headingWithoutNumber(changes[size_t(i)].lines[0].text));
     }
 }
 

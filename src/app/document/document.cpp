@@ -114,6 +114,14 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName)
     m_undoStack->push(new DocumentEdit(this, m_value, value, parts, actionName, false));
 }
 
+void Document::setFilledInValue(const TolvexDocument &value, const QString &actionName)
+{
+    const bool wasModified = isModified();
+    setValue(value, actionName);
+    if (!wasModified && !m_undoStack->isClean())
+        m_undoStack->setClean();
+}
+
 void Document::setDraftHistory(const DraftHistory &history)
 {
     if (history == m_value.draftHistory)

@@ -34,6 +34,10 @@ public:
     /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
     /// new value equals the current one.
     void setValue(const TolvexDocument &value, const QString &actionName = {});
+    /// A value the application fills in on its own, such as the default schedule a tab builds the
+    /// first time it is shown: one undo step like setValue, but a document that was unchanged
+    /// stays unchanged, so closing it asks to save no work the user did not do.
+    void setFilledInValue(const TolvexDocument &value, const QString &actionName = {});
     /// Milliseconds on a monotonic clock; tests hand in their own.
     using Clock = std::function<qint64()>;
 

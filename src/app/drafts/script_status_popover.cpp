@@ -19,7 +19,8 @@ bool changesWorthShowing(const std::optional<ScriptCI::Delta> &delta)
     if (!delta)
         return false;
     return delta->pagesFrom != delta->pagesTo || delta->scenesFrom != delta->scenesTo || delta->bandFrom != delta->bandTo
-        || !delta->added.isEmpty() || !delta->removed.isEmpty() || !delta->moved.isEmpty();
+        || !delta->added.isEmpty() || !delta->removed.isEmpty() || !delta->moved.isEmpty()
+        || !delta->numbered.isEmpty() || !delta->unnumbered.isEmpty();
 }
 
 QString valueText(const QString &from, const QString &to)
@@ -41,6 +42,11 @@ QString sceneList(const QStringList &numbers)
     for (const QString &n : numbers)
         tagged << QStringLiteral("#") + n;
     return tagged.join(QStringLiteral(", "));
+}
+
+QString sceneCount(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" scene") : QStringLiteral(" scenes"));
 }
 
 } // namespace ScriptStatus
@@ -187,6 +193,13 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
         listRow(QStringLiteral("Moved"), d.moved, ThemeColors::statusOrange());
     if (!d.removed.isEmpty())
         listRow(QStringLiteral("Removed"), d.removed, ThemeColors::statusRed());
+    // Numbering or clearing numbers touches every scene and adds or removes none: a count says
+    // so where a list of every number would read as scenes come and gone.
+    if (!d.numbered.isEmpty())
+        valueRow(QStringLiteral("Numbered"), ScriptStatus::sceneCount(d.numbered.size()), QString(), true);
+    if (!d.unnumbered.isEmpty())
+        valueRow(QStringLiteral("Cleared"), QStringLiteral("numbers of ") + ScriptStatus::sceneCount(d.unnumbered.size()),
+                 QString(), true);
     if (viewChanges) {
         auto *button = new QPushButton(QStringLiteral("View changes\u2026"), this);
         button->setObjectName(QStringLiteral("viewChanges"));

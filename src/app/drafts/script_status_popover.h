@@ -19,6 +19,8 @@ namespace ScriptStatus {
 [[nodiscard]] QString signedChange(int from, int to);
 /// "#12, #14".
 [[nodiscard]] QString sceneList(const QStringList &numbers);
+/// "1 scene", "169 scenes".
+[[nodiscard]] QString sceneCount(qsizetype count);
 } // namespace ScriptStatus
 
 class ScriptStatusPopover : public QWidget

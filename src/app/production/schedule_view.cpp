@@ -3,7 +3,9 @@
 #include "app/shell/symbol_icon.h"
 
 #include "app/production/day_details_sheet.h"
+#include "production/master_schedule.h"
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
 #include "production/scene_key.h"
 #include "production/schedule_builder.h"
 #include "production/schedule_editor.h"
@@ -241,11 +243,18 @@ void ScheduleView::write(const QList<ShootDay> &days)
     rebuild();
 }
 
+void ScheduleView::fillIn(const QList<ShootDay> &days)
+{
+    m_days = days;
+    emit daysFilledIn(m_days);
+    rebuild();
+}
+
 void ScheduleView::generateDefaultIfNeeded()
 {
     if (!m_days.isEmpty() || m_breakdowns.empty())
         return;
-    write(ScheduleBuilder::build(m_breakdowns));
+    fillIn(ScheduleBuilder::build(m_breakdowns));
 }
 
 void ScheduleView::refreshReferences()
@@ -254,7 +263,7 @@ void ScheduleView::refreshReferences()
         return;
     const QList<ShootDay> refreshed = ScheduleEditor::refreshSceneRefs(m_days, m_breakdowns);
     if (refreshed != m_days)
-        write(refreshed);
+        fillIn(refreshed);
 }
 
 void ScheduleView::addMissingScenes()
@@ -428,12 +437,30 @@ std::optional<int> ScheduleView::sceneEighths(const SceneKey &ref) const
     return *found;
 }
 
+void ScheduleView::setCanonicalNames(const QHash<QString, QString> &canonicalNames)
+{
+    if (canonicalNames == m_canonicalNames)
+        return;
+    m_canonicalNames = canonicalNames;
+    rebuild();
+}
+
 QStringList ScheduleView::sceneCast(const SceneKey &ref) const
 {
     const auto found = m_sceneIndex.constFind(ref);
     if (found == m_sceneIndex.constEnd())
         return {};
-    return m_breakdowns[size_t(*found)].cast;
+    return MasterScheduleBuilder::sceneCast(m_breakdowns[size_t(*found)].cast, m_canonicalNames);
+}
+
+bool ScheduleView::isInScript(const SceneKey &ref) const
+{
+    return m_sceneIndex.contains(ref);
+}
+
+QStringList ScheduleView::sceneHeadingTexts(int dayIndex) const
+{
+    return m_sceneHeadingTexts.value(dayIndex);
 }
 
 QString ScheduleView::dayTotals(const ShootDay &day) const
@@ -470,9 +497,13 @@ void ScheduleView::rebuild()
     }
 
     m_sceneIndex.clear();
+    m_sameHeading.clear();
     const QList<SceneKey> keys = SceneKey::keysForScenes(m_breakdowns);
-    for (qsizetype i = 0; i < keys.size(); ++i)
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         m_sceneIndex.insert(keys[i], i);
+        // Occurrences count up from 0, so the last one seen gives the number of scenes.
+        m_sameHeading[SceneKey{keys[i].heading, keys[i].sceneNumber, 0}] = keys[i].occurrence + 1;
+    }
 
     for (QWidget *card : std::as_const(m_cards)) {
         m_cardsLayout->removeWidget(card);
@@ -483,6 +514,7 @@ void ScheduleView::rebuild()
     m_dayMenus.clear();
     m_sceneMenus.clear();
     m_headerTexts.clear();
+    m_sceneHeadingTexts.clear();
     m_totalsTexts.clear();
     for (int index = 0; index < m_days.size(); ++index) {
         QWidget *card = dayCard(index);
@@ -645,6 +677,7 @@ QWidget *ScheduleView::dayCard(int index)
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     QList<QMenu *> sceneMenus;
+    QStringList headingTexts;
     const QFont rowFont = scaledFont(this, 0.85, unscheduled ? QFont::Normal : QFont::Medium);
     const QFont smallFont = scaledFont(this, 0.75);
     const QFont numberFont = scaledFont(this, 0.85, QFont::Normal, true);
@@ -659,13 +692,35 @@ QWidget *ScheduleView::dayCard(int index)
         number->setFixedWidth(40);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(number);
-        auto *heading = new QLabel(ref.heading, list);
+        const bool inScript = isInScript(ref);
+        // Scenes that repeat a heading are told apart as the call sheets tell them.
+        const QString headingText =
+            inScript ? RepeatedHeadings::distinct(
+                           ref.heading, ref.occurrence,
+                           m_sameHeading.value(SceneKey{ref.heading, ref.sceneNumber, 0}, 1))
+                     : ref.heading;
+        headingTexts << headingText;
+        auto *heading = new QLabel(headingText, list);
         heading->setTextFormat(Qt::PlainText);
-        heading->setFont(rowFont);
-        if (unscheduled)
+        QFont headingFont = rowFont;
+        headingFont.setStrikeOut(!inScript);
+        heading->setFont(headingFont);
+        if (unscheduled || !inScript)
             heading->setForegroundRole(QPalette::PlaceholderText);
         heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(heading, 1);
+        if (!inScript) {
+            // The slot stays until someone moves or drops it; it must not pass for a scene
+            // that will be shot.
+            auto *gone = new QLabel(u"Not in script"_qs, list);
+            gone->setObjectName(u"sceneGone"_qs);
+            gone->setFont(smallFont);
+            QPalette warning = gone->palette();
+            warning.setColor(QPalette::WindowText, ThemeColors::statusOrange());
+            gone->setPalette(warning);
+            gone->setToolTip(u"This scene is no longer in the script."_qs);
+            row->addWidget(gone);
+        }
 
         const QString castNames = sceneCast(ref).join(u", "_qs);
         auto *cast = new QLabel(list);
@@ -705,6 +760,7 @@ QWidget *ScheduleView::dayCard(int index)
     if (day.sceneRefs.isEmpty())
         list->setMinimumHeight(8);
     m_sceneMenus << sceneMenus;
+    m_sceneHeadingTexts << headingTexts;
     column->addWidget(list);
     return card;
 }

@@ -56,6 +56,9 @@ public:
     void setBreakdowns(std::vector<SceneBreakdown> breakdowns);
     /// The current parse, from which each scene's length in eighths is measured.
     void setParsed(const ParsedFountain &parsed);
+    /// Cast name -> the character it is an alias of, as the call sheets fold the cast; a name
+    /// without an entry stands for itself.
+    void setCanonicalNames(const QHash<QString, QString> &canonicalNames);
     [[nodiscard]] const QList<ShootDay> &days() const { return m_days; }
 
     void addMissingScenes();
@@ -94,8 +97,18 @@ public:
     /// Per card: the day's pages and the number of cast members it calls ("2 4/8 pages · 3 cast").
     [[nodiscard]] QString cardTotalsText(int dayIndex) const;
 
+    /// Per card: the scene rows' heading texts, scenes that repeat a heading told apart as the
+    /// call sheets tell them ("INT. HALL - DAY (2 of 3)").
+    [[nodiscard]] QStringList sceneHeadingTexts(int dayIndex) const;
+    /// Whether the scene a day's slot names is still in the script.
+    [[nodiscard]] bool isInScript(const SceneKey &ref) const;
+
 signals:
+    /// An edit of the user's.
     void daysEdited(const QList<ShootDay> &days);
+    /// Days the tab worked out on its own: the default schedule, references brought in step
+    /// with the script. Nobody edited anything, so they must not make a document need saving.
+    void daysFilledIn(const QList<ShootDay> &days);
     void exportRequested(ScheduleExport which);
 
 protected:
@@ -103,6 +116,7 @@ protected:
 
 private:
     void write(const QList<ShootDay> &days);
+    void fillIn(const QList<ShootDay> &days);
     void generateDefaultIfNeeded();
     void refreshReferences();
     void rebuild();
@@ -122,6 +136,8 @@ private:
     std::vector<SceneBreakdown> m_breakdowns;
     QHash<SceneKey, qsizetype> m_sceneIndex;   ///< current scene key -> its breakdown
     QHash<SceneKey, int> m_lengths;            ///< current scene key -> eighths
+    QHash<SceneKey, qint64> m_sameHeading;     ///< heading and number (occurrence 0) -> scenes
+    QHash<QString, QString> m_canonicalNames;
     AppTheme m_theme;
     bool m_shown = false;
 
@@ -136,6 +152,7 @@ private:
     QList<QMenu *> m_dayMenus;
     QList<QList<QMenu *>> m_sceneMenus;
     QList<QStringList> m_headerTexts;
+    QList<QStringList> m_sceneHeadingTexts;
     QStringList m_totalsTexts;
     QPointer<DayDetailsSheet> m_detailsSheet;
 };

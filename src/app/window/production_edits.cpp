@@ -43,6 +43,15 @@ void ProductionEdits::setScheduleDays(const QList<ShootDay> &days)
     m_document->setValue(value, tr("Edit Schedule"));
 }
 
+void ProductionEdits::fillInScheduleDays(const QList<ShootDay> &days)
+{
+    if (!m_document)
+        return;
+    TolvexDocument value = m_document->value();
+    value.schedule.days = days;
+    m_document->setFilledInValue(value, tr("Edit Schedule"));
+}
+
 void ProductionEdits::setDepartmentNotes(const DepartmentNotes &notes)
 {
     if (!m_document)

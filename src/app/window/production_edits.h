@@ -30,6 +30,9 @@ public:
     void setShotList(const ShotList &shotList);
     void setConsolidation(const ConsolidationData &consolidation);
     void setScheduleDays(const QList<ShootDay> &days);
+    /// Days the Schedule tab worked out on its own (the default schedule, references brought in
+    /// step with the script): written like an edit, but an unchanged document stays unchanged.
+    void fillInScheduleDays(const QList<ShootDay> &days);
     void setDepartmentNotes(const DepartmentNotes &notes);
 
 private:

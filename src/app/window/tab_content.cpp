@@ -7,6 +7,7 @@
 #include "app/production/department_notes_view.h"
 #include "app/production/stripboard_view.h"
 #include "app/shell/app_theme.h"
+#include "app/window/actions/report_cast_rows.h"
 #include "app/window/document_window.h"
 #include "app/window/production_edits.h"
 #include "app/window/tab_host.h"
@@ -125,7 +126,7 @@ QWidget *TabContent::makeBreakdown()
 {
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();
-    m_shown = {derived.breakdownsWithOverrides, derived.parsed, value.shotList, value.consolidation};
+    m_shown = {derived.breakdownsWithOverrides, derived.parsed, value.shotList, value.consolidation, {}};
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
                                    derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
@@ -163,7 +164,10 @@ QWidget *TabContent::makeSchedule()
                                   m_window->derived().breakdownsWithOverrides, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("scheduleView"));
     view->setParsed(m_shown.parsed);
+    m_shown.canonicalNames = scheduleCanonicalNames(m_window->derived(), m_window->document()->value());
+    view->setCanonicalNames(m_shown.canonicalNames);
     connect(view, &ScheduleView::daysEdited, m_edits, &ProductionEdits::setScheduleDays);
+    connect(view, &ScheduleView::daysFilledIn, m_edits, &ProductionEdits::fillInScheduleDays);
     connect(view, &ScheduleView::exportRequested, this, [this](ScheduleExport which) { runExport(command(which)); });
     disableUnavailableExports(view->exportButton(), [](int which) { return command(ScheduleExport(which)); });
     return view;
@@ -215,6 +219,12 @@ void TabContent::refresh()
         if (!(m_shown.parsed == derived.parsed)) {
             m_shown.parsed = derived.parsed;
             view->setParsed(derived.parsed);
+        }
+        // The cast folds by the cast profiles' alias links, which change without the script.
+        QHash<QString, QString> canonicalNames = scheduleCanonicalNames(derived, value);
+        if (canonicalNames != m_shown.canonicalNames) {
+            m_shown.canonicalNames = std::move(canonicalNames);
+            view->setCanonicalNames(m_shown.canonicalNames);
         }
     }
 }

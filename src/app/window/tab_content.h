@@ -12,6 +12,7 @@
 #include "production/shot_list.h"
 #include "scriptci/consistency_finding.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -66,6 +67,7 @@ private:
         ParsedFountain parsed;
         ShotList shotList;
         ConsolidationData consolidation;
+        QHash<QString, QString> canonicalNames;
     };
 
     DocumentWindow *m_window = nullptr;

@@ -2,6 +2,11 @@
 
 #include "app/window/derived_data.h"
 #include "document/tolvex_document.h"
+#include "production/master_schedule.h"
+
+#include <QSet>
+
+#include <iterator>
 
 namespace tolvex {
 
@@ -28,6 +33,67 @@ std::vector<CastBreakdownRow> reportCastRows(const DerivedData &derived, const T
         }
     }
     return CastBreakdownRowBuilder::rows(characters, derived.reportCastProfiles(document), index, derived.parsed);
+}
+
+namespace {
+
+/// The names only the breakdowns cast, in the order the script first meets them.
+std::vector<QString> breakdownOnlyCast(const DerivedData &derived)
+{
+    QSet<QString> listed;
+    for (const auto &[name, count] : derived.characters)
+        listed.insert(name);
+    std::vector<QString> names;
+    for (const SceneBreakdown &scene : derived.breakdownsWithOverrides) {
+        for (const QString &name : scene.cast) {
+            if (listed.contains(name))
+                continue;
+            listed.insert(name);
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+std::vector<CastBreakdownRow> scheduleCastRows(const DerivedData &derived, const TolvexDocument &document)
+{
+    std::vector<CastBreakdownRow> rows = reportCastRows(derived, document);
+    const std::vector<QString> names = breakdownOnlyCast(derived);
+    if (names.empty())
+        return rows;
+    std::vector<std::pair<QString, qint64>> added;
+    CharacterSceneIndex index;
+    for (const QString &name : names) {
+        std::vector<CharacterSceneEntry> entries;
+        for (const CharacterSceneRef &ref : derived.characterSceneIndex.value(name))
+            entries.push_back({ref.sceneIdx, ref.sceneNumber, ref.heading});
+        added.emplace_back(name, qint64(entries.size()));
+        index.insert(name, entries);
+    }
+    std::vector<CastBreakdownRow> more =
+        CastBreakdownRowBuilder::rows(added, derived.reportCastProfiles(document), index, derived.parsed);
+    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    return rows;
+}
+
+QHash<QString, QString> scheduleCanonicalNames(const DerivedData &derived, const TolvexDocument &document)
+{
+    // Alias groups follow the names and their links alone, so rows holding just those fold
+    // exactly as the full rows do.
+    std::vector<CastBreakdownRow> rows;
+    const auto add = [&rows, &document](const QString &name) {
+        CastBreakdownRow row;
+        row.name = name;
+        row.aliasOf = document.castProfiles.value(name).aliasOf;
+        rows.push_back(std::move(row));
+    };
+    for (const auto &[name, count] : derived.characters)
+        add(name);
+    for (const QString &name : breakdownOnlyCast(derived))
+        add(name);
+    return MasterScheduleBuilder::canonicalNames(rows);
 }
 
 } // namespace tolvex

@@ -4,6 +4,9 @@
 
 #include "casting/cast_breakdown_row_builder.h"
 
+#include <QHash>
+#include <QString>
+
 #include <optional>
 #include <set>
 
@@ -16,5 +19,17 @@ struct TolvexDocument;
 /// `scenes`, only those scene positions count: characters left with no scene are dropped.
 [[nodiscard]] std::vector<CastBreakdownRow> reportCastRows(const DerivedData &derived, const TolvexDocument &document,
                                                            const std::optional<std::set<int>> &scenes = std::nullopt);
+
+/// The cast the schedule paperwork calls: everyone the breakdowns cast, corrections included.
+/// The speaking characters come first as `reportCastRows` gives them, then each name that only
+/// the breakdowns hold (a non-speaking part added in the Breakdown) in the order of its first
+/// scene, so the day out of days has a row for everyone a call sheet calls.
+[[nodiscard]] std::vector<CastBreakdownRow> scheduleCastRows(const DerivedData &derived,
+                                                             const TolvexDocument &document);
+
+/// Each name of `scheduleCastRows` -> its alias group's canonical name, as the master schedule
+/// and call sheets fold them; without measuring a scene.
+[[nodiscard]] QHash<QString, QString> scheduleCanonicalNames(const DerivedData &derived,
+                                                             const TolvexDocument &document);
 
 } // namespace tolvex

@@ -4,6 +4,7 @@
 #include "app/sheets/report_presenter.h"
 #include "app/shell/menu_commands.h"
 #include "app/window/actions/report_cast_rows.h"
+#include "app/window/actions/schedule_paperwork.h"
 #include "app/window/document_window.h"
 #include "casting/cast_creative_report_exporter.h"
 #include "casting/cast_exporter.h"
@@ -39,8 +40,7 @@ struct Report
 
 MasterSchedule masterSchedule(const DerivedData &d, const TolvexDocument &doc)
 {
-    return MasterScheduleBuilder::build(doc.schedule.days, d.breakdownsWithOverrides, reportCastRows(d, doc), doc.shotList,
-                                 d.parsed);
+    return SchedulePaperwork::masterSchedule(d, doc);
 }
 
 SceneBreakdownReport breakdownReport(const DerivedData &d)
@@ -80,9 +80,7 @@ const QHash<QString, Report> &catalogue()
          {K::pdf, QStringLiteral("Call Sheets"), QStringLiteral("Call Sheets"),
           [](const DerivedData &d, const TolvexDocument &doc) {
               // The call sheet's own title has no "Untitled" stand-in: an empty title stays empty.
-              const QString title = FountainInlineFormatter::plainText(d.parsed.titlePage.title);
-              return CallSheetExporter::markdown(CallSheetBuilder::build(
-                  masterSchedule(d, doc).days, doc.schedule.days, doc.castProfiles, doc.documentSettings, title));
+              return CallSheetExporter::markdown(SchedulePaperwork::callSheets(d, doc));
           }}},
         {C::exportShotListPDF,
          {K::pdf, QStringLiteral("Shot List"), QStringLiteral("Shot List"),
@@ -123,7 +121,7 @@ const QHash<QString, Report> &catalogue()
         {C::exportDODCSV,
          {K::csv, QStringLiteral("Day Out of Days (CSV)"), QStringLiteral("Day Out of Days"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return DODExporter::csv(DODGridBuilder::build(reportCastRows(d, doc), doc.schedule.days));
+              return DODExporter::csv(SchedulePaperwork::dayOutOfDays(d, doc));
           }}},
         {C::exportCastingBreakdownPDFSubmission,
          {K::pdf, QStringLiteral("Casting Breakdown — Submission"), QStringLiteral("Casting Breakdown (Submission)"),

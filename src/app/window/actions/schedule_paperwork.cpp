@@ -1,0 +1,28 @@
+#include "app/window/actions/schedule_paperwork.h"
+
+#include "app/window/actions/report_cast_rows.h"
+#include "app/window/derived_data.h"
+#include "core/fountain_inline_formatter.h"
+#include "document/tolvex_document.h"
+
+namespace tolvex::SchedulePaperwork {
+
+MasterSchedule masterSchedule(const DerivedData &derived, const TolvexDocument &document)
+{
+    return MasterScheduleBuilder::build(document.schedule.days, derived.breakdownsWithOverrides,
+                                        scheduleCastRows(derived, document), document.shotList, derived.parsed);
+}
+
+CallSheet callSheets(const DerivedData &derived, const TolvexDocument &document)
+{
+    const QString title = FountainInlineFormatter::plainText(derived.parsed.titlePage.title);
+    return CallSheetBuilder::build(masterSchedule(derived, document).days, document.schedule.days,
+                                   document.castProfiles, document.documentSettings, title);
+}
+
+DODGrid dayOutOfDays(const DerivedData &derived, const TolvexDocument &document)
+{
+    return DODGridBuilder::build(scheduleCastRows(derived, document), document.schedule.days);
+}
+
+} // namespace tolvex::SchedulePaperwork
