@@ -144,6 +144,13 @@ TEST_F(EditorSpellingTest, AWordIsUnderlinedOnceTheWriterHasTypedPastIt)
     EXPECT_TRUE(underlinedWords().isEmpty()) << "the word at the caret is still being typed";
     QTest::keyClicks(editor->textView(), u" she"_qs);
     WAIT_FOR_EQ(underlinedWords(), QStringList{u"Slowlly"_qs}, 3000);
+
+    // A word left by moving the caret away is underlined without another keystroke.
+    QTest::keyClicks(editor->textView(), u" wiats"_qs);
+    editor->spelling()->checkNow();
+    ASSERT_EQ(underlinedWords(), QStringList{u"Slowlly"_qs});
+    QTest::keyClick(editor->textView(), Qt::Key_Home);
+    WAIT_FOR_EQ(underlinedWords(), (QStringList{u"Slowlly"_qs, u"wiats"_qs}), 3000);
 }
 
 TEST_F(EditorSpellingTest, OnlyTheLinesInViewAreCheckedAndScrollingChecksTheRest)

@@ -75,6 +75,13 @@ EditorSpelling::EditorSpelling(FountainTextEditor *editor)
     });
     connect(editor, &FountainTextEditor::textEdited, this,
             [this] { m_typedAt = m_editor->textView()->textCursor().position(); });
+    // The word just typed is underlined once the caret leaves it, not only at the next edit.
+    connect(view, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (m_typedAt >= 0 && m_editor->textView()->textCursor().position() != m_typedAt) {
+            m_typedAt = -1;
+            scheduleCheck(afterScrollMs);
+        }
+    });
     connect(editor->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { scheduleCheck(afterScrollMs); });
     editor->scrollArea()->viewport()->installEventFilter(this);
@@ -269,6 +276,7 @@ QMenu *EditorSpelling::contextMenu(const QPoint &position)
         QFont bold = action->font();
         bold.setBold(true);
         action->setFont(bold);
+        action->setEnabled(!view->isReadOnly());
         connect(action, &QAction::triggered, this, [this, range = *word, suggestion] {
             m_editor->replaceRange(range, suggestion);
         });
