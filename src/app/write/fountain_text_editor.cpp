@@ -677,14 +677,25 @@ void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
         m_ignoreContentChanges = true;
         // The last first, so that the earlier offsets still hold; every edited line is laid out
         // and styled once, in one pass, however many there are.
+        // The script is put together once: replacing in place would move the rest of a long
+        // script once for every match.
+        QString replaced;
+        replaced.reserve(m_text.size());
+        qsizetype copied = 0;
+        for (const TextEdit &edit : edits) {
+            replaced += QStringView(m_text).sliced(copied, edit.from - copied);
+            replaced += edit.inserted;
+            copied = edit.from + edit.removed;
+        }
+        replaced += QStringView(m_text).sliced(copied);
         m_highlighter->inOneLayoutPass([&] {
             for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-                m_text.replace(edit->from, edit->removed, edit->inserted);
                 QTextCursor change(m_textView->document());
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
                 change.insertText(shownText(edit->inserted));
             }
+            m_text = std::move(replaced);
             qsizetype shift = 0;
             for (const TextEdit &edit : edits) {
                 const qsizetype from = edit.from + shift;
