@@ -1,5 +1,6 @@
 // The Write tab's screenplay editor: Fountain text on a page, styled as it is typed, emphasis
-// markers hidden away from the caret, Tab and Return rules, caret reports and scroll requests.
+// markers hidden away from the caret, Tab and Return rules, caret reports and scroll requests,
+// find and replace, and misspelt words underlined.
 #pragma once
 
 #include "app/write/fountain_highlighter.h"
