@@ -17,6 +17,7 @@ packages=(
   libespeak-ng-dev espeak-ng python3 qt6-multimedia-dev
   desktop-file-utils libxml2-utils shared-mime-info
   python3-onnx
+  libhunspell-dev hunspell-en-us
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "app/reader/analysis_settings.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/menu_commands.h"
+#include "app/write/find_bar.h"
 #include "output/report_theme.h"
 
 #include <QAction>
@@ -30,6 +31,8 @@ bool isEnabled(EnablementRule rule, const FocusedValues &values, bool deepReadEn
         return values.activeDocument && !values.activeDocument->isLinkedReadOnly;
     case EnablementRule::needsWriteTab:
         return canFormat(values);
+    case EnablementRule::needsScriptView:
+        return values.activeDocument && values.activeTab && *values.activeTab == AppTab::write;
     case EnablementRule::needsDeepRead:
         return values.activeDocument && deepReadEnabled;
     }
@@ -99,6 +102,15 @@ ActionRegistry::ActionRegistry()
     addCommand(S::copy, tr("Copy"), QStringLiteral("Ctrl+C"));
     addCommand(S::paste, tr("Paste"), QStringLiteral("Ctrl+V"));
     addCommand(S::selectAll, tr("Select All"), QStringLiteral("Ctrl+A"));
+    const auto addFind = [this](const char *id, const QString &title, FindCommand command, EnablementRule rule) {
+        addCommand(id, title, {}, rule);
+        action(QString::fromLatin1(id))->setShortcuts(findCommandKeys(command));
+    };
+    addFind(S::find, tr("Find..."), FindCommand::find, R::needsScriptView);
+    addFind(S::findAndReplace, tr("Find and Replace..."), FindCommand::findAndReplace, R::needsWriteTab);
+    addFind(S::findNext, tr("Find Next"), FindCommand::findNext, R::needsScriptView);
+    addFind(S::findPrevious, tr("Find Previous"), FindCommand::findPrevious, R::needsScriptView);
+    addFind(S::useSelectionForFind, tr("Use Selection for Find"), FindCommand::useSelectionForFind, R::needsScriptView);
     addCommand(S::settings, tr("Settings…"), QStringLiteral("Ctrl+,"), R::always);
 
     // File
@@ -265,6 +277,9 @@ void ActionRegistry::populate(QMenuBar *bar) const
     putAll(edit, {S::undo, S::redo});
     edit->addSeparator();
     putAll(edit, {S::cut, S::copy, S::paste, S::selectAll});
+    edit->addSeparator();
+    putAll(edit->addMenu(tr("Find")),
+           {S::find, S::findAndReplace, S::findNext, S::findPrevious, S::useSelectionForFind});
     edit->addSeparator();
     put(edit, C::editTitlePage);
     edit->addSeparator();

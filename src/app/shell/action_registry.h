@@ -33,6 +33,11 @@ inline constexpr auto cut = "app.cut";
 inline constexpr auto copy = "app.copy";
 inline constexpr auto paste = "app.paste";
 inline constexpr auto selectAll = "app.selectAll";
+inline constexpr auto find = "app.find";
+inline constexpr auto findAndReplace = "app.findAndReplace";
+inline constexpr auto findNext = "app.findNext";
+inline constexpr auto findPrevious = "app.findPrevious";
+inline constexpr auto useSelectionForFind = "app.useSelectionForFind";
 inline constexpr auto settings = "app.settings";
 } // namespace StandardCommands
 
@@ -42,6 +47,7 @@ enum class EnablementRule {
     needsDocument,           ///< disabled with no document window in front
     needsEditableDocument,   ///< also disabled when the document is linked read-only
     needsWriteTab,           ///< the Format items: an editable document showing the write tab
+    needsScriptView,         ///< the find items: a document showing the write tab, read-only or not
     needsDeepRead,           ///< a document and the cloud features switched on
 };
 

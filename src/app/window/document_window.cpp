@@ -73,6 +73,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     m_writeView->setEditable(!document->isLinkedReadOnly());
     connect(m_writeView, &WriteView::textEdited, this, &DocumentWindow::editorTextChanged);
     connect(editor(), &QTextEdit::cursorPositionChanged, this, &DocumentWindow::publishFocusedValues);
+    connect(m_writeView->editor(), &FountainTextEditor::textReplaced, this, &DocumentWindow::editorTextReplaced);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DocumentWindow::applyEditorAppearance);
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
     connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);
@@ -537,6 +538,8 @@ bool DocumentWindow::handleStandardCommand(const QString &name)
         m_document->undoStack()->redo();
         return true;
     }
+    if (handleFindCommand(name))
+        return true;
     if (name == QLatin1String(S::cut) || name == QLatin1String(S::copy) || name == QLatin1String(S::paste)
         || name == QLatin1String(S::selectAll)) {
         QWidget *focus = QApplication::focusWidget();
@@ -547,6 +550,34 @@ bool DocumentWindow::handleStandardCommand(const QString &name)
         return true;
     }
     return false;
+}
+
+bool DocumentWindow::handleFindCommand(const QString &name)
+{
+    namespace S = StandardCommands;
+    FountainTextEditor *script = m_writeView->editor();
+    if (name == QLatin1String(S::find))
+        script->openFindBar();
+    else if (name == QLatin1String(S::findAndReplace))
+        script->openReplaceBar();
+    else if (name == QLatin1String(S::findNext))
+        script->findNext();
+    else if (name == QLatin1String(S::findPrevious))
+        script->findPrevious();
+    else if (name == QLatin1String(S::useSelectionForFind))
+        script->useSelectionForFind();
+    else
+        return false;
+    return true;
+}
+
+void DocumentWindow::editorTextReplaced(const QString &text, const QString &actionName)
+{
+    if (!m_document)
+        return;
+    TolvexDocument next = m_document->value();
+    next.text = text;
+    m_document->setValue(next, actionName);
 }
 
 QString DocumentWindow::sceneStorageGroup(const QString &path)

@@ -164,6 +164,10 @@ private:
     void updateSidebarVisibility();
     void updateSidePanels();
     bool handleStandardCommand(const QString &name);
+    /// Find, Find and Replace, Find Next, Find Previous and Use Selection for Find.
+    bool handleFindCommand(const QString &name);
+    /// A command of the editor replaced parts of the script: an undo step of its own.
+    void editorTextReplaced(const QString &text, const QString &actionName);
 
     QPointer<Document> m_document;
     QPointer<DocumentController> m_controller;

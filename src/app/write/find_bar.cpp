@@ -1,13 +1,61 @@
-// Find bar widgets and the plain case-insensitive search over the script.
+// Find bar widgets: the search row and the replace row below it.
 #include "app/write/find_bar.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tolvex {
+
+namespace {
+
+constexpr int fieldWidth = 280;
+
+QHBoxLayout *newRow(QWidget *parent)
+{
+    auto *row = new QHBoxLayout(parent);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    return row;
+}
+
+} // namespace
+
+QList<QKeySequence> findCommandKeys(FindCommand command)
+{
+    switch (command) {
+    case FindCommand::find:
+        return {QKeySequence(Qt::CTRL | Qt::Key_F)};
+    case FindCommand::findAndReplace:
+        return {QKeySequence(Qt::CTRL | Qt::Key_H)};
+    case FindCommand::findNext:
+        return {QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::Key_F3)};
+    case FindCommand::findPrevious:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), QKeySequence(Qt::SHIFT | Qt::Key_F3)};
+    case FindCommand::useSelectionForFind:
+        return {QKeySequence(Qt::CTRL | Qt::Key_E)};
+    }
+    return {};
+}
+
+std::optional<FindCommand> findCommandForKeys(QKeyCombination keys)
+{
+    // The keypad's modifier says where a key is, not what it means.
+    const QKeyCombination pressed(keys.keyboardModifiers() & ~Qt::KeypadModifier, keys.key());
+    for (FindCommand command : {FindCommand::find, FindCommand::findAndReplace, FindCommand::findNext,
+                                FindCommand::findPrevious, FindCommand::useSelectionForFind}) {
+        for (const QKeySequence &sequence : findCommandKeys(command)) {
+            if (sequence[0] == pressed)
+                return command;
+        }
+    }
+    return std::nullopt;
+}
 
 FindBar::FindBar(QWidget *parent)
     : QWidget(parent)
@@ -15,41 +63,74 @@ FindBar::FindBar(QWidget *parent)
     setObjectName(u"findBar"_qs);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 4, 12, 4);
-    row->setSpacing(6);
-    m_field = new QLineEdit(this);
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(12, 4, 12, 4);
+    rows->setSpacing(4);
+
+    auto *findRow = new QWidget(this);
+    QHBoxLayout *row = newRow(findRow);
+    m_field = new QLineEdit(findRow);
     m_field->setObjectName(u"findField"_qs);
     m_field->setPlaceholderText(tr("Find"));
     m_field->setClearButtonEnabled(true);
-    m_field->setMaximumWidth(280);
+    m_field->setFixedWidth(fieldWidth);
     row->addWidget(m_field);
-    m_previous = new QToolButton(this);
+    m_previous = new QToolButton(findRow);
     m_previous->setObjectName(u"findPrevious"_qs);
     m_previous->setText(u"\u2039"_qs);
     m_previous->setToolTip(tr("Previous match (Shift+Return)"));
     m_previous->setAutoRaise(true);
     row->addWidget(m_previous);
-    m_next = new QToolButton(this);
+    m_next = new QToolButton(findRow);
     m_next->setObjectName(u"findNext"_qs);
     m_next->setText(u"\u203A"_qs);
     m_next->setToolTip(tr("Next match (Return)"));
     m_next->setAutoRaise(true);
     row->addWidget(m_next);
-    m_status = new QLabel(this);
+    m_matchCase = new QCheckBox(tr("Match Case"), findRow);
+    m_matchCase->setObjectName(u"findMatchCase"_qs);
+    row->addWidget(m_matchCase);
+    m_wholeWords = new QCheckBox(tr("Whole Words"), findRow);
+    m_wholeWords->setObjectName(u"findWholeWords"_qs);
+    row->addWidget(m_wholeWords);
+    m_status = new QLabel(findRow);
     m_status->setObjectName(u"findStatus"_qs);
     m_status->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(m_status);
     row->addStretch(1);
-    auto *done = new QToolButton(this);
+    auto *done = new QToolButton(findRow);
     done->setObjectName(u"findDone"_qs);
     done->setText(tr("Done"));
     done->setAutoRaise(true);
     row->addWidget(done);
+    rows->addWidget(findRow);
+
+    m_replaceRow = new QWidget(this);
+    row = newRow(m_replaceRow);
+    m_replaceField = new QLineEdit(m_replaceRow);
+    m_replaceField->setObjectName(u"replaceField"_qs);
+    m_replaceField->setPlaceholderText(tr("Replace"));
+    m_replaceField->setClearButtonEnabled(true);
+    m_replaceField->setFixedWidth(fieldWidth);
+    row->addWidget(m_replaceField);
+    m_replace = new QPushButton(tr("Replace"), m_replaceRow);
+    m_replace->setObjectName(u"replaceButton"_qs);
+    m_replace->setAutoDefault(false);
+    row->addWidget(m_replace);
+    m_replaceAll = new QPushButton(tr("Replace All"), m_replaceRow);
+    m_replaceAll->setObjectName(u"replaceAllButton"_qs);
+    m_replaceAll->setAutoDefault(false);
+    row->addWidget(m_replaceAll);
+    row->addStretch(1);
+    rows->addWidget(m_replaceRow);
 
     connect(m_next, &QToolButton::clicked, this, &FindBar::nextRequested);
     connect(m_previous, &QToolButton::clicked, this, &FindBar::previousRequested);
     connect(m_field, &QLineEdit::textEdited, this, &FindBar::queryEdited);
+    connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::queryEdited);
+    connect(m_wholeWords, &QCheckBox::toggled, this, &FindBar::queryEdited);
+    connect(m_replace, &QPushButton::clicked, this, &FindBar::replaceRequested);
+    connect(m_replaceAll, &QPushButton::clicked, this, &FindBar::replaceAllRequested);
     connect(done, &QToolButton::clicked, this, [this] {
         hide();
         emit closed();
@@ -62,11 +143,36 @@ QString FindBar::query() const
     return m_field->text();
 }
 
+FindOptions FindBar::options() const
+{
+    return {m_matchCase->isChecked(), m_wholeWords->isChecked()};
+}
+
+QString FindBar::replacement() const
+{
+    return m_replaceField->text();
+}
+
 void FindBar::open()
 {
     show();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
+}
+
+void FindBar::openForReplace()
+{
+    open();
+    if (!m_replaceOffered)
+        return;
+    m_replaceField->setFocus(Qt::ShortcutFocusReason);
+    m_replaceField->selectAll();
+}
+
+void FindBar::setReplaceOffered(bool offered)
+{
+    m_replaceOffered = offered;
+    m_replaceRow->setVisible(offered);
 }
 
 void FindBar::showPosition(int count, int current)
@@ -83,6 +189,11 @@ void FindBar::showPosition(int count, int current)
                                   : (count == 1 ? tr("1 match") : tr("%1 matches").arg(count)));
 }
 
+void FindBar::showReplaced(int count)
+{
+    m_status->setText(count == 0 ? tr("Not found") : tr("Replaced %1").arg(count));
+}
+
 void FindBar::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -91,53 +202,15 @@ void FindBar::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (event->modifiers() & Qt::ShiftModifier)
+        if (m_replaceField->hasFocus())
+            emit replaceRequested();
+        else if (event->modifiers() & Qt::ShiftModifier)
             emit previousRequested();
         else
             emit nextRequested();
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-std::optional<TextRange> FindBar::nextMatch(const QString &text, const QString &query, qsizetype from)
-{
-    if (query.isEmpty())
-        return std::nullopt;
-    qsizetype found = text.indexOf(query, std::clamp<qsizetype>(from, 0, text.size()), Qt::CaseInsensitive);
-    if (found < 0)
-        found = text.indexOf(query, 0, Qt::CaseInsensitive);
-    if (found < 0)
-        return std::nullopt;
-    return TextRange{found, query.size()};
-}
-
-std::optional<TextRange> FindBar::previousMatch(const QString &text, const QString &query, qsizetype before)
-{
-    if (query.isEmpty() || text.size() < query.size())
-        return std::nullopt;
-    const qsizetype last = std::clamp<qsizetype>(before - query.size(), -1, text.size() - query.size());
-    qsizetype found = last < 0 ? -1 : text.lastIndexOf(query, last, Qt::CaseInsensitive);
-    if (found < 0)
-        found = text.lastIndexOf(query, text.size() - query.size(), Qt::CaseInsensitive);
-    if (found < 0)
-        return std::nullopt;
-    return TextRange{found, query.size()};
-}
-
-std::pair<int, int> FindBar::matchPosition(const QString &text, const QString &query, qsizetype location)
-{
-    if (query.isEmpty())
-        return {0, 0};
-    int count = 0;
-    int current = 0;
-    for (qsizetype found = text.indexOf(query, 0, Qt::CaseInsensitive); found >= 0;
-         found = text.indexOf(query, found + query.size(), Qt::CaseInsensitive)) {
-        ++count;
-        if (found == location)
-            current = count;
-    }
-    return {count, current};
 }
 
 } // namespace tolvex

@@ -1,19 +1,32 @@
-// The editor's find bar: a search field with previous and next, the count of matches and where
-// the shown one stands among them.
+// The editor's find bar: a search field with previous and next, match case and whole words, the
+// count of matches and where the shown one stands among them, and on an editable script a
+// replace field with Replace and Replace All.
 #pragma once
 
-#include "app/write/inline_markup.h"
+#include "app/write/text_search.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace tolvex {
+
+/// The find commands of the Edit menu. An editor outside a window answers the same keys itself.
+enum class FindCommand { find, findAndReplace, findNext, findPrevious, useSelectionForFind };
+
+/// Ctrl+F; Ctrl+H; Ctrl+G and F3; Shift+Ctrl+G and Shift+F3; Ctrl+E.
+[[nodiscard]] QList<QKeySequence> findCommandKeys(FindCommand command);
+/// The command whose keys `keys` are.
+[[nodiscard]] std::optional<FindCommand> findCommandForKeys(QKeyCombination keys);
 
 class FindBar : public QWidget
 {
@@ -22,32 +35,38 @@ class FindBar : public QWidget
 public:
     explicit FindBar(QWidget *parent = nullptr);
 
-    /// The next match of `query` in `text` from `from` on, wrapping around to the start; letter
-    /// case is ignored. None for an empty query or no match.
-    [[nodiscard]] static std::optional<TextRange> nextMatch(const QString &text, const QString &query, qsizetype from);
-    /// The last match that ends at or before `before`, wrapping around to the end.
-    [[nodiscard]] static std::optional<TextRange> previousMatch(const QString &text, const QString &query,
-                                                                qsizetype before);
-    /// How many matches there are and which of them starts at `location` (1-based; 0 when none).
-    [[nodiscard]] static std::pair<int, int> matchPosition(const QString &text, const QString &query,
-                                                           qsizetype location);
-
     [[nodiscard]] QLineEdit *field() const { return m_field; }
     [[nodiscard]] QString query() const;
+    [[nodiscard]] FindOptions options() const;
     [[nodiscard]] QLabel *status() const { return m_status; }
     [[nodiscard]] QToolButton *nextButton() const { return m_next; }
     [[nodiscard]] QToolButton *previousButton() const { return m_previous; }
+    [[nodiscard]] QCheckBox *matchCaseBox() const { return m_matchCase; }
+    [[nodiscard]] QCheckBox *wholeWordsBox() const { return m_wholeWords; }
+    [[nodiscard]] QLineEdit *replaceField() const { return m_replaceField; }
+    [[nodiscard]] QString replacement() const;
+    [[nodiscard]] QPushButton *replaceButton() const { return m_replace; }
+    [[nodiscard]] QPushButton *replaceAllButton() const { return m_replaceAll; }
 
     /// Shows the bar with the field focused and its text selected.
     void open();
-    /// "2 of 7", "Not found", or nothing while the field is empty.
+    /// Shows the bar with the replace field focused, when replacing is offered.
+    void openForReplace();
+    /// Offers the replace row; a read-only script is only searched.
+    void setReplaceOffered(bool offered);
+    [[nodiscard]] bool isReplaceOffered() const { return m_replaceOffered; }
+    /// "2 of 7", "7 matches", "Not found", or nothing while the field is empty.
     void showPosition(int count, int current);
+    /// "Replaced 7" after Replace All.
+    void showReplaced(int count);
 
 signals:
     void nextRequested();
     void previousRequested();
-    /// The query changed while typing: the first match from the caret is wanted.
+    /// The query or an option changed: the first match from the caret is wanted.
     void queryEdited();
+    void replaceRequested();
+    void replaceAllRequested();
     void closed();
 
 protected:
@@ -58,6 +77,13 @@ private:
     QLabel *m_status = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
+    QCheckBox *m_matchCase = nullptr;
+    QCheckBox *m_wholeWords = nullptr;
+    QWidget *m_replaceRow = nullptr;
+    QLineEdit *m_replaceField = nullptr;
+    QPushButton *m_replace = nullptr;
+    QPushButton *m_replaceAll = nullptr;
+    bool m_replaceOffered = true;
 };
 
 } // namespace tolvex

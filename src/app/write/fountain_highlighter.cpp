@@ -645,6 +645,14 @@ QString FountainBlockHighlighter::scriptText() const
     return shown;
 }
 
+std::optional<LineType> FountainBlockHighlighter::lineType(const QTextBlock &block)
+{
+    const auto *data = static_cast<const LineData *>(block.userData());
+    if (!data)
+        return std::nullopt;
+    return data->type;
+}
+
 QTextCharFormat FountainBlockHighlighter::formatAt(const QTextDocument &document, qsizetype index)
 {
     const QTextBlock block = document.findBlock(int(index));

@@ -13,9 +13,11 @@
 #include <QTextCharFormat>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace tolvex {
@@ -111,6 +113,9 @@ public:
     [[nodiscard]] static QTextCharFormat formatAt(const QTextDocument &document, qsizetype index);
     /// Whether a character is hidden (drawn clear and taking no room).
     [[nodiscard]] static bool isHidden(const QTextCharFormat &format);
+    /// The type the last full restyle gave a line; none for a line it has not reached yet (one
+    /// just made by a line break).
+    [[nodiscard]] static std::optional<LineType> lineType(const QTextBlock &block);
 
 protected:
     void highlightBlock(const QString &text) override;

@@ -2,10 +2,12 @@
 // the writer's keys and the document.
 #include "app/write/fountain_text_editor.h"
 
+#include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
 #include "app/write/page_container_view.h"
 #include "app/write/text_edits.h"
+#include "app/write/text_search.h"
 #include "core/fountain_parser.h"
 #include "core/regex.h"
 
@@ -15,7 +17,6 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QVBoxLayout>
@@ -237,21 +238,16 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     layout->setSpacing(0);
     layout->addWidget(m_scrollArea, 1);
     layout->addWidget(m_findBar);
-    auto *find = new QShortcut(QKeySequence::Find, this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, &FountainTextEditor::openFindBar);
-    auto *again = new QShortcut(QKeySequence::FindNext, this);
-    again->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(again, &QShortcut::activated, this, &FountainTextEditor::findNext);
-    auto *back = new QShortcut(QKeySequence::FindPrevious, this);
-    back->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(back, &QShortcut::activated, this, &FountainTextEditor::findPrevious);
+    // The find keys are the Edit menu's; they reach keyPressEvent only when no menu took them.
     connect(m_findBar, &FindBar::nextRequested, this, &FountainTextEditor::findNext);
     connect(m_findBar, &FindBar::previousRequested, this, &FountainTextEditor::findPrevious);
     connect(m_findBar, &FindBar::queryEdited, this, [this] {
         // Typing more of the word keeps the match where it is when it still fits.
-        showMatch(FindBar::nextMatch(m_text, m_findBar->query(), m_textView->textCursor().selectionStart()));
+        showMatch(TextSearch::next(m_text, m_findBar->query(), m_findBar->options(),
+                                   m_textView->textCursor().selectionStart()));
     });
+    connect(m_findBar, &FindBar::replaceRequested, this, &FountainTextEditor::replaceCurrent);
+    connect(m_findBar, &FindBar::replaceAllRequested, this, [this] { (void)replaceAll(); });
     connect(m_findBar, &FindBar::closed, this, [this] { m_textView->setFocus(Qt::OtherFocusReason); });
 
     m_textView->setFont(EditorFonts::forSize(m_fontSize).regular);
@@ -279,6 +275,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_textView->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &FountainTextEditor::followReportedHeight);
     followTextHeight();
+    m_spelling = new EditorSpelling(this);
 }
 
 FountainTextEditor::~FountainTextEditor() = default;
@@ -385,6 +382,7 @@ void FountainTextEditor::setEditable(bool editable)
     if (m_textView->isReadOnly() == !editable)
         return;
     m_textView->setReadOnly(!editable);
+    m_findBar->setReplaceOffered(editable);
 }
 
 void FountainTextEditor::setFormatRouter(FormatRouter *router)
@@ -566,22 +564,44 @@ void FountainTextEditor::openFindBar()
     if (!selected.isEmpty() && !selected.contains(u'\n'))
         m_findBar->field()->setText(selected);
     m_findBar->open();
-    const auto [count, current] = FindBar::matchPosition(m_text, m_findBar->query(), cursor.selectionStart());
+    const auto [count, current] =
+        TextSearch::position(m_text, m_findBar->query(), m_findBar->options(), cursor.selectionStart());
     m_findBar->showPosition(count, current);
+}
+
+void FountainTextEditor::openReplaceBar()
+{
+    openFindBar();
+    m_findBar->openForReplace();
+}
+
+void FountainTextEditor::useSelectionForFind()
+{
+    const QTextCursor cursor = m_textView->textCursor();
+    const QString selected = m_text.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    if (selected.isEmpty() || selected.contains(u'\n'))
+        return;
+    m_findBar->field()->setText(selected);
+    if (m_findBar->isVisible()) {
+        const auto [count, current] =
+            TextSearch::position(m_text, selected, m_findBar->options(), cursor.selectionStart());
+        m_findBar->showPosition(count, current);
+    }
 }
 
 void FountainTextEditor::findNext()
 {
     if (m_findBar->isHidden())
         m_findBar->open();
-    showMatch(FindBar::nextMatch(m_text, m_findBar->query(), m_textView->textCursor().selectionEnd()));
+    showMatch(TextSearch::next(m_text, m_findBar->query(), m_findBar->options(), m_textView->textCursor().selectionEnd()));
 }
 
 void FountainTextEditor::findPrevious()
 {
     if (m_findBar->isHidden())
         m_findBar->open();
-    showMatch(FindBar::previousMatch(m_text, m_findBar->query(), m_textView->textCursor().selectionStart()));
+    showMatch(TextSearch::previous(m_text, m_findBar->query(), m_findBar->options(),
+                                   m_textView->textCursor().selectionStart()));
 }
 
 void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
@@ -593,9 +613,134 @@ void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
         m_textView->setTextCursor(cursor);
         keepCaretInView();
     }
-    const auto [count, current] =
-        FindBar::matchPosition(m_text, m_findBar->query(), match ? match->location : qsizetype(-1));
+    const auto [count, current] = TextSearch::position(m_text, m_findBar->query(), m_findBar->options(),
+                                                       match ? match->location : qsizetype(-1));
     m_findBar->showPosition(count, current);
+}
+
+void FountainTextEditor::replaceCurrent()
+{
+    if (m_textView->isReadOnly())
+        return;
+    const TextRange selection = currentSelection();
+    const QString query = m_findBar->query();
+    const FindOptions options = m_findBar->options();
+    if (!TextSearch::isMatch(m_text, query, options, selection)) {
+        findNext();
+        return;
+    }
+    const QString replacement = m_findBar->replacement();
+    const qsizetype after = selection.location + replacement.size();
+    applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace"));
+    showMatch(TextSearch::next(m_text, query, options, after));
+}
+
+int FountainTextEditor::replaceAll()
+{
+    const std::vector<TextRange> found = TextSearch::matches(m_text, m_findBar->query(), m_findBar->options());
+    if (found.empty() || m_textView->isReadOnly()) {
+        m_findBar->showReplaced(0);
+        return 0;
+    }
+    const QString replacement = m_findBar->replacement();
+    std::vector<TextEdit> edits;
+    edits.reserve(found.size());
+    // The caret stays on the words it was on: moved along by the replacements before it, and to
+    // the end of one it stood inside.
+    const qsizetype caret = m_textView->textCursor().selectionStart();
+    qsizetype newCaret = caret;
+    for (const TextRange &match : found) {
+        edits.push_back({match.location, match.length, replacement});
+        if (match.end() <= caret)
+            newCaret += replacement.size() - match.length;
+        else if (match.location < caret)
+            newCaret = match.location + (newCaret - caret) + replacement.size();
+    }
+    applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
+    m_findBar->showReplaced(int(found.size()));
+    return int(found.size());
+}
+
+void FountainTextEditor::replaceRange(const TextRange &range, const QString &word)
+{
+    if (m_textView->isReadOnly() || range.location < 0 || range.end() > m_text.size())
+        return;
+    applyReplacements({TextEdit{range.location, range.length, word}}, {range.location + word.size(), 0},
+                      tr("Correct Spelling"));
+}
+
+void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection,
+                                           const QString &actionName)
+{
+    {
+        const UpdatingScope updating(m_isUpdating);
+        m_ignoreContentChanges = true;
+        // The last first, so that the earlier offsets still hold; every edited line is laid out
+        // and styled once, in one pass, however many there are.
+        // The script is put together once: replacing in place would move the rest of a long
+        // script once for every match.
+        QString replaced;
+        replaced.reserve(m_text.size());
+        qsizetype copied = 0;
+        for (const TextEdit &edit : edits) {
+            replaced += QStringView(m_text).sliced(copied, edit.from - copied);
+            replaced += edit.inserted;
+            copied = edit.from + edit.removed;
+        }
+        replaced += QStringView(m_text).sliced(copied);
+        m_highlighter->inOneLayoutPass([&] {
+            for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+                QTextCursor change(m_textView->document());
+                change.setPosition(int(edit->from));
+                change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
+                change.insertText(shownText(edit->inserted));
+            }
+            m_text = std::move(replaced);
+            qsizetype shift = 0;
+            for (const TextEdit &edit : edits) {
+                const qsizetype from = edit.from + shift;
+                m_highlighter->restyleRange(from, from + edit.inserted.size());
+                shift += edit.inserted.size() - edit.removed;
+            }
+        });
+        m_ignoreContentChanges = false;
+        QTextCursor cursor = m_textView->textCursor();
+        cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));
+        cursor.setPosition(int(std::clamp<qsizetype>(selection.end(), 0, m_text.size())), QTextCursor::KeepAnchor);
+        m_textView->setTextCursor(cursor);
+        m_highlighter->setSelection(currentSelection());
+    }
+    emit textReplaced(m_text, actionName);
+    // A line's type follows its neighbours ("MAYA" replaced by "Maya" is a cue no more): the
+    // whole restyle follows after the pause, as after typing.
+    m_restyleTimer.start();
+}
+
+void FountainTextEditor::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<FindCommand> command = findCommandForKeys(event->keyCombination());
+    if (!command) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (*command) {
+    case FindCommand::find:
+        openFindBar();
+        break;
+    case FindCommand::findAndReplace:
+        openReplaceBar();
+        break;
+    case FindCommand::findNext:
+        findNext();
+        break;
+    case FindCommand::findPrevious:
+        findPrevious();
+        break;
+    case FindCommand::useSelectionForFind:
+        useSelectionForFind();
+        break;
+    }
+    event->accept();
 }
 
 void FountainTextEditor::keepCaretInView()

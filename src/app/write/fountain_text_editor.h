@@ -1,9 +1,11 @@
 // The Write tab's screenplay editor: Fountain text on a page, styled as it is typed, emphasis
-// markers hidden away from the caret, Tab and Return rules, caret reports and scroll requests.
+// markers hidden away from the caret, Tab and Return rules, caret reports and scroll requests,
+// find and replace, and misspelt words underlined.
 #pragma once
 
 #include "app/write/fountain_highlighter.h"
 #include "app/write/inline_markup.h"
+#include "app/write/text_edits.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -16,6 +18,7 @@ class QScrollArea;
 
 namespace tolvex {
 
+class EditorSpelling;
 class FindBar;
 class FormatRouter;
 class PageContainerView;
@@ -75,10 +78,22 @@ public:
     [[nodiscard]] FindBar *findBar() const { return m_findBar; }
     /// Ctrl+F: shows the find bar, seeded with a selection that lies on one line.
     void openFindBar();
+    /// Ctrl+H: shows the find bar with its replace field focused (only find on a read-only view).
+    void openReplaceBar();
+    /// Ctrl+E: the selection, when it lies on one line, becomes the text to find.
+    void useSelectionForFind();
     /// Selects the next (previous) match of the find bar's text after (before) the selection,
     /// wrapping around, and scrolls it into view.
     void findNext();
     void findPrevious();
+    /// Replaces the selected match and selects the next one; selects the next match when the
+    /// selection is none.
+    void replaceCurrent();
+    /// Replaces every match at once, as one edit of the script; gives how many.
+    int replaceAll();
+    /// Puts `word` in place of `range` of the script as an edit of its own (a spelling correction).
+    void replaceRange(const TextRange &range, const QString &word);
+    [[nodiscard]] EditorSpelling *spelling() const { return m_spelling; }
     [[nodiscard]] FountainBlockHighlighter *highlighter() const { return m_highlighter; }
     /// The emphasis markers hidden at the current selection.
     [[nodiscard]] std::vector<TextRange> hiddenMarkerRanges() const;
@@ -107,11 +122,16 @@ public:
 signals:
     /// The whole text after every edit the writer made (typing, Tab, Return, Format commands).
     void textEdited(const QString &text);
+    /// The whole text after a command replaced parts of it (Replace, Replace All, a spelling
+    /// correction): an edit of its own, not part of the typing around it, named `actionName`.
+    void textReplaced(const QString &text, const QString &actionName);
     /// The caret offset after a selection change a person caused.
     void cursorChanged(qsizetype location);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    /// The find keys, when no menu of a window took them first.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void contentsChanged(int position, int removed, int added);
@@ -130,12 +150,16 @@ private:
     void setTextHeight(int height);
     void keepCaretInView();
     void showMatch(const std::optional<TextRange> &match);
+    /// Applies `edits` (in increasing order, not overlapping) to the script and the view in one
+    /// layout pass, selects `selection` of the new text and reports the edit as `actionName`.
+    void applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
     [[nodiscard]] TextRange currentSelection() const;
 
     FountainTextView *m_textView = nullptr;
     PageContainerView *m_container = nullptr;
     QScrollArea *m_scrollArea = nullptr;
     FindBar *m_findBar = nullptr;
+    EditorSpelling *m_spelling = nullptr;
     QPointer<FormatRouter> m_formatRouter;
     FountainBlockHighlighter *m_highlighter = nullptr;
     /// What the document holds, exactly; the view shows it offset for offset.

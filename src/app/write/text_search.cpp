@@ -1,0 +1,84 @@
+#include "app/write/text_search.h"
+
+#include <algorithm>
+
+namespace tolvex::TextSearch {
+
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+bool standsAlone(QStringView text, QStringView query, qsizetype at)
+{
+    const qsizetype end = at + query.size();
+    if (at > 0 && isWordCharacter(query.front()) && isWordCharacter(text.at(at - 1)))
+        return false;
+    return !(end < text.size() && isWordCharacter(query.back()) && isWordCharacter(text.at(end)));
+}
+
+/// The first match starting in [from, text end), or -1.
+qsizetype firstFrom(QStringView text, QStringView query, FindOptions options, qsizetype from)
+{
+    const Qt::CaseSensitivity sensitivity = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype found = text.indexOf(query, from, sensitivity); found >= 0;
+         found = text.indexOf(query, found + 1, sensitivity)) {
+        if (!options.wholeWords || standsAlone(text, query, found))
+            return found;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::vector<TextRange> matches(QStringView text, QStringView query, FindOptions options)
+{
+    std::vector<TextRange> found;
+    if (query.isEmpty())
+        return found;
+    for (qsizetype at = firstFrom(text, query, options, 0); at >= 0;
+         at = firstFrom(text, query, options, at + query.size()))
+        found.push_back({at, query.size()});
+    return found;
+}
+
+bool isMatch(QStringView text, QStringView query, FindOptions options, const TextRange &range)
+{
+    if (query.isEmpty() || range.length != query.size() || range.location < 0 || range.end() > text.size())
+        return false;
+    const Qt::CaseSensitivity sensitivity = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return text.sliced(range.location, range.length).compare(query, sensitivity) == 0
+        && (!options.wholeWords || standsAlone(text, query, range.location));
+}
+
+std::optional<TextRange> next(QStringView text, QStringView query, FindOptions options, qsizetype from)
+{
+    if (query.isEmpty())
+        return std::nullopt;
+    qsizetype found = firstFrom(text, query, options, std::clamp<qsizetype>(from, 0, text.size()));
+    if (found < 0)
+        found = firstFrom(text, query, options, 0);
+    if (found < 0)
+        return std::nullopt;
+    return TextRange{found, query.size()};
+}
+
+std::optional<TextRange> previous(QStringView text, QStringView query, FindOptions options, qsizetype before)
+{
+    const std::vector<TextRange> all = matches(text, query, options);
+    if (all.empty())
+        return std::nullopt;
+    const auto after = std::find_if(all.cbegin(), all.cend(), [&](const TextRange &match) { return match.end() > before; });
+    return after == all.cbegin() ? all.back() : *std::prev(after);
+}
+
+std::pair<int, int> position(QStringView text, QStringView query, FindOptions options, qsizetype location)
+{
+    const std::vector<TextRange> all = matches(text, query, options);
+    const auto at = std::find_if(all.cbegin(), all.cend(), [&](const TextRange &match) { return match.location == location; });
+    return {int(all.size()), at == all.cend() ? 0 : int(at - all.cbegin()) + 1};
+}
+
+} // namespace tolvex::TextSearch

@@ -1,0 +1,42 @@
+// Finding a phrase in the script the way the find bar asks for it: with or without letter case,
+// anywhere or only as whole words.
+#pragma once
+
+#include "app/write/inline_markup.h"
+
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tolvex {
+
+struct FindOptions
+{
+    bool matchCase = false;
+    /// A match may not have a letter or digit joined to it on either side where the phrase
+    /// itself begins or ends with one: "Ann" is not found in "Anna", but is in "Ann's".
+    bool wholeWords = false;
+
+    friend bool operator==(const FindOptions &, const FindOptions &) = default;
+};
+
+namespace TextSearch {
+
+/// Every match of `query` in `text`, left to right and never overlapping; none for an empty query.
+[[nodiscard]] std::vector<TextRange> matches(QStringView text, QStringView query, FindOptions options);
+/// Whether `range` of `text` is a match of `query` in its own right.
+[[nodiscard]] bool isMatch(QStringView text, QStringView query, FindOptions options, const TextRange &range);
+/// The first match that starts at or after `from`, wrapping around to the start.
+[[nodiscard]] std::optional<TextRange> next(QStringView text, QStringView query, FindOptions options, qsizetype from);
+/// The last match that ends at or before `before`, wrapping around to the end.
+[[nodiscard]] std::optional<TextRange> previous(QStringView text, QStringView query, FindOptions options,
+                                                qsizetype before);
+/// How many matches there are and which of them starts at `location` (1-based; 0 when none).
+[[nodiscard]] std::pair<int, int> position(QStringView text, QStringView query, FindOptions options,
+                                           qsizetype location);
+
+} // namespace TextSearch
+
+} // namespace tolvex
