@@ -40,8 +40,9 @@ public:
     {
     }
 
-    /// The lines `text` wraps into (at least one), its markup stripped as printing strips it.
-    [[nodiscard]] int lines(const QString &text) const
+    /// The lines `text` wraps into (at least one) at the content width, or at `width` when
+    /// given, its markup stripped as printing strips it.
+    [[nodiscard]] int lines(const QString &text, double width = 0) const
     {
         QString shown = FountainInlineFormatter::plainText(text);
         shown.replace(u'\n', QChar::LineSeparator);
@@ -52,7 +53,7 @@ public:
         layout.beginLayout();
         int count = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(m_width);
+            line.setLineWidth(width > 0 ? width : m_width);
             ++count;
         }
         layout.endLayout();
@@ -95,12 +96,15 @@ bool hasBottomRow(const TitlePageInfo &page)
 
 double bottomRowHeight(const TitlePageInfo &page, const TitlePageLayout &layout, const Measure &measure)
 {
+    // The contact and the date stack share the row, each in half the content width less a gap.
+    const double column = layout.contentWidth() / 2 - 12;
     double dates = 0;
     for (const QString *field : {&page.draftDate, &page.revision, &page.copyright}) {
         if (!field->isEmpty())
-            dates += layout.creditLineSpacing * measure.lines(*field);
+            dates += layout.creditLineSpacing * measure.lines(*field, column);
     }
-    const double contact = page.contact.isEmpty() ? 0 : layout.creditLineSpacing * measure.lines(page.contact);
+    const double contact =
+        page.contact.isEmpty() ? 0 : layout.creditLineSpacing * measure.lines(page.contact, column);
     return std::max({layout.creditLineSpacing, dates, contact});
 }
 
@@ -136,12 +140,6 @@ QString TitlePageSheets::customFieldText(const TitlePageField &field, bool conti
 QStringList TitlePageSheets::customFieldLines(const TitlePageField &field, bool continued)
 {
     return customFieldText(field, continued).split(u'\n');
-}
-
-double TitlePageSheets::customFieldsTop(const TitlePageSheet &sheet, const TitlePageLayout &layout,
-                                        double creditBlockBottom)
-{
-    return sheet.continuation ? layout.topMargin : creditBlockBottom + layout.customFieldsTopPadding;
 }
 
 std::vector<TitlePageSheet> TitlePageSheets::split(const TitlePageInfo &titlePage, const TitlePageLayout &layout)

@@ -40,10 +40,6 @@ namespace TitlePageSheets {
 /// its spacing to the last line.
 [[nodiscard]] QStringList customFieldLines(const TitlePageField &field, bool continued);
 
-/// The top of the custom fields on a sheet; after them (`customBottom`) come the notes.
-[[nodiscard]] double customFieldsTop(const TitlePageSheet &sheet, const TitlePageLayout &layout,
-                                     double creditBlockBottom);
-
 } // namespace TitlePageSheets
 
 } // namespace tolvex
