@@ -13,6 +13,9 @@ packages=(
   gnome-keyring libsecret-1-0 dbus-daemon
   libpoppler-qt6-dev poppler-utils libqpdf-dev
   fonts-courier-prime fontconfig
+  # Scripts Courier Prime lacks are printed in these: DejaVu for Latin, Greek and Cyrillic,
+  # WenQuanYi Micro Hei for Chinese, Japanese kana and Korean Hangul in one small package.
+  fonts-dejavu-core fonts-wqy-microhei
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libespeak-ng-dev espeak-ng python3 qt6-multimedia-dev
   desktop-file-utils libxml2-utils shared-mime-info

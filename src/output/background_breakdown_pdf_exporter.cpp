@@ -166,7 +166,7 @@ void drawText(QPainter &painter, const StyledText &text, const QRectF &rect,
     painter.save();
     if (!window) {
         painter.translate(rect.topLeft());
-        document->drawContents(&painter);
+        DocumentLines::drawOnPaper(painter, *document);
     } else {
         const double from = window->top() - rect.top();
         painter.translate(rect.left(), rect.top() + std::max(0.0, from));

@@ -25,6 +25,8 @@ constexpr double kMaximumColumn = 180;
 constexpr double kMinimumFlex = 120;
 constexpr double kSharedWidth = 600;
 constexpr double kGapBelowHeader = 6;
+/// A column's text shrinks at most to this share of its size before a word is split.
+constexpr double kSmallestTextScale = 0.5;
 
 /// Text is laid out against a device of 72 dots per inch, the resolution of the PDF pages, so
 /// that a point measured is a point drawn.
@@ -66,9 +68,23 @@ const QFont &titleFont()
     return font;
 }
 
-const QFont &cellFont(bool header, bool boldsFirstColumn, qsizetype column)
+const QFont &baseCellFont(bool header, bool boldsFirstColumn, qsizetype column)
 {
     return header || (boldsFirstColumn && column == 0) ? boldFont() : bodyFont();
+}
+
+QFont scaledFont(QFont font, double scale)
+{
+    if (scale < 1)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+
+/// The cell's font, shrunk by its column's scale (none given: full size).
+QFont cellFont(bool header, bool boldsFirstColumn, qsizetype column, const QList<double> &scales)
+{
+    const QFont &font = baseCellFont(header, boldsFirstColumn, column);
+    return column < scales.size() ? scaledFont(font, scales.at(column)) : font;
 }
 
 std::unique_ptr<QTextDocument> layOut(const QString &text, const QFont &font, double width)
@@ -104,7 +120,7 @@ void drawText(QPainter &painter, const QString &text, const QFont &font, const Q
     const auto document = layOut(text, font, box.width());
     painter.save();
     painter.translate(box.topLeft());
-    document->drawContents(&painter, QRectF(QPointF(0, 0), box.size()));
+    DocumentLines::drawOnPaper(painter, *document, QRectF(QPointF(0, 0), box.size()));
     painter.restore();
 }
 
@@ -134,6 +150,7 @@ struct Grid
     QStringList headers;
     std::vector<QStringList> rows;
     QList<double> widths;
+    QList<double> scales;
     double headerHeight = 0;
     bool boldsFirstColumn = false;
     QString title;
@@ -146,7 +163,7 @@ void drawCells(QPainter &painter, const QStringList &cells, const Grid &grid, do
     double x = margin;
     for (qsizetype column = 0; column < cells.size() && column < grid.widths.size(); ++column) {
         const double width = grid.widths.at(column);
-        drawText(painter, cells.at(column), cellFont(header, grid.boldsFirstColumn, column),
+        drawText(painter, cells.at(column), cellFont(header, grid.boldsFirstColumn, column, grid.scales),
                  QRectF(x, y + kCellPadding, textBoxWidth(width), std::max(1.0, height - 2 * kCellPadding)));
         x += width;
     }
@@ -163,7 +180,7 @@ void drawSlice(QPainter &painter, const Grid &grid, const RowSlice &slice, doubl
     for (qsizetype column = 0; column < cells.size() && column < grid.widths.size(); ++column) {
         const double width = grid.widths.at(column);
         if (column < slice.from.size() && slice.to.at(column) > slice.from.at(column))
-            drawTextPart(painter, cells.at(column), cellFont(false, grid.boldsFirstColumn, column),
+            drawTextPart(painter, cells.at(column), cellFont(false, grid.boldsFirstColumn, column, grid.scales),
                          QPointF(x, y + kCellPadding), textBoxWidth(width), slice.from.at(column), slice.to.at(column));
         x += width;
     }
@@ -214,7 +231,7 @@ QList<double> columnWidths(const QStringList &headers, const std::vector<QString
         if (column == flex)
             continue;
         double widest = headers.at(column).isEmpty() ? 0 : singleLineWidth(headers.at(column), boldFont());
-        const QFont &font = cellFont(false, boldsFirstColumn, column);
+        const QFont &font = baseCellFont(false, boldsFirstColumn, column);
         for (const QStringList &row : rows) {
             if (column < row.size() && !row.at(column).isEmpty())
                 widest = std::max(widest, singleLineWidth(row.at(column), font));
@@ -236,12 +253,63 @@ QList<double> columnWidths(const QStringList &headers, const std::vector<QString
     return widths;
 }
 
-double rowHeight(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn, bool header)
+QList<double> columnTextScales(const QStringList &headers, const std::vector<QStringList> &rows,
+                               const QList<double> &widths, bool boldsFirstColumn)
+{
+    QList<double> scales;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        const double room = textBoxWidth(widths.at(column));
+        // The column's widest word in each of its faces, header in bold.
+        std::vector<std::pair<QString, bool>> widest;
+        auto consider = [&](const QString &text, bool header) {
+            const QFont &font = baseCellFont(header, boldsFirstColumn, column);
+            double longest = 0;
+            QString word;
+            qsizetype start = 0;
+            for (qsizetype at = 0; at <= text.size(); ++at) {
+                if (at < text.size() && !text.at(at).isSpace())
+                    continue;
+                const QString candidate = text.mid(start, at - start);
+                const double width = candidate.isEmpty() ? 0 : singleLineWidth(candidate, font);
+                if (width > longest) {
+                    longest = width;
+                    word = candidate;
+                }
+                start = at + 1;
+            }
+            if (longest > room)
+                widest.emplace_back(word, header);
+        };
+        if (column < headers.size())
+            consider(headers.at(column), true);
+        for (const QStringList &row : rows) {
+            if (column < row.size())
+                consider(row.at(column), false);
+        }
+        // Text sizes do not scale exactly with the size asked for, so each step is measured in
+        // the font it gives.
+        double scale = 1;
+        auto fits = [&] {
+            for (const auto &[word, header] : widest) {
+                if (singleLineWidth(word, scaledFont(baseCellFont(header, boldsFirstColumn, column), scale)) > room)
+                    return false;
+            }
+            return true;
+        };
+        while (scale > kSmallestTextScale && !fits())
+            scale = std::max(kSmallestTextScale, scale - 0.025);
+        scales.append(scale);
+    }
+    return scales;
+}
+
+double rowHeight(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn, bool header,
+                 const QList<double> &scales)
 {
     const QFontMetricsF metrics(bodyFont(), pointDevice());
     double tallest = metrics.ascent() + metrics.descent();
     for (qsizetype column = 0; column < cells.size() && column < widths.size(); ++column) {
-        tallest = std::max(tallest, wrappedHeight(cells.at(column), cellFont(header, boldsFirstColumn, column),
+        tallest = std::max(tallest, wrappedHeight(cells.at(column), cellFont(header, boldsFirstColumn, column, scales),
                                                   textBoxWidth(widths.at(column))));
     }
     return tallest + 2 * kCellPadding;
@@ -258,13 +326,14 @@ double titleBlockHeight(const QString &title, const std::optional<QString> &subt
     return titlePart + subtitlePart + 10;
 }
 
-RowLines rowLines(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn)
+RowLines rowLines(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn,
+                  const QList<double> &scales)
 {
     RowLines lines;
-    lines.height = rowHeight(cells, widths, boldsFirstColumn, false);
+    lines.height = rowHeight(cells, widths, boldsFirstColumn, false, scales);
     for (qsizetype column = 0; column < cells.size() && column < widths.size(); ++column)
-        lines.cellLineBottoms.append(DocumentLines::bottoms(
-            *layOut(cells.at(column), cellFont(false, boldsFirstColumn, column), textBoxWidth(widths.at(column)))));
+        lines.cellLineBottoms.append(DocumentLines::bottoms(*layOut(
+            cells.at(column), cellFont(false, boldsFirstColumn, column, scales), textBoxWidth(widths.at(column)))));
     return lines;
 }
 
@@ -368,10 +437,11 @@ bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows,
     grid->title = title;
     grid->subtitle = subtitle;
     grid->widths = columnWidths(headers, rows, flexColumnIndex, boldsFirstColumn);
-    grid->headerHeight = rowHeight(headers, grid->widths, boldsFirstColumn, true);
+    grid->scales = columnTextScales(headers, rows, grid->widths, boldsFirstColumn);
+    grid->headerHeight = rowHeight(headers, grid->widths, boldsFirstColumn, true, grid->scales);
     QList<RowLines> lines;
     for (const QStringList &row : rows)
-        lines.append(rowLines(row, grid->widths, boldsFirstColumn));
+        lines.append(rowLines(row, grid->widths, boldsFirstColumn, grid->scales));
     grid->titleBlock = titleBlockHeight(title, subtitle);
 
     const auto slices = paginate(lines, grid->headerHeight, grid->titleBlock);

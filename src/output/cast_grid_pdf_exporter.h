@@ -18,7 +18,8 @@ inline constexpr double usableWidth = 720;
 inline constexpr double bottomLimit = 576;
 
 /// Title and subtitle on the first page, a bold header row on every page, word-wrapped body rows
-/// (split only when taller than a page), thin rules between them. False, with no file, when there are no headers or
+/// (split only when taller than a page), thin rules between them, in dark ink whatever the
+/// application's palette. False, with no file, when there are no headers or
 /// the PDF could not be written.
 [[nodiscard]] bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows,
                              qsizetype flexColumnIndex, bool boldsFirstColumn, const QString &title,
@@ -30,10 +31,18 @@ inline constexpr double bottomLimit = 576;
 [[nodiscard]] QList<double> columnWidths(const QStringList &headers, const std::vector<QStringList> &rows,
                                          qsizetype flexColumnIndex, bool boldsFirstColumn);
 
-/// The height of a row whose cells wrap in their columns: the tallest cell (at least one line
-/// of the body font), rounded up, plus 6 above and below. Cells past the last width are ignored.
+/// For each column, the share of its full size its text is set in: 1 when every word of the
+/// column (header included) fits the column's text box on one line, otherwise just small enough
+/// that the widest word fits, but never below one half. Lines then break only between words, and
+/// a word is split only when even the half-size text cannot hold it.
+[[nodiscard]] QList<double> columnTextScales(const QStringList &headers, const std::vector<QStringList> &rows,
+                                             const QList<double> &widths, bool boldsFirstColumn);
+
+/// The height of a row whose cells wrap in their columns, each column's text set at its scale
+/// (none given: full size): the tallest cell (at least one line of the body font), rounded up,
+/// plus 6 above and below. Cells past the last width are ignored.
 [[nodiscard]] double rowHeight(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn,
-                               bool header);
+                               bool header, const QList<double> &scales = {});
 
 /// The height the title and subtitle take on the first page, gap included; 0 without either.
 [[nodiscard]] double titleBlockHeight(const QString &title, const std::optional<QString> &subtitle);
@@ -46,8 +55,10 @@ struct RowLines
     QList<QList<double>> cellLineBottoms;
 };
 
-/// The lines of a row's cells: where each line of each cell ends (see RowLines).
-[[nodiscard]] RowLines rowLines(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn);
+/// The lines of a row's cells, each column's text set at its scale: where each line of each cell
+/// ends (see RowLines).
+[[nodiscard]] RowLines rowLines(const QStringList &cells, const QList<double> &widths, bool boldsFirstColumn,
+                                const QList<double> &scales = {});
 
 /// A row, or the part of a row taller than a page that one page holds.
 struct RowSlice

@@ -1,5 +1,6 @@
 #include "output/document_lines.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,12 +38,34 @@ QList<double> bottoms(const QTextDocument &document)
 
 void draw(QPainter &painter, const QTextDocument &document, double from, double to)
 {
+    painter.save();
+    painter.setPen(paperInk());
     forEachLine(document, [&](const QTextLayout &layout, const QTextLine &line) {
         const double top = layout.position().y() + line.y();
         if (top + kSlack < from || top + line.height() > to + kSlack)
             return;
         line.draw(&painter, QPointF(layout.position().x(), layout.position().y() - from));
     });
+    painter.restore();
+}
+
+QColor paperInk()
+{
+    return QColor(Qt::black);
+}
+
+void drawOnPaper(QPainter &painter, const QTextDocument &document, const QRectF &clip)
+{
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, paperInk());
+    painter.save();
+    painter.setPen(paperInk());
+    if (clip.isValid()) {
+        painter.setClipRect(clip, Qt::IntersectClip);
+        context.clip = clip;
+    }
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 } // namespace tolvex::DocumentLines

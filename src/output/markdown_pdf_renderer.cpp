@@ -1,6 +1,7 @@
 // Markdown report text to blocks of formatted text, fixed-size pages, then PDF pages.
 #include "output/markdown_pdf_renderer.h"
 
+#include "core/markdown_page_break.h"
 #include "core/platform_fonts.h"
 #include "core/text.h"
 #include "output/inline_emphasis.h"
@@ -39,6 +40,7 @@ struct Block
     Paragraph paragraph;
     bool sectionRule = false;
     bool heading = false; ///< kept on one page with the start of what follows it
+    bool pageBreak = false; ///< draws nothing; what follows starts a new page
 };
 
 QTextCharFormat charFormat(const QFont &font, const QColor &colour)
@@ -163,6 +165,10 @@ Block blockForLine(const QString &line, bool inHeader, const ReportTheme &theme)
     const double lineSpacing = theme.geometry.lineSpacing;
     Block block;
 
+    if (MarkdownPageBreak::isBreak(line)) {
+        block.pageBreak = true;
+        return block;
+    }
     if (line.startsWith(u"# ")) {
         appendEmphasized(block, line.mid(2), fonts.h1, palette.ink, palette.gold);
         block.paragraph = paragraph(0, 2, lineSpacing);
@@ -347,6 +353,14 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
     for (std::size_t b = 0; b < count; ++b) {
         const Block &block = blocks.at(b);
         QTextLayout &layout = *report.layouts.at(b);
+        if (block.pageBreak) {
+            // A break at the top of a page would only leave that page empty.
+            if (y > 0 || !report.pages.back().lines.empty()) {
+                report.pages.emplace_back();
+                y = 0;
+            }
+            continue;
+        }
         if (block.heading && y > 0 && keptGroupBottom(blocks, report.layouts, b, y) > height) {
             report.pages.emplace_back();
             y = 0;

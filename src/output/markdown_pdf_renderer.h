@@ -12,8 +12,9 @@ struct ReportTheme;
 
 /// Renders the line-based Markdown the report builders write: "# " title, "## " sections,
 /// "### " subtitle or subsection, "- **Label**: value" rows, "- " bullets, whole-line "*italic*"
-/// notes, paragraphs with inline emphasis and blank lines. Anything else is drawn as its own
-/// characters: links, images, tables or HTML in a script's text never load anything.
+/// notes, paragraphs with inline emphasis, blank lines and page-break lines (MarkdownPageBreak).
+/// Anything else is drawn as its own characters: links, images, tables or HTML in a script's
+/// text never load anything.
 class MarkdownPDFRenderer
 {
 public:

@@ -409,6 +409,13 @@ void drawTitleBlock(QPainter &painter, const TitleBlock &block, double x, double
 void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePage,
                                 const TitlePageLayout &layout, const std::optional<QString> &scopeLabel)
 {
+    drawTitleSheet(painter, {titlePage, false, false}, layout, scopeLabel);
+}
+
+void PDFExporter::drawTitleSheet(QPainter &painter, const TitlePageSheet &sheet, const TitlePageLayout &layout,
+                                 const std::optional<QString> &scopeLabel)
+{
+    const TitlePageInfo &titlePage = sheet.fields;
     const QFont named = PlatformFontResolver::font(layout.bodyFontName, layout.bodyFontSize);
     const PageFonts fonts(named, painter.device());
     const double left = layout.leftMargin;
@@ -425,6 +432,20 @@ void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePag
         drawTitleBlock(painter, laid, left, top);
         return laid;
     };
+
+    // A continuation sheet goes on with the fields and notes from the top margin.
+    if (sheet.continuation) {
+        double y = layout.topMargin;
+        for (std::size_t i = 0; i < titlePage.customFields.size(); ++i) {
+            const bool continued = i == 0 && sheet.continuesField;
+            for (const QString &line : TitlePageSheets::customFieldLines(titlePage.customFields.at(i), continued))
+                y += layout.creditLineSpacing * block(line, fonts.regular, Qt::AlignHCenter, y, contentWidth).lines;
+        }
+        if (!titlePage.notes.isEmpty())
+            block(titlePage.notes, fonts.regular, Qt::AlignHCenter,
+                  titlePage.customFields.empty() ? y : y + layout.notesTopPadding, contentWidth);
+        return;
+    }
 
     const QString title = titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title;
     block(text::uppercased(title), fonts.bold, Qt::AlignHCenter, layout.titleTop, contentWidth);
@@ -452,8 +473,10 @@ void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePag
     }
     if (!titlePage.customFields.empty())
         y += layout.customFieldsTopPadding;
-    for (const TitlePageField &field : titlePage.customFields)
-        centred(field.key + QStringLiteral(": ") + field.value, fonts.regular);
+    for (const TitlePageField &field : titlePage.customFields) {
+        for (const QString &line : TitlePageSheets::customFieldLines(field, false))
+            centred(line, fonts.regular);
+    }
 
     // The bottom row and the notes below it are laid out first: when they would run past the
     // bottom margin they move up together, as far as the blocks above leave room, so that long
@@ -504,10 +527,13 @@ QList<PDFContextWriter::Page> PDFExporter::contextPages(const std::vector<Pagina
     int bodyPage = 0;
     for (const PaginatedPage &page : pages) {
         if (page.titlePage) {
+            // A title page taller than its paper goes on over further sheets, none numbered.
             const QRectF box(0, 0, titlePageLayout.pageWidth, titlePageLayout.pageHeight);
-            result.append({box, [info = *page.titlePage, titlePageLayout, scopeLabel](QPainter &painter) {
-                               drawTitlePage(painter, info, titlePageLayout, scopeLabel);
-                           }});
+            for (const TitlePageSheet &sheet : TitlePageSheets::split(*page.titlePage, titlePageLayout)) {
+                result.append({box, [sheet, titlePageLayout, scopeLabel](QPainter &painter) {
+                                   drawTitleSheet(painter, sheet, titlePageLayout, scopeLabel);
+                               }});
+            }
             continue;
         }
         ++bodyPage;

@@ -5,6 +5,7 @@
 #include "core/page_geometry.h"
 #include "core/pagination_engine.h"
 #include "core/title_page_info.h"
+#include "core/title_page_sheets.h"
 #include "output/pdf_page_writer.h"
 
 #include <QColor>
@@ -59,9 +60,16 @@ public:
                  const std::optional<SidesHighlight> &sides, const std::optional<QString> &scopeLabel,
                  const QSet<QUuid> &revisedElementIDs);
 
-    /// Draws a title page: title, optional scope label, credits and the bottom row.
+    /// Draws a title page that fits one sheet: title, optional scope label, credits and the
+    /// bottom row. A taller one takes the sheets of `TitlePageSheets::split`, each drawn with
+    /// `drawTitleSheet`.
     static void drawTitlePage(QPainter &painter, const TitlePageInfo &titlePage,
                               const TitlePageLayout &layout, const std::optional<QString> &scopeLabel);
+
+    /// Draws one sheet of a title page: the first as a title page, a continuation with its custom
+    /// fields from the top margin and its notes after them.
+    static void drawTitleSheet(QPainter &painter, const TitlePageSheet &sheet, const TitlePageLayout &layout,
+                               const std::optional<QString> &scopeLabel);
 
     /// Draws one body page; `pageNumber` counts body pages from 1. Only the width of `pageRect`
     /// is read (scene numbers and revision asterisks sit in its margins).

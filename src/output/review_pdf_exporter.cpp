@@ -4,6 +4,7 @@
 #include "core/pagination_engine.h"
 #include "core/private_temporary_folder.h"
 #include "core/text.h"
+#include "output/document_lines.h"
 #include "output/pdf_exporter.h"
 #include "output/pdf_page_writer.h"
 #include "output/review_pdf_field_scheme.h"
@@ -152,7 +153,7 @@ void drawText(QPainter &painter, const TextItem &item)
     if (item.clipped)
         painter.setClipRect(item.rect, Qt::IntersectClip);
     painter.translate(item.rect.topLeft());
-    document->drawContents(&painter);
+    DocumentLines::drawOnPaper(painter, *document);
     painter.restore();
 }
 

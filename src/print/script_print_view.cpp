@@ -37,11 +37,12 @@ ScriptPrintView::ScriptPrintView(std::vector<PaginatedPage> pages, const PageGeo
     for (PaginatedPage &page : pages) {
         if (page.titlePage) {
             const QSizeF size(titlePageLayout.pageWidth, titlePageLayout.pageHeight);
-            m_entries.push_back({std::move(page), true, 0, size});
+            for (TitlePageSheet &sheet : TitlePageSheets::split(*page.titlePage, titlePageLayout))
+                m_entries.push_back({page, true, std::move(sheet), 0, size});
             continue;
         }
         const QSizeF size(geometry.pageWidth, geometry.pageHeight);
-        m_entries.push_back({std::move(page), false, ++bodyPage, size});
+        m_entries.push_back({std::move(page), false, {}, ++bodyPage, size});
     }
 }
 
@@ -85,9 +86,8 @@ bool ScriptPrintView::drawPage(QPainter &painter, int pageNumber) const
         return false;
     const PageEntry &entry = m_entries.at(std::size_t(pageNumber - 1));
     return PDFContextWriter::drawInPageSpace(painter, [&](QPainter &pagePainter) {
-        if (entry.isTitlePage && entry.source.titlePage) {
-            PDFExporter::drawTitlePage(pagePainter, *entry.source.titlePage, m_titlePageLayout,
-                                       std::nullopt);
+        if (entry.isTitlePage) {
+            PDFExporter::drawTitleSheet(pagePainter, entry.titleSheet, m_titlePageLayout, std::nullopt);
             return;
         }
         // Paper never shows actor sides or revision marks, whatever the PDF export uses.

@@ -3,6 +3,7 @@
 
 #include "core/page_geometry.h"
 #include "core/pagination_engine.h"
+#include "core/title_page_sheets.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -20,7 +21,8 @@ namespace tolvex {
 class ScriptPrintView
 {
 public:
-    /// Title pages take no page number; the body pages are numbered from 1 in order.
+    /// Title pages take no page number, and one too tall for its paper takes as many sheets as
+    /// it needs; the body pages are numbered from 1 in order.
     ScriptPrintView(std::vector<PaginatedPage> pages, const PageGeometry &geometry,
                     const TitlePageLayout &titlePageLayout, const HeaderFooterStyle &headerFooter);
 
@@ -52,6 +54,7 @@ private:
     {
         PaginatedPage source;
         bool isTitlePage = false;
+        TitlePageSheet titleSheet;  ///< on a title page: the sheet of it this page prints
         int bodyPageNumber = 0; ///< 0 for the title page
         QSizeF pageSize;
     };

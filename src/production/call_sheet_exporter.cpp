@@ -1,6 +1,7 @@
 // Writing call sheets as Markdown.
 #include "production/call_sheet_exporter.h"
 
+#include "core/markdown_page_break.h"
 #include "core/text.h"
 
 #include <QStringList>
@@ -29,6 +30,14 @@ bool counts(const QString &value)
 bool counts(const std::optional<QString> &value)
 {
     return value && counts(*value);
+}
+
+/// Whether the label already names the day by its number ("Day 4", "day 4"), so the heading
+/// need not say it twice.
+bool labelNamesDayNumber(const CallSheetDay &day)
+{
+    const QString numbered = QStringLiteral("Day ") + QString::number(day.dayNumber);
+    return text::trimmedView(day.label).compare(numbered, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -66,15 +75,20 @@ QString CallSheetExporter::markdown(const CallSheet &sheet)
         lines << QString() << QStringLiteral("*No shooting days scheduled.*");
         return lines.join(u'\n');
     }
-    for (const CallSheetDay &day : sheet.days)
-        lines << QString() << dayBlock(day);
+    // Each day is handed out on its own sheet, so every day after the first starts a new page.
+    for (std::size_t index = 0; index < sheet.days.size(); ++index) {
+        lines << QString();
+        if (index > 0)
+            lines << MarkdownPageBreak::line();
+        lines << dayBlock(sheet.days.at(index));
+    }
     return lines.join(u'\n');
 }
 
 QString CallSheetExporter::dayBlock(const CallSheetDay &day)
 {
     QStringList lines;
-    lines << QStringLiteral("## ") + day.label + (counts(day.date) ? dash() + *day.date : QString());
+    lines << QStringLiteral("## ") + dayHeading(day) + (counts(day.date) ? dash() + *day.date : QString());
 
     QStringList call;
     if (counts(day.callTime))
@@ -106,6 +120,15 @@ QString CallSheetExporter::dayBlock(const CallSheetDay &day)
     if (counts(day.notes))
         lines << QString() << QStringLiteral("### Notes") << *day.notes;
     return lines.join(u'\n');
+}
+
+QString CallSheetExporter::dayHeading(const CallSheetDay &day)
+{
+    // A crew reads the day by its number whatever the day was named.
+    if (day.dayNumber <= 0 || labelNamesDayNumber(day))
+        return day.label;
+    const QString numbered = QStringLiteral("Day ") + QString::number(day.dayNumber);
+    return counts(day.label) ? numbered + dash() + day.label : numbered;
 }
 
 QString CallSheetExporter::sceneLine(const CallSheetScene &scene)

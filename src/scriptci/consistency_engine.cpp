@@ -2,9 +2,11 @@
 
 #include "core/page_geometry.h"
 #include "core/pagination_engine.h"
+#include "core/platform_fonts.h"
 #include "core/runtime_estimator.h"
 #include "core/text.h"
 #include "core/tts_mapper.h"
+#include "core/undrawable_characters.h"
 #include "production/breakdown_engine.h"
 #include "scriptci/script_text.h"
 
@@ -168,8 +170,79 @@ ConsistencyReport ConsistencyEngine::analyze(const ParsedFountain &parsed, const
     append(timeOfDayFindings(parsed));
     append(sceneNumberFindings(parsed));
     append(scheduleDriftFindings(parsed, schedule));
+    const PageGeometry geometry = PageGeometry::standard();
+    append(undrawableCharacterFindings(parsed, PlatformFontResolver::font(geometry.bodyFontName, geometry.bodyFontSize)));
     sortFindings(report.findings);
     return report;
+}
+
+namespace {
+
+/// Every text a page prints, each with the scene heading above it (none before the first scene).
+template<typename Visit>
+void forEachPrintedText(const ParsedFountain &parsed, Visit &&visit)
+{
+    const TitlePageInfo &title = parsed.titlePage;
+    for (const QString *field : {&title.title, &title.credit, &title.author, &title.source, &title.contact,
+                                 &title.draftDate, &title.copyright, &title.notes, &title.episode, &title.revision})
+        visit(*field, nullptr);
+    for (const TitlePageField &field : title.customFields) {
+        visit(field.key, nullptr);
+        visit(field.value, nullptr);
+    }
+    const FountainElement *heading = nullptr;
+    auto element = [&](const FountainElement &e, auto &&self) -> void {
+        if (e.type == FountainElementType::sceneHeading)
+            heading = &e;
+        visit(e.text, heading);
+        for (const auto *column : {&e.left, &e.right}) {
+            if (*column) {
+                for (const FountainElement &child : **column)
+                    self(child, self);
+            }
+        }
+    };
+    for (const FountainElement &e : parsed.elements)
+        element(e, element);
+}
+
+} // namespace
+
+std::vector<ConsistencyFinding> ConsistencyEngine::undrawableCharacterFindings(const ParsedFountain &parsed,
+                                                                               const QFont &bodyFont)
+{
+    struct Found
+    {
+        UndrawableCharacter character;
+        const FountainElement *heading = nullptr;
+    };
+    std::vector<Found> found;
+    forEachPrintedText(parsed, [&](const QString &text, const FountainElement *heading) {
+        for (const UndrawableCharacter &character : UndrawableCharacters::find(text, bodyFont)) {
+            const auto same = std::find_if(found.begin(), found.end(), [&](const Found &f) {
+                return f.character.codePoint == character.codePoint;
+            });
+            if (same != found.end())
+                same->character.count += character.count;
+            else
+                found.push_back({character, heading});
+        }
+    });
+
+    std::vector<ConsistencyFinding> findings;
+    for (const Found &f : found) {
+        QString title = QStringLiteral("No installed font can print ") + f.character.name();
+        QString detail = QStringLiteral("The script holds this character %1 and every copy would print as an "
+                                        "empty box. Install a font that covers it, or replace it.")
+                             .arg(f.character.count == 1 ? QStringLiteral("once")
+                                                         : QStringLiteral("%1 times").arg(f.character.count));
+        if (f.heading)
+            findings.push_back(headingFinding(Check::undrawableCharacter, Severity::warning, std::move(title),
+                                              std::move(detail), *f.heading));
+        else
+            findings.emplace_back(Check::undrawableCharacter, Severity::warning, std::move(title), std::move(detail));
+    }
+    return findings;
 }
 
 ConsistencyMetrics ConsistencyEngine::computeMetrics(const ParsedFountain &parsed)

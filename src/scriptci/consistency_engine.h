@@ -9,6 +9,7 @@
 #include "production/schedule.h"
 #include "scriptci/consistency_report.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -23,10 +24,18 @@ namespace tolvex {
 class ConsistencyEngine
 {
 public:
-    /// The metrics and the findings of the five checks (cast, slugline variants, time of day,
-    /// scene numbers, schedule), sorted with sortFindings.
+    /// The metrics and the findings of the six checks (cast, slugline variants, time of day,
+    /// scene numbers, schedule, characters no font draws), sorted with sortFindings.
     [[nodiscard]] static ConsistencyReport analyze(const ParsedFountain &parsed, const CastProfiles &castProfiles,
                                                    const Schedule &schedule);
+
+    /// One warning for each distinct character of the title page or the script that neither
+    /// `bodyFont` nor any installed font standing in for it can draw, so that it would print as an
+    /// empty box: titled with the character's name, placed at the first scene that holds it (none
+    /// when only the title page or the text before the first scene does), in order of first
+    /// occurrence.
+    [[nodiscard]] static std::vector<ConsistencyFinding> undrawableCharacterFindings(const ParsedFountain &parsed,
+                                                                                     const QFont &bodyFont);
 
     /// Figures from one pagination without notes and the runtime band of the body pages.
     [[nodiscard]] static ConsistencyMetrics computeMetrics(const ParsedFountain &parsed);

@@ -47,6 +47,7 @@ QString rawValue(Check check)
     case Check::scheduleMissingScene: return QStringLiteral("scheduleMissingScene");
     case Check::scheduleOrphanScene: return QStringLiteral("scheduleOrphanScene");
     case Check::craftProofreading: return QStringLiteral("craftProofreading");
+    case Check::undrawableCharacter: return QStringLiteral("undrawableCharacter");
     }
     return {};
 }
@@ -57,6 +58,7 @@ const std::vector<Check> &allConsistencyChecks()
         Check::orphanCastProfile,   Check::cueWithoutCastProfile, Check::sluglineVariant,
         Check::timeOfDayTypo,       Check::duplicateSceneNumber,  Check::sceneNumberOutOfOrder,
         Check::scheduleMissingScene, Check::scheduleOrphanScene,  Check::craftProofreading,
+        Check::undrawableCharacter,
     };
     return checks;
 }

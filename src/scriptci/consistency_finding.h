@@ -24,6 +24,7 @@ struct ConsistencyFinding
         scheduleMissingScene,
         scheduleOrphanScene,
         craftProofreading,
+        undrawableCharacter,
     };
 
     /// Declared from lightest to heaviest; the raw values are the case names.

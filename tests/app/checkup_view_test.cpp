@@ -192,6 +192,19 @@ TEST(CheckupViewAlone, WithoutAModelTheCheckupStillWorks)
     EXPECT_TRUE(view.shownText().contains("characters")) << "0 speaking characters";
 }
 
+TEST(CheckupViewAlone, ACharacterNoFontDrawsIsNamedInTheCheckup)
+{
+    CheckupView view([] { return std::unique_ptr<LLMBackend>(); });
+    view.show();
+    view.setInputs(FountainParser::parse(QStringLiteral("INT. VAULT - NIGHT\n\nThe sign reads ")
+                                         + QString::fromUcs4(U"\U00050000") + QStringLiteral(".\n")),
+                   {}, {}, nullptr);
+    view.runCheckup();
+    EXPECT_TRUE(view.shownText().contains(QStringLiteral("U+50000 UNASSIGNED CHARACTER")))
+        << view.shownText().toStdString();
+    EXPECT_FALSE(view.shownText().contains(QStringLiteral("No consistency issues found.")));
+}
+
 TEST(CheckupNavigation, WhichRowsLeadSomewhere)
 {
     ConsistencyFinding range{ConsistencyFinding::Check::timeOfDayTypo, ConsistencyFinding::Severity::warning, "t", "d"};

@@ -2,12 +2,16 @@
 // the sheet from one opening to the next.
 #include "app/window/actions/screenplay_pdf_actions.h"
 
+#include "app/shell/menu_commands.h"
+
 #include "export_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+
+#include <functional>
 
 namespace tolvex {
 namespace {
@@ -99,6 +103,50 @@ TEST_F(PdfSheetWiringTest, ReopeningKeepsTheSwitchesAndSetsTheScopeAfresh)
     EXPECT_EQ(options.character, firstCharacter);
     EXPECT_EQ(options.sidesTreatment, SidesTreatment::highlight);
     sheet->reject();
+}
+
+
+TEST_F(PdfSheetWiringTest, ACharacterNoFontDrawsIsNamedBeforeExportOrPrintAndNothingGoesOutSilently)
+{
+    TolvexDocument value = document->value();
+    value.text += QStringLiteral("\n\nINT. VAULT - NIGHT\n\nThe sign reads ") + QString::fromUcs4(U"\U00050000")
+                  + QStringLiteral(".\n");
+    document->setValue(value);
+    QApplication::processEvents();
+
+    struct Case
+    {
+        const char *name;
+        QString accept;
+        std::function<bool()> run;   ///< whether pages went out
+    };
+    ScreenplayPdfActions *actions = pdfActions(window);
+    ASSERT_NE(actions, nullptr);
+    const QString printed = path(QStringLiteral("printed.pdf"));
+    const Case cases[] = {
+        {"export", QStringLiteral("Export Anyway"),
+         [&] { return actions->exportPDF(ExportSelection::wholeScript()); }},
+        {"print", QStringLiteral("Print Anyway"),
+         [&] {
+             const qsizetype before = prompts.printTitles.size();
+             prompts.printToPdf = printed;
+             window->handleCommand(QString::fromLatin1(Commands::printScreenplay));
+             return prompts.printTitles.size() > before;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.questions.clear();
+        prompts.answers.clear();
+        EXPECT_FALSE(c.run()) << "unanswered, nothing goes out";
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_TRUE(prompts.questions.front().informativeText.contains(QStringLiteral("U+50000 UNASSIGNED CHARACTER")))
+            << prompts.questions.front().informativeText.toStdString();
+        EXPECT_EQ(prompts.questions.front().acceptLabel, c.accept);
+
+        prompts.answers.push_back(true);
+        EXPECT_TRUE(c.run()) << "the writer chose to go on";
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "app/preview/title_page_page_view.h"
 #include "core/platform_fonts.h"
 
+#include "../support/cast_list_title_page.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,47 @@ TEST(TitlePageLayoutBlocks, LongNotesMoveUpWithTheBottomRowToStayOnThePage)
     const double bottom = notes->origin.y() + measuredSize(notes->text, notes->width, body).height();
     EXPECT_LE(bottom, standard().pageHeight - standard().bottomMargin + 0.5);
     EXPECT_LT(date->origin.y() + 14, notes->origin.y()) << "the date stays above the notes";
+}
+
+TEST(TitlePageView, ATitlePageTallerThanItsPaperGoesOnOverSheetsWithoutOverlap)
+{
+    const TitlePageInfo info = testing::castListTitlePage();
+    TitlePageView view(info);
+    ASSERT_GE(view.sheets().size(), 2u) << "the cast list needs a second sheet";
+    EXPECT_EQ(view.page(), view.sheets().front());
+    EXPECT_EQ(view.page()->titlePage(), info);
+
+    const QFont body = PlatformFontResolver::font(standard().bodyFontName, standard().bodyFontSize);
+    QStringList shown;
+    for (std::size_t sheet = 0; sheet < view.sheets().size(); ++sheet) {
+        SCOPED_TRACE(sheet);
+        const std::vector<PlacedText> &blocks = view.sheets().at(sheet)->blocks();
+        std::vector<QRectF> boxes;
+        for (const PlacedText &block : blocks) {
+            shown << block.text.text.simplified().split(u' ', Qt::SkipEmptyParts);
+            const QSizeF size = measuredSize(block.text, block.width, body);
+            boxes.emplace_back(block.origin, QSizeF(block.width, size.height()));
+            EXPECT_LE(boxes.back().bottom(), standard().pageHeight - standard().bottomMargin + 0.5)
+                << block.text.text.left(40).toStdString();
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                // Blocks side by side in the bottom row share lines but not columns.
+                EXPECT_FALSE(boxes.at(i).adjusted(0, 1, 0, -1).intersects(boxes.at(j).adjusted(0, 1, 0, -1))
+                             && qAbs(boxes.at(i).left() - boxes.at(j).left()) < 1)
+                    << blocks.at(i).text.text.left(30).toStdString() << " over "
+                    << blocks.at(j).text.text.left(30).toStdString();
+            }
+        }
+    }
+    QStringList expected = testing::titlePageWords(info);
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+
+    // A shorter page takes back the sheets it no longer needs.
+    view.setTitlePage(testing::castListTitlePage(4));
+    EXPECT_EQ(view.sheets().size(), 1u);
 }
 
 TEST(TitlePageView, SingleClickOnThePageRunsTheActionOnlyWhenOneIsGiven)

@@ -11,6 +11,7 @@
 #include "core/page_geometry.h"
 #include "core/printed_text.h"
 #include "core/text.h"
+#include "core/title_page_sheets.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
 #include "document/file_node.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
 
 namespace tolvex {
 namespace {
@@ -397,11 +399,21 @@ void checkDocument(const QString &path, const Script &script, const QString &wha
 {
     const auto document = testing::loadPdf(path);
     ASSERT_TRUE(document) << qPrintable(what);
-    ASSERT_EQ(document->numPages(), int(script.pages.size())) << qPrintable(what);
+    // A title page too tall for its paper takes as many sheets as its text needs; its words are
+    // read over all of them.
+    std::vector<int> sheets;
+    for (const PaginatedPage &page : script.pages) {
+        sheets.push_back(page.titlePage ? int(TitlePageSheets::split(*page.titlePage, TitlePageLayout::standard()).size())
+                                        : 1);
+    }
+    ASSERT_EQ(document->numPages(), std::accumulate(sheets.begin(), sheets.end(), 0)) << qPrintable(what);
     int body = 0;
+    int pdfPage = 0;
     for (size_t n = 0; n < script.pages.size(); ++n) {
         const PaginatedPage &page = script.pages[n];
-        const QList<PdfWord> read = testing::pageWords(*document, int(n));
+        QList<PdfWord> read;
+        for (int sheet = 0; sheet < sheets.at(n); ++sheet)
+            read += testing::pageWords(*document, pdfPage++);
         if (page.titlePage) {
             checkTitlePage(read, *page.titlePage, what + QStringLiteral(" title page"));
             continue;

@@ -212,7 +212,8 @@ TEST(CastGridPDFExporter, WordsWiderThanTheirColumnBreakInsteadOfBeingCut)
     // What each column shows, in reading order, joined without the breaks.
     QList<QString> header(headers.size());
     QList<QString> body(headers.size());
-    const double headerHeight = CastGridPDFExporter::rowHeight(headers, widths, false, true);
+    const QList<double> scales = CastGridPDFExporter::columnTextScales(headers, rows, widths, false);
+    const double headerHeight = CastGridPDFExporter::rowHeight(headers, widths, false, true, scales);
     for (int page = 0; page < document->numPages(); ++page) {
         for (const testing::PdfWord &word : testing::pageWords(*document, page)) {
             double left = CastGridPDFExporter::margin;
@@ -230,6 +231,27 @@ TEST(CastGridPDFExporter, WordsWiderThanTheirColumnBreakInsteadOfBeingCut)
         EXPECT_EQ(header.at(column), headers.at(column));
         EXPECT_TRUE(body.at(column).endsWith(headers.at(column))) << body.at(column).toStdString();
     }
+}
+
+TEST(CastGridPDFExporter, CrowdedColumnsShrinkTheirTextRatherThanSplitAWord)
+{
+    // Fourteen columns of long text leave each column narrower than its header word.
+    const QStringList headers{"Performer", "Unassigned", "Scenes", "Pages", "Gender", "Age", "Tier",
+                              "Notes", "Agent", "Phone", "Email", "Union", "Height", "Cover"};
+    std::vector<QStringList> rows{QStringList(headers.size(), QString("word ").repeated(30))};
+    rows.push_back(headers);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.pdf");
+    ASSERT_TRUE(CastGridPDFExporter::exportPdf(headers, rows, 7, false, QString(), std::nullopt, path));
+    const auto document = loadPdf(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->numPages(), 1);
+    QStringList words;
+    for (const testing::PdfWord &word : testing::pageWords(*document, 0))
+        words << word.text;
+    // Each word stands whole twice: in the header row and in the body row that repeats it.
+    for (const QString &header : headers)
+        EXPECT_EQ(words.count(header), 2) << header.toStdString() << " in " << words.join(u'|').toStdString();
 }
 
 TEST(CastGridPDFExporter, Failures)

@@ -1,6 +1,7 @@
 // Markdown reports drawn as themed PDF pages, read back with poppler: pages, furniture, the line
 // rules, colours and long reports.
 #include "output/markdown_pdf_renderer.h"
+#include "core/markdown_page_break.h"
 #include "output/report_theme.h"
 
 #include "pdf_reading.h"
@@ -267,6 +268,19 @@ TEST_F(MarkdownPDFRendererTest, ReportPastTwoHundredPagesKeepsEveryPage)
     EXPECT_TRUE(pageText(*document, last).contains(QStringLiteral("Row %1 ends here").arg(lines)));
     EXPECT_EQ(lastLine(*document, last),
               QStringLiteral("Page %1 of %1 ✦ Tolvex").arg(document->numPages()));
+}
+
+TEST_F(MarkdownPDFRendererTest, APageBreakLineStartsANewPageButNeverAnEmptyOne)
+{
+    const QString pageBreak = MarkdownPageBreak::line();
+    const auto document = rendered(QStringLiteral("# Sheets\n## First\nOne\n") + pageBreak + u'\n' + pageBreak
+                                   + QStringLiteral("\n## Second\nTwo\n") + pageBreak);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->numPages(), 2);
+    EXPECT_TRUE(pageText(*document, 0).contains(QStringLiteral("First")));
+    EXPECT_FALSE(pageText(*document, 0).contains(QStringLiteral("Second")));
+    EXPECT_TRUE(pageText(*document, 1).contains(QStringLiteral("Two")));
+    EXPECT_FALSE(pageText(*document, 1).contains(u'\f'));
 }
 
 TEST_F(MarkdownPDFRendererTest, ForeignMarkupIsDrawnAsItsCharacters)

@@ -2,6 +2,7 @@
 #include "output/pdf_exporter.h"
 
 #include "core/fountain_parser.h"
+#include "cast_list_title_page.h"
 #include "pdf_reading.h"
 
 #include "test_printers.h"
@@ -173,6 +174,41 @@ TEST(PdfExporter, TitlePageBlocksSitAtTheirLayoutPositions)
     }
     // Only the body pages are numbered, and nothing else is drawn on the title page.
     EXPECT_EQ(pageWords(*document, 0).size(), 22);
+}
+
+TEST(PdfExporter, ATitlePageTallerThanItsPaperGoesOnOverMoreSheetsWithEveryWord)
+{
+    const TitlePageInfo title = testing::castListTitlePage();
+    const auto pages = PaginationEngine::paginate(FountainParser::parse(QStringLiteral("INT. PIER - NIGHT\n\nRain.")).elements,
+                                                  title, PageGeometry::standard(), true);
+    ASSERT_EQ(pages.size(), 2u);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    ASSERT_GE(document->numPages(), 3) << "the title page needs a second sheet";
+
+    // Every word of the title page, once, on the sheets before the first body page; each on
+    // its paper, clear of every other word.
+    QStringList printed;
+    const int titleSheets = document->numPages() - 1;
+    for (int sheet = 0; sheet < titleSheets; ++sheet) {
+        SCOPED_TRACE(sheet);
+        const QList<PdfWord> words = pageWords(*document, sheet);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            printed << words.at(i).text;
+            EXPECT_LE(words.at(i).box.bottom(), kBottom + kVerticalSlack) << words.at(i).text.toStdString();
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                EXPECT_FALSE(words.at(i).box.adjusted(0.5, 1, -0.5, -1).intersects(words.at(j).box.adjusted(0.5, 1, -0.5, -1)))
+                    << words.at(i).text.toStdString() << " over " << words.at(j).text.toStdString();
+            }
+        }
+    }
+    QStringList expected = testing::titlePageWords(title);
+    printed.sort();
+    expected.sort();
+    EXPECT_EQ(printed, expected);
+    EXPECT_TRUE(pageWords(*document, titleSheets).size() > 0);
+    EXPECT_EQ(findWord(*document, titleSheets, QStringLiteral("Rain.")).text, QStringLiteral("Rain."));
 }
 
 TEST(PdfExporter, EmphasisMarkersAndInlineNotesNeverReachThePage)

@@ -4,6 +4,7 @@
 #include "core/fountain_parser.h"
 #include "output/pdf_exporter.h"
 
+#include "cast_list_title_page.h"
 #include "pdf_reading.h"
 
 #include <QFile>
@@ -135,6 +136,33 @@ TEST(ScriptPrintView, PrintedPagesMatchTheScreenplayPdf)
             EXPECT_EQ(pageLines(*paper, page), pageLines(*pdf, page));
         }
     }
+}
+
+TEST(ScriptPrintView, ATitlePageTallerThanItsPaperPrintsItsSheetsAsThePdfDoes)
+{
+    std::vector<PaginatedPage> pages = PaginationEngine::paginate(
+        FountainParser::parse(QStringLiteral("INT. PIER - NIGHT\n\nRain.")).elements, testing::castListTitlePage(),
+        PageGeometry::standard(), true);
+    ASSERT_EQ(pages.size(), 2u);
+    QTemporaryDir dir;
+    const QString exported = dir.filePath(QStringLiteral("export.pdf"));
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(PDFExporter::export_(pages, exported, PageGeometry::standard(), TitlePageLayout::standard(),
+                                     HeaderFooterStyle::standard(), std::nullopt, std::nullopt, {}));
+    const ScriptPrintView view = standardView(pages);
+    ASSERT_TRUE(printToPdf(view, printed));
+    const auto pdf = loadPdf(exported);
+    const auto paper = loadPdf(printed);
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_NE(paper, nullptr);
+    ASSERT_GE(paper->numPages(), 3);
+    ASSERT_EQ(paper->numPages(), pdf->numPages());
+    EXPECT_EQ(view.pageCount(), paper->numPages());
+    for (int page = 0; page < pdf->numPages(); ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_EQ(pageLines(*paper, page), pageLines(*pdf, page));
+    }
+    EXPECT_TRUE(pageLines(*paper, paper->numPages() - 2).join(u' ').contains(QStringLiteral("NOTEWORD3")));
 }
 
 TEST(ScriptPrintView, TitlePageTakesNoNumberAndPaperShowsNoRevisionMarks)

@@ -4,6 +4,7 @@
 #include "production/call_sheet_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_page_break.h"
 #include "core/fountain_parser.h"
 #include "production/breakdown_engine.h"
 #include "production/scene_key.h"
@@ -185,6 +186,48 @@ TEST(CallSheetExporter, HeaderAndCreditLine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(CallSheetExporter::markdown(c.sheet), c.expected) << c.name;
+}
+
+TEST(CallSheetExporter, EveryNumberedDayHeadingShowsItsNumber)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 number;
+        QString label;
+        QString heading;
+    };
+    const Case cases[] = {
+        {"label is the number", 1, QStringLiteral("Day 1"), QStringLiteral("Day 1")},
+        {"label names the day", 4, QStringLiteral("Studio"), QStringLiteral("Day 4 \u2014 Studio")},
+        {"label in other letter case", 2, QStringLiteral("DAY 2"), QStringLiteral("DAY 2")},
+        {"label of another number", 5, QStringLiteral("Day 3"), QStringLiteral("Day 5 \u2014 Day 3")},
+        {"blank label", 6, QStringLiteral(" "), QStringLiteral("Day 6")},
+        {"no number", 0, QStringLiteral("Pickups"), QStringLiteral("Pickups")},
+    };
+    for (const Case &c : cases) {
+        CallSheetDay day = sheetDay();
+        day.dayNumber = c.number;
+        day.label = c.label;
+        EXPECT_EQ(CallSheetExporter::dayHeading(day), c.heading) << c.name;
+        EXPECT_EQ(CallSheetExporter::dayBlock(day).split(u'\n').first(), QStringLiteral("## ") + c.heading) << c.name;
+    }
+}
+
+TEST(CallSheetExporter, EveryDayAfterTheFirstFollowsAPageBreak)
+{
+    CallSheet sheet;
+    sheet.days = {sheetDay(), sheetDay(), sheetDay()};
+    const QStringList lines = CallSheetExporter::markdown(sheet).split(u'\n');
+    QList<qsizetype> headings;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(u"## "))
+            headings << i;
+    }
+    ASSERT_EQ(headings.size(), 3);
+    EXPECT_FALSE(MarkdownPageBreak::isBreak(lines.at(headings.at(0) - 1)));
+    EXPECT_TRUE(MarkdownPageBreak::isBreak(lines.at(headings.at(1) - 1)));
+    EXPECT_TRUE(MarkdownPageBreak::isBreak(lines.at(headings.at(2) - 1)));
 }
 
 TEST(CallSheetExporter, DayBlockPrintsOnlyTheFieldsThatCount)

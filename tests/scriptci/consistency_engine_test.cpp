@@ -2,12 +2,15 @@
 #include "scriptci/consistency_engine.h"
 
 #include "core/fountain_parser.h"
+#include "core/page_geometry.h"
+#include "core/platform_fonts.h"
 #include "production/breakdown_engine.h"
 
 #include "test_printers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace tolvex;
@@ -632,4 +635,37 @@ TEST(ConsistencyAnalyze, SameTitlesKeepScriptOrder)
     ASSERT_EQ(report.findings.size(), 2u);
     EXPECT_EQ(report.findings[0].sourceRange, parsed.elements[1].sourceRange);
     EXPECT_EQ(report.findings[1].sourceRange, parsed.elements[4].sourceRange);
+}
+
+TEST(ConsistencyUndrawableCharacters, EachCharacterNoFontDrawsIsNamedAtItsFirstScene)
+{
+    const QString unassigned = QString::fromUcs4(U"\U00050000");
+    const QString privateUse = QString::fromUcs4(U"\U0010FFFD");
+    ParsedFountain parsed = scriptOf({action("Cold open."), heading("INT. PIER - NIGHT"), cue("MINA"),
+                                      line("Sorry."), heading("EXT. HARBOUR - DAY"), action("Gulls.")});
+    parsed.elements.at(3).text += unassigned;   // MINA's line, in the first scene
+    FountainElement dual(FountainElementType::dualDialogue, QString());
+    dual.left = std::vector<FountainElement>{cue("TOM"), line("Both of us.")};
+    dual.right = std::vector<FountainElement>{cue("ANA"), FountainElement(FountainElementType::dialogue, privateUse + unassigned)};
+    parsed.elements.push_back(dual);
+    parsed.titlePage.title = QStringLiteral("Low Tide 日本 한국");
+
+    const PageGeometry geometry = PageGeometry::standard();
+    const QFont font = PlatformFontResolver::font(geometry.bodyFontName, geometry.bodyFontSize);
+    const std::vector<ConsistencyFinding> findings = ConsistencyEngine::undrawableCharacterFindings(parsed, font);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings.at(0).check, Check::undrawableCharacter);
+    EXPECT_EQ(findings.at(0).severity, Severity::warning);
+    EXPECT_EQ(findings.at(0).title, u8("No installed font can print U+50000 UNASSIGNED CHARACTER"));
+    EXPECT_TRUE(findings.at(0).detail.contains(u8("2 times"))) << findings.at(0).detail.toStdString();
+    EXPECT_EQ(findings.at(0).sceneHeading, u8("INT. PIER - NIGHT"));
+    EXPECT_EQ(findings.at(1).title, u8("No installed font can print U+10FFFD PRIVATE USE CHARACTER"));
+    EXPECT_EQ(findings.at(1).sceneHeading, u8("EXT. HARBOUR - DAY")) << "found inside dual dialogue";
+
+    // The checkup runs the check with the page's own font; a clean script finds nothing.
+    const ConsistencyReport report = ConsistencyEngine::analyze(parsed, {}, {});
+    EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
+                            [](const ConsistencyFinding &f) { return f.check == Check::undrawableCharacter; }),
+              2);
+    EXPECT_TRUE(ConsistencyEngine::undrawableCharacterFindings(scriptOf({action("Plain 日本語 text.")}), font).empty());
 }

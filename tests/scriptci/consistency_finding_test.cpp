@@ -96,7 +96,7 @@ TEST(ConsistencyFinding, EqualityLooksAtEveryFieldAndChild)
 
 TEST(ConsistencyFinding, RawValuesAndRanks)
 {
-    EXPECT_EQ(allConsistencyChecks().size(), 9u);
+    EXPECT_EQ(allConsistencyChecks().size(), 10u);
     for (const Check check : allConsistencyChecks())
         EXPECT_EQ(consistencyCheckFromRaw(rawValue(check)), check);
     EXPECT_EQ(rawValue(Check::scheduleOrphanScene), u8("scheduleOrphanScene"));

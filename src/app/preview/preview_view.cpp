@@ -186,11 +186,19 @@ void PreviewView::rebuildPages()
     int bodyPage = 0;
     for (const PaginatedPage &page : pages) {
         // Made with their parent: moving a made widget under another costs more than making it.
-        QWidget *view = page.titlePage ? static_cast<QWidget *>(new TitlePagePageView(*page.titlePage,
-                                                                                              TitlePageLayout::standard(), content))
-                                       : new PageView(page, ++bodyPage, content);
-        m_pageStack->addWidget(view, 0, Qt::AlignHCenter);
-        m_pageWidgets.push_back(view);
+        std::vector<QWidget *> views;
+        if (page.titlePage) {
+            // A title page too tall for its paper goes on over further sheets, as on paper.
+            const TitlePageLayout layout = TitlePageLayout::standard();
+            for (const TitlePageSheet &sheet : TitlePageSheets::split(*page.titlePage, layout))
+                views.push_back(new TitlePagePageView(sheet, layout, content));
+        } else {
+            views.push_back(new PageView(page, ++bodyPage, content));
+        }
+        for (QWidget *view : views) {
+            m_pageStack->addWidget(view, 0, Qt::AlignHCenter);
+            m_pageWidgets.push_back(view);
+        }
     }
     m_pageCount = new QLabel(pageCountText(qsizetype(pages.size())), content);
     QFont caption = m_pageCount->font();

@@ -71,9 +71,33 @@ double creditBlockBottom(const TitlePageInfo &titlePage, const TitlePageLayout &
 
 std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const TitlePageLayout &layout)
 {
+    return layoutTitleSheet({titlePage, false, false}, layout);
+}
+
+std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const TitlePageLayout &layout)
+{
+    const TitlePageInfo &titlePage = sheet.fields;
     const TitleFonts fonts(layout);
     const double width = layout.contentWidth();
     std::vector<PlacedText> blocks;
+
+    if (sheet.continuation) {
+        double y = layout.topMargin;
+        for (std::size_t i = 0; i < titlePage.customFields.size(); ++i) {
+            const bool continued = i == 0 && sheet.continuesField;
+            for (const QString &line : TitlePageSheets::customFieldLines(titlePage.customFields.at(i), continued)) {
+                BoxedField placed = lineInBox(line, fonts.body, layout, y);
+                blocks.push_back(std::move(placed.block));
+                y += layout.creditLineSpacing * placed.lines;
+            }
+        }
+        if (!titlePage.notes.isEmpty()) {
+            const double top = titlePage.customFields.empty() ? y : y + layout.notesTopPadding;
+            blocks.push_back({QPointF(layout.leftMargin, top), width,
+                              InlineEmphasis::attributedString(titlePage.notes, fonts.body), Qt::AlignHCenter, {}, {}});
+        }
+        return blocks;
+    }
 
     const QString title = titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title;
     blocks.push_back({QPointF(layout.leftMargin, layout.titleTop), width,
@@ -101,8 +125,10 @@ std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const Ti
     }
 
     double customY = creditBlockBottom(titlePage, layout) + layout.customFieldsTopPadding;
-    for (const TitlePageField &field : titlePage.customFields)
-        customY += boxed(field.key + QStringLiteral(": ") + field.value, fonts.body, customY);
+    for (const TitlePageField &field : titlePage.customFields) {
+        for (const QString &line : TitlePageSheets::customFieldLines(field, false))
+            customY += boxed(line, fonts.body, customY);
+    }
     const double upperBottom = titlePage.customFields.empty() ? y : customY;
 
     // The bottom row and the notes below it move up together when long notes would run past the

@@ -4,6 +4,7 @@
 #include "app/preview/preview_text_block.h"
 #include "core/page_geometry.h"
 #include "core/title_page_info.h"
+#include "core/title_page_sheets.h"
 
 #include <vector>
 
@@ -17,5 +18,10 @@ namespace tolvex::preview {
 /// custom fields, contact, the draft date / revision / copyright stack and notes. Empty fields
 /// give no block; a field of spaces is not empty.
 [[nodiscard]] std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const TitlePageLayout &layout);
+
+/// The blocks of one sheet of a title page (`TitlePageSheets::split`): the first as
+/// `layoutTitlePage`, a continuation with its custom fields from the top margin and its notes
+/// after them.
+[[nodiscard]] std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const TitlePageLayout &layout);
 
 } // namespace tolvex::preview

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvex::preview {
 
 TitlePagePageView::TitlePagePageView(const TitlePageInfo &titlePage, const TitlePageLayout &layout, QWidget *parent)
@@ -16,10 +18,26 @@ TitlePagePageView::TitlePagePageView(const TitlePageInfo &titlePage, const Title
     setTitlePage(titlePage);
 }
 
+TitlePagePageView::TitlePagePageView(const TitlePageSheet &sheet, const TitlePageLayout &layout, QWidget *parent)
+    : PaperSheet(QSizeF(layout.pageWidth, layout.pageHeight), parent)
+    , m_layout(layout)
+{
+    setSheet(sheet);
+}
+
 void TitlePagePageView::setTitlePage(const TitlePageInfo &titlePage)
 {
+    m_sheet = TitlePageSheets::split(titlePage, m_layout).front();
     m_titlePage = titlePage;
-    m_blocks = layoutTitlePage(titlePage, m_layout);
+    m_blocks = layoutTitleSheet(m_sheet, m_layout);
+    update();
+}
+
+void TitlePagePageView::setSheet(const TitlePageSheet &sheet)
+{
+    m_sheet = sheet;
+    m_titlePage = sheet.fields;
+    m_blocks = layoutTitleSheet(sheet, m_layout);
     update();
 }
 
@@ -41,25 +59,51 @@ TitlePageView::TitlePageView(const TitlePageInfo &titlePage, std::function<void(
     auto *content = new QWidget;
     content->setBackgroundRole(QPalette::Base);
     content->setAutoFillBackground(true);
-    auto *stack = new QVBoxLayout(content);
+    m_stack = new QVBoxLayout(content);
     const int inset = 24 - PaperSheet::shadowMargin;
-    stack->setContentsMargins(inset, inset, inset, inset);
-    stack->setSpacing(16);
-    m_page = new TitlePagePageView(titlePage);
-    stack->addWidget(m_page, 0, Qt::AlignHCenter);
-    stack->addStretch(1);
+    m_stack->setContentsMargins(inset, inset, inset, inset);
+    m_stack->setSpacing(16);
+    m_stack->addStretch(1);
     setWidget(content);
-    if (m_onTap) {
-        m_page->setCursor(Qt::PointingHandCursor);
-        m_page->installEventFilter(this);
+    setTitlePage(titlePage);
+}
+
+void TitlePageView::setTitlePage(const TitlePageInfo &titlePage)
+{
+    const std::vector<TitlePageSheet> sheets = TitlePageSheets::split(titlePage, TitlePageLayout::standard());
+    while (m_sheets.size() > sheets.size()) {
+        delete m_sheets.back();
+        m_sheets.pop_back();
     }
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (i < m_sheets.size())
+            m_sheets.at(i)->setSheet(sheets.at(i));
+        else
+            m_sheets.push_back(addSheet(sheets.at(i)));
+    }
+    m_page = m_sheets.front();
+    // The first sheet answers for the whole title page.
+    m_page->setTitlePage(titlePage);
+}
+
+TitlePagePageView *TitlePageView::addSheet(const TitlePageSheet &sheet)
+{
+    auto *view = new TitlePagePageView(sheet, TitlePageLayout::standard(), widget());
+    // Before the closing stretch, so the sheets stay together at the top.
+    m_stack->insertWidget(m_stack->count() - 1, view, 0, Qt::AlignHCenter);
+    if (m_onTap) {
+        view->setCursor(Qt::PointingHandCursor);
+        view->installEventFilter(this);
+    }
+    return view;
 }
 
 bool TitlePageView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page && event->type() == QEvent::MouseButtonRelease && m_onTap) {
+    const auto sheet = std::find(m_sheets.begin(), m_sheets.end(), watched);
+    if (sheet != m_sheets.end() && event->type() == QEvent::MouseButtonRelease && m_onTap) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && m_page->paperRect().contains(mouse->position()))
+        if (mouse->button() == Qt::LeftButton && (*sheet)->paperRect().contains(mouse->position()))
             m_onTap();
         return true;
     }

@@ -44,7 +44,7 @@ TitleTab::TitleTab(const TitlePageInfo &titlePage, bool editable, QWidget *paren
 
 void TitleTab::setTitlePage(const TitlePageInfo &titlePage)
 {
-    m_pageView->page()->setTitlePage(titlePage);
+    m_pageView->setTitlePage(titlePage);
 }
 
 void TitleTab::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/sheets/report_presenter.h"
 #include "app/shell/menu_commands.h"
+#include "app/window/actions/undrawable_text_prompt.h"
 #include "app/window/document_window.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
@@ -130,6 +131,8 @@ bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
     QSettings().setValue(QLatin1String(includeNotesKey), m_options.includeNotes);
     const TolvexDocument &document = w->document()->value();
     const std::vector<PaginatedPage> pages = pagesForExport(selection, m_options.includeTitlePage, m_options.includeNotes);
+    if (!UndrawableTextPrompt::confirm(w->prompts(), pages, QStringLiteral("Export")))
+        return false;
 
     std::optional<PDFExporter::SidesHighlight> sides;
     if (const auto *character = std::get_if<ExportSelection::ByCharacter>(&selection.value);

@@ -7,6 +7,7 @@
 #include "app/shell/menu_commands.h"
 #include "app/window/actions/export_file.h"
 #include "app/window/actions/review_notes_import.h"
+#include "app/window/actions/undrawable_text_prompt.h"
 #include "app/window/document_window.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/highland_exporter.h"
@@ -206,7 +207,7 @@ void ScriptExportActions::printScript()
 {
     DocumentWindow *w = window();
     const std::vector<PaginatedPage> &pages = w->derived().paginatedPages;
-    if (pages.empty())
+    if (pages.empty() || !UndrawableTextPrompt::confirm(w->prompts(), pages, QStringLiteral("Print")))
         return;
     const ScriptPrintView view(pages, PageGeometry::standard(), TitlePageLayout::standard(), HeaderFooterStyle::standard());
     const QString title = w->derived().exportTitle(w->document()->value());

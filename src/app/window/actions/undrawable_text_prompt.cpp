@@ -1,0 +1,66 @@
+#include "app/window/actions/undrawable_text_prompt.h"
+
+#include "app/document/user_prompts.h"
+#include "core/page_geometry.h"
+#include "core/platform_fonts.h"
+
+#include <QStringList>
+
+namespace tolvex {
+
+namespace {
+
+void appendElementText(QString &text, const FountainElement &element)
+{
+    text += element.text;
+    text += u'\n';
+    for (const auto *column : {&element.left, &element.right}) {
+        if (*column) {
+            for (const FountainElement &child : **column)
+                appendElementText(text, child);
+        }
+    }
+}
+
+void appendTitlePageText(QString &text, const TitlePageInfo &title)
+{
+    for (const QString *field : {&title.title, &title.credit, &title.author, &title.source, &title.contact,
+                                 &title.draftDate, &title.copyright, &title.notes, &title.episode, &title.revision})
+        text += *field + u'\n';
+    for (const TitlePageField &field : title.customFields)
+        text += field.key + u' ' + field.value + u'\n';
+}
+
+} // namespace
+
+std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vector<PaginatedPage> &pages)
+{
+    QString text;
+    for (const PaginatedPage &page : pages) {
+        if (page.titlePage)
+            appendTitlePageText(text, *page.titlePage);
+        for (const PaginatedItem &item : page.items)
+            appendElementText(text, item.element);
+    }
+    const PageGeometry geometry = PageGeometry::standard();
+    return UndrawableCharacters::find(text, PlatformFontResolver::font(geometry.bodyFontName, geometry.bodyFontSize));
+}
+
+bool UndrawableTextPrompt::confirm(UserPrompts &prompts, const std::vector<PaginatedPage> &pages, const QString &verb)
+{
+    const std::vector<UndrawableCharacter> missing = undrawable(pages);
+    if (missing.empty())
+        return true;
+    Question question;
+    question.message = missing.size() == 1 ? QStringLiteral("One character would print as an empty box")
+                                           : QStringLiteral("%1 characters would print as empty boxes").arg(missing.size());
+    question.informativeText = QStringLiteral("No installed font can draw %1. Install a font that covers %2, or "
+                                              "replace %2 in the script.")
+                                   .arg(UndrawableCharacters::listed(missing),
+                                        missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    question.acceptLabel = verb + QStringLiteral(" Anyway");
+    question.rejectLabel = QStringLiteral("Cancel");
+    return prompts.ask(question);
+}
+
+} // namespace tolvex

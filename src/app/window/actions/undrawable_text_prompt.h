@@ -1,0 +1,28 @@
+// Before pages go to paper: the characters no installed font can draw are named to the writer,
+// who chooses whether to go on.
+#pragma once
+
+#include "core/pagination_engine.h"
+#include "core/undrawable_characters.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tolvex {
+
+class UserPrompts;
+
+namespace UndrawableTextPrompt {
+
+/// The distinct characters of the pages (title page fields and every placed element, dual
+/// columns included) that neither the body font nor any installed font can draw.
+[[nodiscard]] std::vector<UndrawableCharacter> undrawable(const std::vector<PaginatedPage> &pages);
+
+/// True when every character of the pages prints, or when, told by name which ones would print
+/// as empty boxes, the person chose to go on with `verb` ("Export", "Print").
+[[nodiscard]] bool confirm(UserPrompts &prompts, const std::vector<PaginatedPage> &pages, const QString &verb);
+
+} // namespace UndrawableTextPrompt
+
+} // namespace tolvex
