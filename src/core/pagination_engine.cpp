@@ -2,7 +2,7 @@
 
 #include "core/column_line_breaks.h"
 #include "core/fountain_inline_formatter.h"
-#include "core/glyph_advances.h"
+#include "core/character_cells.h"
 #include "core/printed_text.h"
 #include "core/text.h"
 
@@ -94,7 +94,7 @@ inline std::optional<Unit> unitOf(char16_t c, PlainReading reading)
         return reading.markupIsUnusual ? std::nullopt : std::optional<Unit>(Unit::letter);
     if (unit != Unit::unusual)
         return unit;
-    if (reading.asciiOnly || !GlyphAdvances::isOneCell(c))
+    if (reading.asciiOnly || !CharacterCells::isOneCell(c))
         return std::nullopt;
     return isHyphen(c) ? Unit::hyphen : Unit::letter;
 }
