@@ -500,6 +500,46 @@ TEST(PrintedWords, LinesThatFillTheirColumnKeepEveryWordWhateverLetterEndsThem)
     checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
 }
 
+TEST(PrintedWords, AFaceWiderThanTheGridIsFittedIntoTheCellsItsLinesWereCountedIn)
+{
+    // Where the body font is missing, a stand-in face may draw wider than 0.6 em; the lines were
+    // counted on the grid all the same, so each is fitted into its column rather than run past it.
+    Script script;
+    script.parsed.elements = columnFillingScript();
+    script.pages = PaginationEngine::paginate(script.parsed.elements, std::nullopt, PageGeometry::standard(), false);
+    PageGeometry wide = PageGeometry::standard();
+    wide.bodyFontName = QStringLiteral("DejaVu Sans");
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(PDFExporter::export_(script.pages, path, wide, TitlePageLayout::standard(), HeaderFooterStyle::standard(),
+                                     std::nullopt, std::nullopt, {}));
+    checkDocument(path, script, QStringLiteral("PDF in a wide face"));
+}
+
+TEST(PrintedWords, CharactersTheBodyFontLacksStayWithinTheCellsTheyWereCountedIn)
+{
+    // Lines are counted on the character grid whatever face draws them; glyphs that stand in for
+    // the body font (wider Cyrillic and Greek, symbols, East Asian text) still keep to their column.
+    Script script =
+        openScript(QDir(QStringLiteral(TOLVEX_TEST_DATA_DIR)).filePath(QStringLiteral("screenplay/mixed_scripts.fountain")));
+    // Invisible characters (zero-width spaces, soft hyphens) and emoji, which no font here may
+    // draw, never come back from a PDF reader; the elements that hold them are left out.
+    const auto readBack = [](const FountainElement &element) {
+        return std::none_of(element.text.begin(), element.text.end(), [](QChar c) {
+            return c.category() == QChar::Other_Format || c.isSurrogate();
+        });
+    };
+    std::erase_if(script.parsed.elements, [&](const FountainElement &element) { return !readBack(element); });
+    script.pages = PaginationEngine::paginate(script.parsed.elements, script.titlePage, PageGeometry::standard(), false);
+    ASSERT_GT(script.pages.size(), 5u);
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    checkDocument(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))), script, QStringLiteral("PDF"));
+    checkDocument(printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf"))), script, QStringLiteral("print"));
+    checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Corpus, PrintedWords,
     ::testing::Values("fountain/aw-samples-brick_and_steel.fountain", "fountain/aw-samples-my_living_memory.fountain",
