@@ -190,7 +190,8 @@ void drawStretch(QPainter &painter, const QString &text, const QList<QTextLayout
     // A tab takes one cell, as the line rule counts it: it is drawn as the space it stands for.
     shown.replace(u'\t', u' ');
     QTextLayout layout(shown, font, painter.device());
-    QTextOption option(Qt::AlignLeft);
+    // Right-to-left text too starts at the stretch's left edge: its cells are there.
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.setFormats(formatsWithin(formats, from, to));
