@@ -24,6 +24,8 @@ constexpr double kCell = CharacterCells::cellWidth / 1000.0;
 /// A stretch may come back from the font system this much wider than its cells (rounded
 /// advances) and still be drawn unscaled.
 constexpr double kSlack = 0.05;
+/// A width no line reaches, for layouts whose lines end only where they are told to.
+constexpr double kUnboundedWidth = 100000;
 
 struct Background
 {
@@ -219,6 +221,83 @@ void drawStretch(QPainter &painter, const QString &text, const QList<QTextLayout
     painter.restore();
 }
 
+/// One counted line as it is placed: its characters, their cells and where the line starts.
+struct PlacedLine
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    double top = 0;
+    double x = 0;
+    std::vector<Cluster> clusters;
+    std::vector<int> startCell;
+    int inked = 0;
+    std::vector<Stretch> stretches;
+};
+
+/// Draws lines made only of characters the face draws itself through one layout of the whole
+/// element, each line ended where it was counted: nearly every element of a script, and a layout
+/// per line would cost a third more. False, with nothing drawn, when the layout does not end its
+/// lines where asked.
+bool drawNativeLines(QPainter &painter, const QString &text, const QList<QTextLayout::FormatRange> &formats,
+                     const QFont &font, const std::vector<PlacedLine> &lines)
+{
+    QString joined;
+    QList<QTextLayout::FormatRange> joinedFormats;
+    std::vector<qsizetype> starts;
+    starts.reserve(lines.size());
+    for (const PlacedLine &line : lines) {
+        if (!starts.empty())
+            joined += QChar::LineSeparator;
+        starts.push_back(joined.size());
+        for (QTextLayout::FormatRange range : formatsWithin(formats, line.from, line.to)) {
+            range.start += int(joined.size());
+            joinedFormats.append(range);
+        }
+        joined += QStringView(text).mid(line.from, line.to - line.from);
+    }
+    // A tab takes one cell, as the line rule counts it: it is drawn as the space it stands for.
+    joined.replace(u'\t', u' ');
+    QTextLayout layout(joined, font, painter.device());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.setFormats(joinedFormats);
+    layout.beginLayout();
+    for (size_t index = 0; index < lines.size(); ++index) {
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(kUnboundedWidth);   // lines end at their separators only
+        const qsizetype length = lines[index].to - lines[index].from;
+        if (!line.isValid() || line.textStart() != starts[index]
+            || (line.textLength() != length && line.textLength() != length + 1)) {
+            layout.endLayout();
+            return false;
+        }
+        line.setPosition(QPointF(0, ColumnTextPainter::baselineInLine - line.ascent()));
+    }
+    layout.endLayout();
+    if (layout.lineCount() != int(lines.size()))
+        return false;
+
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const PlacedLine &placed = lines[index];
+        const QTextLine line = layout.lineAt(int(index));
+        const QPointF origin(placed.x, placed.top);
+        const double natural = line.naturalTextWidth();
+        const double room = placed.inked * kCell;
+        if (natural <= room + kSlack || room <= 0) {
+            line.draw(&painter, origin);
+            continue;
+        }
+        painter.save();
+        painter.translate(origin);
+        painter.scale(room / natural, 1.0);
+        line.draw(&painter, QPointF(0, 0));
+        painter.restore();
+    }
+    return true;
+}
+
 } // namespace
 
 int ColumnTextPainter::draw(QPainter &painter, const AttributedText &text, const std::vector<LineSpan> &lines,
@@ -245,59 +324,71 @@ int ColumnTextPainter::draw(QPainter &painter, const AttributedText &text, const
     FaceCoverage faces(formats, font, painter.device());
     const int fittingLines = int(std::floor(rect.height() / lineHeight + 1e-6));
     int below = 0;
+    std::vector<PlacedLine> placed;
+    placed.reserve(lines.size());
+    bool allNative = true;
     for (size_t index = 0; index < lines.size(); ++index) {
         const LineSpan &span = lines[index];
-        const qsizetype from = std::clamp<qsizetype>(span.start, 0, text.text.size());
-        qsizetype to = std::clamp<qsizetype>(span.start + span.length, from, text.text.size());
-        if (to > from && text.text.at(to - 1) == u'\n')
-            --to;
+        PlacedLine line;
+        line.from = std::clamp<qsizetype>(span.start, 0, text.text.size());
+        line.to = std::clamp<qsizetype>(span.start + span.length, line.from, text.text.size());
+        if (line.to > line.from && text.text.at(line.to - 1) == u'\n')
+            --line.to;
         if (int(index) >= fittingLines)
             ++below;
-        const double top = rect.y() + double(index) * lineHeight;
-        const std::vector<Cluster> clusters = clustersOf(text.text, from, to, faces);
+        line.top = rect.y() + double(index) * lineHeight;
+        line.clusters = clustersOf(text.text, line.from, line.to, faces);
 
         // Where each character starts, in cells from the line's start; the spaces that hang at
         // the end take no part in aligning the line.
-        std::vector<int> startCell(clusters.size() + 1, 0);
-        int inked = 0;
-        for (size_t k = 0; k < clusters.size(); ++k) {
-            startCell[k + 1] = startCell[k] + clusters[k].cells;
-            if (!clusters[k].space)
-                inked = startCell[k + 1];
+        line.startCell.assign(line.clusters.size() + 1, 0);
+        for (size_t k = 0; k < line.clusters.size(); ++k) {
+            line.startCell[k + 1] = line.startCell[k] + line.clusters[k].cells;
+            if (!line.clusters[k].space)
+                line.inked = line.startCell[k + 1];
         }
-        double x = rect.x();
-        const double slack = rect.width() - inked * kCell;
+        line.x = rect.x();
+        const double slack = rect.width() - line.inked * kCell;
         if (alignment & Qt::AlignRight)
-            x += slack;
+            line.x += slack;
         else if (alignment & Qt::AlignHCenter)
-            x += slack / 2;
+            line.x += slack / 2;
         const auto cellX = [&](qsizetype offset) {
             size_t k = 0;
-            while (k < clusters.size() && clusters[k].end <= offset)
+            while (k < line.clusters.size() && line.clusters[k].end <= offset)
                 ++k;
-            return x + startCell[k] * kCell;
+            return line.x + line.startCell[k] * kCell;
         };
-
         for (const Background &background : backgrounds) {
-            const qsizetype start = std::max(background.start, from);
-            const qsizetype end = std::min(background.end, to);
+            const qsizetype start = std::max(background.start, line.from);
+            const qsizetype end = std::min(background.end, line.to);
             if (start >= end)
                 continue;
             const double left = std::max(cellX(start), rect.left());
             const double right = std::min(cellX(end), rect.right());
             if (right > left)
-                painter.fillRect(QRectF(left, top, right - left, lineHeight), background.color);
+                painter.fillRect(QRectF(left, line.top, right - left, lineHeight), background.color);
         }
+        line.stretches = stretchesOf(line.clusters);
+        allNative = allNative && line.stretches.size() <= 1
+                    && std::all_of(line.stretches.begin(), line.stretches.end(),
+                                   [](const Stretch &stretch) { return stretch.native; });
+        placed.push_back(std::move(line));
+    }
 
-        for (const Stretch &stretch : stretchesOf(clusters)) {
+    if (allNative && drawNativeLines(painter, text.text, formats, font, placed))
+        return below;
+    for (const PlacedLine &line : placed) {
+        for (const Stretch &stretch : line.stretches) {
             size_t last = stretch.last;
-            while (last > stretch.first && clusters[last - 1].space)
+            while (last > stretch.first && line.clusters[last - 1].space)
                 --last;   // spaces draw nothing and would only widen the stretch
             if (last == stretch.first)
                 continue;
-            const int cells = startCell[last] - startCell[stretch.first];
-            drawStretch(painter, text.text, formats, font, clusters[stretch.first].start, clusters[last - 1].end, cells,
-                        QPointF(x + startCell[stretch.first] * kCell, top));
+            const int cells = line.startCell[last] - line.startCell[stretch.first];
+            drawStretch(painter, text.text, formats, font, line.clusters[stretch.first].start,
+                        line.clusters[last - 1].end, cells,
+                        QPointF(line.x + line.startCell[stretch.first] * kCell, line.top));
         }
     }
     return below;
