@@ -1,8 +1,8 @@
-// Each counted line is drawn on its own, in stretches: what the body font draws itself at one
-// cell a character goes down as it is; anything else (fallback glyphs, wide or narrow) is fitted
-// into the cells the line was counted with. Laying the whole element out again would let the
-// layout's own wrapping (which counts the ink that overhangs a final "m" or "W") break a line
-// earlier than pagination did and push its last word off the element's lines.
+// Every counted line holds exactly its characters and is never broken again: letting a layout
+// wrap the element itself would count the ink that overhangs a final "m" or "W", break a line
+// earlier than pagination did and push the element's last word off its lines. Text the body font
+// draws itself goes down as it is; a line with other characters is drawn in stretches, each
+// fitted into the cells it was counted with.
 #include "output/column_text_painter.h"
 
 #include "core/character_cells.h"
