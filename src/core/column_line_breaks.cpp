@@ -1,7 +1,7 @@
-// Greedy line filling over grapheme clusters, each as wide as its glyph on the page.
+// Greedy line filling over grapheme clusters, each as wide as its cells on the screenplay grid.
 #include "core/column_line_breaks.h"
 
-#include "core/glyph_advances.h"
+#include "core/character_cells.h"
 
 #include <QString>
 #include <QTextBoundaryFinder>
@@ -12,13 +12,13 @@ namespace tolvex {
 
 namespace {
 
-/// One character (grapheme cluster) of a paragraph: where it starts and how wide it is drawn, in
+/// One character (grapheme cluster) of a paragraph: where it starts and how wide it is set, in
 /// thousandths of a point.
 struct Cell
 {
     qsizetype offset = 0;
     QChar first;
-    int width = GlyphAdvances::cellWidth;
+    int width = CharacterCells::cellWidth;
 };
 
 bool isBreakingSpace(QChar c)
@@ -31,60 +31,18 @@ bool isHyphen(QChar c)
     return c == u'-' || c == u'\u2010';
 }
 
-bool isOneCellText(QStringView s)
-{
-    for (QChar c : s) {
-        if (!GlyphAdvances::isOneCell(c.unicode()))
-            return false;
-    }
-    return true;
-}
-
-/// Whether `c` is a character of its own whatever stands beside it: no mark, joiner, control
-/// (but the tab), format character, surrogate or Hangul jamo, in the alphabets a script is most
-/// often written in besides ASCII (Latin, Greek, Cyrillic and their punctuation). Text made only
-/// of such code units needs no search for where its characters end.
-bool standsAlone(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= 0x20 && c < 0x7f) || c == u'\t';
-    if (c < 0x0300)
-        return c >= 0xa0 && c != 0xad;   // not the C1 controls, nor the soft hyphen
-    if (c < 0x0370)
-        return false;   // combining diacritical marks
-    if (c < 0x0483)
-        return true;    // Greek and Coptic, the Cyrillic letters
-    if (c < 0x048a)
-        return false;   // Cyrillic combining marks
-    if (c < 0x0530)
-        return true;    // Cyrillic and its supplement
-    return (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205f);   // dashes, quotes, marks
-}
-
 /// The cells of text[start, end), a paragraph of `text`.
 std::vector<Cell> cellsOf(const PrintedText &text, qsizetype start, qsizetype end)
 {
     std::vector<Cell> cells;
     const QStringView paragraph = QStringView(text.text).mid(start, end - start);
     cells.reserve(size_t(paragraph.size()));
-    if (isOneCellText(paragraph)) {
+    // Text whose every code unit is a character of its own (nearly all text, East Asian scripts
+    // included) needs no search for where its characters end.
+    if (std::all_of(paragraph.begin(), paragraph.end(),
+                    [](QChar c) { return CharacterCells::standsAlone(c.unicode()); })) {
         for (qsizetype i = 0; i < paragraph.size(); ++i)
-            cells.push_back({start + i, paragraph[i], GlyphAdvances::cellWidth});
-        return cells;
-    }
-    size_t run = 0;
-    const auto addCell = [&](qsizetype offset, QStringView character) {
-        while (run + 1 < text.runs.size() && text.runs[run].start + text.runs[run].length <= offset)
-            ++run;
-        const bool bold = run < text.runs.size() && text.runs[run].bold;
-        const bool italic = run < text.runs.size() && text.runs[run].italic;
-        const int width = isBreakingSpace(character.front()) ? GlyphAdvances::cellWidth
-                                                             : GlyphAdvances::width(character, bold, italic);
-        cells.push_back({offset, character.front(), width});
-    };
-    if (std::all_of(paragraph.begin(), paragraph.end(), [](QChar c) { return standsAlone(c.unicode()); })) {
-        for (qsizetype i = 0; i < paragraph.size(); ++i)
-            addCell(start + i, paragraph.mid(i, 1));
+            cells.push_back({start + i, paragraph[i], CharacterCells::width(paragraph.mid(i, 1))});
         return cells;
     }
     const QString copy = paragraph.toString();
@@ -93,7 +51,8 @@ std::vector<Cell> cellsOf(const PrintedText &text, qsizetype start, qsizetype en
     for (qsizetype to = finder.toNextBoundary(); to != -1; to = finder.toNextBoundary()) {
         if (to <= from)
             continue;
-        addCell(start + from, QStringView(copy).mid(from, to - from));
+        const QStringView character = QStringView(copy).mid(from, to - from);
+        cells.push_back({start + from, character.front(), CharacterCells::width(character)});
         from = to;
     }
     return cells;

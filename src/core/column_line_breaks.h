@@ -22,12 +22,12 @@ struct LineSpan
 namespace ColumnLineBreaks {
 
 /// The lines of `text` in a column `width` points wide, in order, covering the text without gaps.
-/// Each character (grapheme cluster) takes its width in its face (`GlyphAdvances::width`): one
-/// 7.2-point cell for the body font's own characters, two for East Asian wide characters, the
-/// glyph's advance where the font standing in for a missing character draws it wider. Spaces and
-/// tabs hang at a line's end; lines break at spaces and after hyphens (not before a digit), a word
-/// longer than a line is broken between characters, every "\n" ends a line, an empty text has no
-/// lines and a final "\n" adds none.
+/// Each character (grapheme cluster) takes its cells of the screenplay grid
+/// (`CharacterCells::width`), whatever face or font draws it: one 7.2-point cell, two for East
+/// Asian wide characters, none for marks and zero-width characters. Spaces and tabs hang at a
+/// line's end; lines break at spaces and after hyphens (not before a digit), a word longer than a
+/// line is broken between characters, every "\n" ends a line, an empty text has no lines and a
+/// final "\n" adds none.
 [[nodiscard]] std::vector<LineSpan> lines(const PrintedText &text, int width);
 
 /// The lines of plain text set in the regular face.

@@ -2,7 +2,7 @@
 
 #include "core/column_line_breaks.h"
 #include "core/fountain_inline_formatter.h"
-#include "core/glyph_advances.h"
+#include "core/character_cells.h"
 #include "core/printed_text.h"
 #include "core/text.h"
 
@@ -94,7 +94,7 @@ inline std::optional<Unit> unitOf(char16_t c, PlainReading reading)
         return reading.markupIsUnusual ? std::nullopt : std::optional<Unit>(Unit::letter);
     if (unit != Unit::unusual)
         return unit;
-    if (reading.asciiOnly || !GlyphAdvances::isOneCell(c))
+    if (reading.asciiOnly || !CharacterCells::isOneCell(c))
         return std::nullopt;
     return isHyphen(c) ? Unit::hyphen : Unit::letter;
 }
@@ -239,8 +239,8 @@ int checkedLines(qint64 lines)
     return int(lines);
 }
 
-/// The greedy filling of ColumnLineBreaks for a text whose every code unit is a character the
-/// body font draws one cell wide, in one pass and without looking at glyphs or faces (64-bit
+/// The greedy filling of ColumnLineBreaks for a text whose every code unit is a character of its
+/// own taking one cell, in one pass and without looking for where characters end (64-bit
 /// counters cannot overflow on a text that fits in memory): every "\n" ends a line, an empty
 /// text has no lines and a final "\n" adds none. Nullopt as soon as a character needs the general
 /// path. Nearly every element of a script takes this path on every keystroke.
@@ -355,8 +355,8 @@ int printedHeight(const PrintedText &text, int width)
     return height;
 }
 
-/// The height of the first `length` code units of `text`; a prefix in characters one cell wide in
-/// every face is counted where it stands.
+/// The height of the first `length` code units of `text`; a prefix in characters of one cell each
+/// is counted where it stands.
 int printedPrefixHeight(const PrintedText &text, qsizetype length, int width)
 {
     const std::optional<int> lines =

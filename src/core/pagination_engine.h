@@ -65,7 +65,7 @@ public:
     [[nodiscard]] static bool isSetUppercased(FountainElementType type);
     /// The height of an element's text at `width` as the page prints it: in capitals where the
     /// kind is (capitals can take more room: "ß" becomes "SS"), without notes and emphasis
-    /// markers, each character as wide as its glyph in its face. Notes are bracketed.
+    /// markers, each character taking its cells of the screenplay grid. Notes are bracketed.
     [[nodiscard]] static int setTextHeight(FountainElementType type, const QString &text, int width);
     /// 12 points for every line of printed text at `width` points (ColumnLineBreaks).
     [[nodiscard]] static int printedHeight(const PrintedText &text, int width);
@@ -78,9 +78,9 @@ public:
     /// monospaced body font with an advance of 0.6 em (7.2 points): 34 characters at 250, 19 at
     /// 137, 59 at 430. Every "\n" ends a line, an empty line counts, a final "\n" adds none; lines
     /// break at spaces and after hyphens, and a word longer than a line is broken between
-    /// characters. A character the body font lacks takes the width of the glyph standing in for
-    /// it where that is wider than its cells (ColumnLineBreaks), so Cyrillic set in a wider
-    /// fallback face wraps where it is drawn.
+    /// characters. Every character takes its cells of the screenplay grid (ColumnLineBreaks), two
+    /// for East Asian wide characters, whatever font draws it, so that the lines are the same on
+    /// every machine.
     [[nodiscard]] static int lineCount(QStringView text, int width);
     /// The end of the dialogue sentence that starts at `from`: the first run of ".", "?" or "!"
     /// after at least one character, with the white space after it (what the pattern

@@ -1,5 +1,5 @@
-// Draws title and body pages with QTextLayout in the body font; lines break where pagination
-// counted them, so an element never outgrows the height pagination reserved for it.
+// Draws title and body pages in the body font; body lines break where pagination counted them, so
+// an element never outgrows the height pagination reserved for it.
 #include "output/pdf_exporter.h"
 
 #include "core/platform_fonts.h"
@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "core/column_line_breaks.h"
 #include "core/printed_text.h"
+#include "output/column_text_painter.h"
 #include "output/inline_emphasis.h"
 
 #include <QFontMetricsF>
@@ -25,10 +26,7 @@ namespace {
 
 using Type = FountainElementType;
 
-constexpr double kLineHeight = PDFExporter::bodyLineHeight;
-/// The baseline of a body line lies this far below the line's top, so that capitals and
-/// descenders of the body font stay inside the line's 12 points.
-constexpr double kBaselineInLine = 9;
+constexpr double kBaselineInLine = ColumnTextPainter::baselineInLine;
 
 /// The fonts of one page, resolved for the device drawn on (sizes in points at its resolution).
 struct PageFonts
@@ -83,9 +81,8 @@ QList<QTextLayout::FormatRange> splitBackgrounds(const AttributedText &text,
     return formats;
 }
 
-/// Draws `text` in a body column at `rect`, one 12-point line per line that pagination counted
-/// for `printed` (what the element prints, measured glyph by glyph in its faces). Lines that do
-/// not fit in the rectangle's height are not drawn.
+/// Draws `text` in a body column at `rect`, on exactly the lines pagination counted for `printed`
+/// (what the element prints), each holding exactly its characters.
 void drawColumnText(QPainter &painter, const AttributedText &text, const PrintedText &printed, const QFont &font,
                     const QRectF &rect, Qt::Alignment alignment, const std::optional<QColor> &cover)
 {
@@ -96,47 +93,10 @@ void drawColumnText(QPainter &painter, const AttributedText &text, const Printed
     const std::vector<LineSpan> spans = printed.text == text.text
         ? ColumnLineBreaks::lines(printed, int(rect.width()))
         : ColumnLineBreaks::lines(text.text, int(rect.width()));
-    const size_t fitting = std::min(spans.size(), size_t(std::floor(rect.height() / kLineHeight + 1e-6)));
-    if (fitting == 0)
-        return;
-
-    QTextLayout layout(layoutText(text.text), font, painter.device());
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // A tab takes one cell, as the line rule counts it.
-    option.setTabStopDistance(QFontMetricsF(font, painter.device()).horizontalAdvance(u' '));
-    layout.setTextOption(option);
-    std::vector<Background> backgrounds;
-    layout.setFormats(splitBackgrounds(text, cover, backgrounds));
-    layout.setCacheEnabled(true);
-
-    layout.beginLayout();
-    for (size_t i = 0; i < fitting; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setNumColumns(int(spans[i].length), rect.width());
-        line.setPosition(QPointF(0, double(i) * kLineHeight + kBaselineInLine - line.ascent()));
-    }
-    layout.endLayout();
-
-    for (const Background &background : backgrounds) {
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            qsizetype lineEnd = line.textStart() + line.textLength();
-            if (lineEnd > line.textStart() && text.text.at(lineEnd - 1) == u'\n')
-                --lineEnd;
-            const qsizetype from = std::max<qsizetype>(background.start, line.textStart());
-            const qsizetype to = std::min(background.end, lineEnd);
-            if (from >= to)
-                continue;
-            const double left = line.cursorToX(int(from));
-            const double right = line.cursorToX(int(to));
-            painter.fillRect(QRectF(rect.x() + left, rect.y() + i * kLineHeight, right - left, kLineHeight),
-                             background.color);
-        }
-    }
-    layout.draw(&painter, rect.topLeft());
+    const int below = ColumnTextPainter::draw(painter, text, spans, font, rect, alignment, cover);
+    if (below > 0)
+        qWarning("PDFExporter: %d line(s) of \"%s\" drawn below the room pagination reserved for them", below,
+                 qUtf8Printable(text.text.left(40)));
 }
 
 /// One line of text in `font` whose line box starts at `top`.

@@ -443,6 +443,115 @@ TEST_P(PrintedWords, EveryWordReachesThePdfThePrintedPagesAndThePreviewInItsPlac
     checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
 }
 
+/// A line of exactly `cells` characters that ends in `last` (words, then one word padded to fill
+/// the line), then `rest` on the next line.
+QString columnFilling(int cells, QChar last, const QString &opening, const QString &rest)
+{
+    static const QStringList words = {QStringLiteral("turning"), QStringLiteral("to"), QStringLiteral("the"),
+                                      QStringLiteral("arm"), QStringLiteral("and"), QStringLiteral("then")};
+    QString line = opening;
+    for (int k = 0; line.size() + words[k % words.size()].size() + 4 <= cells; ++k)
+        line += words[k % words.size()] + u' ';
+    line += QString(cells - line.size() - 1, u'o') + last;
+    return line + u' ' + rest;
+}
+
+/// A scene for every letter: each kind of element, and both columns of a dual-dialogue block, with
+/// a first line that fills its column to the last cell and ends in that letter.
+std::vector<FountainElement> columnFillingScript()
+{
+    const auto cellsOf = [](int width) { return PaginationEngine::charactersPerLine(width); };
+    const auto element = [](Type type, QString text, bool dual = false) {
+        FountainElement made(type, std::move(text));
+        made.dual = dual;
+        return made;
+    };
+    const QString rest = QStringLiteral("and then away");
+    std::vector<FountainElement> elements;
+    for (const QChar last : QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        const int wide = cellsOf(columnWidth(Type::action));
+        const int speech = cellsOf(columnWidth(Type::dialogue));
+        const int aside = cellsOf(columnWidth(Type::parenthetical));
+        const int dual = cellsOf(dualDialogueColumnWidth);
+        elements.push_back(element(Type::sceneHeading, columnFilling(wide, last, QStringLiteral("INT. "), rest)));
+        elements.push_back(element(Type::action, columnFilling(wide, last, QString(), rest)));
+        elements.push_back(element(Type::character, columnFilling(speech, last, QString(), QStringLiteral("ANNA"))));
+        elements.push_back(element(Type::parenthetical, columnFilling(aside, last, QStringLiteral("("), rest + u')')));
+        elements.push_back(element(Type::dialogue, columnFilling(speech, last, QString(), rest)));
+        elements.push_back(element(Type::lyrics, columnFilling(wide, last, QString(), rest)));
+        elements.push_back(element(Type::transition, columnFilling(wide, last, QString(), QStringLiteral("CUT TO:"))));
+        elements.push_back(element(Type::centered, columnFilling(wide, last, QString(), rest)));
+        elements.push_back(element(Type::character, columnFilling(dual, last, QString(), QStringLiteral("BO"))));
+        elements.push_back(element(Type::parenthetical, columnFilling(dual, last, QStringLiteral("("), rest + u')')));
+        elements.push_back(element(Type::dialogue, columnFilling(dual, last, QString(), rest)));
+        elements.push_back(element(Type::character, columnFilling(dual, last, QString(), QStringLiteral("CY")), true));
+        elements.push_back(element(Type::dialogue, columnFilling(dual, last, QString(), rest)));
+    }
+    return elements;
+}
+
+TEST(PrintedWords, LinesThatFillTheirColumnKeepEveryWordWhateverLetterEndsThem)
+{
+    Script script;
+    script.parsed.elements = columnFillingScript();
+    script.pages = PaginationEngine::paginate(script.parsed.elements, std::nullopt, PageGeometry::standard(), false);
+    ASSERT_FALSE(script.pages.empty());
+    // The elements fill their columns as meant: two lines, the first taking the whole column
+    // (the last five of each scene make the dual-dialogue block).
+    constexpr size_t perScene = 13;
+    for (size_t i = 0; i < script.parsed.elements.size(); ++i) {
+        const FountainElement &element = script.parsed.elements[i];
+        const int width = i % perScene >= perScene - 5 ? dualDialogueColumnWidth : columnWidth(element.type);
+        ASSERT_EQ(PaginationEngine::setTextHeight(element.type, element.text, width), 24) << qPrintable(element.text);
+    }
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    checkDocument(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))), script, QStringLiteral("PDF"));
+    checkDocument(printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf"))), script, QStringLiteral("print"));
+    checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
+}
+
+TEST(PrintedWords, AFaceWiderThanTheGridIsFittedIntoTheCellsItsLinesWereCountedIn)
+{
+    // Where the body font is missing, a stand-in face may draw wider than 0.6 em; the lines were
+    // counted on the grid all the same, so each is fitted into its column rather than run past it.
+    Script script;
+    script.parsed.elements = columnFillingScript();
+    script.pages = PaginationEngine::paginate(script.parsed.elements, std::nullopt, PageGeometry::standard(), false);
+    PageGeometry wide = PageGeometry::standard();
+    wide.bodyFontName = QStringLiteral("DejaVu Sans");
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(PDFExporter::export_(script.pages, path, wide, TitlePageLayout::standard(), HeaderFooterStyle::standard(),
+                                     std::nullopt, std::nullopt, {}));
+    checkDocument(path, script, QStringLiteral("PDF in a wide face"));
+}
+
+TEST(PrintedWords, CharactersTheBodyFontLacksStayWithinTheCellsTheyWereCountedIn)
+{
+    // Lines are counted on the character grid whatever face draws them; glyphs that stand in for
+    // the body font (wider Cyrillic and Greek, symbols, East Asian text) still keep to their column.
+    Script script =
+        openScript(QDir(QStringLiteral(TOLVEX_TEST_DATA_DIR)).filePath(QStringLiteral("screenplay/mixed_scripts.fountain")));
+    // Invisible characters (zero-width spaces, soft hyphens) and emoji, which no font here may
+    // draw, never come back from a PDF reader; the elements that hold them are left out.
+    const auto readBack = [](const FountainElement &element) {
+        return std::none_of(element.text.begin(), element.text.end(), [](QChar c) {
+            return c.category() == QChar::Other_Format || c.isSurrogate();
+        });
+    };
+    std::erase_if(script.parsed.elements, [&](const FountainElement &element) { return !readBack(element); });
+    script.pages = PaginationEngine::paginate(script.parsed.elements, script.titlePage, PageGeometry::standard(), false);
+    ASSERT_GT(script.pages.size(), 5u);
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    checkDocument(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))), script, QStringLiteral("PDF"));
+    checkDocument(printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf"))), script, QStringLiteral("print"));
+    checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Corpus, PrintedWords,
     ::testing::Values("fountain/aw-samples-brick_and_steel.fountain", "fountain/aw-samples-my_living_memory.fountain",

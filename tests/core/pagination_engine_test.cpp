@@ -1036,26 +1036,34 @@ TEST(PaginationEngine, NotesTakeNoLineOnThePage)
     }
 }
 
-TEST(PaginationLineCount, ACharacterTheBodyFontLacksCountsAsWideAsTheGlyphDrawnForIt)
+TEST(PaginationLineCount, EveryCharacterTakesTheCellsOfItsClassWhateverFontDrawsIt)
 {
-    // A character the body font lacks is drawn by another face; where that face draws it wider
-    // than the body font's cell, a line holds fewer of them.
-    const QFont body = PlatformFontResolver::font(PageGeometry::standard().bodyFontName, 12);
-    QFont page = body;
-    page.setPixelSize(12);
-    const QFontMetricsF metrics(page);
-    std::optional<QChar> wide;
-    for (const char16_t c : {u'\u05E9', u'\u0634', u'\u0E01', u'\u10D0', u'\u0562', u'\u0416'}) {
-        if (metrics.horizontalAdvance(QChar(c)) > 7.3 && !QChar(c).isMark()) {
-            wide = QChar(c);
-            break;
-        }
+    // Scripts the body font lacks are drawn by whatever face a machine has, at that face's width;
+    // the lines are counted on the grid all the same, so every machine counts the same pages.
+    struct Case
+    {
+        const char *name;
+        QString character;
+        int perLine;   // at 250 points: 34 cells
+    };
+    const Case cases[] = {
+        {"Hebrew", QStringLiteral("\u05E9"), 34},
+        {"Arabic", QStringLiteral("\u0634"), 34},
+        {"Thai", QStringLiteral("\u0E01"), 34},
+        {"Georgian", QStringLiteral("\u10D0"), 34},
+        {"Armenian", QStringLiteral("\u0562"), 34},
+        {"Cyrillic", QStringLiteral("\u0416"), 34},
+        {"Greek", QStringLiteral("\u03A8"), 34},
+        {"a symbol", QStringLiteral("\u2605"), 34},
+        {"a kanji", QStringLiteral("\u6F22"), 17},
+        {"a hangul syllable", QStringLiteral("\uD55C"), 17},
+        {"a fullwidth letter", QStringLiteral("\uFF21"), 17},
+        {"an emoji", QStringLiteral("\U0001F3AC"), 17},
+        {"a letter with a combining accent", QStringLiteral("e\u0301"), 34},
+        {"a letter followed by a zero-width space", QStringLiteral("x\u200B"), 34},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PaginationEngine::lineCount(c.character.repeated(c.perLine), 250), 1) << c.name;
+        EXPECT_EQ(PaginationEngine::lineCount(c.character.repeated(c.perLine + 1), 250), 2) << c.name;
     }
-    if (!wide)
-        GTEST_SKIP() << "every candidate is drawn within the body font's cell on this machine";
-    const double advance = metrics.horizontalAdvance(*wide);
-    const int perLine = int(250 / advance);
-    ASSERT_LT(perLine, 34);
-    EXPECT_EQ(PaginationEngine::lineCount(QString(34, *wide), 250), (34 + perLine - 1) / perLine);
-    EXPECT_EQ(PaginationEngine::lineCount(QString(perLine, *wide), 250), 1);
 }

@@ -674,3 +674,38 @@ TEST(PdfExporter, ALineOfNoBreakSpacesKeepsItsLineAndItsWidth)
 
 } // namespace
 } // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+TEST(PdfExporter, RightToLeftWordsStandInTheirPlaceOnTheLine)
+{
+    // Hebrew and Arabic words between Latin ones keep their place on the line, inside the column.
+    const auto pages = paginated(QStringLiteral("INT. HOUSE - DAY\n\nHe said \u05E9\u05DC\u05D5\u05DD "
+                                                "\u05E2\u05D5\u05DC\u05DD today and \u0645\u0631\u062D\u0628\u0627 "
+                                                "\u0628\u0643\u0645 end.\n"));
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    const QRectF said = findWord(*document, 0, QStringLiteral("said")).box;
+    const QRectF today = findWord(*document, 0, QStringLiteral("today")).box;
+    const QRectF conjunction = findWord(*document, 0, QStringLiteral("and")).box;
+    const QRectF end = findWord(*document, 0, QStringLiteral("end.")).box;
+    int rightToLeft = 0;
+    for (const PdfWord &word : pageWords(*document, 0)) {
+        const QChar first = word.text.front();
+        const bool hebrew = first.unicode() >= 0x0590 && first.unicode() < 0x0600;
+        const bool arabic = first.script() == QChar::Script_Arabic;
+        if (!hebrew && !arabic)
+            continue;
+        ++rightToLeft;
+        const QRectF &before = hebrew ? said : conjunction;
+        const QRectF &after = hebrew ? today : end;
+        EXPECT_TRUE(word.box.left() >= before.right() && word.box.right() <= after.left())
+            << qPrintable(word.text) << " at " << word.box.left() << "-" << word.box.right();
+    }
+    EXPECT_GT(rightToLeft, 0);
+}
+
+} // namespace
+} // namespace tolvex
