@@ -70,11 +70,12 @@ bool isKeyLetter(char32_t c)
 }
 
 /// Keys are words in any script: letters (with their combining marks) and digits, spaces, "_"
-/// and "-". A writer's own field names such as "Réalisateur" or "Режиссёр" are keys like any
-/// other.
+/// and "-", and the "." and apostrophes of names and abbreviations ("Dr. Who", "O'Brien",
+/// "Prod. No"). A writer's own field names such as "Réalisateur" or "Режиссёр" are keys like
+/// any other.
 bool isKeyCharacter(char32_t c)
 {
-    if (c == u' ' || c == u'_' || c == u'-')
+    if (c == u' ' || c == u'_' || c == u'-' || c == u'.' || c == u'\'' || c == u'\u2019')
         return true;
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
@@ -107,6 +108,9 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
         colon += width;
     }
     if (colon >= line.size() || line[colon] != u':')
+        return std::nullopt;
+    // "INT. HOUSE: KITCHEN - DAY" is a scene heading, whatever its colon.
+    if (line.first(colon).contains(u'.') && detail::matchesSceneHeadingPattern(text::trimmedView(line)))
         return std::nullopt;
     static const Regex valuePattern(u"^\\s*(.*)$");
     const QStringView rest = line.mid(colon + 1);
@@ -579,6 +583,12 @@ bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype inde
     if (!match)
         return false;
     if (!isBlankLine(match->value))
+        return true;
+    // A key left empty on purpose, held open by a line of spaces (as Fountain holds an element
+    // open), opens the block even when nothing else follows; a transition such as "FADE IN:"
+    // above a stray line of spaces stays a transition.
+    if (index + 1 < lines.size() && !lines[index + 1].isEmpty() && isBlankLine(lines[index + 1])
+        && !isTransition(line))
         return true;
     const qsizetype next = nextNonBlankLine(lines, index + 1);
     if (next < 0)

@@ -76,7 +76,8 @@ public:
     /// True when the first non-blank line opens a title-page entry.
     [[nodiscard]] static bool hasTitlePage(const FountainLines &lines);
     /// True when line `index` opens a title-page entry: a key line with a value, or a key line
-    /// without one whose next non-blank line is indented or is itself a key line.
+    /// without one whose next non-blank line is indented or is itself a key line, or whose very
+    /// next line holds only spaces or tabs (unless the line reads as a transition).
     [[nodiscard]] static bool isTitlePageStart(const FountainLines &lines, qsizetype index);
     /// True when line `index` is an empty line inside a multi-line title-page value: it holds
     /// spaces or tabs and nothing else (an empty line still ends the block), and the first line

@@ -14,8 +14,8 @@ using detail::isBlankLine;
 namespace {
 
 
-/// A key the parser reads back whole from "key: value": an ASCII letter, then ASCII letters,
-/// digits, spaces, "_" and "-". Any other key would end the block where it stands when the
+/// A key the parser reads back whole from "key: value" (a letter, then letters, digits, spaces
+/// and the punctuation of names). Any other key would end the block where it stands when the
 /// text is read again, and the rest of the page would fall into the script.
 bool isReadableKey(const QString &key)
 {
@@ -112,10 +112,13 @@ QString TitlePageSerializer::serialize(const TitlePageInfo &page)
         if (lines.size() == before)
             lines.append(field.key + u':');
     }
-    // Only as the whole block is such a key left out: a block cannot open with a key that has
-    // no value and no line after it.
-    if (lines.size() == 1 && !FountainParser::isTitlePageStart(FountainLines{lines.front()}, 0))
-        return {};
+    // A block of one key left empty is held open by a line of spaces, as the parser reads it;
+    // without it the key alone would read as a line of the script.
+    if (lines.size() == 1 && !FountainParser::isTitlePageStart(FountainLines{lines.front()}, 0)) {
+        lines.append(QStringLiteral("    "));
+        if (!FountainParser::isTitlePageStart(FountainLines{lines[0], lines[1]}, 0))
+            return {};
+    }
     return lines.join(u'\n');
 }
 

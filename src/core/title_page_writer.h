@@ -18,11 +18,11 @@ public:
     /// The block never holds an empty line, so it always ends at the first blank line after it.
     /// An empty line inside a value is written as four spaces, which the parser reads back as
     /// part of the value; empty lines at a value's end are left out. A custom field with an
-    /// empty value is written as its key and a colon (unless that would be the whole block,
-    /// which could not be read as one). Named fields whose value is only spaces, tabs and line
-    /// breaks write nothing, and custom fields whose key could not be read back as a key (one
-    /// holding a colon or a character other than letters, digits, spaces, "_" and "-") are left
-    /// out.
+    /// empty value is written as its key and a colon; when that is the whole block, a line of
+    /// four spaces after it holds the block open. Named fields whose value is only spaces, tabs
+    /// and line breaks write nothing, and custom fields whose key could not be read back as a
+    /// key (one holding a colon, or a character other than letters, digits, spaces, "_", "-",
+    /// "." and apostrophes) are left out.
     [[nodiscard]] static QString serialize(const TitlePageInfo &page);
 
     /// `source` with the title block at its start (if any) replaced by the block of `page`:

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace tolvex {
@@ -174,11 +176,108 @@ int elementDepth(const pugi::xml_document &document)
     return deepest;
 }
 
+/// One stretch of a paragraph's text with the emphasis Final Draft gave it.
+struct StyledSegment
+{
+    QString text;
+    bool underline = false;
+    bool bold = false;
+    bool italic = false;
+};
+
+enum class Emphasis { underline, bold, italic };
+
+bool hasEmphasis(const StyledSegment &segment, Emphasis emphasis)
+{
+    switch (emphasis) {
+    case Emphasis::underline: return segment.underline;
+    case Emphasis::bold: return segment.bold;
+    case Emphasis::italic: return segment.italic;
+    }
+    return false;
+}
+
+StyledSegment styledSegment(QString text, const std::optional<QString> &style)
+{
+    StyledSegment segment{std::move(text)};
+    if (style) {
+        const QStringList names = text::lowercased(*style).split(u'+', Qt::SkipEmptyParts);
+        segment.underline = names.contains(u"underline");
+        segment.bold = names.contains(u"bold");
+        segment.italic = names.contains(u"italic");
+    }
+    return segment;
+}
+
+/// `text` with `marker` on both sides of what lies between its leading and trailing spaces and
+/// tabs, so that a Fountain reader finds the markers next to the words; blank text unchanged.
+QString wrapped(const QString &text, const QString &marker)
+{
+    if (readsAsBlank(text))
+        return text;
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text::isSpaceOrTab(text.at(start)))
+        ++start;
+    while (end > start && text::isSpaceOrTab(text.at(end - 1)))
+        --end;
+    return text.left(start) + marker + text.mid(start, end - start) + marker + text.mid(end);
+}
+
+/// The segments as Fountain text, emphasis from the outside in (underline, bold, italic). Runs
+/// next to each other that share an emphasis share one pair of markers, so the spaces between
+/// them are inside it: "_the *Leupold* scope_", not "_the_ _*Leupold*_ _scope_", which would
+/// leave those spaces without their underline. A blank run takes the emphasis of the runs on
+/// both sides of it, or stays outside.
+QString renderedSegments(std::span<const StyledSegment> segments, std::span<const Emphasis> emphases)
+{
+    if (emphases.empty()) {
+        QString text;
+        for (const StyledSegment &segment : segments)
+            text += segment.text;
+        return text;
+    }
+    const Emphasis emphasis = emphases.front();
+    const std::span<const Emphasis> inner = emphases.subspan(1);
+    static const QString markers[] = {QStringLiteral("_"), QStringLiteral("**"), QStringLiteral("*")};
+    const QString &marker = markers[int(emphasis)];
+
+    const auto carries = [&](std::size_t i) {
+        if (hasEmphasis(segments[i], emphasis))
+            return true;
+        if (!readsAsBlank(segments[i].text))
+            return false;
+        // A blank run between two runs of this emphasis belongs to them.
+        std::size_t before = i;
+        while (before > 0 && readsAsBlank(segments[before - 1].text) && !hasEmphasis(segments[before - 1], emphasis))
+            --before;
+        std::size_t after = i + 1;
+        while (after < segments.size() && readsAsBlank(segments[after].text) && !hasEmphasis(segments[after], emphasis))
+            ++after;
+        return before > 0 && after < segments.size() && hasEmphasis(segments[before - 1], emphasis)
+               && hasEmphasis(segments[after], emphasis);
+    };
+
+    QString text;
+    std::size_t i = 0;
+    while (i < segments.size()) {
+        const bool on = carries(i);
+        std::size_t end = i + 1;
+        while (end < segments.size() && carries(end) == on)
+            ++end;
+        const QString group = renderedSegments(segments.subspan(i, end - i), inner);
+        text += on ? wrapped(group, marker) : group;
+        i = end;
+    }
+    return text;
+}
+
 /// Text and plain character data of a paragraph. Other child elements (scene properties,
 /// synopses, script notes, dual-dialogue blocks) are not part of the paragraph's own text.
 QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBudget &budget)
 {
-    QString text;
+    std::vector<StyledSegment> segments;
+    QString plain;
     // Spaces between two runs on one line ("<Text>Hello</Text> <Text>world</Text>") separate
     // words: they become one space unless a run already brings its own. Whitespace that breaks
     // the line is the file's indentation (Final Draft puts each run on a line of its own), and
@@ -188,19 +287,26 @@ QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBud
     for (const pugi::xml_node &child : paragraph.children()) {
         if (hasName(child, "Text")) {
             QString run = stringValue(child, budget);
-            if (spaceBetweenRuns && !endsInSpace(text) && !(run.isEmpty() || run.front().isSpace()))
-                text += u' ';
+            // The separating space opens the next run, so it shares that run's emphasis.
+            if (spaceBetweenRuns && !endsInSpace(plain) && !(run.isEmpty() || run.front().isSpace()))
+                run.prepend(u' ');
             spaceBetweenRuns = false;
-            text += applyStyles ? FDXImporter::applyStyle(run, attribute(child, "Style")) : run;
+            plain += run;
+            segments.push_back(styledSegment(std::move(run), attribute(child, "Style")));
         } else if (child.type() == pugi::node_pcdata && isXmlWhitespaceOnly(child.value())) {
             const bool breaksLine = std::strpbrk(child.value(), "\n\r") != nullptr;
-            spaceBetweenRuns = !breaksLine && (spaceBetweenRuns || !text.isEmpty());
+            spaceBetweenRuns = !breaksLine && (spaceBetweenRuns || !plain.isEmpty());
         } else if (child.type() != pugi::node_element) {
-            text += characterData(child);
+            QString data = characterData(child);
+            plain += data;
+            segments.push_back(StyledSegment{std::move(data)});
             spaceBetweenRuns = false;
         }
     }
-    return text;
+    if (!applyStyles)
+        return plain;
+    static constexpr Emphasis outsideIn[] = {Emphasis::underline, Emphasis::bold, Emphasis::italic};
+    return renderedSegments(segments, outsideIn);
 }
 
 /// A speech line of an empty Dialogue paragraph: two spaces, which a Fountain reader keeps inside
@@ -311,6 +417,19 @@ bool isCreditPhrase(const QString &text)
     return phrases.contains(text::lowercased(trimmedWhitespaceAndNewlines(text)));
 }
 
+/// The paragraph's kind on a title page: empty for one laid out by its alignment alone.
+/// Final Draft also writes such paragraphs as "General", its kind for text of no element.
+QString titlePageKind(const pugi::xml_node &paragraph)
+{
+    const QString kind = attribute(paragraph, "Type").value_or(QString());
+    return kind == u"General" ? QString() : kind;
+}
+
+bool isCredit(const pugi::xml_node &paragraph, const QString &text)
+{
+    return titlePageKind(paragraph).isEmpty() && attribute(paragraph, "Alignment") == u"Center" && isCreditPhrase(text);
+}
+
 /// The title-page lines of the paragraphs selected as //TitlePage/Content/Paragraph.
 QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budget)
 {
@@ -319,19 +438,30 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
         if (hasName(n, "Paragraph") && hasName(n.parent(), "Content") && hasName(n.parent().parent(), "TitlePage"))
             paragraphs.push_back(n);
     });
+    std::vector<QString> texts;
+    texts.reserve(paragraphs.size());
+    for (const pugi::xml_node &paragraph : paragraphs)
+        texts.push_back(paragraphText(paragraph, false, budget));
+    // A title set on several centred lines ("THE LONG" / "GOODBYE") stands above the credit:
+    // every centred line before the first credit is a line of the title.
+    std::size_t firstCredit = 0;
+    while (firstCredit < paragraphs.size() && !isCredit(paragraphs[firstCredit], texts[firstCredit]))
+        ++firstCredit;
+    const bool creditFollows = firstCredit < paragraphs.size();
 
     QStringList lines;
     bool titleSeen = false;
     bool authorSeen = false;
     bool previousWasCredit = false;
-    for (const pugi::xml_node &paragraph : paragraphs) {
-        const QString kind = attribute(paragraph, "Type").value_or(QString());
-        const QString text = paragraphText(paragraph, false, budget);
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const pugi::xml_node &paragraph = paragraphs[i];
+        const QString kind = titlePageKind(paragraph);
+        const QString &text = texts[i];
         if (kind.isEmpty()) {
             if (trimmedWhitespaceAndNewlines(text).isEmpty())
                 continue;
             const QString alignment = attribute(paragraph, "Alignment").value_or(QString());
-            if (alignment == u"Center" && isCreditPhrase(text)) {
+            if (isCredit(paragraph, text)) {
                 lines << FDXImporter::titlePageLine(QStringLiteral("Credit"), text);
                 previousWasCredit = true;
                 continue;
@@ -340,7 +470,9 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
                 lines << FDXImporter::titlePageLine(QStringLiteral("Author"), text);
                 authorSeen = true;
             } else if (alignment == u"Center") {
-                lines << FDXImporter::titlePageLine(titleSeen ? QStringLiteral("Notes") : QStringLiteral("Title"), text);
+                // Repeated "Title" keys are read back as the lines of one title.
+                const bool titleLine = !titleSeen || (creditFollows && i < firstCredit);
+                lines << FDXImporter::titlePageLine(titleLine ? QStringLiteral("Title") : QStringLiteral("Notes"), text);
                 titleSeen = true;
             } else if (alignment == u"Left") {
                 lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
@@ -403,21 +535,57 @@ std::optional<qint64> parseOffset(const QString &text)
     return value;
 }
 
-/// The note's text: the "Text" runs below it, trimmed. A "Text" inside another "Text" is already
-/// part of the outer run's value and is not counted twice.
-QString noteText(const pugi::xml_node &note, TextBudget &budget)
+/// The text of the "Text" runs below `node`; a "Text" inside another "Text" is already part of
+/// the outer run's value and is not counted twice.
+QString runsBelow(const pugi::xml_node &node, TextBudget &budget)
 {
     QString text;
-    forEachDescendant(note, [&](const pugi::xml_node &n) {
+    forEachDescendant(node, [&](const pugi::xml_node &n) {
         if (!hasName(n, "Text"))
             return;
-        for (pugi::xml_node up = n.parent(); up && up != note; up = up.parent()) {
+        for (pugi::xml_node up = n.parent(); up && up != node; up = up.parent()) {
             if (hasName(up, "Text"))
                 return;
         }
         text += stringValue(n, budget);
     });
-    return trimmedWhitespaceAndNewlines(text);
+    return text;
+}
+
+/// True when an element of `kind` lies between `node` and `top` (neither counted).
+bool isInside(const pugi::xml_node &node, const pugi::xml_node &top, const char *kind)
+{
+    for (pugi::xml_node up = node.parent(); up && up != top; up = up.parent()) {
+        if (hasName(up, kind))
+            return true;
+    }
+    return false;
+}
+
+/// The text of a note or a scene summary, trimmed: each of its paragraphs on a line of its own
+/// ("Shaney" and "Spooney" are two lines, not "ShaneySpooney"). Empty lines are left out: in a
+/// note, an empty line would end the note for a Fountain reader and print the rest of it.
+QString paragraphLines(const pugi::xml_node &node, TextBudget &budget)
+{
+    QStringList pieces;
+    QString loose;   // runs outside any paragraph: one piece, however many runs
+    forEachDescendant(node, [&](const pugi::xml_node &n) {
+        if (hasName(n, "Paragraph") && !isInside(n, node, "Paragraph")) {
+            pieces << std::exchange(loose, QString()) << runsBelow(n, budget);
+        } else if (hasName(n, "Text") && !isInside(n, node, "Paragraph") && !isInside(n, node, "Text")) {
+            loose += stringValue(n, budget);
+        }
+    });
+    pieces << loose;
+    QStringList lines;
+    for (const QString &piece : std::as_const(pieces)) {
+        for (const QString &line : piece.split(u'\n')) {
+            const QString kept = trimmedWhitespaceAndNewlines(line);
+            if (!kept.isEmpty())
+                lines << kept;
+        }
+    }
+    return lines.join(u'\n');
 }
 
 class Converter
@@ -451,11 +619,29 @@ public:
         const auto notes = notesByParagraph();
         for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
             const pugi::xml_node dual = firstDualDialogue(m_paragraphs[i]);
-            if (dual)
+            m_textLine = -1;
+            if (dual) {
                 appendDualDialogue(dual);
-            else
+            } else {
+                // The page break the writer set before the paragraph; at the top it breaks nothing.
+                if (attribute(m_paragraphs[i], "StartsNewPage") == u"Yes" && bodyHasText())
+                    m_lines << QString() << QStringLiteral("===");
                 appendParagraph(m_paragraphs[i]);
-            for (const QString &note : notes[i]) {
+            }
+            // A note written inside an action or speech paragraph stays in it, at its end, as
+            // other tools write it; one anchored by its range, or beside an element that cannot
+            // hold one, stands on a line of its own after the paragraph.
+            QStringList separate = notes[i].anchored;
+            for (const QString &note : notes[i].inside) {
+                if (m_textLine < 0) {
+                    separate << note;
+                    continue;
+                }
+                QString &line = m_lines[m_textLine];
+                line += (readsAsBlank(line) ? QString() : QStringLiteral(" ")) + QStringLiteral("[[") + note
+                        + QStringLiteral("]]");
+            }
+            for (const QString &note : std::as_const(separate)) {
                 m_lines << QString();
                 m_lines << QStringLiteral("[[ ") + note + QStringLiteral(" ]]");
             }
@@ -489,24 +675,29 @@ private:
         const QString kind = kindOf(paragraph);
         if (kind == u"Scene Heading") {
             QString heading = paragraphText(paragraph, false, m_budget);
+            // An empty heading has nothing to print; forced, it would print as a lone ".".
+            if (readsAsBlank(heading))
+                return;
             const auto number = attribute(paragraph, "Number");
             if (number && !trimmedWhitespace(*number).isEmpty())
                 heading += QStringLiteral(" #") + *number + u'#';
             if (!heading.startsWith(u'.'))
                 heading.prepend(u'.');
             m_lines << QString() << heading;
+            appendSceneSummary(paragraph);
         } else if (kind == u"Action" || kind == u"General") {
             // Final Draft centres text by the paragraph's alignment, the way our writer puts
             // "> THE END <".
             if (attribute(paragraph, "Alignment") == u"Center")
                 appendCentered(paragraphText(paragraph, true, m_budget));
             else
-                appendAction(paragraphText(paragraph, true, m_budget));
+                m_textLine = appendAction(paragraphText(paragraph, true, m_budget));
         } else if (kind == u"Character") {
             m_lines << QString();
             m_cues.push_back(m_lines.size());
             m_lines << text::uppercased(paragraphText(paragraph, false, m_budget));
         } else if (kind == u"Dialogue") {
+            m_textLine = m_lines.size();
             m_lines << speechLine(paragraphText(paragraph, true, m_budget));
         } else if (kind == u"Parenthetical") {
             m_lines << parenthesized(paragraphText(paragraph, false, m_budget));
@@ -521,8 +712,31 @@ private:
         } else if (kind == u"Centered" || kind == u"Center") {
             appendCentered(paragraphText(paragraph, true, m_budget));
         } else if (!readsAsBlank(paragraphText(paragraph, false, m_budget))) {
-            appendAction(paragraphText(paragraph, true, m_budget));
+            m_textLine = appendAction(paragraphText(paragraph, true, m_budget));
         }
+    }
+
+    /// The scene's summary, which Final Draft keeps with its heading, as Fountain synopsis lines
+    /// under the heading.
+    void appendSceneSummary(const pugi::xml_node &heading)
+    {
+        QStringList lines;
+        for (const pugi::xml_node &properties : heading.children()) {
+            if (!hasName(properties, "SceneProperties"))
+                continue;
+            for (const pugi::xml_node &summary : properties.children()) {
+                if (hasName(summary, "Summary")) {
+                    const QString text = paragraphLines(summary, m_budget);
+                    if (!text.isEmpty())
+                        lines << text.split(u'\n');
+                }
+            }
+        }
+        if (lines.isEmpty())
+            return;
+        m_lines << QString();
+        for (const QString &line : std::as_const(lines))
+            m_lines << QStringLiteral("= ") + line;
     }
 
     /// Centred text as one "> line <" per line of it, after an empty line so that it never
@@ -539,12 +753,14 @@ private:
         }
     }
 
-    void appendAction(const QString &text)
+    /// Appends the action after an empty line; returns the index of its line.
+    qsizetype appendAction(const QString &text)
     {
         const bool startsBody = !bodyHasText();
         m_lines << QString();
         m_actions.push_back({m_lines.size(), startsBody});
         m_lines << text;
+        return m_lines.size() - 1;
     }
 
     /// Forces cue and action lines once the whole output is known: whether a line in capitals
@@ -615,13 +831,19 @@ private:
         return -1;
     }
 
-    /// Note texts per body paragraph, in the order the notes stand in the file. A note is
-    /// anchored by the first number of its range, counted over the paragraphs' plain text with
-    /// two positions between paragraphs; a note without a usable range that sits inside a body
-    /// paragraph belongs to that paragraph.
-    std::vector<QStringList> notesByParagraph()
+    /// The notes of one body paragraph, each list in the order the notes stand in the file.
+    struct ParagraphNotes
     {
-        std::vector<QStringList> notes(m_paragraphs.size());
+        QStringList anchored;   ///< placed by their range
+        QStringList inside;     ///< written inside the paragraph, without a usable range
+    };
+
+    /// Note texts per body paragraph. A note is anchored by the first number of its range,
+    /// counted over the paragraphs' plain text with two positions between paragraphs; a note
+    /// without a usable range that sits inside a body paragraph belongs to that paragraph.
+    std::vector<ParagraphNotes> notesByParagraph()
+    {
+        std::vector<ParagraphNotes> notes(m_paragraphs.size());
         if (m_paragraphs.empty())
             return notes;
         std::vector<qint64> starts;
@@ -635,22 +857,20 @@ private:
         forEachDescendant(m_root.parent(), [&](const pugi::xml_node &n) {
             if (!hasName(n, "ScriptNote"))
                 return;
-            const QString text = noteText(n, m_budget);
+            const QString text = paragraphLines(n, m_budget);
             if (text.isEmpty())
                 return;
             std::optional<qint64> offset;
             const QStringList pieces = attribute(n, "Range").value_or(QString()).split(u',', Qt::SkipEmptyParts);
             if (!pieces.isEmpty())
                 offset = parseOffset(pieces.first());
-            qsizetype index = -1;
             if (offset) {
                 const auto after = std::upper_bound(starts.begin(), starts.end(), *offset);
-                index = after == starts.begin() ? 0 : (after - starts.begin()) - 1;
-            } else {
-                index = enclosingParagraph(n);
+                const qsizetype index = after == starts.begin() ? 0 : (after - starts.begin()) - 1;
+                notes[std::size_t(index)].anchored << text;
+            } else if (const qsizetype index = enclosingParagraph(n); index >= 0) {
+                notes[std::size_t(index)].inside << text;
             }
-            if (index >= 0)
-                notes[std::size_t(index)] << text;
         });
         return notes;
     }
@@ -662,6 +882,7 @@ private:
     QHash<const void *, qsizetype> m_paragraphIndex;
     TextBudget m_budget;
     QStringList m_lines;
+    qsizetype m_textLine = -1;   ///< the action or speech line of the paragraph being converted
     qsizetype m_bodyScan = 0;
     bool m_bodyHasText = false;
     struct PendingAction

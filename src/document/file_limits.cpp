@@ -119,9 +119,16 @@ void FileLimits::checkScriptFile(const QString &path)
     const QString extension = info.suffix().toLower();
     const bool plainText = extension == QLatin1String("fountain") || extension == QLatin1String("txt")
         || extension == QLatin1String("md");
-    const qint64 limit = plainText ? maximumScriptFileSize : maximumImportFileSize;
+    const bool highland = extension == QLatin1String("highland");
+    const qint64 limit = plainText ? maximumScriptFileSize : highland ? maximumHighlandFileSize : maximumImportFileSize;
     if (!info.isFile() || info.size() <= limit)
         return;
+    // A Highland file is mostly the pictures and files it carries; its script is measured once
+    // unpacked, against the script limit.
+    if (highland)
+        throw FileLimitError(QStringLiteral("\u201c%1\u201d is %2. Tolvex imports Highland files of up to %3, the "
+                                            "pictures and other files they carry included.")
+                                 .arg(info.fileName(), sizeText(info.size(), limit), sizeText(limit)));
     throw FileLimitError(QStringLiteral("\u201c%1\u201d is %2, too large to be a screenplay. Tolvex imports script "
                                         "files of up to %3.")
                              .arg(info.fileName(), sizeText(info.size(), limit), sizeText(limit)));

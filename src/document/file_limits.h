@@ -4,6 +4,7 @@
 
 #include "document/file_node.h"
 #include "document/import_error.h"
+#include "document/zip_archive_reader.h"
 
 #include <QString>
 
@@ -27,10 +28,14 @@ namespace FileLimits {
 /// few hundred megabytes, whatever its shape.
 inline constexpr qint64 maximumScriptFileSize = qint64(2) * 1024 * 1024;
 
-/// The largest Final Draft or Highland file that is imported. Its markup makes a Final Draft file
-/// several times larger than the script it holds (which must stay within maximumScriptFileSize
-/// once converted); a Highland file is packed smaller, and the script inside is held to it too.
+/// The largest Final Draft file that is imported. Its markup makes it several times larger than
+/// the script it holds, which must stay within maximumScriptFileSize once converted.
 inline constexpr qint64 maximumImportFileSize = 8 * maximumScriptFileSize;
+
+/// The largest Highland file that is imported. Beside its script (held to the script limits) a
+/// bundle carries pictures and other files, which the document keeps: the archive is held to
+/// what the archive reader unpacks in all, since a larger one could not be read whole anyway.
+inline constexpr qint64 maximumHighlandFileSize = ZipArchiveReader::maxTotalDecodedSize;
 
 /// The largest script a document package may hold: four times what is imported, so that a script
 /// that grew past the import limit while it was written opens again, slowly if need be. Checked
@@ -83,8 +88,9 @@ inline constexpr qsizetype maximumDocumentLineLength = 1000000;
 [[nodiscard]] QString sizeText(qint64 bytes, qint64 limit);
 
 /// Throws FileLimitError when the file at `path` is larger than what is imported of its kind:
-/// maximumScriptFileSize for plain text (Fountain, text, Markdown), maximumImportFileSize for
-/// the others. A file that cannot be looked at passes: the read that follows reports why.
+/// maximumScriptFileSize for plain text (Fountain, text, Markdown), maximumHighlandFileSize for
+/// Highland, maximumImportFileSize for the others. A file that cannot be looked at passes: the
+/// read that follows reports why.
 void checkScriptFile(const QString &path);
 
 /// checkScriptFile, then the file read into a node (FileNode::readFrom, whose FileError passes on).

@@ -20,6 +20,16 @@ QString FountainImporter::ImportError::description(Kind kind)
     return QStringLiteral("Unsupported file format.");
 }
 
+QString FountainImporter::ImportError::description(Kind kind, const QString &fileName)
+{
+    // Of several files chosen at once, the writer must be told which one to convert.
+    if (kind == Kind::invalidEncoding)
+        return QStringLiteral("Could not decode \u201c%1\u201d as UTF-8 text. Tolvex imports script files saved as "
+                              "UTF-8.")
+            .arg(fileName);
+    return description(kind);
+}
+
 ImportPayload FountainImporter::importFile(const FileNode &node)
 {
     if (!node.isFile())
@@ -33,7 +43,7 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
                                       FileLimits::sizeText(maxFileSize)));
     const std::optional<QString> text = ImportText::decodeUtf8(node.contents());
     if (!text)
-        throw ImportError(ImportError::Kind::invalidEncoding);
+        throw ImportError(ImportError::Kind::invalidEncoding, fileName);
     FileLimits::checkLineLengths(*text, fileName);
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));

@@ -15,9 +15,12 @@ public:
     enum class Kind { notARegularFile, invalidEncoding, unsupportedFormat };
 
     explicit ImportError(Kind kind) : ::tolvex::ImportError(description(kind)), m_kind(kind) {}
+    /// The error about the file `fileName`, which the message names where it can.
+    ImportError(Kind kind, const QString &fileName) : ::tolvex::ImportError(description(kind, fileName)), m_kind(kind) {}
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] static QString description(Kind kind);
+    [[nodiscard]] static QString description(Kind kind, const QString &fileName);
 
     friend bool operator==(const ImportError &a, const ImportError &b) { return a.m_kind == b.m_kind; }
 

@@ -74,8 +74,8 @@ QString HighlandImporter::HighlandImportError::description(Kind kind)
     if (kind == Kind::notARegularFile)
         return QStringLiteral("The Highland file is not a regular ZIP archive.");
     if (kind == Kind::damagedScreenplay)
-        return QStringLiteral("The screenplay inside the Highland file is damaged: its bytes do not match the "
-                              "checksum stored with them.");
+        return QStringLiteral("The screenplay inside the Highland file is damaged: it could not be unpacked, or its "
+                              "bytes do not match the checksum stored with them.");
     return QStringLiteral("No screenplay (`text.fountain` or `text.md`) found inside the Highland file.");
 }
 

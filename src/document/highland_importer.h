@@ -30,8 +30,9 @@ private:
 /// The archive's entries (ZipArchiveReader::readEntries: unsafe names, links, entries that fail
 /// their checksum and entries beyond the decoded-size bound are left out), then makePayload with
 /// the node's name or "Untitled.highland". Throws HighlandImportError: `notARegularFile` for a
-/// directory or link, `damagedScreenplay` when no script could be read and a script entry failed
-/// its checksum, `noScreenplayFound` when the archive holds no readable, non-blank script.
+/// directory or link, `damagedScreenplay` when no script could be read and a script entry could
+/// not be unpacked (corrupt, failing its checksum, or past the decoded-size bound),
+/// `noScreenplayFound` when the archive holds no readable, non-blank script.
 [[nodiscard]] ImportPayload importFile(const FileNode &node);
 
 /// "text.fountain" or "text.md" as the bundle manifest's "type" names a Fountain or a Markdown

@@ -44,15 +44,22 @@ class EntryDecoder
 public:
     EntryDecoder(qint64 budget, QStringList *damaged) : m_budget(budget), m_damaged(damaged) {}
 
-    /// The entry's contents, or nullopt when it is to be left out. Bytes that do not match the
-    /// recorded CRC-32 are damaged: they are left out (and named) rather than read as text.
+    /// The entry's contents, or nullopt when it is to be left out. An entry of a method this
+    /// reader knows that cannot be read (corrupt data, bytes that do not match the recorded
+    /// CRC-32, or more than the budget has left) is left out and named, so that the caller can
+    /// tell a file that is there but unreadable from one that is missing.
     std::optional<QByteArray> decode(const QString &name, QByteArrayView archive, qint64 dataStart,
                                      qint64 dataEnd, quint32 method, qint64 uncompressedSize, quint32 crc)
     {
+        if (method != 0 && method != 8)
+            return std::nullopt;
         std::optional<QByteArray> contents = decodeData(archive.sliced(dataStart, dataEnd - dataStart), method,
                                                         uncompressedSize);
-        if (!contents)
+        if (!contents) {
+            if (m_damaged)
+                m_damaged->append(name);
             return std::nullopt;
+        }
         const quint32 actual = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(contents->constData()),
                                                size_t(contents->size())));
         if (actual != crc) {

@@ -31,8 +31,9 @@ inline constexpr qint64 maxInflatedEntrySize = qint64(512) * 1024 * 1024;
 /// The central directory's table; the local-header scan only when there is no directory or it
 /// lists no record at all (a directory that lists only links or unsafe names is still the
 /// archive's own word, so their local records are not read behind its back).
-/// `budget` bounds the bytes decoded in all (tests pass a small one). The names of entries left
-/// out because their bytes fail their CRC-32 are added to `damaged` when it is given.
+/// `budget` bounds the bytes decoded in all (tests pass a small one). The names of stored and
+/// deflated entries left out because they cannot be read (corrupt data, bytes that fail their
+/// CRC-32, more bytes than the budget has left) are added to `damaged` when it is given.
 [[nodiscard]] ZipEntryTable readEntries(QByteArrayView archive, qint64 budget = maxTotalDecodedSize,
                                         QStringList *damaged = nullptr);
 

@@ -57,6 +57,36 @@ TEST_F(AppTest, OpenPanelChoosesANativePackageFolder)
     EXPECT_EQ(*chosen, QStringList{path});
 }
 
+// Open lists Tolvex documents first and Import every kind it imports (".txt" and ".md" hold
+// Fountain too); a panel that first offers "All Files" shows the writer everything but the
+// files it is for.
+TEST_F(AppTest, OpenAndImportPanelsOfferTheirOwnKindsFirst)
+{
+    const struct
+    {
+        const char *title;
+        QList<ContentType> types;
+        QStringList filters;
+    } cases[] = {
+        {"Open", {ContentType::nativeDocument(), ContentType::legacyNativeDocument()},
+         {QStringLiteral("Tolvex Documents (*.qndl *.tolvex)"), QStringLiteral("All Files (*)")}},
+        {"Import Screenplay", {ContentType::highland(), ContentType::fountain(), ContentType::fdx()},
+         {QStringLiteral("Screenplays (*.highland *.fountain *.txt *.md *.fdx)")}},
+    };
+    for (const auto &c : cases) {
+        QStringList offered;
+        QTimer::singleShot(100, [&offered] {
+            if (QFileDialog *panel = shownFilePanel()) {
+                offered = panel->nameFilters();
+                panel->reject();
+            }
+        });
+        DialogPrompts dialogs;
+        EXPECT_FALSE(dialogs.chooseFilesToOpen(QString::fromUtf8(c.title), c.types).has_value()) << c.title;
+        EXPECT_EQ(offered, c.filters) << c.title;
+    }
+}
+
 // The question before the writer's own script is replaced: only the named button goes ahead;
 // Return and Escape, pressed without reading, keep what is there.
 TEST_F(AppTest, QuestionGoesAheadOnlyOnItsAcceptButton)

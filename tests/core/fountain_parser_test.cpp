@@ -354,9 +354,10 @@ TEST(FountainParser, LineTests)
     EXPECT_FALSE(FountainParser::isCharacterLine(u"BOB", std::nullopt, true));
     EXPECT_TRUE(FountainParser::isParentheticalLine(u" \t(beat"));
     // Keys are words in any script, so a writer's own field names read back as keys.
-    for (const char *key : {"Draft date: 1/1", "Title:", "a-b_c 9:x", "Ünder: x", "Réalisateur: Zoé", "Режиссёр: Иван"})
+    for (const char *key : {"Draft date: 1/1", "Title:", "a-b_c 9:x", "Ünder: x", "Réalisateur: Zoé", "Режиссёр: Иван",
+                            "Dir. of Photography: x", "O'Brien: x", "O’Neil: x"})
         EXPECT_TRUE(FountainParser::isTitleKeyLine(QString::fromUtf8(key))) << key;
-    for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "Dir. of Photography: x", "タイトル：映画"})
+    for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "タイトル：映画", "INT. HOUSE: KITCHEN - DAY"})
         EXPECT_FALSE(FountainParser::isTitleKeyLine(QString::fromUtf8(notKey))) << notKey;
     EXPECT_EQ(FountainParser::knownTransitions().size(), 10);
     EXPECT_EQ(FountainParser::sceneHeadingPrefixes().size(), 6);

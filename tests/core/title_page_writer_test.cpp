@@ -67,11 +67,14 @@ TEST(TitlePageSerializer, Serialize)
         {"only blank values", page({{&TitlePageInfo::title, " \t"}}), ""},
         {"custom fields in order, an empty one as its key", page({}, {{"Format", "Feature"}, {"Blank", ""}, {"Format", "Pilot"}}),
          "Format: Feature\nBlank:\nFormat: Pilot"},
-        {"an empty custom field alone writes nothing", page({}, {{"seed", ""}}), ""},
+        {"an empty custom field alone is held open by a line of spaces", page({}, {{"seed", ""}}), "seed:\n    "},
+        {"custom keys with the punctuation of names",
+         page({}, {{"Dr. Who", "Tom"}, {"O'Brien", "Sgt"}, {"O\u2019Neil", "x"}, {"Prod. No.", "12"}}),
+         "Dr. Who: Tom\nO'Brien: Sgt\nO\u2019Neil: x\nProd. No.: 12"},
         {"custom key in another script", page({}, {{"Réalisateur", "Zoé"}}), "Réalisateur: Zoé"},
         {"custom key kept as written", page({}, {{"Shoot  Block_2-b", "x"}}), "Shoot  Block_2-b: x"},
         {"custom keys the parser cannot read are left out",
-         page({}, {{"Writer's Note", "x"}, {"1st", "y"}, {"", "z"}, {"A:B", "w"}, {" Lead", "v"}, {"Ok", "fine"}}),
+         page({}, {{"1st", "y"}, {"", "z"}, {"A:B", "w"}, {" Lead", "v"}, {"Ok", "fine"}, {"A/B", "u"}}),
          "Ok: fine"},
     };
     for (const auto &c : cases)
@@ -143,7 +146,8 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
         page({{&TitlePageInfo::title, "  "}, {&TitlePageInfo::credit, "Written by"}}),
         page({{&TitlePageInfo::copyright, "x\r\ny"}}),
         page({}, {{"Format", "Feature"}, {"Empty", ""}, {"Format", "a\n\nb"}}),
-        page({}, {{"Writer's Note", "unreadable key"}, {"Network", "HBO"}}),
+        page({}, {{"Writer's Note", "key with an apostrophe"}, {"Network", "HBO"}}),
+        page({}, {{"seed", ""}}),
         page({{&TitlePageInfo::title, "Key: looks like: a key"}}),
     };
     const QString bodies[] = {
@@ -220,6 +224,9 @@ TEST(TitlePageSerializer, WrittenBlockParsesBackIntoTheSamePage)
         {"a page of empty custom fields", page({}, {{"seed", ""}, {"draft", ""}}),
          page({}, {{"seed", ""}, {"draft", ""}})},
         {"surrounding spaces are trimmed", titled("  X  "), titled("X")},
+        {"keys with the punctuation of names", page({}, {{"Dr. Who", "Tom"}, {"O'Brien", ""}, {"O\u2019Neil", "x"}}),
+         page({}, {{"Dr. Who", "Tom"}, {"O'Brien", ""}, {"O\u2019Neil", "x"}})},
+        {"one empty custom field alone", page({}, {{"seed", ""}}), page({}, {{"seed", ""}})},
     };
     for (const auto &c : cases) {
         const QString text = TitlePageSerializer::serialize(c.written) + u"\n\nINT. HOUSE - DAY"_qs;
@@ -254,4 +261,22 @@ TEST(TitlePageSerializer, SurvivesHostileText)
     EXPECT_EQ(TitlePageSerializer::replaceTitlePage(longKeyLine, TitlePageInfo()), u"body"_qs);
     // A line holding only a NUL is script, not part of the block.
     EXPECT_EQ(TitlePageSerializer::replaceTitlePage(nuls, TitlePageInfo()), QString::fromUtf16(u"\0\n\nX\0", 5));
+}
+
+// Keys may hold the "." and apostrophes of names; the script lines that look like such a key but
+// are not one stay in the script.
+TEST(TitlePageSerializer, PunctuatedKeysLeaveScriptLinesAlone)
+{
+    const struct { const char *text; const char *body; } cases[] = {
+        {"INT. HOUSE: KITCHEN - DAY\n\nJOHN\nHi.", "INT. HOUSE: KITCHEN - DAY\n\nJOHN\nHi."},
+        {"EXT. PIER: NIGHT", "EXT. PIER: NIGHT"},
+        {"FADE IN:\n  \nINT. HOUSE - DAY", "FADE IN:\n  \nINT. HOUSE - DAY"},
+        {"FADE IN:\n\nINT. HOUSE - DAY", "FADE IN:\n\nINT. HOUSE - DAY"},
+        {"Notes:\n\nHe waits.", "Notes:\n\nHe waits."},
+    };
+    for (const auto &c : cases) {
+        const TitlePageSplit split = FountainParser::normalizedTitlePage(QString::fromUtf8(c.text));
+        EXPECT_TRUE(split.titlePage.isEmpty()) << c.text;
+        EXPECT_EQ(split.body, QString::fromUtf8(c.body)) << c.text;
+    }
 }

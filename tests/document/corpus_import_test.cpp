@@ -125,3 +125,51 @@ TEST(CorpusImport, HighlandExportOfEachScriptImportsBack)
         EXPECT_EQ(fromHighland.titlePage, fromFountain.titlePage) << name.toStdString();
     }
 }
+
+// A script saved by another tool both as Fountain and as Final Draft is one script: both files
+// import to the same elements, kind and text, cues, notes and synopses included.
+TEST(CorpusImport, FountainAndFinalDraftOfOneScriptImportAlike)
+{
+    // Where the Fountain file itself says something other than the Final Draft file, it is read
+    // as the Final Draft file says it.
+    const struct
+    {
+        const char *written;
+        const char *meant;
+        const char *why;
+    } corrections[] = {
+        {"!>THE END.<", ">THE END.<",
+         "the tool that wrote the Fountain files forced the centred THE END of the Final Draft files into action"},
+        {"moment.\n===\n", "moment.\n\n===\n",
+         "a page break right under a speech is read as a line of the speech by the Fountain parser"},
+    };
+    // One line per element, kind number and text, so that a difference reads as one.
+    const auto elementsOf = [](const QString &body) {
+        std::string elements;
+        for (const FountainElement &element : flattened(FountainParser::parse(body).elements))
+            elements += std::to_string(int(element.type)) + ": " + element.text.toStdString() + "\n";
+        return elements;
+    };
+    int pairs = 0;
+    for (const QString &fdxPath : corpusFiles(QStringLiteral("fdx"))) {
+        const QFileInfo info(fdxPath);
+        const QString fountainPath = info.dir().filePath(info.completeBaseName() + QStringLiteral(".fountain"));
+        if (!QFileInfo::exists(fountainPath))
+            continue;
+        ++pairs;
+        const std::string name = info.completeBaseName().toStdString();
+        QByteArray fountain = contentsOf(fountainPath);
+        for (const auto &correction : corrections)
+            fountain.replace(correction.written, correction.meant);
+        const ImportPayload fromFdx = FDXImporter::importFile(FileNode::file(contentsOf(fdxPath), info.fileName()));
+        const ImportPayload fromFountain = FountainImporter::importFile(FileNode::file(fountain, QFileInfo(fountainPath).fileName()));
+        EXPECT_EQ(elementsOf(fromFdx.scriptBody), elementsOf(fromFountain.scriptBody)) << name;
+        // The tools that wrote the pairs lay out title pages each their own way (one Final Draft
+        // file has none); what the cover is for, its title and author, agree.
+        if (!fromFdx.titlePage.isEmpty()) {
+            EXPECT_EQ(fromFdx.titlePage.title, fromFountain.titlePage.title) << name;
+            EXPECT_EQ(fromFdx.titlePage.author, fromFountain.titlePage.author) << name;
+        }
+    }
+    EXPECT_GE(pairs, 9);
+}

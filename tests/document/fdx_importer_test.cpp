@@ -1,6 +1,7 @@
 // Final Draft import: paragraph kinds, styles, title page, dual dialogue, notes, and hostile XML.
 #include "document/fdx_importer.h"
 
+#include "core/fountain_notes.h"
 #include "core/fountain_parser.h"
 #include "document/file_limits.h"
 
@@ -72,10 +73,10 @@ TEST(FDXImporter, ConvertsParagraphKinds)
          u"\nANNA\nYes.\n\nBEN ^\n(flat)\nNo.\n\nCARL ^\nodd"},
         {"runs and character data join", script("<Paragraph Type=\"Action\"><Text>Run </Text>plain<Text>s</Text></Paragraph>"),
          u"\nRun plains"},
-        {"scene properties are not heading text",
+        {"scene properties are not heading text, the summary is a synopsis",
          script("<Paragraph Type=\"Scene Heading\">\n <SceneProperties><Summary><Paragraph><Text>Synopsis.</Text>"
                 "</Paragraph></Summary></SceneProperties>\n <Text>INT. A - DAY</Text>\n</Paragraph>"),
-         u"\n.INT. A - DAY"},
+         u"\n.INT. A - DAY\n\n= Synopsis."},
         {"carriage returns from character references", script(paragraph("Action", "One&#13;&#10;Two&#13;Three")),
          u"\nOne\nTwo\nThree"},
         {"no content", "<FinalDraft><Other/></FinalDraft>", u""},
@@ -186,10 +187,17 @@ TEST(FDXImporter, AnchorsScriptNotes)
               QStringLiteral("\nFirst.\n\n[[ at zero ]]\n\n[[ still first ]]\n\n[[ negative ]]"
                              "\n\nSecond.\n\n[[ on second ]]\n\n[[ past the end ]]"));
 
-    // A note inside a paragraph is not part of its text and, without a range, stays with it.
+    // A note inside a paragraph is not part of its text and, without a range, stays with it:
+    // at the end of an action or a speech, on a line of its own after any other element.
     const QByteArray inline_ = "<Paragraph Type=\"Action\">\n <ScriptNote ID=\"2\"><Paragraph><Text>Check this."
                                "</Text></Paragraph></ScriptNote>\n <Text>Action.</Text>\n</Paragraph>";
-    EXPECT_EQ(convert(script(inline_)), QStringLiteral("\nAction.\n\n[[ Check this. ]]"));
+    EXPECT_EQ(convert(script(inline_)), QStringLiteral("\nAction. [[Check this.]]"));
+    const QByteArray inHeading = "<Paragraph Type=\"Scene Heading\"><ScriptNote><Paragraph><Text>Night?</Text>"
+                                 "</Paragraph></ScriptNote><Text>INT. A - DAY</Text></Paragraph>"
+                                 "<Paragraph Type=\"Character\"><Text>ANNA</Text></Paragraph>"
+                                 "<Paragraph Type=\"Dialogue\"><ScriptNote><Paragraph><Text>louder</Text></Paragraph>"
+                                 "</ScriptNote><Text>Hi.</Text></Paragraph>";
+    EXPECT_EQ(convert(script(inHeading)), QStringLiteral("\n.INT. A - DAY\n\n[[ Night? ]]\n\nANNA\nHi. [[louder]]"));
 }
 
 TEST(FDXImporter, RefusesDocumentTypesAndEntities)
@@ -397,3 +405,95 @@ TEST(FDXImporter, AScriptPastTheScriptLimitIsRefusedOnceConverted)
 
 } // namespace
 } // namespace tolvex
+
+// Files as Final Draft and its writers really write them: notes of several paragraphs, title
+// pages of "General" paragraphs, titles over two lines, headings left empty, and underlines that
+// run across runs of other emphasis.
+TEST(FDXImporter, ReadsFilesAsWritersWriteThem)
+{
+    const auto titlePage = [](const QByteArray &paragraphs) { return "<TitlePage><Content>" + paragraphs + "</Content></TitlePage>"; };
+    const auto line = [](const QByteArray &attributes, const QByteArray &text) {
+        return "<Paragraph" + attributes + "><Text>" + text + "</Text></Paragraph>";
+    };
+    const QByteArray center = " Alignment=\"Center\"";
+    const QByteArray general = " Type=\"General\"";
+    TitlePageInfo nightFerry;
+    nightFerry.title = QStringLiteral("Night Ferry");
+    nightFerry.credit = QStringLiteral("written by");
+    nightFerry.author = QStringLiteral("Jo Park");
+    nightFerry.contact = QStringLiteral("Agency\n12 Pier Road");
+    nightFerry.draftDate = QStringLiteral("May 2026");
+    TitlePageInfo longGoodbye;
+    longGoodbye.title = QStringLiteral("THE LONG\nGOODBYE");
+    longGoodbye.credit = QStringLiteral("by");
+    longGoodbye.author = QStringLiteral("Jo Park");
+    longGoodbye.notes = QStringLiteral("Second draft");
+    TitlePageInfo noCredit;
+    noCredit.title = QStringLiteral("ONE");
+    noCredit.notes = QStringLiteral("TWO");
+
+    const struct
+    {
+        const char *name;
+        QByteArray fdx;
+        TitlePageInfo titlePage;
+        const char16_t *body;
+    } cases[] = {
+        {"a note's paragraphs are lines of one note",
+         script("<Paragraph Type=\"Action\"><ScriptNote><Paragraph><Text>Shaney</Text></Paragraph>"
+                "<Paragraph><Text> </Text></Paragraph><Paragraph><Text>Spo</Text><Text>oney</Text></Paragraph>"
+                "</ScriptNote><Text>He waits.</Text></Paragraph>"),
+         {}, u"He waits. [[Shaney\nSpooney]]"},
+        {"a note placed by its range keeps its paragraphs apart too",
+         script(paragraph("Action", "He waits."),
+                "<ScriptNotes><ScriptNote Range=\"0,4\"><Paragraph><Text>Shaney</Text></Paragraph>"
+                "<Paragraph><Text>Spooney</Text></Paragraph></ScriptNote></ScriptNotes>"),
+         {}, u"He waits.\n\n[[ Shaney\nSpooney ]]"},
+        {"a scene's summary is its synopsis",
+         script("<Paragraph Type=\"Scene Heading\"><SceneProperties Page=\"1\"><Summary><Paragraph><Text>She finds it."
+                "</Text></Paragraph><Paragraph><Text>Too late.</Text></Paragraph></Summary></SceneProperties>"
+                "<Text>INT. A - DAY</Text></Paragraph>" + paragraph("Action", "x")),
+         {}, u".INT. A - DAY\n\n= She finds it.\n= Too late.\n\nx"},
+        {"a paragraph that starts a new page",
+         script(paragraph("Action", "x", " StartsNewPage=\"Yes\"") + paragraph("Scene Heading", "INT. B - DAY", " StartsNewPage=\"Yes\"")
+                + paragraph("Action", "y", " StartsNewPage=\"No\"")),
+         {}, u"x\n\n===\n\n.INT. B - DAY\n\ny"},
+        {"a title page of General paragraphs",
+         script(paragraph("Action", "x"),
+                titlePage(line(general + center, "Night Ferry") + line(general + center, "written by")
+                          + line(general + center, "") + line(general + center, "Jo Park")
+                          + line(general + " Alignment=\"Left\"", "Agency&#10;12 Pier Road")
+                          + line(general + " Alignment=\"Right\"", "May 2026"))),
+         nightFerry, u"x"},
+        {"centred lines before the credit are one title",
+         script(paragraph("Action", "x"),
+                titlePage(line(center, "THE LONG") + line(center, "") + line(general + center, "GOODBYE")
+                          + line(center, "by") + line(center, "Jo Park") + line(center, "Second draft"))),
+         longGoodbye, u"x"},
+        {"without a credit the second centred line is a note",
+         script(paragraph("Action", "x"), titlePage(line(center, "ONE") + line(center, "TWO"))), noCredit, u"x"},
+        {"an empty scene heading prints nothing",
+         script(paragraph("Scene Heading", "") + paragraph("Scene Heading", "  ", " Number=\"3\"") + paragraph("Action", "x")),
+         {}, u"x"},
+        {"underline across runs of other emphasis",
+         script("<Paragraph Type=\"Action\"><Text Style=\"Underline\">the </Text><Text Style=\"Underline+Italic\">Leupold"
+                "</Text><Text Style=\"Underline\"> scope</Text><Text> rests.</Text></Paragraph>"),
+         {}, u"_the *Leupold* scope_ rests."},
+        {"the space between two underlined runs is underlined",
+         script("<Paragraph Type=\"Action\"><Text Style=\"Underline\">one</Text> <Text Style=\"Underline+Bold\">two</Text>"
+                "<Text Style=\"Bold\"> three</Text></Paragraph>"),
+         {}, u"_one **two**_ **three**"},
+    };
+    for (const auto &c : cases) {
+        const ImportPayload payload = FDXImporter::importFile(FileNode::file(c.fdx, QStringLiteral("Script.fdx")));
+        EXPECT_EQ(payload.titlePage, c.titlePage) << c.name;
+        EXPECT_EQ(payload.scriptBody, QString::fromUtf16(c.body)) << c.name;
+    }
+
+    // The note stays one note, in the paragraph it was written in.
+    const QString noted = FDXImporter::importFile(FileNode::file(cases[0].fdx)).scriptBody;
+    const auto elements = FountainParser::parseBody(noted).elements;
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].type, FountainElementType::action);
+    EXPECT_EQ(FountainNotes::removed(elements[0].text), QStringLiteral("He waits. "));
+}

@@ -2,6 +2,7 @@
 #include "document/fountain_export_text.h"
 
 #include "core/title_page_writer.h"
+#include "document/fountain_importer.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,38 @@ TEST(FountainExportText, BlankTitlePageWritesNoEmptyBlock)
     EXPECT_EQ(fountainExportData(document, true), QByteArray("INT. HALL - DAY\n"));
     document.text.clear();
     EXPECT_EQ(fountainExportData(document, true), std::nullopt);
+}
+
+// What the title page holds is in the file, and the file imports to the same page and script:
+// keys with the punctuation of names, and a page of one field left empty.
+TEST(FountainExportText, TitlePageReadsBackWhole)
+{
+    const auto withCustom = [](std::vector<TitlePageField> fields, const char *title = "") {
+        TitlePageInfo page;
+        page.title = QString::fromUtf8(title);
+        page.customFields = std::move(fields);
+        return page;
+    };
+    const struct
+    {
+        const char *name;
+        TitlePageInfo page;
+    } cases[] = {
+        {"key with a full stop", withCustom({{"Dr. Who", "Tom Baker"}}, "Night Ferry")},
+        {"keys with apostrophes", withCustom({{"O'Brien", "Sergeant"}, {"O\u2019Neil", "Captain"}})},
+        {"abbreviated key of several lines", withCustom({{"Prod. No.", "12\nB"}})},
+        {"only an empty custom field", withCustom({{"Format", ""}})},
+        {"title and an empty custom field", withCustom({{"Format", ""}}, "Night Ferry")},
+    };
+    for (const char *body : {"INT. HALL - DAY\n\nBob waits.\n", ""}) {
+        for (const auto &c : cases) {
+            TolvexDocument document = documentOf(body);
+            document.titlePage = c.page;
+            const std::optional<QByteArray> data = fountainExportData(document, true);
+            ASSERT_TRUE(data.has_value()) << c.name;
+            const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
+            EXPECT_EQ(imported.titlePage, c.page) << c.name << " / " << data->toStdString();
+            EXPECT_EQ(imported.scriptBody, document.text) << c.name << " / " << data->toStdString();
+        }
+    }
 }

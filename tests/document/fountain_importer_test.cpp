@@ -171,6 +171,16 @@ TEST(FountainImporter, ErrorsCarryTheirMessages)
         EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
         EXPECT_STREQ(error.what(), c.message);
     }
+    // Imported, the refusal names the file, as the size refusals do: of several files chosen at
+    // once, the writer must know which one to convert.
+    try {
+        (void)FountainImporter::importFile(FileNode::file("JOS\xC9\n\nHola.", QStringLiteral("Pilot.txt")));
+        ADD_FAILURE() << "imported";
+    } catch (const FountainImporter::ImportError &error) {
+        EXPECT_EQ(error.kind(), Kind::invalidEncoding);
+        EXPECT_EQ(error.message(), QStringLiteral("Could not decode \u201cPilot.txt\u201d as UTF-8 text. Tolvex imports "
+                                                  "script files saved as UTF-8."));
+    }
     EXPECT_EQ(FountainImporter::ImportError(Kind::invalidEncoding), FountainImporter::ImportError(Kind::invalidEncoding));
     EXPECT_FALSE(FountainImporter::ImportError(Kind::invalidEncoding) == FountainImporter::ImportError(Kind::unsupportedFormat));
 }

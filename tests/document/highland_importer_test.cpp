@@ -8,6 +8,7 @@
 #include "zip_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,7 +164,11 @@ TEST(HighlandImporter, RefusesWhatHoldsNoScreenplay)
         {"script holds binary", FileNode::file(zf::archive({zf::stored("text.md", QByteArray("A\0B", 3))})),
          Kind::noScreenplayFound},
         {"corrupt deflate", FileNode::file(zf::archive({zf::Record{"text.md", "\xFF\xFF\xFF\xFF", 8, 100, 0, std::nullopt}})),
-         Kind::noScreenplayFound},
+         Kind::damagedScreenplay},
+        // Past what one archive may unpack: there, but unreadable.
+        {"script past the archive's budget",
+         FileNode::file(zf::archive({zf::Record{"B/text.md", QByteArray(300 * 1024, '\x5A'), 8, 300u * 1024 * 1024, 0, 0}})),
+         Kind::damagedScreenplay},
         {"unknown method", FileNode::file(zf::archive({zf::Record{"text.md", "INT. A", 12, 6, 0, std::nullopt}})),
          Kind::noScreenplayFound},
         {"script fails its checksum",
@@ -281,6 +286,42 @@ TEST(HighlandImporter, AScriptPackedSmallerThanItselfIsHeldToTheScriptLimit)
             << error.message().toStdString();
         EXPECT_TRUE(error.message().endsWith(QStringLiteral("Tolvex imports scripts of up to 2 MB.")))
             << error.message().toStdString();
+    }
+}
+
+
+// A bundle is mostly the pictures it carries: its size says nothing about its script. The script
+// is held to the script limits once unpacked, the archive to what one archive may unpack.
+TEST(HighlandImporter, PicturesDoNotMakeABundleTooLargeToImport)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Pictures.highland"));
+    QByteArray picture(FileLimits::maximumImportFileSize + 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < picture.size(); i += 4096)
+        picture[i] = char(i / 4096);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(zf::archive({zf::stored("B/text.md", "INT. A - DAY\n\nShe waits."), zf::stored("B/assets/photo.jpg", picture)}));
+    }
+    ImportPayload payload;
+    ASSERT_NO_THROW(payload = HighlandImporter::importFile(FileLimits::readScriptFile(path)));
+    EXPECT_EQ(payload.scriptBody, QStringLiteral("INT. A - DAY\n\nShe waits."));
+    EXPECT_EQ(resourcesOf(payload).at(QStringLiteral("assets/photo.jpg")).size(), picture.size());
+
+    // Past what the archive reader unpacks, the file is refused before it is read, by name.
+    const QString huge = folder.filePath(QStringLiteral("Huge.highland"));
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(FileLimits::maximumHighlandFileSize + 1));   // sparse: costs no disk
+    sparse.close();
+    try {
+        FileLimits::checkScriptFile(huge);
+        FAIL() << "the file was taken";
+    } catch (const FileLimitError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("\u201cHuge.highland\u201d is "))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Highland files of up to 256 MB"))) << error.message().toStdString();
     }
 }
 

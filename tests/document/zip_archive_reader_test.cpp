@@ -119,7 +119,7 @@ TEST(ZipArchiveReader, ArchiveOfOnlyLinksDoesNotFallBackToTheirLocalRecords)
     EXPECT_EQ(ZipArchiveReader::readEntries(zf::archive({script, manifest})), ZipEntryTable());
 }
 
-TEST(ZipArchiveReader, EntriesThatFailTheirChecksumAreLeftOutAndNamed)
+TEST(ZipArchiveReader, EntriesThatCannotBeReadAreLeftOutAndNamed)
 {
     // Regression: the CRC was never checked, so a flipped byte read as text.
     const QByteArray text = QByteArray("INT. HOUSE - DAY\n\nJOHN\nHello.\n").repeated(20);
@@ -128,20 +128,23 @@ TEST(ZipArchiveReader, EntriesThatFailTheirChecksumAreLeftOutAndNamed)
     flipped.payload[5] = 'X';   // the recorded CRC stays that of the original bytes
     zf::Record wrongCrc = zf::deflated("wrong.md", text);
     wrongCrc.crc = 0xDEADBEEF;
+    // Data that does not inflate, and an entry larger than what is left of the budget, are there
+    // but unreadable too; an entry of a method this reader does not know is merely not read.
+    const zf::Record corrupt{"corrupt.md", "\xFF\xFF\xFF\xFF", 8, 100, 0, 0};
+    const zf::Record overBudget{"over.md", QByteArray(1000, 'o'), 0, 1000, 0, std::nullopt};
+    const zf::Record otherMethod{"other.md", "INT. A", 12, 6, 0, std::nullopt};
     const std::vector<zf::Record> records = {flipped, wrongCrc, zf::deflated("good.md", text),
-                                             zf::stored("empty.txt", {})};
+                                             zf::stored("empty.txt", {}), corrupt, otherMethod, overBudget};
     const auto expected = table({{"good.md", text}, {"empty.txt", {}}});
+    const qint64 budget = 3 * text.size() + 500;   // the records before "over.md" leave it 400 bytes
 
     QStringList damaged;
-    EXPECT_EQ(ZipArchiveReader::readEntries(zf::archive(records), ZipArchiveReader::maxTotalDecodedSize, &damaged),
-              expected);
-    EXPECT_EQ(damaged, QStringList({"flipped.md", "wrong.md"}));
+    EXPECT_EQ(ZipArchiveReader::readEntries(zf::archive(records), budget, &damaged), expected);
+    EXPECT_EQ(damaged, QStringList({"flipped.md", "wrong.md", "corrupt.md", "over.md"}));
 
     damaged.clear();
-    EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(zf::localsOnly(records), ZipArchiveReader::maxTotalDecodedSize,
-                                                 &damaged),
-              expected);
-    EXPECT_EQ(damaged, QStringList({"flipped.md", "wrong.md"}));
+    EXPECT_EQ(ZipArchiveReader::scanLocalHeaders(zf::localsOnly(records), budget, &damaged), expected);
+    EXPECT_EQ(damaged, QStringList({"flipped.md", "wrong.md", "corrupt.md", "over.md"}));
 }
 
 TEST(ZipArchiveReader, SafeEntryNames)

@@ -240,7 +240,7 @@ TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
     };
     const Case cases[] = {
         {"missing file", {"parse", dir.filePath("nowhere.fountain")}, 1, "nowhere.fountain"},
-        {"not UTF-8", {"paginate", latin1}, 1, "Could not decode file as UTF-8 text."},
+        {"not UTF-8", {"paginate", latin1}, 1, "Could not decode \u201clatin1.fountain\u201d as UTF-8 text."},
         {"directory", {"classify", dir.path()}, 1, "The Fountain file is not a regular file."},
         {"Final Draft file that is no XML", {"breakdown", brokenFdx}, 1, "broken.fdx"},
         {"file too large to import", {"parse", hugeFdx}, 1, "\u201chuge.fdx\u201d is 60 MB, too large to be a screenplay."},

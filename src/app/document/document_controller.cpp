@@ -28,14 +28,33 @@
 
 namespace tolvex {
 
+QStringList importExtensions(ImportFormat format)
+{
+    switch (format) {
+    case ImportFormat::highland: return {QStringLiteral("highland")};
+    case ImportFormat::fountain: return {QStringLiteral("fountain"), QStringLiteral("txt"), QStringLiteral("md")};
+    case ImportFormat::fdx: return {QStringLiteral("fdx")};
+    }
+    return {};
+}
+
 std::optional<ImportFormat> importFormat(const QString &pathExtension)
 {
     const QString extension = pathExtension.toLower();
-    if (extension == QLatin1String("highland"))
+    for (const ImportFormat format : {ImportFormat::highland, ImportFormat::fountain, ImportFormat::fdx}) {
+        if (importExtensions(format).contains(extension))
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<ImportFormat> importFormat(const ContentType &type)
+{
+    if (type == ContentType::highland())
         return ImportFormat::highland;
-    if (extension == QLatin1String("fountain") || extension == QLatin1String("txt") || extension == QLatin1String("md"))
+    if (type == ContentType::fountain())
         return ImportFormat::fountain;
-    if (extension == QLatin1String("fdx"))
+    if (type == ContentType::fdx())
         return ImportFormat::fdx;
     return std::nullopt;
 }

@@ -27,6 +27,13 @@ enum class ImportFormat { highland, fountain, fdx };
 /// extensions and no extension, which are opened natively.
 [[nodiscard]] std::optional<ImportFormat> importFormat(const QString &pathExtension);
 
+/// The extensions (lower case, without the dot) that importFormat maps to `format`, the
+/// format's own first: Fountain is also imported from ".txt" and ".md".
+[[nodiscard]] QStringList importExtensions(ImportFormat format);
+
+/// The import format of a content type; nothing for the native and other types.
+[[nodiscard]] std::optional<ImportFormat> importFormat(const ContentType &type);
+
 /// Flags of the launch sequence that the controller reads and sets.
 struct LaunchState
 {

@@ -1,5 +1,6 @@
 #include "app/document/user_prompts.h"
 
+#include "app/document/document_controller.h"
 #include "production/export_naming.h"
 
 #include <QApplication>
@@ -22,31 +23,51 @@ namespace tolvex {
 
 namespace {
 
-bool isScreenplayType(const ContentType &type)
+/// The file name patterns of one type: every extension a file of it is opened or imported by.
+/// The older native package has no extension of its own; ".tolvex" is the one it was given.
+QStringList patternsOf(const ContentType &type)
 {
-    return type.isPackage || type == ContentType::fountain() || type == ContentType::fdx()
-           || type == ContentType::highland();
+    QStringList extensions = type.extensions;
+    if (const auto format = importFormat(type))
+        extensions = importExtensions(*format);
+    if (type == ContentType::legacyNativeDocument())
+        extensions << QStringLiteral("tolvex");
+    QStringList patterns;
+    for (const QString &extension : std::as_const(extensions))
+        patterns << QStringLiteral("*.") + extension;
+    return patterns;
 }
 
-/// A type without extensions stands for any file; it puts "All Files" first.
+/// The panel's filters, the kinds it opens first. A file type without extensions stands for any
+/// file, and then "All Files" comes first, as any file is what the panel takes; with native
+/// documents it comes last, for a package the writer must look for by hand.
 QString nameFilter(const QList<ContentType> &types)
 {
     QStringList patterns;
     bool anyFile = false;
+    bool documents = false;
     bool screenplays = false;
     for (const ContentType &type : types) {
-        anyFile = anyFile || type.extensions.isEmpty();
-        screenplays = screenplays || isScreenplayType(type);
-        for (const QString &extension : type.extensions)
-            patterns << QStringLiteral("*.") + extension;
+        anyFile = anyFile || (type.extensions.isEmpty() && !type.isPackage);
+        documents = documents || type.isPackage;
+        screenplays = screenplays || importFormat(type).has_value();
+        for (const QString &pattern : patternsOf(type)) {
+            if (!patterns.contains(pattern))
+                patterns << pattern;
+        }
     }
+    QString name = QStringLiteral("Supported Files");
+    if (documents && !screenplays)
+        name = QStringLiteral("Tolvex Documents");
+    else if (screenplays && !documents)
+        name = QStringLiteral("Screenplays");
     QStringList filters;
     if (anyFile)
         filters << QStringLiteral("All Files (*)");
     if (!patterns.isEmpty())
-        filters << QStringLiteral("%1 (%2)")
-                       .arg(screenplays ? QStringLiteral("Screenplays") : QStringLiteral("Supported Files"),
-                            patterns.join(QLatin1Char(' ')));
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
+    if (documents && !anyFile)
+        filters << QStringLiteral("All Files (*)");
     return filters.join(QStringLiteral(";;"));
 }
 
