@@ -160,8 +160,8 @@ bool sizesArePlausible(const zip_stat_t &stat)
 }
 
 /// The bytes of entry `index`, all `size` of them and checked against their CRC-32 (libzip checks
-/// it once the end is read); nullopt when they cannot be read, with the name added to `damaged`
-/// when the checksum is what failed.
+/// it once the end is read); nullopt when they cannot be read (corrupt data, a failed checksum),
+/// with the name added to `damaged`.
 std::optional<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, qint64 size, quint32 crc, const QString &name,
                                     QStringList *damaged)
 {
@@ -174,8 +174,11 @@ std::optional<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, qint64 size,
         return std::nullopt;
     }
     zip_file_t *file = zip_fopen_index(zip, index, 0);
-    if (!file)
+    if (!file) {
+        if (damaged)
+            damaged->append(name);
         return std::nullopt;
+    }
     QByteArray contents(size, Qt::Uninitialized);
     qint64 done = 0;
     bool failed = false;
@@ -190,18 +193,15 @@ std::optional<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, qint64 size,
     // One more read reaches the end, where the checksum is compared; more bytes than the
     // directory declared are a damaged entry too.
     char beyond = 0;
-    bool longer = false;
-    if (!failed && zip_fread(file, &beyond, 1) != 0) {
+    if (!failed && zip_fread(file, &beyond, 1) != 0)
         failed = true;
-        longer = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_OK;
-    }
-    const bool checksumFailed = longer || (failed && zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC);
     zip_fclose(file);
-    if (checksumFailed && damaged)
+    if (!failed)
+        return contents;
+    // A file that is there but cannot be read is told apart from one that is missing.
+    if (damaged)
         damaged->append(name);
-    if (failed)
-        return std::nullopt;
-    return contents;
+    return std::nullopt;
 }
 
 std::optional<DirectoryRead> readDirectory(QByteArrayView archive, qint64 budget, QStringList *damaged)
@@ -230,12 +230,17 @@ std::optional<DirectoryRead> readDirectory(QByteArrayView archive, qint64 budget
         if (zip_stat_index(opened.zip, zip_uint64_t(index), 0, &stat) != 0)
             continue;
         const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-        if ((stat.valid & needed) != needed || stat.encryption_method != ZIP_EM_NONE || !sizesArePlausible(stat))
+        if ((stat.valid & needed) != needed || stat.encryption_method != ZIP_EM_NONE
+            || (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE))
             continue;
-        // What the entry will cost is reserved before it is read, against the whole read's budget.
+        // What the entry will cost is judged from the directory and reserved before it is read,
+        // against the whole read's budget; an entry that cannot be afforded is named as unreadable.
         const auto size = qint64(stat.size);
-        if (size > budget - used)
+        if (!sizesArePlausible(stat) || size > budget - used) {
+            if (damaged)
+                damaged->append(name);
             continue;
+        }
         used += size;
         if (auto contents = readEntry(opened.zip, zip_uint64_t(index), size, quint32(stat.crc), name, damaged))
             read.table.insert(name, *contents);
