@@ -368,6 +368,17 @@ std::vector<InlineRun> runsCut(const std::vector<InlineRun> &runs, qsizetype at,
 
 } // namespace
 
+QString FountainInlineFormatter::plainLine(const QString &text)
+{
+    QStringList lines;
+    for (const QStringView line : QStringView(plainText(text)).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed.toString();
+    }
+    return lines.join(u' ');
+}
+
 QString FountainInlineFormatter::plainText(const QString &text)
 {
     const QString withoutNotes = printedWithoutNotes(text);

@@ -67,6 +67,11 @@ public:
     /// markup goes through this.
     [[nodiscard]] static QString plainText(const QString &text);
 
+    /// `plainText` on one line: the text's lines trimmed and joined with a space, blank ones
+    /// left out ("Night\nFerry" is "Night Ferry"). What names a script in a window title, a sheet,
+    /// a file or a print job, where a title page's line break has no place.
+    [[nodiscard]] static QString plainLine(const QString &text);
+
     /// The text without notes, cut into runs of one set of looks each. Runs are never empty, so
     /// an empty pair ("****") leaves nothing; neighbouring runs differ in their looks.
     [[nodiscard]] static std::vector<InlineRun> runs(const QString &text);

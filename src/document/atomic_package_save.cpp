@@ -139,15 +139,26 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
     recoverInterruptedSave(destination);
     const QString scratch = QStringLiteral("%1/.%2.saving-%3")
                                 .arg(folder, name, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString finalPath = folder + u'/' + name;
     try {
         root.writeTo(scratch);
         syncTree(scratch, root);
+    } catch (const FileError &error) {
+        removeTree(scratch);
+        // Said of the document, not of the hidden copy the save was writing, which the person
+        // never sees; and whether what was saved there before still stands.
+        const QString &message = error.message();
+        const qsizetype cause = message.lastIndexOf(QStringLiteral(": "));
+        const QString reason = message.contains(scratch) && cause >= 0 ? message.mid(cause + 2) : message;
+        throw FileError(QStringLiteral("Could not save \u201c%1\u201d: %2. %3")
+                            .arg(name, reason,
+                                 exists(finalPath) ? QStringLiteral("The copy saved there before is unchanged.")
+                                                   : QStringLiteral("Nothing was saved there.")));
     } catch (...) {
         removeTree(scratch);
         throw;
     }
 
-    const QString finalPath = folder + u'/' + name;
     if (!exists(finalPath)) {
         if (const int error = renameFile(scratch, finalPath)) {
             removeTree(scratch);

@@ -140,8 +140,10 @@ QString markdownFromParagraphs(const std::vector<Paragraph> &paragraphs)
             }
             if (run.bold)
                 core = QStringLiteral("**") + core + QStringLiteral("**");
+            // "*" and not "_": the previews read the rendition with the script's own inline
+            // markup, where "_" underlines and "*" slants, as it does in Markdown.
             if (run.italic)
-                core = u'_' + core + u'_';
+                core = u'*' + core + u'*';
             if (t.startsWith(u' '))
                 out += u' ';
             out += core;

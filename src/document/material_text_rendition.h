@@ -25,9 +25,10 @@ struct Run
 };
 using Paragraph = std::vector<Run>;
 
-/// Paragraphs joined by a blank line, each run wrapped in "**" when bold and then "_" when
-/// italic; white space at a run's edges stays outside the markers. Three or more line feeds
-/// shrink to two and the whole is trimmed.
+/// Paragraphs joined by a blank line, each run wrapped in "**" when bold and then "*" when
+/// italic (read alike by Markdown and by the script's inline markup, where "_" underlines);
+/// white space at a run's edges stays outside the markers. Three or more line feeds shrink to
+/// two and the whole is trimmed.
 [[nodiscard]] QString markdownFromParagraphs(const std::vector<Paragraph> &paragraphs);
 
 /// Upper bound of the bytes one document may unpack to (a ZIP bomb is refused, not inflated).

@@ -17,6 +17,18 @@ namespace {
 
 const QString kFence = QStringLiteral("```");
 
+/// The start of a service's message, as much as an alert can show: its first few lines, cut
+/// at a character boundary, with "…" where anything was left out. A service (or whatever answers
+/// in its place) may send megabytes.
+QString firstLines(const QString &message)
+{
+    constexpr qsizetype mostLines = 5;
+    constexpr qsizetype mostCharacters = 600;
+    QString shown = message.section(u'\n', 0, mostLines - 1);
+    shown = grounding_text::leftGraphemes(shown, mostCharacters);
+    return shown.size() < message.size() ? shown.trimmed() + QStringLiteral("\u2026") : message;
+}
+
 QString errorEnvelopeMessage(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
@@ -26,7 +38,7 @@ QString errorEnvelopeMessage(const QByteArray &body)
     if (!document.isObject() || !detail.isObject() || !message.isString()
         || !detail.toObject().value(QLatin1String("type")).isString())
         return {};
-    return message.toString();
+    return firstLines(message.toString());
 }
 
 } // namespace

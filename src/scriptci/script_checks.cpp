@@ -149,9 +149,11 @@ Check titlePageCheck(const ScriptReport &report)
 {
     const QString detail = QString::number(report.sheetCount) + QLatin1String(" sheets vs ")
             + QString::number(report.pageCount) + QLatin1String(" body");
-    // An empty script has no body and no title page yet: nothing to warn the writer about.
-    const bool empty = report.pageCount == 0 && report.sheetCount == 0;
-    return {QStringLiteral("title page present"), empty || report.pageCount < report.sheetCount, detail, false};
+    // An empty script has no body and no title page yet: nothing to warn the writer about, and
+    // nothing that passed either. The check stands aside, as an advisory one that does not apply.
+    if (report.pageCount == 0 && report.sheetCount == 0)
+        return {QStringLiteral("title page present"), false, detail + QStringLiteral(" \u2014 nothing to check yet"), true};
+    return {QStringLiteral("title page present"), report.pageCount < report.sheetCount, detail, false};
 }
 
 Check pageCountCheck(const ScriptReport &report, int expected)

@@ -324,6 +324,7 @@ TEST_F(LaunchTest, FilesHandedOverThatAllFailBringTheStartWindowBack)
     delegate.open({broken, unreadable});
 
     // Both are named in the one alert.
+    WAIT_FOR_TRUE(!prompts.errors.isEmpty(), 2000);
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_EQ(prompts.errors[0], QStringLiteral("2 files couldn't be opened."));
     EXPECT_TRUE(prompts.errorDetails[0].startsWith(QStringLiteral("B.fdx — ")));
@@ -343,6 +344,7 @@ TEST_F(LaunchTest, HundredsOfMissingFilesHandedOverGiveOneAlert)
     delegate.open(paths);
 
     EXPECT_EQ(delegate.controller().documents().size(), 1);
+    WAIT_FOR_TRUE(!prompts.errors.isEmpty(), 2000);
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_EQ(prompts.errors[0], QStringLiteral("200 files couldn't be opened."));
     // The list stays short enough to fit on a screen and says how many it left out.
@@ -350,6 +352,23 @@ TEST_F(LaunchTest, HundredsOfMissingFilesHandedOverGiveOneAlert)
     EXPECT_EQ(lines.size(), 13);
     EXPECT_TRUE(lines.front().startsWith(QStringLiteral("gone-0.fountain — ")));
     EXPECT_EQ(lines.back(), QStringLiteral("…and 188 more."));
+}
+
+TEST_F(LaunchTest, ABurstOfLaunchesNamingMissingFilesGivesOneAlert)
+{
+    // Regression: thirty launches, one missing file each, stacked thirty alerts.
+    delegate.finishLaunching();
+    for (int i = 0; i < 30; ++i)
+        delegate.open({QDir(scratch.path()).filePath(QStringLiteral("gone-%1.fountain").arg(i))});
+    WAIT_FOR_TRUE(!prompts.errors.isEmpty(), 2000);
+    QTest::qWait(AppDelegate::failureGroupingMilliseconds + 100);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("30 files couldn't be opened."));
+
+    // A failure later on, once that alert is told, is told by itself.
+    delegate.open({QDir(scratch.path()).filePath(QStringLiteral("late.fountain"))});
+    WAIT_FOR_TRUE(prompts.errors.size() == 2, 2000);
+    EXPECT_EQ(prompts.errors.size(), 2);
 }
 
 TEST_F(LaunchTest, StartWindowShortcutsDoWhatTheirButtonsDo)

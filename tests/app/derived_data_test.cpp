@@ -228,6 +228,9 @@ TEST(DerivedDataTest, ExportTitleNeverNamesAFileWithoutAName)
         {"", "**Bold** Title [[note]]", "Bold Title"},
         {"", "[[only a note]]", "Untitled"},
         {"", "** **", "Untitled"},
+        // A title page's two-line title names the script on one line: windows, sheets, files and
+        // print jobs have no room for its line break.
+        {"", "Night\n  _Ferry_  \n\n[[draft]]", "Night Ferry"},
     };
     for (const auto &c : cases) {
         TolvexDocument document = documentWithText(QString());

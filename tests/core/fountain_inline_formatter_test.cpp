@@ -197,3 +197,16 @@ TEST(FountainInlineFormatter, ANoteOnLinesOfItsOwnLeavesNoBlankLineInWhatPrints)
     // Removing notes for an export changes nothing else.
     EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"One\n[[note]]\nTwo")), t(u"One\n\nTwo"));
 }
+
+TEST(FountainInlineFormatter, PlainLineJoinsATitlesLinesWithASpace)
+{
+    const struct { const char *name; const char *input; const char *expected; } cases[] = {
+        {"one line", "**Night** Ferry", "Night Ferry"},
+        {"two lines", "NIGHT\nFERRY", "NIGHT FERRY"},
+        {"indented lines and blank ones", "  Night \n\n   Ferry\n", "Night Ferry"},
+        {"a note on a line of its own", "Night\n[[working title]]\nFerry", "Night Ferry"},
+        {"nothing but markup", "** **", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FountainInlineFormatter::plainLine(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.name;
+}

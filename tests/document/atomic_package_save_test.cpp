@@ -70,7 +70,17 @@ TEST(AtomicPackageSave, FailureMidWriteLeavesTheOldPackageIntact)
     bundle.setEntry(QStringLiteral("assets"), assets);
     failing.setEntry(QStringLiteral("Document.textbundle"), bundle);
 
-    EXPECT_THROW(AtomicPackageSave::save(failing, destination), FileError);
+    try {
+        AtomicPackageSave::save(failing, destination);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const FileError &error) {
+        // Regression: the message named the hidden copy being written and not the document, and
+        // did not say that the saved document was still there.
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Could not save \u201cScript.qndl\u201d: "))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral(". The copy saved there before is unchanged.")))
+            << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QStringLiteral(".saving-"))) << error.message().toStdString();
+    }
 
     EXPECT_EQ(FileNode::readFrom(destination), before);
     EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")});
@@ -83,7 +93,12 @@ TEST(AtomicPackageSave, FailureOnAFirstSaveLeavesNothing)
     FileNode failing = package("draft", 2);
     failing.setEntry(QString(300, u'z'), FileNode::file("x"));
 
-    EXPECT_THROW(AtomicPackageSave::save(failing, destination), FileError);
+    try {
+        AtomicPackageSave::save(failing, destination);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const FileError &error) {
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral(". Nothing was saved there."))) << error.message().toStdString();
+    }
 
     EXPECT_TRUE(folderListing(scratch.path()).isEmpty());
 }

@@ -2,6 +2,7 @@
 // HTML reduced to paragraphs with bold and italic, and damaged or hostile files refused with a
 // message instead of a crash or a read outside the file.
 #include "document/material_text_rendition.h"
+#include "core/fountain_inline_formatter.h"
 #include "zip_fixture.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,11 @@ TEST(MaterialTextRendition, RunsBecomeMarkdownParagraphs)
         {"edges keep one space",
          {{{QStringLiteral("a"), false, false}, {QStringLiteral("  bold  "), true, false}, {QStringLiteral("b"), false, false}}},
          QStringLiteral("a **bold** b")},
-        {"bold italic", {{{QStringLiteral("both"), true, true}}}, QStringLiteral("_**both**_")},
+        {"bold italic", {{{QStringLiteral("both"), true, true}}}, QStringLiteral("***both***")},
         {"blank run copied", {{{QStringLiteral("x"), false, false}, {QStringLiteral(" \t "), true, false}}},
          QStringLiteral("x")},
         {"tab at an italic edge dropped", {{{QStringLiteral("a "), false, false}, {QStringLiteral("\tword"), false, true}}},
-         QStringLiteral("a _word_")},
+         QStringLiteral("a *word*")},
         {"empty paragraphs collapse to one blank line", {{{QStringLiteral("one"), false, false}}, {}, {}, {},
                                                          {{QStringLiteral("two"), false, false}}},
          QStringLiteral("one\n\ntwo")},
@@ -85,7 +86,7 @@ TEST(MaterialTextRendition, RtfKeepsBoldItalicAndParagraphsAndSkipsTables)
         "{\\*\\generator Writer;}\\f0 Plain {\\b bold} and {\\i\\b both}\\par\\par\\par\\par "
         "Caf\\'e9 \\u8364? and \\{braces\\}\\line next\\b  on\\b0  off}";
     EXPECT_EQ(rendition(rtf, QStringLiteral("rtf")),
-              QStringLiteral("Plain **bold** and _**both**_\n\nCafé € and {braces}\n\nnext **on** off"));
+              QStringLiteral("Plain **bold** and ***both***\n\nCafé € and {braces}\n\nnext **on** off"));
 }
 
 TEST(MaterialTextRendition, DamagedOrHostileRtfGivesAMessage)
@@ -167,7 +168,7 @@ TEST(MaterialTextRendition, OpenDocumentUsesItsStylesForEmphasis)
         "</office:styles></office:document-styles>";
     const QByteArray odt = archive({stored("mimetype", "application/vnd.oasis.opendocument.text"),
                                     deflated("content.xml", content), deflated("styles.xml", styles)});
-    EXPECT_EQ(rendition(odt, QStringLiteral("odt")), QStringLiteral("Title\n\nPlain **bold**  _slanted_"));
+    EXPECT_EQ(rendition(odt, QStringLiteral("odt")), QStringLiteral("Title\n\nPlain **bold**  *slanted*"));
     EXPECT_FALSE(fromOdt(archive({stored("content.xml", "<broken")})).markdown);
 }
 
@@ -176,5 +177,18 @@ TEST(MaterialTextRendition, HtmlGivesParagraphsAndLoadsNothing)
     const QByteArray html = "<html><head><title>T</title><link rel=stylesheet href=\"file:///etc/passwd\">"
                             "<style>p{color:red}</style></head><body><p>One <b>bold</b> <em>em</em></p>"
                             "<img src=\"/etc/passwd\"><p>Two<br>lines &amp; more</p></body></html>";
-    EXPECT_EQ(rendition(html, QStringLiteral("HTM")), QStringLiteral("One **bold** _em_\n\nTwo\n\nlines & more"));
+    EXPECT_EQ(rendition(html, QStringLiteral("HTM")), QStringLiteral("One **bold** *em*\n\nTwo\n\nlines & more"));
+}
+
+TEST(MaterialTextRendition, ItalicReadsAsItalicNotUnderlineInThePreview)
+{
+    // Regression: italic was written "_word_", which the previews draw underlined.
+    const QString markdown = MaterialTextRendition::markdownFromParagraphs(
+        {{{QStringLiteral("a "), false, false}, {QStringLiteral("word"), false, true}, {QStringLiteral(" both"), true, true}}});
+    const std::vector<InlineRun> runs = FountainInlineFormatter::runs(markdown);
+    ASSERT_EQ(runs.size(), 3u) << markdown.toStdString();
+    EXPECT_EQ(runs[1].text, QStringLiteral("word"));
+    EXPECT_EQ(runs[1].styles, InlineStyles::of(InlineStyle::Italic));
+    EXPECT_EQ(runs[2].text, QStringLiteral("both"));
+    EXPECT_EQ(runs[2].styles, InlineStyles::of(InlineStyle::BoldItalic));
 }

@@ -135,6 +135,26 @@ TEST(AnthropicClient, StatusBecomesTheErrorCase)
               ClaudeBackendError::decodingFailed(QStringLiteral("count_tokens")));
 }
 
+TEST(AnthropicClient, AHugeErrorMessageIsCutToItsFirstLines)
+{
+    // Regression: a 3 MB message from the service was shown whole in the alert.
+    QByteArray lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "line " + QByteArray::number(i) + " of the explanation\n";
+    const std::optional<ClaudeBackendError> error = AnthropicClient::errorForStatus(
+        404, QJsonDocument(QJsonObject{{"type", "error"}, {"error", QJsonObject{{"type", "not_found_error"}, {"message", QString::fromUtf8(lines)}}}})
+                 .toJson());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), QStringLiteral("line 0 of the explanation\nline 1 of the explanation\nline 2 of the "
+                                               "explanation\nline 3 of the explanation\nline 4 of the explanation\u2026"));
+    const std::optional<ClaudeBackendError> oneLong = AnthropicClient::errorForStatus(
+        403, errorEnvelope(QByteArray(5000, 'x').constData()));
+    ASSERT_TRUE(oneLong);
+    EXPECT_EQ(oneLong->message(), QString(600, u'x') + QStringLiteral("\u2026"));
+    // A message that fits is kept as it is.
+    EXPECT_EQ(AnthropicClient::errorForStatus(403, errorEnvelope("forbidden"))->message(), QStringLiteral("forbidden"));
+}
+
 TEST(AnthropicClient, TransportFailureIsANetworkError)
 {
     const AnthropicClient client{QStringLiteral("k"), closedPort()};

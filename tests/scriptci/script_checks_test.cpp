@@ -102,12 +102,14 @@ TEST(ScriptChecks, TitlePageAndCanonicalPageCount)
 
 TEST(ScriptChecks, AnEmptyScriptPassesEveryCheck)
 {
-    // A new, empty document has no body and no title page: it greets the writer without a warning.
+    // A new, empty document has no body and no title page: it greets the writer without a warning,
+    // and the title page check, which has nothing to look at, stands aside rather than passing.
     ScriptCI::BuildReport build;
     build.report = reportOf({}, 0, 0);
     build.checks = ScriptCI::runChecks(build.report, std::nullopt);
     EXPECT_TRUE(build.passed());
-    EXPECT_EQ(checkNamed(build.checks, "title page present").detail, QStringLiteral("0 sheets vs 0 body"));
+    EXPECT_EQ(checkNamed(build.checks, "title page present"),
+              (ScriptCI::Check{"title page present", false, "0 sheets vs 0 body \u2014 nothing to check yet", true}));
 }
 
 TEST(ScriptChecks, UnderspecifiedHeadings)

@@ -50,7 +50,7 @@ void CastListExportActions::openSheet()
         CastReportPresetStore::loadLayout(),
     };
 
-    QString scriptName = FountainInlineFormatter::plainText(derived.parsed.titlePage.title).trimmed();
+    QString scriptName = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
     if (scriptName.isEmpty())
         scriptName = derived.exportTitle(document);
     auto *sheet = new CastListExportSheet(scriptName, derived.breakdownsWithOverrides,

@@ -56,7 +56,7 @@ QString DocumentSettingsActions::scriptName() const
     const TolvexDocument &value = window()->document()->value();
     if (!value.suggestedSaveName.isEmpty())
         return value.suggestedSaveName;
-    const QString title = FountainInlineFormatter::plainText(value.titlePage.title).trimmed();
+    const QString title = FountainInlineFormatter::plainLine(value.titlePage.title);
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 

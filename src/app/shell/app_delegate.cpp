@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvex {
 
@@ -53,6 +54,8 @@ AppDelegate::AppDelegate(UserPrompts &prompts, QObject *parent)
     m_controller.setLaunchState(&m_launch);
     connect(&m_controller, &DocumentController::documentAdded, this, &AppDelegate::documentAdded);
     connect(&m_controller, &DocumentController::showRequested, this, &AppDelegate::showWindowsOf);
+    m_failureTimer.setSingleShot(true);
+    connect(&m_failureTimer, &QTimer::timeout, this, &AppDelegate::showPendingFailures);
 }
 
 AppDelegate::~AppDelegate()
@@ -175,10 +178,27 @@ void AppDelegate::open(const QStringList &paths)
             failures.push_back({path, message, suggestion});
         }
     }
-    showOpenFailures(failures);
+    if (!failures.empty()) {
+        m_pendingFailures.insert(m_pendingFailures.end(), failures.begin(), failures.end());
+        m_failureTimer.start(failureGroupingMilliseconds);
+    }
     // Nothing opened: the Start window comes back rather than leaving no window at all.
     if (m_controller.documents().isEmpty())
         showStartWindow();
+}
+
+void AppDelegate::showPendingFailures()
+{
+    // An alert already up holds its own event loop, in which more launches can fail: they wait
+    // for it to close and are then told together.
+    if (m_showingFailures)
+        return;
+    m_showingFailures = true;
+    while (!m_pendingFailures.empty()) {
+        const std::vector<OpenFailure> failures = std::exchange(m_pendingFailures, {});
+        showOpenFailures(failures);
+    }
+    m_showingFailures = false;
 }
 
 void AppDelegate::showOpenFailures(const std::vector<OpenFailure> &failures)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,9 @@ class AppDelegate : public QObject
 
 public:
     static constexpr int settleDelayMilliseconds = 200;
+    /// How long the failures of files handed over wait for more: a burst of launches (a file
+    /// manager opening thirty files, each as its own launch) is told in one alert.
+    static constexpr int failureGroupingMilliseconds = 250;
     static constexpr const char *frameAutosavePrefix = "Tolvex-Document-";
 
     /// Installs the document controller; `prompts` (kept, not owned) answers its questions.
@@ -54,7 +58,8 @@ public:
     void closeStartWindowUnlessOfferingRecovery();
 
     /// Files handed to the application: native ones are opened, foreign ones imported. The files
-    /// that fail are named together in one alert, however many there are.
+    /// that fail are named together in one alert, however many there are and however many
+    /// launches named them, once no more have failed for failureGroupingMilliseconds.
     void open(const QStringList &paths);
 
     /// A later launch that named no file, as a click on the application's icon: the Start window
@@ -73,6 +78,7 @@ private:
     };
 
     void showOpenFailures(const std::vector<OpenFailure> &failures);
+    void showPendingFailures();
     void handleCommand(const QString &name);
     void documentAdded(Document *document);
     void showWindowsOf(Document *document);
@@ -85,6 +91,9 @@ private:
     // Another window becoming key closes the Start window only once the Start window has been
     // key itself: the window a menu command came from takes the focus back as the menu closes.
     bool m_startWindowWasKey = false;
+    std::vector<OpenFailure> m_pendingFailures;
+    QTimer m_failureTimer;
+    bool m_showingFailures = false;
 };
 
 } // namespace tolvex

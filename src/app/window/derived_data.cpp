@@ -131,7 +131,7 @@ QString DerivedData::exportTitle(const TolvexDocument &document) const
         return document.suggestedSaveName;
     // A title of nothing but markers or notes would name every export ".pdf", a hidden file
     // with no name; such a title counts as none.
-    const QString title = FountainInlineFormatter::plainText(parsed.titlePage.title).trimmed();
+    const QString title = FountainInlineFormatter::plainLine(parsed.titlePage.title);
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 

@@ -59,7 +59,7 @@ void ScreenplayPdfActions::openSheet()
     m_options.sidesTreatment = SidesTreatment::highlight;
 
     // The sheet names the script by its title page first, the export title second.
-    QString scriptName = FountainInlineFormatter::plainText(derived.parsed.titlePage.title).trimmed();
+    QString scriptName = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
     if (scriptName.isEmpty())
         scriptName = document.suggestedSaveName.isEmpty() ? QStringLiteral("Untitled") : document.suggestedSaveName;
     auto *sheet = new PdfExportSheet(scriptName, derived.parsed.elements, derived.breakdownsWithOverrides, aliases,

@@ -153,7 +153,7 @@ void ScriptExportActions::exportReviewPDF()
         return;
     const DerivedData &derived = w->derived();
     const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
-    const QString title = FountainInlineFormatter::plainText(derived.parsed.titlePage.title);
+    const QString title = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
     if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path))
         showExportFailure(w->prompts(), choice->path);
 }
