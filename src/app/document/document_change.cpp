@@ -170,20 +170,57 @@ DocumentChange DocumentChange::ofText(const QString &before, const QString &afte
     return change;
 }
 
+namespace {
+
+/// `text` with each change's `from`-side stretch swapped for its other side, in one pass: a
+/// change spread over the script (scene numbers on every heading) would otherwise move the rest
+/// of the script once per stretch.
+template <typename Old, typename New>
+QString swapped(const QString &text, const std::vector<ScriptChange> &changes, Old oldSide, New newSide)
+{
+    if (changes.size() == 1) {
+        const ScriptChange &change = changes.front();
+        QString result = text;
+        return result.replace(change.from, oldSide(change).size(), newSide(change));
+    }
+    qsizetype grows = 0;
+    for (const ScriptChange &change : changes)
+        grows += newSide(change).size() - oldSide(change).size();
+    QString result;
+    result.reserve(text.size() + grows);
+    qsizetype from = 0;
+    qsizetype shift = 0;   // where the text read stands against the offsets of the old text
+    for (const ScriptChange &change : changes) {
+        const qsizetype at = change.from + shift;
+        result += QStringView(text).sliced(from, at - from);
+        result += newSide(change);
+        from = at + oldSide(change).size();
+        shift += oldSide(change).size() - change.removed.size();
+    }
+    result += QStringView(text).sliced(from);
+    return result;
+}
+
+} // namespace
+
 void DocumentChange::redo(TolvexDocument &value) const
 {
-    // The last first, so that the earlier offsets still hold.
-    for (auto change = m_script.rbegin(); change != m_script.rend(); ++change)
-        value.text.replace(change->from, change->removed.size(), change->inserted);
+    if (!m_script.empty()) {
+        value.text = swapped(
+            value.text, m_script, [](const ScriptChange &c) -> const QString & { return c.removed; },
+            [](const ScriptChange &c) -> const QString & { return c.inserted; });
+    }
     for (const auto &record : m_records)
         record->apply(value, true);
 }
 
 void DocumentChange::undo(TolvexDocument &value) const
 {
-    // The first first: the text before each change then reads as it did, so its offset holds.
-    for (const ScriptChange &change : m_script)
-        value.text.replace(change.from, change.inserted.size(), change.removed);
+    if (!m_script.empty()) {
+        value.text = swapped(
+            value.text, m_script, [](const ScriptChange &c) -> const QString & { return c.inserted; },
+            [](const ScriptChange &c) -> const QString & { return c.removed; });
+    }
     for (const auto &record : m_records)
         record->apply(value, false);
 }
