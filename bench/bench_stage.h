@@ -18,6 +18,8 @@ struct Stage
     /// Instead of `prepare`, for work that needs untimed steps around each run (type a key, then
     /// time the restyle): returns one run, which times itself and gives its milliseconds.
     std::function<std::function<double()>(const QString &script)> prepareMeasured = {};
+    /// What a measured run gives, printed after its median when it is not milliseconds.
+    QString unit = {};
 };
 
 [[nodiscard]] std::vector<Stage> &stages();

@@ -1,6 +1,7 @@
 // tolvex-bench [--runs N] [--stage NAME]... FILE.fountain: times each per-keystroke stage on one
-// script and prints "stage median_ms" per stage, then "pages N". The window stages drive a real
-// document window with its views on the offscreen platform (or the one QT_QPA_PLATFORM names).
+// script and prints "stage median_ms" per stage (a memory stage its kilobytes and "KB"), then
+// "pages N". The window stages drive a real document window with its views on the offscreen
+// platform (or the one QT_QPA_PLATFORM names).
 #include "bench_stage.h"
 
 #include <QFile>
@@ -95,7 +96,11 @@ int main(int argc, char **argv)
         if (!only.isEmpty() && !only.contains(stage.name))
             continue;
         const auto run = stage.prepareMeasured ? stage.prepareMeasured(script) : timed(stage.prepare(script));
-        std::printf("%s %.3f\n", qPrintable(stage.name), medianMilliseconds(run, runs));
+        const double value = medianMilliseconds(run, runs);
+        if (stage.unit.isEmpty())
+            std::printf("%s %.3f\n", qPrintable(stage.name), value);
+        else
+            std::printf("%s %.1f %s\n", qPrintable(stage.name), value, qPrintable(stage.unit));
         std::fflush(stdout);
     }
     if (pageCounter())

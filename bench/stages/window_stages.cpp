@@ -1,7 +1,10 @@
 // Times what a person feels in a real document window shown on screen (offscreen by default):
-// a key typed mid-script and a caret move, each to the moment the event loop is idle again with
-// the window painted; the restyle after a pause in typing; switching to the preview; and the
-// breakdown and stripboard tabs' "Expand all" and filter keystrokes.
+// a key typed mid-script and a caret move, each to the moment the events they posted have run
+// with the window painted (the caches' rebuild after a burst of typing is the `rebuild`
+// stage); the restyle after a pause in typing; the breakdown and stripboard tabs' filter
+// keystrokes; and, each until the window has fallen idle with its timers run and painted,
+// switching to the preview, "Expand all", zoom, scene numbers, a draft restored and the
+// editor's look.
 #include "bench_stage.h"
 
 #include "app/document/document.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <chrono>
@@ -67,6 +71,8 @@ struct OpenWindow
         window->resize(1280, 860);
         window->show();
         window->activateWindow();
+        // A blinking caret would keep the window from ever falling idle.
+        QApplication::setCursorFlashTime(0);
         settle();
         // The caches come just after the first paint and the script is laid out in steps after
         // it; no stage times that first rebuild or those steps.
@@ -108,6 +114,54 @@ double timeSettled(const std::function<void()> &act)
     return since(start);
 }
 
+/// Notes whether the application handled any event, the bench's own wake-up left out.
+class EventWatch : public QObject
+{
+public:
+    explicit EventWatch(int ignoredTimer) : m_ignoredTimer(ignoredTimer) { qApp->installEventFilter(this); }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+
+    /// Whether an event came since the last call.
+    bool takeSeen() { return std::exchange(m_seen, false); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!(event->type() == QEvent::Timer && static_cast<QTimerEvent *>(event)->timerId() == m_ignoredTimer))
+            m_seen = true;
+        return false;
+    }
+
+private:
+    int m_ignoredTimer;
+    bool m_seen = false;
+};
+
+/// How long nothing may happen before the window counts as idle; the work a change leaves to
+/// timers (the caches' rebuild, layout in steps, a deferred scroll) comes sooner than this.
+constexpr double quietMilliseconds = 60;
+
+/// The milliseconds from `act` to the end of the last event the application handled before it
+/// fell quiet: posted events, timers and the platform's expose and paint all count, on any
+/// platform. The quiet wait itself is not counted.
+double timeUntilIdle(const std::function<void()> &act)
+{
+    QTimer wake;   // returns the event loop to this function now and then when all is quiet
+    wake.start(2);
+    EventWatch watch(wake.timerId());
+    const auto start = std::chrono::steady_clock::now();
+    act();
+    auto lastWork = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - lastWork).count()
+           < quietMilliseconds) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (watch.takeSeen())
+            lastWork = std::chrono::steady_clock::now();
+    }
+    return std::chrono::duration<double, std::milli>(lastWork - start).count();
+}
+
 /// A stage whose runs time themselves: `prepare` makes the state once (untimed) and returns one run.
 bench::Registration measured(const QString &name, int order,
                              std::function<std::function<double()>(const QString &script)> prepare)
@@ -144,9 +198,9 @@ const bench::Registration pause = measured(QStringLiteral("pause"), 220, [](cons
 const bench::Registration preview = measured(QStringLiteral("preview"), 230, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
     return std::function<double()>([open] {
-        const double elapsed = timeSettled([&] { open->window->setActiveTab(AppTab::preview); });
+        const double elapsed = timeUntilIdle([&] { open->window->setActiveTab(AppTab::preview); });
         open->window->setActiveTab(AppTab::write);   // back, untimed
-        settle();
+        timeUntilIdle([] {});
         return elapsed;
     });
 });
@@ -173,9 +227,9 @@ struct BreakdownTab
 const bench::Registration expandAll = measured(QStringLiteral("expand-all"), 240, [](const QString &script) {
     auto tab = std::make_shared<BreakdownTab>(script);
     return std::function<double()>([tab] {
-        const double elapsed = timeSettled([&] { tab->view->expandButton()->click(); });
+        const double elapsed = timeUntilIdle([&] { tab->view->expandButton()->click(); });
         tab->view->expandButton()->click();   // collapse again, untimed
-        settle();
+        timeUntilIdle([] {});
         return elapsed;
     });
 });
@@ -204,7 +258,7 @@ const bench::Registration stripboardFilter = measured(QStringLiteral("stripboard
 });
 
 // Changes that write the whole text or the whole look, each to the moment the window is idle
-// and painted again.
+// and painted again, the work they leave to timers included.
 
 const bench::Registration zoom = measured(QStringLiteral("zoom"), 270, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
@@ -212,23 +266,44 @@ const bench::Registration zoom = measured(QStringLiteral("zoom"), 270, [](const 
     return std::function<double()>([open, in] {
         const QString command = *in ? QString::fromLatin1(Commands::zoomIn) : QString::fromLatin1(Commands::zoomOut);
         *in = !*in;
-        return timeSettled([&] { open->window->handleCommand(command); });
+        return timeUntilIdle([&] { open->window->handleCommand(command); });
     });
 });
 
-/// Adds the scene numbers, then takes them back with Undo; each is one run.
+/// Two opposite changes of the window by turns, each followed until the window is idle again;
+/// the run times `doIt` and makes `undoIt` untimed, or with `timeUndo` the other way round.
+std::function<double()> byTurns(std::shared_ptr<OpenWindow> open, std::function<void(OpenWindow &)> doIt,
+                                std::function<void(OpenWindow &)> undoIt, bool timeUndo)
+{
+    return [open, doIt, undoIt, timeUndo] {
+        if (timeUndo) {
+            doIt(*open);
+            timeUntilIdle([] {});
+            return timeUntilIdle([&] { undoIt(*open); });
+        }
+        const double elapsed = timeUntilIdle([&] { doIt(*open); });
+        undoIt(*open);
+        timeUntilIdle([] {});
+        return elapsed;
+    };
+}
+
+void addSceneNumbers(OpenWindow &open)
+{
+    open.window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers));
+}
+
+void undo(OpenWindow &open)
+{
+    open.document->undoStack()->undo();
+}
+
+/// Add Scene Numbers, and its Undo.
 const bench::Registration sceneNumbers = measured(QStringLiteral("scene-numbers"), 280, [](const QString &script) {
-    auto open = std::make_shared<OpenWindow>(script);
-    auto add = std::make_shared<bool>(true);
-    return std::function<double()>([open, add] {
-        const bool adding = std::exchange(*add, !*add);
-        return timeSettled([&] {
-            if (adding)
-                open->window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers));
-            else
-                open->document->undoStack()->undo();
-        });
-    });
+    return byTurns(std::make_shared<OpenWindow>(script), addSceneNumbers, undo, false);
+});
+const bench::Registration sceneNumbersUndo = measured(QStringLiteral("scene-numbers-undo"), 281, [](const QString &script) {
+    return byTurns(std::make_shared<OpenWindow>(script), addSceneNumbers, undo, true);
 });
 
 /// An earlier draft of the script: a line changed every few dozen lines and a passage cut.
@@ -244,20 +319,29 @@ QString earlierDraft(const QString &script)
     return lines.join(u'\n');
 }
 
-/// Restores an earlier draft, then the script again; each is one run.
-const bench::Registration restoreDraft = measured(QStringLiteral("restore-draft"), 290, [](const QString &script) {
-    auto open = std::make_shared<OpenWindow>(script);
-    DraftActions *drafts = nullptr;
-    for (WindowActionGroup *group : open->window->actionGroups()) {
+DraftActions *draftActions(const OpenWindow &open)
+{
+    for (WindowActionGroup *group : open.window->actionGroups()) {
         if (auto *found = qobject_cast<DraftActions *>(group))
-            drafts = found;
+            return found;
     }
-    auto draft = std::make_shared<QString>(earlierDraft(script));
-    auto toDraft = std::make_shared<bool>(true);
-    return std::function<double()>([open, drafts, draft, script, toDraft] {
-        const QString text = std::exchange(*toDraft, !*toDraft) ? *draft : script;
-        return timeSettled([&] { drafts->restoreText(text); });
-    });
+    return nullptr;
+}
+
+/// An earlier draft restored, and that restore's Undo.
+std::function<double()> restoringDraft(const QString &script, bool timeUndo)
+{
+    auto open = std::make_shared<OpenWindow>(script);
+    DraftActions *drafts = draftActions(*open);
+    const QString draft = earlierDraft(script);
+    return byTurns(open, [drafts, draft](OpenWindow &) { drafts->restoreText(draft); }, undo, timeUndo);
+}
+
+const bench::Registration restoreDraft = measured(QStringLiteral("restore-draft"), 290, [](const QString &script) {
+    return restoringDraft(script, false);
+});
+const bench::Registration restoreDraftUndo = measured(QStringLiteral("restore-draft-undo"), 291, [](const QString &script) {
+    return restoringDraft(script, true);
 });
 
 /// The editor switched between its light and dark looks, by turns.
@@ -265,7 +349,7 @@ const bench::Registration appearance = measured(QStringLiteral("appearance"), 29
     auto open = std::make_shared<OpenWindow>(script);
     return std::function<double()>([open] {
         FountainTextEditor *editor = open->textEditor();
-        return timeSettled([&] { editor->setDarkMode(!editor->isDarkMode()); });
+        return timeUntilIdle([&] { editor->setDarkMode(!editor->isDarkMode()); });
     });
 });
 

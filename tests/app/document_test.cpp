@@ -1,6 +1,8 @@
 #include "app/document/document.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,117 @@ TEST(DocumentTest, EveryEditAndItsUndoAnnounceThePartsTheEditTouched)
     copied.assetFiles[QStringLiteral("poster.png")] = FileNode::file(QByteArray(1 << 20, 'q'));
     document.setValue(copied);
     EXPECT_EQ(partsAnnounced(), QList<unsigned>{Document::Other});
+}
+
+// Each typing step kept a whole copy of the script, so a day of writing on a long script held
+// hundreds of megabytes of history.
+TEST(DocumentTest, UndoStepsHoldWhatChangedNotTheScript)
+{
+    QString script;
+    for (int scene = 1; scene <= 3000; ++scene)
+        script += QStringLiteral("INT. ROOM %1 - DAY\n\nSomeone waits by the window.\n\n").arg(scene);
+    Document document(TolvexDocument::fromText(script));
+    const QString opened = document.value().text;
+    qint64 now = 0;
+    document.setTypingClock([&now] { return now; });
+
+    QString text = opened;
+    for (int step = 0; step < 200; ++step) {
+        now += 2000;   // a pause: each word is a step of its own
+        const QString word = QStringLiteral("words ");
+        const qsizetype at = qsizetype(step) * (700 + word.size()) + 20;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            text.insert(at + i, word.at(i));
+            document.setTyping(text);
+            now += 100;
+        }
+    }
+    ASSERT_EQ(document.undoStack()->count(), 200);
+    EXPECT_TRUE(opened.isDetached()) << "a step holds the script as it was opened";
+    EXPECT_LT(document.undoHistoryBytes(), 200 * 1024);
+
+    while (document.undoStack()->canUndo())
+        document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, opened);
+    while (document.undoStack()->canRedo())
+        document.undoStack()->redo();
+    EXPECT_EQ(document.value().text, text);
+}
+
+// Steps hold the records an edit changed beside the script; undo and redo give back exactly the
+// value on either side, whatever the edit touched.
+TEST(DocumentTest, UndoAndRedoGiveBackEveryPartAnEditChanged)
+{
+    TolvexDocument base = TolvexDocument::fromText(
+        QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n\nEXT. PARK - NIGHT\n\nBen runs.\n"));
+    const SceneKey kitchen{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0};
+    base.breakdownOverrides[kitchen].cast = QStringList{QStringLiteral("ANNA")};
+    base.titlePage.title = QStringLiteral("Old Title");
+    base.schedule.days.append(ShootDay{});
+    base.schedule.days.last().sceneRefs.append(kitchen);
+
+    const struct
+    {
+        const char *name;
+        std::function<void(TolvexDocument &)> edit;
+    } cases[] = {
+        {"scene numbers on every heading",
+         [](TolvexDocument &v) {
+             v.text.replace(QStringLiteral("DAY\n"), QStringLiteral("DAY #1#\n"));
+             v.text.replace(QStringLiteral("NIGHT\n"), QStringLiteral("NIGHT #2#\n"));
+         }},
+        {"the title page alone", [](TolvexDocument &v) { v.titlePage.title = QStringLiteral("New Title"); }},
+        {"the script and the records keyed by its scenes",
+         [](TolvexDocument &v) {
+             v.text.replace(QStringLiteral("KITCHEN"), QStringLiteral("HALL"));
+             const SceneKey hall{QStringLiteral("INT. HALL - DAY"), std::nullopt, 0};
+             v.breakdownOverrides[hall] = v.breakdownOverrides.take(v.breakdownOverrides.begin().key());
+             v.schedule.days.first().sceneRefs = {hall};
+         }},
+        {"a brief and a link given, a record emptied",
+         [](TolvexDocument &v) {
+             v.projectBrief = QStringLiteral("A brief.");
+             v.sourceLink = SourceLink{SourceLink::fdxFormat(), QStringLiteral("a.fdx"), QByteArray("b"), QString()};
+             v.breakdownOverrides.clear();
+         }},
+        {"the whole script cleared", [](TolvexDocument &v) { v.text.clear(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document(base);
+        TolvexDocument after = base;
+        c.edit(after);
+        document.setValue(after, QStringLiteral("Edit"));
+        ASSERT_EQ(document.undoStack()->count(), 1);
+        document.undoStack()->undo();
+        EXPECT_TRUE(document.value() == base);
+        document.undoStack()->redo();
+        EXPECT_TRUE(document.value() == after);
+        document.undoStack()->undo();
+        EXPECT_TRUE(document.value() == base);
+    }
+}
+
+// A run of typing is one step only where it goes on from itself: words typed elsewhere within
+// the pause are a step of their own, so the history never holds the text between them.
+TEST(DocumentTest, TypingInAnotherPlaceStartsAStepOfItsOwn)
+{
+    const QString middle = QStringLiteral("\n\nA line in between, long enough to keep the two places apart.\n\n");
+    const QString opened = QStringLiteral("Alpha beta.") + middle + QStringLiteral("Gamma delta.\n");
+    Document document(TolvexDocument::fromText(opened));
+    document.setTypingClock([] { return qint64(0); });
+    // One run of typing, a key taken back in it, and a key next to one of its own kind.
+    document.setTyping(QStringLiteral("Alpha beta!.") + middle + QStringLiteral("Gamma delta.\n"));
+    document.setTyping(QStringLiteral("Alpha beta!!.") + middle + QStringLiteral("Gamma delta.\n"));
+    document.setTyping(QStringLiteral("Alpha beta!.") + middle + QStringLiteral("Gamma delta.\n"));
+    document.setTyping(QStringLiteral("Alpha beta!..") + middle + QStringLiteral("Gamma delta.\n"));
+    const QString firstPlace = document.value().text;
+    document.setTyping(QStringLiteral("Alpha beta!..") + middle + QStringLiteral("Gamma delta?.\n"));
+    ASSERT_EQ(document.undoStack()->count(), 2);
+    document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, firstPlace);
+    document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, opened);
 }
 
 TEST(DocumentTest, LinkedReadOnlyFollowsTheImportedResources)

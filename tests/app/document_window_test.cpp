@@ -9,6 +9,8 @@
 #include "app/sidebar/sidebar_view.h"
 #include "app/window/sheet_presenter.h"
 #include "app/write/editor_view_model.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
 #include "app/window/tab_host.h"
 #include "app/window/vitals_cluster.h"
 #include "app/window/window_action_group.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QScreen>
 #include <QUndoStack>
@@ -158,6 +161,76 @@ TEST_F(DocumentWindowTest, UndoFromTheMenuRestoresTheEditorAndTheCaches)
     EXPECT_EQ(window->editor()->toPlainText(), twoScenes);
     EXPECT_EQ(window->derived().scenes.size(), 2u);
     EXPECT_FALSE(window->isWindowModified());
+}
+
+// Undo and Redo wrote the editor as text from elsewhere, which keeps the caret's offset: after a
+// Redo the next words went in where the redone text began, and after an undo above the caret
+// it stood on another word.
+TEST_F(DocumentWindowTest, AfterUndoAndRedoTheCaretStandsWhereTheWriterMeansToGoOn)
+{
+    QAction *undo = ActionRegistry::instance().action(QLatin1String(StandardCommands::undo));
+    QAction *redo = ActionRegistry::instance().action(QLatin1String(StandardCommands::redo));
+    qint64 now = 0;
+    const auto typeAfterAPause = [&now](QWidget *editor, const QString &text) {
+        now += 2000;
+        QTest::keyClicks(editor, text);
+    };
+
+    {
+        SCOPED_TRACE("undo and redo of the last words typed");
+        Document *document = openDocument(QString());
+        document->setTypingClock([&now] { return now; });
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        typeAfterAPause(window->editor(), QStringLiteral("Alpha beta"));
+        typeAfterAPause(window->editor(), QStringLiteral(" gamma delta"));
+        undo->trigger();
+        redo->trigger();
+        typeAfterAPause(window->editor(), QStringLiteral("X"));
+        EXPECT_EQ(document->value().text, QStringLiteral("Alpha beta gamma deltaX"));
+        undo->trigger();
+        undo->trigger();
+        typeAfterAPause(window->editor(), QStringLiteral("!"));
+        EXPECT_EQ(document->value().text, QStringLiteral("Alpha beta!"));
+        delete window;
+    }
+    {
+        SCOPED_TRACE("an undo above the caret");
+        Document *document = openDocument(QStringLiteral("First line.\n\nSecond line here.\n"));
+        document->setTypingClock([&now] { return now; });
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        QTextCursor cursor = window->editor()->textCursor();
+        cursor.setPosition(int(QStringLiteral("First line").size()));
+        window->editor()->setTextCursor(cursor);
+        typeAfterAPause(window->editor(), QStringLiteral(" and more"));
+        cursor.setPosition(int(document->value().text.indexOf(QStringLiteral("here")) + 2));
+        window->editor()->setTextCursor(cursor);
+        undo->trigger();
+        typeAfterAPause(window->editor(), QStringLiteral("Z"));
+        EXPECT_EQ(document->value().text, QStringLiteral("First line.\n\nSecond line heZre.\n"));
+        delete window;
+    }
+    {
+        SCOPED_TRACE("an undo far below the caret, out of view");
+        QString script;
+        for (int scene = 1; scene <= 80; ++scene)
+            script += QStringLiteral("INT. ROOM %1 - DAY\n\nSomeone waits.\n\n").arg(scene);
+        Document *document = openDocument(script);
+        document->setTypingClock([&now] { return now; });
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->editor()->moveCursor(QTextCursor::End);
+        typeAfterAPause(window->editor(), QStringLiteral("The end."));
+        QTest::keyClick(window->editor(), Qt::Key_Home, Qt::ControlModifier);
+        undo->trigger();
+        EXPECT_EQ(window->editor()->textCursor().position(), script.size());
+        FountainTextEditor *editor = window->writeView()->editor();
+        const QPoint caret = editor->textView()->viewport()->mapTo(
+            editor->scrollArea()->viewport(), window->editor()->cursorRect().center());
+        EXPECT_TRUE(editor->scrollArea()->viewport()->rect().contains(caret)) << "the caret is shown";
+        delete window;
+    }
 }
 
 TEST_F(DocumentWindowTest, OnlyTheKeyWindowActsAndTwoWindowsShareOnlyTheDocument)

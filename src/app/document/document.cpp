@@ -1,9 +1,10 @@
 #include "app/document/document.h"
 
-#include "app/write/text_edits.h"
+#include "app/document/document_change.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,53 +18,78 @@ constexpr int typingCommandId = 1;
 constexpr qint64 typingPauseMilliseconds = 1500;
 constexpr qint64 typingStepMilliseconds = 5000;
 
-/// Whether the change from `before` to `after` puts in a line break.
-bool addsLineBreak(const QString &before, const QString &after)
+/// Whether the change puts in a line break.
+bool addsLineBreak(const DocumentChange &change)
 {
-    const auto [prefix, suffix] = TextEdits::sharedEnds(before, after);
-    return QStringView(after).mid(prefix, after.size() - suffix - prefix).contains(u'\n');
+    return std::any_of(change.scriptChanges().begin(), change.scriptChanges().end(),
+                       [](const ScriptChange &part) { return part.inserted.contains(u'\n'); });
 }
 } // namespace
 
-/// Swaps whole values: undo restores the old one, redo the new one. The parts the edit touched
-/// are known when it is made, so neither direction compares the values again.
+/// Holds what the edit changed, not the values on either side of it: undo takes the change
+/// back from the current value and redo puts it in again. The parts the edit touched are known
+/// when it is made, so neither direction compares values.
 class DocumentEdit : public QUndoCommand
 {
 public:
-    DocumentEdit(Document *document, TolvexDocument before, TolvexDocument after, unsigned parts,
-                 const QString &name, bool typing)
-        : QUndoCommand(name), m_document(document), m_before(std::move(before)), m_after(std::move(after)),
-          m_parts(parts), m_typing(typing)
+    /// An edit of the whole value to `after`.
+    DocumentEdit(Document *document, TolvexDocument after, DocumentChange change, unsigned parts,
+                 const QString &name)
+        : QUndoCommand(name), m_document(document), m_pending(std::make_unique<TolvexDocument>(std::move(after))), m_change(std::move(change)),
+          m_parts(parts), m_typing(false)
+    {
+    }
+    /// Typing: the script becomes `text`, and nothing else changes.
+    DocumentEdit(Document *document, QString text, DocumentChange change, const QString &name)
+        : QUndoCommand(name), m_document(document), m_pendingText(std::move(text)), m_change(std::move(change)),
+          m_parts(Document::Text), m_typing(true)
     {
     }
 
-    // The draft history is not part of an edit: whatever it holds now stays.
-    void undo() override { m_document->apply(withCurrentDrafts(m_before), m_parts); }
-    void redo() override { m_document->apply(withCurrentDrafts(m_after), m_parts); }
+    // The draft history is not part of the change: whatever it holds now stays.
+    void undo() override { m_document->step(m_change, false, m_parts); }
+    void redo() override
+    {
+        // Made from the new value or text: it goes in as it is, and is not held after.
+        if (m_pending) {
+            TolvexDocument value = std::move(*m_pending);
+            m_pending.reset();
+            value.draftHistory = m_document->m_value.draftHistory;
+            m_document->apply(std::move(value), m_parts);
+            return;
+        }
+        if (m_pendingText) {
+            TolvexDocument &value = m_document->m_value;
+            value.text = *std::exchange(m_pendingText, std::nullopt);
+            m_document->announce(m_parts);
+            return;
+        }
+        m_document->step(m_change, true, m_parts);
+    }
     int id() const override { return m_typing ? typingCommandId : -1; }
     /// Set on a typing edit that continues the step before it.
     void setJoinsStep(bool joins) { m_joinsStep = joins; }
+    [[nodiscard]] qsizetype bytes() const { return qsizetype(sizeof(*this)) + m_change.bytes(); }
 
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *edit = static_cast<const DocumentEdit *>(other);
         if (!m_typing || !edit->m_typing || !edit->m_joinsStep)
             return false;
-        m_after = edit->m_after;
+        // Typing somewhere else starts a step of its own.
+        std::optional<DocumentChange> joined = m_change.followedBy(edit->m_change, m_document->m_value.text);
+        if (!joined)
+            return false;
+        m_change = std::move(*joined);
         m_parts |= edit->m_parts;
         return true;
     }
 
 private:
-    [[nodiscard]] TolvexDocument withCurrentDrafts(TolvexDocument value) const
-    {
-        value.draftHistory = m_document->m_value.draftHistory;
-        return value;
-    }
-
     Document *m_document;
-    TolvexDocument m_before;
-    TolvexDocument m_after;
+    std::unique_ptr<TolvexDocument> m_pending;   ///< the value the first redo puts in
+    std::optional<QString> m_pendingText;        ///< or the script it puts in
+    DocumentChange m_change;
     unsigned m_parts;
     bool m_typing;
     bool m_joinsStep = false;
@@ -111,7 +137,7 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName)
     const unsigned parts = changedParts(m_value, value);
     if (parts == 0)
         return;
-    m_undoStack->push(new DocumentEdit(this, m_value, value, parts, actionName, false));
+    push(new DocumentEdit(this, value, DocumentChange::between(m_value, value), parts, actionName));
 }
 
 void Document::setFilledInValue(const TolvexDocument &value, const QString &actionName)
@@ -150,13 +176,12 @@ void Document::setTyping(const QString &text)
     const qint64 now = m_clock();
     const bool joins = m_typingStepStart && now - m_lastTyping <= typingPauseMilliseconds
                        && now - *m_typingStepStart <= typingStepMilliseconds;
-    const bool endsStep = addsLineBreak(m_value.text, text);
-    TolvexDocument next = m_value;
-    next.text = text;
-    auto *edit = new DocumentEdit(this, m_value, std::move(next), Text, tr("Typing"), true);
+    DocumentChange change = DocumentChange::ofText(m_value.text, text);
+    const bool endsStep = addsLineBreak(change);
+    auto *edit = new DocumentEdit(this, text, std::move(change), tr("Typing"));
     edit->setJoinsStep(joins);
     m_pushingTyping = true;
-    m_undoStack->push(edit);
+    push(edit);
     m_pushingTyping = false;
     if (!joins)
         m_typingStepStart = now;
@@ -180,11 +205,46 @@ void Document::setTypingClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-void Document::apply(const TolvexDocument &value, unsigned parts)
+void Document::push(QUndoCommand *edit)
 {
-    m_value = value;
+    // The stack runs the edit's first redo within the push: that is the edit being made, not
+    // one taken back or put in again.
+    m_pushing = true;
+    m_undoStack->push(edit);
+    m_pushing = false;
+}
+
+void Document::apply(TolvexDocument value, unsigned parts)
+{
+    m_value = std::move(value);
+    announce(parts);
+}
+
+void Document::step(const DocumentChange &change, bool forward, unsigned parts)
+{
+    if (forward)
+        change.redo(m_value);
+    else
+        change.undo(m_value);
+    announce(parts);
+}
+
+void Document::announce(unsigned parts)
+{
+    m_steppingHistory = !m_pushing;
     if (parts != 0)
         emit changed(parts);
+    m_steppingHistory = false;
+}
+
+qsizetype Document::undoHistoryBytes() const
+{
+    qsizetype total = 0;
+    for (int i = 0; i < m_undoStack->count(); ++i) {
+        if (const auto *edit = dynamic_cast<const DocumentEdit *>(m_undoStack->command(i)))
+            total += edit->bytes();
+    }
+    return total;
 }
 
 void Document::setFilePath(const QString &path)

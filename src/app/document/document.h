@@ -10,9 +10,12 @@
 #include <functional>
 #include <optional>
 
+class QUndoCommand;
 class QUndoStack;
 
 namespace tolvex {
+
+class DocumentChange;
 
 class Document : public QObject
 {
@@ -59,6 +62,11 @@ public:
     void recordDraftSnapshot(const DraftHistory &history);
 
     [[nodiscard]] QUndoStack *undoStack() const { return m_undoStack; }
+    /// True while Undo or Redo writes the value, for those told by changed(): they show the
+    /// writer where the step took back or put in again.
+    [[nodiscard]] bool isSteppingHistory() const { return m_steppingHistory; }
+    /// About the memory the undo history holds: each step keeps what it changed, not the value.
+    [[nodiscard]] qsizetype undoHistoryBytes() const;
 
     /// The file the document was opened from or last saved to; empty while untitled.
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
@@ -87,7 +95,10 @@ signals:
 
 private:
     friend class DocumentEdit;
-    void apply(const TolvexDocument &value, unsigned parts);
+    void push(QUndoCommand *edit);
+    void apply(TolvexDocument value, unsigned parts);
+    void step(const DocumentChange &change, bool forward, unsigned parts);
+    void announce(unsigned parts);
 
     TolvexDocument m_value;
     QUndoStack *m_undoStack = nullptr;
@@ -97,6 +108,8 @@ private:
     std::optional<qint64> m_typingStepStart;   ///< while a typing step takes more keystrokes
     qint64 m_lastTyping = 0;
     bool m_pushingTyping = false;
+    bool m_pushing = false;   ///< an edit being made, not undone or redone
+    bool m_steppingHistory = false;
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
 };
 

@@ -408,10 +408,12 @@ void DocumentWindow::editorTextChanged(const QString &text)
 
 void DocumentWindow::syncEditorFromDocument()
 {
-    // Undo, another window or an action wrote the text: the editor shows it, keeping the caret
-    // where it was as far as the new text reaches.
+    // Undo, another window or an action wrote the text: the editor shows it, and after Undo or
+    // Redo with the caret where the step was.
     m_syncingEditor = true;
-    m_writeView->setText(m_document->value().text);
+    m_writeView->setText(m_document->value().text, m_document->isSteppingHistory()
+                                                       ? FountainTextEditor::TextSource::undoOrRedo
+                                                       : FountainTextEditor::TextSource::elsewhere);
     m_syncingEditor = false;
 }
 

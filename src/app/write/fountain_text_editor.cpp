@@ -299,12 +299,13 @@ TextRange FountainTextEditor::currentSelection() const
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
 }
 
-void FountainTextEditor::setText(const QString &text)
+void FountainTextEditor::setText(const QString &text, TextSource source)
 {
     if (m_text == text)
         return;
     const UpdatingScope updating(m_isUpdating);
-    const qsizetype start = m_textView->textCursor().selectionStart();
+    const qsizetype start = std::min<qsizetype>(m_textView->textCursor().selectionStart(), m_text.size());
+    const qsizetype lineStart = start == 0 ? 0 : m_text.lastIndexOf(u'\n', start - 1) + 1;
     // The change goes in as the edits it is made of, the last first so that the earlier offsets
     // still hold: the lines between them keep their layout and style, and only the edited lines
     // are laid out and styled again.
@@ -329,12 +330,23 @@ void FountainTextEditor::setText(const QString &text)
     });
     m_ignoreContentChanges = false;
     Q_ASSERT(m_text == text);
-    const qsizetype caret = std::min<qsizetype>(start, text.size());
+    // A step the writer took back or put in again is where they look next, unless it lay on
+    // lines above the one they are on (then their place is kept) or was spread over the script.
+    const bool toTheChange = source == TextSource::undoOrRedo && edits.size() == 1
+                             && edits.front().from + edits.front().removed >= lineStart;
+    qsizetype caret = start;
+    if (toTheChange)
+        caret = edits.front().from + edits.front().inserted.size();
+    else if (source == TextSource::undoOrRedo)
+        caret = TextEdits::mappedOffset(edits, start);
+    caret = std::min<qsizetype>(caret, text.size());
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(int(caret));
     m_textView->setTextCursor(cursor);
     m_highlighter->setSelection({caret, 0});
     restyleAll();
+    if (source == TextSource::undoOrRedo)
+        keepCaretInView();
 }
 
 void FountainTextEditor::setFontSize(double fontSize)

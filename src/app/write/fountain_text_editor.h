@@ -107,9 +107,18 @@ public:
     /// Runs a restyle that waits for the pause in typing now, if one does.
     void flushPendingRestyle();
 
-    /// Text from outside (undo, another window): shown with only the caret kept, clamped to the
-    /// new end. Nothing happens when the view holds this text already.
-    void setText(const QString &text);
+    /// Where text from outside comes from, which decides where the caret goes.
+    enum class TextSource {
+        /// Another window or a command: the caret keeps its offset, clamped to the new end.
+        elsewhere,
+        /// Undo or Redo: the caret goes to the end of the stretch taken back or put in again,
+        /// scrolled into view. A step wholly above the caret's line, or one of many scattered
+        /// lines, leaves it on its word instead.
+        undoOrRedo,
+    };
+    /// Text from outside: shown with only the caret kept (not the selection's length). Nothing
+    /// happens when the view holds this text already.
+    void setText(const QString &text, TextSource source = TextSource::elsewhere);
     void setFontSize(double fontSize);
     void setDarkMode(bool isDarkMode);
     void setEditable(bool editable);

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace tolvex {
@@ -157,12 +158,25 @@ namespace TextEdits {
 
 SharedEnds sharedEnds(QStringView before, QStringView after)
 {
+    // Every keystroke compares the whole script this way: whole blocks are compared as memory
+    // first, and only the block that differs character by character.
+    constexpr qsizetype block = 256;
     const qsizetype shorter = std::min(before.size(), after.size());
+    const char16_t *a = before.utf16();
+    const char16_t *b = after.utf16();
     SharedEnds ends;
-    while (ends.prefix < shorter && before.at(ends.prefix) == after.at(ends.prefix))
+    while (ends.prefix + block <= shorter
+           && std::memcmp(a + ends.prefix, b + ends.prefix, block * sizeof(char16_t)) == 0)
+        ends.prefix += block;
+    while (ends.prefix < shorter && a[ends.prefix] == b[ends.prefix])
         ++ends.prefix;
-    while (ends.suffix < shorter - ends.prefix
-           && before.at(before.size() - 1 - ends.suffix) == after.at(after.size() - 1 - ends.suffix))
+    const qsizetype room = shorter - ends.prefix;
+    const char16_t *aEnd = a + before.size();
+    const char16_t *bEnd = b + after.size();
+    while (ends.suffix + block <= room
+           && std::memcmp(aEnd - ends.suffix - block, bEnd - ends.suffix - block, block * sizeof(char16_t)) == 0)
+        ends.suffix += block;
+    while (ends.suffix < room && aEnd[-1 - ends.suffix] == bEnd[-1 - ends.suffix])
         ++ends.suffix;
     return ends;
 }
@@ -224,6 +238,19 @@ QString applied(QString text, const std::vector<TextEdit> &edits)
     for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
         text.replace(edit->from, edit->removed, edit->inserted);
     return text;
+}
+
+qsizetype mappedOffset(const std::vector<TextEdit> &edits, qsizetype offset)
+{
+    qsizetype shift = 0;
+    for (const TextEdit &edit : edits) {
+        if (edit.from >= offset)
+            break;
+        if (edit.from + edit.removed > offset)
+            return edit.from + shift + edit.inserted.size();
+        shift += edit.inserted.size() - edit.removed;
+    }
+    return offset + shift;
 }
 
 } // namespace TextEdits

@@ -36,6 +36,10 @@ struct SharedEnds
 /// scattered for the line diff to follow cheaply comes back as one edit over its span.
 [[nodiscard]] std::vector<TextEdit> between(const QString &before, const QString &after);
 
+/// Where `offset` in the old text stands once `edits` are applied: moved along by the edits
+/// before it, at the end of an edit that covers it, and kept before text put in just at it.
+[[nodiscard]] qsizetype mappedOffset(const std::vector<TextEdit> &edits, qsizetype offset);
+
 /// `text` with `edits` (from `between(text, …)`) applied.
 [[nodiscard]] QString applied(QString text, const std::vector<TextEdit> &edits);
 

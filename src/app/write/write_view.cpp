@@ -107,9 +107,9 @@ WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWid
     applyAppearance();
 }
 
-void WriteView::setText(const QString &text)
+void WriteView::setText(const QString &text, FountainTextEditor::TextSource source)
 {
-    m_editor->setText(text);
+    m_editor->setText(text, source);
 }
 
 void WriteView::setSceneBoundaries(const std::vector<qsizetype> &boundaries)

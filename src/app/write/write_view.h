@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shell/app_theme.h"
+#include "app/write/fountain_text_editor.h"
 #include "app/write/inline_markup.h"
 #include "core/fountain_element.h"
 
@@ -20,7 +21,6 @@ namespace tolvex {
 
 class EditorViewModel;
 class FormatRouter;
-class FountainTextEditor;
 
 class WriteView : public QWidget
 {
@@ -40,7 +40,7 @@ public:
     [[nodiscard]] std::optional<TextRange> scrollTarget() const { return m_scrollTarget; }
 
     /// The document's text changed from outside the editor.
-    void setText(const QString &text);
+    void setText(const QString &text, FountainTextEditor::TextSource source = FountainTextEditor::TextSource::elsewhere);
     void setParsed(const ParsedFountain &parsed) { m_parsed = parsed; }
     /// The scene starts moved: the caret's scene is found again from the stored caret.
     void setSceneBoundaries(const std::vector<qsizetype> &boundaries);

@@ -1,0 +1,59 @@
+// What one edit did to a document, kept small enough for a long undo history: the stretches of
+// script it replaced (with the text on both sides of each) and the other records it changed,
+// each record with its value before and after. Records the edit left alone are not held at all.
+#pragma once
+
+#include "document/tolvex_document.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+/// `removed` at `from` (an offset in the text before the change) became `inserted`.
+struct ScriptChange
+{
+    qsizetype from = 0;
+    QString removed;
+    QString inserted;
+
+    friend bool operator==(const ScriptChange &, const ScriptChange &) = default;
+};
+
+class DocumentChange
+{
+public:
+    /// One record (the title page, the schedule …) before and after; shared, never changed.
+    class Record;
+
+    DocumentChange() = default;
+    /// The change from `before` to `after`, draft history left out. The script's changes are
+    /// found by a line diff, so an edit of many scattered lines holds only those lines.
+    [[nodiscard]] static DocumentChange between(const TolvexDocument &before, const TolvexDocument &after);
+    /// A change of the script alone: the one stretch that differs between the two texts.
+    [[nodiscard]] static DocumentChange ofText(const QString &before, const QString &after);
+
+    /// `value` as it is after the change, from the value before it, or the other way back.
+    void redo(TolvexDocument &value) const;
+    void undo(TolvexDocument &value) const;
+
+    /// This change followed by `later`, as one, when both are one stretch of script each that
+    /// meet, overlap or lie a few characters apart (a run of typing); nothing when they lie
+    /// further apart or hold more. `textAfter` is the script after both.
+    [[nodiscard]] std::optional<DocumentChange> followedBy(const DocumentChange &later,
+                                                           const QString &textAfter) const;
+
+    [[nodiscard]] bool isEmpty() const { return m_script.empty() && m_records.empty(); }
+    [[nodiscard]] const std::vector<ScriptChange> &scriptChanges() const { return m_script; }
+    /// The memory the change holds, about: its text and its records' values.
+    [[nodiscard]] qsizetype bytes() const;
+
+private:
+    std::vector<ScriptChange> m_script;   ///< in order, never overlapping
+    std::vector<std::shared_ptr<const Record>> m_records;
+};
+
+} // namespace tolvex
