@@ -131,6 +131,7 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
     // reads them as part of that element, so they are drawn as it is.
     qsizetype continuedUntil = -1;
     LineType continuedType = LineType::action;
+    FountainNotes::OpeningScan openings(text);
 
     for (size_t index = 0; index < lines.size(); ++index) {
         const QStringView line = lines[index];
@@ -220,7 +221,7 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
             inDialogue = true;
             keepsDialogue = true;
         }
-        if (type == LineType::scene || type == LineType::action) {
+        if ((type == LineType::scene || type == LineType::action) && openings.holdsOpening(line)) {
             const qsizetype end = FountainNotes::closingLine(lines, qsizetype(index), qsizetype(lines.size()));
             if (end > qsizetype(index)) {
                 continuedUntil = end;

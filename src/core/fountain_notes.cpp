@@ -26,6 +26,10 @@ bool startsBlankLine(QStringView text, qsizetype index)
 
 bool leavesOpen(QStringView line)
 {
+    // Asked of nearly every line of a script, and a search for one character is the cheap
+    // answer for nearly all of them.
+    if (!line.contains(u'['))
+        return false;
     for (qsizetype at = line.indexOf(u"[["); at >= 0;) {
         const qsizetype close = line.indexOf(u"]]", at + 2);
         const qsizetype reopen = line.indexOf(u"[[", at + 2);

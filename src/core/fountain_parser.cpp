@@ -296,7 +296,7 @@ public:
     BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength,
              qsizetype from, qsizetype to, qsizetype bodyStart = 0)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart)
+          m_bodyStart(bodyStart), m_openings(span(lines, from, to))
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -318,6 +318,21 @@ public:
     [[nodiscard]] bool endsInBoneyard() const { return m_inBoneyard; }
 
 private:
+    /// The text that lines [from, to) stand in, which the views share.
+    static QStringView span(const FountainLines &lines, qsizetype from, qsizetype to)
+    {
+        if (from >= to)
+            return {};
+        const QStringView last = lines[to - 1];
+        return QStringView(lines[from].data(), last.data() + last.size());
+    }
+
+    /// The line that closes a note left open on line i, or -1.
+    qsizetype noteClosingLine(qsizetype i)
+    {
+        return m_openings.holdsOpening(m_lines[i]) ? FountainNotes::closingLine(m_lines, i, m_to) : -1;
+    }
+
     qsizetype step(qsizetype i)
     {
         const QStringView line = m_lines[i];
@@ -385,7 +400,7 @@ private:
         if (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)) {
             // A note opened on the heading's line belongs to the heading, however many lines
             // it runs on.
-            const qsizetype noteEnd = FountainNotes::closingLine(m_lines, i, m_to);
+            const qsizetype noteEnd = noteClosingLine(i);
             const qsizetype last = noteEnd < 0 ? i : noteEnd;
             appendSceneHeading(i, t, last);
             return last + 1;
@@ -563,11 +578,11 @@ private:
     {
         // The lines a note runs on stay in the paragraph whatever they hold, a line of spaces
         // included, so the note is never cut in two and printed.
-        qsizetype noteEnd = FountainNotes::closingLine(m_lines, i, m_to);
+        qsizetype noteEnd = noteClosingLine(i);
         qsizetype k = i + 1;
         while (k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
             if (k >= noteEnd)
-                noteEnd = FountainNotes::closingLine(m_lines, k, m_to);
+                noteEnd = noteClosingLine(k);
             ++k;
         }
         QString paragraph = joined(i, k, [](QStringView whole) { return whole; });
@@ -607,6 +622,7 @@ private:
     const qsizetype m_from;
     const qsizetype m_to;
     const qsizetype m_bodyStart;
+    FountainNotes::OpeningScan m_openings;
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
@@ -861,7 +877,7 @@ bool isCueWithoutNotes(QStringView line)
 /// The line without its notes, when it holds one; nullopt otherwise.
 std::optional<QString> withoutNotes(QStringView line)
 {
-    if (!line.contains(u"[["))
+    if (!line.contains(u'[') || !line.contains(u"[["))
         return std::nullopt;
     QString bare = FountainNotes::removed(line.toString());
     if (bare.size() == line.size())
