@@ -1,5 +1,6 @@
 #include "casting/gender_inference.h"
 
+#include "core/fountain_notes.h"
 #include "core/text.h"
 
 #include <QSet>
@@ -38,8 +39,9 @@ QString capitalized(const QString &word)
     return text::uppercased(word.left(firstLength)) + text::lowercased(word.mid(firstLength));
 }
 
-QString nameKey(const QString &name)
+QString nameKey(const QString &cue)
 {
+    const QString name = FountainNotes::removed(cue);
     const qsizetype paren = name.indexOf(u'(');
     return text::uppercased((paren < 0 ? name : name.left(paren)).trimmed());
 }

@@ -126,10 +126,21 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
     bool previousBlank = true;
     bool inDialogue = false;
 
+    // Lines that belong to the element of an earlier line: a parenthetical that goes on to the
+    // line closing it, or the lines a note opened on a heading or in action runs on. The page
+    // reads them as part of that element, so they are drawn as it is.
+    qsizetype continuedUntil = -1;
+    LineType continuedType = LineType::action;
+    FountainNotes::OpeningScan openings(text);
+
     for (size_t index = 0; index < lines.size(); ++index) {
         const QStringView line = lines[index];
         const QStringView t = text::trimmedView(line);
 
+        if (qsizetype(index) <= continuedUntil) {
+            types.push_back(continuedType);
+            continue;
+        }
         if (inBoneyard) {
             types.push_back(LineType::boneyard);
             inBoneyard = !detail::endsWithLiteral(t, u"*/");
@@ -151,6 +162,11 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
         LineType type = LineType::action;
         bool keepsPreviousBlank = false;
         bool keepsDialogue = false;
+        // Two spaces keep an empty line inside a speech, and the speech goes on after it.
+        if (inDialogue && line.size() == 2 && line[0].isSpace() && line[1].isSpace()) {
+            types.push_back(LineType::dialogue);
+            continue;
+        }
         if (t.isEmpty()) {
             types.push_back(LineType::blank);
             previousBlank = true;
@@ -188,13 +204,29 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
         } else if (t.startsWith(u'!')) {
             type = LineType::action;
         } else if (inDialogue) {
-            type = t.startsWith(u'(') && t.endsWith(u')') ? LineType::parenthetical : LineType::dialogue;
+            // As the page reads a speech: a line opening with "(" is a parenthetical, closed or
+            // not, and one that wraps goes on to the line that closes it.
+            type = LineType::dialogue;
+            if (t.startsWith(u'(')) {
+                type = LineType::parenthetical;
+                if (!t.endsWith(u')')) {
+                    continuedUntil = detail::parentheticalEnd(lines, qsizetype(index), qsizetype(lines.size()));
+                    continuedType = type;
+                }
+            }
             keepsPreviousBlank = keepsDialogue = true;
         } else if (index + 1 < lines.size() && !detail::isBlankLine(lines[index + 1]) && previousBlank
                    && (t.startsWith(u'@') || FountainParser::isCharacterCue(t))) {
             type = LineType::character;
             inDialogue = true;
             keepsDialogue = true;
+        }
+        if ((type == LineType::scene || type == LineType::action) && openings.holdsOpening(line)) {
+            const qsizetype end = FountainNotes::closingLine(lines, qsizetype(index), qsizetype(lines.size()));
+            if (end > qsizetype(index)) {
+                continuedUntil = end;
+                continuedType = type;
+            }
         }
         types.push_back(type);
         if (!keepsPreviousBlank)

@@ -9,8 +9,8 @@ namespace tolvex::FountainNotes {
 
 const Regex &pattern()
 {
-    // Lazy to the first "]]"; each step checks that neither "[[" nor a blank line starts there.
-    static const Regex note(u"\\[\\[((?:(?!\\[\\[|\\n[ \\t\\r]*\\n)[\\s\\S])*?)\\]\\]");
+    // Lazy to the first "]]"; each step checks that neither "[[" nor an empty line starts there.
+    static const Regex note(u"\\[\\[((?:(?!\\[\\[|\\n\\r?\\n)[\\s\\S])*?)\\]\\]");
     return note;
 }
 
@@ -18,14 +18,40 @@ bool startsBlankLine(QStringView text, qsizetype index)
 {
     if (text[index] != u'\n')
         return false;
-    for (qsizetype i = index + 1; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\n')
+    qsizetype next = index + 1;
+    if (next < text.size() && text[next] == u'\r')
+        ++next;
+    return next < text.size() && text[next] == u'\n';
+}
+
+bool leavesOpen(QStringView line)
+{
+    // Asked of nearly every line of a script, and a search for one character is the cheap
+    // answer for nearly all of them.
+    if (!line.contains(u'['))
+        return false;
+    for (qsizetype at = line.indexOf(u"[["); at >= 0;) {
+        const qsizetype close = line.indexOf(u"]]", at + 2);
+        const qsizetype reopen = line.indexOf(u"[[", at + 2);
+        if (close >= 0 && (reopen < 0 || close < reopen))
+            at = line.indexOf(u"[[", close + 2);
+        else if (reopen >= 0)
+            at = reopen;
+        else
             return true;
-        if (c != u' ' && c != u'\t' && c != u'\r')
-            return false;
     }
     return false;
+}
+
+Continuation continuation(QStringView line)
+{
+    if (line.isEmpty() || line == u"\r")
+        return Continuation::breaks;
+    const qsizetype close = line.indexOf(u"]]");
+    const qsizetype reopen = line.indexOf(u"[[");
+    if (close >= 0 && (reopen < 0 || close < reopen))
+        return Continuation::closes;
+    return reopen >= 0 ? Continuation::breaks : Continuation::continues;
 }
 
 bool closes(QStringView text, qsizetype contentStart)

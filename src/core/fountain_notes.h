@@ -9,21 +9,88 @@ namespace tolvex {
 
 class Regex;
 
-/// A note runs from "[[" to the nearest "]]" when no other "[[" and no blank line (a line of
-/// nothing but spaces and tabs) come between them. A bracket pair without its partner within
-/// that reach is text, so a stray "[[" or "]]" never swallows the script around it.
+/// A note runs from "[[" to the nearest "]]" when no other "[[" and no empty line come between
+/// them. A bracket pair without its partner within that reach is text, so a stray "[[" or "]]"
+/// never swallows the script around it. A line that holds only spaces is not empty: writers keep
+/// an element whole across it (the two-space line), and a note inside the element with it.
 namespace FountainNotes {
 
 /// The note pattern; group 1 is a note's content.
 [[nodiscard]] const Regex &pattern();
 
-/// Whether a blank line starts at text[index]: a line break, then only blanks up to the next one.
-/// No note runs across one.
+/// Whether an empty line starts at text[index]: a line feed, then at once another one (a "\r"
+/// before it belongs to the break). No note runs across one.
 [[nodiscard]] bool startsBlankLine(QStringView text, qsizetype index);
 
 /// Whether a note opened by the "[[" just before `contentStart` closes: a "]]" follows before
 /// any other "[[" and before a blank line. Scans no further than the paragraph.
 [[nodiscard]] bool closes(QStringView text, qsizetype contentStart);
+
+/// Whether a "[[" on `line` is left open at its end: no "]]" follows it on the line before
+/// another "[[" does.
+[[nodiscard]] bool leavesOpen(QStringView line);
+
+/// What a line does to a note that an earlier line left open.
+enum class Continuation {
+    closes,      ///< a "]]" on the line closes it
+    continues,   ///< the note goes on past the line
+    breaks,      ///< an empty line or another "[[" comes first: the opening was text
+};
+[[nodiscard]] Continuation continuation(QStringView line);
+
+/// The index of the line that closes a note left open at the end of lines[from], searching no
+/// further than `to`; -1 when no note is left open there or it never closes.
+template <typename Lines>
+[[nodiscard]] qsizetype closingLine(const Lines &lines, qsizetype from, qsizetype to)
+{
+    if (!leavesOpen(lines[from]))
+        return -1;
+    for (qsizetype k = from + 1; k < to; ++k) {
+        switch (continuation(lines[k])) {
+        case Continuation::closes:
+            return k;
+        case Continuation::breaks:
+            return -1;
+        case Continuation::continues:
+            break;
+        }
+    }
+    return -1;
+}
+
+/// Tells, for lines of one text asked in text order, whether a line holds a "[[": one forward
+/// search over the text serves every line, where notes are rare and lines are many.
+class OpeningScan
+{
+public:
+    explicit OpeningScan(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    /// `line` is a view into the text.
+    [[nodiscard]] bool holdsOpening(QStringView line)
+    {
+        const qsizetype start = line.data() - m_text.data();
+        if (start < m_searchedFrom || start > m_text.size())
+            return line.contains(u"[[");   // asked out of order, or of another text
+        if (m_next < start) {
+            m_searchedFrom = start;
+            // A search for one character runs many to a step; the second bracket is checked by hand.
+            m_next = m_text.indexOf(u'[', start);
+            while (m_next >= 0 && (m_next + 1 >= m_text.size() || m_text[m_next + 1] != u'['))
+                m_next = m_text.indexOf(u'[', m_next + 1);
+            if (m_next < 0)
+                m_next = m_text.size();
+        }
+        return m_next + 2 <= start + line.size();
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_searchedFrom = 0;
+    qsizetype m_next = -1;
+};
 
 /// Whether the whole of `line` (trimmed of spaces and tabs by the caller) is one note.
 [[nodiscard]] bool isWholeNote(QStringView line);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,6 +122,24 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
     return KeyValue{line.first(colon), rest.mid(start, end - start)};
 }
 
+/// A key line that may stand indented, as stage-play files set their whole title page, and
+/// how far it is indented (in spaces and tabs).
+struct IndentedKeyValue
+{
+    qsizetype indent = 0;
+    KeyValue entry;
+};
+
+std::optional<IndentedKeyValue> indentedKeyValueMatch(QStringView line)
+{
+    qsizetype indent = 0;
+    while (indent < line.size() && text::isSpaceOrTab(line[indent]))
+        ++indent;
+    if (const auto match = keyValueMatch(line.mid(indent)))
+        return IndentedKeyValue{indent, *match};
+    return std::nullopt;
+}
+
 bool isAscii(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -146,14 +165,45 @@ struct CueViews
     QStringView extension;
 };
 
+/// Spaces a writer cannot see at the ends of a cue, such as the no-break space a word processor
+/// leaves after a name.
+QStringView withoutOuterSpaces(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QStringView withoutTrailingSpaces(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.first(end);
+}
+
 CueViews cueViews(QStringView line)
 {
     QStringView s = line;
     if (s.endsWith(u'^'))
         s = text::trimmedView(detail::dropLastCharacters(s));
+    s = withoutTrailingSpaces(s);
     if (s.endsWith(u')') && s.contains(u'(')) {
-        const qsizetype open = s.lastIndexOf(u'(');
-        return {text::trimmedView(s.first(open)), s.mid(open)};
+        // Extensions stack ("(V.O.) (CONT'D)", "(V.O.)(CONT'D)"): all of them are the extension.
+        QStringView rest = s;
+        qsizetype open = -1;
+        while (rest.endsWith(u')')) {
+            const qsizetype at = rest.lastIndexOf(u'(');
+            if (at < 0)
+                break;
+            open = at;
+            rest = withoutTrailingSpaces(rest.first(at));
+        }
+        return {withoutOuterSpaces(s.first(open)), s.mid(open)};
     }
     return {line, QStringView()};
 }
@@ -165,16 +215,57 @@ bool isCueNameCharacter(QChar c)
         || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-';
 }
 
-/// "^[A-Z0-9 .,'@#&^_-]+$" matches the name. The pattern's "$" also matches before a line
-/// break that ends the text, so only a name ending in one needs the pattern itself.
+/// Beyond the ASCII set: capitals and caseless letters of any script with their accents, the
+/// typographic apostrophe and the quotes that set off a nickname ("BARTHOLOMEW").
+bool isWiderCueNameCharacter(char32_t c)
+{
+    if (c < 0x80)
+        return c == u'"' || isCueNameCharacter(QChar(char16_t(c)));
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+        return true;
+    default:
+        return c == 0x2019 || c == 0x2018 || c == 0x201C || c == 0x201D || c == 0x00A0;
+    }
+}
+
+bool holdsCapital(QStringView name)
+{
+    for (qsizetype i = 0; i < name.size();) {
+        const auto [c, width] = codePointAt(name, i);
+        if ((c >= u'A' && c <= u'Z')
+            || (c >= 0x80 && (QChar::category(c) == QChar::Letter_Uppercase || QChar::category(c) == QChar::Letter_Titlecase)))
+            return true;
+        i += width;
+    }
+    return false;
+}
+
+/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_-]+$" for an ASCII name, and capitals of
+/// any script beside them. The pattern's "$" also matches before a line break that ends the
+/// text, so only a name ending in one needs the pattern itself.
 bool isCueName(QStringView name)
 {
     if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
         return !name.isEmpty();
-    if (!isLineBreak(name.back().unicode()))
-        return false;
-    static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
-    return cueName.contains(name);
+    if (isLineBreak(name.back().unicode())) {
+        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
+        return cueName.contains(name);
+    }
+    for (qsizetype i = 0; i < name.size();) {
+        const auto [c, width] = codePointAt(name, i);
+        if (!isWiderCueNameCharacter(c))
+            return false;
+        i += width;
+    }
+    return true;
 }
 
 bool startsWithSpaceOrTab(QStringView line)
@@ -209,7 +300,7 @@ public:
     BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength,
              qsizetype from, qsizetype to, qsizetype bodyStart = 0)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart)
+          m_bodyStart(bodyStart), m_openings(span(lines, from, to))
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -231,6 +322,21 @@ public:
     [[nodiscard]] bool endsInBoneyard() const { return m_inBoneyard; }
 
 private:
+    /// The text that lines [from, to) stand in, which the views share.
+    static QStringView span(const FountainLines &lines, qsizetype from, qsizetype to)
+    {
+        if (from >= to)
+            return {};
+        const QStringView last = lines[to - 1];
+        return QStringView(lines[from].data(), last.data() + last.size());
+    }
+
+    /// The line that closes a note left open on line i, or -1.
+    qsizetype noteClosingLine(qsizetype i)
+    {
+        return m_openings.holdsOpening(m_lines[i]) ? FountainNotes::closingLine(m_lines, i, m_to) : -1;
+    }
+
     qsizetype step(qsizetype i)
     {
         const QStringView line = m_lines[i];
@@ -296,8 +402,12 @@ private:
             return i + 1;
         }
         if (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)) {
-            appendSceneHeading(i, t);
-            return i + 1;
+            // A note opened on the heading's line belongs to the heading, however many lines
+            // it runs on.
+            const qsizetype noteEnd = noteClosingLine(i);
+            const qsizetype last = noteEnd < 0 ? i : noteEnd;
+            appendSceneHeading(i, t, last);
+            return last + 1;
         }
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
             append(FountainElementType::transition,
@@ -327,10 +437,15 @@ private:
         return actionParagraph(i, t);
     }
 
-    void appendSceneHeading(qsizetype i, QStringView t)
+    /// The heading on line i, with the lines up to `last` that its note runs on.
+    void appendSceneHeading(qsizetype i, QStringView t, qsizetype last)
     {
         QString heading = (detail::isForcedSceneHeading(t) ? text::trimmed(detail::dropFirstCharacters(t))
                                                            : t.toString());
+        for (qsizetype k = i + 1; k <= last; ++k) {
+            heading += u'\n';
+            heading += text::trimmedView(m_lines[k]);
+        }
         std::optional<QString> number;
         static const Regex sceneNumber(u"#([^#]+)#\\s*$");
         if (heading.contains(u'#')) {
@@ -339,14 +454,31 @@ private:
                 heading = text::trimmed(heading.left(match->start) + heading.mid(match->end));
             }
         }
-        auto &element = append(FountainElementType::sceneHeading, text::uppercased(heading));
+        auto &element = append(FountainElementType::sceneHeading, uppercasedOutsideNotes(heading));
         element.sceneNumber = std::move(number);
-        element.sourceRange = sourceRange(i);
+        element.sourceRange = {sourceRange(i).start, sourceRange(last).end};
+    }
+
+    /// The heading in capitals; a note to self in it keeps the writer's own letters.
+    static QString uppercasedOutsideNotes(const QString &heading)
+    {
+        if (!heading.contains(QLatin1String("[[")))
+            return text::uppercased(heading);
+        QString out;
+        qsizetype from = 0;
+        for (const Regex::Match &note : FountainNotes::pattern().allMatches(heading)) {
+            out += text::uppercased(heading.mid(from, note.start - from));
+            out += QStringView(heading).mid(note.start, note.length());
+            from = note.end;
+        }
+        out += text::uppercased(heading.mid(from));
+        return out;
     }
 
     qsizetype speech(qsizetype i, QStringView t)
     {
-        QStringView cue = t;
+        // A space the writer cannot see after the name is no part of the cue.
+        QStringView cue = withoutOuterSpaces(t);
         if (cue.startsWith(u'@'))
             cue = detail::dropFirstCharacters(cue);
         const bool caret = cue.endsWith(u'^');
@@ -368,10 +500,19 @@ private:
             const QStringView m = text::trimmedView(m_lines[k]);
             if (m.isEmpty())
                 break;
-            append(FountainElementType::parenthetical, m.toString());
-            ++k;
+            // A parenthetical too long for its line goes on to the line that closes it.
+            const qsizetype last = parentheticalEnd(k);
+            append(FountainElementType::parenthetical, joined(k, last + 1, text::trimmedView));
+            k = last + 1;
         }
         return k;
+    }
+
+    /// The line that closes the "(" opened on line k, within the speech; k itself when the
+    /// line closes it or nothing below does.
+    qsizetype parentheticalEnd(qsizetype k) const
+    {
+        return detail::parentheticalEnd(m_lines, k, m_to);
     }
 
     /// What a line inside a speech adds to its dialogue; nullopt for a parenthetical and for
@@ -439,9 +580,15 @@ private:
 
     qsizetype actionParagraph(qsizetype i, QStringView t)
     {
+        // The lines a note runs on stay in the paragraph whatever they hold, a line of spaces
+        // included, so the note is never cut in two and printed.
+        qsizetype noteEnd = noteClosingLine(i);
         qsizetype k = i + 1;
-        while (k < m_to && !endsParagraph(m_lines[k]))
+        while (k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
+            if (k >= noteEnd)
+                noteEnd = noteClosingLine(k);
             ++k;
+        }
         QString paragraph = joined(i, k, [](QStringView whole) { return whole; });
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
@@ -479,6 +626,7 @@ private:
     const qsizetype m_from;
     const qsizetype m_to;
     const qsizetype m_bodyStart;
+    FountainNotes::OpeningScan m_openings;
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
@@ -561,10 +709,13 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
     // lost even where the block ends without a blank line.
     if (consumed >= split.lines.size())
         return result;
-    QStringView body = QStringView(text).mid(split.offsets[size_t(consumed)]);
-    while (!body.isEmpty() && (body[0] == u'\n' || body[0] == u'\r' || text::isSpaceOrTab(body[0])))
-        body = body.mid(1);
-    result.body = body.toString();
+    // Blank lines before the body go; the first line keeps its indentation, which is part of
+    // the action it opens.
+    while (consumed < split.lines.size() && isBlankLine(split.lines[consumed]))
+        ++consumed;
+    if (consumed >= split.lines.size())
+        return result;
+    result.body = QStringView(text).mid(split.offsets[size_t(consumed)]).toString();
     return result;
 }
 
@@ -579,10 +730,10 @@ bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype inde
     if (index < 0 || index >= lines.size())
         return false;
     const QStringView line = lines[index];
-    const auto match = keyValueMatch(line);
+    const auto match = indentedKeyValueMatch(line);
     if (!match)
         return false;
-    if (!isBlankLine(match->value))
+    if (!isBlankLine(match->entry.value))
         return true;
     // A key left empty on purpose, held open by a line of spaces (as Fountain holds an element
     // open), opens the block even when nothing else follows; a transition such as "FADE IN:"
@@ -593,7 +744,7 @@ bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype inde
     const qsizetype next = nextNonBlankLine(lines, index + 1);
     if (next < 0)
         return false;
-    return startsWithSpaceOrTab(lines[next]) || keyValueMatch(lines[next]).has_value();
+    return startsWithSpaceOrTab(lines[next]) || indentedKeyValueMatch(lines[next]).has_value();
 }
 
 TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
@@ -609,6 +760,10 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         valueLines.clear();
     };
 
+    // A key line indented deeper than the key above it is a line of that key's value
+    // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
+    constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
+    qsizetype keyIndent = anyDepth;
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
@@ -623,14 +778,16 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
             const qsizetype next = nextNonBlankLine(lines, index + 1);
             if (next < 0 || !isTitlePageStart(lines, next))
                 break;
+            keyIndent = anyDepth;   // a new group of keys starts at whatever depth
             index = next;
             continue;
         }
-        if (const auto match = keyValueMatch(line)) {
+        if (const auto match = indentedKeyValueMatch(line); match && match->indent <= keyIndent) {
             flush();
-            key = match->key.toString();
-            if (!match->value.isEmpty())
-                valueLines.append(match->value.toString());
+            key = match->entry.key.toString();
+            keyIndent = match->indent;
+            if (!match->entry.value.isEmpty())
+                valueLines.append(match->entry.value.toString());
             result.consumedLines = index + 1;
             ++index;
             continue;
@@ -712,23 +869,51 @@ bool FountainParser::isTransition(QStringView line)
     return knownTransitions().contains(text::uppercased(t.toString()));
 }
 
+namespace {
+
+bool isCueWithoutNotes(QStringView line)
+{
+    if (line.isEmpty() || FountainParser::isTransition(line))
+        return false;
+    const QStringView t = text::trimmedView(line);
+    if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
+        return false;
+    const CueViews parts = cueViews(line);
+    if (!isCueName(parts.name) || !holdsCapital(parts.name) || !detail::isUpperCase(parts.name))
+        return false;
+    return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
+}
+
+/// The line without its notes, when it holds one; nullopt otherwise.
+std::optional<QString> withoutNotes(QStringView line)
+{
+    if (!line.contains(u'[') || !line.contains(u"[["))
+        return std::nullopt;
+    QString bare = FountainNotes::removed(line.toString());
+    if (bare.size() == line.size())
+        return std::nullopt;
+    return bare;
+}
+
+} // namespace
+
 CueParts FountainParser::cueParts(QStringView line)
 {
+    // A note to self beside a name ("ELIZABETH[[check the spelling]]") is neither name nor
+    // extension.
+    if (const auto bare = withoutNotes(line)) {
+        const CueViews parts = cueViews(text::trimmedView(*bare));
+        return {parts.name.toString(), parts.extension.toString()};
+    }
     const CueViews parts = cueViews(line);
     return {parts.name.toString(), parts.extension.toString()};
 }
 
 bool FountainParser::isCharacterCue(QStringView line)
 {
-    if (line.isEmpty() || isTransition(line))
-        return false;
-    const QStringView t = text::trimmedView(line);
-    if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
-        return false;
-    const CueViews parts = cueViews(line);
-    if (!isCueName(parts.name) || !detail::containsAsciiCapital(parts.name) || !detail::isUpperCase(parts.name))
-        return false;
-    return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
+    if (const auto bare = withoutNotes(line))
+        return isCueWithoutNotes(text::trimmedView(*bare));
+    return isCueWithoutNotes(line);
 }
 
 bool FountainParser::isCharacterLine(QStringView line, std::optional<QStringView> next, bool previousIsBlank)

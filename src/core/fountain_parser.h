@@ -64,8 +64,8 @@ public:
     [[nodiscard]] static ParsedFountain parseBody(const QString &body);
 
     /// Splits a text into its title page and the body after the block. Every line the title
-    /// block did not take as an entry stays in the body; line feeds, carriage returns, spaces
-    /// and tabs at the start of the body are removed.
+    /// block did not take as an entry stays in the body; blank lines at the start of the body
+    /// are removed, while its first line keeps its indentation.
     [[nodiscard]] static TitlePageSplit normalizedTitlePage(const QString &text);
 
     /// Cuts a text into lines. "\r\n" is one line break, and so is each of "\n", "\r", U+000B,
@@ -75,9 +75,10 @@ public:
 
     /// True when the first non-blank line opens a title-page entry.
     [[nodiscard]] static bool hasTitlePage(const FountainLines &lines);
-    /// True when line `index` opens a title-page entry: a key line with a value, or a key line
-    /// without one whose next non-blank line is indented or is itself a key line, or whose very
-    /// next line holds only spaces or tabs (unless the line reads as a transition).
+    /// True when line `index` opens a title-page entry: a key line (which may stand indented)
+    /// with a value, or a key line without one whose next non-blank line is indented or is itself
+    /// a key line, or whose very next line holds only spaces or tabs (unless the line reads as a
+    /// transition).
     [[nodiscard]] static bool isTitlePageStart(const FountainLines &lines, qsizetype index);
     /// True when line `index` is an empty line inside a multi-line title-page value: it holds
     /// spaces or tabs and nothing else (an empty line still ends the block), and the first line
@@ -104,7 +105,11 @@ public:
     /// The scene-heading pattern finds a match in the text as passed (not trimmed).
     [[nodiscard]] static bool isSceneHeading(QStringView text);
     [[nodiscard]] static bool isTransition(QStringView line);
+    /// The name and its extensions ("(V.O.) (CONT'D)" is one extension of two parts); a note to
+    /// self beside the name belongs to neither.
     [[nodiscard]] static CueParts cueParts(QStringView line);
+    /// A name of capitals in any script (and no lower-case letter), with any extensions and
+    /// notes to self after it.
     [[nodiscard]] static bool isCharacterCue(QStringView line);
     /// A forced "@" cue needs neither a blank line before it nor a line after it.
     [[nodiscard]] static bool isCharacterLine(QStringView line, std::optional<QStringView> next,

@@ -52,6 +52,22 @@ template <std::size_t N>
 /// The text equals its full Unicode upper case (under canonical equivalence).
 [[nodiscard]] bool isUpperCase(QStringView text);
 
+/// The line that closes the "(" opened on lines[from] (a parenthetical), searching the lines
+/// before `to` up to the first blank one; `from` itself when that line closes it or no line does.
+template <typename Lines>
+[[nodiscard]] qsizetype parentheticalEnd(const Lines &lines, qsizetype from, qsizetype to)
+{
+    qsizetype depth = lines[from].count(u'(') - lines[from].count(u')');
+    if (depth <= 0)
+        return from;
+    for (qsizetype k = from + 1; k < to && !isBlankLine(lines[k]); ++k) {
+        depth += lines[k].count(u'(') - lines[k].count(u')');
+        if (depth <= 0)
+            return k;
+    }
+    return from;
+}
+
 /// The text without its first `count` user-perceived characters.
 [[nodiscard]] QStringView dropFirstCharacters(QStringView text, qsizetype count = 1);
 /// The text without its last `count` user-perceived characters.

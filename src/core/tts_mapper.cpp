@@ -241,7 +241,8 @@ QString TTSMapper::cleanCueName(const QString &cue)
 {
     static const Regex ageNote(u"\\s+-\\s+[A-Z][A-Z]+(\\s+[A-Z][A-Z]+)*");
     static const Regex extensions(u"(?:\\s*\\([^)]*\\))+\\s*$");
-    QString name = cue;
+    // A note to self beside the name is no part of it.
+    QString name = FountainInlineFormatter::removeNotes(cue);
     name.replace(QChar(0x2019), u'\'');
     name = ageNote.replaceAll(name, u"");
     if (const auto match = extensions.firstMatch(name))

@@ -38,9 +38,12 @@ ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
         case FountainElementType::sceneHeading:
             ++counts.scenes;
             break;
-        case FountainElementType::character:
-            names.insert(cueName(element.text, scratch).toString());
+        case FountainElementType::character: {
+            // A note to self beside the name is no part of it.
+            const QString cue = FountainInlineFormatter::removeNotes(element.text);
+            names.insert(cueName(cue, scratch).toString());
             break;
+        }
         case FountainElementType::note:
         case FountainElementType::boneyard:
             if (!QStringView(element.text).trimmed().isEmpty())

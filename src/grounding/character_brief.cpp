@@ -1,5 +1,6 @@
 #include "grounding/character_brief.h"
 
+#include "core/fountain_notes.h"
 #include "core/json_coding.h"
 #include "core/regex.h"
 #include "core/stored_value_support.h"
@@ -19,7 +20,7 @@ constexpr detail::RawEntry<GenderGuess::Read> kReads[] = {
 QString cueName(const QString &cue)
 {
     static const Regex extension(u"\\s*\\(.*\\)\\s*$");
-    return text::trimmed(extension.replaceAll(text::uppercased(cue), u""));
+    return text::trimmed(extension.replaceAll(text::uppercased(FountainNotes::removed(cue)), u""));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "production/breakdown_engine.h"
 
+#include "core/fountain_notes.h"
 #include "core/fresh_uuid.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -322,7 +323,7 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
 QString BreakdownEngine::castName(const QString &cue)
 {
     static const Regex parenthesised(u"\\(.*?\\)");
-    QString name = cue;
+    QString name = FountainNotes::removed(cue);
     if (name.contains(u'('))
         name = parenthesised.replaceAll(name, u"");
     name.remove(u'^');

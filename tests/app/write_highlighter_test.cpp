@@ -1,6 +1,11 @@
 // The editor's block highlighter: line looks, zones, emphasis and hidden markers as drawn.
 #include "app/write/fountain_highlighter.h"
 
+#include "../support/real_script_shapes.h"
+#include "core/fountain_inline_formatter.h"
+#include "core/fountain_notes.h"
+#include "core/regex.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -231,6 +236,74 @@ TEST(FountainHighlighterTest, StrayBracketsAreTextUpToTheBlankLine)
     Styled partnered(closed, false, {0, 0});
     EXPECT_EQ(formatAt(partnered.document, 4).background().color(), highlight);
     EXPECT_NE(formatAt(partnered.document, int(closed.indexOf(u"HALL"))).background().color(), highlight);
+}
+
+// Each line is drawn in the class of the element the page makes of it: a cue with accents or a
+// note, a wrapped parenthetical, a heading whose note runs on, a speech past a two-space line.
+TEST(FountainHighlighterTest, DrawsRealScriptShapesAsThePagePrintsThem)
+{
+    const double fontSize = 12;
+    for (const auto &shape : script_shapes::realScriptShapes()) {
+        SCOPED_TRACE(shape.name);
+        Styled styled(shape.body, false, {0, 0}, fontSize);
+        // Note content is drawn italic whatever its line, so the face is read outside notes.
+        std::vector<bool> inNote(size_t(shape.body.size()), false);
+        for (const Regex::Match &note : FountainNotes::pattern().allMatches(shape.body))
+            std::fill(inNote.begin() + note.start, inNote.begin() + note.end, true);
+        ASSERT_EQ(styled.document.blockCount(), shape.classes.size());
+        for (int line = 0; line < styled.document.blockCount(); ++line) {
+            const auto type = lineTypeFromRaw(shape.classes[line]);
+            ASSERT_TRUE(type);
+            const QTextBlock block = styled.document.findBlockByNumber(line);
+            if (block.length() <= 1)
+                continue;
+            const LineLook look = FountainHighlighter::lineLook(*type, fontSize);
+            const QTextBlockFormat paragraph = block.blockFormat();
+            EXPECT_NEAR(paragraph.leftMargin(), look.leftIndent, 0.01) << line;
+            EXPECT_NEAR(paragraph.rightMargin(), look.rightIndent, 0.01) << line;
+            EXPECT_EQ(paragraph.alignment() & Qt::AlignHorizontal_Mask, look.alignment) << line;
+            for (int i = block.position(); i < block.position() + block.length() - 1; ++i) {
+                if (inNote[size_t(i)] || shape.body[i].isSpace())
+                    continue;
+                EXPECT_EQ(isBold(formatAt(styled.document, i)), look.face == LineLook::Face::bold) << line << ":" << i;
+                break;
+            }
+        }
+    }
+}
+
+// The editor underlines, emboldens and slants exactly the words the page does, nested pairs
+// included; the markers it hides are the ones the page leaves out.
+TEST(FountainHighlighterTest, NestedEmphasisLooksAsItPrints)
+{
+    for (const QString &text : {u"Through _the *Leupold* scope_ he sees."_qs, u"A *slanted _and underlined_ word*."_qs,
+                                u"So **bold +and marked+ too** here."_qs, u"Plain _under_ *slant* end"_qs}) {
+        SCOPED_TRACE(text.toStdString());
+        Styled styled(text, false, {0, 0});
+        QString drawn;
+        std::vector<InlineStyles> drawnStyles;
+        for (int i = 0; i < text.size(); ++i) {
+            const QTextCharFormat format = formatAt(styled.document, i);
+            if (FountainBlockHighlighter::isHidden(format))
+                continue;
+            drawn += text[i];
+            InlineStyles looks;
+            looks.bold = isBold(format);
+            looks.italic = format.fontItalic();
+            looks.underline = format.fontUnderline();
+            looks.highlight = format.background().style() != Qt::NoBrush;
+            drawnStyles.push_back(looks);
+        }
+        QString printed;
+        std::vector<InlineStyles> printedStyles;
+        for (const InlineRun &run : FountainInlineFormatter::runs(text)) {
+            printed += run.text;
+            printedStyles.insert(printedStyles.end(), size_t(run.text.size()), run.styles);
+        }
+        ASSERT_EQ(drawn, printed);
+        for (size_t i = 0; i < printedStyles.size(); ++i)
+            EXPECT_EQ(drawnStyles[i], printedStyles[i]) << "at " << i << " '" << QString(printed[qsizetype(i)]).toStdString() << "'";
+    }
 }
 
 TEST(FountainHighlighterTest, EmptyTextKeepsOnlyTheReset)

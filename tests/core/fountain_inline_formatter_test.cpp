@@ -47,7 +47,9 @@ TEST(FountainInlineFormatter, PlainTextDropsPairedMarkersAndNotes)
         {"stray opening brackets are text", t(u"a [[ b [[note]] c"), t(u"a [[ b  c")},
         {"the nearest of a run of brackets opens the note", t(u"a [[[[b]] c"), t(u"a [ c")},
         {"the first closing brackets end the note", t(u"x [[a]]b]] y"), t(u"x b]] y")},
-        {"a blank line of blanks is no part of a note", t(u"x [[a\n \t\nb]] y"), t(u"x [[a\n \t\nb]] y")},
+        {"an empty line is no part of a note", t(u"x [[a\n\nb]] y"), t(u"x [[a\n\nb]] y")},
+        // Two spaces hold an element together across a line, and a note in it.
+        {"a line of blanks is part of a note", t(u"x [[a\n \t\nb]] y"), t(u"x  y")},
         {"a line with words is part of a note", t(u"x [[a\n z\nb]] y"), t(u"x  y")},
         {"unclosed after a note", t(u"[[a]] b [[c"), t(u" b [[c")},
         {"marker with combining mark is another character", t(u"*\u0301a*"), t(u"*\u0301a*")},

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include "real_script_shapes.h"
 #include "test_printers.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(FountainLineClassifier, ClassifiesLines)
         {"forced cue", "\n@Ann-Marie\nHi.", {"blank", "character", "dialogue"}},
         {"forced cue right after action", "\nDoor.\n@Ann-Marie\nHi.", {"blank", "action", "action", "action"}},
         {"speech lines", "\nJOHN\n(quietly)\n(quietly\n> THE END <\nStill talking.\n!Pause.\nAfter.",
-         {"blank", "character", "parenthetical", "dialogue", "centered", "dialogue", "action", "action"}},
+         {"blank", "character", "parenthetical", "parenthetical", "centered", "dialogue", "action", "action"}},
         {"transitions", "\nCUT TO:\nINT. HOUSE\n\ncut to:\n\n> LATER", 
          {"blank", "transition", "scene", "blank", "action", "blank", "transition"}},
         {"boneyard block", "\n/* start\nmore\nend */\nAfter.", {"blank", "boneyard", "boneyard", "boneyard", "action"}},
@@ -62,6 +63,17 @@ TEST(FountainLineClassifier, ClassifiesLines)
     };
     for (const auto &c : cases)
         EXPECT_EQ(classes(c.text), c.expected) << c.name;
+}
+
+// The editor draws each line in the class of the element the page makes of it.
+TEST(FountainLineClassifier, ClassesRealScriptShapesAsThePageReadsThem)
+{
+    for (const auto &shape : script_shapes::realScriptShapes()) {
+        QStringList got;
+        for (const LineType type : FountainLineClassifier::classifyBody(shape.body))
+            got.append(rawValue(type));
+        EXPECT_EQ(got, shape.classes) << shape.name;
+    }
 }
 
 TEST(FountainLineClassifier, BodyHasNoTitleLines)

@@ -10,7 +10,7 @@
 namespace tolvex {
 namespace {
 
-TEST(FountainNotes, ANoteNeverSpansABlankLineOrAnotherOpening)
+TEST(FountainNotes, ANoteNeverSpansAnEmptyLineOrAnotherOpening)
 {
     const struct
     {
@@ -21,7 +21,10 @@ TEST(FountainNotes, ANoteNeverSpansABlankLineOrAnotherOpening)
         {"one line", "Go [[check]] now", "Go  now"},
         {"across a line break", "A[[one\ntwo]]B", "AB"},
         {"not across a blank line", "A [[one\n\ntwo]] B", "A [[one\n\ntwo]] B"},
-        {"not across a line of spaces and tabs", "A [[one\n \t\ntwo]] B", "A [[one\n \t\ntwo]] B"},
+        // A line of spaces holds an element together, and a note inside it.
+        {"across a line of spaces and tabs", "A [[one\n \t\ntwo]] B", "A  B"},
+        {"across a two-space line", "A [[one\n  \ntwo]] B", "A  B"},
+        {"not across a Windows empty line", "A [[one\r\n  \r\n\r\ntwo]] B", "A [[one\r\n  \r\n\r\ntwo]] B"},
         {"not across a Windows blank line", "A [[one\r\n\r\ntwo]] B", "A [[one\r\n\r\ntwo]] B"},
         {"a stray opening before a note", "a [[ b [[note]] c", "a [[ b  c"},
         {"a stray closing after a note", "[[a]] mid ]] end", " mid ]] end"},

@@ -1,6 +1,9 @@
 // The parser: title block, body element rules, source ranges and hostile input.
 #include "core/fountain_parser.h"
 
+#include "core/fountain_inline_formatter.h"
+#include "core/tts_mapper.h"
+#include "real_script_shapes.h"
 #include "test_printers.h"
 
 #include <QDir>
@@ -117,6 +120,46 @@ TEST(FountainParser, ElementRules)
         EXPECT_EQ(describeBody(c.text), c.expected) << c.name;
 }
 
+// Each shape as the page reads it; the classifier and the editor are held to the same table.
+TEST(FountainParser, ReadsRealScriptShapesAsTheirWritersMeantThem)
+{
+    for (const auto &shape : script_shapes::realScriptShapes()) {
+        QStringList got;
+        for (const auto &element : FountainParser::parseBody(shape.body).elements)
+            got.append(describe(element));
+        EXPECT_EQ(got, shape.page) << shape.name;
+    }
+}
+
+// What a cue feeds: the cast, the voices and the printed page see the name alone.
+TEST(FountainParser, CueNamesLeaveOutExtensionsNotesAndHiddenSpaces)
+{
+    const QString script = u"WILL (V.O.) (CONT'D)\nHello.\n\nELIZABETH[[check the spelling]]\nYes.\n\n"
+                           u"JOSÉ\u00A0\nHola.\n\nEDWARD (V.O.)(CONT'D)\nBye."_qs;
+    const ParsedFountain parsed = FountainParser::parseBody(script);
+    EXPECT_EQ(TTSMapper::characterNamesFromCues(parsed),
+              (QSet<QString>{"WILL", "ELIZABETH", u"JOSÉ"_qs, "EDWARD"}));
+    ASSERT_EQ(parsed.elements.size(), 8u);
+    EXPECT_EQ(FountainInlineFormatter::plainText(parsed.elements[2].text), QStringLiteral("ELIZABETH"));
+}
+
+// A note kept whole by a two-space line prints nothing of itself, nor do its brackets.
+TEST(FountainParser, ANoteAcrossATwoSpaceLinePrintsNothing)
+{
+    const auto elements = FountainParser::parseBody(u"He waits. [[private\n  \nstill private]] Then goes."_qs).elements;
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(FountainInlineFormatter::plainText(elements[0].text), QStringLiteral("He waits.  Then goes."));
+    EXPECT_EQ(FountainInlineFormatter::notes(elements[0].text), (QStringList{"private\n  \nstill private"}));
+
+    // The heading takes the lines its note runs on, and its range covers them.
+    const QString heading = u"\nEXT. CHURCH - DAY #7#[[shorter?\nwho is here?]]\n\nThey wait."_qs;
+    const auto church = FountainParser::parse(heading).elements;
+    ASSERT_EQ(church.size(), 2u);
+    EXPECT_EQ(church[0].type, FountainElementType::sceneHeading);
+    EXPECT_EQ(FountainInlineFormatter::plainText(church[0].text), QStringLiteral("EXT. CHURCH - DAY #7#"));
+    EXPECT_EQ(church[0].sourceRange, (SourceRange{1, heading.indexOf(u"]]") + 3}));
+}
+
 TEST(FountainParser, TitleBlock)
 {
     struct Case
@@ -136,7 +179,20 @@ TEST(FountainParser, TitleBlock)
         {"groups separated by blank lines", "Title: A\n\nAuthor: B\n\nINT. HOUSE",
          {{"Title", "A"}, {"Author", "B"}}, "sceneHeading:INT. HOUSE"},
         {"transition is no title page", "FADE IN:\n\nINT. HOUSE - DAY", {}, "transition:FADE IN:"},
-        {"indented first line", "  Title: A\n\nINT. HOUSE", {}, "action:  Title: A"},
+        // Stage-play files indent the whole title page.
+        {"indented first line", "  Title: A\n\nINT. HOUSE", {{"Title", "A"}}, "sceneHeading:INT. HOUSE"},
+        {"page indented four spaces", "    Title: Nemesis\n    Author: Jo Ames\n\nINT. HOUSE",
+         {{"Title", "Nemesis"}, {"Author", "Jo Ames"}}, "sceneHeading:INT. HOUSE"},
+        {"page indented twelve spaces", "            Title: Nemesis\n            Author: Jo Ames\n\nINT. HOUSE",
+         {{"Title", "Nemesis"}, {"Author", "Jo Ames"}}, "sceneHeading:INT. HOUSE"},
+        {"page indented by tabs", "\tTitle: Nemesis\n\tAuthor: Jo Ames\n\nINT. HOUSE",
+         {{"Title", "Nemesis"}, {"Author", "Jo Ames"}}, "sceneHeading:INT. HOUSE"},
+        {"indented keys with a continuation", "    Title: Nemesis\n    Contact:\n        Agent: Jo\n    Draft date: 1/1",
+         {{"Title", "Nemesis"}, {"Contact", "Agent: Jo"}, {"Draft date", "1/1"}}, ""},
+        {"a deeper key-like line continues the value", "Contact:\n    Agent: Jo Smith\n    555\nAuthor: Me",
+         {{"Contact", "Agent: Jo Smith\n555"}, {"Author", "Me"}}, ""},
+        {"indented group after a blank line", "Title: A\n\n    Author: B\n\nINT. HOUSE",
+         {{"Title", "A"}, {"Author", "B"}}, "sceneHeading:INT. HOUSE"},
         {"indented value after a blank line", "Title:\n\n    Night Ferry", {{"Title", ""}}, "action:    Night Ferry"},
         {"block ends at a body line", "Title: A\nINT. HOUSE - DAY", {{"Title", "A"}}, "sceneHeading:INT. HOUSE - DAY"},
         {"trailing spaces of a value", "Title: A  \n\nX", {{"Title", "A"}}, "action:X"},
@@ -314,7 +370,10 @@ TEST(FountainParser, NormalizedTitlePageKeepsEveryLineNotTakenAsAnEntry)
     };
     const Case cases[] = {
         {"empty", "", "", ""},
-        {"no block", "\n\n  INT. HOUSE - DAY\n", "", "INT. HOUSE - DAY\n"},
+        {"no block keeps the first line's indentation", "\n\n  INT. HOUSE - DAY\n", "", "  INT. HOUSE - DAY\n"},
+        {"indented page and body", "    Title: Nemesis\n    Author: Jo\n\n    He waits.\n", "Nemesis",
+         "    He waits.\n"},
+        {"blank lines of spaces before the body", "Title: A\n\n   \n\t\n  The sea.", "A", "  The sea."},
         {"block and body", "Title: A\n\nAuthor: B\n\nINT. HOUSE", "A", "INT. HOUSE"},
         {"body directly under the block", "Title: A\nINT. HOUSE - DAY\n\nJOHN\nHi.", "A",
          "INT. HOUSE - DAY\n\nJOHN\nHi."},
@@ -332,13 +391,19 @@ TEST(FountainParser, NormalizedTitlePageKeepsEveryLineNotTakenAsAnEntry)
 
 TEST(FountainParser, LineTests)
 {
-    for (const char *cue : {"BOB", "DR. NO (V.O.)", "BOB (cont'd)", "BOB ^", "  BOB"})
+    for (const char *cue : {"BOB", "DR. NO (V.O.)", "BOB (cont'd)", "BOB ^", "  BOB", "ÉMILE", "O’BRIEN",
+                            "WILL (V.O.) (CONT'D) ^", "“RED”", "ANNA [[twin?]] (V.O.)"})
         EXPECT_TRUE(FountainParser::isCharacterCue(QString::fromUtf8(cue))) << cue;
-    for (const char *notCue : {"Bob", "123", "CUT TO:", "INT. HOUSE", "BOB!", "ÉMILE", ".BOB", ""})
+    for (const char *notCue : {"Bob", "123", "CUT TO:", "INT. HOUSE", "BOB!", ".BOB", "", "McCLANE", "Émile",
+                               "STRAßE", "(V.O.)", "[[NOTE]]", "BOB [[stray", "-- ..."})
         EXPECT_FALSE(FountainParser::isCharacterCue(QString::fromUtf8(notCue))) << notCue;
 
     EXPECT_EQ(FountainParser::cueParts(u"DR. NO (V.O.) ^"), (CueParts{"DR. NO", "(V.O.)"}));
     EXPECT_EQ(FountainParser::cueParts(u" BOB ^"), (CueParts{" BOB ^", ""}));
+    EXPECT_EQ(FountainParser::cueParts(u"WILL (V.O.) (CONT'D)"), (CueParts{"WILL", "(V.O.) (CONT'D)"}));
+    EXPECT_EQ(FountainParser::cueParts(u"EDWARD (V.O.)(CONT'D)"), (CueParts{"EDWARD", "(V.O.)(CONT'D)"}));
+    EXPECT_EQ(FountainParser::cueParts(u"ELIZABETH[[check the spelling]]"), (CueParts{"ELIZABETH", ""}));
+    EXPECT_EQ(FountainParser::cueParts(u"ZOË (O.S.) "), (CueParts{u"ZOË"_qs, "(O.S.)"}));
 
     for (const char *transition : {"CUT TO:", "  fade out.  ", "> whatever", "LATER TO:", "Time cut:"})
         EXPECT_TRUE(FountainParser::isTransition(QString::fromUtf8(transition))) << transition;
@@ -357,6 +422,7 @@ TEST(FountainParser, LineTests)
     for (const char *key : {"Draft date: 1/1", "Title:", "a-b_c 9:x", "Ünder: x", "Réalisateur: Zoé", "Режиссёр: Иван",
                             "Dir. of Photography: x", "O'Brien: x", "O’Neil: x"})
         EXPECT_TRUE(FountainParser::isTitleKeyLine(QString::fromUtf8(key))) << key;
+    // Indented keys belong to the title block's own reading, not to a line on its own.
     for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "タイトル：映画", "INT. HOUSE: KITCHEN - DAY"})
         EXPECT_FALSE(FountainParser::isTitleKeyLine(QString::fromUtf8(notKey))) << notKey;
     EXPECT_EQ(FountainParser::knownTransitions().size(), 10);

@@ -116,7 +116,8 @@ TEST(TitlePageSerializer, ReplaceTitlePage)
          "INT. HOUSE"},
         {"transition is no block", "FADE IN:\n\nINT. HOUSE", "Title: New\n\nFADE IN:\n\nINT. HOUSE",
          "FADE IN:\n\nINT. HOUSE"},
-        {"indented first line is no block", "  Title: A\n\nX", "Title: New\n\n  Title: A\n\nX", "Title: A\n\nX"},
+        // Stage-play files indent their whole title page.
+        {"indented block", "  Title: A\n    Author: B\n\nX", "Title: New\n\nX", "X"},
         {"windows line ends", "Title: Old\r\nAuthor: Me\r\n\r\nINT. HOUSE\r\n\r\nJOHN\r\n",
          "Title: New\n\nINT. HOUSE\r\n\r\nJOHN\r\n", "INT. HOUSE\r\n\r\nJOHN\r\n"},
         {"windows line ends without a block", "\r\n\r\nINT. HOUSE\r\n", "Title: New\n\nINT. HOUSE\r\n",

@@ -249,7 +249,7 @@ TEST(FDXImporter, BadInputGivesTypedErrors)
     // The same name in a file that declares Latin-1 is read as such.
     const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><FinalDraft><Content>"
                               + paragraph("Character", "JOS\xC9") + paragraph("Dialogue", "Hola.") + "</Content></FinalDraft>";
-    EXPECT_EQ(convert(latin1), QStringLiteral("\n@JOS\u00C9\nHola."));
+    EXPECT_EQ(convert(latin1), QStringLiteral("\nJOS\u00C9\nHola."));
     // No root element at all.
     for (const QByteArray &empty : {QByteArray(), QByteArray("<?xml version=\"1.0\"?>"), QByteArray("  <!-- -->")})
         EXPECT_THROW(convert(empty), FDXImporter::FDXError);
@@ -279,8 +279,9 @@ TEST(FDXImporter, TitlePageLine)
 TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
 {
     const Case cases[] = {
-        {"cue outside the cue alphabet", script(paragraph("Character", "Jos\xC3\xA9") + paragraph("Dialogue", "Hola.")),
-         u"\n@JOS\u00C9\nHola."},
+        // Accented capitals make a cue as they stand; a script without capitals needs the "@".
+        {"accented cue", script(paragraph("Character", "Jos\xC3\xA9") + paragraph("Dialogue", "Hola.")),
+         u"\nJOS\u00C9\nHola."},
         {"cue in another script", script(paragraph("Character", "\xE6\x9D\x8E") + paragraph("Dialogue", "Ni hao.")),
          u"\n@\u674E\nNi hao."},
         {"cue without a speech", script(paragraph("Character", "Anna") + paragraph("Action", "She leaves.")
@@ -288,10 +289,10 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
          u"\n@ANNA\n\nShe leaves.\n\n@BEN"},
         {"plain cue stays plain", script(paragraph("Character", "Anna (V.O.)") + paragraph("Dialogue", "Hi.")),
          u"\nANNA (V.O.)\nHi."},
-        {"dual cue outside the alphabet",
+        {"accented dual cue",
          script("<Paragraph><DualDialogue>" + paragraph("Character", "ANNA") + paragraph("Dialogue", "Yes.")
                 + paragraph("Character", "Ren\xC3\xA9") + paragraph("Dialogue", "No.") + "</DualDialogue></Paragraph>"),
-         u"\nANNA\nYes.\n\n@REN\u00C9 ^\nNo."},
+         u"\nANNA\nYes.\n\nREN\u00C9 ^\nNo."},
         {"action like a heading", script(paragraph("Action", "INT. HOUSE - DAY")), u"\n!INT. HOUSE - DAY"},
         {"action like a cue over its next line", script(paragraph("Action", "BOOM&#10;The door flies open.")),
          u"\n!BOOM\nThe door flies open."},

@@ -59,7 +59,9 @@ TEST(FountainExportText, TitleBlockBlankLineAndBody)
         // A stray "[[" and a later stray "]]" once deleted the whole scene between them.
         {"stray brackets far apart", "Use [[ here.\n\nINT. HALL - DAY\n\nANN\nHello.\n\nHe types ]] there.\n", "", false,
          bytes("Use [[ here.\n\nINT. HALL - DAY\n\nANN\nHello.\n\nHe types ]] there.\n")},
-        {"a note ends before a blank line", "A [[ one\n  \t\ntwo ]] B", "", false, bytes("A [[ one\n  \t\ntwo ]] B")},
+        {"a note ends before an empty line", "A [[ one\n\ntwo ]] B", "", false, bytes("A [[ one\n\ntwo ]] B")},
+        // A line of spaces holds the note's paragraph together, so nothing of the note is left.
+        {"a note runs across a line of spaces", "A [[ one\n  \t\ntwo ]] B", "", false, bytes("A  B")},
         {"non-ASCII as UTF-8", "CAFÉ — “ok”", "", false, QByteArray("CAF\xC3\x89 \xE2\x80\x94 \xE2\x80\x9Cok\xE2\x80\x9D")},
     };
     for (const auto &c : cases) {

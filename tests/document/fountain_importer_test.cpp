@@ -40,7 +40,9 @@ TEST(FountainImporter, SplitsTitlePageAndBody)
         {"empty file", "", "", ""},
         {"title block", "Title: Night Run\nAuthor: Jo\n\n\nINT. HOUSE - DAY\n\nShe waits.\n", "Night Run",
          "INT. HOUSE - DAY\n\nShe waits.\n"},
-        {"no title page", "\n\n  \tINT. HOUSE - DAY\n\nShe waits.  \n\n", "", "INT. HOUSE - DAY\n\nShe waits.  \n\n"},
+        {"no title page", "\n\n  \tINT. HOUSE - DAY\n\nShe waits.  \n\n", "", "  \tINT. HOUSE - DAY\n\nShe waits.  \n\n"},
+        // Stage-play files indent the title page and the script alike.
+        {"indented title page", "    Title: Nemesis\n    Author: Jo\n\n    He waits.\n", "Nemesis", "    He waits.\n"},
         {"byte-order mark", "\xEF\xBB\xBFTitle: Marked\n\nEXT. ROAD - NIGHT", "Marked", "EXT. ROAD - NIGHT"},
         {"windows line ends", "Title: Crlf\r\n\r\nINT. A - DAY\r\n\r\nJOHN\r\nHello.\r\n", "Crlf",
          "INT. A - DAY\n\nJOHN\nHello.\n"},

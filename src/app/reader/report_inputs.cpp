@@ -1,5 +1,7 @@
 #include "app/reader/report_inputs.h"
 
+#include "core/fountain_inline_formatter.h"
+
 #include <QRegularExpression>
 
 namespace tolvex {
@@ -48,7 +50,7 @@ QStringList ReportInputs::characterLines(const QString &name, const ParsedFounta
         case FountainElementType::parenthetical:
             break;
         case FountainElementType::character: {
-            QString cue = element.text.toUpper();
+            QString cue = FountainInlineFormatter::removeNotes(element.text).toUpper();
             cue.remove(extension);
             speaking = cue.trimmed() == target;
             break;

@@ -189,7 +189,8 @@ std::vector<NameCount> DerivedData::buildCharacterList(const ParsedFountain &par
     for (const FountainElement &element : parsed.elements) {
         if (element.type != FountainElementType::character)
             continue;
-        const QString name = text::trimmed(extension.replaceAll(element.text, u""));
+        const QString name =
+            text::trimmed(extension.replaceAll(FountainInlineFormatter::removeNotes(element.text), u""));
         const auto found = position.constFind(name);
         if (found != position.cend()) {
             ++counts[*found].second;

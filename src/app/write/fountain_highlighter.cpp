@@ -199,9 +199,10 @@ bool zoneCloses(QStringView text, InlineZoneRun::Kind kind, qsizetype from)
     return text.indexOf(u"*/", from) >= 0;
 }
 
-bool isBlank(QStringView line)
+/// An empty line, which no note runs across (a line of spaces is no such line).
+bool isEmptyLine(QStringView line)
 {
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; });
+    return line.isEmpty() || line == u"\r";
 }
 
 /// Follows one kind of zone through a line, as the whole-text search for notes and boneyard
@@ -210,9 +211,9 @@ bool isBlank(QStringView line)
 bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun::Kind kind, QStringView opener,
               QStringView closer, const CloserSearch &closerFollows, std::vector<ZonePiece> *pieces)
 {
-    // A note never runs past a blank line: an edit that took away a note's closing marker
+    // A note never runs past an empty line: an edit that took away a note's closing marker
     // leaves the opener's line open until the restyle, but no further than its paragraph.
-    if (open && kind == InlineZoneRun::Kind::note && isBlank(line))
+    if (open && kind == InlineZoneRun::Kind::note && isEmptyLine(line))
         return false;
     qsizetype index = 0;
     qsizetype pieceStart = 0;
@@ -582,17 +583,18 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
     }
 
     for (const InlineMarkupRun &run : InlineMarkupRun::findInLine(text, 0, zoneMarkers(pieces))) {
-        const QTextCharFormat &present = formats[size_t(run.contentRange.location)];
-        const bool presentItalic = present.fontItalic();
-        const bool presentBold = present.fontWeight() >= QFont::DemiBold;
+        // Each character keeps the trait it already has, so a run nested in another (or in an
+        // italic line, or in a note) takes both looks, as it prints.
         const qsizetype from = run.contentRange.location;
         const qsizetype to = run.contentRange.end();
         switch (run.kind) {
         case InlineMarkupRun::Kind::bold:
-            over(from, to, [&](QTextCharFormat &f) { setFace(f, presentItalic ? m_fonts.boldItalic : m_fonts.bold); });
+            over(from, to, [&](QTextCharFormat &f) { setFace(f, f.fontItalic() ? m_fonts.boldItalic : m_fonts.bold); });
             break;
         case InlineMarkupRun::Kind::italic:
-            over(from, to, [&](QTextCharFormat &f) { setFace(f, presentBold ? m_fonts.boldItalic : m_fonts.italic); });
+            over(from, to, [&](QTextCharFormat &f) {
+                setFace(f, f.fontWeight() >= QFont::DemiBold ? m_fonts.boldItalic : m_fonts.italic);
+            });
             break;
         case InlineMarkupRun::Kind::boldItalic:
             over(from, to, [&](QTextCharFormat &f) { setFace(f, m_fonts.boldItalic); });
@@ -608,8 +610,11 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
             break;
         }
         if (InlineMarkup::touches(m_selection, shifted(run.runRange, position))) {
-            over(run.runRange.location, run.runRange.end(),
-                 [&](QTextCharFormat &f) { f.setForeground(m_palette.text); });
+            // The markers of a run nested inside stay hidden while the caret is away from them.
+            over(run.runRange.location, run.runRange.end(), [&](QTextCharFormat &f) {
+                if (!isHidden(f))
+                    f.setForeground(m_palette.text);
+            });
             continue;
         }
         // A hidden marker is drawn clear and gives back its own advance, which depends on the

@@ -13,6 +13,11 @@ bool TextRange::sharesCharacterWith(const TextRange &other) const
     return location < other.end() && other.location < end();
 }
 
+bool TextRange::holds(const TextRange &other) const
+{
+    return location <= other.location && other.end() <= end();
+}
+
 namespace {
 
 struct MarkedSpan
@@ -112,18 +117,21 @@ std::vector<InlineMarkupRun> InlineMarkupRun::findInLine(QStringView line, qsize
                                                          const std::vector<TextRange> &excluded)
 {
     std::vector<InlineMarkupRun> runs;
-    const auto isFree = [&](const TextRange &range) {
-        const auto clashes = [&](const TextRange &other) { return range.sharesCharacterWith(other); };
+    // Runs nest as they do on the page ("_the *Leupold* scope_" is underlined throughout): a run
+    // may lie wholly inside another's content, never across its markers.
+    const auto isFree = [&](const MarkedSpan &span) {
+        const auto clashes = [&](const TextRange &other) { return span.run.sharesCharacterWith(other); };
         if (std::any_of(excluded.begin(), excluded.end(), clashes))
             return false;
-        return std::none_of(runs.begin(), runs.end(),
-                            [&](const InlineMarkupRun &run) { return clashes(run.runRange); });
+        return std::none_of(runs.begin(), runs.end(), [&](const InlineMarkupRun &run) {
+            return clashes(run.runRange) && !span.content.holds(run.runRange) && !run.contentRange.holds(span.run);
+        });
     };
     for (const EmphasisPattern &emphasis : emphasisPatterns()) {
         if (!line.contains(emphasis.markerCharacter))
             continue;
         for (const MarkedSpan &span : markedSpans(emphasis.pattern, line, markerLength(emphasis.kind), offset)) {
-            if (isFree(span.run))
+            if (isFree(span))
                 runs.push_back({emphasis.kind, span.run, span.open, span.content, span.close});
         }
     }

@@ -18,6 +18,8 @@ struct TextRange
     [[nodiscard]] qsizetype end() const { return location + length; }
     /// At least one character in common; ranges that only touch share none.
     [[nodiscard]] bool sharesCharacterWith(const TextRange &other) const;
+    /// Every character of `other` lies inside this range.
+    [[nodiscard]] bool holds(const TextRange &other) const;
     friend bool operator==(const TextRange &, const TextRange &) = default;
 };
 
