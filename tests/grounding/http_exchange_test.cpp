@@ -100,11 +100,13 @@ TEST(HttpExchangeTest, EachFramingIsReadWholeOrJudgedCutOrRefused)
         RawServer server(c.raw);
         const HttpExchange::Reply reply = server.post();
         EXPECT_EQ(reply.outcome, c.outcome);
-        if (c.outcome != Outcome::transportFailed)
+        if (c.outcome != Outcome::transportFailed) {
             EXPECT_EQ(reply.status, c.status);
+        }
         EXPECT_EQ(reply.body, c.body);
-        if (c.outcome == Outcome::transportFailed)
+        if (c.outcome == Outcome::transportFailed) {
             EXPECT_FALSE(reply.transportError.isEmpty());
+        }
     }
 }
 

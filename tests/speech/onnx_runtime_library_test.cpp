@@ -55,8 +55,9 @@ TEST(OnnxRuntimeLibrary, LeavesNothingInTheSharedTemporaryFolderNorTheUsersCache
     QFile::remove(compiled);
 
     EXPECT_FALSE(QFileInfo::exists(debugLog));
-    if (!telemetryWasThere)
+    if (!telemetryWasThere) {
         EXPECT_FALSE(QFileInfo::exists(telemetry));
+    }
 }
 
 } // namespace
