@@ -1,6 +1,7 @@
 #include "app/document/document.h"
 
 #include "app/write/text_edits.h"
+#include "document/scene_tracker.h"
 
 #include <algorithm>
 #include <memory>
@@ -88,7 +89,8 @@ unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
 }
 
 Document::Document(TolvexDocument value, QObject *parent)
-    : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this))
+    : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this)),
+      m_sceneTracker(std::make_unique<SceneTracker>())
 {
     setTypingClock({});
     // Undo, redo and any other command end the step: typing after them starts a new one.
@@ -143,9 +145,11 @@ void Document::setTyping(const QString &text)
     const bool joins = m_typingStepStart && now - m_lastTyping <= typingPauseMilliseconds
                        && now - *m_typingStepStart <= typingStepMilliseconds;
     const bool endsStep = addsLineBreak(m_value.text, text);
-    TolvexDocument next = m_value;
-    next.text = text;
-    auto *edit = new DocumentEdit(this, m_value, std::move(next), Text, tr("Typing"), true);
+    if (!joins)
+        m_typingBase.reset();
+    unsigned parts = Text;
+    TolvexDocument next = typed(text, parts);
+    auto *edit = new DocumentEdit(this, m_value, std::move(next), parts, tr("Typing"), true);
     edit->setJoinsStep(joins);
     m_pushingTyping = true;
     m_undoStack->push(edit);
@@ -157,9 +161,32 @@ void Document::setTyping(const QString &text)
         endTypingStep();
 }
 
+TolvexDocument Document::typed(const QString &text, unsigned &parts)
+{
+    if (!m_typingBase)
+        m_typingBase = TypingBase{m_value, m_sceneTracker->scenesOf(m_value.text), false};
+    const TolvexDocument &base = m_typingBase->value;
+    const SceneRekey::Moves moves =
+        SceneRekey::acrossEdit(m_typingBase->scenes, base.text, m_sceneTracker->scenesOf(text), text,
+                               SceneRekey::spanBetween(base.text, text));
+    TolvexDocument next = m_value;
+    next.text = text;
+    // Most keystrokes move no scene: the records stay as they are, unlooked at.
+    if (moves.isEmpty() && !m_typingBase->recordsMoved)
+        return next;
+    TolvexDocument rekeyed = base;
+    rekeyed.text = text;
+    rekeyed.draftHistory = m_value.draftHistory;
+    rekeyed = SceneRekey::moved(std::move(rekeyed), moves);
+    m_typingBase->recordsMoved = !moves.isEmpty();
+    parts = changedParts(m_value, rekeyed) | Text;
+    return rekeyed;
+}
+
 void Document::endTypingStep()
 {
     m_typingStepStart.reset();
+    m_typingBase.reset();
 }
 
 void Document::setTypingClock(Clock clock)
