@@ -3,11 +3,11 @@
 
 #include "core/fountain_parser.h"
 #include "core/text.h"
-#include "production/scene_breakdown.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolvex::SceneRekey {
 
@@ -97,27 +97,24 @@ std::vector<SceneIdentity> scenesOf(const QString &text)
 
 std::vector<SceneIdentity> scenesOf(const ParsedFountain &parsed, qsizetype textLength)
 {
-    std::vector<SceneBreakdown> headings;
+    // The keys exactly as `SceneKey::keysForScenes` gives them for the breakdowns of this text,
+    // counted here without building the breakdowns: this runs on every keystroke.
+    QHash<SceneKey, qint64> seen;
     std::vector<SceneIdentity> scenes;
     for (const FountainElement &element : parsed.elements) {
         if (element.type != FountainElementType::sceneHeading)
             continue;
-        SceneBreakdown heading;
-        heading.heading = element.text;
-        heading.sceneNumber = element.sceneNumber;
-        headings.push_back(std::move(heading));
+        SceneKey key{element.text, element.sceneNumber, 0};
+        qint64 &count = seen[key];
+        key.occurrence = count++;
         const QString number = element.sceneNumber ? text::trimmed(*element.sceneNumber) : QString();
-        SceneIdentity scene{{}, number.isEmpty() ? QString::number(scenes.size() + 1) : number};
+        SceneIdentity scene{std::move(key), number.isEmpty() ? QString::number(scenes.size() + 1) : number};
         scene.start = element.sourceRange ? element.sourceRange->start : (scenes.empty() ? 0 : scenes.back().end);
         if (!scenes.empty())
             scenes.back().end = scene.start;
         scene.end = textLength;
         scenes.push_back(std::move(scene));
     }
-    // The keys exactly as the breakdowns of this text get them.
-    const QList<SceneKey> keys = SceneKey::keysForScenes(headings);
-    for (size_t i = 0; i < scenes.size(); ++i)
-        scenes[i].key = keys[qsizetype(i)];
     return scenes;
 }
 
@@ -182,12 +179,94 @@ Moves between(const std::vector<SceneIdentity> &before, const std::vector<SceneI
 
 Span spanBetween(QStringView before, QStringView after)
 {
+    // Called on every keystroke over the whole script: whole blocks are compared with memcmp
+    // first, and only the block that differs character by character.
+    constexpr qsizetype block = 256;
     const qsizetype shorter = std::min(before.size(), after.size());
-    const qsizetype prefix = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin();
+    const char16_t *a = before.utf16();
+    const char16_t *b = after.utf16();
+    qsizetype prefix = 0;
+    while (prefix + block <= shorter && std::memcmp(a + prefix, b + prefix, block * sizeof(char16_t)) == 0)
+        prefix += block;
+    while (prefix < shorter && a[prefix] == b[prefix])
+        ++prefix;
+    const char16_t *aEnd = a + before.size();
+    const char16_t *bEnd = b + after.size();
+    const qsizetype room = shorter - prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    while (suffix + block <= room
+           && std::memcmp(aEnd - suffix - block, bEnd - suffix - block, block * sizeof(char16_t)) == 0)
+        suffix += block;
+    while (suffix < room && aEnd[-1 - suffix] == bEnd[-1 - suffix])
         ++suffix;
     return Span{prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
+}
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+/// Marks that can change how lines far from the edit read: boneyards and notes.
+bool reachesOtherLines(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return isLineBreak(c) || c == u'/' || c == u'*' || c == u'[' || c == u']';
+    });
+}
+
+/// The line of `text` around [from, to): from the break before `from` to the break at or after `to`.
+std::pair<qsizetype, qsizetype> lineAround(QStringView text, qsizetype from, qsizetype to)
+{
+    qsizetype start = from;
+    while (start > 0 && !isLineBreak(text[start - 1]))
+        --start;
+    qsizetype end = to;
+    while (end < text.size() && !isLineBreak(text[end]))
+        ++end;
+    return {start, end};
+}
+
+bool isHeadingOrBlank(QStringView line)
+{
+    return line.trimmed().isEmpty() || FountainParser::isSceneHeadingLine(line);
+}
+
+/// Whether the line next to [start, end) of `text` (the one above when `above`) is a heading.
+bool neighbourIsHeading(QStringView text, qsizetype start, qsizetype end, bool above)
+{
+    if (above) {
+        if (start == 0)
+            return false;
+        qsizetype lineEnd = start - 1;
+        if (text[lineEnd] == u'\n' && lineEnd > 0 && text[lineEnd - 1] == u'\r')
+            --lineEnd;
+        const auto [from, to] = lineAround(text, lineEnd, lineEnd);
+        return FountainParser::isSceneHeadingLine(text.mid(from, to - from));
+    }
+    if (end >= text.size())
+        return false;
+    qsizetype lineStart = end + 1;
+    if (text[end] == u'\r' && lineStart < text.size() && text[lineStart] == u'\n')
+        ++lineStart;
+    const auto [from, to] = lineAround(text, lineStart, lineStart);
+    return FountainParser::isSceneHeadingLine(text.mid(from, to - from));
+}
+
+} // namespace
+
+bool leavesHeadingsAlone(QStringView before, QStringView after, const Span &edit)
+{
+    if (reachesOtherLines(before.mid(edit.from, edit.removed)) || reachesOtherLines(after.mid(edit.from, edit.inserted)))
+        return false;
+    const auto [oldStart, oldEnd] = lineAround(before, edit.from, edit.from + edit.removed);
+    const auto [newStart, newEnd] = lineAround(after, edit.from, edit.from + edit.inserted);
+    if (isHeadingOrBlank(before.mid(oldStart, oldEnd - oldStart)) || isHeadingOrBlank(after.mid(newStart, newEnd - newStart)))
+        return false;
+    return !neighbourIsHeading(before, oldStart, oldEnd, true) && !neighbourIsHeading(before, oldStart, oldEnd, false);
 }
 
 Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeText,

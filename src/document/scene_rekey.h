@@ -73,6 +73,12 @@ struct Span
 /// The one span outside of which `before` and `after` are the same.
 [[nodiscard]] Span spanBetween(QStringView before, QStringView after);
 
+/// True when `edit` certainly leaves every scene heading of the script as it was, so that no
+/// record can move: it stays within one line that is not blank before or after it, that line and
+/// its neighbours are no heading either way, and it puts in or takes out nothing that opens or
+/// closes a boneyard or a note. False means only that the scenes have to be looked at.
+[[nodiscard]] bool leavesHeadingsAlone(QStringView before, QStringView after, const Span &edit);
+
 /// Pairs the scenes of a text before and after `edit` by identity: a scene the edit did not
 /// touch stays the scene at its shifted place; a touched one is first looked for by its whole
 /// text (a scene moved or a neighbour pasted in front of it), then at its heading's shifted

@@ -130,6 +130,35 @@ TEST(SceneRekey, AnEditPairsScenesByWhatItLeftAlone)
     }
 }
 
+// The keystroke test that lets typing skip the scene search: it may answer "look" too often,
+// never "nothing moved" when a heading could have changed.
+TEST(SceneRekey, OnlyKeystrokesThatCannotTouchAHeadingSkipTheSceneSearch)
+{
+    const QString script = QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen waits.\n");
+    const struct
+    {
+        const char *what;
+        QString after;
+        bool alone;
+    } cases[] = {
+        {"a letter in dialogue", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHott.\n\nBen waits.\n"), true},
+        {"a letter in the last line", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen waits!\n"), true},
+        {"a letter in the heading", QStringLiteral("INT. KITCHENS - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen waits.\n"), false},
+        {"an action line made a heading", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nEXT. waits.\n"), false},
+        {"a line break", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen\nwaits.\n"), false},
+        {"a boneyard opened", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot./*\n\nBen waits.\n"), false},
+        {"a line emptied", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\n\n\nBen waits.\n"), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SceneRekey::leavesHeadingsAlone(script, c.after, SceneRekey::spanBetween(script, c.after)), c.alone)
+            << c.what;
+    }
+    const QString tight = QStringLiteral("INT. KITCHEN - DAY\nAnna stirs.\n");
+    const QString edited = QStringLiteral("INT. KITCHEN - DAY\nAnna stirs!\n");
+    EXPECT_FALSE(SceneRekey::leavesHeadingsAlone(tight, edited, SceneRekey::spanBetween(tight, edited)))
+        << "the line under a heading";
+}
+
 // A deleted scene's records are set aside, marked, and never handed to the scene that takes
 // its key; pasted back whole, the scene takes them again.
 TEST(SceneRekey, DeletedScenesRecordsAreSetAsideAndComeBackWithTheirText)

@@ -1,6 +1,5 @@
 #include "app/document/document.h"
 
-#include "app/write/text_edits.h"
 #include "document/scene_tracker.h"
 
 #include <algorithm>
@@ -17,13 +16,6 @@ namespace {
 constexpr int typingCommandId = 1;
 constexpr qint64 typingPauseMilliseconds = 1500;
 constexpr qint64 typingStepMilliseconds = 5000;
-
-/// Whether the change from `before` to `after` puts in a line break.
-bool addsLineBreak(const QString &before, const QString &after)
-{
-    const auto [prefix, suffix] = TextEdits::sharedEnds(before, after);
-    return QStringView(after).mid(prefix, after.size() - suffix - prefix).contains(u'\n');
-}
 } // namespace
 
 /// Swaps whole values: undo restores the old one, redo the new one. The parts the edit touched
@@ -144,11 +136,19 @@ void Document::setTyping(const QString &text)
     const qint64 now = m_clock();
     const bool joins = m_typingStepStart && now - m_lastTyping <= typingPauseMilliseconds
                        && now - *m_typingStepStart <= typingStepMilliseconds;
-    const bool endsStep = addsLineBreak(m_value.text, text);
+    const SceneRekey::Span change = SceneRekey::spanBetween(m_value.text, text);
+    const bool endsStep = QStringView(text).mid(change.from, change.inserted).contains(u'\n');
     if (!joins)
         m_typingBase.reset();
     unsigned parts = Text;
-    TolvexDocument next = typed(text, parts);
+    TolvexDocument next;
+    if ((!m_typingBase || !m_typingBase->recordsMoved) && SceneRekey::leavesHeadingsAlone(m_value.text, text, change)) {
+        // A keystroke inside a line of dialogue or action: no scene can have moved.
+        next = m_value;
+        next.text = text;
+    } else {
+        next = typed(text, parts);
+    }
     auto *edit = new DocumentEdit(this, m_value, std::move(next), parts, tr("Typing"), true);
     edit->setJoinsStep(joins);
     m_pushingTyping = true;
