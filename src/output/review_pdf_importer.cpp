@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHashFunctions>
+#include <QSet>
 
 #include <optional>
 #include <utility>
@@ -23,6 +24,8 @@ struct Answers
     QString reviewer;
     QList<std::pair<SceneKey, QString>> sceneNotes;
     QList<std::pair<QString, QString>> generalAnswers;
+    QList<SceneKey> scenes;   ///< every scene field, answered or not, once each
+    QSet<SceneKey> seenScenes;
 };
 
 void readField(const PdfFormField &field, Answers &answers)
@@ -30,6 +33,10 @@ void readField(const PdfFormField &field, Answers &answers)
     const std::optional<ReviewField::Decoded> decoded = ReviewField::decode(QString::fromStdString(field.name));
     if (!decoded)
         return;
+    if (decoded->kind == ReviewField::Decoded::Kind::scene && !answers.seenScenes.contains(decoded->sceneKey)) {
+        answers.seenScenes.insert(decoded->sceneKey);
+        answers.scenes.append(decoded->sceneKey);
+    }
     const QString text = QString::fromStdString(field.value).trimmed();
     if (text.size() > ReviewPDFImporter::maximumAnswerLength)
         throw ReviewPDFImporter::ImportError(ReviewPDFImporter::ImportError::Kind::answerTooLong);
@@ -100,9 +107,17 @@ const char *ReviewPDFImporter::ImportError::what() const noexcept
 QList<ReviewComment> ReviewPDFImporter::importComments(const QString &filePath, const QDateTime &now,
                                                       const Progress &progress)
 {
+    return importReview(filePath, now, progress).comments;
+}
+
+ReviewPDFImporter::Review ReviewPDFImporter::importReview(const QString &filePath, const QDateTime &now,
+                                                          const Progress &progress)
+{
     const Answers answers = readAnswers(filePath, progress);
     // Built only after every page is read, so that the name applies wherever its field stands.
-    QList<ReviewComment> comments;
+    Review review;
+    review.scenes = answers.scenes;
+    QList<ReviewComment> &comments = review.comments;
     for (const auto &[key, text] : answers.sceneNotes) {
         ReviewComment comment = importedComment(text, answers.reviewer, now);
         comment.sceneKey = key;
@@ -113,7 +128,7 @@ QList<ReviewComment> ReviewPDFImporter::importComments(const QString &filePath, 
         comment.prompt = prompt;
         comments.append(comment);
     }
-    return comments;
+    return review;
 }
 
 size_t qHash(const ReviewPDFImporter::ImportError &error, size_t seed) noexcept

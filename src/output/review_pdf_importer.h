@@ -65,6 +65,18 @@ public:
     /// read once, however many pages list it. Safe to run off the interface thread.
     [[nodiscard]] static QList<ReviewComment> importComments(const QString &filePath, const QDateTime &now,
                                                              const Progress &progress = {});
+
+    /// A read review copy: its comments as `importComments` gives them, and the scenes of the
+    /// script it was made from, in field order, answered or not. The scenes let notes find their
+    /// scenes after the script was renumbered or edited since the copy was made.
+    struct Review
+    {
+        QList<ReviewComment> comments;
+        QList<SceneKey> scenes;
+    };
+    /// As `importComments`, with the copy's scenes.
+    [[nodiscard]] static Review importReview(const QString &filePath, const QDateTime &now,
+                                             const Progress &progress = {});
 };
 
 [[nodiscard]] size_t qHash(const ReviewPDFImporter::ImportError &error, size_t seed = 0) noexcept;

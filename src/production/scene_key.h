@@ -22,6 +22,11 @@ struct SceneKey
     std::optional<QString> sceneNumber;   ///< absent differs from the empty text
     qint64 occurrence = 0;                ///< earlier scenes with the same heading and number
 
+    /// Records whose scene was deleted from the script keep their heading and number under a
+    /// negative occurrence, which no scene of any script has: they stay out of the way of the
+    /// scenes that took their place, and can still say which scene they were made for.
+    [[nodiscard]] bool isOfDeletedScene() const { return occurrence < 0; }
+
     /// One key per breakdown, in order. `occurrence` counts earlier scenes with the same heading
     /// and the same scene number (absent and empty numbers are different groups).
     [[nodiscard]] static QList<SceneKey> keysForScenes(const std::vector<SceneBreakdown> &scenes);

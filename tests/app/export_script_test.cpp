@@ -262,6 +262,44 @@ TEST_F(ExportScriptTest, ReviewNotesAreReadInTheBackgroundAndCanBeCancelled)
     EXPECT_EQ(window->findChild<QProgressDialog *>(QStringLiteral("reviewImportProgress")), nullptr);
 }
 
+// Notes from a copy made before Add Scene Numbers came back under "scene not found": the copy
+// names scenes by their keys of that time, and the numbers changed every key.
+TEST_F(ExportScriptTest, ReviewNotesFindTheirScenesAfterTheScriptWasRenumbered)
+{
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n\nINT. KITCHEN - DAY\n\nBEN\nSecond.\n\n"
+                                "EXT. YARD - NIGHT\n\nANNA\nThird.\n");
+    document->setValue(value);
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    prompts.exportLocations.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_EQ(then.size(), 3);
+    const QString filled = path(QStringLiteral("filled.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, filled,
+                                {{ReviewField::noteName(then[1]), QStringLiteral("Second kitchen.")},
+                                 {ReviewField::noteName(then[2]), QStringLiteral("The yard.")}}));
+
+    window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers));
+    const auto now = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_EQ(now.size(), 3);
+    ASSERT_EQ(now[1].sceneNumber, QStringLiteral("2"));
+    prompts.filesToRead.push_back(filled);
+    importReviewNotes();
+    const auto &items = document->value().comments.items;
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].sceneKey, now[1]);
+    EXPECT_EQ(items[1].sceneKey, now[2]);
+
+    // Numbers taken off again: the same copy still finds the same scenes, and adds nothing new.
+    window->handleCommand(QString::fromLatin1(Commands::removeSceneNumbers));
+    prompts.filesToRead.push_back(filled);
+    importReviewNotes();
+    ASSERT_EQ(document->value().comments.items.size(), 2);
+    EXPECT_EQ(document->value().comments.items[0].sceneKey, then[1]);
+    EXPECT_EQ(document->value().comments.items[1].sceneKey, then[2]);
+}
+
 // A reader who revised a note and sent the copy back again: the revision replaces the earlier
 // note, which keeps its resolved mark; the title's nested emphasis never shows in the heading.
 TEST_F(ExportScriptTest, RevisedReviewNoteReplacesTheEarlierOneUnderAPlainHeading)

@@ -69,5 +69,148 @@ TEST(SceneRekey, RecordsMoveTogetherAndAMovedRecordWinsItsNewKey)
     EXPECT_EQ(after.background.buckets[0].sceneRefs, (QStringList{"2", "9"})) << "numbered as they were counted";
 }
 
+QList<SceneKey> keysOf(const QList<SceneRekey::SceneText> &scenes)
+{
+    QList<SceneKey> keys;
+    for (const SceneRekey::SceneText &scene : scenes)
+        keys << scene.key;
+    return keys;
+}
+
+// Two kitchens without numbers: only their order tells them apart, so an edit above the second
+// must not hand its records to the first or to a newcomer.
+TEST(SceneRekey, AnEditPairsScenesByWhatItLeftAlone)
+{
+    const QString kitchenA = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n\n");
+    const QString kitchenB = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nSecond.\n\n");
+    const QString newKitchen = QStringLiteral("INT. KITCHEN - DAY\n\nDOG\nWoof.\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - NIGHT\n\nANNA\nThird.\n\n");
+    const SceneKey kitchen0 = key("INT. KITCHEN - DAY");
+    const SceneKey kitchen1 = key("INT. KITCHEN - DAY", {}, 1);
+    const SceneKey kitchen2 = key("INT. KITCHEN - DAY", {}, 2);
+    struct Case
+    {
+        const char *what;
+        QString before;
+        QString after;
+        QHash<SceneKey, SceneKey> keys;
+        QHash<QString, QString> refs;
+        QList<SceneKey> deleted;
+        QList<SceneKey> added;
+    };
+    const Case cases[] = {
+        {"a kitchen written between the two", kitchenA + kitchenB + yard, kitchenA + newKitchen + kitchenB + yard,
+         {{kitchen1, kitchen2}}, {{"2", "3"}, {"3", "4"}}, {}, {kitchen1}},
+        // The new scene starts with the heading of the one it is put in front of: the text
+        // alone would pair the old kitchen with the new heading.
+        {"a kitchen pasted in front of the second", kitchenA + yard + kitchenB, kitchenA + yard + newKitchen + kitchenB,
+         {{kitchen1, kitchen2}}, {{"3", "4"}}, {}, {kitchen1}},
+        {"the first kitchen deleted", kitchenA + kitchenB + yard, kitchenB + yard, {{kitchen1, kitchen0}},
+         {{"1", "1 (deleted)"}, {"2", "1"}, {"3", "2"}}, {kitchen0}, {}},
+        {"a yard written above the kitchens", kitchenA + kitchenB, yard + kitchenA + kitchenB, {},
+         {{"1", "2"}, {"2", "3"}}, {}, {key("EXT. YARD - NIGHT")}},
+        {"a heading typed over", kitchenA + yard, QStringLiteral("EXT. HALL - NIGHT\n\nANNA\nFirst.\n\n") + yard,
+         {{kitchen0, key("EXT. HALL - NIGHT")}}, {}, {}, {}},
+        {"a heading's end edited", kitchenA + yard, QStringLiteral("INT. KITCHEN - NIGHT\n\nANNA\nFirst.\n\n") + yard,
+         {{kitchen0, key("INT. KITCHEN - NIGHT")}}, {}, {}, {}},
+        {"a line of dialogue typed", kitchenA + kitchenB, kitchenA + QStringLiteral("ANNA\nMore.\n\n") + kitchenB, {}, {},
+         {}, {}},
+        {"a blank line taken from above a heading", kitchenA + yard,
+         QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n") + yard, {}, {{"2", "2 (deleted)"}},
+         {key("EXT. YARD - NIGHT")}, {}},
+    };
+    for (const Case &c : cases) {
+        const SceneRekey::Moves moves =
+            SceneRekey::acrossEdit(SceneRekey::scenesOf(c.before), c.before, SceneRekey::scenesOf(c.after), c.after,
+                                   SceneRekey::spanBetween(c.before, c.after));
+        EXPECT_EQ(moves.keys, c.keys) << c.what;
+        EXPECT_EQ(moves.registerRefs, c.refs) << c.what;
+        EXPECT_EQ(keysOf(moves.deleted), c.deleted) << c.what;
+        EXPECT_EQ(keysOf(moves.added), c.added) << c.what;
+    }
+}
+
+// The keystroke test that lets typing skip the scene search: it may answer "look" too often,
+// never "nothing moved" when a heading could have changed.
+TEST(SceneRekey, OnlyKeystrokesThatCannotTouchAHeadingSkipTheSceneSearch)
+{
+    const QString script = QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen waits.\n");
+    const struct
+    {
+        const char *what;
+        QString after;
+        bool alone;
+    } cases[] = {
+        {"a letter in dialogue", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHott.\n\nBen waits.\n"), true},
+        {"a letter in the last line", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen waits!\n"), true},
+        {"a letter in the heading", QStringLiteral("INT. KITCHENS - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen waits.\n"), false},
+        {"an action line made a heading", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nEXT. waits.\n"), false},
+        {"a line break", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot.\n\nBen\nwaits.\n"), false},
+        {"a boneyard opened", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\nHot./*\n\nBen waits.\n"), false},
+        {"a line emptied", QStringLiteral("INT. KITCHEN - DAY\n\nAnna stirs.\n\nANNA\n\n\nBen waits.\n"), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SceneRekey::leavesHeadingsAlone(script, c.after, SceneRekey::spanBetween(script, c.after)), c.alone)
+            << c.what;
+    }
+    const QString tight = QStringLiteral("INT. KITCHEN - DAY\nAnna stirs.\n");
+    const QString edited = QStringLiteral("INT. KITCHEN - DAY\nAnna stirs!\n");
+    EXPECT_FALSE(SceneRekey::leavesHeadingsAlone(tight, edited, SceneRekey::spanBetween(tight, edited)))
+        << "the line under a heading";
+}
+
+// A deleted scene's records are set aside, marked, and never handed to the scene that takes
+// its key; pasted back whole, the scene takes them again.
+TEST(SceneRekey, DeletedScenesRecordsAreSetAsideAndComeBackWithTheirText)
+{
+    const QString kitchenA = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n\n");
+    const QString kitchenB = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nSecond.\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - NIGHT\n\nANNA\nThird.\n\n");
+    const SceneKey kitchen0 = key("INT. KITCHEN - DAY");
+    const SceneKey kitchen1 = key("INT. KITCHEN - DAY", {}, 1);
+
+    TolvexDocument document;
+    document.text = kitchenA + kitchenB + yard;
+    BreakdownOverrideData dog;
+    dog.cast = QStringList{"ANNA", "DOG"};
+    document.breakdownOverrides = {{kitchen0, dog}};
+    ShootDay day;
+    day.sceneRefs = {kitchen1, kitchen0};
+    document.schedule.days = {day};
+    ReviewComment note;
+    note.sceneKey = kitchen0;
+    note.body = QStringLiteral("Warmer.");
+    document.comments.items = {note};
+    Shot close;
+    close.description = QStringLiteral("Anna's hands");
+    document.shotList = document.shotList.setShots(kitchen0, {close});
+    MusicCue cue;
+    cue.sceneRefs = {"1", "3"};
+    document.musicCues.cues = {cue};
+
+    TolvexDocument cut = document;
+    cut.text = kitchenB + yard;
+    cut = SceneRekey::following(document.text, cut);
+    ASSERT_EQ(cut.breakdownOverrides.size(), 1);
+    const SceneKey setAside = cut.breakdownOverrides.keys().constFirst();
+    EXPECT_TRUE(setAside.isOfDeletedScene());
+    EXPECT_EQ(setAside.heading, kitchen0.heading);
+    EXPECT_FALSE(cut.breakdownOverrides.contains(kitchen0)) << "not on the kitchen that is first now";
+    EXPECT_EQ(cut.schedule.days[0].sceneRefs, (QList<SceneKey>{kitchen0, setAside}))
+        << "the second kitchen's slot follows it; the deleted one's stays, marked";
+    EXPECT_EQ(cut.comments.items[0].sceneKey, setAside);
+    EXPECT_TRUE(cut.shotList.shotsForScene(kitchen0).isEmpty());
+    EXPECT_EQ(cut.shotList.shotsForScene(setAside).size(), 1);
+    EXPECT_EQ(cut.musicCues.cues[0].sceneRefs, (QStringList{"1 (deleted)", "2"}));
+
+    TolvexDocument pasted = cut;
+    pasted.text = kitchenB + yard + kitchenA;
+    pasted = SceneRekey::following(cut.text, pasted);
+    const SceneKey pastedKitchen = key("INT. KITCHEN - DAY", {}, 1);
+    EXPECT_EQ(pasted.breakdownOverrides, (BreakdownOverrides{{pastedKitchen, dog}}));
+    EXPECT_EQ(pasted.comments.items[0].sceneKey, pastedKitchen);
+    EXPECT_EQ(pasted.shotList.shotsForScene(pastedKitchen).size(), 1);
+}
+
 } // namespace
 } // namespace tolvex

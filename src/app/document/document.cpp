@@ -1,6 +1,7 @@
 #include "app/document/document.h"
 
 #include "app/document/document_change.h"
+#include "document/scene_tracker.h"
 
 #include <algorithm>
 #include <memory>
@@ -114,7 +115,8 @@ unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
 }
 
 Document::Document(TolvexDocument value, QObject *parent)
-    : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this))
+    : QObject(parent), m_value(std::move(value)), m_undoStack(new QUndoStack(this)),
+      m_sceneTracker(std::make_unique<SceneTracker>())
 {
     setTypingClock({});
     // Undo, redo and any other command end the step: typing after them starts a new one.
@@ -176,9 +178,28 @@ void Document::setTyping(const QString &text)
     const qint64 now = m_clock();
     const bool joins = m_typingStepStart && now - m_lastTyping <= typingPauseMilliseconds
                        && now - *m_typingStepStart <= typingStepMilliseconds;
-    DocumentChange change = DocumentChange::ofText(m_value.text, text);
-    const bool endsStep = addsLineBreak(change);
-    auto *edit = new DocumentEdit(this, text, std::move(change), tr("Typing"));
+    const SceneRekey::Span span = SceneRekey::spanBetween(m_value.text, text);
+    if (!joins)
+        m_typingBase.reset();
+    unsigned parts = Text;
+    TolvexDocument next;
+    // A keystroke inside a line of dialogue or action moves no scene: only the text changes.
+    if ((m_typingBase && m_typingBase->recordsMoved) || !SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
+        next = typed(text, parts);
+    DocumentEdit *edit = nullptr;
+    bool endsStep = false;
+    if (parts == Text) {
+        DocumentChange change = DocumentChange::ofText(m_value.text, text);
+        endsStep = addsLineBreak(change);
+        edit = new DocumentEdit(this, text, std::move(change), tr("Typing"));
+    } else {
+        // The keystroke moved records with their scenes: its step holds the records' change
+        // with the text's, and stands apart from the typing around it, so that one Undo never
+        // takes back the text without the records or the other way round.
+        DocumentChange change = DocumentChange::between(m_value, next);
+        endsStep = addsLineBreak(change);
+        edit = new DocumentEdit(this, std::move(next), std::move(change), parts, tr("Typing"));
+    }
     edit->setJoinsStep(joins);
     m_pushingTyping = true;
     push(edit);
@@ -190,9 +211,32 @@ void Document::setTyping(const QString &text)
         endTypingStep();
 }
 
+TolvexDocument Document::typed(const QString &text, unsigned &parts)
+{
+    if (!m_typingBase)
+        m_typingBase = TypingBase{m_value, m_sceneTracker->scenesOf(m_value.text), false};
+    const TolvexDocument &base = m_typingBase->value;
+    const SceneRekey::Moves moves =
+        SceneRekey::acrossEdit(m_typingBase->scenes, base.text, m_sceneTracker->scenesOf(text), text,
+                               SceneRekey::spanBetween(base.text, text));
+    TolvexDocument next = m_value;
+    next.text = text;
+    // Most keystrokes move no scene: the records stay as they are, unlooked at.
+    if (moves.isEmpty() && !m_typingBase->recordsMoved)
+        return next;
+    TolvexDocument rekeyed = base;
+    rekeyed.text = text;
+    rekeyed.draftHistory = m_value.draftHistory;
+    rekeyed = SceneRekey::moved(std::move(rekeyed), moves);
+    m_typingBase->recordsMoved = !moves.isEmpty();
+    parts = changedParts(m_value, rekeyed) | Text;
+    return rekeyed;
+}
+
 void Document::endTypingStep()
 {
     m_typingStepStart.reset();
+    m_typingBase.reset();
 }
 
 void Document::setTypingClock(Clock clock)

@@ -2,12 +2,14 @@
 // history every change of it goes through.
 #pragma once
 
+#include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QUndoCommand;
@@ -16,6 +18,7 @@ class QUndoStack;
 namespace tolvex {
 
 class DocumentChange;
+class SceneTracker;
 
 class Document : public QObject
 {
@@ -46,7 +49,9 @@ public:
 
     /// The editor's write of the whole script. Consecutive typing merges into one undo step,
     /// which ends at a pause of 1.5 s, after 5 s of steady typing, and after an edit that puts
-    /// in a line break, so one undo takes back at most about a paragraph.
+    /// in a line break, so one undo takes back at most about a paragraph. The production
+    /// records follow their scenes through the edit in the same step; a deleted scene's are set
+    /// aside, marked, rather than left to the scene that takes its place.
     void setTyping(const QString &text);
     /// Ends the typing step in progress: the next typing starts a step of its own. Commands that
     /// edit the script through the editor (the Format menu) call it before and after.
@@ -99,6 +104,18 @@ private:
     void apply(TolvexDocument value, unsigned parts);
     void step(const DocumentChange &change, bool forward, unsigned parts);
     void announce(unsigned parts);
+    /// The value typing `text` makes of the current one, records following their scenes.
+    [[nodiscard]] TolvexDocument typed(const QString &text, unsigned &parts);
+
+    /// The value and scenes at the start of the typing step in progress: the records are
+    /// re-keyed from there on every keystroke, so a heading typed over within one step keeps
+    /// its scene's records.
+    struct TypingBase
+    {
+        TolvexDocument value;
+        std::vector<SceneRekey::SceneIdentity> scenes;
+        bool recordsMoved = false;   ///< a keystroke of the step moved records
+    };
 
     TolvexDocument m_value;
     QUndoStack *m_undoStack = nullptr;
@@ -111,6 +128,8 @@ private:
     bool m_pushing = false;   ///< an edit being made, not undone or redone
     bool m_steppingHistory = false;
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
+    std::unique_ptr<SceneTracker> m_sceneTracker;
+    std::optional<TypingBase> m_typingBase;
 };
 
 /// The parts that differ between two values.

@@ -135,8 +135,14 @@ QWidget *BreakdownView::buildHeader()
     m_subtitle->setObjectName(u"subtitle"_qs);
     m_subtitle->setFont(scaledFont(this, 0.85));
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    m_deletedScenes = new QLabel(header);
+    m_deletedScenes->setObjectName(u"deletedScenes"_qs);
+    m_deletedScenes->setFont(scaledFont(this, 0.85));
+    m_deletedScenes->setWordWrap(true);
+    m_deletedScenes->setVisible(false);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
+    titles->addWidget(m_deletedScenes);
     row->addLayout(titles);
     row->addStretch(1);
 
@@ -237,6 +243,19 @@ BreakdownOverrides BreakdownView::mergeCorrection(const BreakdownOverrides &stor
     if (correction.elements)
         entry.elements = correction.elements;
     return merged;
+}
+
+void BreakdownView::setDeletedSceneRecords(const QStringList &lines)
+{
+    // Work done for a scene that is gone is kept, not handed to another scene; say where it is.
+    m_deletedScenes->setText(lines.isEmpty() ? QString()
+                                             : u"Kept from deleted scenes: "_qs + lines.join(u"; "_qs));
+    m_deletedScenes->setVisible(!lines.isEmpty());
+}
+
+QString BreakdownView::deletedScenesText() const
+{
+    return m_deletedScenes->text();
 }
 
 QString BreakdownView::subtitleText() const

@@ -61,6 +61,10 @@ public:
     void setShotList(const ShotList &shotList);
     void setParsed(const ParsedFountain &parsed);
     void setConsolidation(const ConsolidationData &consolidation);
+    /// Lines naming the deleted scenes whose corrections or shots are still kept
+    /// (`DeletedSceneRecords::summary`); the note under the title is hidden when there are none.
+    void setDeletedSceneRecords(const QStringList &lines);
+    [[nodiscard]] QString deletedScenesText() const;
 
     [[nodiscard]] BreakdownPane pane() const { return m_pane; }
     void setPane(BreakdownPane pane);
@@ -114,6 +118,7 @@ private:
     QPushButton *m_scenesSegment = nullptr;
     QPushButton *m_locationsSegment = nullptr;
     QLabel *m_subtitle = nullptr;
+    QLabel *m_deletedScenes = nullptr;
     QLineEdit *m_filterField = nullptr;
     QPushButton *m_expandButton = nullptr;
     QToolButton *m_exportButton = nullptr;

@@ -14,6 +14,7 @@
 #include "app/window/title_page_actions.h"
 #include "app/window/title_tab.h"
 #include "app/write/editor_view_model.h"
+#include "production/deleted_scene_records.h"
 
 #include <QAction>
 #include <QMenu>
@@ -130,6 +131,7 @@ QWidget *TabContent::makeBreakdown()
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
                                    derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
+    view->setDeletedSceneRecords(DeletedSceneRecords::summary(value.breakdownOverrides, value.shotList));
     connect(view, &BreakdownView::overrideRequested, m_edits, &ProductionEdits::applyBreakdownUpdate);
     connect(view, &BreakdownView::shotListEdited, m_edits, &ProductionEdits::setShotList);
     connect(view, &BreakdownView::consolidationEdited, m_edits, &ProductionEdits::setConsolidation);
@@ -206,6 +208,7 @@ void TabContent::refresh()
             m_shown.consolidation = value.consolidation;
             view->setConsolidation(value.consolidation);
         }
+        view->setDeletedSceneRecords(DeletedSceneRecords::summary(value.breakdownOverrides, value.shotList));
     } else if (auto *view = qobject_cast<StripboardView *>(current)) {
         view->setInputs(derived.breakdownsWithOverrides, derived.parsed);
     } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {

@@ -15,7 +15,7 @@ struct ReviewNotesImport::State
     std::atomic<int> pagesDone{0};
     std::atomic<int> pageCount{0};
     std::atomic<bool> done{false};
-    QList<ReviewComment> comments;                                  // written before `done`
+    ReviewPDFImporter::Review review;                               // written before `done`
     std::optional<ReviewPDFImporter::ImportError::Kind> error;      // written before `done`
 };
 
@@ -37,7 +37,7 @@ ReviewNotesImport::ReviewNotesImport(const QString &filePath, const QDateTime &n
 
     QThreadPool::globalInstance()->start([state = m_state, filePath, now] {
         try {
-            state->comments = ReviewPDFImporter::importComments(filePath, now, [&state](int done, int total) {
+            state->review = ReviewPDFImporter::importReview(filePath, now, [&state](int done, int total) {
                 state->pageCount.store(total);
                 state->pagesDone.store(done);
                 return !state->cancel.load();
@@ -83,7 +83,7 @@ void ReviewNotesImport::poll()
         emit failed(*m_state->error);
         return;
     }
-    emit finished(m_state->comments);
+    emit finished(m_state->review.comments, m_state->review.scenes);
 }
 
 } // namespace tolvex

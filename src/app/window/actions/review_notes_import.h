@@ -33,7 +33,8 @@ public:
     void cancel();
 
 signals:
-    void finished(const QList<tolvex::ReviewComment> &comments);
+    /// The copy's comments, and its scenes in order (`ReviewPDFImporter::Review`).
+    void finished(const QList<tolvex::ReviewComment> &comments, const QList<tolvex::SceneKey> &scenes);
     void failed(tolvex::ReviewPDFImporter::ImportError::Kind kind);
     void cancelled();
 

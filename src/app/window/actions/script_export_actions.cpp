@@ -170,10 +170,11 @@ void ScriptExportActions::importReviewNotes()
     auto *import = new ReviewNotesImport(*path, QDateTime::currentDateTimeUtc(), w);
     m_reviewImport = import;
     const QString fileName = QFileInfo(*path).fileName();
-    connect(import, &ReviewNotesImport::finished, this, [this, import](const QList<ReviewComment> &comments) {
-        import->deleteLater();
-        mergeReviewNotes(comments);
-    });
+    connect(import, &ReviewNotesImport::finished, this,
+            [this, import](const QList<ReviewComment> &comments, const QList<SceneKey> &scenes) {
+                import->deleteLater();
+                mergeReviewNotes(comments, scenes);
+            });
     connect(import, &ReviewNotesImport::cancelled, import, &QObject::deleteLater);
     connect(import, &ReviewNotesImport::failed, this, [this, import, fileName](ReviewPDFImporter::ImportError::Kind kind) {
         import->deleteLater();
@@ -187,7 +188,7 @@ void ScriptExportActions::importReviewNotes()
     });
 }
 
-void ScriptExportActions::mergeReviewNotes(const QList<ReviewComment> &comments)
+void ScriptExportActions::mergeReviewNotes(QList<ReviewComment> comments, const QList<SceneKey> &copyScenes)
 {
     DocumentWindow *w = window();
     if (!w)
@@ -198,6 +199,13 @@ void ScriptExportActions::mergeReviewNotes(const QList<ReviewComment> &comments)
         return;
     }
     TolvexDocument value = w->document()->value();
+    // The copy names scenes as the script stood when it was made; numbers added or scenes
+    // written since have changed their keys.
+    const QHash<SceneKey, SceneKey> keys = SceneRekey::keysSince(copyScenes, SceneRekey::scenesOf(value.text));
+    for (ReviewComment &comment : comments) {
+        if (comment.sceneKey)
+            comment.sceneKey = keys.value(*comment.sceneKey, *comment.sceneKey);
+    }
     value.comments.mergeImported(comments);
     w->document()->setValue(value, QStringLiteral("Import Review Notes"));
     w->setShowComments(true);

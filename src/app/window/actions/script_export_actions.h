@@ -49,7 +49,7 @@ public:
     [[nodiscard]] QString reviewFileName() const;
 
 private:
-    void mergeReviewNotes(const QList<ReviewComment> &comments);
+    void mergeReviewNotes(QList<ReviewComment> comments, const QList<SceneKey> &copyScenes);
 
     QPointer<QObject> m_reviewImport;
 };

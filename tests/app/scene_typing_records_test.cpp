@@ -1,0 +1,279 @@
+// Typing and pasting in the script keep every production record on the scene it was made for,
+// in the same undo step as the edit; a deleted scene's records are set aside and marked, never
+// handed to the scene that takes its place.
+#include "app/document/document.h"
+#include "app/production/breakdown_view.h"
+#include "app/window/document_window.h"
+#include "core/fountain_parser.h"
+#include "document/scene_rekey.h"
+#include "production/breakdown_engine.h"
+#include "production/scene_key.h"
+
+#include "export_test_support.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+using TypingRecordsTest = testing::SampleWindowTest;
+
+// No scene numbers, and three kitchens: only their order tells the kitchens apart.
+const QString kitchenA = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n\n");
+const QString kitchenB = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nSecond.\n\n");
+const QString yard = QStringLiteral("EXT. YARD - NIGHT\n\nANNA\nThird.\n\n");
+const QString kitchenC = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nFourth.\n");
+
+QList<SceneKey> keysOf(const QString &text)
+{
+    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
+}
+
+/// Everything stored for one scene of the script as it stands, found by the scene's key and,
+/// for the registers, by its position (the script has no numbers).
+struct Attached
+{
+    std::optional<BreakdownOverrideData> correction;
+    QList<qsizetype> days;
+    QList<Shot> shots;
+    QStringList notes;
+    QStringList registers;
+
+    friend bool operator==(const Attached &, const Attached &) = default;
+};
+
+std::vector<Attached> attached(const TolvexDocument &document)
+{
+    std::vector<Attached> result;
+    const QList<SceneKey> keys = keysOf(document.text);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const SceneKey &key = keys[i];
+        const QString ref = QString::number(i + 1);
+        Attached scene;
+        if (document.breakdownOverrides.contains(key))
+            scene.correction = document.breakdownOverrides.value(key);
+        for (qsizetype d = 0; d < document.schedule.days.size(); ++d) {
+            if (document.schedule.days[d].sceneRefs.contains(key))
+                scene.days << d;
+        }
+        scene.shots = document.shotList.shotsForScene(key);
+        for (const ReviewComment &comment : document.comments.items) {
+            if (comment.sceneKey == key)
+                scene.notes << comment.body;
+        }
+        for (const MusicCue &cue : document.musicCues.cues) {
+            if (cue.sceneRefs.contains(ref))
+                scene.registers << cue.title;
+        }
+        for (const BackgroundBucket &bucket : document.background.buckets) {
+            if (bucket.sceneRefs.contains(ref))
+                scene.registers << bucket.name;
+        }
+        for (const ProductionFlag &flag : document.productionFlags.flags) {
+            if (flag.sceneRefs.contains(ref))
+                scene.registers << flag.summary;
+        }
+        result.push_back(scene);
+    }
+    return result;
+}
+
+/// Production work on every scene: corrections, shots, schedule slots, review notes, music
+/// cues, background and flags.
+TolvexDocument withProductionWork(const QString &text)
+{
+    TolvexDocument value = TolvexDocument::fromText(QString());
+    value.text = text;
+    const QList<SceneKey> keys = keysOf(text);
+    BreakdownOverrideData dog;
+    dog.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};
+    value.breakdownOverrides.insert(keys[0], dog);
+    BreakdownOverrideData cat;
+    cat.cast = QStringList{QStringLiteral("BEN"), QStringLiteral("CAT")};
+    value.breakdownOverrides.insert(keys[1], cat);
+    BreakdownOverrideData props;
+    props.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("rake")}}};
+    value.breakdownOverrides.insert(keys[2], props);
+    Shot hands;
+    hands.number = QStringLiteral("1");
+    hands.description = QStringLiteral("Anna's hands");
+    value.shotList = value.shotList.setShots(keys[0], {hands});
+    Shot stove;
+    stove.number = QStringLiteral("1");
+    stove.description = QStringLiteral("Ben at the stove");
+    value.shotList = value.shotList.setShots(keys[3], {stove});
+    ShootDay one;
+    one.label = QStringLiteral("Day 1");
+    one.sceneRefs = {keys[1], keys[2]};
+    ShootDay two;
+    two.label = QStringLiteral("Day 2");
+    two.sceneRefs = {keys[3], keys[0]};
+    value.schedule.days = {one, two};
+    ReviewComment warmer;
+    warmer.sceneKey = keys[0];
+    warmer.body = QStringLiteral("Warmer.");
+    ReviewComment tighter;
+    tighter.sceneKey = keys[3];
+    tighter.body = QStringLiteral("Tighter.");
+    value.comments.items = {warmer, tighter};
+    MusicCue song;
+    song.title = QStringLiteral("Night song");
+    song.sceneRefs = {QStringLiteral("3")};
+    value.musicCues.cues = {song};
+    BackgroundBucket diners;
+    diners.name = QStringLiteral("Diners");
+    diners.sceneRefs = {QStringLiteral("2")};
+    value.background.buckets = {diners};
+    ProductionFlag knife;
+    knife.summary = QStringLiteral("Knife");
+    knife.sceneRefs = {QStringLiteral("1"), QStringLiteral("4")};
+    value.productionFlags.flags = {knife};
+    return value;
+}
+
+/// Puts the caret at `position` and types `text` key by key, Return for each line break.
+void typeAt(QTextEdit *editor, qsizetype position, const QString &text)
+{
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(int(position));
+    editor->setTextCursor(caret);
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            QTest::keyClicks(editor, QString(c));
+    }
+}
+
+/// Selects [from, to) and takes it out with Backspace.
+void eraseSpan(QTextEdit *editor, qsizetype from, qsizetype to)
+{
+    QTextCursor selection = editor->textCursor();
+    selection.setPosition(int(from));
+    selection.setPosition(int(to), QTextCursor::KeepAnchor);
+    editor->setTextCursor(selection);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+}
+
+void undoUntil(Document *document, const QString &text)
+{
+    QUndoStack *stack = document->undoStack();
+    while (document->value().text != text && stack->canUndo())
+        stack->undo();
+}
+
+class TypingRecords : public TypingRecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        TypingRecordsTest::SetUp();
+        before = withProductionWork(kitchenA + kitchenB + yard + kitchenC);
+        document->setValue(before);
+        window->ensureDerivedCurrent();
+        expected = attached(before);
+        ASSERT_EQ(expected.size(), 4u);
+        ASSERT_TRUE(expected[1].correction && expected[3].shots.size() == 1 && expected[0].notes.size() == 1);
+        window->editor()->setFocus();
+    }
+
+    TolvexDocument before;
+    std::vector<Attached> expected;
+};
+
+// A kitchen typed in above the second kitchen, and one pasted above the third: before the fix
+// the second kitchen's cast correction, shots and slots slid onto the new scene, and every
+// register link after it pointed one scene too early.
+TEST_F(TypingRecords, ScenesWrittenAboveRepeatedHeadingsLeaveEveryRecordOnItsScene)
+{
+    QTextEdit *editor = window->editor();
+    const QString typed = QStringLiteral("\n\nINT. KITCHEN - DAY\n\nDOG\nWoof.");
+    typeAt(editor, kitchenA.indexOf(QStringLiteral("First.")) + 6, typed);
+    ASSERT_EQ(keysOf(document->value().text).size(), 5);
+    std::vector<Attached> shifted = expected;
+    shifted.insert(shifted.begin() + 1, Attached{});
+    EXPECT_EQ(attached(document->value()), shifted) << "typed";
+    window->ensureDerivedCurrent();
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[2].cast, (QStringList{"BEN", "CAT"}));
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"DOG"}));
+
+    // Pasted as one piece, right at the start of the last kitchen's heading.
+    const QString pasted = QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nPasted.\n\n");
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(int(document->value().text.lastIndexOf(kitchenC)));
+    editor->setTextCursor(caret);
+    editor->insertPlainText(pasted);
+    ASSERT_EQ(keysOf(document->value().text).size(), 6);
+    shifted.insert(shifted.begin() + 4, Attached{});
+    EXPECT_EQ(attached(document->value()), shifted) << "pasted";
+
+    undoUntil(document, before.text);
+    EXPECT_EQ(document->value(), before) << "Undo takes back the text and the records with it";
+}
+
+// Deleting the first kitchen gives the second one its key: before the fix the deleted scene's
+// correction, shots, slot and note went on to the second kitchen, and a ghost slot stayed.
+TEST_F(TypingRecords, ADeletedScenesRecordsAreMarkedNotMoved)
+{
+    QTextEdit *editor = window->editor();
+    eraseSpan(editor, 0, kitchenA.size());
+    const TolvexDocument &after = document->value();
+    ASSERT_EQ(after.text, kitchenB + yard + kitchenC);
+    EXPECT_EQ(attached(after), std::vector<Attached>(expected.begin() + 1, expected.end()));
+
+    // What the first kitchen held is still there, under a key no scene has.
+    const auto setAside = [](const SceneKey &key) {
+        return key.isOfDeletedScene() && key.heading == QStringLiteral("INT. KITCHEN - DAY");
+    };
+    QList<SceneKey> corrections = after.breakdownOverrides.keys();
+    ASSERT_EQ(corrections.size(), 3);
+    const auto cut = std::find_if(corrections.cbegin(), corrections.cend(), setAside);
+    ASSERT_NE(cut, corrections.cend());
+    EXPECT_EQ(after.breakdownOverrides.value(*cut), before.breakdownOverrides.value(keysOf(before.text)[0]));
+    EXPECT_EQ(after.shotList.shotsForScene(*cut), expected[0].shots);
+    EXPECT_TRUE(setAside(after.schedule.days[1].sceneRefs.value(1))) << "its slot stays on Day 2, marked";
+    EXPECT_TRUE(setAside(*after.comments.items[0].sceneKey));
+    EXPECT_EQ(after.productionFlags.flags[0].sceneRefs, (QStringList{"1 (deleted)", "3"}));
+    window->ensureDerivedCurrent();
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[0].cast, (QStringList{"BEN", "CAT"}));
+
+    // The breakdown tab says what is kept for the deleted scene.
+    window->setActiveTab(AppTab::breakdown);
+    QApplication::processEvents();
+    auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+    ASSERT_NE(breakdown, nullptr);
+    EXPECT_EQ(breakdown->deletedScenesText(),
+              QStringLiteral("Kept from deleted scenes: INT. KITCHEN - DAY (deleted): breakdown correction, 1 shot"));
+
+    document->undoStack()->undo();
+    EXPECT_EQ(document->value(), before) << "one Undo brings the scene and its records back";
+    window->ensureDerivedCurrent();
+    QApplication::processEvents();
+    EXPECT_EQ(breakdown->deletedScenesText(), QString());
+}
+
+// A scene cut and pasted elsewhere is the same scene: its records go with it.
+TEST_F(TypingRecords, ASceneCutAndPastedTakesItsRecordsAlong)
+{
+    QTextEdit *editor = window->editor();
+    const qsizetype yardStart = kitchenA.size() + kitchenB.size();
+    eraseSpan(editor, yardStart, yardStart + yard.size());
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(0);
+    editor->setTextCursor(caret);
+    editor->insertPlainText(yard);
+    ASSERT_EQ(document->value().text, yard + kitchenA + kitchenB + kitchenC);
+    const std::vector<Attached> now = attached(document->value());
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[0].correction, expected[2].correction);
+    EXPECT_EQ(now[0].days, expected[2].days);
+    EXPECT_EQ(now[1], expected[0]);
+    EXPECT_EQ(now[2], expected[1]);
+    EXPECT_EQ(now[3], expected[3]);
+}
+
+} // namespace
+} // namespace tolvex
