@@ -256,15 +256,17 @@ TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
     EXPECT_EQ(WindowHeading::title(derived), "Untitled");
     EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("2 scenes \u00B7 2 cues \u00B7 2 location slugs"));
 
-    // The title as the title page prints it: markers and notes go, nothing else is changed.
+    // The title as the title page prints it, on one line: markers and notes go, a two-line title's
+    // lines are joined with a space.
     const struct
     {
         QString written;
         QString shown;
     } titles[] = {
-        {QStringLiteral("  *Brick* "), QStringLiteral("  Brick ")},
+        {QStringLiteral("  *Brick* "), QStringLiteral("Brick")},
         {QStringLiteral("_**BRICK & STEEL**_"), QStringLiteral("BRICK & STEEL")},
-        {QStringLiteral("Rain [[working title]]"), QStringLiteral("Rain ")},
+        {QStringLiteral("Rain [[working title]]"), QStringLiteral("Rain")},
+        {QStringLiteral("NIGHT\nFERRY"), QStringLiteral("NIGHT FERRY")},
         {QStringLiteral("5 * 3"), QStringLiteral("5 * 3")},
         {QStringLiteral("****"), QStringLiteral("Untitled")},
     };

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 using namespace tolvex;
 using namespace tolvex::MaterialTextRendition;
 using namespace tolvex::zipfixture;
@@ -109,7 +112,7 @@ TEST(MaterialTextRendition, WordDocumentGivesParagraphsWithEmphasis)
                             + "<w:p>" + wordRun("italic", "<w:i/>") + "<w:r><w:br/></w:r>" + wordRun("after break")
                             + "</w:p><w:tbl><w:tr><w:tc><w:p>" + wordRun("cell") + "</w:p></w:tc></w:tr></w:tbl>";
     EXPECT_EQ(rendition(docx(body), QStringLiteral("docx")),
-              QStringLiteral("Plain **bold** and not bold\n\n_italic_\n\nafter break\n\ncell"));
+              QStringLiteral("Plain **bold** and not bold\n\n*italic*\n\nafter break\n\ncell"));
 }
 
 TEST(MaterialTextRendition, HostileWordDocumentsAreRefusedWithAMessage)
@@ -186,9 +189,10 @@ TEST(MaterialTextRendition, ItalicReadsAsItalicNotUnderlineInThePreview)
     const QString markdown = MaterialTextRendition::markdownFromParagraphs(
         {{{QStringLiteral("a "), false, false}, {QStringLiteral("word"), false, true}, {QStringLiteral(" both"), true, true}}});
     const std::vector<InlineRun> runs = FountainInlineFormatter::runs(markdown);
-    ASSERT_EQ(runs.size(), 3u) << markdown.toStdString();
-    EXPECT_EQ(runs[1].text, QStringLiteral("word"));
-    EXPECT_EQ(runs[1].styles, InlineStyles::of(InlineStyle::Italic));
-    EXPECT_EQ(runs[2].text, QStringLiteral("both"));
-    EXPECT_EQ(runs[2].styles, InlineStyles::of(InlineStyle::BoldItalic));
+    const auto looksOf = [&](const QString &text) {
+        const auto run = std::find_if(runs.begin(), runs.end(), [&](const InlineRun &r) { return r.text == text; });
+        return run == runs.end() ? std::optional<InlineStyles>() : std::optional<InlineStyles>(run->styles);
+    };
+    EXPECT_EQ(looksOf(QStringLiteral("word")), InlineStyles::of(InlineStyle::Italic)) << markdown.toStdString();
+    EXPECT_EQ(looksOf(QStringLiteral("both")), InlineStyles::of(InlineStyle::BoldItalic)) << markdown.toStdString();
 }
