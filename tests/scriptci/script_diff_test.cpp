@@ -5,6 +5,8 @@
 
 #include "test_printers.h"
 
+#include "corpus.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvex::ScriptDiff {
@@ -227,10 +229,8 @@ TEST(ScriptDiff, CountsAddedAndRemovedLines)
 
 TEST(ScriptDiff, SmallEditInALongScriptIsReportedInItsScene)
 {
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "corpus not available";
-    const QString older = QString::fromUtf8(file.readAll());
+    const QString older = testsupport::corpusText(QStringLiteral("long-120.fountain"));
+    ASSERT_FALSE(older.isEmpty());
     QStringList lines = older.split(u'\n');
     const qsizetype middle = lines.size() / 2;
     lines.insert(middle, QStringLiteral("A NEW LINE NOBODY WROTE BEFORE."));
