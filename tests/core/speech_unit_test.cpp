@@ -1,6 +1,8 @@
 // Speech units: role and pause vocabularies, the per-kind accessors and equality across kinds.
 #include "core/speech_unit.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -11,10 +13,9 @@ TEST(SpeechUnit, RolesAndPausesHaveExactRawValues)
     ASSERT_EQ(roles.size(), 7u);
     EXPECT_EQ(roles.front(), SpeechRole::sceneHeading);
     EXPECT_EQ(roles.back(), SpeechRole::lyrics);
-    for (SpeechRole role : roles)
-        EXPECT_EQ(speechRoleFromRaw(rawValue(role)), role);
+    testsupport::expectRawValuesRoundTrip(roles, [](const QString &raw) { return speechRoleFromRaw(raw); },
+                                          {"CharacterCue"});
     EXPECT_EQ(speechRoleFromRaw("characterCue"), SpeechRole::characterCue);
-    EXPECT_EQ(speechRoleFromRaw("CharacterCue"), std::nullopt);
 
     const struct
     {

@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,10 +99,8 @@ TEST(ConsistencyFinding, EqualityLooksAtEveryFieldAndChild)
 TEST(ConsistencyFinding, RawValuesAndRanks)
 {
     EXPECT_EQ(allConsistencyChecks().size(), 9u);
-    for (const Check check : allConsistencyChecks())
-        EXPECT_EQ(consistencyCheckFromRaw(rawValue(check)), check);
+    testsupport::expectRawValuesRoundTrip(allConsistencyChecks(), consistencyCheckFromRaw, {"SluglineVariant"});
     EXPECT_EQ(rawValue(Check::scheduleOrphanScene), u8("scheduleOrphanScene"));
-    EXPECT_EQ(consistencyCheckFromRaw(u8("SluglineVariant")), std::nullopt);
 
     EXPECT_EQ(allConsistencySeverities(), (std::vector<Severity>{Severity::info, Severity::warning, Severity::error}));
     EXPECT_EQ(rank(Severity::info), 0);
