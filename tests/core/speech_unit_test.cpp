@@ -35,7 +35,8 @@ TEST(SpeechUnit, RolesAndPausesHaveExactRawValues)
         EXPECT_EQ(pauseLengthFromRaw(QString::fromLatin1(pauses[i].raw)), pauses[i].length);
         EXPECT_DOUBLE_EQ(seconds(pauses[i].length), pauses[i].seconds);
     }
-    EXPECT_EQ(pauseLengthFromRaw("Long"), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allPauseLengths(), [](const QString &raw) { return pauseLengthFromRaw(raw); },
+                                          {"Long"});
     EXPECT_FLOAT_EQ(TTSProsody::rateScale, 0.81f);
 }
 

@@ -107,7 +107,7 @@ TEST(ConsistencyFinding, RawValuesAndRanks)
     EXPECT_EQ(rank(Severity::warning), 1);
     EXPECT_EQ(rank(Severity::error), 2);
     EXPECT_EQ(consistencySeverityFromRaw(u8("error")), Severity::error);
-    EXPECT_EQ(consistencySeverityFromRaw(u8("fatal")), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allConsistencySeverities(), consistencySeverityFromRaw, {"fatal"});
 }
 
 TEST(ConsistencyFinding, JsonRoundTripKeepsEveryField)
