@@ -1,11 +1,10 @@
 // The scene-grouped line diff of two script texts.
 #include "scriptci/script_diff.h"
 
-#include <QFile>
 
 #include "test_printers.h"
 
-#include "corpus.h"
+#include "generated_script.h"
 
 #include <gtest/gtest.h>
 
@@ -229,8 +228,7 @@ TEST(ScriptDiff, CountsAddedAndRemovedLines)
 
 TEST(ScriptDiff, SmallEditInALongScriptIsReportedInItsScene)
 {
-    const QString older = testsupport::corpusText(QStringLiteral("long-120.fountain"));
-    ASSERT_FALSE(older.isEmpty());
+    const QString older = testsupport::generatedScript(300);
     QStringList lines = older.split(u'\n');
     const qsizetype middle = lines.size() / 2;
     lines.insert(middle, QStringLiteral("A NEW LINE NOBODY WROTE BEFORE."));
