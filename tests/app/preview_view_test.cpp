@@ -5,6 +5,7 @@
 #include "app/preview/title_page_page_view.h"
 #include "core/fountain_parser.h"
 
+#include "generated_script.h"
 #include "picture_checks.h"
 
 #include <QApplication>
@@ -218,9 +219,7 @@ TEST(PreviewView, OpensOnTheActiveScene)
 
 TEST(PreviewView, GrabOfALongScriptForTheEye)
 {
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    Preview preview(QString::fromUtf8(file.readAll()), 3);
+    Preview preview(testsupport::generatedScript(260), 3);
     QApplication::processEvents();
     EXPECT_GT(preview.view.pageWidgets().size(), 100u);
     const QImage image = preview.view.grab().toImage();
