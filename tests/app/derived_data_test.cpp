@@ -6,7 +6,8 @@
 #include "document/tolvex_document.h"
 #include "production/scene_key.h"
 
-#include <QFile>
+
+#include "generated_script.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,7 @@ TEST(DerivedDataTest, RebuildsAfterEditsMatchAFreshBuild)
 {
     // The rebuild re-parses and re-breaks-down only the scenes an edit touched; after every edit
     // its caches must be what a window opened on that text would derive.
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    TolvexDocument document = TolvexDocument::fromText(QString::fromUtf8(file.readAll()));
+    TolvexDocument document = TolvexDocument::fromText(testsupport::generatedScript(80));
     DerivedData kept;
     kept.rebuild(document);
     std::mt19937 random(7);

@@ -11,6 +11,7 @@
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
+#include "generated_script.h"
 #include "document/recovery_copy.h"
 #include "document/tolvex_document.h"
 #include "wait_for.h"
@@ -469,9 +470,7 @@ TEST(ScriptDiffText, LineEndingsAloneAreNoChange)
 
 TEST(ScriptDiffViewSheet, UnrelatedLongDraftsCompareOffTheWindowThread)
 {
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString script = QString::fromUtf8(file.readAll());
+    const QString script = testsupport::generatedScript(220);
     // Two unrelated drafts of about 150 pages: every line differs.
     QString older, newer;
     const QStringList lines = script.split('\n');

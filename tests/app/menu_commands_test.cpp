@@ -14,11 +14,12 @@ namespace {
 
 using testing::AppTest;
 
-TEST(MenuCommandsTest, VocabularyHasSixtyNineDistinctNames)
+TEST(MenuCommandsTest, VocabularyNamesAreDistinct)
 {
+    // Which names have a menu item, and which reach the bus, is checked through the menu bar.
     const QStringList &names = Commands::all();
-    EXPECT_EQ(names.size(), 69);
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 69);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     for (const QString &name : names)
         EXPECT_TRUE(name.startsWith(QStringLiteral("tolvex."))) << name.toStdString();
 }
@@ -121,19 +122,23 @@ TEST_F(MenuBarTest, EveryPostedCommandReachesTheBusByItsName)
     publish({ActiveDocumentInfo{false}, AppTab::write, true, std::nullopt, {}});
     QSettings().setValue(QLatin1String(ActionRegistry::deepReadEnabledKey), true);
     registry.refresh();
-    QStringList withItem;
+    QStringList withItem, withoutItem;
     for (const QString &name : Commands::all()) {
         QAction *action = registry.action(name);
-        if (!action)
+        if (!action) {
+            withoutItem << name;
             continue;
+        }
         withItem << name;
         action->trigger();
     }
     QObject::disconnect(connection);
     EXPECT_EQ(posted, withItem);
-    // The four names no menu item posts, and nothing else, are without an item.
-    EXPECT_EQ(Commands::all().size() - withItem.size(), 4);
-    EXPECT_EQ(registry.action(QStringLiteral("tolvex.readAloudPlay")), nullptr);
+    // Read aloud's play commands and its exports come from the player and sheets, never from a
+    // menu item; every other name has its item.
+    EXPECT_EQ(withoutItem.join(u' ').toStdString(),
+              "tolvex.readAloudPlay tolvex.readAloudPlayFromCurrentScene tolvex.exportReadAloudFile "
+              "tolvex.openSelfTapeExport");
 }
 
 TEST_F(MenuBarTest, FocusedValuesEnableAndTitleTheItems)

@@ -5,6 +5,9 @@
 #include "app/preview/title_page_page_view.h"
 #include "core/fountain_parser.h"
 
+#include "generated_script.h"
+#include "picture_checks.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
@@ -216,16 +219,48 @@ TEST(PreviewView, OpensOnTheActiveScene)
 
 TEST(PreviewView, GrabOfALongScriptForTheEye)
 {
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    Preview preview(QString::fromUtf8(file.readAll()), 3);
+    Preview preview(testsupport::generatedScript(260), 3);
     QApplication::processEvents();
     EXPECT_GT(preview.view.pageWidgets().size(), 100u);
     const QImage image = preview.view.grab().toImage();
-    EXPECT_FALSE(image.isNull());
+    ASSERT_FALSE(image.isNull());
     image.save(QDir::current().filePath(QStringLiteral("preview-long-120.png")));
-    if (auto *page = dynamic_cast<PageView *>(preview.view.pageWidgets().at(1)))
-        page->renderPage().save(QDir::current().filePath(QStringLiteral("preview-page.png")));
+
+    // Every sheet in sight is paper standing out from the desk, with lines of script on it.
+    QWidget *viewport = preview.view.scrollArea()->viewport();
+    const QRect shown(viewport->mapTo(&preview.view, QPoint()), viewport->size());
+    int sheetsInSight = 0;
+    for (QWidget *widget : preview.view.pageWidgets()) {
+        const auto *page = dynamic_cast<PageView *>(widget);
+        if (!page || !page->isVisible())
+            continue;
+        const QRect paper = QRect(page->mapTo(&preview.view, page->paperRect().toRect().topLeft()),
+                                  page->paperRect().toRect().size())
+                                .intersected(shown);
+        if (paper.height() < 200)
+            continue;
+        ++sheetsInSight;
+        SCOPED_TRACE(page->pageNumber());
+        const QRect desk(shown.left(), paper.top(), std::max(1, paper.left() - shown.left() - PaperSheet::shadowMargin),
+                         paper.height());
+        EXPECT_TRUE(testsupport::standsOutFrom(image, paper, testsupport::backgroundOf(image, desk)));
+        EXPECT_TRUE(testsupport::showsLinesOfInk(image, paper, 8));
+    }
+    EXPECT_GE(sheetsInSight, 1);
+
+    // A page drawn on its own carries its number in the top margin and a full page of lines in
+    // the body.
+    auto *page = dynamic_cast<PageView *>(preview.view.pageWidgets().at(1));
+    ASSERT_NE(page, nullptr);
+    const QImage sheet = page->renderPage();
+    sheet.save(QDir::current().filePath(QStringLiteral("preview-page.png")));
+    ASSERT_EQ(sheet.size(), page->pageSize().toSize());
+    const double inch = sheet.width() / 8.5;
+    const QRect numberCorner{int(sheet.width() - 2.5 * inch), int(0.3 * inch), int(1.5 * inch), int(0.6 * inch)};
+    EXPECT_TRUE(testsupport::showsLinesOfInk(sheet, numberCorner, 1));
+    const QRect body{int(inch), int(inch), int(sheet.width() - 2 * inch), int(sheet.height() - 2 * inch)};
+    EXPECT_TRUE(testsupport::showsLinesOfInk(sheet, body, 25));
+    EXPECT_EQ(sheet.pixel(2, 2) | 0xff000000u, testsupport::backgroundOf(sheet, body));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/reference/reference_panel.h"
 #include "app/shell/symbol_icon.h"
 #include "app_test_support.h"
+#include "picture_checks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -129,10 +130,23 @@ TEST_F(ReferencePanelTest, SectionHeaderStaysPinnedWhileItsSectionScrolls)
     EXPECT_EQ(panel->pinnedSectionHeader(), "REPORTS & AI");
     scroll->verticalScrollBar()->setValue(panel->tabRows().at(4)->y());
     EXPECT_EQ(panel->pinnedSectionHeader(), "WORK IN THE DOCUMENT");
-    panel->grab().save("reference-quickstart.png");
+    // The picture shows the rows scrolled to, not a blank or half-laid-out panel.
+    const QImage quickstart = panel->grab().toImage();
+    quickstart.save("reference-quickstart.png");
+    const auto shownRect = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(panel.get(), QPoint()), widget->size()).intersected(panel->rect());
+    };
+    const QRect quickstartContent = shownRect(scroll->viewport());
+    EXPECT_TRUE(testsupport::showsLinesOfInk(quickstart, quickstartContent, 4));
+    const QRect scrolledRow = shownRect(panel->tabRows().at(4));
+    ASSERT_FALSE(scrolledRow.isEmpty());
+    EXPECT_TRUE(testsupport::showsLinesOfInk(quickstart, scrolledRow, 1));
+
     panel->setTab(ReferencePanel::Tab::markup);
     panel->resize(300, 700);
-    panel->grab().save("reference-markup.png");
+    const QImage markup = panel->grab().toImage();
+    markup.save("reference-markup.png");
+    EXPECT_TRUE(testsupport::showsLinesOfInk(markup, shownRect(panel->currentContent()), 10));
 }
 
 TEST_F(ReferencePanelTest, TabRowsNavigateFromAnywhereInsideTheirPadding)

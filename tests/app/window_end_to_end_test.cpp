@@ -15,6 +15,7 @@
 #include "app/write/editor_view_model.h"
 
 #include "app_test_support.h"
+#include "picture_checks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -150,6 +151,16 @@ TEST_F(WindowEndToEndTest, PicturesOfEveryTabOfTheSample)
         QApplication::processEvents();
         const QImage picture = window->grab().toImage();
         ASSERT_FALSE(picture.isNull());
+        // The tab's view is drawn with its content, and the tab bar with its labels: a window
+        // grabbed before it was laid out or painted shows neither.
+        const std::string name = rawValue(tab).toStdString();
+        QWidget *view = window->tabHost()->currentWidget();
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_TRUE(testsupport::showsLinesOfInk(picture, QRect(view->mapTo(window, QPoint()), view->size()), 5))
+            << "tab " << name;
+        QWidget *bar = window->tabBar();
+        EXPECT_TRUE(testsupport::showsLinesOfInk(picture, QRect(bar->mapTo(window, QPoint()), bar->size()), 1))
+            << "tab " << name;
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("tab-%1.png").arg(rawValue(tab)))));
     }
 }

@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvex {
@@ -104,14 +106,9 @@ TEST(EditorViewModelTest, ShowTabMatchesNotificationNamesExactly)
 TEST(EditorViewModelTest, RawValuesAreCaseSensitive)
 {
     EXPECT_EQ(appTabFromRaw(u"titlepage"_qs), AppTab::titlepage);
-    EXPECT_FALSE(appTabFromRaw(u"titlePage"_qs));
-    EXPECT_FALSE(appTabFromRaw(u"Write"_qs));
-    for (AppTab tab : allAppTabs())
-        EXPECT_EQ(appTabFromRaw(rawValue(tab)), tab);
+    testsupport::expectRawValuesRoundTrip(allAppTabs(), appTabFromRaw, {"titlePage", "Write"});
     EXPECT_EQ(sidebarTabFromRaw(u"inlineNotes"_qs), SidebarTab::inlineNotes);
-    EXPECT_FALSE(sidebarTabFromRaw(u"notes"_qs));
-    for (SidebarTab tab : allSidebarTabs())
-        EXPECT_EQ(sidebarTabFromRaw(rawValue(tab)), tab);
+    testsupport::expectRawValuesRoundTrip(allSidebarTabs(), sidebarTabFromRaw, {"notes"});
 }
 
 } // namespace

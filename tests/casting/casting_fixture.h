@@ -5,8 +5,8 @@
 #include "core/cast_breakdown_row.h"
 #include "core/title_page_info.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "test_data_files.h"
+
 #include <QString>
 
 #include <vector>
@@ -79,21 +79,11 @@ inline TitlePageInfo fixtureTitlePage()
     return page;
 }
 
-/// The expected text kept beside the tests; with TOLVEX_UPDATE_GOLDEN set the file is rewritten.
+/// The expected text kept under tests/data/casting, handed the actual text for review or update.
 inline QString golden(const QString &name, const QString &actual)
 {
-    const QString path = QStringLiteral(TOLVEX_TEST_DATA_DIR "/casting/") + name;
-    if (qEnvironmentVariableIsSet("TOLVEX_UPDATE_GOLDEN")) {
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(actual.toUtf8());
-            (void)out.commit();
-        }
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing golden file %1>").arg(path);
-    return QString::fromUtf8(in.readAll());
+    testsupport::recordGoldenCandidate(QStringLiteral("casting"), name, actual.toUtf8());
+    return testsupport::goldenText(QStringLiteral("casting"), name);
 }
 
 } // namespace tolvex::testing

@@ -3,6 +3,8 @@
 
 #include "core/json_coding.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -159,8 +161,8 @@ TEST(CastProfile, EnumerationsHaveTheirStoredTextsLabelsAndOrder)
         EXPECT_EQ(displayName(tiers[i].tier), QString::fromLatin1(tiers[i].label));
         EXPECT_EQ(castingTierFromRaw(QString::fromLatin1(tiers[i].raw)), tiers[i].tier);
     }
-    EXPECT_EQ(castingTierFromRaw("Lead"), std::nullopt);
-    EXPECT_EQ(castingTierFromRaw(" lead"), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allCastingTiers(), [](const QString &raw) { return castingTierFromRaw(raw); },
+                                          {"Lead", " lead"});
 
     ASSERT_EQ(allGenderOptions().size(), 7u);
     EXPECT_EQ(allGenderOptions().front(), GenderOption::unspecified);
@@ -168,7 +170,8 @@ TEST(CastProfile, EnumerationsHaveTheirStoredTextsLabelsAndOrder)
     EXPECT_EQ(rawValue(GenderOption::asWritten), QStringLiteral("As written"));
     EXPECT_EQ(displayName(GenderOption::nonBinary), QStringLiteral("Non-binary"));
     EXPECT_EQ(genderOptionFromRaw(""), GenderOption::unspecified);
-    EXPECT_EQ(genderOptionFromRaw("male"), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allGenderOptions(), [](const QString &raw) { return genderOptionFromRaw(raw); },
+                                          {"male"});
 
     EXPECT_EQ(allPayingRoles(), (std::vector<PayingRole>{PayingRole::paid, PayingRole::unpaid}));
     EXPECT_EQ(displayName(PayingRole::unpaid), QStringLiteral("Unpaid"));

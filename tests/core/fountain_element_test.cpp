@@ -4,6 +4,8 @@
 
 #include "test_printers.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -14,11 +16,8 @@ TEST(FountainElementType, RawValuesAreTheCaseNamesExactly)
     ASSERT_EQ(all.size(), 15u);
     EXPECT_EQ(all.front(), FountainElementType::sceneHeading);
     EXPECT_EQ(all.back(), FountainElementType::note);
-    for (const auto type : all)
-        EXPECT_EQ(fountainElementTypeFromRaw(rawValue(type)), type);
+    testsupport::expectRawValuesRoundTrip(all, fountainElementTypeFromRaw, {"pagebreak", "SceneHeading", "", "scene"});
     EXPECT_EQ(rawValue(FountainElementType::pageBreak), QStringLiteral("pageBreak"));
-    for (const char *unknown : {"pagebreak", "SceneHeading", "", "scene"})
-        EXPECT_FALSE(fountainElementTypeFromRaw(QString::fromUtf8(unknown))) << unknown;
 }
 
 TEST(FountainElement, EncodesOnlyPresentOptionalKeys)

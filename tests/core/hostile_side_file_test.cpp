@@ -8,35 +8,16 @@
 #include "core/json_coding.h"
 #include "core/structure_analyzer.h"
 
+#include "hostile_side_file.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace tolvex;
+using namespace tolvex::testsupport;
 
 namespace {
 
-const QString kHole = QStringLiteral("@@hole@@");
-
-/// One stored value: a good encoding of it and the decoder that reads it back from bytes.
-struct Decoder
-{
-    const char *name;
-    QJsonObject good;
-    std::function<void(const QByteArray &)> decode;
-};
-
-/// The good object with `key` set to raw JSON text, written as it would sit in a file.
-QByteArray withRawValue(const QJsonObject &good, const QString &key, const QByteArray &raw)
-{
-    QJsonObject object = good;
-    object.insert(key, kHole);
-    QByteArray bytes = json::encode(object);
-    bytes.replace("\"" + kHole.toUtf8() + "\"", raw);
-    return bytes;
-}
-
-std::vector<Decoder> decoders()
+std::vector<SideFileDecoder> decoders()
 {
     DraftEntry entry;
     entry.id = QUuid::createUuid();
@@ -77,45 +58,20 @@ std::vector<Decoder> decoders()
 
 TEST(HostileSideFile, GoodEncodingsDecode)
 {
-    for (const Decoder &d : decoders())
-        EXPECT_NO_THROW(d.decode(json::encode(d.good))) << d.name;
+    expectGoodEncodingsDecode(decoders());
 }
 
 TEST(HostileSideFile, DamagedBytesThrowDecodingError)
 {
-    const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
-    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
-    for (const Decoder &d : decoders()) {
-        const QByteArray good = json::encode(d.good);
-        const struct
-        {
-            const char *name;
-            QByteArray bytes;
-        } cases[] = {
-            {"empty file", QByteArray()},
-            {"cut short", good.left(good.size() / 2)},
-            {"trailing garbage", good + "}"},
-            {"a bare string", "\"" + tenMegabytes + "\""},
-            {"an array", "[" + good + "]"},
-            {"deeply nested arrays", deep},
-            {"invalid UTF-8", good + "\xff\xfe"},
-        };
-        for (const auto &c : cases)
-            EXPECT_THROW(d.decode(c.bytes), DecodingError) << d.name << ": " << c.name;
-    }
+    expectDamagedBytesThrow(decoders());
 }
 
 TEST(HostileSideFile, HostileValuesOfKnownKeysThrowDecodingError)
 {
-    const QByteArray tenMegabytes = "\"" + QByteArray(10 * 1024 * 1024, 'x') + "\"";
-    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
-    const QByteArray nestedJustUnderTheParserLimit = QByteArray(1000, '[') + QByteArray(1000, ']');
-    const struct
-    {
-        const char *decoder;
-        const char *key;
-        QByteArray raw;
-    } cases[] = {
+    const QByteArray tenMegabytes = tenMegabyteString();
+    const QByteArray deep = nestedPastTheParserLimit();
+    const QByteArray nested = nestedJustUnderTheParserLimit();
+    expectHostileValuesThrow(decoders(), {
         {"draft history entry", "pageCount", "1e30"},
         {"draft history entry", "pageCount", "1e400"},
         {"draft history entry", "pageCount", "9007199254740993"},
@@ -124,9 +80,9 @@ TEST(HostileSideFile, HostileValuesOfKnownKeysThrowDecodingError)
         {"draft history entry", "sceneCount", "-1e300"},
         {"draft history entry", "id", tenMegabytes},
         {"draft history entry", "timestamp", tenMegabytes},
-        {"draft history entry", "compressed", "\"" + QByteArray(10 * 1024 * 1024, '!') + "\""},
+        {"draft history entry", "compressed", tenMegabyteString('!')},
         {"draft history entry", "runtimeBand", deep},
-        {"draft history entry", "runtimeBand", nestedJustUnderTheParserLimit},
+        {"draft history entry", "runtimeBand", nested},
         {"attachment", "kind", tenMegabytes},
         {"attachment", "category", tenMegabytes},
         {"attachment", "addedAt", "1e400"},
@@ -134,22 +90,14 @@ TEST(HostileSideFile, HostileValuesOfKnownKeysThrowDecodingError)
         {"cast profile", "tier", tenMegabytes},
         {"cast profile", "gender", tenMegabytes},
         {"cast profile", "ageMin", "42"},
-        {"cast profile", "preferredVoice", nestedJustUnderTheParserLimit},
+        {"cast profile", "preferredVoice", nested},
         {"fountain element", "level", "1e30"},
         {"fountain element", "level", "4294967297"},
         {"fountain element", "type", tenMegabytes},
-        {"fountain element", "left", nestedJustUnderTheParserLimit},
+        {"fountain element", "left", nested},
         {"structure map", "totalPages", "1e12"},
         {"structure map", "totalPages", "1e400"},
         {"structure map", "beats", deep},
         {"structure map", "acts", "{}"},
-    };
-    const auto all = decoders();
-    for (const auto &c : cases) {
-        const auto decoder = std::find_if(all.begin(), all.end(),
-                                          [&](const Decoder &d) { return qstrcmp(d.name, c.decoder) == 0; });
-        ASSERT_NE(decoder, all.end()) << c.decoder;
-        EXPECT_THROW(decoder->decode(withRawValue(decoder->good, QString::fromLatin1(c.key), c.raw)), DecodingError)
-            << c.decoder << " \"" << c.key << "\": " << c.raw.left(40).constData();
-    }
+    });
 }

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextLayout>
+#include "corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,11 +165,8 @@ TEST(PaginationLineCount, FastPathAgreesWithTheGeneralPath)
         }
         texts << text + u'a';
     }
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const FountainElement &e : FountainParser::parse(QString::fromUtf8(file.readAll())).elements)
-            texts << e.text;
-    }
+    for (const FountainElement &e : FountainParser::parse(testsupport::corpusText(QStringLiteral("long-120.fountain"))).elements)
+        texts << e.text;
     for (const QString &text : texts) {
         if (text.isEmpty() || text.endsWith(u'\n'))
             continue;
@@ -895,16 +894,15 @@ TEST(PaginationEngine, DualDialoguePairsTheCaretSpeechWithTheOneRightAboveIt)
 
 TEST(PaginationEngine, NoPageOfTheBenchmarkScriptsRunsPastTheBody)
 {
-    const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR);
-    QStringList paths = {corpus + QStringLiteral("/long-120.fountain"), corpus + QStringLiteral("/long-300.fountain")};
-    for (const QString &name : QDir(corpus + QStringLiteral("/fountain")).entryList({QStringLiteral("*.fountain")}))
-        paths << corpus + QStringLiteral("/fountain/") + name;
+    const QStringList paths = QStringList{testsupport::corpusPath(QStringLiteral("long-120.fountain")),
+                                          testsupport::corpusPath(QStringLiteral("long-300.fountain"))}
+                              + testsupport::corpusFiles(QStringLiteral("fountain"), {QStringLiteral("*.fountain")});
     int checked = 0;
     for (const QString &path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const QString text = testsupport::corpusText(path);
+        if (text.isEmpty())
             continue;
-        const auto parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+        const auto parsed = FountainParser::parse(text);
         const auto pages = PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
         for (size_t n = 0; n < pages.size(); ++n) {
             const PaginatedPage &page = pages[n];
@@ -917,8 +915,7 @@ TEST(PaginationEngine, NoPageOfTheBenchmarkScriptsRunsPastTheBody)
                 EXPECT_FALSE(item.element.text.contains(QStringLiteral("(CONT'D) (CONT'D)"))) << qPrintable(path);
         }
     }
-    if (checked == 0)
-        GTEST_SKIP() << "the benchmark scripts are not present";
+    EXPECT_GT(checked, 0) << "no page paginated from the corpus at " << testsupport::corpusDir().toStdString();
 }
 
 TEST(PaginationEngine, DualDialogueCuesNeverEndAPageAloneAndAContinuedColumnCarriesItsCue)

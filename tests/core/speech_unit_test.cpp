@@ -1,6 +1,8 @@
 // Speech units: role and pause vocabularies, the per-kind accessors and equality across kinds.
 #include "core/speech_unit.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -11,10 +13,9 @@ TEST(SpeechUnit, RolesAndPausesHaveExactRawValues)
     ASSERT_EQ(roles.size(), 7u);
     EXPECT_EQ(roles.front(), SpeechRole::sceneHeading);
     EXPECT_EQ(roles.back(), SpeechRole::lyrics);
-    for (SpeechRole role : roles)
-        EXPECT_EQ(speechRoleFromRaw(rawValue(role)), role);
+    testsupport::expectRawValuesRoundTrip(roles, [](const QString &raw) { return speechRoleFromRaw(raw); },
+                                          {"CharacterCue"});
     EXPECT_EQ(speechRoleFromRaw("characterCue"), SpeechRole::characterCue);
-    EXPECT_EQ(speechRoleFromRaw("CharacterCue"), std::nullopt);
 
     const struct
     {
@@ -34,7 +35,8 @@ TEST(SpeechUnit, RolesAndPausesHaveExactRawValues)
         EXPECT_EQ(pauseLengthFromRaw(QString::fromLatin1(pauses[i].raw)), pauses[i].length);
         EXPECT_DOUBLE_EQ(seconds(pauses[i].length), pauses[i].seconds);
     }
-    EXPECT_EQ(pauseLengthFromRaw("Long"), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allPauseLengths(), [](const QString &raw) { return pauseLengthFromRaw(raw); },
+                                          {"Long"});
     EXPECT_FLOAT_EQ(TTSProsody::rateScale, 0.81f);
 }
 

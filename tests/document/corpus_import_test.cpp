@@ -7,32 +7,21 @@
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
 
-#include <QDirIterator>
-#include <QFile>
+#include "corpus.h"
+
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 using namespace tolvex;
+using testsupport::corpusBytes;
 
 namespace {
 
 QStringList corpusFiles(const QString &suffix)
 {
-    QStringList files;
-    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.") + suffix}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return testsupport::corpusFiles(QString(), {QStringLiteral("*.") + suffix});
 }
 
 /// Elements of a parse, flattened through dual-dialogue pairs.
@@ -71,7 +60,7 @@ TEST(CorpusImport, FountainFilesImportWhateverTheirLineEnds)
     const QStringList files = corpusFiles(QStringLiteral("fountain"));
     ASSERT_GE(files.size(), 20);
     for (const QString &path : files) {
-        const QByteArray bytes = contentsOf(path);
+        const QByteArray bytes = corpusBytes(path);
         const QString name = QFileInfo(path).fileName();
         ImportPayload payload;
         ASSERT_NO_THROW(payload = FountainImporter::importFile(FileNode::file(bytes, name))) << name.toStdString();
@@ -97,7 +86,7 @@ TEST(CorpusImport, FinalDraftFilesKeepEveryHeadingAndSpeaker)
     const QStringList files = corpusFiles(QStringLiteral("fdx"));
     ASSERT_GE(files.size(), 5);
     for (const QString &path : files) {
-        const QByteArray bytes = contentsOf(path);
+        const QByteArray bytes = corpusBytes(path);
         const QString name = QFileInfo(path).fileName();
         ImportPayload payload;
         ASSERT_NO_THROW(payload = FDXImporter::importFile(FileNode::file(bytes, name))) << name.toStdString();
@@ -114,8 +103,10 @@ TEST(CorpusImport, FinalDraftFilesKeepEveryHeadingAndSpeaker)
 
 TEST(CorpusImport, HighlandExportOfEachScriptImportsBack)
 {
-    for (const QString &path : corpusFiles(QStringLiteral("fountain"))) {
-        const QByteArray bytes = contentsOf(path);
+    const QStringList files = corpusFiles(QStringLiteral("fountain"));
+    ASSERT_GE(files.size(), 20);
+    for (const QString &path : files) {
+        const QByteArray bytes = corpusBytes(path);
         const QString name = QFileInfo(path).fileName();
         const ImportPayload fromFountain = FountainImporter::importFile(FileNode::file(bytes, name));
         const std::optional<QByteArray> highland = HighlandExporter::exportText(bytes, QFileInfo(path).completeBaseName());

@@ -3,17 +3,17 @@
 
 #include "test_printers.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
 
 TEST(ClaudeModel, RawValuesAreExactApiIds)
 {
-    for (ClaudeModel model : allClaudeModels())
-        EXPECT_EQ(claudeModelFromRaw(rawValue(model)), model);
+    testsupport::expectRawValuesRoundTrip(allClaudeModels(), claudeModelFromRaw,
+                                          {"claude-sonnet-4-5", "Claude-Sonnet-4-6", " claude-opus-4-8", "", "sonnet"});
     EXPECT_EQ(rawValue(ClaudeModel::haiku), QStringLiteral("claude-haiku-4-5-20251001"));
-    for (const char *raw : {"claude-sonnet-4-5", "Claude-Sonnet-4-6", " claude-opus-4-8", "", "sonnet"})
-        EXPECT_EQ(claudeModelFromRaw(QString::fromLatin1(raw)), std::nullopt) << raw;
     EXPECT_EQ(allClaudeModels(), (std::vector{ClaudeModel::sonnet, ClaudeModel::opus, ClaudeModel::haiku}));
 }
 

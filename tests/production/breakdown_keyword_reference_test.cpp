@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include "corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,16 +98,10 @@ TEST(BreakdownKeywords, AgreeWithThePlainRuleOnAwkwardTexts)
 
 TEST(BreakdownKeywords, AgreeWithThePlainRuleOnEveryBenchmarkScene)
 {
-    const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR);
-    QStringList paths = {corpus + QStringLiteral("/long-120.fountain")};
-    for (const QString &name : QDir(corpus + QStringLiteral("/fountain")).entryList({QStringLiteral("*.fountain")}))
-        paths << corpus + QStringLiteral("/fountain/") + name;
+    const QStringList paths = QStringList{testsupport::corpusPath(QStringLiteral("long-120.fountain"))}
+                              + testsupport::corpusFiles(QStringLiteral("fountain"), {QStringLiteral("*.fountain")});
     int scenes = 0;
-    for (const QString &path : paths) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            scenes += compareScenes(FountainParser::parse(QString::fromUtf8(file.readAll())), path);
-    }
-    if (scenes == 0)
-        GTEST_SKIP() << "the benchmark scripts are not present";
+    for (const QString &path : paths)
+        scenes += compareScenes(FountainParser::parse(testsupport::corpusText(path)), path);
+    EXPECT_GT(scenes, 0) << "no scene read from the corpus at " << testsupport::corpusDir().toStdString();
 }

@@ -11,32 +11,14 @@
 
 #include "core/json_coding.h"
 
+#include "hostile_side_file.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace tolvex;
+using namespace tolvex::testsupport;
 
 namespace {
-
-const QString kHole = QStringLiteral("@@hole@@");
-
-/// One stored record: a good encoding of it and the decoder of the side file that holds it.
-struct Decoder
-{
-    const char *name;
-    QJsonObject good;
-    std::function<void(const QByteArray &)> decode;
-};
-
-QByteArray withRawValue(const QJsonObject &good, const QString &key, const QByteArray &raw)
-{
-    QJsonObject object = good;
-    object.insert(key, kHole);
-    QByteArray bytes = json::encode(object);
-    bytes.replace("\"" + kHole.toUtf8() + "\"", raw);
-    return bytes;
-}
 
 /// Decodes `bytes` as one element of the array under `arrayKey` of a whole side file.
 template <typename File>
@@ -47,7 +29,7 @@ std::function<void(const QByteArray &)> asElementOf(const char *arrayKey)
     };
 }
 
-std::vector<Decoder> decoders()
+std::vector<SideFileDecoder> decoders()
 {
     const SceneKey scene{QStringLiteral("INT. KITCHEN - DAY"), QStringLiteral("4"), 0};
 
@@ -105,21 +87,20 @@ std::vector<Decoder> decoders()
 
 TEST(HostileProductionSideFile, GoodEncodingsDecode)
 {
-    for (const Decoder &d : decoders())
-        EXPECT_NO_THROW(d.decode(json::encode(d.good))) << d.name;
+    expectGoodEncodingsDecode(decoders());
+}
+
+TEST(HostileProductionSideFile, DamagedBytesThrowDecodingError)
+{
+    expectDamagedBytesThrow(decoders());
 }
 
 TEST(HostileProductionSideFile, HostileValuesOfKnownKeysThrowDecodingError)
 {
-    const QByteArray tenMegabytes = "\"" + QByteArray(10 * 1024 * 1024, 'x') + "\"";
-    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
-    const QByteArray nested = QByteArray(1000, '[') + QByteArray(1000, ']');
-    const struct
-    {
-        const char *decoder;
-        const char *key;
-        QByteArray raw;
-    } cases[] = {
+    const QByteArray tenMegabytes = tenMegabyteString();
+    const QByteArray deep = nestedPastTheParserLimit();
+    const QByteArray nested = nestedJustUnderTheParserLimit();
+    expectHostileValuesThrow(decoders(), {
         {"scene key", "occurrence", "1e30"},
         {"scene key", "occurrence", "1e400"},
         {"scene key", "occurrence", "9007199254740993"},
@@ -146,13 +127,5 @@ TEST(HostileProductionSideFile, HostileValuesOfKnownKeysThrowDecodingError)
         {"background bucket", "union", tenMegabytes},
         {"music cue", "kind", tenMegabytes},
         {"music cue", "diegetic", "\"yes\""},
-    };
-    const auto all = decoders();
-    for (const auto &c : cases) {
-        const auto decoder = std::find_if(all.begin(), all.end(),
-                                          [&](const Decoder &d) { return qstrcmp(d.name, c.decoder) == 0; });
-        ASSERT_NE(decoder, all.end()) << c.decoder;
-        EXPECT_THROW(decoder->decode(withRawValue(decoder->good, QString::fromLatin1(c.key), c.raw)), DecodingError)
-            << c.decoder << " \"" << c.key << "\": " << c.raw.left(40).constData();
-    }
+    });
 }

@@ -13,6 +13,8 @@
 #include <QFile>
 
 
+#include "generated_script.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -218,11 +220,10 @@ TEST(PageEighths, SceneWhoseHeadingIsGoneHasNoLength)
     EXPECT_EQ(PageEighthsCalculator::eighthsForScene({QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0}, {}), 1);
 }
 
-TEST(PageEighths, IndexAgreesWithSceneByMeasurementOnARealScript)
+TEST(PageEighths, IndexAgreesWithSceneByMeasurementOverManyScenes)
 {
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+    // Scenes of every length, some over a page, with recurring headings.
+    const ParsedFountain parsed = FountainParser::parse(testsupport::generatedScript(60));
     const PageEighthsCalculator calculator(parsed);
     const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(parsed);
     const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);

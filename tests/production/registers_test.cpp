@@ -5,6 +5,8 @@
 
 #include "json_fixture.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,7 +245,6 @@ TEST(ProductionFlagRegister, CategoryTable)
     QStringList raws;
     for (FlagCategory category : allFlagCategories()) {
         raws.append(rawValue(category));
-        EXPECT_EQ(flagCategoryFromRaw(rawValue(category)), category);
         EXPECT_EQ(inRiskRegister(category), category != FlagCategory::vfx);
         EXPECT_FALSE(title(category).isEmpty());
         EXPECT_FALSE(suggestedDepartments(category).isEmpty());
@@ -251,7 +252,7 @@ TEST(ProductionFlagRegister, CategoryTable)
     }
     EXPECT_EQ(raws.join(u','),
               QStringLiteral("firearm,stunt,vehicle,explosion,vfx,fire,water,heights,minor,animal,weather,period"));
-    EXPECT_FALSE(flagCategoryFromRaw(QStringLiteral("Stunt")).has_value());
+    testsupport::expectRawValuesRoundTrip(allFlagCategories(), flagCategoryFromRaw, {"Stunt"});
 
     QList<FlagCategory> breakdownOnly, riskOnly;
     for (FlagCategory category : allFlagCategories()) {

@@ -3,6 +3,8 @@
 #include "production/department.h"
 #include "production/report_provenance.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -57,9 +59,7 @@ TEST(Department, RawValuesRoundTripInPageOrder)
     ASSERT_EQ(allDepartments().size(), 13u);
     EXPECT_EQ(allDepartments().front(), Department::casting);
     EXPECT_EQ(allDepartments().back(), Department::continuity);
-    for (Department d : allDepartments())
-        EXPECT_EQ(departmentFromRaw(rawValue(d)), d);
-    EXPECT_EQ(departmentFromRaw(QStringLiteral("Casting")), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allDepartments(), departmentFromRaw, {"Casting"});
     EXPECT_EQ(displayName(Department::dp), QStringLiteral("DP / Cinematography"));
     EXPECT_EQ(displayName(Department::makeup), QStringLiteral("Hair & Makeup"));
 }

@@ -3,6 +3,8 @@
 
 #include "json_fixture.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -37,7 +39,6 @@ TEST(ShotList, EnumerationTextsAndLabels)
     for (ShotSize size : allShotSizes()) {
         raws.append(rawValue(size));
         labels.append(label(size));
-        EXPECT_EQ(shotSizeFromRaw(rawValue(size)), size);
     }
     EXPECT_EQ(raws.join(u','), QStringLiteral("wide,medium,closeUp,extremeCloseUp,overShoulder,insert,twoShot,pov,master"));
     EXPECT_EQ(labels.join(u','), QStringLiteral("WS,MS,CU,ECU,OTS,Insert,Two-Shot,POV,Master"));
@@ -47,12 +48,11 @@ TEST(ShotList, EnumerationTextsAndLabels)
     for (CameraMove move : allCameraMoves()) {
         raws.append(rawValue(move));
         labels.append(label(move));
-        EXPECT_EQ(cameraMoveFromRaw(rawValue(move)), move);
     }
     EXPECT_EQ(raws.join(u','), QStringLiteral("unspecified,static,pan,tilt,dolly,handheld"));
     EXPECT_EQ(labels.join(u','), QStringLiteral("\u2014,Static,Pan,Tilt,Dolly,Handheld"));
-    EXPECT_FALSE(cameraMoveFromRaw(QStringLiteral("staticShot")).has_value());
-    EXPECT_FALSE(shotSizeFromRaw(QStringLiteral("Wide")).has_value());
+    testsupport::expectRawValuesRoundTrip(allCameraMoves(), cameraMoveFromRaw, {"staticShot"});
+    testsupport::expectRawValuesRoundTrip(allShotSizes(), shotSizeFromRaw, {"Wide"});
 }
 
 TEST(ShotList, EmptyListRoundTrips)

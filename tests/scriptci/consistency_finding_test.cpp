@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,17 +99,15 @@ TEST(ConsistencyFinding, EqualityLooksAtEveryFieldAndChild)
 TEST(ConsistencyFinding, RawValuesAndRanks)
 {
     EXPECT_EQ(allConsistencyChecks().size(), 10u);
-    for (const Check check : allConsistencyChecks())
-        EXPECT_EQ(consistencyCheckFromRaw(rawValue(check)), check);
+    testsupport::expectRawValuesRoundTrip(allConsistencyChecks(), consistencyCheckFromRaw, {"SluglineVariant"});
     EXPECT_EQ(rawValue(Check::scheduleOrphanScene), u8("scheduleOrphanScene"));
-    EXPECT_EQ(consistencyCheckFromRaw(u8("SluglineVariant")), std::nullopt);
 
     EXPECT_EQ(allConsistencySeverities(), (std::vector<Severity>{Severity::info, Severity::warning, Severity::error}));
     EXPECT_EQ(rank(Severity::info), 0);
     EXPECT_EQ(rank(Severity::warning), 1);
     EXPECT_EQ(rank(Severity::error), 2);
     EXPECT_EQ(consistencySeverityFromRaw(u8("error")), Severity::error);
-    EXPECT_EQ(consistencySeverityFromRaw(u8("fatal")), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allConsistencySeverities(), consistencySeverityFromRaw, {"fatal"});
 }
 
 TEST(ConsistencyFinding, JsonRoundTripKeepsEveryField)

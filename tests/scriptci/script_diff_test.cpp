@@ -1,9 +1,10 @@
 // The scene-grouped line diff of two script texts.
 #include "scriptci/script_diff.h"
 
-#include <QFile>
 
 #include "test_printers.h"
+
+#include "generated_script.h"
 
 #include <gtest/gtest.h>
 
@@ -259,10 +260,7 @@ TEST(ScriptDiff, CountsAddedAndRemovedLines)
 
 TEST(ScriptDiff, SmallEditInALongScriptIsReportedInItsScene)
 {
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "corpus not available";
-    const QString older = QString::fromUtf8(file.readAll());
+    const QString older = testsupport::generatedScript(300);
     QStringList lines = older.split(u'\n');
     const qsizetype middle = lines.size() / 2;
     lines.insert(middle, QStringLiteral("A NEW LINE NOBODY WROTE BEFORE."));

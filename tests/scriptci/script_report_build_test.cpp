@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include "corpus.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -183,16 +185,14 @@ TEST(ScriptReportBuild, FromTextAgreesWithThePagesOfTheSameText)
 
 TEST(ScriptReportBuild, EveryHeadingOfTheBenchmarkScriptsLiesInsideItsPage)
 {
-    const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR);
-    QStringList paths = {corpus + QStringLiteral("/long-120.fountain")};
-    for (const QString &name : QDir(corpus + QStringLiteral("/fountain")).entryList({QStringLiteral("*.fountain")}))
-        paths << corpus + QStringLiteral("/fountain/") + name;
+    const QStringList paths = QStringList{testsupport::corpusPath(QStringLiteral("long-120.fountain"))}
+                              + testsupport::corpusFiles(QStringLiteral("fountain"), {QStringLiteral("*.fountain")});
     int checked = 0;
     for (const QString &path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const QString text = testsupport::corpusText(path);
+        if (text.isEmpty())
             continue;
-        const ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+        const ParsedFountain parsed = FountainParser::parse(text);
         const ScriptReport report = ScriptReport::build(parsed.elements, parsed.titlePage, false);
         int headings = 0;
         for (const FountainElement &e : parsed.elements)
@@ -209,6 +209,6 @@ TEST(ScriptReportBuild, EveryHeadingOfTheBenchmarkScriptsLiesInsideItsPage)
         }
         ++checked;
     }
-    if (checked == 0)
-        GTEST_SKIP() << "the benchmark scripts are not present";
+    EXPECT_EQ(checked, paths.size()) << "not every script of the corpus at " << testsupport::corpusDir().toStdString()
+                                     << " was read";
 }

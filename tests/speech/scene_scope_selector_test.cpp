@@ -1,5 +1,7 @@
 #include "speech/scene_scope_selector.h"
 
+#include "enum_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolvex;
@@ -18,12 +20,9 @@ std::vector<SceneRow> rowsOf(int count)
 
 TEST(ScopeModeTest, RawValuesRoundTripAndOnlyExactTextsParse)
 {
-    for (ScopeMode mode : allScopeModes())
-        EXPECT_EQ(scopeModeFromRaw(rawValue(mode)), mode);
+    testsupport::expectRawValuesRoundTrip(allScopeModes(), [](const QString &raw) { return scopeModeFromRaw(raw); },
+                                          {"FromCursor", "whole", ""});
     EXPECT_EQ(scopeModeFromRaw("fromCursor"), ScopeMode::fromCursor);
-    EXPECT_FALSE(scopeModeFromRaw("FromCursor"));
-    EXPECT_FALSE(scopeModeFromRaw("whole"));
-    EXPECT_FALSE(scopeModeFromRaw(""));
     EXPECT_EQ(segmentTitle(ScopeMode::fromCursor), "From cursor");
 }
 
