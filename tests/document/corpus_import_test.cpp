@@ -149,10 +149,10 @@ TEST(CorpusImport, FountainAndFinalDraftOfOneScriptImportAlike)
             continue;
         ++pairs;
         const std::string name = info.completeBaseName().toStdString();
-        QByteArray fountain = contentsOf(fountainPath);
+        QByteArray fountain = testsupport::corpusBytes(fountainPath);
         for (const auto &correction : corrections)
             fountain.replace(correction.written, correction.meant);
-        const ImportPayload fromFdx = FDXImporter::importFile(FileNode::file(contentsOf(fdxPath), info.fileName()));
+        const ImportPayload fromFdx = FDXImporter::importFile(FileNode::file(testsupport::corpusBytes(fdxPath), info.fileName()));
         const ImportPayload fromFountain = FountainImporter::importFile(FileNode::file(fountain, QFileInfo(fountainPath).fileName()));
         EXPECT_EQ(elementsOf(fromFdx.scriptBody), elementsOf(fromFountain.scriptBody)) << name;
         // The tools that wrote the pairs lay out title pages each their own way (one Final Draft

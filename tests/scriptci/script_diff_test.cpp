@@ -4,6 +4,7 @@
 
 #include "test_printers.h"
 
+#include "corpus.h"
 #include "generated_script.h"
 
 #include <gtest/gtest.h>
@@ -153,9 +154,8 @@ TEST(ScriptDiff, WholeScenesInsertedOrDeletedAreTheirOwnScene)
 // numbered heading, and nothing lands in the front matter.
 TEST(ScriptDiff, NumberingEveryHeadingIsAChangeOfEveryScene)
 {
-    QFile file(QStringLiteral(TOLVEX_CORPUS_DIR "/long-120.fountain"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString older = QString::fromUtf8(file.readAll());
+    const QString older = testsupport::corpusText(QStringLiteral("long-120.fountain"));
+    ASSERT_FALSE(older.isEmpty());
     QStringList lines = older.split(u'\n');
     int headings = 0;
     for (QString &line : lines) {
