@@ -2,6 +2,7 @@
 
 #include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
+#include "core/point_device.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -14,20 +15,6 @@
 namespace tolvex {
 
 namespace {
-
-/// Measured against 72 dots per inch, the resolution of the printed page, so that a point
-/// measured is a point drawn.
-QPaintDevice *pointDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(72 / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return &device;
-}
 
 /// Measures text as the title page sets it: the body font, word-wrapped at the content width.
 class Measure

@@ -2,6 +2,7 @@
 
 #include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
+#include "core/point_device.h"
 #include "core/text.h"
 #include "output/document_lines.h"
 #include "output/pdf_page_writer.h"
@@ -83,20 +84,6 @@ struct StyledText
 StyledText styled(const QString &text, const QFont &font, const QColor &colour, double kern = 0)
 {
     return StyledText{{Run{text, font, colour, kern}}};
-}
-
-/// Text is laid out against a device of 72 dots per inch, the resolution of the PDF pages, so
-/// that a point measured is a point drawn.
-QPaintDevice *pointDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(72 / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return &device;
 }
 
 std::unique_ptr<QTextDocument> layOut(const StyledText &text, double width)

@@ -1,5 +1,6 @@
 #include "output/cast_grid_pdf_exporter.h"
 
+#include "core/point_device.h"
 #include "output/document_lines.h"
 #include "output/pdf_page_writer.h"
 
@@ -27,20 +28,6 @@ constexpr double kSharedWidth = 600;
 constexpr double kGapBelowHeader = 6;
 /// A column's text shrinks at most to this share of its size before a word is split.
 constexpr double kSmallestTextScale = 0.5;
-
-/// Text is laid out against a device of 72 dots per inch, the resolution of the PDF pages, so
-/// that a point measured is a point drawn.
-QPaintDevice *pointDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(72 / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return &device;
-}
 
 QFont systemFont(double size, bool bold)
 {

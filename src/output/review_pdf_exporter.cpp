@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/pagination_engine.h"
+#include "core/point_device.h"
 #include "core/private_temporary_folder.h"
 #include "core/text.h"
 #include "output/document_lines.h"
@@ -102,20 +103,6 @@ StyledText headingStyle(const QString &text)
 StyledText noteStyle(const QString &text)
 {
     return {text, systemFont(9), grey(0.38)};
-}
-
-/// Text is laid out against a device of 72 dots per inch, the resolution of the PDF pages, so
-/// that a point measured is a point drawn.
-QPaintDevice *pointDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(72 / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return &device;
 }
 
 /// The text laid out at `width` exactly as it is drawn.
