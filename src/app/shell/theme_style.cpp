@@ -1,10 +1,13 @@
 #include "app/shell/theme_style.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -13,6 +16,17 @@ namespace {
 bool isDark(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lightness() < 128;
+}
+
+/// A tool button with a label whose menu opens on a click: Fusion tucks its arrow into the corner
+/// over the label, where it is kept here but given a strip of its own.
+bool labelledMenuButton(const QStyleOption *option)
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    return button && (button->features & QStyleOptionToolButton::HasMenu)
+           && !(button->features & QStyleOptionToolButton::MenuButtonPopup)
+           && !button->text.isEmpty()
+           && (button->toolButtonStyle != Qt::ToolButtonIconOnly || button->icon.isNull());
 }
 
 class AppStyle : public QProxyStyle
@@ -49,7 +63,64 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        if (type == CT_ToolButton && labelledMenuButton(option))
+            size.rwidth() += arrowStrip(option, widget);
+        return size;
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        if (control == CC_ToolButton && labelledMenuButton(option)
+            && (part == SC_ToolButton || part == SC_ToolButtonMenu)) {
+            const QRect whole = option->rect;
+            const int strip = arrowStrip(option, widget);
+            if (part == SC_ToolButton)
+                return whole.adjusted(0, 0, -strip, 0);
+            return QRect(whole.right() + 1 - strip, whole.top(), strip, whole.height());
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (control != CC_ToolButton || !labelledMenuButton(option)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+        // The face over the whole button, then the label left of the strip and the arrow in it.
+        QStyleOptionToolButton face(*button);
+        face.features &= ~QStyleOptionToolButton::HasMenu;
+        face.text.clear();
+        face.icon = QIcon();
+        QProxyStyle::drawComplexControl(control, &face, painter, widget);
+
+        const int frame = proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget);
+        QStyleOptionToolButton label(*button);
+        label.features &= ~QStyleOptionToolButton::HasMenu;
+        label.rect = subControlRect(control, option, SC_ToolButton, widget).adjusted(frame, frame, 0, -frame);
+        proxy()->drawControl(CE_ToolButtonLabel, &label, painter, widget);
+
+        QStyleOptionToolButton arrow(*button);
+        const QRect strip = subControlRect(control, option, SC_ToolButtonMenu, widget);
+        const int side = std::max(5, strip.width() - 6);
+        arrow.rect = QRect(0, 0, side, side);
+        arrow.rect.moveCenter(strip.center() - QPoint(frame / 2, 0));
+        proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+    }
+
 private:
+    int arrowStrip(const QStyleOption *option, const QWidget *widget) const
+    {
+        return proxy()->pixelMetric(PM_MenuButtonIndicator, option, widget);
+    }
+
     /// Fusion outlines the box in a shade of the window colour, which on a dark window is darker
     /// still; here the outline is drawn in the text colour so the box shows, and a ticked box is
     /// filled with the accent.
