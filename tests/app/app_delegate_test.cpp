@@ -406,5 +406,29 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
     EXPECT_TRUE(delegate.controller().recoverableDocuments().isEmpty());
 }
 
+// Quitting closes the documents, and their windows with them; each keeps its size for next time.
+TEST_F(LaunchTest, AReopenedDocumentOpensAtTheSizeItHadWhenTheApplicationQuit)
+{
+    const QString path = savedDocument(QStringLiteral("Sized.qndl"));
+    delegate.finishLaunching();
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    QList<DocumentWindow *> windows = delegate.windowsOf(delegate.controller().documents()[0]);
+    ASSERT_EQ(windows.size(), 1);
+    windows[0]->resize(700, 480);
+    QApplication::processEvents();
+    const QSize chosen = windows[0]->size();   // as far as the window's minimum allows
+    ASSERT_EQ(chosen.height(), 480);
+    ASSERT_TRUE(delegate.quit());
+    QApplication::processEvents();
+    ASSERT_TRUE(delegate.controller().documents().isEmpty());
+
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    windows = delegate.windowsOf(delegate.controller().documents()[0]);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->size(), chosen);
+}
+
 } // namespace
 } // namespace tolvex

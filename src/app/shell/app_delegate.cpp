@@ -248,7 +248,9 @@ void AppDelegate::documentAdded(Document *document)
 {
     auto *window = new DocumentWindow(document, &m_controller);
     if (!document->isUntitled()) {
-        window->resize(900, 1000);
+        // Until the document has a size of its own: wide enough for every toolbar control
+        // with its title, bounded by the screen below.
+        window->resize(firstOpenWidth, 1000);
         window->setFrameAutosaveName(QLatin1String(frameAutosavePrefix) + document->filePath());
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         window->setGeometry(screen->availableGeometry());

@@ -28,6 +28,9 @@ class AppDelegate : public QObject
 public:
     static constexpr int settleDelayMilliseconds = 200;
     static constexpr const char *frameAutosavePrefix = "Tolvex-Document-";
+    /// The width a saved document's window first opens at: its toolbar shows every control, the
+    /// switches with their titles and the vitals with the runtime.
+    static constexpr int firstOpenWidth = 1280;
 
     /// Installs the document controller; `prompts` (kept, not owned) answers its questions.
     explicit AppDelegate(UserPrompts &prompts, QObject *parent = nullptr);
