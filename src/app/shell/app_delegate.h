@@ -64,10 +64,13 @@ public:
     /// when no document window is open, otherwise the document windows come forward.
     void reopen();
 
-    /// Closes every window, asking about edited documents; false when the person cancelled.
+    /// Closes every window, asking about edited documents and a running deep read; false when
+    /// the person cancelled.
     bool quit();
 
 private:
+    /// Whether quitting may go ahead with a deep read still waiting for its answer: asks when one is.
+    bool deepReadMayBeLost();
     struct OpenFailure
     {
         QString path;
