@@ -2,6 +2,7 @@
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
+#include "app/reader/deep_read_run.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/menu_commands.h"
@@ -423,6 +424,54 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
     EXPECT_FALSE(QFileInfo::exists(discarded));
     EXPECT_TRUE(section->isHidden());
     EXPECT_TRUE(delegate.controller().recoverableDocuments().isEmpty());
+}
+
+// Quitting closes the documents, and their windows with them; each keeps its size for next time.
+TEST_F(LaunchTest, AReopenedDocumentOpensAtTheSizeItHadWhenTheApplicationQuit)
+{
+    const QString path = savedDocument(QStringLiteral("Sized.qndl"));
+    delegate.finishLaunching();
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    QList<DocumentWindow *> windows = delegate.windowsOf(delegate.controller().documents()[0]);
+    ASSERT_EQ(windows.size(), 1);
+    windows[0]->resize(700, 480);
+    QApplication::processEvents();
+    const QSize chosen = windows[0]->size();   // as far as the window's minimum allows
+    ASSERT_EQ(chosen.height(), 480);
+    ASSERT_TRUE(delegate.quit());
+    QApplication::processEvents();
+    ASSERT_TRUE(delegate.controller().documents().isEmpty());
+
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    windows = delegate.windowsOf(delegate.controller().documents()[0]);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->size(), chosen);
+}
+
+// A deep read is paid for when sent: quitting while one runs asks first, and staying keeps all open.
+TEST_F(LaunchTest, QuittingWhileADeepReadRunsAsksBeforeLosingItsAnswer)
+{
+    const QString path = savedDocument(QStringLiteral("Reading.qndl"));
+    delegate.finishLaunching();
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    DocumentWindow *window = delegate.windowsOf(delegate.controller().documents()[0]).value(0);
+    ASSERT_TRUE(window);
+    new DeepReadRun(window, ClaudeModel::sonnet, QDateTime::currentDateTimeUtc());
+
+    prompts.answers = {false};
+    EXPECT_FALSE(delegate.quit());
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_TRUE(prompts.questions[0].message.startsWith(QStringLiteral("A deep read is still running")));
+    EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Quit"));
+    EXPECT_EQ(delegate.controller().documents().size(), 1) << "staying keeps the document and its run";
+    EXPECT_TRUE(DeepReadRun::runningOver(window));
+
+    prompts.answers = {true};
+    EXPECT_TRUE(delegate.quit());
+    EXPECT_TRUE(delegate.controller().documents().isEmpty());
 }
 
 } // namespace

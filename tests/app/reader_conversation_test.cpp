@@ -4,7 +4,9 @@
 #include "app/reader/ask_tolvex_view.h"
 #include "reader_test_support.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -220,4 +222,22 @@ TEST_F(ReaderConversationTest, SavedReportsTitleLabelAndDelete)
     EXPECT_EQ(deleted, std::vector<QUuid>{shared});
     view->setDocumentIsSaved(true);
     EXPECT_FALSE(view->showsUnsavedBanner());
+}
+
+// The naming alert opens wide enough for a title bar to show its whole title.
+TEST_F(ReaderConversationTest, SaveAsReportAlertShowsItsWholeTitle)
+{
+    enableCloud(QStringLiteral("claude-unknown"));
+    storeKey();
+    auto view = open(StoredAskTolvex{{QATurn{u"Who?"_qs, u"a"_qs, true}}, now, {}}, {}, false);
+    view->beginSaveAsReport(0);
+    auto *alert = view->findChild<QDialog *>(QStringLiteral("saveAsReportAlert"));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(alert->isVisible());
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QString shownTitle = alert->windowTitle() + QStringLiteral(" \u2014 ") + QApplication::applicationDisplayName();
+    // Beside the title a bar keeps room for at least its three buttons.
+    EXPECT_GE(alert->width(), QFontMetrics(bold).horizontalAdvance(shownTitle) + 3 * 24);
+    alert->reject();
 }

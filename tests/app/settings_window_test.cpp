@@ -4,7 +4,9 @@
 #include "app/shell/settings_window.h"
 #include "reader_test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,3 +177,31 @@ TEST_F(SettingsWindowTest, EscapeAndControlWCloseTheWindow)
     }
 }
 
+
+// Settings opens centred in front of the window it was asked from, or on the screen when none is
+// active (a few pixels of frame rounding aside), and never narrower than its title.
+TEST_F(SettingsWindowTest, OpensCentredOnTheWindowItWasAskedFrom)
+{
+    QWidget opener;
+    opener.setWindowTitle(QStringLiteral("Start"));
+    opener.setGeometry(60, 80, 520, 580);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    SettingsWindow *settings = SettingsWindow::showShared();
+    ASSERT_TRUE(settings);
+    const QPoint offset = settings->frameGeometry().center() - opener.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 6) << offset.x() << "," << offset.y();
+    settings->close();
+    opener.close();
+    QApplication::processEvents();
+
+    settings = SettingsWindow::showShared();
+    ASSERT_TRUE(settings);
+    const QRect screen = settings->screen()->availableGeometry();
+    const QPoint fromCentre = settings->frameGeometry().center() - screen.center();
+    EXPECT_LE(fromCentre.manhattanLength(), 6) << fromCentre.x() << "," << fromCentre.y();
+    EXPECT_GE(settings->minimumWidth(), settings->fontMetrics().horizontalAdvance(settings->windowTitle()) + 72);
+    settings->close();
+    QApplication::processEvents();
+}

@@ -1,5 +1,6 @@
 // The toolbar after the tab bar: the vitals text and status, the panel switches, the drafts
 // button and the quickstart that opens the Reference panel on a first run.
+#include "app/shell/app_delegate.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/reference/reference_panel.h"
@@ -325,8 +326,8 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
         QString title;
         QString text;
     } documents[] = {{QStringLiteral("Rain"), shortScript}, {longTitle, shortScript}, {longTitle, featureScript}};
-    // 990: a window filling a 1000 px screen, less the window manager's borders.
-    for (const int width : {1440, 1280, 1000, 990}) {
+    // firstOpenWidth: a saved document's first window. 990: a window filling a 1000 px screen, less the window manager's borders.
+    for (const int width : {1440, AppDelegate::firstOpenWidth, 1000, 990}) {
         SCOPED_TRACE(width);
         for (const auto &[title, text] : documents) {
             SCOPED_TRACE(title.toStdString());
@@ -350,7 +351,7 @@ TEST_F(WindowToolbarTest, ToolbarKeepsEveryControlAndCutsTheTitleFirst)
                 EXPECT_TRUE(bar->rect().contains(control->geometry())) << control->objectName().toStdString();
             }
             SCOPED_TRACE(toolbar->vitals()->text().toStdString());
-            if (width >= 1280) {
+            if (width >= AppDelegate::firstOpenWidth) {
                 EXPECT_FALSE(toolbar->vitals()->isCompact()) << "the runtime is left out only when short of room";
             }
             QLabel *heading = toolbar->heading();

@@ -5,12 +5,12 @@
 #include "app/shell/app_theme.h"
 #include "app/shell/launch_log.h"
 #include "app/shell/single_instance.h"
+#include "app/shell/theme_style.h"
 #include "core/private_temporary_folder.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <chrono>
@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     }
 
     tolvex::logFirstWindowPaints();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(tolvex::createAppStyle());
     QApplication::setWindowIcon(applicationIcon());
     (void)tolvex::ThemeManager::instance();   // takes the system palette before any theme
 

@@ -8,6 +8,7 @@
 #include "app/reader/formatted_markdown.h"
 #include "app/reader/reader_services.h"
 #include "app/reader/reader_widgets.h"
+#include "app/shell/window_fit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -597,6 +598,7 @@ void AskTolvexView::beginSaveAsReport(int turn)
     });
     connect(buttons, &QDialogButtonBox::rejected, m_nameAlert, &QDialog::reject);
     connect(m_nameAlert, &QDialog::rejected, this, [this] { m_pendingSave.reset(); });
+    keepTitleReadable(m_nameAlert);
     m_nameAlert->open();
 }
 

@@ -52,7 +52,6 @@ QColor accentOf(const QPalette &palette)
 }
 
 QColor secondaryColor(const QWidget *widget) { return secondaryOf(widget->palette()); }
-QColor tertiaryColor(const QWidget *widget) { return tertiaryOf(widget->palette()); }
 QColor accentColor(const QWidget *widget) { return accentOf(widget->palette()); }
 
 /// The label's text in a tone of the panel's colours, kept in step with the theme.
@@ -298,10 +297,11 @@ MarkupRowView::MarkupRowView(const MarkupRow &row, QWidget *parent)
         auto *exampleLine = new QHBoxLayout;
         exampleLine->setSpacing(6);
         if (row.example) {
-            const QColor arrow = tertiaryColor(this);
-            m_example = new QLabel(QStringLiteral("<span style=\"color: %1\">\u2192 </span>%2")
-                                       .arg(arrow.name(QColor::HexArgb), emphasisHtml(*row.example)),
-                                   this);
+            // A label of its own, so its tone follows a theme chosen after the row was built.
+            m_arrow = new QLabel(QStringLiteral("\u2192"), this);
+            setTextColor(m_arrow, secondaryOf);
+            exampleLine->addWidget(m_arrow);
+            m_example = new QLabel(emphasisHtml(*row.example), this);
             m_example->setTextFormat(Qt::RichText);
             exampleLine->addWidget(m_example);
         }

@@ -92,6 +92,7 @@ public:
 
     [[nodiscard]] QLabel *tokenLabel() const { return m_token; }
     [[nodiscard]] QLabel *exampleLabel() const { return m_example; }
+    [[nodiscard]] QLabel *arrowLabel() const { return m_arrow; }
     [[nodiscard]] QLabel *detailLabel() const { return m_detail; }
     [[nodiscard]] QLabel *badge() const { return m_badge; }
 
@@ -100,6 +101,7 @@ public:
 private:
     QLabel *m_token = nullptr;
     QLabel *m_example = nullptr;
+    QLabel *m_arrow = nullptr;
     QLabel *m_detail = nullptr;
     QLabel *m_badge = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/reader/deep_read_run.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/launch_log.h"
@@ -239,8 +240,23 @@ void AppDelegate::reopen()
     }
 }
 
+bool AppDelegate::deepReadMayBeLost()
+{
+    bool running = DeepReadRun::runningOver(QCoreApplication::instance()) != nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        running = running || DeepReadRun::runningOver(widget);
+    if (!running)
+        return true;
+    // The read is paid for when it is sent; its answer cannot be fetched again after a quit.
+    return m_prompts.ask({QStringLiteral("A deep read is still running. Quit anyway?"),
+                          QStringLiteral("Its answer is already paid for and is lost if Tolvex quits before it arrives."),
+                          QStringLiteral("Quit"), QStringLiteral("Keep Running")});
+}
+
 bool AppDelegate::quit()
 {
+    if (!deepReadMayBeLost())
+        return false;
     // Should a question below be left unanswered (a crash, a kill), the edits are kept.
     m_controller.flushAutosaves();
     for (Document *document : QList<Document *>(m_controller.documents())) {
@@ -268,7 +284,9 @@ void AppDelegate::documentAdded(Document *document)
 {
     auto *window = new DocumentWindow(document, &m_controller);
     if (!document->isUntitled()) {
-        window->resize(900, 1000);
+        // Until the document has a size of its own: wide enough for every toolbar control
+        // with its title, bounded by the screen below.
+        window->resize(firstOpenWidth, 1000);
         window->setFrameAutosaveName(QLatin1String(frameAutosavePrefix) + document->filePath());
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         window->setGeometry(screen->availableGeometry());

@@ -32,6 +32,9 @@ public:
     /// manager opening thirty files, each as its own launch) is told in one alert.
     static constexpr int failureGroupingMilliseconds = 250;
     static constexpr const char *frameAutosavePrefix = "Tolvex-Document-";
+    /// The width a saved document's window first opens at: its toolbar shows every control, the
+    /// switches with their titles and the vitals with the runtime.
+    static constexpr int firstOpenWidth = 1280;
 
     /// Installs the document controller; `prompts` (kept, not owned) answers its questions.
     explicit AppDelegate(UserPrompts &prompts, QObject *parent = nullptr);
@@ -66,10 +69,13 @@ public:
     /// when no document window is open, otherwise the document windows come forward.
     void reopen();
 
-    /// Closes every window, asking about edited documents; false when the person cancelled.
+    /// Closes every window, asking about edited documents and a running deep read; false when
+    /// the person cancelled.
     bool quit();
 
 private:
+    /// Whether quitting may go ahead with a deep read still waiting for its answer: asks when one is.
+    bool deepReadMayBeLost();
     struct OpenFailure
     {
         QString path;

@@ -7,8 +7,10 @@
 #include "app/reader/cloud_error_message.h"
 #include "app/reader/reader_services.h"
 #include "app/shell/action_registry.h"
+#include "app/shell/window_fit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -213,6 +215,9 @@ SettingsWindow *SettingsWindow::showShared()
     if (!window) {
         window = new SettingsWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        keepTitleReadable(window);
+        // In front of the window it was asked from (the Start window at launch), not in a corner.
+        centreWindow(window, QApplication::activeWindow());
     }
     window->show();
     window->raise();
