@@ -8,6 +8,7 @@
 #include "app/sheets/scene_scope_picker.h"
 
 #include "app_test_support.h"
+#include "colour_contrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,25 +24,9 @@
 namespace tolvex {
 namespace {
 
-double luminance(const QColor &colour)
-{
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-QColor composited(const QColor &over, const QColor &under)
-{
-    const double a = over.alphaF();
-    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
-                            float(over.greenF() * a + under.greenF() * (1 - a)),
-                            float(over.blueF() * a + under.blueF() * (1 - a)));
-}
-
 double contrast(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return testsupport::contrastRatio(a, b);
 }
 
 /// The colour covering most of the widget as painted: a button's face rather than its label.
@@ -148,7 +133,7 @@ TEST_F(DarkThemeChoicesTest, ExampleArrowContrastsWithItsBackgroundInEitherTheme
         ASSERT_TRUE(view->arrowLabel());
         EXPECT_EQ(view->arrowLabel()->text(), QString::fromUtf8("\u2192"));
         const QColor mark = view->arrowLabel()->palette().color(QPalette::WindowText);
-        EXPECT_GE(contrast(composited(mark, windowColour()), windowColour()), 3.0)
+        EXPECT_GE(contrast(testsupport::composited(mark, windowColour()), windowColour()), 3.0)
             << "built under " << rawValue(built).toStdString();
     }
 }

@@ -5,6 +5,7 @@
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 
+#include "colour_contrast.h"
 #include "export_test_support.h"
 #include "interface_walk.h"
 
@@ -21,26 +22,9 @@ namespace {
 
 using ThemeContrastTest = testing::SampleWindowTest;
 
-double luminance(const QColor &colour)
-{
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-/// `over` with its opacity laid on the opaque `under`.
-QColor composited(const QColor &over, const QColor &under)
-{
-    const double a = over.alphaF();
-    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
-                            float(over.greenF() * a + under.greenF() * (1 - a)),
-                            float(over.blueF() * a + under.blueF() * (1 - a)));
-}
-
 double contrast(const QColor &text, const QColor &background)
 {
-    const double a = luminance(composited(text, background));
-    const double b = luminance(background);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return testsupport::contrastRatio(testsupport::composited(text, background), background);
 }
 
 bool styledBySheet(const QWidget *widget)
