@@ -3,8 +3,8 @@
 // with the window painted (the caches' rebuild after a burst of typing is the `rebuild`
 // stage); the restyle after a pause in typing; the breakdown and stripboard tabs' filter
 // keystrokes; and, each until the window has fallen idle with its timers run and painted,
-// switching to the preview, "Expand all", zoom, scene numbers, a draft restored and the
-// editor's look.
+// switching to the preview, "Expand all", zoom, scene numbers, a draft restored, the
+// editor's look and Replace All.
 #include "bench_stage.h"
 
 #include "app/document/document.h"
@@ -14,11 +14,13 @@
 #include "app/production/breakdown_view_model.h"
 #include "app/production/stripboard_view.h"
 #include "app/window/document_window.h"
+#include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "document/tolvex_document.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -345,6 +347,24 @@ const bench::Registration restoreDraftUndo = measured(QStringLiteral("restore-dr
 });
 
 /// The editor switched between its light and dark looks, by turns.
+// Every "the" of the script replaced at once and back again by turns, matching case and whole
+// words, each until the window is idle and painted with the caches brought up to date.
+const bench::Registration replaceAll = measured(QStringLiteral("replace-all"), 330, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    FountainTextEditor *editor = open->textEditor();
+    editor->openReplaceBar();
+    editor->findBar()->matchCaseBox()->setChecked(true);
+    editor->findBar()->wholeWordsBox()->setChecked(true);
+    timeUntilIdle([] {});
+    auto forward = std::make_shared<bool>(true);
+    return std::function<double()>([open, editor, forward] {
+        editor->findBar()->field()->setText(*forward ? QStringLiteral("the") : QStringLiteral("thee"));
+        editor->findBar()->replaceField()->setText(*forward ? QStringLiteral("thee") : QStringLiteral("the"));
+        *forward = !*forward;
+        return timeUntilIdle([&] { (void)editor->replaceAll(); });
+    });
+});
+
 const bench::Registration appearance = measured(QStringLiteral("appearance"), 295, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
     return std::function<double()>([open] {
