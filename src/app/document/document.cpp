@@ -178,7 +178,11 @@ void Document::setTyping(const QString &text)
     const qint64 now = m_clock();
     const bool joins = m_typingStepStart && now - m_lastTyping <= typingPauseMilliseconds
                        && now - *m_typingStepStart <= typingStepMilliseconds;
-    const SceneRekey::Span span = SceneRekey::spanBetween(m_value.text, text);
+    // The one comparison of the whole script this keystroke makes: the typed stretch gives both
+    // the undo step and where to look for scenes that moved.
+    DocumentChange textChange = DocumentChange::ofText(m_value.text, text);
+    const ScriptChange &typedStretch = textChange.scriptChanges().front();
+    const SceneRekey::Span span{typedStretch.from, typedStretch.removed.size(), typedStretch.inserted.size()};
     if (!joins)
         m_typingBase.reset();
     unsigned parts = Text;
@@ -189,9 +193,8 @@ void Document::setTyping(const QString &text)
     DocumentEdit *edit = nullptr;
     bool endsStep = false;
     if (parts == Text) {
-        DocumentChange change = DocumentChange::ofText(m_value.text, text);
-        endsStep = addsLineBreak(change);
-        edit = new DocumentEdit(this, text, std::move(change), tr("Typing"));
+        endsStep = addsLineBreak(textChange);
+        edit = new DocumentEdit(this, text, std::move(textChange), tr("Typing"));
     } else {
         // The keystroke moved records with their scenes: its step holds the records' change
         // with the text's, and stands apart from the typing around it, so that one Undo never

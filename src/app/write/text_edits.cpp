@@ -2,10 +2,11 @@
 // end, with D capped so that a rewrite of everything stays one cheap edit.
 #include "app/write/text_edits.h"
 
+#include "document/scene_rekey.h"
+
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace tolvex {
@@ -158,27 +159,10 @@ namespace TextEdits {
 
 SharedEnds sharedEnds(QStringView before, QStringView after)
 {
-    // Every keystroke compares the whole script this way: whole blocks are compared as memory
-    // first, and only the block that differs character by character.
-    constexpr qsizetype block = 256;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    const char16_t *a = before.utf16();
-    const char16_t *b = after.utf16();
-    SharedEnds ends;
-    while (ends.prefix + block <= shorter
-           && std::memcmp(a + ends.prefix, b + ends.prefix, block * sizeof(char16_t)) == 0)
-        ends.prefix += block;
-    while (ends.prefix < shorter && a[ends.prefix] == b[ends.prefix])
-        ++ends.prefix;
-    const qsizetype room = shorter - ends.prefix;
-    const char16_t *aEnd = a + before.size();
-    const char16_t *bEnd = b + after.size();
-    while (ends.suffix + block <= room
-           && std::memcmp(aEnd - ends.suffix - block, bEnd - ends.suffix - block, block * sizeof(char16_t)) == 0)
-        ends.suffix += block;
-    while (ends.suffix < room && aEnd[-1 - ends.suffix] == bEnd[-1 - ends.suffix])
-        ++ends.suffix;
-    return ends;
+    // The scan every keystroke makes over the whole script lives with the scene keys, which
+    // measure edits the same way.
+    const SceneRekey::Span span = SceneRekey::spanBetween(before, after);
+    return {span.from, before.size() - span.from - span.removed};
 }
 
 std::vector<TextEdit> between(const QString &before, const QString &after)
