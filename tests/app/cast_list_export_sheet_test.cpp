@@ -256,5 +256,35 @@ TEST_F(CastListExportSheetTest, SavingAPresetStoresTheCurrentColumnsUnderItsName
     EXPECT_EQ(CastReportPresetStore::userPresets(), stored);
 }
 
+// A long title stays on one line inside the sheet, ending in "…", the whole of it in the
+// tooltip; a short one shows whole without a tooltip.
+TEST_F(CastListExportSheetTest, TheScriptsNameFitsInsideTheSheet)
+{
+    const QString longName = QStringLiteral("BOB THE CYBER PAWN AND HIS CYBER CLOUD BOSS THING EPISODE 1: TRAFFIC "
+                                            "CONTROL DOGS");
+    for (const QString &name : {longName, QStringLiteral("Pilot")}) {
+        SCOPED_TRACE(name.toStdString());
+        CastListExportSheet sheet(name, fourScenes(), aliases(), seeded({}), std::nullopt);
+        sheet.show();
+        QApplication::processEvents();
+        QLabel *shown = nullptr;
+        for (QLabel *label : sheet.findChildren<QLabel *>()) {
+            if (label->text() == name || label->toolTip() == name)
+                shown = label;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), sheet.width() - 40);
+        EXPECT_GE(shown->geometry().left(), 0);
+        EXPECT_LE(shown->geometry().right(), sheet.width());
+        if (name == longName) {
+            EXPECT_TRUE(shown->text().endsWith(QChar(0x2026)));
+            EXPECT_EQ(shown->toolTip(), longName);
+        } else {
+            EXPECT_EQ(shown->text(), name);
+            EXPECT_TRUE(shown->toolTip().isEmpty());
+        }
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -111,6 +111,7 @@ CastListExportSheet::CastListExportSheet(const QString &scriptName, std::vector<
 {
     const ExportOptionsFrame frame = buildExportOptionsFrame(this, QStringLiteral("Export Cast List"), scriptName);
     frame.scriptName->setFont(styledFont(FontStyle::caption, QFont::Normal, frame.scriptName->font()));
+    showScriptName(frame.scriptName, scriptName);
     QVBoxLayout *body = frame.body;
     m_export = frame.exportButton;
 

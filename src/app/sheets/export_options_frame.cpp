@@ -11,6 +11,9 @@ namespace tolvex {
 
 namespace {
 
+constexpr int sheetWidth = 480;
+constexpr int sheetMargin = 20;
+
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -28,11 +31,21 @@ QLabel *secondaryLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+void showScriptName(QLabel *label, const QString &scriptName)
+{
+    // The sheet is fixed in width, so a long title would be cut off at both edges of the centred
+    // line; it ends in "…" inside the margins instead, whole in the tooltip.
+    const int room = sheetWidth - 2 * sheetMargin;
+    const QString shown = label->fontMetrics().elidedText(scriptName, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(shown == scriptName ? QString() : scriptName);
+}
+
 ExportOptionsFrame buildExportOptionsFrame(QDialog *dialog, const QString &title, const QString &scriptName)
 {
     ExportOptionsFrame frame;
     dialog->setWindowTitle(title);
-    dialog->setFixedWidth(480);
+    dialog->setFixedWidth(sheetWidth);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -45,13 +58,14 @@ ExportOptionsFrame buildExportOptionsFrame(QDialog *dialog, const QString &title
     headline.setBold(true);
     heading->setFont(headline);
     header->addWidget(heading, 0, Qt::AlignHCenter);
-    frame.scriptName = secondaryLabel(scriptName, dialog);
+    frame.scriptName = secondaryLabel(QString(), dialog);
     header->addWidget(frame.scriptName, 0, Qt::AlignHCenter);
+    showScriptName(frame.scriptName, scriptName);
     layout->addLayout(header);
     layout->addWidget(divider(dialog));
 
     frame.body = new QVBoxLayout;
-    frame.body->setContentsMargins(20, 20, 20, 20);
+    frame.body->setContentsMargins(sheetMargin, sheetMargin, sheetMargin, sheetMargin);
     frame.body->setSpacing(16);
     layout->addLayout(frame.body);
     layout->addWidget(divider(dialog));

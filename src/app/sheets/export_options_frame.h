@@ -23,6 +23,10 @@ struct ExportOptionsFrame
     QPushButton *exportButton = nullptr;  ///< the default button; the sheet connects it
 };
 
+/// Shows the script's name under the title on one line, ending in "…" where the sheet's
+/// margins end; call again after changing the label's font.
+void showScriptName(QLabel *label, const QString &scriptName);
+
 /// Lays `dialog` out as an export-options sheet.
 ExportOptionsFrame buildExportOptionsFrame(QDialog *dialog, const QString &title, const QString &scriptName);
 
