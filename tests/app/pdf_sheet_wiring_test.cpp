@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -132,6 +133,14 @@ TEST_F(PdfSheetWiringTest, ACharacterNoFontDrawsIsNamedBeforeExportOrPrintAndNot
              prompts.printToPdf = printed;
              window->handleCommand(QString::fromLatin1(Commands::printScreenplay));
              return prompts.printTitles.size() > before;
+         }},
+        {"review copy", QStringLiteral("Export Anyway"),
+         [&] {
+             const QString review = path(QStringLiteral("review.pdf"));
+             QFile::remove(review);
+             prompts.exportLocations = {review};
+             window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+             return QFile::exists(review);
          }},
     };
     for (const Case &c : cases) {

@@ -147,13 +147,16 @@ QString ScriptExportActions::reviewFileName() const
 void ScriptExportActions::exportReviewPDF()
 {
     DocumentWindow *w = window();
+    const DerivedData &derived = w->derived();
+    const QString title = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
+    if (!UndrawableTextPrompt::confirm(w->prompts(), UndrawableTextPrompt::undrawable(derived.parsed.elements, title),
+                                       QStringLiteral("Export")))
+        return;
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Review PDF"), reviewFileName(),
                                                            QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false, {}});
     if (!choice)
         return;
-    const DerivedData &derived = w->derived();
     const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
-    const QString title = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
     if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path))
         showExportFailure(w->prompts(), choice->path);
 }

@@ -4,6 +4,7 @@
 #include "core/page_geometry.h"
 #include "core/platform_fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace tolvex {
@@ -46,9 +47,23 @@ std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vec
     return UndrawableCharacters::find(text, PlatformFontResolver::font(geometry.bodyFontName, geometry.bodyFontSize));
 }
 
+std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vector<FountainElement> &elements,
+                                                                  const QString &title)
+{
+    QString text = title + u'\n';
+    for (const FountainElement &element : elements)
+        appendElementText(text, element);
+    return UndrawableCharacters::find(text, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
 bool UndrawableTextPrompt::confirm(UserPrompts &prompts, const std::vector<PaginatedPage> &pages, const QString &verb)
 {
-    const std::vector<UndrawableCharacter> missing = undrawable(pages);
+    return confirm(prompts, undrawable(pages), verb);
+}
+
+bool UndrawableTextPrompt::confirm(UserPrompts &prompts, const std::vector<UndrawableCharacter> &missing,
+                                   const QString &verb)
+{
     if (missing.empty())
         return true;
     Question question;

@@ -19,9 +19,18 @@ namespace UndrawableTextPrompt {
 /// columns included) that neither the body font nor any installed font can draw.
 [[nodiscard]] std::vector<UndrawableCharacter> undrawable(const std::vector<PaginatedPage> &pages);
 
+/// The distinct characters of the script's elements and its title that no installed font can
+/// draw: what a review copy, which sets the script in the system's font, would show as boxes.
+[[nodiscard]] std::vector<UndrawableCharacter> undrawable(const std::vector<FountainElement> &elements,
+                                                          const QString &title);
+
 /// True when every character of the pages prints, or when, told by name which ones would print
 /// as empty boxes, the person chose to go on with `verb` ("Export", "Print").
 [[nodiscard]] bool confirm(UserPrompts &prompts, const std::vector<PaginatedPage> &pages, const QString &verb);
+
+/// As above, for characters already found.
+[[nodiscard]] bool confirm(UserPrompts &prompts, const std::vector<UndrawableCharacter> &missing,
+                           const QString &verb);
 
 } // namespace UndrawableTextPrompt
 
