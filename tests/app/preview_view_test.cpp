@@ -5,6 +5,7 @@
 #include "app/preview/title_page_page_view.h"
 #include "core/fountain_parser.h"
 
+#include "../support/cast_list_title_page.h"
 #include "generated_script.h"
 #include "picture_checks.h"
 
@@ -123,6 +124,23 @@ TEST(PreviewView, TitlePageLeadsAndBodyPagesAreNumberedFromOne)
     Preview untitled(QStringLiteral("INT. A - DAY\n\nHello.\n"));
     EXPECT_EQ(pageNumbers(untitled.view), std::vector<int>{1});
     EXPECT_EQ(untitled.view.pageCountLabelText(), "1 page");
+}
+
+// A title page too tall for its paper goes on over further sheets; the count is of the sheets
+// the tab shows, and the first body page is still numbered 1.
+TEST(PreviewView, TheCountIncludesEveryTitleSheetShown)
+{
+    ParsedFountain parsed = FountainParser::parse(QStringLiteral("INT. A - DAY\n\nHello.\n"));
+    parsed.titlePage = testing::castListTitlePage();
+    PreviewView view(productionPagesOf(parsed), parsed, 0);
+    view.resize(900, 700);
+    view.show();
+    qsizetype titleSheets = 0;
+    for (QWidget *widget : view.pageWidgets())
+        titleSheets += dynamic_cast<TitlePagePageView *>(widget) ? 1 : 0;
+    ASSERT_GE(titleSheets, 2) << "the cast list needs a second sheet";
+    EXPECT_EQ(view.pageCountLabelText().toStdString(), PreviewView::pageCountText(titleSheets + 1).toStdString());
+    EXPECT_EQ(pageNumbers(view), std::vector<int>{1});
 }
 
 TEST(PreviewView, WritersViewPaginatesWithNotesOnceAndKeepsTheCache)

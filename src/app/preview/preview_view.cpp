@@ -200,7 +200,8 @@ void PreviewView::rebuildPages()
             m_pageWidgets.push_back(view);
         }
     }
-    m_pageCount = new QLabel(pageCountText(qsizetype(pages.size())), content);
+    // Every sheet shown counts, a title page's continuation sheets too.
+    m_pageCount = new QLabel(pageCountText(qsizetype(m_pageWidgets.size())), content);
     QFont caption = m_pageCount->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_pageCount->setFont(caption);
