@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -424,6 +425,48 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
     EXPECT_FALSE(QFileInfo::exists(discarded));
     EXPECT_TRUE(section->isHidden());
     EXPECT_TRUE(delegate.controller().recoverableDocuments().isEmpty());
+}
+
+// The Start window is narrow: a recovered document's name and the time of its copy are shown
+// whole, beside the buttons, however long the name.
+TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
+{
+    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    {
+        DocumentController crashed(prompts);
+        crashed.recoveryStore().setFolder(recoveryFolder);
+        for (const char *name : {"Pilot", "The Long Night of the Harbour Pilots (Fountain Imported)"}) {
+            Document *document = crashed.newDocument();
+            document->setDisplayName(QString::fromUtf8(name));
+            document->setTyping(QStringLiteral("INT. ONE - DAY\n\nFirst."));
+        }
+        crashed.flushAutosaves();
+    }
+    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    delegate.finishLaunching();
+    delegate.settleLaunch();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    start->show();
+    QApplication::processEvents();
+    const QList<QWidget *> rows = start->findChildren<QWidget *>(QStringLiteral("recoveredRow"));
+    ASSERT_EQ(rows.size(), 2);
+    for (QWidget *row : rows) {
+        QStringList shown;
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            SCOPED_TRACE(label->text().toStdString());
+            shown << label->text();
+            if (label->wordWrap())
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            else
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            EXPECT_LE(label->mapTo(row, QPoint(label->width(), 0)).x(),
+                      row->findChild<QPushButton *>(QStringLiteral("restoreButton"))->x());
+        }
+        const QString time = QLocale().toString(start->recoveredDocuments().front().savedAt.toLocalTime(),
+                                                QLocale::ShortFormat);
+        EXPECT_TRUE(shown.join(u' ').contains(time.left(6))) << shown.join(u'|').toStdString();
+    }
 }
 
 // Quitting closes the documents, and their windows with them; each keeps its size for next time.

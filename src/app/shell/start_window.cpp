@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tolvex {
 
@@ -277,12 +278,21 @@ void StartWindow::rebuildRecoveredList()
         row->setProperty("copyPath", recovered.copyPath);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(6, 2, 0, 2);
-        auto *label = new QLabel(row);
+        // The name over the time of the copy: the window is narrow, and a long name wraps
+        // rather than pushing the time under the buttons.
+        auto *text = new QVBoxLayout;
+        text->setSpacing(0);
+        auto *label = new QLabel(recovered.displayName, row);
         label->setObjectName(QStringLiteral("recoveredName"));
-        label->setText(recovered.displayName + QStringLiteral("    ")
-                       + locale.toString(recovered.savedAt.toLocalTime(), QLocale::ShortFormat));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
         label->setToolTip(recovered.originalPath.isEmpty() ? tr("Never saved") : recovered.originalPath);
-        rowLayout->addWidget(label, 1);
+        text->addWidget(label);
+        auto *time = new QLabel(locale.toString(recovered.savedAt.toLocalTime(), QLocale::ShortFormat), row);
+        time->setObjectName(QStringLiteral("recoveredTime"));
+        time->setForegroundRole(QPalette::PlaceholderText);
+        text->addWidget(time);
+        rowLayout->addLayout(text, 1);
         auto *restore = new QPushButton(tr("Restore"), row);
         restore->setObjectName(QStringLiteral("restoreButton"));
         auto *discard = new QPushButton(tr("Discard"), row);
