@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -51,6 +52,25 @@ protected:
         option->state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
         option->font.setBold(true);
         option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Active, QPalette::WindowText));
+    }
+};
+
+/// The pop-up's own window: the platform draws no edge around it, and a dark list on a dark
+/// sheet would otherwise have none.
+class PopupFrame : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.35);
+        painter.setPen(edge);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
 
@@ -148,9 +168,8 @@ VoicePicker::~VoicePicker() = default;
 
 void VoicePicker::buildPopup()
 {
-    m_popup = new QFrame(this, Qt::Popup);
+    m_popup = new PopupFrame(this, Qt::Popup);
     m_popup->setObjectName(QStringLiteral("voicePickerPopup"));
-    m_popup->setFrameShape(QFrame::StyledPanel);
     // A click on the picker while the list is open only closes it.
     m_popup->setAttribute(Qt::WA_NoMouseReplay);
     auto *column = new QVBoxLayout(m_popup);
