@@ -10,29 +10,38 @@ namespace tolvex::VoiceLanguageName {
 
 namespace {
 
+/// A name of ours for a code the locale data cannot name.
+struct OwnName
+{
+    QString text;
+    /// The text qualifies the code's language, whose name is then given in the reader's
+    /// language: "Englisch (Received Pronunciation)" for a German reader.
+    bool qualifiesLanguage = false;
+};
+
 /// espeak-ng's codes that the locale data cannot name: constructed languages under private-use
 /// codes, and accents carried in private-use or variant subtags.
-const QHash<QString, QString> &privateNames()
+const QHash<QString, OwnName> &ownNames()
 {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("qdb"), QStringLiteral("Belter Creole")},
-        {QStringLiteral("qya"), QStringLiteral("Quenya")},
-        {QStringLiteral("sjn"), QStringLiteral("Sindarin")},
-        {QStringLiteral("piqd"), QStringLiteral("Klingon")},
-        {QStringLiteral("py"), QStringLiteral("Pyash")},
-        {QStringLiteral("art-lojban"), QStringLiteral("Lojban")},
-        {QStringLiteral("hyw"), QStringLiteral("Western Armenian")},
-        {QStringLiteral("nci"), QStringLiteral("Classical Nahuatl")},
-        {QStringLiteral("en-gb-x-rp"), QStringLiteral("English (Received Pronunciation)")},
-        {QStringLiteral("en-gb-x-gbclan"), QStringLiteral("English (Lancaster)")},
-        {QStringLiteral("en-gb-x-gbcwmd"), QStringLiteral("English (West Midlands)")},
-        {QStringLiteral("en-gb-scotland"), QStringLiteral("English (Scotland)")},
-        {QStringLiteral("en-us-nyc"), QStringLiteral("English (New York City)")},
-        {QStringLiteral("vi-vn-x-central"), QStringLiteral("Vietnamese (Central)")},
-        {QStringLiteral("vi-vn-x-south"), QStringLiteral("Vietnamese (Southern)")},
-        {QStringLiteral("chr-us-qaaa-x-west"), QStringLiteral("Cherokee (Western)")},
-        {QStringLiteral("cmn-latn-pinyin"), QStringLiteral("Chinese (Mandarin, Pinyin)")},
-        {QStringLiteral("yue-latn-jyutping"), QStringLiteral("Cantonese (Jyutping)")},
+    static const QHash<QString, OwnName> names{
+        {QStringLiteral("qdb"), {QStringLiteral("Belter Creole")}},
+        {QStringLiteral("qya"), {QStringLiteral("Quenya")}},
+        {QStringLiteral("sjn"), {QStringLiteral("Sindarin")}},
+        {QStringLiteral("piqd"), {QStringLiteral("Klingon")}},
+        {QStringLiteral("py"), {QStringLiteral("Pyash")}},
+        {QStringLiteral("art-lojban"), {QStringLiteral("Lojban")}},
+        {QStringLiteral("hyw"), {QStringLiteral("Western Armenian")}},
+        {QStringLiteral("nci"), {QStringLiteral("Classical Nahuatl")}},
+        {QStringLiteral("en-gb-x-rp"), {QStringLiteral("Received Pronunciation"), true}},
+        {QStringLiteral("en-gb-x-gbclan"), {QStringLiteral("Lancaster"), true}},
+        {QStringLiteral("en-gb-x-gbcwmd"), {QStringLiteral("West Midlands"), true}},
+        {QStringLiteral("en-gb-scotland"), {QStringLiteral("Scotland"), true}},
+        {QStringLiteral("en-us-nyc"), {QStringLiteral("New York City"), true}},
+        {QStringLiteral("vi-vn-x-central"), {QStringLiteral("Central"), true}},
+        {QStringLiteral("vi-vn-x-south"), {QStringLiteral("Southern"), true}},
+        {QStringLiteral("chr-us-qaaa-x-west"), {QStringLiteral("Western"), true}},
+        {QStringLiteral("cmn-latn-pinyin"), {QStringLiteral("Mandarin, Pinyin"), true}},
+        {QStringLiteral("yue-latn-jyutping"), {QStringLiteral("Jyutping"), true}},
     };
     return names;
 }
@@ -119,16 +128,22 @@ QString of(const QString &code, const QString &voiceName, const QString &readerL
     const QString lower = code.trimmed().toLower().replace(u'_', u'-');
     const icu::Locale reader = readerOf(readerLocale);
     const QStringList subtags = lower.split(u'-');
-    if (isStandard(subtags) && !privateNames().contains(lower)) {
+    const auto own = ownNames().constFind(lower);
+    if (isStandard(subtags) && own == ownNames().constEnd()) {
         if (const QString name = localizedName(lower, reader, false); !name.isEmpty())
             return name;
     }
-    if (const auto known = privateNames().constFind(lower); known != privateNames().constEnd())
-        return *known;
+    if (own != ownNames().constEnd()) {
+        if (!own->qualifiesLanguage)
+            return own->text;
+        const QString language = localizedName(subtags.value(0), reader, true);
+        if (!language.isEmpty())
+            return language + QStringLiteral(" (") + own->text + u')';
+    }
     // espeak-ng's own names use "_" for spaces in some listings.
-    const QString own = QString(voiceName).replace(u'_', u' ').simplified();
-    if (!own.isEmpty())
-        return own;
+    const QString fromVoice = QString(voiceName).replace(u'_', u' ').simplified();
+    if (!fromVoice.isEmpty())
+        return fromVoice;
     if (const QString name = localizedName(subtags.value(0), reader, true); !name.isEmpty())
         return name;
     return code;

@@ -10,7 +10,8 @@ namespace tolvex::VoiceLanguageName {
 /// - a standard code (language, optional script and region, nothing more) whose language the
 ///   locale data knows: its localized name, "English (United Kingdom)";
 /// - espeak-ng's private and variant codes that a name table of ours knows: that name,
-///   "English (Received Pronunciation)", "Klingon";
+///   "Klingon", or an accent after the localized language name, "English (Received
+///   Pronunciation)";
 /// - otherwise `voiceName`, the voice's own name for its language, when it is not empty;
 /// - otherwise the localized name of the code's language when it has one, else the code.
 [[nodiscard]] QString of(const QString &code, const QString &voiceName, const QString &readerLocale);

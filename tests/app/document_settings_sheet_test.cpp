@@ -137,6 +137,8 @@ TEST(NarratorVoice, LanguageHeadingsReadAsNamesForEspeaksPrivateAndVariantCodes)
         {"grandfathered tag", "art-lojban", "", "en_US", "Lojban"},
         {"private-use accent", "en-GB-X-RP", "English (Received Pronunciation)", "en_US", "English (Received Pronunciation)"},
         {"private-use accent without a voice name", "vi-VN-X-SOUTH", "", "en_US", "Vietnamese (Southern)"},
+        {"private-use accent for a German reader", "en-GB-X-RP", "English (Received Pronunciation)", "de_DE",
+         "Englisch (Received Pronunciation)"},
         {"variant subtag", "en-GB-SCOTLAND", "English (Scotland)", "en_US", "English (Scotland)"},
         {"private script and accent", "chr-US-QAAA-X-WEST", "Cherokee ", "en_US", "Cherokee (Western)"},
         {"unknown code named by its voice", "qzz", "Tongue_of_Stars", "en_US", "Tongue of Stars"},
