@@ -6,12 +6,15 @@
 #include "app/document/document_controller.h"
 #include "app/document_settings/document_settings_sheet.h"
 #include "app/document_settings/narrator_voice.h"
+#include "app/document_settings/voice_picker.h"
 #include "app/window/document_window.h"
 #include "app/readaloud/live_player_host.h"
 #include "app/window/sheet_presenter.h"
 #include "app_test_support.h"
 #include "neural_voices_fixture.h"
+#include "speech/kokoro_asset_locator.h"
 #include "speech/onnx_model_runtime.h"
+#include "speech/tts_voice_router.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +69,8 @@ TEST(NarratorVoice, SystemVoicesSortByLanguageThenName)
 {
     const auto options = systemVoiceOptions(threeVoices().voices);
     ASSERT_EQ(options.size(), 3u);
-    EXPECT_EQ(options[0], (SystemVoiceOption{QStringLiteral("Beta — en-AU"), QStringLiteral("apple|au-beta")}));
+    EXPECT_EQ(options[0], (SystemVoiceOption{QStringLiteral("Beta — en-AU"), QStringLiteral("apple|au-beta"),
+                                             QStringLiteral("Beta")}));
     EXPECT_EQ(options[1].label, QStringLiteral("Aaron — en-GB"));
     EXPECT_EQ(options[2].label, QStringLiteral("Alpha — en-GB"));
 }
@@ -79,33 +84,76 @@ TEST(NarratorVoice, SystemVoicesGroupByLanguageWithTheScriptsLanguageFirst)
         {QStringLiteral("au-beta"), QStringLiteral("Beta"), QStringLiteral("en-AU")},
         {QStringLiteral("jbo"), QStringLiteral("Lojban"), QStringLiteral("art-lojban")},
         {QStringLiteral("us"), QStringLiteral("Ann"), QStringLiteral("en")},
+        {QStringLiteral("gb-aaron"), QStringLiteral("Aaron"), QStringLiteral("en-GB")},
     };
-    const auto titles = [](const std::vector<SystemVoiceGroup> &groups) {
+    const auto titles = [&](const QString &scriptLanguage) {
         QStringList out;
-        for (const SystemVoiceGroup &group : groups)
+        for (const SystemVoiceGroup &group : systemVoiceGroups(voices, scriptLanguage, QStringLiteral("en_US")))
             out << group.title;
         return out;
     };
-    EXPECT_EQ(titles(systemVoiceGroups(voices, QStringLiteral("fr-FR"))),
-              (QStringList{"French", "English", "German", "art"}));
-    EXPECT_EQ(titles(systemVoiceGroups(voices, QStringLiteral("de"))),
-              (QStringList{"German", "English", "French", "art"}));
+    EXPECT_EQ(titles(QStringLiteral("fr-FR")), (QStringList{"French (France)", "English", "English (Australia)",
+                                                            "English (United Kingdom)", "German (Germany)", "Lojban"}));
+    // The script's own accent leads its language's groups.
+    EXPECT_EQ(titles(QStringLiteral("en-GB")), (QStringList{"English (United Kingdom)", "English", "English (Australia)",
+                                                            "French (France)", "German (Germany)", "Lojban"}));
     // A language without voices changes nothing but the order of the others.
-    EXPECT_EQ(titles(systemVoiceGroups(voices, QStringLiteral("ja-JP"))),
-              (QStringList{"English", "French", "German", "art"}));
+    EXPECT_EQ(titles(QStringLiteral("ja-JP")), (QStringList{"English", "English (Australia)", "English (United Kingdom)",
+                                                            "French (France)", "German (Germany)", "Lojban"}));
 
-    // Inside a group: by language code, then by name; every voice is listed once.
-    const std::vector<SystemVoiceGroup> groups = systemVoiceGroups(voices, QStringLiteral("en-US"));
-    ASSERT_EQ(groups.front().title, QStringLiteral("English"));
-    QStringList english;
+    // Inside a group: by name; every voice is listed once.
+    const std::vector<SystemVoiceGroup> groups = systemVoiceGroups(voices, QStringLiteral("en-GB"), QStringLiteral("en_US"));
+    QStringList british;
     for (const SystemVoiceOption &option : groups.front().options)
-        english << option.label;
-    EXPECT_EQ(english, (QStringList{"Ann — en", "Beta — en-AU", "Alpha — en-GB"}));
+        british << option.label;
+    EXPECT_EQ(british, (QStringList{"Aaron — en-GB", "Alpha — en-GB"}));
     size_t listed = 0;
     for (const SystemVoiceGroup &group : groups)
         listed += group.options.size();
     EXPECT_EQ(listed, voices.size());
-    EXPECT_TRUE(systemVoiceGroups({}, QStringLiteral("en-US")).empty());
+    EXPECT_TRUE(systemVoiceGroups({}, QStringLiteral("en-US"), QStringLiteral("en_US")).empty());
+}
+
+TEST(NarratorVoice, LanguageHeadingsReadAsNamesForEspeaksPrivateAndVariantCodes)
+{
+    // Codes as the system voices report them, with the voice's own name for its language; the
+    // female variant of each voice comes first, as a name the heading must not borrow.
+    struct Case
+    {
+        const char *label;
+        QString code;
+        QString voiceName;
+        QString reader;
+        QString heading;
+    };
+    const Case cases[] = {
+        {"standard code in the reader's language", "en-GB", "English (Great Britain)", "en_US", "English (United Kingdom)"},
+        {"standard code for a German reader", "en-GB", "English (Great Britain)", "de_DE", "Englisch (Vereinigtes Königreich)"},
+        {"C locale reads English", "pt-BR", "Portuguese (Brazil)", "C", "Portuguese (Brazil)"},
+        {"constructed language, private code", "qdb", "Lang Belta", "en_US", "Belter Creole"},
+        {"Quenya", "qya", "Quenya", "en_US", "Quenya"},
+        {"Klingon's four-letter code", "piqd", "Klingon", "en_US", "Klingon"},
+        {"Pyash", "py", "Pyash", "en_US", "Pyash"},
+        {"grandfathered tag", "art-lojban", "", "en_US", "Lojban"},
+        {"private-use accent", "en-GB-X-RP", "English (Received Pronunciation)", "en_US", "English (Received Pronunciation)"},
+        {"private-use accent without a voice name", "vi-VN-X-SOUTH", "", "en_US", "Vietnamese (Southern)"},
+        {"private-use accent for a German reader", "en-GB-X-RP", "English (Received Pronunciation)", "de_DE",
+         "Englisch (Received Pronunciation)"},
+        {"variant subtag", "en-GB-SCOTLAND", "English (Scotland)", "en_US", "English (Scotland)"},
+        {"private script and accent", "chr-US-QAAA-X-WEST", "Cherokee ", "en_US", "Cherokee (Western)"},
+        {"unknown code named by its voice", "qzz", "Tongue_of_Stars", "en_US", "Tongue of Stars"},
+        {"unknown accent of a known language", "de-X-ALT", "", "de_DE", "Deutsch"},
+    };
+    for (const Case &c : cases) {
+        const std::vector<SystemVoice> voices = {
+            {QStringLiteral("v+f3"), c.voiceName + QStringLiteral(" (Andrea)"), c.code},
+            {QStringLiteral("v"), c.voiceName, c.code},
+        };
+        const std::vector<SystemVoiceGroup> groups = systemVoiceGroups(voices, QStringLiteral("en-US"), c.reader);
+        ASSERT_EQ(groups.size(), 1u) << c.label;
+        EXPECT_EQ(groups.front().title, c.heading) << c.label;
+        EXPECT_NE(groups.front().title.toLower(), c.code.toLower()) << c.label;
+    }
 }
 
 TEST(NarratorVoice, DefaultFallsBackFromTagToGeorgeToTheLanguageVoice)
@@ -122,14 +170,15 @@ TEST(NarratorVoice, DefaultFallsBackFromTagToGeorgeToTheLanguageVoice)
     const Case cases[] = {
         {QStringLiteral("kokoro|af_heart"), false, &platform, {QStringLiteral("kokoro"), QStringLiteral("af_heart")}},
         {QString(), true, &platform, {QStringLiteral("kokoro"), QStringLiteral("bm_george")}},
-        // A tag without "|" is not a voice: the default is used.
-        {QStringLiteral("bm_george"), false, &platform, {QStringLiteral("apple"), QStringLiteral("gb-alpha")}},
-        {QStringLiteral("apple|"), false, &platform, {QStringLiteral("apple"), QStringLiteral("gb-alpha")}},
+        // A tag without "|" is not a voice: the default is used, the system voice a reading
+        // gives the narrator (the best of the language, by name among equals).
+        {QStringLiteral("bm_george"), false, &platform, {QStringLiteral("apple"), QStringLiteral("gb-aaron")}},
+        {QStringLiteral("apple|"), false, &platform, {QStringLiteral("apple"), QStringLiteral("gb-aaron")}},
         {QString(), false, &none, {QStringLiteral("apple"), QString()}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(currentNarratorVoice(c.tag, c.george, *c.platform), c.expected) << c.tag.toStdString();
-    EXPECT_EQ(narratorSelection(QString(), false, platform), QStringLiteral("apple|gb-alpha"));
+    EXPECT_EQ(narratorSelection(QString(), false, platform), QStringLiteral("apple|gb-aaron"));
     EXPECT_EQ(narratorSelection(QStringLiteral("kokoro|gone"), false, platform), QStringLiteral("kokoro|gone"));
 }
 
@@ -141,7 +190,7 @@ protected:
         DocumentSettingsSheet::Inputs in;
         in.scriptName = QStringLiteral("Night Shift");
         in.currentSettings = [this] { return current; };
-        in.systemVoices = systemVoiceGroups(platform.voices, platform.language);
+        in.systemVoices = systemVoiceGroups(platform.voices, platform.language, QStringLiteral("en_US"));
         in.narratorVoice = [this](const QString &tag) { return currentNarratorVoice(tag, false, platform); };
         in.audition = [this](const NarratorVoice &voice) -> std::optional<QString> {
             auditioned << voice.tag();
@@ -161,7 +210,7 @@ TEST_F(DocumentSettingsSheetTest, SaveIsOnlyEnabledForARealChangeAndHandsOverThe
     DocumentSettingsSheet sheet(inputs());
     EXPECT_FALSE(sheet.saveButton()->isEnabled());
     // The empty tag shows the language's system voice without writing it.
-    EXPECT_EQ(sheet.narratorPicker()->currentData().toString(), QStringLiteral("apple|gb-alpha"));
+    EXPECT_EQ(sheet.narratorPicker()->currentData().toString(), QStringLiteral("apple|gb-aaron"));
 
     QTest::keyClicks(sheet.loglineField(), QStringLiteral("A"));
     EXPECT_TRUE(sheet.saveButton()->isEnabled());
@@ -197,8 +246,9 @@ TEST_F(DocumentSettingsSheetTest, NarratorPickerListsSystemVoicesUnderTheirLangu
         const bool header = !(picker->model()->flags(picker->model()->index(i, 0)) & Qt::ItemIsSelectable);
         rows << (header ? QStringLiteral("# ") : QString()) + picker->itemText(i);
     }
-    EXPECT_EQ(rows, (QStringList{"# System · English", "Beta — en-AU", "Aaron — en-GB", "Alpha — en-GB",
-                                 "# System · German", "Dieter — de-DE"}));
+    EXPECT_EQ(rows, (QStringList{"# System · English (United Kingdom)", "Aaron — en-GB", "Alpha — en-GB",
+                                 "# System · English (Australia)", "Beta — en-AU", "# System · German (Germany)",
+                                 "Dieter — de-DE"}));
 }
 
 TEST_F(DocumentSettingsSheetTest, ATagNoRowCarriesShowsNoSelectionAndStaysAsStored)
@@ -211,6 +261,146 @@ TEST_F(DocumentSettingsSheetTest, ATagNoRowCarriesShowsNoSelectionAndStaysAsStor
     EXPECT_EQ(auditioned, QStringList{QStringLiteral("kokoro|bm_missing")});
     QTest::keyClicks(sheet.directorField(), QStringLiteral("Lin"));
     EXPECT_EQ(sheet.working().narratorVoiceTag, QStringLiteral("kokoro|bm_missing"));
+}
+
+namespace {
+
+/// The picker's rows as the pop-up shows them, headings marked "# ".
+QStringList popupRows(const VoicePicker *picker)
+{
+    QStringList rows;
+    const QAbstractItemModel *shown = picker->popupList()->model();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const QModelIndex index = shown->index(row, 0);
+        const bool heading = !(index.flags() & Qt::ItemIsSelectable);
+        rows << (heading ? QStringLiteral("# ") : QString()) + index.data().toString();
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(DocumentSettingsSheetTest, NarratorPickerFiltersAsTypedAndChoosesWithTheKeyboard)
+{
+    platform.voices = {
+        {QStringLiteral("gb"), QStringLiteral("English (Great Britain)"), QStringLiteral("en-GB")},
+        {QStringLiteral("gb+f3"), QStringLiteral("English (Great Britain) (Andrea)"), QStringLiteral("en-GB")},
+        {QStringLiteral("rp"), QStringLiteral("English (Received Pronunciation)"), QStringLiteral("en-GB-X-RP")},
+        {QStringLiteral("rp+f3"), QStringLiteral("English (Received Pronunciation) (Andrea)"), QStringLiteral("en-GB-X-RP")},
+        {QStringLiteral("mi"), QStringLiteral("Māori"), QStringLiteral("mi")},
+        {QStringLiteral("qdb"), QStringLiteral("Lang Belta"), QStringLiteral("qdb")},
+    };
+    // Hundreds of voices, as the system offers: the filter still finds the few that match.
+    for (int i = 0; i < 900; ++i)
+        platform.voices.push_back({QStringLiteral("x%1").arg(i), QStringLiteral("Voice %1").arg(i), QStringLiteral("de-DE")});
+    DocumentSettingsSheet sheet(inputs());
+    sheet.show();
+    VoicePicker *picker = sheet.narratorPicker();
+    picker->showPopup();
+    ASSERT_TRUE(picker->isPopupVisible());
+    ASSERT_NE(picker->filterField(), nullptr);
+    EXPECT_EQ(popupRows(picker).size(), picker->count());
+    // The current choice is highlighted as the list opens.
+    EXPECT_EQ(picker->highlightedRow(), picker->currentIndex());
+
+    // Voice or language name, in any case and with or without accents.
+    QTest::keyClicks(picker->filterField(), QStringLiteral("MAORI"));
+    EXPECT_EQ(popupRows(picker), (QStringList{"# System · Māori", "Māori — mi"}));
+    picker->filterField()->setText(QStringLiteral("mĀori"));
+    EXPECT_EQ(popupRows(picker), (QStringList{"# System · Māori", "Māori — mi"}));
+    picker->filterField()->clear();
+    QTest::keyClicks(picker->filterField(), QStringLiteral("belter"));
+    EXPECT_EQ(popupRows(picker), (QStringList{"# System · Belter Creole", "Lang Belta — qdb"}));
+
+    // Every word must match; the first match is highlighted when the choice is not shown.
+    picker->filterField()->clear();
+    QTest::keyClicks(picker->filterField(), QStringLiteral("received andrea"));
+    EXPECT_EQ(popupRows(picker), (QStringList{"# System · English (Received Pronunciation)",
+                                              "English (Received Pronunciation) (Andrea) — en-GB-X-RP"}));
+    picker->filterField()->clear();
+    QTest::keyClicks(picker->filterField(), QStringLiteral("english"));
+    ASSERT_EQ(popupRows(picker),
+              (QStringList{"# System · English (United Kingdom)", "English (Great Britain) — en-GB",
+                           "English (Great Britain) (Andrea) — en-GB", "# System · English (Received Pronunciation)",
+                           "English (Received Pronunciation) — en-GB-X-RP",
+                           "English (Received Pronunciation) (Andrea) — en-GB-X-RP"}));
+    // The default (the British voice) is shown, so it stays highlighted; Down passes the heading.
+    EXPECT_EQ(picker->itemData(picker->highlightedRow()).toString(), QStringLiteral("apple|gb"));
+    QTest::keyClick(picker->filterField(), Qt::Key_Down);
+    QTest::keyClick(picker->filterField(), Qt::Key_Down);
+    EXPECT_EQ(picker->itemData(picker->highlightedRow()).toString(), QStringLiteral("apple|rp"));
+    QTest::keyClick(picker->filterField(), Qt::Key_Up);
+    QTest::keyClick(picker->filterField(), Qt::Key_Down);
+    QTest::keyClick(picker->filterField(), Qt::Key_Return);
+    EXPECT_FALSE(picker->isPopupVisible());
+    EXPECT_EQ(picker->currentData().toString(), QStringLiteral("apple|rp"));
+    EXPECT_EQ(sheet.working().narratorVoiceTag, QStringLiteral("apple|rp"));
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+
+    // Nothing matching says so, and Return then chooses nothing.
+    picker->showPopup();
+    EXPECT_TRUE(picker->filterField()->text().isEmpty());
+    QTest::keyClicks(picker->filterField(), QStringLiteral("zzz"));
+    EXPECT_TRUE(popupRows(picker).isEmpty());
+    EXPECT_TRUE(picker->noMatchLabel()->isVisible());
+    EXPECT_TRUE(picker->noMatchLabel()->text().contains(QStringLiteral("zzz")));
+    QTest::keyClick(picker->filterField(), Qt::Key_Return);
+    EXPECT_EQ(sheet.working().narratorVoiceTag, QStringLiteral("apple|rp"));
+
+    // Escape clears the filter first, and closes the list only once it is empty.
+    QTest::keyClick(picker->filterField(), Qt::Key_Escape);
+    EXPECT_TRUE(picker->isPopupVisible());
+    EXPECT_TRUE(picker->filterField()->text().isEmpty());
+    EXPECT_EQ(popupRows(picker).size(), picker->count());
+    EXPECT_FALSE(picker->noMatchLabel()->isVisible());
+    QTest::keyClick(picker->filterField(), Qt::Key_Escape);
+    EXPECT_FALSE(picker->isPopupVisible());
+    EXPECT_TRUE(sheet.isVisible()) << "Escape in the list must not cancel the sheet";
+    EXPECT_EQ(picker->currentData().toString(), QStringLiteral("apple|rp"));
+}
+
+TEST_F(DocumentSettingsSheetTest, TheDefaultNarratorNamedIsOneThePickerOffersAndReadingUses)
+{
+    const std::vector<KokoroVoiceCatalog::Entry> neural(KokoroVoiceCatalog::entries().begin() + 24,
+                                                        KokoroVoiceCatalog::entries().begin() + 25);
+    ASSERT_EQ(neural.front().voice.identifier, QStringLiteral("bm_george"));
+    struct Case
+    {
+        const char *label;
+        bool georgeSpeaks;
+        FixedVoices voices;
+        QString named;     ///< the bold name in the note; empty when none can be
+        QString selected;  ///< the row the picker shows for the unset narrator
+    };
+    const Case cases[] = {
+        {"neural voices installed", true, threeVoices(), QStringLiteral("**George**"), QStringLiteral("kokoro|bm_george")},
+        {"system voices only", false, threeVoices(), QStringLiteral("**Aaron**"), QStringLiteral("apple|gb-aaron")},
+        {"nothing installed", false, FixedVoices(), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        platform = c.voices;
+        DocumentSettingsSheet::Inputs in = inputs();
+        if (c.georgeSpeaks)
+            in.kokoroGroups = KokoroVoiceCatalog::groupedEntries(neural);
+        in.narratorVoice = [&](const QString &tag) { return currentNarratorVoice(tag, c.georgeSpeaks, platform); };
+        DocumentSettingsSheet sheet(std::move(in));
+        const QString note = sheet.narratorNote()->text();
+        if (c.named.isEmpty()) {
+            EXPECT_FALSE(note.contains(u'*')) << c.label << ": " << note.toStdString();
+            EXPECT_TRUE(note.contains(QStringLiteral("No voice is installed"))) << c.label;
+            EXPECT_EQ(sheet.narratorPicker()->currentIndex(), -1) << c.label;
+            continue;
+        }
+        EXPECT_TRUE(note.contains(c.named)) << c.label << ": " << note.toStdString();
+        EXPECT_EQ(sheet.narratorPicker()->currentData().toString(), c.selected) << c.label;
+        if (c.georgeSpeaks)
+            continue;
+        // The voice named is the one a reading gives the narrator.
+        const TTSVoiceRouter router =
+            TTSVoiceRouter::make({}, {}, platform, QString(), KokoroAssetLocator{});
+        const Voice spoken = router.voice(SpeechUnit::speak(QStringLiteral("INT. HALL - NIGHT"), SpeechRole::action));
+        EXPECT_EQ(spoken.provider + u'|' + spoken.identifier, c.selected) << c.label;
+    }
 }
 
 class DocumentSettingsWindowTest : public AppTest

@@ -13,15 +13,18 @@
 #include "speech/system_speech_synthesizer.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 
 namespace tolvex {
 
 namespace {
 
+/// George narrates only when the neural voices can speak; otherwise a reading falls back to a
+/// system voice, and the sheet names that one.
 bool georgeInstalled(const KokoroAssetLocator &locator)
 {
-    return QFileInfo::exists(locator.voiceBinDirectory + QStringLiteral("/bm_george.bin"));
+    return locator.isAvailable() && QFileInfo::exists(locator.voiceBinDirectory + QStringLiteral("/bm_george.bin"));
 }
 
 } // namespace
@@ -84,7 +87,8 @@ void DocumentSettingsActions::openSheet()
     inputs.scriptName = scriptName();
     inputs.currentSettings = [document] { return document->value().documentSettings; };
     inputs.kokoroGroups = KokoroVoiceCatalog::groupedEntries(locator);
-    inputs.systemVoices = systemVoiceGroups(voices->installedVoices(), voices->currentLanguageCode());
+    inputs.systemVoices =
+        systemVoiceGroups(voices->installedVoices(), voices->currentLanguageCode(), QLocale().name());
     inputs.narratorVoice = [voices, george](const QString &tag) { return currentNarratorVoice(tag, george, *voices); };
     inputs.livePlayer = [this] { return auditionPlayer()->livePlayer(); };
     inputs.audition = [this, voices](const NarratorVoice &narrator) {

@@ -4,7 +4,6 @@
 #include "app/shell/symbol_icon.h"
 #include "speech/kokoro_live_player.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -129,7 +128,7 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     auto *voiceLayout = new QHBoxLayout(voiceRow);
     voiceLayout->setContentsMargins(0, 0, 0, 0);
     voiceLayout->setSpacing(8);
-    m_picker = new QComboBox(voiceRow);
+    m_picker = new VoicePicker(voiceRow);
     m_picker->setMaximumWidth(360);
     m_picker->setToolTip(tr("Voice for scene headings and action narration"));
     m_audition = new QToolButton(voiceRow);
@@ -153,9 +152,12 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     m_message->setTextFormat(Qt::PlainText);
     m_message->hide();
     readAloud->addWidget(m_message);
-    readAloud->addWidget(note(tr("Voice for scene headings and action (non-dialogue). Defaults to **George** (a "
-                                 "Tolvex voice). Character lines use their own assigned voices."),
-                              FontStyle::caption, readAloud));
+    // Named after the voice that really speaks when none is chosen, which is George only when
+    // the neural voices are installed.
+    m_note = note(narratorVoiceNote(m_inputs.narratorVoice({}), m_inputs.kokoroGroups, m_inputs.systemVoices),
+                  FontStyle::caption, readAloud);
+    m_note->setObjectName(QStringLiteral("narratorNote"));
+    readAloud->addWidget(m_note);
     formColumn->addWidget(readAloud);
     formColumn->addStretch();
     scroll->setWidget(form);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/document_settings/narrator_voice.h"
+#include "app/document_settings/voice_picker.h"
 #include "core/document_settings.h"
 #include "speech/kokoro_voice_catalog.h"
 
@@ -15,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,7 +61,9 @@ public:
     [[nodiscard]] QPlainTextEdit *synopsisField() const { return m_synopsis; }
     [[nodiscard]] QLineEdit *companyField() const { return m_company; }
     [[nodiscard]] QLineEdit *directorField() const { return m_director; }
-    [[nodiscard]] QComboBox *narratorPicker() const { return m_picker; }
+    [[nodiscard]] VoicePicker *narratorPicker() const { return m_picker; }
+    /// Names the voice an unchosen narrator speaks with.
+    [[nodiscard]] QLabel *narratorNote() const { return m_note; }
     [[nodiscard]] QToolButton *auditionButton() const { return m_audition; }
     /// Shown in place of the play button while the narrator's neural audition is synthesized.
     [[nodiscard]] QProgressBar *auditionProgress() const { return m_progress; }
@@ -90,7 +92,8 @@ private:
     QPlainTextEdit *m_synopsis = nullptr;
     QLineEdit *m_company = nullptr;
     QLineEdit *m_director = nullptr;
-    QComboBox *m_picker = nullptr;
+    VoicePicker *m_picker = nullptr;
+    QLabel *m_note = nullptr;
     QToolButton *m_audition = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_message = nullptr;
