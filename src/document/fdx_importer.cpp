@@ -327,13 +327,16 @@ QString parenthesized(const QString &text)
 }
 
 /// A character name that a Fountain reader would not take for a cue ("JOSÉ", "李", a name with
-/// "!", or any name with no speech under it) is forced with "@", so the speaker is kept.
+/// "!", or any name with no speech under it) is forced with "@", so the speaker is kept. A name
+/// without capitals reads as a cue here, but only capitals mark a cue for every Fountain tool the
+/// script may go on to, so such a name is forced too.
 QString forcedCue(const QString &cue, std::optional<QStringView> next)
 {
     if (readsAsBlank(cue))
         return cue;
     const QStringView firstLine = QStringView(cue).split(u'\n').front();
-    if (next && !readsAsBlank(*next) && FountainParser::isCharacterCue(firstLine))
+    const bool holdsCapital = std::any_of(firstLine.begin(), firstLine.end(), [](QChar c) { return c.isUpper(); });
+    if (next && !readsAsBlank(*next) && holdsCapital && FountainParser::isCharacterCue(firstLine))
         return cue;
     return u'@' + cue;
 }
