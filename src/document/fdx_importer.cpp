@@ -319,10 +319,13 @@ QString speechLine(const QString &dialogue)
 QString parenthesized(const QString &text)
 {
     QString result = text;
-    if (!result.startsWith(u'('))
-        result.prepend(u'(');
-    if (!result.endsWith(u')'))
-        result.append(u')');
+    // CJK input writes the fullwidth "（…）": those brackets are kept, and a missing one is added
+    // in the same width.
+    const bool fullwidth = result.startsWith(u'\uFF08') || result.endsWith(u'\uFF09');
+    if (!result.startsWith(u'(') && !result.startsWith(u'\uFF08'))
+        result.prepend(fullwidth ? u'\uFF08' : u'(');
+    if (!result.endsWith(u')') && !result.endsWith(u'\uFF09'))
+        result.append(fullwidth ? u'\uFF09' : u')');
     return result;
 }
 

@@ -49,6 +49,9 @@ TEST(FDXImporter, ConvertsParagraphKinds)
         {"speech", script(paragraph("Character", "anna") + paragraph("Parenthetical", "quietly")
                           + paragraph("Dialogue", "Hello.") + paragraph("Parenthetical", "(beat")),
          u"\nANNA\n(quietly)\nHello.\n(beat)"},
+        {"fullwidth parenthetical", script(paragraph("Character", "ANNA") + paragraph("Parenthetical", "\xEF\xBC\x88\xE9\x96\x93")
+                                          + paragraph("Dialogue", "Hello.")),
+         u"\nANNA\n\uFF08\u9593\uFF09\nHello."},
         {"transition, shot, centered", script(paragraph("Transition", "CUT TO:") + paragraph("Shot", "ON THE DOOR")
                                               + paragraph("Centered", "THE END")),
          u"\n> CUT TO:\n\n!ON THE DOOR\n\n> THE END <"},
