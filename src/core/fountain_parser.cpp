@@ -304,9 +304,10 @@ bool isKatakanaOrKanji(char32_t c)
 /// where no capitals set a cue apart from action. Only what a name is made of passes: at most
 /// twenty characters of caseless letters with their marks and digits, spaces and the joining
 /// marks of names, and no cased letter at all; any other punctuation, the sentence ends "。" "！"
-/// "？" "：" above all, makes it action. Japanese sentences join kana of particles and verb
-/// endings to kanji and katakana ("ジョンは窓を見る"), which names written in one script
-/// ("ジョン", "山田太郎", "さくら") do not.
+/// "？" "：" above all, makes it action. A name opens with a letter, where a time cut such as
+/// "3日後" opens with its number. Japanese sentences join kana of particles and verb endings to
+/// kanji and katakana ("ジョンは窓を見る"), which names written in one script ("ジョン",
+/// "山田太郎", "さくら") do not.
 bool isCaselessCueName(QStringView name)
 {
     name = withoutOuterSpaces(name);
@@ -323,7 +324,10 @@ bool isCaselessCueName(QStringView name)
             return false;
         const auto [c, width] = codePointAt(name, i);
         i += width;
-        switch (QChar::category(c)) {
+        const QChar::Category category = QChar::category(c);
+        if (count == 0 && category != QChar::Letter_Other && category != QChar::Letter_Modifier)
+            return false;
+        switch (category) {
         case QChar::Letter_Other:
         case QChar::Letter_Modifier:
             letter = true;
