@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -273,15 +274,13 @@ bool isCueName(QStringView name)
 /// hyphens and double hyphens ("ジャン＝ポール"), apostrophes.
 bool isCaselessNamePunctuation(char32_t c)
 {
-    switch (c) {
-    case u' ': case 0x00A0: case 0x3000:
-    case 0x30FB: case 0xFF65: case 0x00B7:
-    case u'-': case 0x2010: case 0x30A0: case u'=': case 0xFF1D:
-    case u'\'': case 0x2019:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr char32_t marks[] = {
+        u' ', 0x00A0, 0x3000,                       // spaces, the ideographic one included
+        0x30FB, 0xFF65, 0x00B7,                     // middle dots
+        u'-', 0x2010, 0x30A0, u'=', 0xFF1D,          // hyphens and double hyphens
+        u'\'', 0x2019,                              // apostrophes
+    };
+    return std::find(std::begin(marks), std::end(marks), c) != std::end(marks);
 }
 
 bool isHiragana(char32_t c)

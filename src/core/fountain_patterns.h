@@ -53,7 +53,7 @@ template <std::size_t N>
 /// The text equals its full Unicode upper case (under canonical equivalence).
 [[nodiscard]] bool isUpperCase(QStringView text);
 
-/// "(" or the fullwidth "（" of CJK input: either opens a parenthetical or an extension.
+/// "(" or the fullwidth "（" of CJK input, which opens a parenthetical alike.
 [[nodiscard]] constexpr bool isOpeningBracket(QChar c)
 {
     return c == u'(' || c == u'\uFF08';

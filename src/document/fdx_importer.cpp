@@ -338,8 +338,9 @@ QString forcedCue(const QString &cue, std::optional<QStringView> next)
     if (readsAsBlank(cue))
         return cue;
     const QStringView firstLine = QStringView(cue).split(u'\n').front();
-    const bool holdsCapital = std::any_of(firstLine.begin(), firstLine.end(), [](QChar c) { return c.isUpper(); });
-    if (next && !readsAsBlank(*next) && holdsCapital && FountainParser::isCharacterCue(firstLine))
+    const QString name = FountainParser::cueParts(firstLine).name;
+    const bool inCapitals = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isUpper(); });
+    if (next && !readsAsBlank(*next) && inCapitals && FountainParser::isCharacterCue(firstLine))
         return cue;
     return u'@' + cue;
 }

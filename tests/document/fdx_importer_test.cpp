@@ -287,6 +287,9 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
          u"\nJOS\u00C9\nHola."},
         {"cue in another script", script(paragraph("Character", "\xE6\x9D\x8E") + paragraph("Dialogue", "Ni hao.")),
          u"\n@\u674E\nNi hao."},
+        {"cue in another script with an extension",
+         script(paragraph("Character", "\xE6\x9D\x8E (V.O.)") + paragraph("Dialogue", "Ni hao.")),
+         u"\n@\u674E (V.O.)\nNi hao."},
         {"cue without a speech", script(paragraph("Character", "Anna") + paragraph("Action", "She leaves.")
                                         + paragraph("Character", "Ben")),
          u"\n@ANNA\n\nShe leaves.\n\n@BEN"},
