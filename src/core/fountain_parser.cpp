@@ -313,6 +313,9 @@ bool isCaselessCueName(QStringView name)
     // The caret that sets a speech beside the one above is no part of the name.
     if (name.endsWith(u'^'))
         name = withoutOuterSpaces(name.chopped(1));
+    // No ASCII character is a caseless letter: nearly every line of a Latin script stops here.
+    if (name.isEmpty() || name.front().unicode() < 0x80)
+        return false;
     constexpr qsizetype longest = 20;
     qsizetype count = 0;
     bool letter = false;
