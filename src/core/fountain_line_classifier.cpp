@@ -41,14 +41,15 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-/// "^[A-Za-z][A-Za-z0-9 _-]*?:" found in the line: the key characters run up to a colon.
+/// "^[A-Za-z][A-Za-z0-9 _-]*?:" found in the line: the key characters run up to a colon, which
+/// may be the fullwidth "：" of CJK input.
 bool matchesTitleKey(QStringView line)
 {
     if (line.isEmpty() || !isAsciiLetter(line[0]))
         return false;
     for (qsizetype i = 1; i < line.size(); ++i) {
         const QChar c = line[i];
-        if (c == u':')
+        if (c == u':' || c == u'\uFF1A')
             return true;
         if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u' ' && c != u'_' && c != u'-')
             return false;
@@ -204,12 +205,12 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
         } else if (t.startsWith(u'!')) {
             type = LineType::action;
         } else if (inDialogue) {
-            // As the page reads a speech: a line opening with "(" is a parenthetical, closed or
-            // not, and one that wraps goes on to the line that closes it.
+            // As the page reads a speech: a line opening with "(" or "（" is a parenthetical,
+            // closed or not, and one that wraps goes on to the line that closes it.
             type = LineType::dialogue;
-            if (t.startsWith(u'(')) {
+            if (detail::isOpeningBracket(t.front())) {
                 type = LineType::parenthetical;
-                if (!t.endsWith(u')')) {
+                if (!detail::isClosingBracket(t.back())) {
                     continuedUntil = detail::parentheticalEnd(lines, qsizetype(index), qsizetype(lines.size()));
                     continuedType = type;
                 }

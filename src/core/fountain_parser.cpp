@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -88,7 +89,8 @@ bool isKeyCharacter(char32_t c)
 }
 
 /// A line read as "Key: value": the key runs from a letter at the very start of the line to the
-/// first colon, and the value is what follows the colon and the white space after it.
+/// first colon, and the value is what follows the colon and the white space after it. The colon
+/// may be the fullwidth "：" that Japanese and Chinese input gives ("Title：映画").
 struct KeyValue
 {
     QStringView key;
@@ -108,7 +110,7 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
             break;
         colon += width;
     }
-    if (colon >= line.size() || line[colon] != u':')
+    if (colon >= line.size() || (line[colon] != u':' && line[colon] != u'\uFF1A'))
         return std::nullopt;
     // "INT. HOUSE: KITCHEN - DAY" is a scene heading, whatever its colon.
     if (line.first(colon).contains(u'.') && detail::matchesSceneHeadingPattern(text::trimmedView(line)))
@@ -266,6 +268,85 @@ bool isCueName(QStringView name)
         i += width;
     }
     return true;
+}
+
+/// Spaces, and the marks that join or part the words of a name: middle dots ("ジョン・スミス"),
+/// hyphens and double hyphens ("ジャン＝ポール"), apostrophes.
+bool isCaselessNamePunctuation(char32_t c)
+{
+    static constexpr char32_t marks[] = {
+        u' ', 0x00A0, 0x3000,                       // spaces, the ideographic one included
+        0x30FB, 0xFF65, 0x00B7,                     // middle dots
+        u'-', 0x2010, 0x30A0, u'=', 0xFF1D,          // hyphens and double hyphens
+        u'\'', 0x2019,                              // apostrophes
+    };
+    return std::find(std::begin(marks), std::end(marks), c) != std::end(marks);
+}
+
+bool isHiragana(char32_t c)
+{
+    return c >= 0x3041 && c <= 0x309F;
+}
+
+/// Katakana (the long-vowel mark "ー" aside, which hiragana words use too) and kanji with their
+/// iteration mark "々".
+bool isKatakanaOrKanji(char32_t c)
+{
+    if (c == 0x30FC)
+        return false;
+    return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F)
+        || c == 0x3005 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+/// A name in a script without letter case (Japanese, Chinese, Korean, Thai, Arabic, Hebrew...),
+/// where no capitals set a cue apart from action. Only what a name is made of passes: at most
+/// twenty characters of caseless letters with their marks and digits, spaces and the joining
+/// marks of names, and no cased letter at all; any other punctuation, the sentence ends "。" "！"
+/// "？" "：" above all, makes it action. A name opens with a letter, where a time cut such as
+/// "3日後" opens with its number. Japanese sentences join kana of particles and verb endings to
+/// kanji and katakana ("ジョンは窓を見る"), which names written in one script ("ジョン",
+/// "山田太郎", "さくら") do not.
+bool isCaselessCueName(QStringView name)
+{
+    name = withoutOuterSpaces(name);
+    // The caret that sets a speech beside the one above is no part of the name.
+    if (name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    // No ASCII character is a caseless letter: nearly every line of a Latin script stops here.
+    if (name.isEmpty() || name.front().unicode() < 0x80)
+        return false;
+    constexpr qsizetype longest = 20;
+    qsizetype count = 0;
+    bool letter = false;
+    bool hiragana = false;
+    bool katakanaOrKanji = false;
+    for (qsizetype i = 0; i < name.size(); ++count) {
+        if (count == longest)
+            return false;
+        const auto [c, width] = codePointAt(name, i);
+        i += width;
+        const QChar::Category category = QChar::category(c);
+        if (count == 0 && category != QChar::Letter_Other && category != QChar::Letter_Modifier)
+            return false;
+        switch (category) {
+        case QChar::Letter_Other:
+        case QChar::Letter_Modifier:
+            letter = true;
+            hiragana = hiragana || isHiragana(c);
+            katakanaOrKanji = katakanaOrKanji || isKatakanaOrKanji(c);
+            break;
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Number_DecimalDigit:
+            break;
+        default:
+            if (!isCaselessNamePunctuation(c))
+                return false;
+        }
+    }
+    return letter && !(hiragana && katakanaOrKanji);
 }
 
 bool startsWithSpaceOrTab(QStringView line)
@@ -879,7 +960,8 @@ bool isCueWithoutNotes(QStringView line)
     if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
         return false;
     const CueViews parts = cueViews(line);
-    if (!isCueName(parts.name) || !holdsCapital(parts.name) || !detail::isUpperCase(parts.name))
+    const bool inCapitals = isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name);
+    if (!inCapitals && !isCaselessCueName(parts.name))
         return false;
     return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
 }
@@ -929,7 +1011,7 @@ bool FountainParser::isCharacterLine(QStringView line, std::optional<QStringView
 bool FountainParser::isParentheticalLine(QStringView line)
 {
     const QStringView t = text::trimmedView(line);
-    return t.startsWith(u'(');
+    return !t.isEmpty() && detail::isOpeningBracket(t.front());
 }
 
 bool FountainParser::isSceneHeadingLine(QStringView line)

@@ -109,7 +109,8 @@ public:
     /// self beside the name belongs to neither.
     [[nodiscard]] static CueParts cueParts(QStringView line);
     /// A name of capitals in any script (and no lower-case letter), with any extensions and
-    /// notes to self after it.
+    /// notes to self after it; or, in a script without letter case, a short name that opens with
+    /// a letter and holds no sentence punctuation ("ジョン", "山田太郎").
     [[nodiscard]] static bool isCharacterCue(QStringView line);
     /// A forced "@" cue needs neither a blank line before it nor a line after it.
     [[nodiscard]] static bool isCharacterLine(QStringView line, std::optional<QStringView> next,

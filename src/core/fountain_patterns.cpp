@@ -79,7 +79,8 @@ bool matchesSceneHeadingPattern(QStringView text)
     }
     if (!unsettled)
         return false;
-    static const Regex pattern(u"^(INT\\.?/EXT\\.?|INT\\.?|EXT\\.?|EST\\.?|I/E\\.?)\\s+.+");
+    static const Regex pattern(u"^(INT[.\uFF0E\u3002]?/EXT[.\uFF0E\u3002]?|INT[.\uFF0E\u3002]?|EXT[.\uFF0E\u3002]?"
+                               u"|EST[.\uFF0E\u3002]?|I/E[.\uFF0E\u3002]?)\\s+.+");
     return pattern.contains(text);
 }
 
@@ -114,6 +115,14 @@ bool matchesPageBreakTest(QStringView text)
         return false;
     static const Regex pattern(u"^={3,}$");
     return pattern.contains(text);
+}
+
+qsizetype bracketDepth(QStringView text)
+{
+    qsizetype depth = 0;
+    for (const QChar c : text)
+        depth += isOpeningBracket(c) ? 1 : isClosingBracket(c) ? -1 : 0;
+    return depth;
 }
 
 bool containsAsciiCapital(QStringView text)

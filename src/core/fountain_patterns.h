@@ -31,7 +31,8 @@ template <std::size_t N>
     return text.size() >= length && startsWithLiteral(text.last(length), literal);
 }
 
-/// "^(INT\.?/EXT\.?|INT\.?|EXT\.?|EST\.?|I/E\.?)\s+.+" found in the text.
+/// "^(INT\.?/EXT\.?|INT\.?|EXT\.?|EST\.?|I/E\.?)\s+.+" found in the text, where each "." may
+/// also be the ideographic "。" or the fullwidth "．" that Japanese and Chinese input gives.
 [[nodiscard]] bool matchesSceneHeadingPattern(QStringView text);
 /// "^#+\s" found in the line.
 [[nodiscard]] bool matchesSectionTest(QStringView line);
@@ -52,16 +53,31 @@ template <std::size_t N>
 /// The text equals its full Unicode upper case (under canonical equivalence).
 [[nodiscard]] bool isUpperCase(QStringView text);
 
-/// The line that closes the "(" opened on lines[from] (a parenthetical), searching the lines
+/// "(" or the fullwidth "（" of CJK input, which opens a parenthetical alike.
+[[nodiscard]] constexpr bool isOpeningBracket(QChar c)
+{
+    return c == u'(' || c == u'\uFF08';
+}
+
+/// ")" or the fullwidth "）".
+[[nodiscard]] constexpr bool isClosingBracket(QChar c)
+{
+    return c == u')' || c == u'\uFF09';
+}
+
+/// How many more brackets the text opens than it closes, either width counting.
+[[nodiscard]] qsizetype bracketDepth(QStringView text);
+
+/// The line that closes the bracket opened on lines[from] (a parenthetical), searching the lines
 /// before `to` up to the first blank one; `from` itself when that line closes it or no line does.
 template <typename Lines>
 [[nodiscard]] qsizetype parentheticalEnd(const Lines &lines, qsizetype from, qsizetype to)
 {
-    qsizetype depth = lines[from].count(u'(') - lines[from].count(u')');
+    qsizetype depth = bracketDepth(lines[from]);
     if (depth <= 0)
         return from;
     for (qsizetype k = from + 1; k < to && !isBlankLine(lines[k]); ++k) {
-        depth += lines[k].count(u'(') - lines[k].count(u')');
+        depth += bracketDepth(lines[k]);
         if (depth <= 0)
             return k;
     }

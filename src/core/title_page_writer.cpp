@@ -15,11 +15,12 @@ namespace {
 
 
 /// A key the parser reads back whole from "key: value" (a letter, then letters, digits, spaces
-/// and the punctuation of names). Any other key would end the block where it stands when the
-/// text is read again, and the rest of the page would fall into the script.
+/// and the punctuation of names, and no colon of either width). Any other key would end the
+/// block where it stands when the text is read again, and the rest of the page would fall into
+/// the script.
 bool isReadableKey(const QString &key)
 {
-    return !key.contains(u':') && FountainParser::isTitleKeyLine(key + u':');
+    return !key.contains(u':') && !key.contains(u'\uFF1A') && FountainParser::isTitleKeyLine(key + u':');
 }
 
 void appendField(QStringList &lines, const QString &label, const QString &value)

@@ -319,21 +319,28 @@ QString speechLine(const QString &dialogue)
 QString parenthesized(const QString &text)
 {
     QString result = text;
-    if (!result.startsWith(u'('))
-        result.prepend(u'(');
-    if (!result.endsWith(u')'))
-        result.append(u')');
+    // CJK input writes the fullwidth "（…）": those brackets are kept, and a missing one is added
+    // in the same width.
+    const bool fullwidth = result.startsWith(u'\uFF08') || result.endsWith(u'\uFF09');
+    if (!result.startsWith(u'(') && !result.startsWith(u'\uFF08'))
+        result.prepend(fullwidth ? u'\uFF08' : u'(');
+    if (!result.endsWith(u')') && !result.endsWith(u'\uFF09'))
+        result.append(fullwidth ? u'\uFF09' : u')');
     return result;
 }
 
 /// A character name that a Fountain reader would not take for a cue ("JOSÉ", "李", a name with
-/// "!", or any name with no speech under it) is forced with "@", so the speaker is kept.
+/// "!", or any name with no speech under it) is forced with "@", so the speaker is kept. A name
+/// without capitals reads as a cue here, but only capitals mark a cue for every Fountain tool the
+/// script may go on to, so such a name is forced too.
 QString forcedCue(const QString &cue, std::optional<QStringView> next)
 {
     if (readsAsBlank(cue))
         return cue;
     const QStringView firstLine = QStringView(cue).split(u'\n').front();
-    if (next && !readsAsBlank(*next) && FountainParser::isCharacterCue(firstLine))
+    const QString name = FountainParser::cueParts(firstLine).name;
+    const bool inCapitals = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isUpper(); });
+    if (next && !readsAsBlank(*next) && inCapitals && FountainParser::isCharacterCue(firstLine))
         return cue;
     return u'@' + cue;
 }

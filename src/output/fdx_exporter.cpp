@@ -111,10 +111,13 @@ QString styledRuns(const QString &text)
 QString parenthetical(const QString &text)
 {
     QString inner = text::trimmed(visibleText(text));
-    if (!inner.startsWith(u'('))
-        inner.prepend(u'(');
-    if (!inner.endsWith(u')'))
-        inner.append(u')');
+    // CJK input writes the fullwidth "（…）": those brackets are kept, and a missing one is added
+    // in the same width.
+    const bool fullwidth = inner.startsWith(u'\uFF08') || inner.endsWith(u'\uFF09');
+    if (!inner.startsWith(u'(') && !inner.startsWith(u'\uFF08'))
+        inner.prepend(fullwidth ? u'\uFF08' : u'(');
+    if (!inner.endsWith(u')') && !inner.endsWith(u'\uFF09'))
+        inner.append(fullwidth ? u'\uFF09' : u')');
     return inner;
 }
 

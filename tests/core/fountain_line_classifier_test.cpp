@@ -60,6 +60,10 @@ TEST(FountainLineClassifier, ClassifiesLines)
          {"blank", "action", "blank", "action", "blank", "scene"}},
         {"trailing line feed after action", "\nSome action.\n", {"blank", "action", "blank"}},
         {"open boneyard swallows the end", "\n/*\n", {"blank", "boneyard", "boneyard"}},
+        {"title page with fullwidth colons", u"Title：映画\nAuthor：匿名\n\nINT。 病院-日"_qs,
+         {"title", "title", "blank", "scene"}},
+        {"caseless speech", u"\nジョン\n（失われた）\nこの場所は何ですか？\n\nフェードアウト。"_qs,
+         {"blank", "character", "parenthetical", "dialogue", "blank", "action"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(classes(c.text), c.expected) << c.name;

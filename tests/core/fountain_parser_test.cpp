@@ -120,6 +120,59 @@ TEST(FountainParser, ElementRules)
         EXPECT_EQ(describeBody(c.text), c.expected) << c.name;
 }
 
+// Scripts typed with Japanese or Chinese input: fullwidth punctuation where Latin scripts use
+// ASCII, and cues in scripts without capitals. Latin lines keep their own reading.
+TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
+{
+    const BodyCase cases[] = {
+        {"ideographic full stop after the prefix", u"INT。 病院-日\n\nジョン（20）が入院。"_qs,
+         {u"sceneHeading:INT。 病院-日"_qs, u"action:ジョン（20）が入院。"_qs}},
+        {"fullwidth full stops in both prefixes", u"INT．/EXT． 車 - 夜"_qs, {u"sceneHeading:INT．/EXT． 車 - 夜"_qs}},
+        {"fullwidth full stop on a short prefix", u"I/E． 駅 - 朝"_qs, {u"sceneHeading:I/E． 駅 - 朝"_qs}},
+        {"heading needs its space after the stop", u"INT。病院"_qs, {u"action:INT。病院"_qs}},
+        {"katakana cue with a fullwidth parenthetical", u"\nジョン\n（失われた）\nこの場所は何ですか？"_qs,
+         {u"character:ジョン"_qs, u"parenthetical:（失われた）"_qs, u"dialogue:この場所は何ですか？"_qs}},
+        {"fullwidth parenthetical between dialogue", u"\n约翰\n你好。\n（停顿）\n再见。"_qs,
+         {u"character:约翰"_qs, u"dialogue:你好。"_qs, u"parenthetical:（停顿）"_qs, u"dialogue:再见。"_qs}},
+        {"fullwidth parenthetical wrapped over two lines", u"\nジョン\n（振り返って\nドアを見る）\nはい。"_qs,
+         {u"character:ジョン"_qs, u"parenthetical:（振り返って\nドアを見る）"_qs, u"dialogue:はい。"_qs}},
+        {"kanji cue", u"\n山田太郎\nここはどこですか？"_qs, {u"character:山田太郎"_qs, u"dialogue:ここはどこですか？"_qs}},
+        {"hiragana cue", u"\nさくら\nおはよう。"_qs, {u"character:さくら"_qs, u"dialogue:おはよう。"_qs}},
+        {"name with a middle dot", u"\nジョン・スミス\nはい。"_qs, {u"character:ジョン・スミス"_qs, u"dialogue:はい。"_qs}},
+        {"caseless cue with a Latin extension", u"\nジョン (V.O.)\nもしもし。"_qs,
+         {u"character:ジョン (V.O.)"_qs, u"dialogue:もしもし。"_qs}},
+        {"hangul cue", u"\n민수\n어디 가?"_qs, {u"character:민수"_qs, u"dialogue:어디 가?"_qs}},
+        {"thai cue", u"\nสมชาย\nสวัสดีครับ"_qs, {u"character:สมชาย"_qs, u"dialogue:สวัสดีครับ"_qs}},
+        {"arabic cue", u"\nمحمد\nمرحبا."_qs, {u"character:محمد"_qs, u"dialogue:مرحبا."_qs}},
+        {"caseless dual pair", u"\nジョン\nはい。\n\nメアリー ^\nいいえ。"_qs,
+         {u"character:ジョン ^"_qs, u"dialogue:はい。"_qs, u"character:メアリー ^"_qs, u"dialogue:いいえ。"_qs}},
+        // What stays action.
+        {"two-line action whose first line ends a sentence", u"\nジョンは窓の外を見る。\n雨が降っている。"_qs,
+         {u"action:ジョンは窓の外を見る。\n雨が降っている。"_qs}},
+        {"two-line action broken without a full stop", u"\nジョンは窓の外を見る\n雨が降っている。"_qs,
+         {u"action:ジョンは窓の外を見る\n雨が降っている。"_qs}},
+        {"two-line action broken at a comma", u"\n他走进房间，\n坐下。"_qs, {u"action:他走进房间，\n坐下。"_qs}},
+        {"name joined to kana of a sentence", u"\nジョンの母\n泣いている。"_qs, {u"action:ジョンの母\n泣いている。"_qs}},
+        {"a line longer than a name", u"\n约翰慢慢走进黑暗的房间然后坐在窗边的椅子上\n他哭了。"_qs,
+         {u"action:约翰慢慢走进黑暗的房间然后坐在窗边的椅子上\n他哭了。"_qs}},
+        {"a one-line action before a blank line", u"\nジョン\n\nこんにちは。"_qs,
+         {u"action:ジョン"_qs, u"action:こんにちは。"_qs}},
+        {"a caseless line right under action", u"雨。\nジョン\nこんにちは。"_qs,
+         {u"action:雨。\nジョン\nこんにちは。"_qs}},
+        {"fullwidth digits alone", u"\n１２３\n行け。"_qs, {u"action:１２３\n行け。"_qs}},
+        {"a time cut opening with its number", u"\n3日後\nジョンが目を覚ます。"_qs,
+         {u"action:3日後\nジョンが目を覚ます。"_qs}},
+        {"name with a number after it", u"\n男2\n誰だ？"_qs, {u"character:男2"_qs, u"dialogue:誰だ？"_qs}},
+        {"fullwidth colon is no transition", u"フェードイン：\n\nINT。 病院-日"_qs,
+         {u"action:フェードイン："_qs, u"sceneHeading:INT。 病院-日"_qs}},
+        {"fullwidth parenthetical outside a speech", u"\n（失われた）\nはい。"_qs, {u"action:（失われた）\nはい。"_qs}},
+        {"lower-case Latin line before text", "\njohn\nHello.", {"action:john\nHello."}},
+        {"lower-case Greek line before text", u"\nνίκος\nΓεια."_qs, {u"action:νίκος\nΓεια."_qs}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(describeBody(c.text), c.expected) << c.name;
+}
+
 // Each shape as the page reads it; the classifier and the editor are held to the same table.
 TEST(FountainParser, ReadsRealScriptShapesAsTheirWritersMeantThem)
 {
@@ -197,6 +250,12 @@ TEST(FountainParser, TitleBlock)
         {"block ends at a body line", "Title: A\nINT. HOUSE - DAY", {{"Title", "A"}}, "sceneHeading:INT. HOUSE - DAY"},
         {"trailing spaces of a value", "Title: A  \n\nX", {{"Title", "A"}}, "action:X"},
         {"key runs to the first colon", "Key-1_x y:\tA: B\n\nX", {{"Key-1_x y", "A: B"}}, "action:X"},
+        {"fullwidth colons", u"Title：映画\nAuthor：匿名\n\nフェードイン："_qs,
+         {{"Title", u"映画"_qs}, {"Author", u"匿名"_qs}}, u"action:フェードイン："_qs},
+        {"japanese key with a fullwidth colon", u"タイトル：映画\n\nINT。 病院-日"_qs, {{u"タイトル"_qs, u"映画"_qs}},
+         u"sceneHeading:INT。 病院-日"_qs},
+        {"fullwidth colon without a value before body", u"フェードイン：\n\nINT。 病院-日"_qs, {},
+         u"action:フェードイン："_qs},
     };
     for (const auto &c : cases) {
         const auto parsed = FountainParser::parse(c.text);
@@ -392,10 +451,13 @@ TEST(FountainParser, NormalizedTitlePageKeepsEveryLineNotTakenAsAnEntry)
 TEST(FountainParser, LineTests)
 {
     for (const char *cue : {"BOB", "DR. NO (V.O.)", "BOB (cont'd)", "BOB ^", "  BOB", "ÉMILE", "O’BRIEN",
-                            "WILL (V.O.) (CONT'D) ^", "“RED”", "ANNA [[twin?]] (V.O.)"})
+                            "WILL (V.O.) (CONT'D) ^", "“RED”", "ANNA [[twin?]] (V.O.)", "ジョン", "山田太郎",
+                            "看護師A", "ジャン＝ポール", "민수"})
         EXPECT_TRUE(FountainParser::isCharacterCue(QString::fromUtf8(cue))) << cue;
     for (const char *notCue : {"Bob", "123", "CUT TO:", "INT. HOUSE", "BOB!", ".BOB", "", "McCLANE", "Émile",
-                               "STRAßE", "(V.O.)", "[[NOTE]]", "BOB [[stray", "-- ..."})
+                               "STRAßE", "(V.O.)", "[[NOTE]]", "BOB [[stray", "-- ...", "ジョン（20）が入院。",
+                               "フェードイン：", "フェードアウト。", "そして、", "ジョンは窓を見る", "（失われた）",
+                               "１２３", "john", "ジョンa"})
         EXPECT_FALSE(FountainParser::isCharacterCue(QString::fromUtf8(notCue))) << notCue;
 
     EXPECT_EQ(FountainParser::cueParts(u"DR. NO (V.O.) ^"), (CueParts{"DR. NO", "(V.O.)"}));
@@ -418,12 +480,14 @@ TEST(FountainParser, LineTests)
     EXPECT_TRUE(FountainParser::isCharacterLine(u"@bob", std::nullopt, false));
     EXPECT_FALSE(FountainParser::isCharacterLine(u"BOB", std::nullopt, true));
     EXPECT_TRUE(FountainParser::isParentheticalLine(u" \t(beat"));
+    EXPECT_TRUE(FountainParser::isParentheticalLine(u"（間）"));
+    EXPECT_TRUE(FountainParser::isSceneHeading(u"EST。 城"));
     // Keys are words in any script, so a writer's own field names read back as keys.
     for (const char *key : {"Draft date: 1/1", "Title:", "a-b_c 9:x", "Ünder: x", "Réalisateur: Zoé", "Режиссёр: Иван",
-                            "Dir. of Photography: x", "O'Brien: x", "O’Neil: x"})
+                            "Dir. of Photography: x", "O'Brien: x", "O’Neil: x", "Title：映画", "タイトル：映画"})
         EXPECT_TRUE(FountainParser::isTitleKeyLine(QString::fromUtf8(key))) << key;
     // Indented keys belong to the title block's own reading, not to a line on its own.
-    for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "タイトル：映画", "INT. HOUSE: KITCHEN - DAY"})
+    for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "INT. HOUSE: KITCHEN - DAY", "INT。 病院：台所"})
         EXPECT_FALSE(FountainParser::isTitleKeyLine(QString::fromUtf8(notKey))) << notKey;
     EXPECT_EQ(FountainParser::knownTransitions().size(), 10);
     EXPECT_EQ(FountainParser::sceneHeadingPrefixes().size(), 6);

@@ -74,7 +74,8 @@ TEST(TitlePageSerializer, Serialize)
         {"custom key in another script", page({}, {{"Réalisateur", "Zoé"}}), "Réalisateur: Zoé"},
         {"custom key kept as written", page({}, {{"Shoot  Block_2-b", "x"}}), "Shoot  Block_2-b: x"},
         {"custom keys the parser cannot read are left out",
-         page({}, {{"1st", "y"}, {"", "z"}, {"A:B", "w"}, {" Lead", "v"}, {"Ok", "fine"}, {"A/B", "u"}}),
+         page({}, {{"1st", "y"}, {"", "z"}, {"A:B", "w"}, {" Lead", "v"}, {"Ok", "fine"}, {"A/B", "u"},
+                   {u"メモ：下書き"_qs, "t"}}),
          "Ok: fine"},
     };
     for (const auto &c : cases)
@@ -118,6 +119,8 @@ TEST(TitlePageSerializer, ReplaceTitlePage)
          "FADE IN:\n\nINT. HOUSE"},
         // Stage-play files indent their whole title page.
         {"indented block", "  Title: A\n    Author: B\n\nX", "Title: New\n\nX", "X"},
+        {"block with fullwidth colons", u"Title：映画\nAuthor：匿名\n\nフェードイン："_qs, u"Title: New\n\nフェードイン："_qs,
+         u"フェードイン："_qs},
         {"windows line ends", "Title: Old\r\nAuthor: Me\r\n\r\nINT. HOUSE\r\n\r\nJOHN\r\n",
          "Title: New\n\nINT. HOUSE\r\n\r\nJOHN\r\n", "INT. HOUSE\r\n\r\nJOHN\r\n"},
         {"windows line ends without a block", "\r\n\r\nINT. HOUSE\r\n", "Title: New\n\nINT. HOUSE\r\n",
@@ -274,6 +277,7 @@ TEST(TitlePageSerializer, PunctuatedKeysLeaveScriptLinesAlone)
         {"FADE IN:\n  \nINT. HOUSE - DAY", "FADE IN:\n  \nINT. HOUSE - DAY"},
         {"FADE IN:\n\nINT. HOUSE - DAY", "FADE IN:\n\nINT. HOUSE - DAY"},
         {"Notes:\n\nHe waits.", "Notes:\n\nHe waits."},
+        {"フェードイン：\n\nINT。 病院-日", "フェードイン：\n\nINT。 病院-日"},
     };
     for (const auto &c : cases) {
         const TitlePageSplit split = FountainParser::normalizedTitlePage(QString::fromUtf8(c.text));

@@ -164,3 +164,39 @@ TEST(CorpusImport, FountainAndFinalDraftOfOneScriptImportAlike)
     }
     EXPECT_GE(pairs, 9);
 }
+
+// Scripts typed with Japanese or Chinese input write "：" after title-page keys, "。" after the
+// heading prefix and "（…）" round a parenthetical, and their cues have no capitals; each reads
+// as its writer laid it out, not as a page of action.
+TEST(CorpusImport, JapaneseAndChineseScriptsKeepTheirTitlePageHeadingAndSpeech)
+{
+    const struct
+    {
+        const char *file;
+        const char *title;
+        std::vector<const char *> elements;   // kind number and text, as elementsOf writes them
+    } scripts[] = {
+        {"fountain/aw-test-jp.fountain", "映画",
+         {"action: フェードイン：", "sceneHeading: INT。 病院-日", "action: ジョン（20）が入院。", "character: ジョン",
+          "parenthetical: （失われた）", "dialogue: この場所は何ですか？",
+          "action: そして、何も起こりません。 次の1時間、ジョンは沈黙の中で動かずに立っています。",
+          "action: フェードアウト。"}},
+        {"fountain/aw-test-sc.fountain", "电影",
+         {"action: 淡入：", "sceneHeading: INT。 医院-天", "action: 约翰（20）进入医院。", "character: 约翰",
+          "parenthetical: （丢失）", "dialogue: 这是什么地方？",
+          "action: 然后什么也没有发生。 接下来的一个小时，约翰静静地站着不动。", "action: 淡出。"}},
+    };
+    for (const auto &script : scripts) {
+        const QString name = QFileInfo(QString::fromUtf8(script.file)).fileName();
+        const ImportPayload payload = FountainImporter::importFile(FileNode::file(corpusBytes(QString::fromUtf8(script.file)), name));
+        EXPECT_EQ(payload.titlePage.title, QString::fromUtf8(script.title)) << script.file;
+        EXPECT_EQ(payload.titlePage.author, QStringLiteral("匿名")) << script.file;
+        QStringList expected;
+        for (const char *element : script.elements)
+            expected.append(QString::fromUtf8(element));
+        QStringList got;
+        for (const FountainElement &element : FountainParser::parse(payload.scriptBody).elements)
+            got.append(rawValue(element.type) + QStringLiteral(": ") + element.text);
+        EXPECT_EQ(got, expected) << script.file;
+    }
+}

@@ -49,6 +49,9 @@ TEST(FDXImporter, ConvertsParagraphKinds)
         {"speech", script(paragraph("Character", "anna") + paragraph("Parenthetical", "quietly")
                           + paragraph("Dialogue", "Hello.") + paragraph("Parenthetical", "(beat")),
          u"\nANNA\n(quietly)\nHello.\n(beat)"},
+        {"fullwidth parenthetical", script(paragraph("Character", "ANNA") + paragraph("Parenthetical", "\xEF\xBC\x88\xE9\x96\x93")
+                                          + paragraph("Dialogue", "Hello.")),
+         u"\nANNA\n\uFF08\u9593\uFF09\nHello."},
         {"transition, shot, centered", script(paragraph("Transition", "CUT TO:") + paragraph("Shot", "ON THE DOOR")
                                               + paragraph("Centered", "THE END")),
          u"\n> CUT TO:\n\n!ON THE DOOR\n\n> THE END <"},
@@ -284,6 +287,9 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
          u"\nJOS\u00C9\nHola."},
         {"cue in another script", script(paragraph("Character", "\xE6\x9D\x8E") + paragraph("Dialogue", "Ni hao.")),
          u"\n@\u674E\nNi hao."},
+        {"cue in another script with an extension",
+         script(paragraph("Character", "\xE6\x9D\x8E (V.O.)") + paragraph("Dialogue", "Ni hao.")),
+         u"\n@\u674E (V.O.)\nNi hao."},
         {"cue without a speech", script(paragraph("Character", "Anna") + paragraph("Action", "She leaves.")
                                         + paragraph("Character", "Ben")),
          u"\n@ANNA\n\nShe leaves.\n\n@BEN"},
@@ -296,6 +302,9 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
         {"action like a heading", script(paragraph("Action", "INT. HOUSE - DAY")), u"\n!INT. HOUSE - DAY"},
         {"action like a cue over its next line", script(paragraph("Action", "BOOM&#10;The door flies open.")),
          u"\n!BOOM\nThe door flies open."},
+        {"caseless action like a cue over its next line",
+         script(paragraph("Action", "\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\xB3&#10;\xE9\x9B\xA8\xE3\x80\x82")),
+         u"\n!\u30B8\u30E7\u30F3\n\u96E8\u3002"},
         {"capitals before a blank line stay", script(paragraph("Action", "BOOM") + paragraph("Action", "Quiet.")),
          u"\nBOOM\n\nQuiet."},
         {"action like a known transition", script(paragraph("Action", "FADE IN:")), u"\n!FADE IN:"},

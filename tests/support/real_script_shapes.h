@@ -80,6 +80,20 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"note in a speech across a two-space line", u"JOHN\nHe [[private\n  \nstill]] goes."_qs,
          {"character:JOHN", "dialogue:He [[private\n  \nstill]] goes."},
          {"character", "dialogue", "dialogue", "dialogue"}},
+
+        // Japanese and Chinese input: fullwidth punctuation, and cues in scripts without capitals.
+        {"heading with an ideographic full stop", u"INT。 病院-日\n\nジョン（20）が入院。"_qs,
+         {u"sceneHeading:INT。 病院-日"_qs, u"action:ジョン（20）が入院。"_qs}, {"scene", "blank", "action"}},
+        {"katakana cue with a fullwidth parenthetical", u"ジョン\n（失われた）\nこの場所は何ですか？"_qs,
+         {u"character:ジョン"_qs, u"parenthetical:（失われた）"_qs, u"dialogue:この場所は何ですか？"_qs},
+         {"character", "parenthetical", "dialogue"}},
+        {"fullwidth parenthetical wrapped over two lines", u"约翰\n（转身\n看着门）\n你好。"_qs,
+         {u"character:约翰"_qs, u"parenthetical:（转身\n看着门）"_qs, u"dialogue:你好。"_qs},
+         {"character", "parenthetical", "parenthetical", "dialogue"}},
+        {"hangul cue", u"민수\n어디 가?"_qs, {u"character:민수"_qs, u"dialogue:어디 가?"_qs}, {"character", "dialogue"}},
+        {"two-line action broken without a full stop", u"ジョンは窓の外を見る\n雨が降っている。"_qs,
+         {u"action:ジョンは窓の外を見る\n雨が降っている。"_qs}, {"action", "action"}},
+        {"lower-case Latin line stays action", u"john\nHello."_qs, {"action:john\nHello."}, {"action", "action"}},
     };
     return shapes;
 }
