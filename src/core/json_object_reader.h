@@ -101,12 +101,17 @@ public:
         return requiredList<Container>(key, &Container::value_type::fromJson);
     }
     /// As requiredList, but an absent or null key gives nullopt rather than an empty list.
-    template <typename Container>
-    [[nodiscard]] std::optional<Container> optionalList(const QString &key) const
+    template <typename Container, typename Decode>
+    [[nodiscard]] std::optional<Container> optionalList(const QString &key, Decode decode) const
     {
         if (!has(key))
             return std::nullopt;
-        return requiredList<Container>(key);
+        return requiredList<Container>(key, decode);
+    }
+    template <typename Container>
+    [[nodiscard]] std::optional<Container> optionalList(const QString &key) const
+    {
+        return optionalList<Container>(key, &Container::value_type::fromJson);
     }
 
     /// An enumeration stored as the raw text of one row of `table`. A value that is not a text

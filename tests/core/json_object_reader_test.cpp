@@ -143,6 +143,14 @@ TEST(JsonObjectReader, EachReadingAnswersMissingNullWrongTypeAndGoodValues)
              return tags ? names(*tags) : QStringLiteral("none");
          },
          "[]"},
+        {"optional list read by a function", R"({"tags": [{"name": "a"}, "b"]})",
+         [](Reader r) {
+             const auto tags = r.optionalList<std::vector<Tag>>(QStringLiteral("tags"), [](const QJsonValue &v) {
+                 return v.isString() ? Tag{v.toString()} : Tag::fromJson(v);
+             });
+             return tags ? names(*tags) : QStringLiteral("none");
+         },
+         "[a,b]"},
         {"list of texts", R"({"refs": ["1", "2A"]})",
          [](Reader r) { return r.requiredStringList(QStringLiteral("refs")).join(u','); }, "1,2A"},
         {"list of texts with a number", R"({"refs": ["1", 2]})",
