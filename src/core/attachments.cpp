@@ -71,15 +71,12 @@ QJsonObject Attachment::toJson() const
 
 Attachment Attachment::fromJson(const QJsonValue &value)
 {
-    const QString context = QStringLiteral("Attachment");
-    const json::ObjectReader reader(value, context);
+    const json::ObjectReader reader(value, QStringLiteral("Attachment"));
     Attachment attachment;
     attachment.id = reader.requiredUuid(QStringLiteral("id"));
     attachment.filename = reader.requiredString(QStringLiteral("filename"));
-    attachment.kind = detail::decodeRaw(kKinds, reader.requiredString(QStringLiteral("kind")),
-                                        context + QStringLiteral(": \u201ckind\u201d"));
-    attachment.category = detail::decodeRaw(kCategories, reader.requiredString(QStringLiteral("category")),
-                                            context + QStringLiteral(": \u201ccategory\u201d"));
+    attachment.kind = reader.requiredEnum(kKinds, QStringLiteral("kind"));
+    attachment.category = reader.requiredEnum(kCategories, QStringLiteral("category"));
     attachment.title = reader.requiredString(QStringLiteral("title"));
     attachment.caption = reader.requiredString(QStringLiteral("caption"));
     attachment.isCoverArt = reader.requiredBool(QStringLiteral("isCoverArt"));
@@ -141,11 +138,8 @@ QJsonObject Attachments::toJson() const
 Attachments Attachments::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Attachments"));
-    const QJsonArray array = reader.requiredArray(QStringLiteral("items"));
     Attachments attachments;
-    attachments.items.reserve(array.size());
-    for (const QJsonValue &item : array)
-        attachments.items.push_back(Attachment::fromJson(item));
+    attachments.items = reader.requiredList<std::vector<Attachment>>(QStringLiteral("items"));
     return attachments;
 }
 

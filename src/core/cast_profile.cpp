@@ -138,17 +138,15 @@ CastProfile CastProfile::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, kContext);
     const auto textAt = [&reader](const char *key) { return reader.string(QString::fromLatin1(key)); };
-    const auto member = [&reader](const char *key) { return reader.object().value(QString::fromLatin1(key)); };
-    const auto what = [](const char *key) { return QStringLiteral("%1: \u201c%2\u201d").arg(kContext, QString::fromLatin1(key)); };
 
     CastProfile profile;
     profile.aliasOf = textAt("aliasOf");
-    if (reader.has(QStringLiteral("tier")))
-        profile.tier = detail::decodeRaw(kTiers, member("tier"), what("tier"));
+    if (const auto tier = reader.optionalEnum(kTiers, QStringLiteral("tier")))
+        profile.tier = *tier;
     profile.ageMin = textAt("ageMin");
     profile.ageMax = textAt("ageMax");
-    if (reader.has(QStringLiteral("gender")))
-        profile.gender = detail::decodeRaw(kGenders, member("gender"), what("gender"));
+    if (const auto gender = reader.optionalEnum(kGenders, QStringLiteral("gender")))
+        profile.gender = *gender;
     profile.ethnicity = textAt("ethnicity");
     profile.physical = textAt("physical");
     profile.characterDescription = textAt("characterDescription");
@@ -158,8 +156,7 @@ CastProfile CastProfile::fromJson(const QJsonValue &value)
     profile.performer = textAt("performer");
     if (const auto voice = reader.optionalObject(QStringLiteral("preferredVoice")))
         profile.preferredVoice = Voice::fromJson(*voice);
-    if (reader.has(QStringLiteral("payingRole")))
-        profile.payingRole = detail::decodeRaw(kPayingRoles, member("payingRole"), what("payingRole"));
+    profile.payingRole = reader.optionalEnum(kPayingRoles, QStringLiteral("payingRole"));
     profile.isNonSpeaking = reader.optionalBool(QStringLiteral("isNonSpeaking")).value_or(false);
     profile.cohort = textAt("cohort");
     return profile;

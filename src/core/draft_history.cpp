@@ -182,11 +182,8 @@ QJsonObject DraftHistory::toJson() const
 DraftHistory DraftHistory::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Draft history"));
-    const QJsonArray array = reader.requiredArray(QStringLiteral("entries"));
     DraftHistory history;
-    history.entries.reserve(array.size());
-    for (const QJsonValue &item : array)
-        history.entries.push_back(DraftEntry::fromJson(item));
+    history.entries = reader.requiredList<std::vector<DraftEntry>>(QStringLiteral("entries"));
     return history;
 }
 

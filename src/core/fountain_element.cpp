@@ -75,19 +75,6 @@ QJsonArray elementsToJson(const std::vector<FountainElement> &elements)
     return array;
 }
 
-std::optional<std::vector<FountainElement>> elementsFromJson(const json::ObjectReader &reader,
-                                                             const QString &key)
-{
-    const auto array = reader.optionalArray(key);
-    if (!array)
-        return std::nullopt;
-    std::vector<FountainElement> elements;
-    elements.reserve(size_t(array->size()));
-    for (const QJsonValue &value : *array)
-        elements.push_back(FountainElement::fromJson(value));
-    return elements;
-}
-
 } // namespace
 
 QJsonObject FountainElement::toJson() const
@@ -127,8 +114,8 @@ FountainElement FountainElement::fromJson(const QJsonValue &value)
             reader.fail(QStringLiteral("level"), QStringLiteral("is out of range"));
         element.level = int(*level);
     }
-    element.left = elementsFromJson(reader, QStringLiteral("left"));
-    element.right = elementsFromJson(reader, QStringLiteral("right"));
+    element.left = reader.optionalList<std::vector<FountainElement>>(QStringLiteral("left"));
+    element.right = reader.optionalList<std::vector<FountainElement>>(QStringLiteral("right"));
     return element;
 }
 

@@ -154,10 +154,8 @@ StructureMap StructureMap::fromJson(const QJsonValue &value)
     const json::ObjectReader reader(value, QStringLiteral("structure map"));
     StructureMap map;
     map.totalPages = readInt(reader, QStringLiteral("totalPages"));
-    for (const QJsonValue &beat : reader.requiredArray(QStringLiteral("beats")))
-        map.beats.push_back(Beat::fromJson(beat));
-    for (const QJsonValue &act : reader.requiredArray(QStringLiteral("acts")))
-        map.acts.push_back(Act::fromJson(act));
+    map.beats = reader.requiredList<std::vector<Beat>>(QStringLiteral("beats"));
+    map.acts = reader.requiredList<std::vector<Act>>(QStringLiteral("acts"));
     return map;
 }
 

@@ -129,13 +129,12 @@ TitlePageInfo TitlePageInfo::fromJson(const QJsonValue &value)
     TitlePageInfo page;
     for (const auto &named : kNamedFields)
         page.*named.field = reader.string(QString::fromUtf16(named.jsonKey));
-    if (const auto custom = reader.optionalArray(QStringLiteral("customFields"))) {
-        for (const QJsonValue &element : *custom) {
-            const json::ObjectReader fieldReader(element, QStringLiteral("Title page custom field"));
-            page.customFields.push_back({fieldReader.requiredString(QStringLiteral("key")),
-                                         fieldReader.requiredString(QStringLiteral("value"))});
-        }
-    }
+    const auto customField = [](const QJsonValue &element) {
+        const json::ObjectReader field(element, QStringLiteral("Title page custom field"));
+        return TitlePageField{field.requiredString(QStringLiteral("key")), field.requiredString(QStringLiteral("value"))};
+    };
+    if (auto custom = reader.optionalList<std::vector<TitlePageField>>(QStringLiteral("customFields"), customField))
+        page.customFields = std::move(*custom);
     return page;
 }
 

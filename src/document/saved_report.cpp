@@ -55,14 +55,7 @@ QJsonArray savedReportsToJson(const std::vector<SavedReport> &reports)
 
 std::vector<SavedReport> savedReportsFromJson(const QJsonValue &value)
 {
-    if (!value.isArray())
-        throw DecodingError(QStringLiteral("Saved reports: expected a list."));
-    const QJsonArray array = value.toArray();
-    std::vector<SavedReport> reports;
-    reports.reserve(array.size());
-    for (const QJsonValue &item : array)
-        reports.push_back(SavedReport::fromJson(item));
-    return reports;
+    return json::listOf<std::vector<SavedReport>>(value, QStringLiteral("Saved reports"));
 }
 
 void removeSavedReports(std::vector<SavedReport> &reports, const QUuid &id)

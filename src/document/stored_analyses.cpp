@@ -73,10 +73,7 @@ StoredAskTolvex StoredAskTolvex::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Stored reader conversation"));
     StoredAskTolvex stored;
-    const QJsonArray array = reader.requiredArray(QStringLiteral("turns"));
-    stored.turns.reserve(array.size());
-    for (const QJsonValue &item : array)
-        stored.turns.push_back(QATurn::fromJson(item));
+    stored.turns = reader.requiredList<std::vector<QATurn>>(QStringLiteral("turns"));
     stored.updatedAt = reader.requiredDate(QStringLiteral("updatedAt"));
     stored.backendLabel = reader.requiredString(QStringLiteral("backendLabel"));
     return stored;

@@ -125,11 +125,9 @@ QJsonObject GenderGuess::toJson() const
 
 GenderGuess GenderGuess::fromJson(const QJsonValue &value)
 {
-    const QString context = QStringLiteral("GenderGuess");
-    const json::ObjectReader reader(value, context);
+    const json::ObjectReader reader(value, QStringLiteral("GenderGuess"));
     GenderGuess guess;
-    guess.read = detail::decodeRaw(kReads, reader.requiredString(QStringLiteral("read")),
-                                   context + QStringLiteral(": \u201cread\u201d"));
+    guess.read = reader.requiredEnum(kReads, QStringLiteral("read"));
     guess.reason = reader.requiredString(QStringLiteral("reason"));
     return guess;
 }

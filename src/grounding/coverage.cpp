@@ -56,18 +56,13 @@ QJsonObject Coverage::toJson() const
 
 Coverage Coverage::fromJson(const QJsonValue &value)
 {
-    const QString context = QStringLiteral("Coverage");
-    const json::ObjectReader reader(value, context);
-    const auto list = [&](const char *key) {
-        const QString name = QString::fromLatin1(key);
-        return json::toStringList(reader.requiredArray(name), context + QStringLiteral(": \u201c%1\u201d").arg(name));
-    };
+    const json::ObjectReader reader(value, QStringLiteral("Coverage"));
+    const auto list = [&reader](const char *key) { return reader.requiredStringList(QString::fromLatin1(key)); };
     Coverage coverage;
     coverage.logline = reader.requiredString(QStringLiteral("logline"));
     coverage.strengths = list("strengths");
     coverage.concerns = list("concerns");
-    coverage.verdict = detail::decodeRaw(kVerdicts, reader.requiredString(QStringLiteral("verdict")),
-                                         context + QStringLiteral(": \u201cverdict\u201d"));
+    coverage.verdict = reader.requiredEnum(kVerdicts, QStringLiteral("verdict"));
     coverage.conceptNote = reader.requiredString(QStringLiteral("conceptNote"));
     coverage.pacing = reader.requiredString(QStringLiteral("pacing"));
     coverage.structureNotes = reader.requiredString(QStringLiteral("structureNotes"));

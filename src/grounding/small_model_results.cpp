@@ -62,8 +62,7 @@ VoiceRead VoiceRead::fromJson(const QJsonValue &value)
     read.summary = reader.requiredString(QStringLiteral("summary"));
     read.register_ = reader.requiredString(QStringLiteral("register"));
     read.distinctiveness = reader.requiredString(QStringLiteral("distinctiveness"));
-    read.observations = json::toStringList(reader.requiredArray(QStringLiteral("observations")),
-                                           QStringLiteral("VoiceRead: \u201cobservations\u201d"));
+    read.observations = reader.requiredStringList(QStringLiteral("observations"));
     return read;
 }
 

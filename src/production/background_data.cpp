@@ -75,8 +75,7 @@ QJsonObject BackgroundBucket::toJson() const
 
 BackgroundBucket BackgroundBucket::fromJson(const QJsonValue &value)
 {
-    const QString context = QStringLiteral("Background bucket");
-    const json::ObjectReader reader(value, context);
+    const json::ObjectReader reader(value, QStringLiteral("Background bucket"));
     BackgroundBucket bucket;
     bucket.id = reader.requiredUuid(QStringLiteral("id"));
     bucket.name = reader.requiredString(QStringLiteral("name"));
@@ -86,13 +85,9 @@ BackgroundBucket BackgroundBucket::fromJson(const QJsonValue &value)
     bucket.specialSkills = reader.requiredString(QStringLiteral("specialSkills"));
     bucket.shootDays = reader.requiredString(QStringLiteral("shootDays"));
     bucket.rate = reader.requiredString(QStringLiteral("rate"));
-    if (const auto raw = reader.optionalString(QStringLiteral("union"))) {
-        bucket.unionStatus = unionStatusFromRaw(*raw);
-        if (!bucket.unionStatus)
-            reader.fail(QStringLiteral("union"), QStringLiteral("isn't \u201cunion\u201d or \u201cnonUnion\u201d"));
-    }
-    bucket.sceneRefs = json::toStringList(reader.requiredArray(QStringLiteral("sceneRefs")),
-                                          context + QStringLiteral(": \u201csceneRefs\u201d"));
+    bucket.unionStatus = reader.optionalEnum(QStringLiteral("union"), unionStatusFromRaw,
+                                             QStringLiteral("isn't \u201cunion\u201d or \u201cnonUnion\u201d"));
+    bucket.sceneRefs = reader.requiredStringList(QStringLiteral("sceneRefs"));
     bucket.sourcePhrase = reader.requiredString(QStringLiteral("sourcePhrase"));
     bucket.signal = reader.requiredString(QStringLiteral("signal"));
     return bucket;
@@ -110,8 +105,7 @@ BackgroundData BackgroundData::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Background register"));
     BackgroundData data;
-    for (const QJsonValue &bucket : reader.requiredArray(QStringLiteral("buckets")))
-        data.buckets.append(BackgroundBucket::fromJson(bucket));
+    data.buckets = reader.requiredList<QList<BackgroundBucket>>(QStringLiteral("buckets"));
     return data;
 }
 

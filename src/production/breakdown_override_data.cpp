@@ -32,8 +32,7 @@ BreakdownOverrideData BreakdownOverrideData::fromJson(const QJsonValue &value)
     const QString context = QStringLiteral("Breakdown override");
     const json::ObjectReader reader(value, context);
     BreakdownOverrideData data;
-    if (const auto cast = reader.optionalArray(QStringLiteral("cast")))
-        data.cast = json::toStringList(*cast, context + QStringLiteral(": \u201ccast\u201d"));
+    data.cast = reader.optionalStringList(QStringLiteral("cast"));
     if (const auto elements = reader.optionalObject(QStringLiteral("elements")))
         data.elements = detail::elementsFromJson(*elements, context);
     return data;

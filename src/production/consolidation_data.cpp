@@ -65,11 +65,8 @@ LocationMeta LocationMeta::fromJson(const QJsonValue &value)
     const json::ObjectReader reader(value, QStringLiteral("Location meta"));
     LocationMeta meta;
     meta.cluster = reader.optionalString(QStringLiteral("cluster"));
-    if (const auto raw = reader.optionalString(QStringLiteral("tier"))) {
-        meta.tier = locationTierFromRaw(*raw);
-        if (!meta.tier)
-            reader.fail(QStringLiteral("tier"), QStringLiteral("isn't a location tier"));
-    }
+    meta.tier = reader.optionalEnum(QStringLiteral("tier"), locationTierFromRaw,
+                                    QStringLiteral("isn't a location tier"));
     return meta;
 }
 
@@ -102,17 +99,13 @@ QJsonObject ConsolidationGroup<Meta>::toJson() const
 template <typename Meta>
 ConsolidationGroup<Meta> ConsolidationGroup<Meta>::fromJson(const QJsonValue &value)
 {
-    const QString context = QStringLiteral("Consolidation group");
-    const json::ObjectReader reader(value, context);
+    const json::ObjectReader reader(value, QStringLiteral("Consolidation group"));
     ConsolidationGroup group;
     group.id = reader.requiredUuid(QStringLiteral("id"));
     group.displayName = reader.requiredString(QStringLiteral("displayName"));
-    group.memberKeys = json::toStringList(reader.requiredArray(QStringLiteral("memberKeys")),
-                                          context + QStringLiteral(": \u201cmemberKeys\u201d"));
-    const auto origin = groupOriginFromRaw(reader.requiredString(QStringLiteral("origin")));
-    if (!origin)
-        reader.fail(QStringLiteral("origin"), QStringLiteral("isn't \u201csuggested\u201d or \u201cconfirmed\u201d"));
-    group.origin = *origin;
+    group.memberKeys = reader.requiredStringList(QStringLiteral("memberKeys"));
+    group.origin = reader.requiredEnum(QStringLiteral("origin"), groupOriginFromRaw,
+                                       QStringLiteral("isn't \u201csuggested\u201d or \u201cconfirmed\u201d"));
     group.meta = Meta::fromJson(reader.requiredObject(QStringLiteral("meta")));
     return group;
 }
@@ -130,11 +123,8 @@ template <typename Meta>
 ConsolidationMap<Meta> ConsolidationMap<Meta>::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Consolidation map"));
-    const QJsonArray array = reader.requiredArray(QStringLiteral("groups"));
     ConsolidationMap map;
-    map.groups.reserve(array.size());
-    for (const QJsonValue &group : array)
-        map.groups.append(ConsolidationGroup<Meta>::fromJson(group));
+    map.groups = reader.requiredList<QList<ConsolidationGroup<Meta>>>(QStringLiteral("groups"));
     return map;
 }
 

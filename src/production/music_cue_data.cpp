@@ -72,21 +72,17 @@ QJsonObject MusicCue::toJson() const
 
 MusicCue MusicCue::fromJson(const QJsonValue &value)
 {
-    const QString context = QStringLiteral("Music cue");
-    const json::ObjectReader reader(value, context);
+    const json::ObjectReader reader(value, QStringLiteral("Music cue"));
     MusicCue cue;
     cue.id = reader.requiredUuid(QStringLiteral("id"));
     cue.title = reader.requiredString(QStringLiteral("title"));
     cue.artist = reader.requiredString(QStringLiteral("artist"));
-    const auto kind = musicCueKindFromRaw(reader.requiredString(QStringLiteral("kind")));
-    if (!kind)
-        reader.fail(QStringLiteral("kind"), QStringLiteral("isn't a music cue kind"));
-    cue.kind = *kind;
+    cue.kind = reader.requiredEnum(QStringLiteral("kind"), musicCueKindFromRaw,
+                                   QStringLiteral("isn't a music cue kind"));
     cue.diegetic = reader.optionalBool(QStringLiteral("diegetic"));
     cue.clearanceStatus = reader.requiredString(QStringLiteral("clearanceStatus"));
     cue.notes = reader.requiredString(QStringLiteral("notes"));
-    cue.sceneRefs = json::toStringList(reader.requiredArray(QStringLiteral("sceneRefs")),
-                                       context + QStringLiteral(": \u201csceneRefs\u201d"));
+    cue.sceneRefs = reader.requiredStringList(QStringLiteral("sceneRefs"));
     cue.sourcePhrase = reader.requiredString(QStringLiteral("sourcePhrase"));
     return cue;
 }
@@ -103,8 +99,7 @@ MusicCueData MusicCueData::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Music cue register"));
     MusicCueData data;
-    for (const QJsonValue &cue : reader.requiredArray(QStringLiteral("cues")))
-        data.cues.append(MusicCue::fromJson(cue));
+    data.cues = reader.requiredList<QList<MusicCue>>(QStringLiteral("cues"));
     return data;
 }
 

@@ -151,18 +151,14 @@ QJsonObject ProductionFlag::toJson() const
 
 ProductionFlag ProductionFlag::fromJson(const QJsonValue &value)
 {
-    const QString context = QStringLiteral("Production flag");
-    const json::ObjectReader reader(value, context);
+    const json::ObjectReader reader(value, QStringLiteral("Production flag"));
     ProductionFlag flag;
     flag.id = reader.requiredUuid(QStringLiteral("id"));
-    const auto category = flagCategoryFromRaw(reader.requiredString(QStringLiteral("category")));
-    if (!category)
-        reader.fail(QStringLiteral("category"), QStringLiteral("isn't a flag category"));
-    flag.category = *category;
+    flag.category = reader.requiredEnum(QStringLiteral("category"), flagCategoryFromRaw,
+                                        QStringLiteral("isn't a flag category"));
     flag.summary = reader.requiredString(QStringLiteral("summary"));
     flag.notes = reader.requiredString(QStringLiteral("notes"));
-    flag.sceneRefs = json::toStringList(reader.requiredArray(QStringLiteral("sceneRefs")),
-                                        context + QStringLiteral(": \u201csceneRefs\u201d"));
+    flag.sceneRefs = reader.requiredStringList(QStringLiteral("sceneRefs"));
     flag.sourcePhrase = reader.requiredString(QStringLiteral("sourcePhrase"));
     return flag;
 }
@@ -179,8 +175,7 @@ ProductionFlagData ProductionFlagData::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Production flag register"));
     ProductionFlagData data;
-    for (const QJsonValue &flag : reader.requiredArray(QStringLiteral("flags")))
-        data.flags.append(ProductionFlag::fromJson(flag));
+    data.flags = reader.requiredList<QList<ProductionFlag>>(QStringLiteral("flags"));
     return data;
 }
 

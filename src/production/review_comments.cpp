@@ -91,10 +91,8 @@ ReviewComment ReviewComment::fromJson(const QJsonValue &value)
     comment.prompt = reader.optionalString(QStringLiteral("prompt"));
     comment.body = reader.requiredString(QStringLiteral("body"));
     comment.reviewer = reader.requiredString(QStringLiteral("reviewer"));
-    const auto source = reviewSourceFromRaw(reader.requiredString(QStringLiteral("source")));
-    if (!source)
-        reader.fail(QStringLiteral("source"), QStringLiteral("isn't \u201cimported\u201d or \u201cmanual\u201d"));
-    comment.source = *source;
+    comment.source = reader.requiredEnum(QStringLiteral("source"), reviewSourceFromRaw,
+                                         QStringLiteral("isn't \u201cimported\u201d or \u201cmanual\u201d"));
     comment.createdAt = parseWholeSecondDate(reader, QStringLiteral("createdAt"));
     comment.resolved = reader.requiredBool(QStringLiteral("resolved"));
     return comment;
@@ -142,8 +140,7 @@ ReviewComments ReviewComments::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Review comments"));
     ReviewComments comments;
-    for (const QJsonValue &item : reader.requiredArray(QStringLiteral("items")))
-        comments.items.append(ReviewComment::fromJson(item));
+    comments.items = reader.requiredList<QList<ReviewComment>>(QStringLiteral("items"));
     return comments;
 }
 

@@ -38,8 +38,7 @@ SceneBreakdown SceneBreakdown::fromJson(const QJsonValue &value)
     breakdown.intExt = reader.requiredString(QStringLiteral("intExt"));
     breakdown.timeOfDay = reader.requiredString(QStringLiteral("timeOfDay"));
     breakdown.location = reader.requiredString(QStringLiteral("location"));
-    breakdown.cast = json::toStringList(reader.requiredArray(QStringLiteral("cast")),
-                                        context + QStringLiteral(": \u201ccast\u201d"));
+    breakdown.cast = reader.requiredStringList(QStringLiteral("cast"));
     breakdown.elements = detail::elementsFromJson(reader.requiredObject(QStringLiteral("elements")),
                                                   context);
     return breakdown;

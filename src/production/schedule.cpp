@@ -46,10 +46,7 @@ ShootDay ShootDay::fromJson(const QJsonValue &value)
     ShootDay day;
     day.id = reader.requiredUuid(QStringLiteral("id"));
     day.label = reader.optionalString(QStringLiteral("label"));
-    const QJsonArray refs = reader.requiredArray(QStringLiteral("sceneRefs"));
-    day.sceneRefs.reserve(refs.size());
-    for (const QJsonValue &ref : refs)
-        day.sceneRefs.append(SceneKey::fromJson(ref));
+    day.sceneRefs = reader.requiredList<QList<SceneKey>>(QStringLiteral("sceneRefs"));
     day.date = reader.optionalString(QStringLiteral("date"));
     day.callTime = reader.optionalString(QStringLiteral("callTime"));
     day.address = reader.optionalString(QStringLiteral("address"));
@@ -105,11 +102,8 @@ QJsonObject Schedule::toJson() const
 Schedule Schedule::fromJson(const QJsonValue &value)
 {
     const json::ObjectReader reader(value, QStringLiteral("Schedule"));
-    const QJsonArray array = reader.requiredArray(QStringLiteral("days"));
     Schedule schedule;
-    schedule.days.reserve(array.size());
-    for (const QJsonValue &day : array)
-        schedule.days.append(ShootDay::fromJson(day));
+    schedule.days = reader.requiredList<QList<ShootDay>>(QStringLiteral("days"));
     return schedule;
 }
 

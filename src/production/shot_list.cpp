@@ -117,15 +117,11 @@ Shot Shot::fromJson(const QJsonValue &value)
     Shot shot;
     shot.id = reader.requiredUuid(QStringLiteral("id"));
     shot.number = reader.requiredString(QStringLiteral("number"));
-    const auto size = shotSizeFromRaw(reader.requiredString(QStringLiteral("size")));
-    if (!size)
-        reader.fail(QStringLiteral("size"), QStringLiteral("isn't a shot size"));
-    shot.size = *size;
+    shot.size = reader.requiredEnum(QStringLiteral("size"), shotSizeFromRaw,
+                                    QStringLiteral("isn't a shot size"));
     shot.description = reader.requiredString(QStringLiteral("description"));
-    const auto move = cameraMoveFromRaw(reader.requiredString(QStringLiteral("cameraMove")));
-    if (!move)
-        reader.fail(QStringLiteral("cameraMove"), QStringLiteral("isn't a camera move"));
-    shot.cameraMove = *move;
+    shot.cameraMove = reader.requiredEnum(QStringLiteral("cameraMove"), cameraMoveFromRaw,
+                                          QStringLiteral("isn't a camera move"));
     shot.isMustHave = reader.requiredBool(QStringLiteral("isMustHave"));
     return shot;
 }

@@ -157,8 +157,7 @@ ConsistencyFinding ConsistencyFinding::fromJson(const QJsonValue &value)
         finding.sourceRange = rangeFromJson(reader.object().value(QStringLiteral("sourceRange")));
     finding.castCharacter = reader.optionalString(QStringLiteral("castCharacter"));
     finding.navTab = reader.optionalString(QStringLiteral("navTab"));
-    for (const QJsonValue &child : reader.requiredArray(QStringLiteral("children")))
-        finding.children.push_back(fromJson(child));
+    finding.children = reader.requiredList<std::vector<ConsistencyFinding>>(QStringLiteral("children"));
     return finding;
 }
 

@@ -48,8 +48,7 @@ ConsistencyReport ConsistencyReport::fromJson(const QJsonValue &value)
     const json::ObjectReader reader(value, QStringLiteral("ConsistencyReport"));
     ConsistencyReport report;
     report.metrics = ConsistencyMetrics::fromJson(reader.requiredObject(QStringLiteral("metrics")));
-    for (const QJsonValue &finding : reader.requiredArray(QStringLiteral("findings")))
-        report.findings.push_back(ConsistencyFinding::fromJson(finding));
+    report.findings = reader.requiredList<std::vector<ConsistencyFinding>>(QStringLiteral("findings"));
     return report;
 }
 

@@ -505,8 +505,7 @@ BuildReport BuildReport::fromJson(const QJsonValue &value)
     const json::ObjectReader reader(value, QStringLiteral("build report"));
     BuildReport result;
     result.report = ScriptReport::fromJson(reader.requiredObject(QStringLiteral("report")));
-    for (const QJsonValue &check : reader.requiredArray(QStringLiteral("checks")))
-        result.checks.push_back(Check::fromJson(check));
+    result.checks = reader.requiredList<std::vector<Check>>(QStringLiteral("checks"));
     if (const auto delta = reader.optionalObject(QStringLiteral("delta")))
         result.delta = Delta::fromJson(*delta);
     return result;

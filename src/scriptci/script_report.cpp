@@ -188,8 +188,7 @@ ScriptReport ScriptReport::fromJson(const QJsonValue &value)
     report.runtimeHigh = detail::requiredStoredInt(reader, QStringLiteral("runtimeHigh"));
     report.runtimePoint = detail::requiredStoredInt(reader, QStringLiteral("runtimePoint"));
     report.runtimeBand = reader.requiredString(QStringLiteral("runtimeBand"));
-    for (const QJsonValue &scene : reader.requiredArray(QStringLiteral("scenes")))
-        report.scenes.push_back(Scene::fromJson(scene));
+    report.scenes = reader.requiredList<std::vector<Scene>>(QStringLiteral("scenes"));
     return report;
 }
 

@@ -318,6 +318,29 @@ TEST_F(DocumentWindowTest, CachesReadBeforeTheFirstPaintAreDerivedAtOnce)
     EXPECT_FALSE(window->hasPendingRebuild());
 }
 
+// Writing is where a new window starts: the Write tab at actual size, the sidebar showing the
+// scene list with the first scene current.
+TEST_F(DocumentWindowTest, ANewWindowOpensOnTheWriteTabAtActualSizeWithTheSceneList)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    EXPECT_EQ(window->activeTab(), AppTab::write);
+    EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
+    auto *sidebar = window->findChild<SidebarView *>();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_TRUE(sidebar->segment(SidebarTab::scenes)->isChecked());
+    auto *scenes = window->findChild<SceneListView *>();
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_TRUE(scenes->isVisible());
+    EXPECT_EQ(scenes->activeSceneIndex(), 0);
+    auto *editor = window->findChild<FountainTextEditor *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isDarkMode()) << "nothing asked for a dark page";
+    EXPECT_EQ(window->editor()->textCursor().position(), 0);
+    delete window;
+}
+
 TEST_F(DocumentWindowTest, KeyWindowPublishesItsFocusedValues)
 {
     Document *document = openDocument(twoScenes);

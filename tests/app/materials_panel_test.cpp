@@ -7,6 +7,7 @@
 #include "app/materials/category_chip_row.h"
 #include "app/materials/drop_highlight.h"
 #include "app/materials/material_detail_pane.h"
+#include "app/materials/material_import.h"
 #include "app/materials/material_tile.h"
 #include "app/materials/materials_grid.h"
 #include "app/materials/materials_panel.h"
@@ -600,7 +601,7 @@ TEST_F(MaterialsPanelTest, ImporterOffersTheTypesOfTheControlThatOpenedIt)
     EXPECT_FALSE(window->showMaterials());
     EXPECT_FALSE(panel->selectedId());
     EXPECT_FALSE(panel->canUndoRemoval());
-    EXPECT_EQ(panel->importTypes().size(), MaterialsPanel::defaultImportTypes().size());
+    EXPECT_EQ(panel->importTypes().size(), MaterialImport::defaultTypes().size());
     window->setShowMaterials(true);
     EXPECT_EQ(panel->view(), MaterialsPanel::View::grid);
     EXPECT_EQ(items().size(), 1u);

@@ -94,11 +94,15 @@ TEST(BreakdownViewModelTest, KeptPairCarriesTheSceneItself)
     EXPECT_EQ(kept[0].index, 2);
 }
 
-TEST(BreakdownViewModelTest, StartsWithTheFirstSceneExpandedAndNoFilter)
+// A new window's breakdown lists every scene and has the first one open.
+TEST(BreakdownViewModelTest, ANewListShowsEverySceneWithTheFirstOpen)
 {
     BreakdownViewModel model;
+    EXPECT_EQ(positions(model.filteredScenes(sampleScenes())), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(model.expandedScenes(), std::set<int>{0});
-    EXPECT_TRUE(model.filter().isEmpty());
+    // The first scene stays the open one only until it is closed: it is a row like the others.
+    model.toggleExpanded(0);
+    EXPECT_TRUE(model.expandedScenes().empty());
 }
 
 TEST(BreakdownViewModelTest, ToggleAddsThenRemovesAndAlwaysNotifies)

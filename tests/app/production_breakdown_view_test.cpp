@@ -72,8 +72,11 @@ TEST_F(BreakdownViewTest, NoScenesShowsTheHeaderOnly)
 TEST_F(BreakdownViewTest, FreshTabOpensTheFirstSceneOnly)
 {
     build(threeScenes());
+    EXPECT_EQ(shownPositions(), (QList<int>{0, 1, 2})) << "nothing is filtered out";
+    EXPECT_TRUE(view->filterField()->text().isEmpty());
     EXPECT_TRUE(view->rows()[0]->isExpanded());
     EXPECT_FALSE(view->rows()[1]->isExpanded());
+    EXPECT_FALSE(view->rows()[2]->isExpanded());
     EXPECT_EQ(view->expandButton()->text(), u"Expand all"_qs);
 }
 

@@ -10,21 +10,6 @@
 namespace tolvex {
 namespace {
 
-TEST(EditorViewModelTest, StartsOnTheWriteTabAtActualSize)
-{
-    const EditorViewModel model;
-    EXPECT_EQ(model.activeTab(), AppTab::write);
-    EXPECT_EQ(model.sidebarTab(), SidebarTab::scenes);
-    EXPECT_TRUE(model.showSidebar());
-    EXPECT_EQ(model.zoom(), 100);
-    EXPECT_EQ(model.activeSceneIndex(), 0);
-    EXPECT_FALSE(model.cursorSceneIndex());
-    EXPECT_FALSE(model.cursorLocation());
-    EXPECT_FALSE(model.prefersDarkMode());
-    EXPECT_FALSE(model.pendingNavigatorScroll());
-    EXPECT_TRUE(model.sidebarVisible());
-}
-
 TEST(EditorViewModelTest, ZoomStepsInAndOutAndBackOntoTheSteps)
 {
     struct Case

@@ -4,6 +4,7 @@
 
 #include "core/decoding_error.h"
 #include "core/json_coding.h"
+#include "enum_round_trip.h"
 
 #include <QJsonDocument>
 #include <QSettings>
@@ -34,12 +35,11 @@ TEST(CastReportColumn, StoredNamesAndTitles)
     for (const auto &c : cases) {
         EXPECT_EQ(rawValue(c.column), QString::fromLatin1(c.raw));
         EXPECT_EQ(title(c.column), QString::fromLatin1(c.title));
-        EXPECT_EQ(castReportColumnFromRaw(QString::fromLatin1(c.raw)), c.column) << c.raw;
         order.push_back(c.column);
     }
     EXPECT_EQ(allCastReportColumns(), order);
-    for (const char *unknown : {"Name", "unionStatus", "characterDescription", "", " name"})
-        EXPECT_FALSE(castReportColumnFromRaw(QString::fromLatin1(unknown)).has_value()) << unknown;
+    testsupport::expectRawValuesRoundTrip(allCastReportColumns(), castReportColumnFromRaw,
+                                          {"Name", "unionStatus", "characterDescription", "", " name"});
 }
 
 TEST(CastReportColumn, CellTextOfARow)

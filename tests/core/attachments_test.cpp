@@ -2,6 +2,7 @@
 #include "core/attachments.h"
 
 #include "core/json_coding.h"
+#include "enum_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +141,21 @@ TEST(Attachments, CategoriesHaveStoredTextsLabelsAndOrder)
         EXPECT_EQ(rawValue(cases[i].category), QString::fromLatin1(cases[i].raw));
         EXPECT_EQ(displayName(cases[i].category), QString::fromLatin1(cases[i].label));
     }
-    EXPECT_EQ(attachmentKindFromRaw("pdf"), Attachment::Kind::pdf);
-    EXPECT_EQ(attachmentKindFromRaw("PDF"), std::nullopt);
+    testsupport::expectRawValuesRoundTrip(allAttachmentCategories(), attachmentCategoryFromRaw,
+                                          {"Saved Reports", "concept_", "saved_report", ""});
+
+    using K = Attachment::Kind;
+    const struct
+    {
+        K kind;
+        const char *raw;
+    } kinds[] = {{K::image, "image"}, {K::pdf, "pdf"}, {K::audio, "audio"}, {K::video, "video"}, {K::other, "other"}};
+    std::vector<K> allKinds;
+    for (const auto &k : kinds) {
+        EXPECT_EQ(rawValue(k.kind), QString::fromLatin1(k.raw));
+        allKinds.push_back(k.kind);
+    }
+    testsupport::expectRawValuesRoundTrip(allKinds, attachmentKindFromRaw, {"PDF", "picture", ""});
 }
 
 TEST(Attachments, EncodesEveryKeyAndTheRenditionOnlyWhenPresent)

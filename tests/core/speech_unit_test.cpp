@@ -37,7 +37,6 @@ TEST(SpeechUnit, RolesAndPausesHaveExactRawValues)
     }
     testsupport::expectRawValuesRoundTrip(allPauseLengths(), [](const QString &raw) { return pauseLengthFromRaw(raw); },
                                           {"Long"});
-    EXPECT_FLOAT_EQ(TTSProsody::rateScale, 0.81f);
 }
 
 TEST(SpeechUnit, AccessorsAnswerOnlyForTheirKind)

@@ -219,10 +219,10 @@ TEST(ScriptCounts, ScriptsOfMoreLinesThanTheEditorCanLayOutAreRefusedBeforeParsi
     // opens again.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Lines.qndl"));
-    ASSERT_EQ(FileLimits::maximumDocumentLines, 2 * limit);
-    TolvexDocument::fromText(lines(FileLimits::maximumDocumentLines)).save(path);
-    EXPECT_EQ(TolvexDocument::open(path).text.count(u'\n') + 1, FileLimits::maximumDocumentLines);
-    TolvexDocument::fromText(lines(FileLimits::maximumDocumentLines + 1)).save(path);
+    const qsizetype documentLimit = 2 * limit;
+    TolvexDocument::fromText(lines(documentLimit)).save(path);
+    EXPECT_EQ(TolvexDocument::open(path).text.count(u'\n') + 1, documentLimit);
+    TolvexDocument::fromText(lines(documentLimit + 1)).save(path);
     EXPECT_EQ(refusal([&] { (void)TolvexDocument::open(path); }),
-              message(QStringLiteral("Lines.qndl"), FileLimits::maximumDocumentLines + 1, FileLimits::maximumDocumentLines));
+              message(QStringLiteral("Lines.qndl"), documentLimit + 1, documentLimit));
 }

@@ -6,23 +6,19 @@
 #include "app/materials/category_chip_row.h"
 #include "app/materials/drop_highlight.h"
 #include "app/materials/material_detail_pane.h"
+#include "app/materials/material_import.h"
 #include "app/shell/symbol_icon.h"
 #include "app/materials/materials_grid.h"
 #include "app/materials/removal_confirmation.h"
 #include "app/shell/form_kit.h"
 #include "app/shell/toast.h"
-#include "document/material_text_rendition.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -38,8 +34,6 @@
 namespace tolvex {
 
 namespace {
-
-constexpr int thumbnailEdge = 480;
 
 QLabel *dimmedLabel(const QString &text, FontStyle style, qreal alpha, QWidget *parent)
 {
@@ -58,23 +52,6 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-ContentType importType(const char *identifier, QStringList extensions)
-{
-    return ContentType{QString::fromLatin1(identifier), {}, std::move(extensions), false};
-}
-
-QStringList localFiles(const QMimeData *data)
-{
-    QStringList paths;
-    if (!data)
-        return paths;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
-    return paths;
-}
-
 } // namespace
 
 QColor MaterialsPanel::gold()
@@ -82,36 +59,11 @@ QColor MaterialsPanel::gold()
     return QColor(201, 169, 97);
 }
 
-QList<ContentType> MaterialsPanel::defaultImportTypes()
-{
-    static const QList<ContentType> types = {
-        imageImportTypes().front(),
-        importType("public.movie", {"mov", "mp4", "m4v", "avi", "mkv", "webm"}),
-        importType("public.audio", {"m4a", "mp3", "wav", "aac", "aiff", "aif", "flac", "caf"}),
-        documentImportTypes()[0],
-        documentImportTypes()[1],
-        documentImportTypes()[2],
-        documentImportTypes()[3],
-    };
-    return types;
-}
-
-QList<ContentType> MaterialsPanel::imageImportTypes()
-{
-    return {importType("public.image", {"png", "jpg", "jpeg", "gif", "heic", "heif", "tiff", "tif", "bmp", "webp"})};
-}
-
-QList<ContentType> MaterialsPanel::documentImportTypes()
-{
-    return {importType("com.adobe.pdf", {"pdf"}), importType("public.plain-text", {"txt", "text", "md", "markdown"}),
-            importType("public.rtf", {"rtf"}), importType("public.data", {})};
-}
-
 MaterialsPanel::MaterialsPanel(Document *document, UserPrompts &prompts, QWidget *parent)
     : QWidget(parent)
     , m_document(document)
     , m_prompts(prompts)
-    , m_importTypes(defaultImportTypes())
+    , m_importTypes(MaterialImport::defaultTypes())
 {
     setObjectName(QStringLiteral("materialsPanel"));
     setAcceptDrops(true);
@@ -177,9 +129,9 @@ void MaterialsPanel::buildHeader(QVBoxLayout *column)
     connect(m_addMenu->addAction(QStringLiteral("New Note\u2026")), &QAction::triggered, this, &MaterialsPanel::addNewNote);
     m_addMenu->addSeparator();
     connect(m_addMenu->addAction(QStringLiteral("Add Image\u2026")), &QAction::triggered, this,
-            [this] { importMaterials(imageImportTypes()); });
+            [this] { importMaterials(MaterialImport::imageTypes()); });
     connect(m_addMenu->addAction(QStringLiteral("Add PDF or Document\u2026")), &QAction::triggered, this,
-            [this] { importMaterials(documentImportTypes()); });
+            [this] { importMaterials(MaterialImport::documentTypes()); });
     m_addMenu->addSeparator();
     connect(m_addMenu->addAction(QStringLiteral("Paste from Clipboard")), &QAction::triggered, this,
             &MaterialsPanel::pasteFromClipboard);
@@ -220,7 +172,7 @@ QWidget *MaterialsPanel::buildEmptyState()
     auto *add = new QPushButton(QStringLiteral("Add Material\u2026"), empty);
     add->setObjectName(QStringLiteral("addMaterialEmpty"));
     add->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this, [this] { importMaterials(defaultImportTypes()); });
+    connect(add, &QPushButton::clicked, this, [this] { importMaterials(MaterialImport::defaultTypes()); });
     column->addWidget(add, 0, Qt::AlignHCenter);
     column->addStretch();
     return empty;
@@ -353,12 +305,16 @@ void MaterialsPanel::refresh()
         if (m_shownGrid == shown && m_stack->currentWidget() == m_gridPage)
             continue;
         m_shownGrid = shown;
-        forgetRemovedThumbnails(value);
+        m_thumbnails.forgetRemoved(value);
         m_chips->setVisible(categories.size() >= 2);
         if (categories.size() >= 2)
             m_chips->setCategories(categories, m_filter);
         m_grid->setMaterials(value.attachments.items, m_filter,
-                             [this](const Attachment &record) { return thumbnail(record); }, gold());
+                             [this](const Attachment &record) {
+                                 return m_thumbnails.picture(record,
+                                                             MaterialEdits::assetData(m_document->value(), record.filename));
+                             },
+                             gold());
         updateCountLine();
         m_stack->setCurrentWidget(m_gridPage);
     } while (m_refreshAgain);
@@ -429,38 +385,6 @@ void MaterialsPanel::updateCountLine()
         setDimmedColor(m_size, 0.6);
 }
 
-void MaterialsPanel::forgetRemovedThumbnails(const TolvexDocument &value)
-{
-    for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();) {
-        if (value.assetFiles.contains(it.key()))
-            ++it;
-        else
-            it = m_thumbnails.erase(it);
-    }
-}
-
-QPixmap MaterialsPanel::thumbnail(const Attachment &record)
-{
-    if (record.kind != Attachment::Kind::image)
-        return {};
-    const std::optional<QByteArray> bytes = MaterialEdits::assetData(m_document->value(), record.filename);
-    if (!bytes)
-        return {};
-    // Bytes shared with the cached ones are the same picture: nothing is decoded again.
-    const auto cached = m_thumbnails.constFind(record.filename);
-    if (cached != m_thumbnails.constEnd() && cached->first.constData() == bytes->constData()
-        && cached->first.size() == bytes->size())
-        return cached->second;
-    QImage image;
-    if (!image.loadFromData(*bytes))
-        return {};
-    if (image.width() > thumbnailEdge || image.height() > thumbnailEdge)
-        image = image.scaled(thumbnailEdge, thumbnailEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QPixmap picture = QPixmap::fromImage(image);
-    m_thumbnails.insert(record.filename, {*bytes, picture});
-    return picture;
-}
-
 void MaterialsPanel::select(const QUuid &id)
 {
     m_selected = id;
@@ -492,25 +416,14 @@ void MaterialsPanel::toggleCategoryFilter(Attachment::Category category)
 
 std::optional<QString> MaterialsPanel::addFile(const QString &path)
 {
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return QStringLiteral("\u201c%1\u201d could not be read.").arg(info.fileName());
-    const QByteArray bytes = file.readAll();
-    const QString extension = info.suffix();
-    const Attachment::Kind kind = materialKind(extension);
-    std::optional<QString> rendition;
-    std::optional<QString> problem;
-    if (MaterialTextRendition::hasRendition(extension)) {
-        const auto result = MaterialTextRendition::render(bytes, extension);
-        rendition = result.markdown;
-        if (!result.error.isEmpty())
-            problem = QStringLiteral("\u201c%1\u201d: %2 It was added without its text.").arg(info.fileName(), result.error);
-    }
+    const MaterialImport::FileMaterial file = MaterialImport::readFile(path);
+    if (!file.readable)
+        return file.problem;
     edit(QStringLiteral("Add Material"), [&](TolvexDocument &value) {
-        MaterialEdits::addMaterial(value, info.fileName(), bytes, kind, defaultMaterialCategory(kind), {}, rendition);
+        MaterialEdits::addMaterial(value, file.name, file.bytes, file.kind, defaultMaterialCategory(file.kind), {},
+                                   file.rendition);
     });
-    return problem;
+    return file.problem;
 }
 
 int MaterialsPanel::addFiles(const QStringList &paths)
@@ -536,21 +449,17 @@ void MaterialsPanel::pasteFromClipboard()
         return;
     // Files first: when there are any, a picture on the clipboard beside them is not looked at.
     if (data->hasUrls()) {
-        const QStringList paths = localFiles(data);
+        const QStringList paths = MaterialImport::localFiles(data);
         if (!paths.isEmpty()) {
             addFiles(paths);
             return;
         }
     }
-    if (!data->hasImage())
-        return;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    const std::optional<QByteArray> png = MaterialImport::pastedPicture(data);
+    if (!png)
         return;
     edit(QStringLiteral("Paste Material"), [&](TolvexDocument &value) {
-        MaterialEdits::addMaterial(value, QStringLiteral("Pasted Image.png"), png, Attachment::Kind::image,
+        MaterialEdits::addMaterial(value, QStringLiteral("Pasted Image.png"), *png, Attachment::Kind::image,
                                    Attachment::Category::reference, {}, std::nullopt);
     });
 }
@@ -576,7 +485,7 @@ void MaterialsPanel::discardViewState()
     m_noteToEdit.reset();
     m_filter.reset();
     m_pendingRemoval.reset();
-    m_importTypes = defaultImportTypes();
+    m_importTypes = MaterialImport::defaultTypes();
     dismissUndoBanner();
     m_message->hide();
     refresh();
@@ -674,7 +583,7 @@ void MaterialsPanel::dismissUndoBanner()
 
 void MaterialsPanel::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (localFiles(event->mimeData()).isEmpty())
+    if (MaterialImport::localFiles(event->mimeData()).isEmpty())
         return;
     event->acceptProposedAction();
     m_highlight->showOverParent();
@@ -682,7 +591,7 @@ void MaterialsPanel::dragEnterEvent(QDragEnterEvent *event)
 
 void MaterialsPanel::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!localFiles(event->mimeData()).isEmpty())
+    if (!MaterialImport::localFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -695,7 +604,7 @@ void MaterialsPanel::dragLeaveEvent(QDragLeaveEvent *event)
 void MaterialsPanel::dropEvent(QDropEvent *event)
 {
     m_highlight->hide();
-    const QStringList paths = localFiles(event->mimeData());
+    const QStringList paths = MaterialImport::localFiles(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();

@@ -7,11 +7,10 @@
 #include "app/materials/material_detail_pane.h"
 #include "app/materials/material_edits.h"
 #include "app/materials/material_kind.h"
+#include "app/materials/material_thumbnails.h"
 #include "app/shell/toast.h"
 #include "document/content_type.h"
 
-#include <QHash>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,11 +42,6 @@ public:
     static constexpr int undoWindowMilliseconds = 6000;
     /// The panel's gold: the cover badge.
     [[nodiscard]] static QColor gold();
-
-    /// The importer's types: everything a material can be (the empty state's "Add Material…").
-    [[nodiscard]] static QList<ContentType> defaultImportTypes();
-    [[nodiscard]] static QList<ContentType> imageImportTypes();
-    [[nodiscard]] static QList<ContentType> documentImportTypes();
 
     MaterialsPanel(Document *document, UserPrompts &prompts, QWidget *parent = nullptr);
 
@@ -139,8 +133,6 @@ private:
     void showUndoBanner(const Attachment &record);
     void dismissUndoBanner();
     void present(QDialog *dialog);
-    [[nodiscard]] QPixmap thumbnail(const Attachment &record);
-    void forgetRemovedThumbnails(const TolvexDocument &value);
 
     Document *m_document;
     UserPrompts &m_prompts;
@@ -172,8 +164,7 @@ private:
         friend bool operator==(const GridState &, const GridState &) = default;
     };
     std::optional<GridState> m_shownGrid;
-    /// Decoded pictures by file name, with the bytes they came from.
-    QHash<QString, std::pair<QByteArray, QPixmap>> m_thumbnails;
+    MaterialThumbnails m_thumbnails;
 
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;

@@ -1,8 +1,8 @@
 #include "app/production/schedule_view.h"
 #include "app/shell/menu_text.h"
-#include "app/shell/symbol_icon.h"
 
 #include "app/production/day_details_sheet.h"
+#include "app/production/schedule_day_card.h"
 #include "production/master_schedule.h"
 #include "production/page_eighths.h"
 #include "production/repeated_headings.h"
@@ -10,16 +10,12 @@
 #include "production/schedule_builder.h"
 #include "production/schedule_editor.h"
 
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QSet>
 #include <algorithm>
-#include <functional>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -29,14 +25,6 @@
 namespace tolvex {
 namespace {
 
-QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal, bool monospaced = false)
-{
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : widget->font();
-    font.setPointSizeF(widget->font().pointSizeF() * scale);
-    font.setWeight(weight);
-    return font;
-}
-
 QString counted(qsizetype count, const QString &singular)
 {
     return QString::number(count) + u' ' + singular + (count == 1 ? QString() : u"s"_qs);
@@ -45,60 +33,6 @@ QString counted(qsizetype count, const QString &singular)
 bool isUnscheduled(const ShootDay &day)
 {
     return day.isUnscheduledBucket();
-}
-
-/// A rounded, outlined surface. Its colours are worked out from its palette each time it is
-/// painted, so it follows the window it sits in and a change of theme.
-class OutlinedSurface : public QWidget
-{
-public:
-    using Colour = std::function<QColor(const QPalette &)>;
-
-    OutlinedSurface(Colour fill, Colour border, qreal radius, QWidget *parent)
-        : QWidget(parent)
-        , m_fill(std::move(fill))
-        , m_border(std::move(border))
-        , m_radius(radius)
-    {
-    }
-
-    [[nodiscard]] QColor fill() const { return m_fill(palette()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor border = m_border ? m_border(palette()) : QColor();
-        painter.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
-        painter.setBrush(fill());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    Colour m_fill;
-    Colour m_border;
-    qreal m_radius;
-};
-
-QToolButton *menuButton(const QString &tooltip, const QString &accessibleName, QMenu *menu, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(symbolIcon(Symbol::ellipsis));
-    // The dots already say "more"; the style's menu arrow would sit over them.
-    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_qs);
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(accessibleName);
-    button->setMenu(menu);
-    return button;
-}
-
-QColor withAlpha(QColor color, float alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
 }
 
 } // namespace
@@ -119,23 +53,23 @@ ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdo
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto *title = new QLabel(u"Schedule"_qs, this);
-    title->setFont(scaledFont(this, 1.3, QFont::DemiBold));
+    title->setFont(scheduleFont(font(), 1.3, QFont::DemiBold));
     m_summary = new QLabel(this);
-    m_summary->setFont(scaledFont(this, 0.85));
+    m_summary->setFont(scheduleFont(font(), 0.85));
     m_summary->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(title);
     titles->addWidget(m_summary);
     header->addLayout(titles);
     header->addStretch(1);
     m_addMissingButton = new QPushButton(u"Add Missing Scenes"_qs, this);
-    m_addMissingButton->setFont(scaledFont(this, 0.85));
+    m_addMissingButton->setFont(scheduleFont(font(), 0.85));
     m_addMissingButton->setToolTip(
         u"Add scenes that exist in the script but aren't yet on the schedule into Unscheduled."_qs);
     connect(m_addMissingButton, &QPushButton::clicked, this, &ScheduleView::addMissingScenes);
     header->addWidget(m_addMissingButton);
     m_exportButton = new QToolButton(this);
     m_exportButton->setText(u"Export\u2026"_qs);
-    m_exportButton->setFont(scaledFont(this, 0.85));
+    m_exportButton->setFont(scheduleFont(font(), 0.85));
     m_exportButton->setAutoRaise(true);
     m_exportButton->setPopupMode(QToolButton::InstantPopup);
     m_exportButton->setToolTip(
@@ -167,11 +101,11 @@ ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdo
     emptyColumn->setSpacing(8);
     emptyColumn->addStretch(1);
     m_emptyTitle = new QLabel(empty);
-    m_emptyTitle->setFont(scaledFont(this, 1.0, QFont::DemiBold));
+    m_emptyTitle->setFont(scheduleFont(font(), 1.0, QFont::DemiBold));
     m_emptyTitle->setForegroundRole(QPalette::PlaceholderText);
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyText = new QLabel(empty);
-    m_emptyText->setFont(scaledFont(this, 0.85));
+    m_emptyText->setFont(scheduleFont(font(), 0.85));
     m_emptyText->setForegroundRole(QPalette::PlaceholderText);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
@@ -607,161 +541,46 @@ int ScheduleView::dayIndex(const QUuid &dayId) const
 QWidget *ScheduleView::dayCard(int index)
 {
     const ShootDay day = m_days[index];
-    const bool unscheduled = isUnscheduled(day);
     const QUuid dayId = day.id;
-    QWidget *host = m_cardsLayout->parentWidget();
-    auto *card = new QWidget(host);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *headerRow = new QHBoxLayout;
-    headerRow->setSpacing(12);
-    headerRow->setContentsMargins(0, 0, 0, 6);
+    ScheduleDayCard::Content content;
+    content.unscheduled = isUnscheduled(day);
     const int dayNumber = shootingDayNumber(m_days, index);
-    const QString badgeText = unscheduled ? u"\u2014"_qs : u"Day "_qs + QString::number(dayNumber);
-    const auto cardFill = [this](const QPalette &palette) { return themeCardColor(palette); };
-    auto *badgeSurface = new OutlinedSurface(cardFill, {}, 4, card);
-    auto *badgeLayout = new QHBoxLayout(badgeSurface);
-    badgeLayout->setContentsMargins(8, 4, 8, 4);
-    auto *badge = new QLabel(badgeText, badgeSurface);
-    badge->setFont(scaledFont(this, 0.85, QFont::DemiBold, true));
-    if (unscheduled)
-        badge->setForegroundRole(QPalette::PlaceholderText);
-    badgeLayout->addWidget(badge);
-    headerRow->addWidget(badgeSurface);
-    const QString titleText = dayTitle(day, dayNumber);
-    auto *title = new QLabel(titleText, card);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(scaledFont(this, 0.95, QFont::Medium));
-    if (unscheduled)
-        title->setForegroundRole(QPalette::PlaceholderText);
-    headerRow->addWidget(title);
-    headerRow->addStretch(1);
-    // What a day asks of the unit, to balance the days against each other.
-    const QString totalsText = dayTotals(day);
-    auto *totals = new QLabel(totalsText, card);
-    totals->setObjectName(u"dayTotals"_qs);
-    totals->setFont(scaledFont(this, 0.75, QFont::Normal, true));
-    totals->setForegroundRole(QPalette::PlaceholderText);
-    headerRow->addWidget(totals);
-    const QString countText = counted(day.sceneRefs.size(), u"scene"_qs);
-    auto *count = new QLabel(countText, card);
-    count->setFont(scaledFont(this, 0.75, QFont::Normal, true));
-    count->setForegroundRole(QPalette::PlaceholderText);
-    headerRow->addWidget(count);
-    m_headerTexts << QStringList{badgeText, titleText, countText};
-    m_totalsTexts << totalsText;
-
-    QMenu *dayActions = nullptr;
-    if (!unscheduled) {
-        // Filled when opened: the days it offers are those of that moment, and a long schedule
-        // does not build every menu of every card up front.
-        dayActions = new QMenu(card);
-        connect(dayActions, &QMenu::aboutToShow, this,
-                [this, dayActions, dayId] { fillDayMenu(dayActions, dayId); });
-        headerRow->addWidget(menuButton(u"Day actions: rename, reorder, merge"_qs, u"Day actions"_qs, dayActions, card));
-    }
-    m_dayMenus << dayActions;
-    column->addLayout(headerRow);
-
-    const auto listFill = [this, unscheduled](const QPalette &palette) {
-        return unscheduled ? withAlpha(themeCardColor(palette), 0.5f) : palette.color(QPalette::Base);
-    };
-    const auto listBorder = [unscheduled](const QPalette &palette) {
-        return unscheduled ? withAlpha(QColor(255, 149, 0), 0.4f) : palette.color(QPalette::Mid);
-    };
-    auto *list = new OutlinedSurface(listFill, listBorder, 6, card);
-    list->setObjectName(u"sceneList"_qs);
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    QList<QMenu *> sceneMenus;
+    content.badge = content.unscheduled ? u"\u2014"_qs : u"Day "_qs + QString::number(dayNumber);
+    content.title = dayTitle(day, dayNumber);
+    content.totals = dayTotals(day);
+    content.count = counted(day.sceneRefs.size(), u"scene"_qs);
     QStringList headingTexts;
-    const QFont rowFont = scaledFont(this, 0.85, unscheduled ? QFont::Normal : QFont::Medium);
-    const QFont smallFont = scaledFont(this, 0.75);
-    const QFont numberFont = scaledFont(this, 0.85, QFont::Normal, true);
     for (int position = 0; position < day.sceneRefs.size(); ++position) {
-        const SceneKey ref = day.sceneRefs[position];
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(12, 6, 12, 6);
-        row->setSpacing(12);
-        auto *number = new QLabel(sceneNumberLabel(ref, position + 1), list);
-        number->setFont(numberFont);
-        number->setForegroundRole(QPalette::PlaceholderText);
-        number->setFixedWidth(40);
-        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addWidget(number);
+        const SceneKey &ref = day.sceneRefs[position];
         const bool inScript = isInScript(ref);
         // Scenes that repeat a heading are told apart as the call sheets tell them.
-        const QString headingText =
-            inScript ? RepeatedHeadings::distinct(
-                           ref.heading, ref.occurrence,
-                           m_sameHeading.value(SceneKey{ref.heading, ref.sceneNumber, 0}, 1))
+        const QString heading =
+            inScript ? RepeatedHeadings::distinct(ref.heading, ref.occurrence,
+                                                  m_sameHeading.value(SceneKey{ref.heading, ref.sceneNumber, 0}, 1))
                      : ref.heading;
-        headingTexts << headingText;
-        auto *heading = new QLabel(headingText, list);
-        heading->setTextFormat(Qt::PlainText);
-        QFont headingFont = rowFont;
-        headingFont.setStrikeOut(!inScript);
-        heading->setFont(headingFont);
-        if (unscheduled || !inScript)
-            heading->setForegroundRole(QPalette::PlaceholderText);
-        heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(heading, 1);
-        if (!inScript) {
-            // The slot stays until someone moves or drops it; it must not pass for a scene
-            // that will be shot.
-            auto *gone = new QLabel(u"Not in script"_qs, list);
-            gone->setObjectName(u"sceneGone"_qs);
-            gone->setFont(smallFont);
-            QPalette warning = gone->palette();
-            warning.setColor(QPalette::WindowText, ThemeColors::statusOrange());
-            gone->setPalette(warning);
-            gone->setToolTip(u"This scene is no longer in the script."_qs);
-            row->addWidget(gone);
-        }
-
-        const QString castNames = sceneCast(ref).join(u", "_qs);
-        auto *cast = new QLabel(list);
-        cast->setObjectName(u"sceneCast"_qs);
-        cast->setTextFormat(Qt::PlainText);
-        cast->setFont(smallFont);
-        cast->setForegroundRole(QPalette::PlaceholderText);
-        cast->setFixedWidth(castColumnWidth);
-        cast->setText(QFontMetrics(smallFont).elidedText(castNames, Qt::ElideRight, castColumnWidth));
-        cast->setToolTip(castNames);
-        row->addWidget(cast);
+        headingTexts << heading;
         const std::optional<int> eighths = sceneEighths(ref);
-        auto *length = new QLabel(eighths ? PageEighthsCalculator::displayString(*eighths) : QString(), list);
-        length->setObjectName(u"sceneEighths"_qs);
-        length->setFont(numberFont);
-        length->setFixedWidth(56);
-        length->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addWidget(length);
+        content.scenes.push_back({sceneNumberLabel(ref, position + 1), heading, inScript,
+                                  sceneCast(ref).join(u", "_qs),
+                                  eighths ? PageEighthsCalculator::displayString(*eighths) : QString()});
+    }
 
-        auto *sceneActions = new QMenu(list);
+    auto *card = new ScheduleDayCard(content, font(), [this](const QPalette &palette) { return themeCardColor(palette); },
+                                     m_cardsLayout->parentWidget());
+    // Menus are filled when opened: the days they offer are those of that moment, and a long
+    // schedule does not build every menu of every card up front.
+    if (QMenu *dayActions = card->dayMenu())
+        connect(dayActions, &QMenu::aboutToShow, this, [this, dayActions, dayId] { fillDayMenu(dayActions, dayId); });
+    for (int position = 0; position < card->sceneMenus().size(); ++position) {
+        QMenu *sceneActions = card->sceneMenus()[position];
         connect(sceneActions, &QMenu::aboutToShow, this,
                 [this, sceneActions, dayId, position] { fillSceneMenu(sceneActions, dayId, position); });
-        row->addWidget(menuButton(u"Scene actions: move, split"_qs, u"Scene actions"_qs, sceneActions, list));
-        sceneMenus << sceneActions;
-        rows->addLayout(row);
-
-        if (position + 1 < day.sceneRefs.size()) {
-            auto *dividerRow = new QHBoxLayout;
-            dividerRow->setContentsMargins(60, 0, 0, 0);
-            auto *line = new QFrame(list);
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Sunken);
-            dividerRow->addWidget(line);
-            rows->addLayout(dividerRow);
-        }
     }
-    if (day.sceneRefs.isEmpty())
-        list->setMinimumHeight(8);
-    m_sceneMenus << sceneMenus;
+    m_headerTexts << QStringList{content.badge, content.title, content.count};
+    m_totalsTexts << content.totals;
+    m_dayMenus << card->dayMenu();
+    m_sceneMenus << card->sceneMenus();
     m_sceneHeadingTexts << headingTexts;
-    column->addWidget(list);
     return card;
 }
 

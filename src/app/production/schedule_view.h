@@ -130,8 +130,6 @@ private:
     [[nodiscard]] QStringList sceneCast(const SceneKey &ref) const;
     [[nodiscard]] QString dayTotals(const ShootDay &day) const;
 
-    static constexpr int castColumnWidth = 180;
-
     QList<ShootDay> m_days;
     std::vector<SceneBreakdown> m_breakdowns;
     QHash<SceneKey, qsizetype> m_sceneIndex;   ///< current scene key -> its breakdown

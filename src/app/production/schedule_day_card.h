@@ -1,0 +1,66 @@
+// One day of the Schedule tab as a card: a badge, the title, the day's totals and scene count
+// over the outlined list of its scenes (number, heading, cast and length), with the day's and
+// each scene's menu button. The card only lays out what the tab worked out.
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+namespace tolvex {
+
+/// The Schedule tab's texts are its font scaled; the scene numbers and counts are set in the
+/// system's fixed-pitch face at that size.
+[[nodiscard]] QFont scheduleFont(const QFont &base, qreal scale, QFont::Weight weight = QFont::Normal,
+                                 bool monospaced = false);
+
+class ScheduleDayCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// A scene row as it reads.
+    struct Scene
+    {
+        QString number;    ///< the stored scene number, or "." and the position
+        QString heading;   ///< told apart from scenes repeating the heading
+        bool inScript = true;
+        QString cast;      ///< names joined, elided to the cast column
+        QString length;    ///< in eighths; empty when unknown
+    };
+
+    struct Content
+    {
+        bool unscheduled = false;   ///< the Unscheduled day: dimmed, with no day menu
+        QString badge;
+        QString title;
+        QString totals;
+        QString count;
+        std::vector<Scene> scenes;
+    };
+
+    /// `font` is the tab's font, which the card's texts scale; `cardFill` gives the badge's
+    /// colour (and the Unscheduled list's) from the palette at each paint.
+    ScheduleDayCard(const Content &content, const QFont &font, std::function<QColor(const QPalette &)> cardFill,
+                    QWidget *parent);
+
+    /// The day's menu, empty until the tab fills it; none for the Unscheduled day.
+    [[nodiscard]] QMenu *dayMenu() const { return m_dayMenu; }
+    /// One menu per scene row, in order.
+    [[nodiscard]] const QList<QMenu *> &sceneMenus() const { return m_sceneMenus; }
+
+    static constexpr int castColumnWidth = 180;
+
+private:
+    QMenu *m_dayMenu = nullptr;
+    QList<QMenu *> m_sceneMenus;
+};
+
+} // namespace tolvex
