@@ -18,7 +18,11 @@ namespace tolvex {
 
 namespace {
 
-constexpr char16_t kPrefixPattern[] = u"^(INT\\./EXT\\.|EXT\\./INT\\.|INT\\.|EXT\\.|EST\\.|I/E\\.)";
+// A writer typing with a Japanese or Chinese input method ends the prefix with a fullwidth or
+// ideographic full stop ("INT。"); it reads, and is shown, as the period.
+constexpr char16_t kPrefixPattern[] =
+    u"^(INT[.\uFF0E\u3002]/EXT[.\uFF0E\u3002]|EXT[.\uFF0E\u3002]/INT[.\uFF0E\u3002]|INT[.\uFF0E\u3002]"
+    u"|EXT[.\uFF0E\u3002]|EST[.\uFF0E\u3002]|I/E[.\uFF0E\u3002])";
 
 constexpr qsizetype kLongestPackedWord = 12;
 
@@ -296,7 +300,9 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
 {
     static const Regex prefixWithBlank(QString::fromUtf16(kPrefixPattern) + QStringLiteral("\\s*"),
                                        Regex::CaseInsensitive);
-    static const Regex time(u"-\\s*([A-Z][A-Z ]+?)\\s*$");
+    // The time is in capitals, or, in a script without letter case, a word of one to three
+    // letters ("病院-日", "公园 - 夜晚").
+    static const Regex time(u"-\\s*([A-Z][A-Z ]+?|[\\p{Lo}]{1,3})\\s*$");
 
     HeadingParts parts;
     // The location is the heading without the prefix (and the blanks after it) and without the
@@ -305,6 +311,7 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
     qsizetype locationStart = 0;
     if (const auto match = prefixWithBlank.firstMatch(heading)) {
         parts.intExt = text::uppercased(match->captured(heading, 1));
+        parts.intExt.replace(QChar(0xFF0E), u'.').replace(QChar(0x3002), u'.');
         locationStart = match->end;
     }
     qsizetype locationEnd = heading.size();

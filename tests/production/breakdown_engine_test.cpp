@@ -101,6 +101,11 @@ TEST(BreakdownEngine, SplitsHeadings)
         {"EXT. FOOTHILLS--DAY", "EXT.", "DAY", "FOOTHILLS"},
         {"EXT. FOOTHILLS -- DAY", "EXT.", "DAY", "FOOTHILLS"},
         {"EXT. FOOTHILLS - - NIGHT", "EXT.", "NIGHT", "FOOTHILLS"},
+        // Typed through a Japanese or Chinese input method.
+        {"INT\u3002 \u75C5\u9662-\u65E5", "INT.", "\u65E5", "\u75C5\u9662"},
+        {"EXT\uFF0E \u516C\u56ED - \u591C\u665A", "EXT.", "\u591C\u665A", "\u516C\u56ED"},
+        {"INT\u3002/EXT\u3002 \u8ECA", "INT./EXT.", "", "\u8ECA"},
+        {"INT. HOUSE - \u6771\u4EAC\u99C5\u524D\u5E83\u5834", "INT.", "", "HOUSE - \u6771\u4EAC\u99C5\u524D\u5E83\u5834"},
     };
     for (const auto &c : cases) {
         const BreakdownEngine::HeadingParts parts = BreakdownEngine::analyzeHeading(QString::fromUtf8(c.heading));
