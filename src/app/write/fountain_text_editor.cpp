@@ -319,15 +319,18 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
             change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
             change.insertText(shownText(edit->inserted));
         }
-        // Each edited line is styled where it now stands; the restyle below follows the types
-        // and zones the edits changed.
+        // Each edited line is styled where it now stands, and the lines whose type or zone the
+        // edits changed with them: restyled in a pass of its own, they would lay out again
+        // everything between the first and the last of them.
         qsizetype shift = 0;
         for (const TextEdit &edit : edits) {
             const qsizetype from = edit.from + shift;
             m_highlighter->restyleRange(from, from + edit.inserted.size());
             shift += edit.inserted.size() - edit.removed;
         }
+        m_highlighter->restyle();
     });
+    m_restyleTimer.stop();
     m_ignoreContentChanges = false;
     Q_ASSERT(m_text == text);
     // A step the writer took back or put in again is where they look next, unless it lay on
@@ -344,7 +347,6 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
     cursor.setPosition(int(caret));
     m_textView->setTextCursor(cursor);
     m_highlighter->setSelection({caret, 0});
-    restyleAll();
     if (source == TextSource::undoOrRedo)
         keepCaretInView();
 }
