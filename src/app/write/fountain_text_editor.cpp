@@ -349,6 +349,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
     m_highlighter->setSelection({caret, 0});
     if (source == TextSource::undoOrRedo)
         keepCaretInView();
+    m_spelling->checkSoon();
 }
 
 void FountainTextEditor::setFontSize(double fontSize)
