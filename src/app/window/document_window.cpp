@@ -381,10 +381,16 @@ void DocumentWindow::documentChanged(unsigned parts)
         m_rebuildTimer.stop();
     }
     if (parts & Document::Text) {
+        // A change the editor made itself (typing) may have more keys behind it; any other (a
+        // command, Undo, a draft restored) comes alone, and the caches follow it as soon as the
+        // window has shown it.
+        const bool fromEditor = m_writeView->editor()->text() == m_document->value().text;
         syncEditorFromDocument();
         // Within a burst of typing the first change starts the wait and the others join it, so
         // the caches are never more than one wait plus a rebuild behind the last key.
-        if (!m_rebuildTimer.isActive())
+        if (!fromEditor)
+            m_rebuildTimer.start(0);
+        else if (!m_rebuildTimer.isActive())
             m_rebuildTimer.start(rebuildDelayMs);
     } else if (m_rebuildTimer.isActive()) {
         // The pending full rebuild reads the title page and the overrides as well.
