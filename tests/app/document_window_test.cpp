@@ -338,6 +338,9 @@ TEST_F(DocumentWindowTest, AChangeFromOutsideTheEditorIsDerivedWithoutTheTypingW
     document->undoStack()->undo();
     EXPECT_TRUE(derivedWithinAFewTurns()) << "Undo";
     EXPECT_EQ(window->derived().scenes.size(), 2u);
+    window->writeView()->editor()->replaceRange({0, 3}, QStringLiteral("EXT"));
+    EXPECT_TRUE(derivedWithinAFewTurns()) << "a replacement in the editor";
+    EXPECT_TRUE(window->derived().scenes.front().heading.startsWith(QStringLiteral("EXT. KITCHEN")));
 }
 
 TEST_F(DocumentWindowTest, KeyWindowPublishesItsFocusedValues)

@@ -381,14 +381,14 @@ void DocumentWindow::documentChanged(unsigned parts)
         m_rebuildTimer.stop();
     }
     if (parts & Document::Text) {
-        // A change the editor made itself (typing) may have more keys behind it; any other (a
-        // command, Undo, a draft restored) comes alone, and the caches follow it as soon as the
-        // window has shown it.
-        const bool fromEditor = m_writeView->editor()->text() == m_document->value().text;
+        // Typing may have more keys behind it; any other change (a command, Replace All, Undo,
+        // a draft restored) comes alone, and the caches follow it as soon as the window has
+        // shown it.
+        const bool typed = m_document->isTyping();
         syncEditorFromDocument();
         // Within a burst of typing the first change starts the wait and the others join it, so
         // the caches are never more than one wait plus a rebuild behind the last key.
-        if (!fromEditor)
+        if (!typed)
             m_rebuildTimer.start(0);
         else if (!m_rebuildTimer.isActive())
             m_rebuildTimer.start(rebuildDelayMs);
