@@ -529,7 +529,11 @@ void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 m_highlighter->restyleRange(from, from + edit.inserted.size());
                 shift += edit.inserted.size() - edit.removed;
             }
+            // A line's type follows its neighbours ("MAYA" replaced by "Maya" is a cue no more):
+            // the lines the replacements turned are restyled in the same pass.
+            m_highlighter->restyle();
         });
+        m_restyleTimer.stop();
         m_ignoreContentChanges = false;
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));
@@ -538,9 +542,7 @@ void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
         m_highlighter->setSelection(currentSelection());
     }
     emit textReplaced(m_text, actionName);
-    // A line's type follows its neighbours ("MAYA" replaced by "Maya" is a cue no more): the
-    // whole restyle follows after the pause, as after typing.
-    m_restyleTimer.start();
+    m_spelling->checkSoon();
 }
 
 void FountainTextEditor::keepCaretInView()
