@@ -341,6 +341,31 @@ TEST_F(DocumentWindowTest, ANewWindowOpensOnTheWriteTabAtActualSizeWithTheSceneL
     delete window;
 }
 
+// The caches waited after every change as they do between keystrokes, though a command, Undo or
+// a draft restored comes alone: the window sat idle before it showed the counts.
+TEST_F(DocumentWindowTest, AChangeFromOutsideTheEditorIsDerivedWithoutTheTypingWait)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->hasPendingRebuild(); }, 5000));
+    TolvexDocument value = document->value();
+    value.text += QStringLiteral("\nINT. HALL - DAY #3#\n\nCARA\nLate.\n");
+    const auto derivedWithinAFewTurns = [&] {
+        for (int turn = 0; turn < 5 && window->hasPendingRebuild(); ++turn)
+            QCoreApplication::processEvents();
+        return !window->hasPendingRebuild();
+    };
+    document->setValue(value, QStringLiteral("Restore Draft"));
+    EXPECT_TRUE(derivedWithinAFewTurns()) << "a command";
+    EXPECT_EQ(window->derived().scenes.size(), 3u);
+    document->undoStack()->undo();
+    EXPECT_TRUE(derivedWithinAFewTurns()) << "Undo";
+    EXPECT_EQ(window->derived().scenes.size(), 2u);
+    window->writeView()->editor()->replaceRange({0, 3}, QStringLiteral("EXT"));
+    EXPECT_TRUE(derivedWithinAFewTurns()) << "a replacement in the editor";
+    EXPECT_TRUE(window->derived().scenes.front().heading.startsWith(QStringLiteral("EXT. KITCHEN")));
+}
+
 TEST_F(DocumentWindowTest, KeyWindowPublishesItsFocusedValues)
 {
     Document *document = openDocument(twoScenes);

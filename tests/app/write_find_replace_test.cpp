@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QUndoStack>
 
@@ -160,6 +161,10 @@ TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
     EXPECT_EQ(bar->status()->text(), u"Replaced 5"_qs);
     EXPECT_EQ(editor->textView()->toPlainText(), editor->text()) << "the page shows what the script holds";
     EXPECT_EQ(editor->textView()->textCursor().position(), editor->text().indexOf(u"waits"));
+    EXPECT_FALSE(editor->hasPendingRestyle());
+    const QTextBlock formerCue = editor->textView()->document()->findBlockByNumber(3);
+    ASSERT_EQ(formerCue.text(), u"Joanna"_qs);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(formerCue), LineType::action) << "a cue no more, at once";
 
     bar->field()->setText(u"nobody"_qs);
     bar->replaceAllButton()->click();

@@ -153,6 +153,18 @@ TEST_F(EditorSpellingTest, AWordIsUnderlinedOnceTheWriterHasTypedPastIt)
     WAIT_FOR_EQ(underlinedWords(), (QStringList{u"Slowlly"_qs, u"wiats"_qs}), 3000);
 }
 
+// Text from outside (Undo, a command, a draft restored) comes with its lines' types current: its
+// words were underlined only after the wait that lets typing settle.
+TEST_F(EditorSpellingTest, TextFromOutsideIsCheckedWithoutTheTypingWait)
+{
+    open(u"She waits.\n"_qs);
+    ASSERT_TRUE(underlinedWords().isEmpty());
+    editor->setText(u"She wiats.\n"_qs, FountainTextEditor::TextSource::undoOrRedo);
+    for (int turn = 0; turn < 5 && underlinedWords().isEmpty(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(underlinedWords(), QStringList{u"wiats"_qs});
+}
+
 TEST_F(EditorSpellingTest, OnlyTheLinesInViewAreCheckedAndScrollingChecksTheRest)
 {
     QString longScript;

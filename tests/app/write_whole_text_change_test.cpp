@@ -116,6 +116,31 @@ TEST(WholeTextChangeTest, ScriptChangesEditOnlyTheLinesThatDiffer)
     EXPECT_TRUE(isMarked(between)) << "a line between two numbered headings was rewritten or restyled";
 }
 
+// The lines whose type the change turned were restyled in a second pass after the edits, which
+// laid out again everything between the first and the last of them: on a long script, most of it.
+TEST(WholeTextChangeTest, AScriptChangeThatRetypesLinesIsLaidOutInOnePass)
+{
+    QString longer;
+    for (int scene = 1; scene <= 40; ++scene)
+        longer += script;
+    QString draft = longer;
+    draft.replace(draft.indexOf(u"CUT TO:"_qs), 7, u"Cut to the road"_qs);                // a transition no more
+    draft.replace(draft.lastIndexOf(u"BOB\nWhere to?"_qs), 3, u"Bob"_qs);               // a cue no more
+    draft.replace(draft.indexOf(u"[[check the clock]]"_qs), 19, u"[[check the clock"_qs); // a note opened
+    FountainTextEditor editor(longer, 14, false);
+    editor.resize(900, 700);
+    editor.show();   // a page to lay out on
+    QAbstractTextDocumentLayout *layout = editor.textView()->document()->documentLayout();
+    for (const QString &text : {draft, longer}) {
+        QSignalSpy layoutPasses(layout, &QAbstractTextDocumentLayout::update);
+        editor.setText(text, FountainTextEditor::TextSource::undoOrRedo);
+        EXPECT_EQ(layoutPasses.count(), 1);
+        EXPECT_FALSE(editor.hasPendingRestyle());
+        EXPECT_EQ(editor.text(), text);
+        expectSameStyles(editor, text, 14, text == draft ? "draft" : "back");
+    }
+}
+
 TEST(WholeTextChangeTest, AZoomRestylesNoLineAndLooksAsAFullRestyle)
 {
     FountainTextEditor editor(script, 14, false);

@@ -70,6 +70,8 @@ public:
     /// True while Undo or Redo writes the value, for those told by changed(): they show the
     /// writer where the step took back or put in again.
     [[nodiscard]] bool isSteppingHistory() const { return m_steppingHistory; }
+    /// True while typing writes the value, for those told by changed(): more keys may follow.
+    [[nodiscard]] bool isTyping() const { return m_pushingTyping; }
     /// About the memory the undo history holds: each step keeps what it changed, not the value.
     [[nodiscard]] qsizetype undoHistoryBytes() const;
 

@@ -381,10 +381,16 @@ void DocumentWindow::documentChanged(unsigned parts)
         m_rebuildTimer.stop();
     }
     if (parts & Document::Text) {
+        // Typing may have more keys behind it; any other change (a command, Replace All, Undo,
+        // a draft restored) comes alone, and the caches follow it as soon as the window has
+        // shown it.
+        const bool typed = m_document->isTyping();
         syncEditorFromDocument();
         // Within a burst of typing the first change starts the wait and the others join it, so
         // the caches are never more than one wait plus a rebuild behind the last key.
-        if (!m_rebuildTimer.isActive())
+        if (!typed)
+            m_rebuildTimer.start(0);
+        else if (!m_rebuildTimer.isActive())
             m_rebuildTimer.start(rebuildDelayMs);
     } else if (m_rebuildTimer.isActive()) {
         // The pending full rebuild reads the title page and the overrides as well.

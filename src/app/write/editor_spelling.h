@@ -37,6 +37,9 @@ public:
     [[nodiscard]] std::vector<TextRange> underlined() const;
     /// Checks the lines in view now rather than after the wait.
     void checkNow();
+    /// Checks the lines in view once the events already waiting have run: for text that comes
+    /// styled, whose lines' types are current at once (Undo, a command, a draft restored).
+    void checkSoon() { scheduleCheck(0); }
     /// True while the words the script uses as names are being collected.
     [[nodiscard]] bool isCollectingNames() const { return m_collectingNames; }
     /// The names collected, as ScriptNames keys.

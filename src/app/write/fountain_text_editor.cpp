@@ -12,8 +12,6 @@
 #include "core/regex.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -84,81 +82,7 @@ QString shownText(QStringView text)
     return shown;
 }
 
-class UserEventScope
-{
-public:
-    explicit UserEventScope(int &depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~UserEventScope() { --m_depth; }
-    UserEventScope(const UserEventScope &) = delete;
-    UserEventScope &operator=(const UserEventScope &) = delete;
-
-private:
-    int &m_depth;
-};
-
 } // namespace
-
-FountainTextView::FountainTextView(QWidget *parent)
-    : QTextEdit(parent)
-{
-}
-
-bool FountainTextView::event(QEvent *event)
-{
-    // Undo belongs to the document: the undo keys go to the menu, not to the view.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
-            event->ignore();
-            return false;
-        }
-    }
-    return QTextEdit::event(event);
-}
-
-void FountainTextView::keyPressEvent(QKeyEvent *event)
-{
-    const UserEventScope scope(m_userEventDepth);
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && event->key() == Qt::Key_Tab) {
-        bool handled = false;
-        emit tabPressed(&handled);
-        event->accept();
-        return;   // Tab never inserts a tab character
-    }
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        bool handled = false;
-        emit returnPressed(&handled);
-        if (handled) {
-            event->accept();
-            return;
-        }
-    }
-    QTextEdit::keyPressEvent(event);
-}
-
-void FountainTextView::mousePressEvent(QMouseEvent *event)
-{
-    const UserEventScope scope(m_userEventDepth);
-    QTextEdit::mousePressEvent(event);
-}
-
-void FountainTextView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const UserEventScope scope(m_userEventDepth);
-    QTextEdit::mouseReleaseEvent(event);
-}
-
-void FountainTextView::mouseMoveEvent(QMouseEvent *event)
-{
-    const UserEventScope scope(m_userEventDepth);
-    QTextEdit::mouseMoveEvent(event);
-}
 
 int FountainTextEditor::pageWidth(double fontSize)
 {
@@ -319,15 +243,18 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
             change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
             change.insertText(shownText(edit->inserted));
         }
-        // Each edited line is styled where it now stands; the restyle below follows the types
-        // and zones the edits changed.
+        // Each edited line is styled where it now stands, and the lines whose type or zone the
+        // edits changed with them: restyled in a pass of its own, they would lay out again
+        // everything between the first and the last of them.
         qsizetype shift = 0;
         for (const TextEdit &edit : edits) {
             const qsizetype from = edit.from + shift;
             m_highlighter->restyleRange(from, from + edit.inserted.size());
             shift += edit.inserted.size() - edit.removed;
         }
+        m_highlighter->restyle();
     });
+    m_restyleTimer.stop();
     m_ignoreContentChanges = false;
     Q_ASSERT(m_text == text);
     // A step the writer took back or put in again is where they look next, unless it lay on
@@ -344,9 +271,9 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
     cursor.setPosition(int(caret));
     m_textView->setTextCursor(cursor);
     m_highlighter->setSelection({caret, 0});
-    restyleAll();
     if (source == TextSource::undoOrRedo)
         keepCaretInView();
+    m_spelling->checkSoon();
 }
 
 void FountainTextEditor::setFontSize(double fontSize)
@@ -569,118 +496,6 @@ void FountainTextEditor::selectionChanged()
     emit cursorChanged(m_textView->textCursor().selectionStart());
 }
 
-void FountainTextEditor::openFindBar()
-{
-    const QTextCursor cursor = m_textView->textCursor();
-    const QString selected = m_text.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-    if (!selected.isEmpty() && !selected.contains(u'\n'))
-        m_findBar->field()->setText(selected);
-    m_findBar->open();
-    const auto [count, current] =
-        TextSearch::position(m_text, m_findBar->query(), m_findBar->options(), cursor.selectionStart());
-    m_findBar->showPosition(count, current);
-}
-
-void FountainTextEditor::openReplaceBar()
-{
-    openFindBar();
-    m_findBar->openForReplace();
-}
-
-void FountainTextEditor::useSelectionForFind()
-{
-    const QTextCursor cursor = m_textView->textCursor();
-    const QString selected = m_text.mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-    if (selected.isEmpty() || selected.contains(u'\n'))
-        return;
-    m_findBar->field()->setText(selected);
-    if (m_findBar->isVisible()) {
-        const auto [count, current] =
-            TextSearch::position(m_text, selected, m_findBar->options(), cursor.selectionStart());
-        m_findBar->showPosition(count, current);
-    }
-}
-
-void FountainTextEditor::findNext()
-{
-    if (m_findBar->isHidden())
-        m_findBar->open();
-    showMatch(TextSearch::next(m_text, m_findBar->query(), m_findBar->options(), m_textView->textCursor().selectionEnd()));
-}
-
-void FountainTextEditor::findPrevious()
-{
-    if (m_findBar->isHidden())
-        m_findBar->open();
-    showMatch(TextSearch::previous(m_text, m_findBar->query(), m_findBar->options(),
-                                   m_textView->textCursor().selectionStart()));
-}
-
-void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
-{
-    if (match) {
-        QTextCursor cursor = m_textView->textCursor();
-        cursor.setPosition(int(match->location));
-        cursor.setPosition(int(match->end()), QTextCursor::KeepAnchor);
-        m_textView->setTextCursor(cursor);
-        keepCaretInView();
-    }
-    const auto [count, current] = TextSearch::position(m_text, m_findBar->query(), m_findBar->options(),
-                                                       match ? match->location : qsizetype(-1));
-    m_findBar->showPosition(count, current);
-}
-
-void FountainTextEditor::replaceCurrent()
-{
-    if (m_textView->isReadOnly())
-        return;
-    const TextRange selection = currentSelection();
-    const QString query = m_findBar->query();
-    const FindOptions options = m_findBar->options();
-    if (!TextSearch::isMatch(m_text, query, options, selection)) {
-        findNext();
-        return;
-    }
-    const QString replacement = m_findBar->replacement();
-    const qsizetype after = selection.location + replacement.size();
-    applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace"));
-    showMatch(TextSearch::next(m_text, query, options, after));
-}
-
-int FountainTextEditor::replaceAll()
-{
-    const std::vector<TextRange> found = TextSearch::matches(m_text, m_findBar->query(), m_findBar->options());
-    if (found.empty() || m_textView->isReadOnly()) {
-        m_findBar->showReplaced(0);
-        return 0;
-    }
-    const QString replacement = m_findBar->replacement();
-    std::vector<TextEdit> edits;
-    edits.reserve(found.size());
-    // The caret stays on the words it was on: moved along by the replacements before it, and to
-    // the end of one it stood inside.
-    const qsizetype caret = m_textView->textCursor().selectionStart();
-    qsizetype newCaret = caret;
-    for (const TextRange &match : found) {
-        edits.push_back({match.location, match.length, replacement});
-        if (match.end() <= caret)
-            newCaret += replacement.size() - match.length;
-        else if (match.location < caret)
-            newCaret = match.location + (newCaret - caret) + replacement.size();
-    }
-    applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
-    m_findBar->showReplaced(int(found.size()));
-    return int(found.size());
-}
-
-void FountainTextEditor::replaceRange(const TextRange &range, const QString &word)
-{
-    if (m_textView->isReadOnly() || range.location < 0 || range.end() > m_text.size())
-        return;
-    applyReplacements({TextEdit{range.location, range.length, word}}, {range.location + word.size(), 0},
-                      tr("Correct Spelling"));
-}
-
 void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection,
                                            const QString &actionName)
 {
@@ -714,7 +529,11 @@ void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 m_highlighter->restyleRange(from, from + edit.inserted.size());
                 shift += edit.inserted.size() - edit.removed;
             }
+            // A line's type follows its neighbours ("MAYA" replaced by "Maya" is a cue no more):
+            // the lines the replacements turned are restyled in the same pass.
+            m_highlighter->restyle();
         });
+        m_restyleTimer.stop();
         m_ignoreContentChanges = false;
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));
@@ -723,36 +542,7 @@ void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
         m_highlighter->setSelection(currentSelection());
     }
     emit textReplaced(m_text, actionName);
-    // A line's type follows its neighbours ("MAYA" replaced by "Maya" is a cue no more): the
-    // whole restyle follows after the pause, as after typing.
-    m_restyleTimer.start();
-}
-
-void FountainTextEditor::keyPressEvent(QKeyEvent *event)
-{
-    const std::optional<FindCommand> command = findCommandForKeys(event->keyCombination());
-    if (!command) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    switch (*command) {
-    case FindCommand::find:
-        openFindBar();
-        break;
-    case FindCommand::findAndReplace:
-        openReplaceBar();
-        break;
-    case FindCommand::findNext:
-        findNext();
-        break;
-    case FindCommand::findPrevious:
-        findPrevious();
-        break;
-    case FindCommand::useSelectionForFind:
-        useSelectionForFind();
-        break;
-    }
-    event->accept();
+    m_spelling->checkSoon();
 }
 
 void FountainTextEditor::keepCaretInView()

@@ -1,0 +1,88 @@
+// The editor's text view: key and mouse events counted as the writer's own, the undo keys
+// passed on to the menu, Tab and Return offered to the editor first.
+#include "app/write/fountain_text_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace tolvex {
+
+namespace {
+
+class UserEventScope
+{
+public:
+    explicit UserEventScope(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~UserEventScope() { --m_depth; }
+    UserEventScope(const UserEventScope &) = delete;
+    UserEventScope &operator=(const UserEventScope &) = delete;
+
+private:
+    int &m_depth;
+};
+
+} // namespace
+
+FountainTextView::FountainTextView(QWidget *parent)
+    : QTextEdit(parent)
+{
+}
+
+bool FountainTextView::event(QEvent *event)
+{
+    // Undo belongs to the document: the undo keys go to the menu, not to the view.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void FountainTextView::keyPressEvent(QKeyEvent *event)
+{
+    const UserEventScope scope(m_userEventDepth);
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Tab) {
+        bool handled = false;
+        emit tabPressed(&handled);
+        event->accept();
+        return;   // Tab never inserts a tab character
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        bool handled = false;
+        emit returnPressed(&handled);
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void FountainTextView::mousePressEvent(QMouseEvent *event)
+{
+    const UserEventScope scope(m_userEventDepth);
+    QTextEdit::mousePressEvent(event);
+}
+
+void FountainTextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const UserEventScope scope(m_userEventDepth);
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void FountainTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    const UserEventScope scope(m_userEventDepth);
+    QTextEdit::mouseMoveEvent(event);
+}
+
+} // namespace tolvex

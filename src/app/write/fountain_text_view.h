@@ -1,0 +1,42 @@
+// The text view the editor writes on: it tells the writer's own selection changes from the
+// editor's, hands Tab and Return to the editor first and leaves the undo keys to the document.
+#pragma once
+
+#include <QTextEdit>
+
+namespace tolvex {
+
+/// The page itself. It knows which of its selection changes a person caused, and hands Tab and
+/// Return to its editor first.
+class FountainTextView : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit FountainTextView(QWidget *parent = nullptr);
+
+    /// True while a mouse button or key event is being handled.
+    [[nodiscard]] bool isHandlingUserEvent() const { return m_userEventDepth > 0; }
+    /// The script exactly as the editor holds it. The view's own plain text is not: it turns
+    /// no-break spaces into spaces and line and paragraph separators into line feeds.
+    [[nodiscard]] QString scriptText() const { return m_scriptText ? *m_scriptText : toPlainText(); }
+    void setScriptText(const QString *text) { m_scriptText = text; }
+
+signals:
+    /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
+    void tabPressed(bool *handled);
+    void returnPressed(bool *handled);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    int m_userEventDepth = 0;
+    const QString *m_scriptText = nullptr;
+};
+
+} // namespace tolvex
