@@ -37,7 +37,8 @@ std::vector<LineStyle> stylesOf(const FountainTextEditor &editor)
 
 void expectSameStyles(const FountainTextEditor &changed, const QString &text, double fontSize, const char *name)
 {
-    const FountainTextEditor fresh(text, fontSize, changed.isDarkMode());
+    FountainTextEditor fresh(text, fontSize, changed.isDarkMode());
+    fresh.flushPendingRestyle();   // a long script's end is styled once it first paints
     const std::vector<LineStyle> expected = stylesOf(fresh);
     const std::vector<LineStyle> actual = stylesOf(changed);
     ASSERT_EQ(actual.size(), expected.size()) << name;
