@@ -267,7 +267,11 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
         m_highlighter->setFirstStylingReach(firstStyledLines);
         m_highlighter->loadUnheard([&] {
             loadText(text);
+            // Loading the text reset the page's margins; setting them again changes no character,
+            // so the whole-document report it brings is not read as an edit.
+            m_ignoreContentChanges = true;
             applyPageGeometry();
+            m_ignoreContentChanges = false;
         });
         restyleAll();
     }
