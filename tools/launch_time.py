@@ -10,6 +10,10 @@ objects mapped into the process at that moment.
 
     tools/launch_time.py --runs 9 build/src/app/tolvex
     tools/launch_time.py --runs 9 --file ../shared/corpus/long-300.fountain build/src/app/tolvex
+    tools/launch_time.py --runs 9 --baseline build/tools/plain-window --file ../shared/corpus/long-300.fountain build/src/app/tolvex
+
+With --baseline, the plain Qt window program is timed alike, launch for launch in turns, and the
+ratio of the two medians is printed: what Tolvex costs beyond Qt's own start on this machine.
 """
 import argparse
 import os
@@ -31,7 +35,7 @@ def shared_objects(pid):
     return len(paths)
 
 
-def one_launch(program, file, env, timeout):
+def one_launch(program, file, env, timeout, awaited=None):
     """Milliseconds until the awaited window painted and the count of shared objects then."""
     home = tempfile.mkdtemp(prefix="tolvex-launch-")
     runtime = os.path.join(home, "run")
@@ -42,7 +46,8 @@ def one_launch(program, file, env, timeout):
                XDG_CACHE_HOME=os.path.join(home, ".cache"),
                QT_LOGGING_RULES="tolvex.launch.info=true",
                QT_MESSAGE_PATTERN="%{message}")
-    awaited = "first paint of DocumentWindow" if file else "first paint of StartWindow"
+    if awaited is None:
+        awaited = "first paint of DocumentWindow" if file else "first paint of StartWindow"
     arguments = [program] + ([os.path.abspath(file)] if file else [])
     started = time.monotonic()
     process = subprocess.Popen(arguments, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
@@ -87,6 +92,7 @@ def main():
     parser.add_argument("--file", help="a script to open at launch: time its document window instead")
     parser.add_argument("--offscreen", action="store_true", help="Qt's offscreen platform instead of Xvfb")
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--baseline", help="a plain Qt window program to time alike, e.g. build/tools/plain-window")
     options = parser.parse_args()
 
     env = dict(os.environ)
@@ -98,11 +104,15 @@ def main():
         env["QT_QPA_PLATFORM"] = "xcb"
     try:
         one_launch(options.program, options.file, env, options.timeout)   # warms the file cache
-        times, objects = [], []
+        if options.baseline:
+            one_launch(options.baseline, None, env, options.timeout, "first paint of PlainWindow")
+        times, objects, plain = [], [], []
         for _ in range(options.runs):
             elapsed, count = one_launch(options.program, options.file, env, options.timeout)
             times.append(elapsed)
             objects.append(count)
+            if options.baseline:
+                plain.append(one_launch(options.baseline, None, env, options.timeout, "first paint of PlainWindow")[0])
     finally:
         for helper in helpers:
             helper.terminate()
@@ -111,6 +121,10 @@ def main():
     print(f"{window} painted: median {statistics.median(times):.0f} ms "
           f"(min {min(times):.0f}, max {max(times):.0f}, {options.runs} runs)")
     print(f"shared objects loaded: {statistics.median(objects):.0f}")
+    if plain:
+        print(f"plain Qt window painted: median {statistics.median(plain):.0f} ms "
+              f"(min {min(plain):.0f}, max {max(plain):.0f}); "
+              f"ratio {statistics.median(times) / statistics.median(plain):.2f}")
 
 
 if __name__ == "__main__":

@@ -3,8 +3,10 @@
 #include "app/write/fountain_text_editor.h"
 
 #include "app/write/find_bar.h"
+#include "app/write/fountain_highlighter.h"
 #include "app/write/page_container_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -12,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +338,60 @@ TEST_F(FountainTextEditorTest, ALongScriptShowsItsFirstPageBeforeTheRestIsLaidOu
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == whole; }, 5000));
     EXPECT_EQ(editor->pageContainer()->height(), whole);
     EXPECT_EQ(editor->text(), script);
+}
+
+// Only a long script's first pages are styled before it first paints; once the window has
+// settled, every line looks as it would had the whole script been styled before showing.
+TEST_F(FountainTextEditorTest, ALongScriptIsStyledThroughoutOnceShown)
+{
+    QString script;
+    for (int scene = 0; scene < 300; ++scene) {
+        script += u"INT. ROOM %1 - DAY\n\nAnna waits by the **window** for the _rain_ to stop. [[Cut?]]\n\n"
+                  u"ANNA\n(softly)\nStill *here*.\n\n/* An old\nline */\n\nCUT TO:\n\n"_qs.arg(scene);
+    }
+    editor = std::make_unique<FountainTextEditor>(script, 14, false);
+    EXPECT_TRUE(editor->hasUnstyledLines()) << "the end waits until the first page has painted";
+    editor->resize(800, 600);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasUnstyledLines(); }, 5000));
+
+    // The same script styled whole at once, as a document that never showed.
+    QString text = script;
+    QTextDocument whole(script);
+    FountainBlockHighlighter reference(&whole, &text, false, 14);
+    reference.restyle();
+
+    QTextDocument *shown = editor->textView()->document();
+    ASSERT_EQ(shown->blockCount(), whole.blockCount());
+    int differing = 0;
+    for (QTextBlock line = shown->begin(), expected = whole.begin(); line.isValid();
+         line = line.next(), expected = expected.next()) {
+        const bool same = line.layout()->formats() == expected.layout()->formats()
+                          && line.blockFormat().leftMargin() == expected.blockFormat().leftMargin()
+                          && line.blockFormat().alignment() == expected.blockFormat().alignment()
+                          && line.userState() == expected.userState()
+                          && FountainBlockHighlighter::lineType(line) == FountainBlockHighlighter::lineType(expected);
+        if (!same && ++differing <= 3)
+            ADD_FAILURE() << "line " << line.blockNumber() << " \"" << line.text().toStdString() << "\" is styled differently";
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(editor->text(), script);
+
+    // And laid out to its end: the page holds the whole text.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->lastBlock().previous().layout()->lineCount() > 0; }, 5000));
+    const int height = int(std::ceil(shown->size().height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == height; }, 5000));
+    EXPECT_GT(shown->documentLayout()->blockBoundingRect(shown->lastBlock()).bottom(), height - 100);
+
+    // A scroll before the first paint (to a remembered place) styles the rest before it shows.
+    FountainTextEditor scrolled(script, 14, false);
+    scrolled.resize(800, 600);
+    scrolled.show();
+    QScrollBar *bar = scrolled.scrollArea()->verticalScrollBar();
+    bar->setRange(0, 100000);
+    bar->setValue(50000);
+    EXPECT_FALSE(scrolled.hasUnstyledLines());
 }
 
 TEST_F(FountainTextEditorTest, FindBarShowsEachMatchInTurnAndWrapsAround)

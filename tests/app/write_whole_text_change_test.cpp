@@ -37,7 +37,8 @@ std::vector<LineStyle> stylesOf(const FountainTextEditor &editor)
 
 void expectSameStyles(const FountainTextEditor &changed, const QString &text, double fontSize, const char *name)
 {
-    const FountainTextEditor fresh(text, fontSize, changed.isDarkMode());
+    FountainTextEditor fresh(text, fontSize, changed.isDarkMode());
+    fresh.flushPendingRestyle();   // a long script's end is styled once it first paints
     const std::vector<LineStyle> expected = stylesOf(fresh);
     const std::vector<LineStyle> actual = stylesOf(changed);
     ASSERT_EQ(actual.size(), expected.size()) << name;
@@ -130,6 +131,7 @@ TEST(WholeTextChangeTest, AScriptChangeThatRetypesLinesIsLaidOutInOnePass)
     FountainTextEditor editor(longer, 14, false);
     editor.resize(900, 700);
     editor.show();   // a page to lay out on
+    editor.flushPendingRestyle();   // styled to the end, as once the window has painted
     QAbstractTextDocumentLayout *layout = editor.textView()->document()->documentLayout();
     for (const QString &text : {draft, longer}) {
         QSignalSpy layoutPasses(layout, &QAbstractTextDocumentLayout::update);

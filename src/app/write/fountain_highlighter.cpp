@@ -171,6 +171,8 @@ public:
     /// The line hides emphasis markers: their room is given back in points, so a new size
     /// restyles the line.
     bool hidesMarkers = false;
+    /// The line has its character styles (false only for lines past the first styling's reach).
+    bool styled = true;
 };
 
 // Block state: which zones are still open at the end of the line.
@@ -330,7 +332,18 @@ FountainBlockHighlighter::FountainBlockHighlighter(QTextDocument *document, cons
     , m_fonts(EditorFonts::forSize(fontSize))
 {
     setParent(document);
+    m_attachedEmpty = document->isEmpty();
     setDocument(document);
+}
+
+void FountainBlockHighlighter::loadUnheard(const std::function<void()> &load)
+{
+    QTextDocument *doc = document();
+    const bool listening = disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
+                                      SLOT(_q_reformatBlocks(int, int, int)));
+    load();
+    if (listening)
+        connect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
 }
 
 void FountainBlockHighlighter::setAppearance(bool isDark, double fontSize)
@@ -509,6 +522,8 @@ void FountainBlockHighlighter::restyle()
                           nullptr);
         if (block.userState() != state)
             restyleLine = true;
+        if (!m_styledOnce)
+            block.setUserState(state);   // so that styling a line stops at its end
         if (restyleLine)
             stale.push_back(block);
     }
@@ -516,6 +531,25 @@ void FountainBlockHighlighter::restyle()
     // The first styling restyles every line once. Later the changed paragraphs and lines are
     // set in one pass of the layout, which lays out only the span between the first and the
     // last of them.
+    if (!m_styledOnce && m_attachedEmpty && doc->blockCount() > m_firstStylingReach) {
+        m_styledOnce = true;
+        // Every line has its type, state and indents, so the layout and the page are right
+        // throughout; the character styles of the lines past the reach follow.
+        const bool listening = disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
+                                          SLOT(_q_reformatBlocks(int, int, int)));
+        QTextCursor bracket(doc);
+        bracket.beginEditBlock();
+        for (const ParagraphChange &change : paragraphs)
+            QTextCursor(change.block).setBlockFormat(change.format);
+        bracket.endEditBlock();
+        if (listening)
+            connect(doc, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+        for (QTextBlock block = doc->findBlockByNumber(m_firstStylingReach); block.isValid(); block = block.next())
+            static_cast<LineData *>(block.userData())->styled = false;
+        m_hasUnstyledLines = true;
+        styleLines(doc->begin(), doc->findBlockByNumber(m_firstStylingReach - 1));
+        return;
+    }
     if (!m_styledOnce) {
         m_styledOnce = true;
         // Detached while the paragraphs change, so the document's reports restyle nothing yet.
@@ -541,10 +575,38 @@ void FountainBlockHighlighter::restyle()
     });
 }
 
+void FountainBlockHighlighter::styleLines(const QTextBlock &first, const QTextBlock &last)
+{
+    // The two ends set as they are make the document report the span between them once; the
+    // lines are styled while it reports, in one layout pass.
+    inOneLayoutPass([&] {
+        for (const QTextBlock &end : {first, last})
+            QTextCursor(end).setBlockFormat(end.blockFormat());
+        restyleRange(first.position(), last.position());
+    });
+}
+
+void FountainBlockHighlighter::styleWaitingLines()
+{
+    if (!m_hasUnstyledLines)
+        return;
+    m_hasUnstyledLines = false;
+    QTextDocument *doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const auto *data = static_cast<const LineData *>(block.userData());
+        if (data && !data->styled) {
+            styleLines(block, doc->lastBlock());
+            return;
+        }
+    }
+}
+
 void FountainBlockHighlighter::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
     const qsizetype position = block.position();
+    if (auto *line = static_cast<LineData *>(currentBlockUserData()))
+        line->styled = true;
     const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from) {
         return zoneCloses(scriptText(), kind, from);
     };

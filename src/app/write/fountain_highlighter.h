@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -109,6 +110,18 @@ public:
     /// out once; the lines it edits are not restyled unless it restyles them itself.
     void inOneLayoutPass(const std::function<void()> &change);
 
+    /// How many lines the first `restyle` styles; the lines after them take their type,
+    /// indents and note/boneyard state at once, their character styles from
+    /// `styleWaitingLines`. Only for a highlighter made on an empty document that loads its text
+    /// through `loadUnheard`.
+    void setFirstStylingReach(int lines) { m_firstStylingReach = lines; }
+    /// Runs `load` (the document's first text) without restyling anything as it changes.
+    void loadUnheard(const std::function<void()> &load);
+    /// Whether lines past the first styling's reach still wait for their character styles.
+    [[nodiscard]] bool hasUnstyledLines() const { return m_hasUnstyledLines; }
+    /// Styles every line still waiting, in one layout pass.
+    void styleWaitingLines();
+
     /// The format a character is drawn with: the block's own format under the highlighter's.
     [[nodiscard]] static QTextCharFormat formatAt(const QTextDocument &document, qsizetype index);
     /// Whether a character is hidden (drawn clear and taking no room).
@@ -127,6 +140,8 @@ private:
     [[nodiscard]] QString scriptText() const;
 
     void restyleQueuedLines();
+    /// Styles the lines from `first` to `last` in one layout pass.
+    void styleLines(const QTextBlock &first, const QTextBlock &last);
 
     const QString *m_text = nullptr;
     /// Lines to restyle once the change in progress is done.
@@ -138,6 +153,9 @@ private:
     EditorFonts m_fonts;
     TextRange m_selection;
     bool m_styledOnce = false;
+    bool m_attachedEmpty = false;
+    bool m_hasUnstyledLines = false;
+    int m_firstStylingReach = std::numeric_limits<int>::max();
 };
 
 } // namespace tolvex

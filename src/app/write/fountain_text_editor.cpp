@@ -27,6 +27,9 @@ namespace tolvex {
 namespace {
 
 constexpr int restyleDelayMs = 150;
+/// Lines styled before a script first shows: several pages, more than any screen holds. The
+/// rest are styled on the turn after the first paint, before anything can scroll to them.
+constexpr int firstStyledLines = 300;
 constexpr int pageInset = 40;
 constexpr int scrollMargin = 20;
 
@@ -182,10 +185,25 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_textView->document(), &QTextDocument::contentsChange, this, &FountainTextEditor::contentsChanged);
     {
         const UpdatingScope updating(m_isUpdating);
-        loadText(text);
-        applyPageGeometry();
+        // Made on the empty document and deaf while the text goes in, so that only the lines
+        // seen first are styled before the window shows.
         m_highlighter = new FountainBlockHighlighter(m_textView->document(), &m_text, m_isDarkMode, m_fontSize);
+        m_highlighter->setFirstStylingReach(firstStyledLines);
+        m_highlighter->loadUnheard([&] {
+            loadText(text);
+            // Loading the text reset the page's margins; setting them again changes no character,
+            // so the whole-document report it brings is not read as an edit.
+            m_ignoreContentChanges = true;
+            applyPageGeometry();
+            m_ignoreContentChanges = false;
+        });
         restyleAll();
+    }
+    if (m_highlighter->hasUnstyledLines()) {
+        m_textView->viewport()->installEventFilter(this);
+        // A scroll before that turn (to a remembered place, say) brings the rest in first.
+        for (QScrollBar *bar : {m_scrollArea->verticalScrollBar(), m_textView->verticalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &FountainTextEditor::styleWaitingLines);
     }
 
     m_restyleTimer.setSingleShot(true);
@@ -410,11 +428,14 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Resize) {
-        if (watched == m_textView)
+        if (watched == m_textView) {
             m_container->followPageHeight();
-        else if (watched == m_scrollArea->viewport())
+        } else if (watched == m_scrollArea->viewport()) {
             m_container->resize(std::max(1, m_scrollArea->viewport()->width()), std::max(1, m_textView->height()));
+        }
     }
+    if (event->type() == QEvent::Paint && watched == m_textView->viewport() && m_highlighter->hasUnstyledLines())
+        QTimer::singleShot(0, this, &FountainTextEditor::styleWaitingLines);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -424,6 +445,18 @@ void FountainTextEditor::restyleAll()
     m_ignoreContentChanges = true;
     m_highlighter->restyle();
     m_ignoreContentChanges = false;
+}
+
+void FountainTextEditor::styleWaitingLines()
+{
+    if (!m_highlighter->hasUnstyledLines())
+        return;
+    m_ignoreContentChanges = true;
+    m_highlighter->styleWaitingLines();
+    m_ignoreContentChanges = false;
+    m_textView->viewport()->removeEventFilter(this);
+    for (QScrollBar *bar : {m_scrollArea->verticalScrollBar(), m_textView->verticalScrollBar()})
+        disconnect(bar, &QScrollBar::valueChanged, this, &FountainTextEditor::styleWaitingLines);
 }
 
 void FountainTextEditor::contentsChanged(int position, int removed, int added)
@@ -470,6 +503,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
 
 void FountainTextEditor::flushPendingRestyle()
 {
+    styleWaitingLines();
     if (m_restyleTimer.isActive())
         performDeferredRestyle();
 }

@@ -72,8 +72,12 @@ public:
     [[nodiscard]] int containerWidth() const { return m_containerWidth; }
     /// Whether a full restyle is waiting for the pause in typing.
     [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive(); }
-    /// Runs a restyle that waits for the pause in typing now, if one does.
+    /// Runs the styling that waits (for the pause in typing, or for a long script's first
+    /// paint) now, if any does.
     void flushPendingRestyle();
+    /// Whether lines of a long script still wait for their styles: only its first pages are
+    /// styled before it first paints, the rest on the turn of the event loop after that paint.
+    [[nodiscard]] bool hasUnstyledLines() const { return m_highlighter->hasUnstyledLines(); }
 
     /// Where text from outside comes from, which decides where the caret goes.
     enum class TextSource {
@@ -118,6 +122,8 @@ private:
     bool handleReturn();
     void performDeferredRestyle();
     void restyleAll();
+    /// Styles the lines the first styling left waiting.
+    void styleWaitingLines();
     void applyColours();
     void applyPageGeometry();
     /// Gives the page the height of the whole text, laying all of it out first.

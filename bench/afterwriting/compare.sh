@@ -1,0 +1,25 @@
+#!/bin/sh
+# Compares Tolvex's parse + pagination with afterwriting's (an open-source Fountain tool for
+# Node) on the same scripts. A development aid: afterwriting is installed outside the source tree
+# (AW_DIR, by default ~/.cache/tolvex-afterwriting) and is no dependency of the build.
+#
+#   bench/afterwriting/compare.sh build/bench/tolvex-bench ../shared/corpus/long-120.fountain ../shared/corpus/long-300.fountain
+set -eu
+bench=$1
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+aw_dir=${AW_DIR:-$HOME/.cache/tolvex-afterwriting}
+if [ ! -d "$aw_dir/node_modules/afterwriting" ]; then
+    mkdir -p "$aw_dir"
+    (cd "$aw_dir" && npm install --no-save --ignore-scripts afterwriting@1.17.3 >/dev/null)
+fi
+for script in "$@"; do
+    # The full run, every stage in one process as the application runs them; parse-whole +
+    # paginate is what afterwriting's parse + liner does.
+    ours=$(QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bench" --runs 21 "$script" 2>/dev/null \
+           | awk '$1 == "parse-whole" || $1 == "paginate" { sum += $2 } END { printf "%.3f", sum }')
+    theirs=$(AW_DIR="$aw_dir" node --expose-gc "$here/aw_time.js" --runs 51 "$script" \
+             | sed -n 's/.*parse+paginate \([0-9.]*\) ms.*/\1/p')
+    echo "$(basename "$script"): Tolvex parse-whole + paginate $ours ms, afterwriting parse + pagination $theirs ms," \
+         "$(awk -v a="$theirs" -v b="$ours" 'BEGIN { printf "%.0f", a / b }')x"
+done
