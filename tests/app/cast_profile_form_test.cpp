@@ -3,7 +3,7 @@
 #include "app/cast/character_reads.h"
 #include "app/cast/voice_choices.h"
 #include "app/cast/voice_row.h"
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 #include "core/fountain_parser.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
 #include "app/shell/focused_state.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/sidebar/sidebar_view.h"
 #include "app/window/sheet_presenter.h"

@@ -5,12 +5,12 @@
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/menu_commands.h"
 #include "app/preview/preview_view.h"
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/chip_group_view.h"
 #include "app/production/stripboard_view.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/tab_host.h"
 #include "app/write/editor_view_model.h"
 

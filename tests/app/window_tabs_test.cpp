@@ -1,12 +1,13 @@
 // The window's tabs hosted with their views, and the production tabs' edits written into the
 // document as single undo steps that every window on the document sees.
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 #include "app/window/document_window.h"
 
 #include "app/sheets/report_presenter.h"
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/menu_commands.h"
 #include "app/preview/preview_view.h"
 #include "app/preview/title_page_editor_sheet.h"
 #include "app/preview/title_page_page_view.h"
@@ -18,7 +19,6 @@
 #include "app/production/shot_editor_sheet.h"
 #include "app/production/stripboard_view.h"
 #include "app/shell/action_registry.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_content.h"
 #include "app/window/tab_host.h"

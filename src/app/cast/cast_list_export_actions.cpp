@@ -2,8 +2,8 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/actions/report_cast_rows.h"
 #include "app/window/document_window.h"
 #include "casting/cast_exporter.h"

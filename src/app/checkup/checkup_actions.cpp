@@ -4,7 +4,7 @@
 #include "app/cast/cast_view_model.h"
 #include "app/checkup/structure_xray_view.h"
 #include "app/document/document.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/write/editor_view_model.h"
 #include "grounding/backend_resolver.h"

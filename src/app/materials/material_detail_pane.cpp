@@ -1,14 +1,14 @@
 #include "app/materials/material_detail_pane.h"
 
-#include "app/cast/field_commit.h"
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/field_commit.h"
 
+#include "app/kit/form_kit.h"
 #include "app/materials/material_kind.h"
 #include "app/materials/material_symbol.h"
 #include "app/materials/note_preview.h"
 #include "app/materials/removal_confirmation.h"
 #include "app/shell/action_registry.h"
-#include "app/shell/form_kit.h"
 #include "core/atomic_file.h"
 #include "core/private_temporary_folder.h"
 #include "output/report_theme.h"

@@ -1,6 +1,6 @@
+#include "app/kit/menu_text.h"
+#include "app/kit/symbol_icon.h"
 #include "app/production/schedule_view.h"
-#include "app/shell/menu_text.h"
-#include "app/shell/symbol_icon.h"
 
 #include "app/production/day_details_sheet.h"
 #include "production/master_schedule.h"

@@ -2,10 +2,10 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/menu_commands.h"
 #include "app/readaloud/kokoro_asset_provisioner.h"
 #include "app/readaloud/kokoro_download_banner.h"
 #include "app/readaloud/live_player_host.h"
-#include "app/shell/menu_commands.h"
 #include "app/sidebar/sidebar_view.h"
 #include "app/window/banner_strips.h"
 #include "app/window/document_window.h"

@@ -1,11 +1,11 @@
 #include "app/registers/register_actions.h"
 
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/registers/background_entry_sheet.h"
 #include "app/registers/music_cues_entry_sheet.h"
 #include "app/registers/production_flags_entry_sheet.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "grounding/backend_resolver.h"
 #include "output/background_breakdown_pdf_exporter.h"

@@ -1,8 +1,8 @@
 #include "app/shell/action_registry.h"
 
+#include "app/kit/app_theme.h"
+#include "app/kit/menu_commands.h"
 #include "app/reader/analysis_settings.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/menu_commands.h"
 #include "app/write/find_bar.h"
 #include "output/report_theme.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/menu_commands.h"
 #include "app/reader/deep_read_run.h"
 #include "app/shell/action_registry.h"
-#include "app/shell/app_theme.h"
 #include "app/shell/launch_log.h"
-#include "app/shell/menu_commands.h"
 #include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"

@@ -2,7 +2,7 @@
 // and linked read-only, its tab, its sidebar and the scene of its caret.
 #pragma once
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "app/shell/start_window.h"
-#include "app/shell/menu_text.h"
+#include "app/kit/menu_text.h"
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"

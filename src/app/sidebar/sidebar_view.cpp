@@ -4,7 +4,7 @@
 #include "app/sidebar/notes_panel_view.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/write/editor_view_model.h"
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 
 #include <QButtonGroup>
 #include <QFrame>

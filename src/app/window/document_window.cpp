@@ -1,10 +1,10 @@
 #include "app/window/document_window.h"
 
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/shell/action_registry.h"
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "app/sidebar/window_sidebar.h"
 #include "app/write/editor_view_model.h"
 #include "app/write/format_actions.h"

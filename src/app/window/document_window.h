@@ -2,8 +2,8 @@
 // editor, the menu bar, and the menu commands it carries out while it is the key window.
 #pragma once
 
+#include "app/kit/menu_commands.h"
 #include "app/shell/focused_state.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/derived_data.h"
 
 #include <QList>

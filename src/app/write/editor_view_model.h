@@ -2,7 +2,7 @@
 // where the caret is, and a one-shot request to scroll the editor.
 #pragma once
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/write/inline_markup.h"
 
 #include <QObject>

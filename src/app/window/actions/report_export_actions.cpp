@@ -1,8 +1,8 @@
 #include "app/window/actions/report_export_actions.h"
 
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/actions/report_cast_rows.h"
 #include "app/window/actions/schedule_paperwork.h"
 #include "app/window/document_window.h"

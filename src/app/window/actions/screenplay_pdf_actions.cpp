@@ -1,8 +1,8 @@
 #include "app/window/actions/screenplay_pdf_actions.h"
 
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/actions/undrawable_text_prompt.h"
 #include "app/window/document_window.h"
 #include "core/fountain_inline_formatter.h"

@@ -4,7 +4,7 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/actions/export_file.h"
 #include "app/window/actions/review_notes_import.h"
 #include "app/window/actions/undrawable_text_prompt.h"

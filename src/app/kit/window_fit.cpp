@@ -1,4 +1,4 @@
-#include "app/shell/window_fit.h"
+#include "app/kit/window_fit.h"
 
 #include <QApplication>
 #include <QFontMetrics>

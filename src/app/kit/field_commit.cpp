@@ -1,4 +1,4 @@
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "app/reader/background_call.h"
+#include "app/kit/background_call.h"
 
 #include <algorithm>
 #include <vector>

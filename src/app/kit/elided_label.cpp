@@ -1,4 +1,4 @@
-#include "app/registers/elided_label.h"
+#include "app/kit/elided_label.h"
 
 #include <QEvent>
 

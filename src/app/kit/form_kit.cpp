@@ -1,6 +1,6 @@
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "app/shell/symbol_icon.h"
+#include "app/kit/symbol_icon.h"
 
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 
 #include <QApplication>
 #include <QHash>

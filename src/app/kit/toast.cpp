@@ -1,6 +1,6 @@
-#include "app/shell/toast.h"
+#include "app/kit/toast.h"
 
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

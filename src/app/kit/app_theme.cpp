@@ -1,4 +1,4 @@
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 
 #include <QApplication>
 #include <QHash>

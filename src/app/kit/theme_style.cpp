@@ -1,4 +1,4 @@
-#include "app/shell/theme_style.h"
+#include "app/kit/theme_style.h"
 
 #include <QIcon>
 #include <QPainter>

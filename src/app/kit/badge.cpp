@@ -1,4 +1,4 @@
-#include "app/shell/badge.h"
+#include "app/kit/badge.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

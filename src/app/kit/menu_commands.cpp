@@ -1,4 +1,4 @@
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 
 namespace tolvex {
 
