@@ -6,7 +6,7 @@
 #include "app/comments/comments_panel.h"
 #include "app/kit/menu_commands.h"
 #include "app/window/toolbar_items.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "output/review_pdf_field_scheme.h"
 
 #include "export_test_support.h"

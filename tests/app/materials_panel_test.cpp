@@ -13,7 +13,7 @@
 #include "app/materials/materials_grid.h"
 #include "app/materials/materials_panel.h"
 #include "app/materials/note_preview.h"
-#include "app/shell/action_registry.h"
+#include "app/menus/action_registry.h"
 #include "app/window/document_window.h"
 #include "app_test_support.h"
 #include "core/private_temporary_folder.h"

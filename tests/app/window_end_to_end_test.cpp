@@ -12,7 +12,7 @@
 #include "app/production/chip_group_view.h"
 #include "app/production/stripboard_view.h"
 #include "app/window/tab_host.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 
 #include "app_test_support.h"
 #include "picture_checks.h"

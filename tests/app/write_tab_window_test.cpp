@@ -3,7 +3,7 @@
 #include "app/document/document.h"
 #include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"

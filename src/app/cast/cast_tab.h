@@ -2,7 +2,7 @@
 // data and the document's profiles while it shows, and turns its edits into undoable changes.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "app/document/document.h"
 #include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "grounding/backend_resolver.h"
 
 #include <QTextEdit>

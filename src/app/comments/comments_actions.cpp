@@ -3,7 +3,7 @@
 #include "app/comments/comments_panel.h"
 #include "app/document/document.h"
 #include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "output/review_pdf_field_scheme.h"
 
 namespace tolvex {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/comments/comments_panel.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QPointer>
 

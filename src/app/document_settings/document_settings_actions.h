@@ -2,7 +2,7 @@
 // saved working copy back as one undoable change.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <memory>
 

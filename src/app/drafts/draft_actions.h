@@ -5,7 +5,7 @@
 
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QDateTime>
 #include <QPointer>

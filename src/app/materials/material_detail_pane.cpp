@@ -8,7 +8,7 @@
 #include "app/materials/material_symbol.h"
 #include "app/materials/note_preview.h"
 #include "app/materials/removal_confirmation.h"
-#include "app/shell/action_registry.h"
+#include "app/menus/action_registry.h"
 #include "core/atomic_file.h"
 #include "core/private_temporary_folder.h"
 #include "output/report_theme.h"

@@ -1,7 +1,7 @@
 // Hosts the supporting materials panel as the window's materials side panel.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 namespace tolvex {
 

@@ -3,7 +3,7 @@
 
 #include "app/preview/preview_view.h"
 #include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 
 namespace tolvex {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/preview/preview_view.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 // the report and CSV previews, from which the user saves them.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "grounding/llm_backend.h"
 
 #include <QPointer>

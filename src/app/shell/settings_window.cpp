@@ -3,11 +3,11 @@
 
 #include "app/kit/background_call.h"
 #include "app/kit/window_fit.h"
+#include "app/menus/action_registry.h"
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
 #include "app/reader/cloud_error_message.h"
 #include "app/reader/reader_services.h"
-#include "app/shell/action_registry.h"
 
 #include <QAction>
 #include <QApplication>

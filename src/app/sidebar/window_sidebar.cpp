@@ -2,7 +2,7 @@
 
 #include "app/sidebar/sidebar_view.h"
 #include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/kit/menu_commands.h"
-#include "app/shell/focused_state.h"
-#include "app/window/derived_data.h"
+#include "app/menus/focused_state.h"
+#include "app/workspace/derived_data.h"
 
 #include <QList>
 #include <QMainWindow>

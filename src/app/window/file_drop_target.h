@@ -3,7 +3,7 @@
 // materials panel stay the panel's own.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QStringList>
 

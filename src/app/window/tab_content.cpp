@@ -7,13 +7,13 @@
 #include "app/production/breakdown_view_model.h"
 #include "app/production/department_notes_view.h"
 #include "app/production/stripboard_view.h"
-#include "app/window/actions/report_cast_rows.h"
 #include "app/window/document_window.h"
 #include "app/window/production_edits.h"
 #include "app/window/tab_host.h"
 #include "app/window/title_page_actions.h"
 #include "app/window/title_tab.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/workspace/report_cast_rows.h"
 #include "production/deleted_scene_records.h"
 
 #include <QAction>

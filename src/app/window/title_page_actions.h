@@ -2,7 +2,7 @@
 // tab. Refused while the document is linked read-only: its title page is the source's.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QPointer>
 

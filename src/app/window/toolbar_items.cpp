@@ -5,7 +5,7 @@
 #include "app/reference/reference_panel.h"
 #include "app/window/document_window.h"
 #include "app/window/vitals_cluster.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "core/fountain_inline_formatter.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "app/kit/app_theme.h"
 #include "app/kit/form_kit.h"
 #include "app/kit/symbol_icon.h"
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

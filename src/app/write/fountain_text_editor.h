@@ -3,9 +3,9 @@
 // find and replace, and misspelt words underlined.
 #pragma once
 
+#include "app/document/text_edits.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/inline_markup.h"
-#include "app/write/text_edits.h"
 
 #include <QPointer>
 #include <QTextEdit>

@@ -2,7 +2,7 @@
 #include "app/write/write_view.h"
 
 #include "app/kit/symbol_icon.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "production/cursor_scene_locator.h"

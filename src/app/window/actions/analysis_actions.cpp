@@ -8,7 +8,7 @@
 #include "app/reader/grounding_pack_builder.h"
 #include "app/reader/reader_services.h"
 #include "app/reader/reports_catalog_view.h"
-#include "app/shell/action_registry.h"
+#include "app/menus/action_registry.h"
 #include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
 #include "app/window/document_window.h"

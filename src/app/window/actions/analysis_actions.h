@@ -2,7 +2,7 @@
 // reports, each shown as a sheet with what it needs, its results written into the document.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QDialog>
 #include <QPointer>

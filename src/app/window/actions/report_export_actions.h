@@ -2,7 +2,7 @@
 // caches and the document and shown in the report preview (PDF) or the CSV preview.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 namespace tolvex {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/sheets/pdf_export_sheet.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "core/pagination_engine.h"
 
 #include <QPointer>

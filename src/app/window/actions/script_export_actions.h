@@ -2,7 +2,7 @@
 // a filled review copy, printing, and the Tools menu's scene numbering.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "core/fountain_element.h"
 #include "production/review_comments.h"
 

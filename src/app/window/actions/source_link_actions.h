@@ -3,7 +3,7 @@
 // document at its source file again (relink, from the linked-source banner).
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "document/highland_resync.h"
 #include "document/tolvex_document.h"
 

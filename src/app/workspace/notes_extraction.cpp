@@ -1,4 +1,4 @@
-#include "app/write/notes_extraction.h"
+#include "app/workspace/notes_extraction.h"
 
 #include "core/fountain_inline_formatter.h"
 #include "core/fresh_uuid.h"

@@ -1,4 +1,4 @@
-#include "app/readaloud/live_player_host.h"
+#include "app/voices/live_player_host.h"
 
 #include "speech/kokoro_asset_locator.h"
 #include "speech/kokoro_live_player.h"

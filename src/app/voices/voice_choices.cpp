@@ -1,4 +1,4 @@
-#include "app/cast/voice_choices.h"
+#include "app/voices/voice_choices.h"
 
 #include "speech/tts_voice_router.h"
 

@@ -2,7 +2,7 @@
 // rule, and the menu bar that every top-level window builds from them.
 #pragma once
 
-#include "app/shell/focused_state.h"
+#include "app/menus/focused_state.h"
 
 #include <QHash>
 #include <QObject>

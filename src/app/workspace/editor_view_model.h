@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/kit/menu_commands.h"
-#include "app/write/inline_markup.h"
+#include "app/kit/text_range.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/shell/focused_state.h"
+#include "app/menus/focused_state.h"
 
 namespace tolvex {
 

@@ -1,4 +1,4 @@
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 
 #include "production/export_naming.h"
 

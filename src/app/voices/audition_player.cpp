@@ -1,4 +1,4 @@
-#include "app/cast/audition_player.h"
+#include "app/voices/audition_player.h"
 
 #include "speech/kokoro_live_player.h"
 #include "speech/kokoro_voice_catalog.h"

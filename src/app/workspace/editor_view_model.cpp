@@ -1,5 +1,5 @@
 // The editor view model's change-only writes and zoom steps.
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/shell/action_registry.h"
+#include "app/menus/action_registry.h"
 
 #include "app/kit/app_theme.h"
 #include "app/kit/menu_commands.h"

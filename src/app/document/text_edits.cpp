@@ -1,6 +1,6 @@
 // The line diff is Myers' greedy O((N+M)·D) search over the lines between the common start and
 // end, with D capped so that a rewrite of everything stays one cheap edit.
-#include "app/write/text_edits.h"
+#include "app/document/text_edits.h"
 
 #include "document/scene_rekey.h"
 

@@ -1,4 +1,4 @@
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include "app/window/document_window.h"
 

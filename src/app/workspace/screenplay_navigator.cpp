@@ -1,4 +1,4 @@
-#include "app/write/screenplay_navigator.h"
+#include "app/workspace/screenplay_navigator.h"
 
 #include "core/fountain_notes.h"
 #include "core/regex.h"

@@ -1,6 +1,6 @@
-#include "app/window/actions/report_cast_rows.h"
+#include "app/workspace/report_cast_rows.h"
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "document/tolvex_document.h"
 #include "production/master_schedule.h"
 

@@ -3,8 +3,8 @@
 // navigator rows, sidebar notes and script checks.
 #pragma once
 
-#include "app/write/notes_extraction.h"
-#include "app/write/screenplay_navigator.h"
+#include "app/workspace/notes_extraction.h"
+#include "app/workspace/screenplay_navigator.h"
 #include "core/cast_profile.h"
 #include "core/fountain_element.h"
 #include "core/fountain_reparser.h"
