@@ -15,7 +15,7 @@ class CastListExportActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit CastListExportActions(DocumentWindow *window);
+    explicit CastListExportActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

@@ -20,9 +20,9 @@ class CastTab : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit CastTab(DocumentWindow *window);
+    explicit CastTab(WindowContext *window);
     /// With the platform's voices and model replaced, for tests.
-    CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
+    CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
             std::unique_ptr<CharacterReads> reads);
     ~CastTab() override;
 

@@ -17,7 +17,7 @@ class CommentsActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit CommentsActions(DocumentWindow *window);
+    explicit CommentsActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }

@@ -7,7 +7,7 @@
 #include "app/voices/audition_player.h"
 #include "app/voices/live_player_host.h"
 #include "app/voices/voice_choices.h"
-#include "app/window/document_window.h"
+#include "app/workspace/window_context.h"
 #include "core/fountain_inline_formatter.h"
 #include "speech/kokoro_asset_locator.h"
 #include "speech/system_speech_synthesizer.h"
@@ -26,12 +26,12 @@ bool georgeInstalled(const KokoroAssetLocator &locator)
 
 } // namespace
 
-DocumentSettingsActions::DocumentSettingsActions(DocumentWindow *window)
+DocumentSettingsActions::DocumentSettingsActions(WindowContext *window)
     : DocumentSettingsActions(window, std::make_unique<EspeakVoicePlatform>())
 {
 }
 
-DocumentSettingsActions::DocumentSettingsActions(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices)
+DocumentSettingsActions::DocumentSettingsActions(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices)
     : WindowActionGroup(window), m_voices(std::move(voices))
 {
 }
@@ -65,15 +65,15 @@ AuditionPlayer *DocumentSettingsActions::auditionPlayer()
     if (!m_player)
         m_player = new AuditionPlayer(this);
     if (!m_player->hasLivePlayerSource()) {
-        QPointer<DocumentWindow> host = window();
-        m_player->setLivePlayerSource([host]() -> KokoroLivePlayer * { return host ? LivePlayerHost::of(host) : nullptr; });
+        WindowContextPointer host = window();
+        m_player->setLivePlayerSource([host]() -> KokoroLivePlayer * { return host ? LivePlayerHost::of(host->widget()) : nullptr; });
     }
     return m_player;
 }
 
 void DocumentSettingsActions::openSheet()
 {
-    DocumentWindow *host = window();
+    WindowContext *host = window();
     Document *document = host->document();
     // Resolved afresh for each presentation, so a finished voice download shows at once.
     const KokoroAssetLocator locator = KokoroAssetLocator::resolve();

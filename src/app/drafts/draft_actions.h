@@ -25,7 +25,7 @@ public:
     /// The pause in the text's changes after which a snapshot is taken.
     static constexpr int snapshotDelayMs = 8000;
 
-    explicit DraftActions(DocumentWindow *window);
+    explicit DraftActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }

@@ -10,7 +10,7 @@ class MaterialsActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit MaterialsActions(DocumentWindow *window);
+    explicit MaterialsActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }

@@ -33,7 +33,7 @@ class ReadAloudController : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ReadAloudController(DocumentWindow *window);
+    explicit ReadAloudController(WindowContext *window);
     ~ReadAloudController() override;
 
     [[nodiscard]] QStringList commands() const override;

@@ -7,7 +7,11 @@
 
 namespace tolvex {
 
-TitlePageActions::TitlePageActions(DocumentWindow *window) : WindowActionGroup(window) {}
+TitlePageActions::TitlePageActions(DocumentWindow *window)
+    : WindowActionGroup(window)
+    , m_window(window)
+{
+}
 
 QStringList TitlePageActions::commands() const
 {

@@ -10,6 +10,8 @@ class QDialog;
 
 namespace tolvex {
 
+class DocumentWindow;
+
 class TitlePageActions : public WindowActionGroup
 {
     Q_OBJECT
@@ -27,6 +29,10 @@ public:
     [[nodiscard]] QDialog *sheet() const { return m_sheet; }
 
 private:
+    /// The window this group belongs to, or null once it is gone.
+    [[nodiscard]] DocumentWindow *window() const { return m_window; }
+
+    QPointer<DocumentWindow> m_window;
     QPointer<QDialog> m_sheet;
 };
 

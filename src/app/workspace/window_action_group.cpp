@@ -1,10 +1,8 @@
 #include "app/workspace/window_action_group.h"
 
-#include "app/window/document_window.h"
-
 namespace tolvex {
 
-WindowActionGroup::WindowActionGroup(DocumentWindow *window) : QObject(window), m_window(window) {}
+WindowActionGroup::WindowActionGroup(WindowContext *window) : QObject(window->widget()), m_window(window) {}
 
 WindowActionGroup::~WindowActionGroup() = default;
 

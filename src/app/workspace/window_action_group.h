@@ -2,20 +2,19 @@
 // so that a feature adds a group rather than growing the window.
 #pragma once
 
+#include "app/workspace/window_context.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 namespace tolvex {
-
-class DocumentWindow;
 
 class WindowActionGroup : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit WindowActionGroup(DocumentWindow *window);
+    explicit WindowActionGroup(WindowContext *window);
     ~WindowActionGroup() override;
 
     /// The "tolvex." command names this group carries out. The menu enables a command only
@@ -25,10 +24,11 @@ public:
     virtual bool handleCommand(const QString &name) = 0;
 
 protected:
-    [[nodiscard]] DocumentWindow *window() const { return m_window; }
+    /// The window, or null once it is gone.
+    [[nodiscard]] WindowContext *window() const { return m_window.get(); }
 
 private:
-    QPointer<DocumentWindow> m_window;
+    WindowContextPointer m_window;
 };
 
 } // namespace tolvex

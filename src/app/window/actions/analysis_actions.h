@@ -17,7 +17,7 @@ class AnalysisActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit AnalysisActions(DocumentWindow *window);
+    explicit AnalysisActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

@@ -11,7 +11,7 @@ class ReportExportActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ReportExportActions(DocumentWindow *window);
+    explicit ReportExportActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

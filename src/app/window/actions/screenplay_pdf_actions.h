@@ -15,7 +15,7 @@ class ScreenplayPdfActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ScreenplayPdfActions(DocumentWindow *window);
+    explicit ScreenplayPdfActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

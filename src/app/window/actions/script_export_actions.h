@@ -18,7 +18,7 @@ class ScriptExportActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ScriptExportActions(DocumentWindow *window);
+    explicit ScriptExportActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
