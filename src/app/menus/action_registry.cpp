@@ -169,7 +169,7 @@ ActionRegistry::ActionRegistry()
         action->setCheckable(true);
         m_markdownThemeGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, id] {
-            QSettings().setValue(QLatin1String(markdownThemeKey), id);
+            MarkdownThemeSetting::instance().choose(id);
             refresh();
         });
     }

@@ -2,6 +2,7 @@
 // rule, and the menu bar that every top-level window builds from them.
 #pragma once
 
+#include "app/kit/markdown_theme_setting.h"
 #include "app/menus/focused_state.h"
 
 #include <QHash>
@@ -65,7 +66,7 @@ class ActionRegistry : public QObject
     Q_OBJECT
 
 public:
-    static constexpr const char *markdownThemeKey = "markdown.theme";
+    static constexpr const char *markdownThemeKey = MarkdownThemeSetting::key;
     static constexpr const char *deepReadEnabledKey = "claude.deepRead.enabled";
 
     /// The one registry of the process; made on first use on the main thread.
