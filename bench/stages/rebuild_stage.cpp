@@ -2,7 +2,7 @@
 // or erased mid-script, every cache derived again.
 #include "bench_stage.h"
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "document/tolvex_document.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 
 #include "app/document/document.h"
 #include "app/drafts/draft_actions.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/stripboard_view.h"

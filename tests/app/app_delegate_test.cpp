@@ -2,10 +2,10 @@
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/menu_commands.h"
+#include "app/menus/action_registry.h"
 #include "app/reader/deep_read_run.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/menu_commands.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
 #include "document/tolvex_document.h"

@@ -1,4 +1,4 @@
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 
 #include "app_test_support.h"
 

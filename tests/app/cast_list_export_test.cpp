@@ -1,7 +1,7 @@
 #include "app/cast/cast_list_export_actions.h"
 
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
 #include "casting/cast_report_preset_store.h"
 #include "document/zip_archive_reader.h"
 

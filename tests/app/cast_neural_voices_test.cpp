@@ -1,13 +1,13 @@
 // The neural half of a character's voice row: the installed neural voices in the cast tab's
 // picker (and none while they are missing), and a neural audition rendered by the window's live
 // player with the play button showing the synthesis under way.
-#include "app/cast/audition_player.h"
 #include "app/cast/cast_profile_form.h"
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view.h"
 #include "app/cast/voice_row.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/voices/audition_player.h"
 #include "app/window/document_window.h"
 
 #include "app_test_support.h"

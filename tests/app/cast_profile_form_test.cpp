@@ -1,9 +1,9 @@
-#include "app/cast/audition_player.h"
 #include "app/cast/cast_profile_form.h"
 #include "app/cast/character_reads.h"
-#include "app/cast/voice_choices.h"
 #include "app/cast/voice_row.h"
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
+#include "app/voices/audition_player.h"
+#include "app/voices/voice_choices.h"
 #include "core/fountain_parser.h"
 
 #include <QCheckBox>

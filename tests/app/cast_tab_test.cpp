@@ -1,7 +1,7 @@
 #include "app/cast/cast_tab.h"
 
 #include "app/cast/cast_mark.h"
-#include "app/registers/elided_label.h"
+#include "app/kit/elided_label.h"
 
 #include "app/cast/cast_view.h"
 #include "app/cast/cast_view_model.h"

@@ -4,9 +4,9 @@
 #include "app/comments/comment_row.h"
 #include "app/comments/comments_actions.h"
 #include "app/comments/comments_panel.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/toolbar_items.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "output/review_pdf_field_scheme.h"
 
 #include "export_test_support.h"

@@ -2,9 +2,9 @@
 // from the pixels and colours the widgets actually paint, not from the palette alone.
 #include "app/reference/markup_reference.h"
 #include "app/reference/reference_panel.h"
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "app/shell/settings_window.h"
-#include "app/shell/theme_style.h"
+#include "app/kit/theme_style.h"
 #include "app/sheets/scene_scope_picker.h"
 
 #include "app_test_support.h"

@@ -1,7 +1,7 @@
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 
-#include "app/write/notes_extraction.h"
-#include "app/write/screenplay_navigator.h"
+#include "app/workspace/notes_extraction.h"
+#include "app/workspace/screenplay_navigator.h"
 #include "core/fountain_parser.h"
 #include "document/tolvex_document.h"
 #include "production/scene_key.h"

@@ -1,4 +1,4 @@
-#include "app/document/user_prompts.h"
+#include "app/dialogs/dialog_prompts.h"
 
 #include "document/tolvex_document.h"
 

@@ -1,6 +1,6 @@
 // The document settings sheet: the narrator picker's voices and default, the working copy that
 // only Save hands over, and the window command that writes it back as one undoable change.
-#include "app/cast/audition_player.h"
+#include "app/voices/audition_player.h"
 #include "app/document/document.h"
 #include "app/document_settings/document_settings_actions.h"
 #include "app/document/document_controller.h"
@@ -8,7 +8,7 @@
 #include "app/document_settings/narrator_voice.h"
 #include "app/document_settings/voice_picker.h"
 #include "app/window/document_window.h"
-#include "app/readaloud/live_player_host.h"
+#include "app/voices/live_player_host.h"
 #include "app/window/sheet_presenter.h"
 #include "app_test_support.h"
 #include "neural_voices_fixture.h"

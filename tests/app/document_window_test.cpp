@@ -2,18 +2,18 @@
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/focused_state.h"
-#include "app/shell/menu_commands.h"
+#include "app/menus/action_registry.h"
+#include "app/menus/focused_state.h"
+#include "app/kit/menu_commands.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/sidebar/sidebar_view.h"
 #include "app/window/sheet_presenter.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "app/window/tab_host.h"
 #include "app/window/vitals_cluster.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QAction>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"

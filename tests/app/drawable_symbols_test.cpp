@@ -2,10 +2,10 @@
 // system has (DejaVu, which fontconfig brings) or the fonts the application installs; anything
 // else shows up as a box, so marks and symbols are drawn as icons instead.
 #include "app/checkup/checkup_view.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/symbol_icon.h"
 #include "app/production/shot_editor_sheet.h"
 #include "app/reference/reference_panel.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/symbol_icon.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 

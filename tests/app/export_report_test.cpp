@@ -1,7 +1,7 @@
 #include "app/sheets/report_presenter.h"
 
 #include "app/cast/cast_list_export_sheet.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 
 #include "export_test_support.h"
 #include "../output/pdf_reading.h"

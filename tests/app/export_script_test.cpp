@@ -1,6 +1,6 @@
 #include "app/window/actions/script_export_actions.h"
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "core/fountain_parser.h"
 #include "document/fdx_importer.h"
 #include "document/file_node.h"

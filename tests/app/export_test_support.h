@@ -3,7 +3,7 @@
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/actions/script_export_actions.h"
 #include "app/window/document_window.h"
 

@@ -2,7 +2,7 @@
 // visible widgets.
 #pragma once
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
 
 #include <QAbstractButton>

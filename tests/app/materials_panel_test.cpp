@@ -1,9 +1,11 @@
 // The supporting materials panel: files become tiles with their text, grouped and filtered by
 // category; a material's pane edits it; removal asks, then offers "Undo" for a short while; and
 // adding, renaming and removing are each one undoable change of the document.
-#include "app/cast/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/field_commit.h"
+#include "app/kit/toast.h"
 #include "app/materials/category_chip_row.h"
 #include "app/materials/drop_highlight.h"
 #include "app/materials/material_detail_pane.h"
@@ -12,9 +14,7 @@
 #include "app/materials/materials_grid.h"
 #include "app/materials/materials_panel.h"
 #include "app/materials/note_preview.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/toast.h"
+#include "app/menus/action_registry.h"
 #include "app/window/document_window.h"
 #include "app_test_support.h"
 #include "core/private_temporary_folder.h"

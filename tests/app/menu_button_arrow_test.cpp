@@ -1,6 +1,6 @@
 // The tabs' Export menu buttons keep their arrow beside the label, never over it.
-#include "app/shell/menu_commands.h"
-#include "app/shell/theme_style.h"
+#include "app/kit/menu_commands.h"
+#include "app/kit/theme_style.h"
 #include "app/window/document_window.h"
 
 #include "export_test_support.h"

@@ -1,6 +1,6 @@
-#include "app/shell/action_registry.h"
-#include "app/shell/focused_state.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
+#include "app/menus/action_registry.h"
+#include "app/menus/focused_state.h"
 
 #include "app_test_support.h"
 

@@ -1,6 +1,6 @@
 // Paper does not follow the window: under the dark theme every exported page still prints dark
 // ink on white paper.
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "output/background_breakdown_pdf_exporter.h"
 #include "output/cast_grid_pdf_exporter.h"
 #include "production/background_data.h"

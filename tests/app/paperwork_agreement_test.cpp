@@ -1,9 +1,9 @@
 // The production paperwork agrees with itself on real scripts: for every shooting day, the cast a
 // call sheet calls is the cast the day out of days marks working that day, with scenes that repeat
 // a heading each on their own day.
-#include "app/window/actions/report_cast_rows.h"
 #include "app/window/actions/schedule_paperwork.h"
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/report_cast_rows.h"
 #include "document/fdx_importer.h"
 #include "document/file_node.h"
 #include "document/tolvex_document.h"

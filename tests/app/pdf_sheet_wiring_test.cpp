@@ -2,7 +2,7 @@
 // the sheet from one opening to the next.
 #include "app/window/actions/screenplay_pdf_actions.h"
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 
 #include "export_test_support.h"
 

@@ -2,7 +2,7 @@
 // departments never writes.
 #include "app/production/department_notes_view.h"
 
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 
 #include <QListWidget>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // and lists shown from it.
 #include "app/production/location_consolidation_pane.h"
 
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 
 #include "production/breakdown_engine.h"
 

@@ -2,7 +2,7 @@
 // follow their shots, and a row reports only real changes.
 #include "app/production/shot_editor_sheet.h"
 
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 // wanted, and the audio export to a tagged M4A that FFmpeg reads back.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/menu_commands.h"
 #include "app/readaloud/kokoro_asset_provisioner.h"
 #include "app/readaloud/kokoro_download_banner.h"
 #include "app/readaloud/read_aloud_controller.h"
 #include "app/readaloud/scene_scope_selector_widget.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/window/sheet_presenter.h"
 #include "speech/system_speech_queue.h"

@@ -1,8 +1,8 @@
 // The Script Report panel: the unavailable state where there is no on-device model (always on
 // Linux), a kept report shown anyway, and, with a fake on-device model, generating, cancelling
 // (the late answer dropped) and failing.
+#include "app/kit/app_theme.h"
 #include "app/reader/coverage_view.h"
-#include "app/shell/app_theme.h"
 #include "reader_test_support.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // facts, characters with their profiles, the scene spine, structure and shape, dialogue share.
 #include "app/reader/grounding_pack_builder.h"
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "document/tolvex_document.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // in place of the application's services for the length of one test.
 #pragma once
 
+#include "app/kit/background_call.h"
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
-#include "app/reader/background_call.h"
 #include "app/reader/reader_services.h"
 #include "app_test_support.h"
 

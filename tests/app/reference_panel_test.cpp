@@ -1,7 +1,7 @@
 // The reference panel as a person uses it: first showing, filter, tab rows and hide button.
+#include "app/kit/symbol_icon.h"
 #include "app/reference/quickstart_content.h"
 #include "app/reference/reference_panel.h"
-#include "app/shell/symbol_icon.h"
 #include "app_test_support.h"
 #include "picture_checks.h"
 

@@ -4,11 +4,11 @@
 #include "app/registers/production_flags_entry_sheet.h"
 #include "app/registers/register_actions.h"
 
-#include "app/cast/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/field_commit.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 #include "core/fountain_parser.h"
 

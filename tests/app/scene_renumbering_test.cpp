@@ -2,7 +2,7 @@
 // production record on the scene it was made for, in the same undo step.
 #include "app/document/document.h"
 #include "app/drafts/draft_actions.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
 #include "core/fountain_parser.h"
 #include "production/breakdown_engine.h"

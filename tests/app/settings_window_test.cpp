@@ -1,6 +1,6 @@
 // The settings window: the cloud opt-in with its model choice, saving, testing and removing the
 // API key, and what it says when the key or the secret store refuses.
-#include "app/shell/action_registry.h"
+#include "app/menus/action_registry.h"
 #include "app/shell/settings_window.h"
 #include "reader_test_support.h"
 

@@ -1,9 +1,9 @@
 // The shared sheet and form pieces, badge and undo toast as a sheet uses them: sizes that hold
 // under resizing, theme colours, folding and the toast's one line and undo button.
-#include "app/shell/app_theme.h"
-#include "app/shell/badge.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/toast.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/badge.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/toast.h"
 #include "app_test_support.h"
 #include "wait_for.h"
 

@@ -10,7 +10,7 @@
 #include "app/sidebar/sidebar_view.h"
 #include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/write_view.h"
 #include "app_test_support.h"
 #include "settled_window.h"

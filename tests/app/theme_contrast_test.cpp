@@ -1,7 +1,7 @@
 // Switching the theme while the window and its sheets are open: every sheet takes the theme's
 // surfaces and every label and button stays readable on what lies behind it, in both directions.
-#include "app/shell/app_theme.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 

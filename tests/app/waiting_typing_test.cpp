@@ -4,8 +4,8 @@
 #include "app/cast/cast_view.h"
 #include "app/comments/comment_row.h"
 #include "app/comments/comments_panel.h"
-#include "app/shell/menu_commands.h"
-#include "app/shell/action_registry.h"
+#include "app/kit/menu_commands.h"
+#include "app/menus/action_registry.h"
 
 #include "export_test_support.h"
 

@@ -5,14 +5,14 @@
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/menu_commands.h"
 #include "app/preview/preview_view.h"
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/chip_group_view.h"
 #include "app/production/stripboard_view.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/tab_host.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 
 #include "app_test_support.h"
 #include "picture_checks.h"

@@ -1,12 +1,14 @@
 // The window's tabs hosted with their views, and the production tabs' edits written into the
 // document as single undo steps that every window on the document sees.
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 #include "app/window/document_window.h"
 
 #include "app/sheets/report_presenter.h"
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/menu_commands.h"
+#include "app/menus/action_registry.h"
 #include "app/preview/preview_view.h"
 #include "app/preview/title_page_editor_sheet.h"
 #include "app/preview/title_page_page_view.h"
@@ -17,15 +19,13 @@
 #include "app/production/schedule_view.h"
 #include "app/production/shot_editor_sheet.h"
 #include "app/production/stripboard_view.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/tab_content.h"
 #include "app/window/tab_host.h"
 #include "app/window/title_page_actions.h"
 #include "app/window/title_tab.h"
-#include "app/window/window_action_group.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/workspace/window_action_group.h"
 
 #include "app_test_support.h"
 #include "wait_for.h"

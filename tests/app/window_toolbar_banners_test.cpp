@@ -2,7 +2,7 @@
 // that follows the document's link, and the slot along the bottom of the window.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
 #include "app_test_support.h"

@@ -4,7 +4,7 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/reference/reference_panel.h"
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app/window/vitals_cluster.h"

@@ -1,5 +1,5 @@
 // The window's editor state: tabs, zoom steps and change-only notification.
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 
 #include <QSignalSpy>
 

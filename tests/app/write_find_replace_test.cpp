@@ -2,8 +2,8 @@
 // bar's Replace and Replace All on the editor, and the Edit menu's find items in a window, where
 // Replace All is one undo step.
 #include "app/document/document.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/focused_state.h"
+#include "app/menus/action_registry.h"
+#include "app/menus/focused_state.h"
 #include "app/window/document_window.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"

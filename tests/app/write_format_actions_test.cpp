@@ -1,7 +1,7 @@
 // The Format menu's transforms and their router on a text view.
 #include "app/write/format_actions.h"
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 
 #include <QTextCursor>
 #include <QTextEdit>

@@ -1,9 +1,9 @@
 // The Write tab inside a document window: typing reaches the document, undo comes back into the
 // editor, and the Format and zoom commands act on the editor.
 #include "app/document/document.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"

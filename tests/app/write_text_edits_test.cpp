@@ -1,5 +1,5 @@
 // A whole-script change as the edits it is made of.
-#include "app/write/text_edits.h"
+#include "app/document/text_edits.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // The Write tab: zoom controls, appearance choice, caret scene tracking and scroll requests.
 #include "app/write/write_view.h"
 
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/fountain_text_editor.h"
 #include "core/fountain_parser.h"
 

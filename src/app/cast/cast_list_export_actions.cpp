@@ -2,10 +2,11 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
-#include "app/window/actions/report_cast_rows.h"
-#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/report_cast_rows.h"
+#include "app/workspace/window_context.h"
 #include "casting/cast_exporter.h"
 #include "casting/cast_grid_docx_exporter.h"
 #include "casting/cast_report_preset_store.h"
@@ -18,7 +19,7 @@
 
 namespace tolvex {
 
-CastListExportActions::CastListExportActions(DocumentWindow *window)
+CastListExportActions::CastListExportActions(WindowContext *window)
     : WindowActionGroup(window)
 {
 }
@@ -38,7 +39,7 @@ bool CastListExportActions::handleCommand(const QString &name)
 
 void CastListExportActions::openSheet()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const DerivedData &derived = w->derived();
     const TolvexDocument &document = w->document()->value();
     // Every opening starts over from a range over every scene and the PDF format; only the
@@ -54,7 +55,7 @@ void CastListExportActions::openSheet()
     if (scriptName.isEmpty())
         scriptName = derived.exportTitle(document);
     auto *sheet = new CastListExportSheet(scriptName, derived.breakdownsWithOverrides,
-                                          CastAliasResolver(document.castProfiles), m_choice, w->cursorSceneIndex(), w);
+                                          CastAliasResolver(document.castProfiles), m_choice, w->cursorSceneIndex(), w->widget());
     m_sheet = sheet;
     connect(sheet, &CastListExportSheet::exportRequested, this,
             [this, sheet](const ExportSelection &selection, CastListFormat format, const CastReportSpec &spec,
@@ -121,7 +122,7 @@ QString CastListExportActions::markdown(const std::vector<CastBreakdownRow> &row
 bool CastListExportActions::exportCastList(const ExportSelection &selection, CastListFormat format,
                                            const CastReportSpec &spec, CastReportLayout layout)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w)
         return false;
     if (m_sheet)
@@ -164,7 +165,7 @@ bool CastListExportActions::saveFile(CastListFormat format, const QString &fileN
                                      const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec,
                                      const std::optional<QString> &note)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const bool docx = format == CastListFormat::docx;
     const auto choice = w->prompts().chooseExportLocation(
         ExportPanel{QStringLiteral("Export Cast List"), fileName, fileExtension(format),

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/cast/cast_list_export_sheet.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "core/cast_breakdown_row.h"
 
 #include <QPointer>
@@ -15,7 +15,7 @@ class CastListExportActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit CastListExportActions(DocumentWindow *window);
+    explicit CastListExportActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

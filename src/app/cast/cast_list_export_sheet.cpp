@@ -1,9 +1,9 @@
 #include "app/cast/cast_list_export_sheet.h"
-#include "app/shell/menu_text.h"
+#include "app/kit/menu_text.h"
 
 #include "app/sheets/export_options_frame.h"
 
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 #include "casting/cast_report_preset_store.h"
 
 #include <QButtonGroup>

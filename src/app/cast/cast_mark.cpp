@@ -1,7 +1,7 @@
 #include "app/cast/cast_mark.h"
 
-#include "app/shell/app_theme.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/symbol_icon.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
 #include "app/cast/cast_profile_form.h"
 
 #include "app/cast/character_reads.h"
-#include "app/cast/field_commit.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/badge.h"
-#include "app/shell/form_kit.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/badge.h"
+#include "app/kit/field_commit.h"
+#include "app/kit/form_kit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

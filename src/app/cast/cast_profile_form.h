@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/cast/voice_row.h"
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "casting/gender_inference.h"
 #include "core/cast_profile.h"
 #include "grounding/character_brief.h"

@@ -1,13 +1,14 @@
 #include "app/cast/cast_tab.h"
 
-#include "app/cast/audition_player.h"
 #include "app/cast/cast_view.h"
 #include "app/cast/cast_view_model.h"
 #include "app/cast/character_reads.h"
 #include "app/document/document.h"
-#include "app/readaloud/live_player_host.h"
-#include "app/shell/menu_commands.h"
-#include "app/window/document_window.h"
+#include "app/kit/menu_commands.h"
+#include "app/voices/audition_player.h"
+#include "app/voices/live_player_host.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/window_context.h"
 #include "speech/kokoro_asset_locator.h"
 #include "speech/system_speech_synthesizer.h"
 #include "speech/tts_voice_router.h"
@@ -46,12 +47,12 @@ private:
 
 } // namespace
 
-CastTab::CastTab(DocumentWindow *window)
+CastTab::CastTab(WindowContext *window)
     : CastTab(window, std::make_unique<EspeakVoicePlatform>(), nullptr, std::make_unique<CharacterReads>())
 {
 }
 
-CastTab::CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
+CastTab::CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
                  std::unique_ptr<CharacterReads> reads)
     : WindowActionGroup(window), m_voices(std::make_unique<ListedVoices>(std::move(voices))), m_reads(std::move(reads))
 {
@@ -61,7 +62,7 @@ CastTab::CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> vo
         m_player->setParent(this);
     // Neural auditions are rendered by the window's live player, beside its read-aloud.
     if (!m_player->hasLivePlayerSource())
-        m_player->setLivePlayerSource([window] { return LivePlayerHost::of(window); });
+        m_player->setLivePlayerSource([window] { return LivePlayerHost::of(window->widget()); });
 
     const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {
         VoiceRowInputs inputs;
@@ -93,8 +94,8 @@ CastTab::CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> vo
     });
     connect(m_view, &CastView::profileRemoved, this, &CastTab::removeProfile);
     connect(m_view, &CastView::exportRequested, this, [](const QString &command) { CommandBus::instance().post(command); });
-    connect(window, &DocumentWindow::derivedDataRebuilt, this, &CastTab::refresh);
-    connect(window, &DocumentWindow::activeTabChanged, this, [this](AppTab tab) {
+    window->whenDerivedDataRebuilt(this, [this] { refresh(); });
+    window->whenActiveTabChanged(this, [this](AppTab tab) {
         if (tab == AppTab::cast)
             refresh();
     });
@@ -109,7 +110,7 @@ CastTab::~CastTab() = default;
 
 void CastTab::refresh()
 {
-    DocumentWindow *host = window();
+    WindowContext *host = window();
     if (!host || host->activeTab() != AppTab::cast || !host->document())
         return;
     const DerivedData &derived = host->derived();

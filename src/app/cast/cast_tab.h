@@ -2,7 +2,7 @@
 // data and the document's profiles while it shows, and turns its edits into undoable changes.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <memory>
 
@@ -20,9 +20,9 @@ class CastTab : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit CastTab(DocumentWindow *window);
+    explicit CastTab(WindowContext *window);
     /// With the platform's voices and model replaced, for tests.
-    CastTab(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
+    CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
             std::unique_ptr<CharacterReads> reads);
     ~CastTab() override;
 

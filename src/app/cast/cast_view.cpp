@@ -3,9 +3,9 @@
 #include "app/cast/cast_mark.h"
 #include "app/cast/cast_view_model.h"
 #include "app/cast/character_reads.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/menu_commands.h"
-#include "app/registers/elided_label.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/menu_commands.h"
+#include "app/kit/elided_label.h"
 #include "casting/gender_inference.h"
 
 #include <QComboBox>

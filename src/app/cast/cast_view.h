@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/cast/cast_profile_form.h"
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "core/cast_profile.h"
 
 #include <QWidget>

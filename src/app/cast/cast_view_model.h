@@ -2,7 +2,7 @@
 // and the ordered, filtered character rows the list shows.
 #pragma once
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "core/cast_profile.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/cast/character_reads.h"
 
-#include "app/reader/background_call.h"
+#include "app/kit/background_call.h"
 #include "grounding/backend_resolver.h"
 
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 // interface thread. Nothing leaves the machine.
 #pragma once
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "core/cast_profile.h"
 #include "grounding/character_brief.h"
 #include "grounding/llm_backend.h"

@@ -1,9 +1,9 @@
 #include "app/cast/voice_row.h"
 
-#include "app/cast/audition_player.h"
-#include "app/cast/voice_choices.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
+#include "app/voices/audition_player.h"
+#include "app/voices/voice_choices.h"
 #include "core/tts_mapper.h"
 #include "speech/kokoro_live_player.h"
 #include "speech/tts_voice_router.h"

@@ -1,30 +1,29 @@
 #include "app/checkup/checkup_actions.h"
 
-#include "app/cast/cast_tab.h"
-#include "app/cast/cast_view_model.h"
 #include "app/checkup/structure_xray_view.h"
 #include "app/document/document.h"
-#include "app/shell/menu_commands.h"
-#include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/kit/menu_commands.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/workspace/window_context.h"
 #include "grounding/backend_resolver.h"
 
 #include <QTextEdit>
 
 namespace tolvex {
 
-CheckupActions::CheckupActions(DocumentWindow *window)
+CheckupActions::CheckupActions(WindowContext *window)
     : CheckupActions(window, [] { return BackendResolver::resolve(false, false); })
 {
 }
 
-CheckupActions::CheckupActions(DocumentWindow *window, CheckupView::BackendFactory backends)
+CheckupActions::CheckupActions(WindowContext *window, CheckupView::BackendFactory backends)
     : WindowActionGroup(window)
 {
     setObjectName(QStringLiteral("checkupActions"));
     m_view = new CheckupView(std::move(backends));
     window->setTabView(AppTab::checkup, m_view);
-    connect(window, &DocumentWindow::derivedDataRebuilt, this, &CheckupActions::refresh);
+    window->whenDerivedDataRebuilt(this, [this] { refresh(); });
     connect(window->document(), &Document::changed, this, [this](unsigned parts) {
         if (parts & Document::Other)
             refresh();
@@ -47,7 +46,7 @@ bool CheckupActions::handleCommand(const QString &name)
 
 void CheckupActions::refresh()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!m_view || !w || !w->document() || w->hasPendingRebuild())
         return;
     const TolvexDocument &value = w->document()->value();
@@ -60,7 +59,7 @@ void CheckupActions::refresh()
 
 void CheckupActions::navigateToFinding(const ConsistencyFinding &finding)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w)
         return;
     if (finding.sourceRange && w->hasPendingRebuild()) {
@@ -88,11 +87,7 @@ void CheckupActions::navigateToFinding(const ConsistencyFinding &finding)
         return;
     }
     if (finding.castCharacter) {
-        w->setActiveTab(AppTab::cast);
-        if (auto *cast = w->findChild<CastTab *>()) {
-            cast->viewModel()->setFilter(QString());
-            cast->viewModel()->setSelectedCharacter(*finding.castCharacter);
-        }
+        w->showCharacterInCast(*finding.castCharacter);
         return;
     }
     if (finding.navTab) {
@@ -103,7 +98,7 @@ void CheckupActions::navigateToFinding(const ConsistencyFinding &finding)
 
 void CheckupActions::openStructureXray()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w || !w->document())
         return;
     const QColor blue(0, 122, 255);
@@ -114,7 +109,7 @@ void CheckupActions::openStructureXray()
         colors << c;
     }
     const DerivedData &derived = w->derived();
-    w->present(new StructureXrayView(derived.exportTitle(w->document()->value()), Xray::structureMapOf(derived), colors, w));
+    w->present(new StructureXrayView(derived.exportTitle(w->document()->value()), Xray::structureMapOf(derived), colors, w->widget()));
 }
 
 } // namespace tolvex

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/checkup/checkup_view.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QPointer>
 
@@ -16,9 +16,9 @@ class CheckupActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit CheckupActions(DocumentWindow *window);
+    explicit CheckupActions(WindowContext *window);
     /// With the on-device model replaced, for tests.
-    CheckupActions(DocumentWindow *window, CheckupView::BackendFactory backends);
+    CheckupActions(WindowContext *window, CheckupView::BackendFactory backends);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

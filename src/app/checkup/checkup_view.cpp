@@ -1,11 +1,11 @@
 #include "app/checkup/checkup_view.h"
 
 #include "app/checkup/scene_texts.h"
-#include "app/reader/background_call.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/badge.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/background_call.h"
+#include "app/kit/badge.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 #include "scriptci/consistency_engine.h"
 
 #include <QFrame>

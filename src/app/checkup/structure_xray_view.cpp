@@ -1,7 +1,7 @@
 #include "app/checkup/structure_xray_view.h"
 
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

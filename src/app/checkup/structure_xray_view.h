@@ -3,7 +3,7 @@
 // It computes nothing about the story.
 #pragma once
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "core/structure_analyzer.h"
 
 #include <QColor>

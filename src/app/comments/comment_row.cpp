@@ -1,11 +1,11 @@
 #include "app/comments/comment_row.h"
-#include "app/shell/menu_text.h"
+#include "app/kit/menu_text.h"
 
 #include "app/comments/comment_colors.h"
 #include "app/comments/elided_tool_button.h"
 
-#include "app/cast/field_commit.h"
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/field_commit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>

@@ -2,20 +2,21 @@
 
 #include "app/comments/comments_panel.h"
 #include "app/document/document.h"
-#include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/workspace/window_context.h"
 #include "output/review_pdf_field_scheme.h"
 
 namespace tolvex {
 
-CommentsActions::CommentsActions(DocumentWindow *window)
+CommentsActions::CommentsActions(WindowContext *window)
     : WindowActionGroup(window)
 {
     setObjectName(QStringLiteral("commentsActions"));
     m_panel = new CommentsPanel;
     connect(m_panel, &CommentsPanel::commentsEdited, this,
             [this](const ReviewComments &comments, const QString &actionName) {
-                DocumentWindow *w = this->window();
+                WindowContext *w = this->window();
                 if (!w || !w->document())
                     return;
                 TolvexDocument value = w->document()->value();
@@ -23,17 +24,17 @@ CommentsActions::CommentsActions(DocumentWindow *window)
                 w->document()->setValue(value, actionName);
             });
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
-    connect(m_panel, &CommentsPanel::closeRequested, window, [window] { window->setShowComments(false); });
+    connect(m_panel, &CommentsPanel::closeRequested, window->widget(), [window] { window->setSidePanelShown(SidePanel::comments, false); });
     connect(window->document(), &Document::changed, this, [this](unsigned parts) {
         if (parts & Document::Other)
             feedComments();
     });
     // The scene list follows the script only while someone can see it.
-    connect(window, &DocumentWindow::derivedDataRebuilt, this, [this] {
+    window->whenDerivedDataRebuilt(this, [this] {
         m_scenesStale = true;
         feedScenes();
     });
-    connect(window, &DocumentWindow::sidePanelsChanged, this, &CommentsActions::feedScenes);
+    window->whenSidePanelsChanged(this, [this] { feedScenes(); });
     window->setSidePanel(SidePanel::comments, m_panel);
     feedComments();
 }
@@ -53,15 +54,15 @@ QList<ReviewScene> CommentsActions::reviewScenes(const DerivedData &derived)
 
 void CommentsActions::feedComments()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (m_panel && w && w->document())
         m_panel->setComments(w->document()->value().comments);
 }
 
 void CommentsActions::feedScenes()
 {
-    DocumentWindow *w = window();
-    if (!m_panel || !w || !m_scenesStale || !w->showComments() || w->hasPendingRebuild())
+    WindowContext *w = window();
+    if (!m_panel || !w || !m_scenesStale || !w->isSidePanelShown(SidePanel::comments) || w->hasPendingRebuild())
         return;
     m_scenesStale = false;
     m_panel->setScenes(reviewScenes(w->derived()));
@@ -69,7 +70,7 @@ void CommentsActions::feedScenes()
 
 void CommentsActions::jumpToScene(const SceneKey &key)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w)
         return;
     const QList<SceneKey> keys = SceneKey::keysForScenes(w->derived().breakdownsWithOverrides);

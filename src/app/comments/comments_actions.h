@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/comments/comments_panel.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@ class CommentsActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit CommentsActions(DocumentWindow *window);
+    explicit CommentsActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }

@@ -1,6 +1,6 @@
 #include "app/document/document_change.h"
 
-#include "app/write/text_edits.h"
+#include "app/document/text_edits.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -109,22 +109,6 @@ public:
     }
 };
 
-/// The real dialogs: QFileDialog and QMessageBox, application-modal.
-class DialogPrompts : public UserPrompts
-{
-public:
-    [[nodiscard]] std::optional<QStringList> chooseFilesToOpen(const QString &title,
-                                                              const QList<ContentType> &types) override;
-    [[nodiscard]] std::optional<QString> chooseSaveLocation(const QString &suggestedName) override;
-    [[nodiscard]] SaveChoice askToSaveChanges(const QString &displayName) override;
-    void showError(const QString &message, const QString &informativeText) override;
-    [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;
-    [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
-    bool print(const QString &jobTitle, const PrintJob &job) override;
-    [[nodiscard]] bool confirmDiscardRecovered(const QString &displayName) override;
-    [[nodiscard]] bool ask(const Question &question) override;
-};
-
 /// `path` with `.extension` added unless it already ends so (compared without case).
 [[nodiscard]] QString withExtension(const QString &path, const QString &extension);
 

@@ -1,13 +1,13 @@
 #include "app/document_settings/document_settings_actions.h"
 
-#include "app/cast/audition_player.h"
-#include "app/cast/voice_choices.h"
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/document_settings/document_settings_sheet.h"
-#include "app/readaloud/live_player_host.h"
-#include "app/shell/menu_commands.h"
-#include "app/window/document_window.h"
+#include "app/kit/menu_commands.h"
+#include "app/voices/audition_player.h"
+#include "app/voices/live_player_host.h"
+#include "app/voices/voice_choices.h"
+#include "app/workspace/window_context.h"
 #include "core/fountain_inline_formatter.h"
 #include "speech/kokoro_asset_locator.h"
 #include "speech/system_speech_synthesizer.h"
@@ -29,12 +29,12 @@ bool georgeInstalled(const KokoroAssetLocator &locator)
 
 } // namespace
 
-DocumentSettingsActions::DocumentSettingsActions(DocumentWindow *window)
+DocumentSettingsActions::DocumentSettingsActions(WindowContext *window)
     : DocumentSettingsActions(window, std::make_unique<EspeakVoicePlatform>())
 {
 }
 
-DocumentSettingsActions::DocumentSettingsActions(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices)
+DocumentSettingsActions::DocumentSettingsActions(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices)
     : WindowActionGroup(window), m_voices(std::move(voices))
 {
 }
@@ -68,15 +68,15 @@ AuditionPlayer *DocumentSettingsActions::auditionPlayer()
     if (!m_player)
         m_player = new AuditionPlayer(this);
     if (!m_player->hasLivePlayerSource()) {
-        QPointer<DocumentWindow> host = window();
-        m_player->setLivePlayerSource([host]() -> KokoroLivePlayer * { return host ? LivePlayerHost::of(host) : nullptr; });
+        WindowContextPointer host = window();
+        m_player->setLivePlayerSource([host]() -> KokoroLivePlayer * { return host ? LivePlayerHost::of(host->widget()) : nullptr; });
     }
     return m_player;
 }
 
 void DocumentSettingsActions::openSheet()
 {
-    DocumentWindow *host = window();
+    WindowContext *host = window();
     Document *document = host->document();
     // Resolved afresh for each presentation, so a finished voice download shows at once.
     const KokoroAssetLocator locator = KokoroAssetLocator::resolve();

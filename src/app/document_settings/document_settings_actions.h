@@ -2,7 +2,7 @@
 // saved working copy back as one undoable change.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <memory>
 
@@ -16,9 +16,9 @@ class DocumentSettingsActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit DocumentSettingsActions(DocumentWindow *window);
+    explicit DocumentSettingsActions(WindowContext *window);
     /// Tests give their own voices.
-    DocumentSettingsActions(DocumentWindow *window, std::unique_ptr<SystemVoicePlatform> voices);
+    DocumentSettingsActions(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices);
     ~DocumentSettingsActions() override;
 
     /// Tests give their own player; it must outlive this group.

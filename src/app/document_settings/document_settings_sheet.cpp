@@ -1,7 +1,7 @@
 #include "app/document_settings/document_settings_sheet.h"
 
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 #include "speech/kokoro_live_player.h"
 
 #include <QDialogButtonBox>

@@ -4,9 +4,8 @@
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
-#include "app/window/document_window.h"
-#include "app/window/toolbar_items.h"
-#include "app/window/vitals_cluster.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/window_context.h"
 #include "document/scene_rekey.h"
 
 #include <QToolButton>
@@ -14,14 +13,14 @@
 
 namespace tolvex {
 
-DraftActions::DraftActions(DocumentWindow *window) : WindowActionGroup(window)
+DraftActions::DraftActions(WindowContext *window) : WindowActionGroup(window)
 {
     setObjectName(QStringLiteral("draftActions"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(snapshotDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &DraftActions::takeSnapshot);
     // A full rebuild follows every change of the text and the window's first showing.
-    connect(window, &DocumentWindow::derivedDataRebuilt, this, [this] {
+    window->whenDerivedDataRebuilt(this, [this] {
         scheduleSnapshot();
         updateTimeline();
     });
@@ -29,14 +28,12 @@ DraftActions::DraftActions(DocumentWindow *window) : WindowActionGroup(window)
         updateButton();
         updateTimeline();
     });
-    if (WindowToolbar *toolbar = WindowToolbar::of(*window)) {
-        toolbar->setDraftsHandler([this] { openTimeline(); });
-        toolbar->vitals()->setViewChangesHandler([this] { viewChanges(); });
-        toolbar->vitals()->setPopoverFactory(
-            [](const ScriptCI::BuildReport &report, int sceneCount, std::function<void()> viewChanges) -> QWidget * {
-                return new ScriptStatusPopover(report, sceneCount, std::move(viewChanges));
-            });
-    }
+    window->setDraftsButtonHandler([this] { openTimeline(); });
+    window->setScriptStatusHandlers(
+        [this] { viewChanges(); },
+        [](const ScriptCI::BuildReport &report, int sceneCount, std::function<void()> viewChanges) -> QWidget * {
+            return new ScriptStatusPopover(report, sceneCount, std::move(viewChanges));
+        });
     updateButton();
 }
 
@@ -47,11 +44,10 @@ QString DraftActions::draftsHelp(int count)
 
 void DraftActions::updateButton()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w || !w->document())
         return;
-    if (WindowToolbar *toolbar = WindowToolbar::of(*w))
-        toolbar->draftsButton()->setToolTip(draftsHelp(int(w->document()->value().draftHistory.entries.size())));
+    w->setDraftsButtonToolTip(draftsHelp(int(w->document()->value().draftHistory.entries.size())));
 }
 
 void DraftActions::scheduleSnapshot()
@@ -62,7 +58,7 @@ void DraftActions::scheduleSnapshot()
 void DraftActions::takeSnapshot()
 {
     m_timer.stop();
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w || !w->document())
         return;
     Document *document = w->document();
@@ -80,14 +76,14 @@ void DraftActions::takeSnapshot()
 
 void DraftActions::openTimeline()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w || !w->document())
         return;
     if (m_timeline) {
         m_timeline->raise();
         return;
     }
-    auto *view = new DraftsView(DraftsView::Inputs{}, w);
+    auto *view = new DraftsView(DraftsView::Inputs{}, w->widget());
     if (m_clock)
         view->setClock(m_clock);
     m_timeline = view;
@@ -104,7 +100,7 @@ void DraftActions::openTimeline()
 
 void DraftActions::updateTimeline()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!m_timeline || !w || !w->document())
         return;
     const DerivedData &derived = w->derived();
@@ -124,7 +120,7 @@ void DraftActions::updateTimeline()
 
 void DraftActions::restoreText(const QString &text)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w || !w->document())
         return;
     Document *document = w->document();
@@ -142,7 +138,7 @@ void DraftActions::restoreText(const QString &text)
 
 void DraftActions::undoRestore(const QString &textBefore)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w || !w->document())
         return;
     Document *document = w->document();
@@ -160,12 +156,12 @@ void DraftActions::undoRestore(const QString &textBefore)
 
 void DraftActions::viewChanges()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w || !w->document())
         return;
     const DerivedData &derived = w->derived();
     const QString current = w->document()->value().text;
-    auto *view = new ScriptDiffView(QStringLiteral("since you opened"), w);
+    auto *view = new ScriptDiffView(QStringLiteral("since you opened"), w->widget());
     m_changes = view;
     view->compare(derived.sessionStartText.value_or(current), current);
     w->present(view);

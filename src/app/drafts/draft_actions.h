@@ -5,7 +5,7 @@
 
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -25,7 +25,7 @@ public:
     /// The pause in the text's changes after which a snapshot is taken.
     static constexpr int snapshotDelayMs = 8000;
 
-    explicit DraftActions(DocumentWindow *window);
+    explicit DraftActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }

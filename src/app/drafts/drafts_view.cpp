@@ -1,9 +1,9 @@
 #include "app/drafts/drafts_view.h"
 
 #include "app/drafts/script_diff_view.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "app/drafts/script_diff_view.h"
 
-#include "app/reader/background_call.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/form_kit.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/background_call.h"
+#include "app/kit/form_kit.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

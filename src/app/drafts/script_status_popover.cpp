@@ -1,8 +1,8 @@
 #include "app/drafts/script_status_popover.h"
 
-#include "app/shell/app_theme.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 // Starts Tolvex: the application object, its look, the launch sequence and any files named on
 // the command line. When Tolvex already runs, the files go to that instance and this one ends.
-#include "app/document/user_prompts.h"
+#include "app/dialogs/dialog_prompts.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/theme_style.h"
 #include "app/shell/app_delegate.h"
-#include "app/shell/app_theme.h"
 #include "app/shell/launch_log.h"
 #include "app/shell/single_instance.h"
-#include "app/shell/theme_style.h"
 #include "core/private_temporary_folder.h"
 
 #include <QApplication>

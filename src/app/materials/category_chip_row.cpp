@@ -1,6 +1,6 @@
 #include "app/materials/category_chip_row.h"
 
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

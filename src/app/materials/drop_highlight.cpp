@@ -1,8 +1,8 @@
+#include "app/kit/app_theme.h"
 #include "app/materials/drop_highlight.h"
-#include "app/shell/app_theme.h"
 
-#include "app/shell/symbol_icon.h"
-#include "app/shell/form_kit.h"
+#include "app/kit/symbol_icon.h"
+#include "app/kit/form_kit.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,19 +1,17 @@
 #include "app/materials/material_detail_pane.h"
 
-#include "app/cast/field_commit.h"
-#include "app/shell/app_theme.h"
-
+#include "app/kit/app_theme.h"
+#include "app/kit/field_commit.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/markdown_theme_setting.h"
 #include "app/materials/material_kind.h"
 #include "app/materials/material_symbol.h"
 #include "app/materials/note_preview.h"
 #include "app/materials/removal_confirmation.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/form_kit.h"
 #include "core/atomic_file.h"
 #include "core/private_temporary_folder.h"
 #include "output/report_theme.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QToolButton>
@@ -82,11 +79,6 @@ QToolButton *headerButton(const QString &text, Symbol symbol, QWidget *parent)
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
-}
-
-QString currentThemeId()
-{
-    return QSettings().value(QLatin1String(ActionRegistry::markdownThemeKey), QStringLiteral("report")).toString();
 }
 
 /// A rounded 1-point outline around what it holds.
@@ -328,10 +320,7 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
     connect(remove, &QPushButton::clicked, this, &MaterialDetailPane::askToRemove);
 
     // Another Markdown theme chosen anywhere re-renders the preview in it.
-    for (const ReportTheme &theme : ReportTheme::all()) {
-        if (QAction *action = ActionRegistry::instance().action(QStringLiteral("markdownTheme.") + theme.id))
-            connect(action, &QAction::triggered, this, [this] { showText(); });
-    }
+    connect(&MarkdownThemeSetting::instance(), &MarkdownThemeSetting::changed, this, [this] { showText(); });
     showRecord();
 }
 
@@ -446,7 +435,7 @@ void MaterialDetailPane::showText()
         m_textStack->addWidget(m_preview);
     }
     m_textStack->setCurrentWidget(m_preview);
-    m_preview->setContent(renditionText(), ReportTheme::named(currentThemeId()));
+    m_preview->setContent(renditionText(), ReportTheme::named(MarkdownThemeSetting::current()));
 }
 
 void MaterialDetailPane::commitEditor()
@@ -499,7 +488,7 @@ void MaterialDetailPane::openFullPreview()
 {
     // A failed render opens nothing and says nothing: the inline preview stays as it is.
     if (const std::optional<ReportPreviewRequest> request =
-            renderFullNotePreview(renditionText(), m_record.title, ReportTheme::named(currentThemeId())))
+            renderFullNotePreview(renditionText(), m_record.title, ReportTheme::named(MarkdownThemeSetting::current())))
         emit fullPreviewReady(*request);
 }
 

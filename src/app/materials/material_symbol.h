@@ -1,7 +1,7 @@
 // The symbol a material shows for its kind where it has no picture of its own.
 #pragma once
 
-#include "app/shell/symbol_icon.h"
+#include "app/kit/symbol_icon.h"
 #include "core/attachments.h"
 
 namespace tolvex {

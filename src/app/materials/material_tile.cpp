@@ -1,8 +1,8 @@
 #include "app/materials/material_tile.h"
 
+#include "app/kit/form_kit.h"
 #include "app/materials/material_kind.h"
 #include "app/materials/material_symbol.h"
-#include "app/shell/form_kit.h"
 
 #include <QMouseEvent>
 #include <QPainter>

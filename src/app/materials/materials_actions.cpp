@@ -1,19 +1,19 @@
 #include "app/materials/materials_actions.h"
 
 #include "app/materials/materials_panel.h"
-#include "app/window/document_window.h"
+#include "app/workspace/window_context.h"
 
 namespace tolvex {
 
-MaterialsActions::MaterialsActions(DocumentWindow *window)
+MaterialsActions::MaterialsActions(WindowContext *window)
     : WindowActionGroup(window)
 {
     auto *panel = new MaterialsPanel(window->document(), window->prompts());
-    connect(panel, &MaterialsPanel::closeRequested, window, [window] { window->setShowMaterials(false); });
+    connect(panel, &MaterialsPanel::closeRequested, window->widget(), [window] { window->setSidePanelShown(SidePanel::materials, false); });
     panel->setSheetPresenter([window](QDialog *sheet) { window->present(sheet); });
     // Shown again, the panel starts from its grid; its materials stay in the document.
-    connect(window, &DocumentWindow::sidePanelsChanged, panel, [window, panel] {
-        if (!window->showMaterials())
+    window->whenSidePanelsChanged(panel, [window, panel] {
+        if (!window->isSidePanelShown(SidePanel::materials))
             panel->discardViewState();
     });
     window->setSidePanel(SidePanel::materials, panel);

@@ -1,7 +1,7 @@
 // Hosts the supporting materials panel as the window's materials side panel.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 namespace tolvex {
 
@@ -10,7 +10,7 @@ class MaterialsActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit MaterialsActions(DocumentWindow *window);
+    explicit MaterialsActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }

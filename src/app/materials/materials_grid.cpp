@@ -1,10 +1,10 @@
+#include "app/kit/app_theme.h"
 #include "app/materials/materials_grid.h"
-#include "app/shell/app_theme.h"
 
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 #include "app/materials/material_kind.h"
 #include "app/materials/material_tile.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

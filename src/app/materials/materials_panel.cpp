@@ -1,17 +1,17 @@
+#include "app/kit/app_theme.h"
 #include "app/materials/materials_panel.h"
-#include "app/shell/app_theme.h"
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/materials/category_chip_row.h"
 #include "app/materials/drop_highlight.h"
 #include "app/materials/material_detail_pane.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
+#include "app/kit/toast.h"
 #include "app/materials/material_import.h"
-#include "app/shell/symbol_icon.h"
 #include "app/materials/materials_grid.h"
 #include "app/materials/removal_confirmation.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/toast.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

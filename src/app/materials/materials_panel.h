@@ -4,11 +4,11 @@
 // Every change of the materials is one undoable change of the document.
 #pragma once
 
+#include "app/kit/toast.h"
 #include "app/materials/material_detail_pane.h"
 #include "app/materials/material_edits.h"
 #include "app/materials/material_kind.h"
 #include "app/materials/material_thumbnails.h"
-#include "app/shell/toast.h"
 #include "document/content_type.h"
 
 #include <QPointer>

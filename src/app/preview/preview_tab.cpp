@@ -2,16 +2,17 @@
 #include "app/preview/preview_tab.h"
 
 #include "app/preview/preview_view.h"
-#include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/workspace/window_context.h"
 
 namespace tolvex {
 
-PreviewTab::PreviewTab(DocumentWindow *window)
+PreviewTab::PreviewTab(WindowContext *window)
     : WindowActionGroup(window)
 {
-    connect(window, &DocumentWindow::activeTabChanged, this, &PreviewTab::tabChanged);
-    connect(window, &DocumentWindow::derivedDataRebuilt, this, &PreviewTab::derivedChanged);
+    window->whenActiveTabChanged(this, [this](AppTab) { tabChanged(); });
+    window->whenDerivedDataRebuilt(this, [this] { derivedChanged(); });
     connect(window->editorViewModel(), &EditorViewModel::activeSceneIndexChanged, this, [this](int index) {
         if (m_view)
             m_view->setActiveSceneIndex(index);
@@ -21,7 +22,7 @@ PreviewTab::PreviewTab(DocumentWindow *window)
 
 void PreviewTab::tabChanged()
 {
-    DocumentWindow *host = window();
+    WindowContext *host = window();
     if (!host || host->activeTab() != AppTab::preview) {
         // Leaving the tab drops the preview and its writer's pages; the next visit starts over.
         if (m_view && host)
@@ -37,7 +38,7 @@ void PreviewTab::tabChanged()
 
 void PreviewTab::derivedChanged()
 {
-    DocumentWindow *host = window();
+    WindowContext *host = window();
     if (!m_view || !host)
         return;
     const DerivedData &derived = host->derived();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/preview/preview_view.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QPointer>
 
@@ -14,7 +14,7 @@ class PreviewTab : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit PreviewTab(DocumentWindow *window);
+    explicit PreviewTab(WindowContext *window);
 
     /// The tab carries out no menu command of its own; showing it is the window's command.
     [[nodiscard]] QStringList commands() const override { return {}; }

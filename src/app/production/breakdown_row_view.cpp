@@ -1,8 +1,8 @@
 #include "app/production/breakdown_row_view.h"
 
+#include "app/kit/symbol_icon.h"
 #include "app/production/chip_group_view.h"
 #include "app/production/shot_editor_sheet.h"
-#include "app/shell/symbol_icon.h"
 #include "production/breakdown_category.h"
 
 #include <QFontDatabase>

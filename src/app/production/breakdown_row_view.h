@@ -2,8 +2,8 @@
 // card the scene's cast and department chips and its shots button.
 #pragma once
 
+#include "app/kit/app_theme.h"
 #include "app/production/shot_editor_sheet.h"
-#include "app/shell/app_theme.h"
 #include "production/breakdown_override_data.h"
 #include "production/scene_breakdown.h"
 #include "production/scene_key.h"

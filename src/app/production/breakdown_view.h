@@ -2,7 +2,7 @@
 // location consolidation pane, and the menu of breakdown exports.
 #pragma once
 
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "core/fountain_parser.h"
 #include "production/breakdown_override_data.h"
 #include "production/consolidation_data.h"

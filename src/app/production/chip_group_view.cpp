@@ -1,7 +1,7 @@
 #include "app/production/chip_group_view.h"
 
+#include "app/kit/symbol_icon.h"
 #include "app/production/flow_layout.h"
-#include "app/shell/symbol_icon.h"
 #include "core/text.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/production/department_notes_view.h"
 
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 
 #include <QFontDatabase>
 #include <algorithm>

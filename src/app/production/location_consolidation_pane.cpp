@@ -1,7 +1,7 @@
 #include "app/production/location_consolidation_pane.h"
 
-#include "app/cast/field_commit.h"
-#include "app/shell/menu_text.h"
+#include "app/kit/field_commit.h"
+#include "app/kit/menu_text.h"
 
 #include "app/production/flow_layout.h"
 #include "production/consolidation_engine.h"

@@ -1,7 +1,7 @@
 #include "app/production/schedule_day_card.h"
 
-#include "app/shell/app_theme.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/symbol_icon.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

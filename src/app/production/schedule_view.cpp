@@ -1,6 +1,6 @@
 #include "app/production/schedule_view.h"
-#include "app/shell/menu_text.h"
 
+#include "app/kit/menu_text.h"
 #include "app/production/day_details_sheet.h"
 #include "app/production/schedule_day_card.h"
 #include "production/master_schedule.h"
@@ -10,8 +10,6 @@
 #include "production/schedule_builder.h"
 #include "production/schedule_editor.h"
 
-#include <QSet>
-#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +18,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvex {
 namespace {

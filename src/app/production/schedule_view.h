@@ -2,8 +2,8 @@
 // script, edited through day and scene menus, with the schedule exports.
 #pragma once
 
+#include "app/kit/app_theme.h"
 #include "app/production/day_details_sheet.h"
-#include "app/shell/app_theme.h"
 #include "core/fountain_element.h"
 #include "production/scene_breakdown.h"
 #include "production/scene_key.h"

@@ -1,8 +1,8 @@
+#include "app/kit/symbol_icon.h"
 #include "app/production/shot_editor_sheet.h"
-#include "app/shell/symbol_icon.h"
 
-#include "app/cast/field_commit.h"
-#include "app/shell/form_kit.h"
+#include "app/kit/field_commit.h"
+#include "app/kit/form_kit.h"
 
 #include "production/shot_list_editor.h"
 

@@ -1,5 +1,5 @@
+#include "app/kit/form_kit.h"
 #include "app/production/stripboard_view.h"
-#include "app/shell/form_kit.h"
 
 #include "core/text.h"
 #include "production/page_eighths.h"

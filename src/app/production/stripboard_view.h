@@ -2,7 +2,7 @@
 // day/night, with its length and cast size, a filter and a colour legend. It only reads.
 #pragma once
 
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "core/fountain_parser.h"
 #include "production/scene_breakdown.h"
 #include "production/strip_classifier.h"

@@ -1,5 +1,5 @@
+#include "app/kit/symbol_icon.h"
 #include "app/readaloud/kokoro_download_banner.h"
-#include "app/shell/symbol_icon.h"
 
 #include "app/readaloud/kokoro_asset_provisioner.h"
 

@@ -2,14 +2,13 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/menu_commands.h"
 #include "app/readaloud/kokoro_asset_provisioner.h"
 #include "app/readaloud/kokoro_download_banner.h"
-#include "app/readaloud/live_player_host.h"
-#include "app/shell/menu_commands.h"
-#include "app/sidebar/sidebar_view.h"
-#include "app/window/banner_strips.h"
-#include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/voices/live_player_host.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/workspace/window_context.h"
 #include "core/cast_alias_resolver.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/tts_mapper.h"
@@ -63,22 +62,18 @@ std::optional<QString> failureMessage(const std::exception_ptr &failure)
 
 } // namespace
 
-ReadAloudController::ReadAloudController(DocumentWindow *window)
+ReadAloudController::ReadAloudController(WindowContext *window)
     : WindowActionGroup(window)
 {
     m_provisioner = new KokoroAssetProvisioner(this);
 
     // The controls end the sidebar's column; the download banner runs along the content's
     // bottom edge, shown only while there is something to say.
-    m_toolbar = new ReadAloudToolbar(window);
-    m_banner = new KokoroDownloadBanner(m_provisioner, window);
-    if (auto *sidebar = qobject_cast<SidebarView *>(window->sidebar()))
-        sidebar->setReadAloudToolbar(m_toolbar);
-    else
+    m_toolbar = new ReadAloudToolbar(window->widget());
+    m_banner = new KokoroDownloadBanner(m_provisioner, window->widget());
+    if (!window->placeReadAloudControls(m_toolbar))
         m_toolbar->hide();
-    if (WindowBanners *banners = WindowBanners::of(*window))
-        banners->setBottomBanner(m_banner);
-    else
+    if (!window->setBottomBanner(m_banner))
         m_banner->hide();
 
     connect(m_toolbar, &ReadAloudToolbar::playSmartRequested, this, &ReadAloudController::playSmart);
@@ -86,7 +81,7 @@ ReadAloudController::ReadAloudController(DocumentWindow *window)
     connect(m_toolbar, &ReadAloudToolbar::stopRequested, this, &ReadAloudController::stopReadAloud);
     connect(m_toolbar, &ReadAloudToolbar::optionsRequested, this, &ReadAloudController::presentSheet);
     setSpeechQueue(systemSpeechQueue());
-    attachLivePlayer(LivePlayerHost::of(window));
+    attachLivePlayer(LivePlayerHost::of(window->widget()));
     // The models load and the phonemizer starts before the writer asks for a reading.
     if (KokoroAssetLocator::resolve().isAvailable())
         m_live->prewarm();
@@ -94,7 +89,7 @@ ReadAloudController::ReadAloudController(DocumentWindow *window)
 
 void ReadAloudController::setLivePlayer(std::unique_ptr<KokoroLivePlayer> player)
 {
-    attachLivePlayer(LivePlayerHost::replace(window(), std::move(player)));
+    attachLivePlayer(LivePlayerHost::replace(window()->widget(), std::move(player)));
 }
 
 void ReadAloudController::attachLivePlayer(KokoroLivePlayer *player)

@@ -7,7 +7,7 @@
 #include "app/readaloud/audio_export_progress_sheet.h"
 #include "app/readaloud/read_aloud_sheet.h"
 #include "app/readaloud/read_aloud_toolbar.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "core/speech_unit.h"
 #include "speech/audio_metadata.h"
 #include "speech/kokoro_live_player.h"
@@ -33,7 +33,7 @@ class ReadAloudController : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ReadAloudController(DocumentWindow *window);
+    explicit ReadAloudController(WindowContext *window);
     ~ReadAloudController() override;
 
     [[nodiscard]] QStringList commands() const override;

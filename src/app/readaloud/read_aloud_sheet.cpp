@@ -1,8 +1,8 @@
+#include "app/kit/symbol_icon.h"
 #include "app/readaloud/read_aloud_sheet.h"
-#include "app/shell/symbol_icon.h"
 
+#include "app/kit/form_kit.h"
 #include "app/readaloud/scene_scope_selector_widget.h"
-#include "app/shell/form_kit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/readaloud/read_aloud_toolbar.h"
 
-#include "app/shell/symbol_icon.h"
+#include "app/kit/symbol_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

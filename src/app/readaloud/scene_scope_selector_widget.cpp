@@ -1,6 +1,6 @@
 #include "app/readaloud/scene_scope_selector_widget.h"
-#include "app/shell/symbol_icon.h"
-#include "app/shell/menu_text.h"
+#include "app/kit/symbol_icon.h"
+#include "app/kit/menu_text.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>

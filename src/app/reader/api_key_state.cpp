@@ -1,6 +1,6 @@
 #include "app/reader/api_key_state.h"
 
-#include "app/reader/background_call.h"
+#include "app/kit/background_call.h"
 #include "app/reader/reader_services.h"
 
 namespace tolvex {

@@ -1,8 +1,8 @@
+#include "app/kit/menu_text.h"
 #include "app/reader/coverage_view.h"
-#include "app/shell/menu_text.h"
 
+#include "app/kit/background_call.h"
 #include "app/reader/analysis_settings.h"
-#include "app/reader/background_call.h"
 #include "app/reader/deep_read_view.h"
 #include "app/reader/reader_services.h"
 #include "app/reader/reader_widgets.h"

@@ -1,8 +1,8 @@
 #include "app/reader/deep_read_view.h"
 
+#include "app/kit/background_call.h"
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
-#include "app/reader/background_call.h"
 #include "app/reader/cloud_error_message.h"
 #include "app/reader/deep_coverage_result_view.h"
 #include "app/reader/deep_read_run.h"

@@ -1,6 +1,6 @@
 #include "app/reader/grounding_pack_builder.h"
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 #include "core/runtime_estimator.h"
 #include "document/tolvex_document.h"
 

@@ -3,7 +3,7 @@
 // application; tests put fakes in its place.
 #pragma once
 
-#include "app/reader/background_call.h"
+#include "app/kit/background_call.h"
 #include "app/reader/cloud_service.h"
 #include "grounding/api_key_store.h"
 #include "grounding/llm_backend.h"

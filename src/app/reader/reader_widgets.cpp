@@ -1,5 +1,5 @@
+#include "app/kit/symbol_icon.h"
 #include "app/reader/reader_widgets.h"
-#include "app/shell/symbol_icon.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
+#include "app/kit/symbol_icon.h"
 #include "app/reader/reports_catalog_view.h"
-#include "app/shell/symbol_icon.h"
 
+#include "app/kit/background_call.h"
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
-#include "app/reader/background_call.h"
 #include "app/reader/cloud_error_message.h"
 #include "app/reader/formatted_markdown.h"
 #include "app/reader/reader_services.h"

@@ -1,8 +1,8 @@
 // The contents of the reference panel's Quickstart tab and of its two placeholder tabs.
 #pragma once
 
-#include "app/shell/menu_commands.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/menu_commands.h"
+#include "app/kit/symbol_icon.h"
 
 #include <QHash>
 #include <QString>

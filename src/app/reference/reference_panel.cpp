@@ -1,6 +1,6 @@
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 #include "app/reference/reference_panel.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
 
 #include "core/fountain_inline_formatter.h"
 

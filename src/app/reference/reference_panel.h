@@ -2,9 +2,9 @@
 // Fountain markup with a filter, and two placeholder tabs.
 #pragma once
 
+#include "app/kit/app_theme.h"
 #include "app/reference/markup_reference.h"
 #include "app/reference/quickstart_content.h"
-#include "app/shell/app_theme.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/registers/background_entry_sheet.h"
 
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 #include "production/background_breakdown_exporter.h"
 
 #include <QCheckBox>

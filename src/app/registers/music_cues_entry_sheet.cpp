@@ -1,7 +1,7 @@
 #include "app/registers/music_cues_entry_sheet.h"
 
-#include "app/cast/field_commit.h"
-#include "app/shell/badge.h"
+#include "app/kit/badge.h"
+#include "app/kit/field_commit.h"
 #include "production/music_cue_exporter.h"
 
 #include <QComboBox>

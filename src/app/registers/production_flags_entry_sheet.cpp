@@ -1,7 +1,7 @@
 #include "app/registers/production_flags_entry_sheet.h"
 
-#include "app/cast/field_commit.h"
-#include "app/shell/badge.h"
+#include "app/kit/badge.h"
+#include "app/kit/field_commit.h"
 
 #include <QComboBox>
 #include <QFormLayout>

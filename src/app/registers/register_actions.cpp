@@ -1,12 +1,13 @@
 #include "app/registers/register_actions.h"
 
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/registers/background_entry_sheet.h"
 #include "app/registers/music_cues_entry_sheet.h"
 #include "app/registers/production_flags_entry_sheet.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
-#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/window_context.h"
 #include "grounding/backend_resolver.h"
 #include "output/background_breakdown_pdf_exporter.h"
 #include "production/background_detector.h"
@@ -20,16 +21,16 @@
 
 namespace tolvex {
 
-RegisterActions::RegisterActions(DocumentWindow *window)
+RegisterActions::RegisterActions(WindowContext *window)
     : RegisterActions(window, [] { return BackendResolver::resolve(false, false); })
 {
 }
 
-RegisterActions::RegisterActions(DocumentWindow *window, BackendFactory backends)
+RegisterActions::RegisterActions(WindowContext *window, BackendFactory backends)
     : WindowActionGroup(window), m_backends(std::move(backends))
 {
     connect(window->document(), &Document::changed, this, &RegisterActions::refreshSheets);
-    connect(window, &DocumentWindow::derivedDataRebuilt, this, &RegisterActions::refreshSheets);
+    window->whenDerivedDataRebuilt(this, [this] { refreshSheets(); });
 }
 
 BackgroundEntrySheet *RegisterActions::backgroundSheet() const

@@ -3,7 +3,7 @@
 // the report and CSV previews, from which the user saves them.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "grounding/llm_backend.h"
 
 #include <QPointer>
@@ -26,9 +26,9 @@ class RegisterActions : public WindowActionGroup
 public:
     using BackendFactory = std::function<std::unique_ptr<LLMBackend>()>;
 
-    explicit RegisterActions(DocumentWindow *window);
+    explicit RegisterActions(WindowContext *window);
     /// With the on-device model replaced, for tests.
-    RegisterActions(DocumentWindow *window, BackendFactory backends);
+    RegisterActions(WindowContext *window, BackendFactory backends);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

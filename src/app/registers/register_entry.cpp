@@ -1,8 +1,8 @@
+#include "app/kit/symbol_icon.h"
 #include "app/registers/register_entry.h"
-#include "app/shell/symbol_icon.h"
 
-#include "app/cast/field_commit.h"
-#include "app/registers/elided_label.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/field_commit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

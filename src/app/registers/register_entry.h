@@ -3,7 +3,7 @@
 // items, detail pane with its empty state, footer).
 #pragma once
 
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 
 #include <QColor>
 #include <QDialog>

@@ -2,7 +2,8 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
-#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/window_context.h"
 #include "core/private_temporary_folder.h"
 #include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
@@ -13,16 +14,16 @@
 
 namespace tolvex {
 
-ReportPresenter::ReportPresenter(DocumentWindow *window)
-    : QObject(window)
+ReportPresenter::ReportPresenter(WindowContext *window)
+    : QObject(window->widget())
     , m_window(window)
 {
     setObjectName(QStringLiteral("reportPresenter"));
 }
 
-ReportPresenter &ReportPresenter::of(DocumentWindow *window)
+ReportPresenter &ReportPresenter::of(WindowContext *window)
 {
-    if (auto *presenter = window->findChild<ReportPresenter *>(QStringLiteral("reportPresenter"), Qt::FindDirectChildrenOnly))
+    if (auto *presenter = window->widget()->findChild<ReportPresenter *>(QStringLiteral("reportPresenter"), Qt::FindDirectChildrenOnly))
         return *presenter;
     return *new ReportPresenter(window);
 }
@@ -51,7 +52,7 @@ bool ReportPresenter::presentReportPreview(const QString &reportName, const QStr
     request.title = title;
     m_report = request;
 
-    QPointer<DocumentWindow> window = m_window;
+    WindowContextPointer window = m_window;
     auto store = [window](const QString &storedTitle, const QByteArray &pdf) {
         if (!window)
             return;
@@ -60,7 +61,7 @@ bool ReportPresenter::presentReportPreview(const QString &reportName, const QStr
         value.saveToSupportingMaterials(storedTitle, std::nullopt, pdf);
         document->setValue(value, QStringLiteral("Store in Materials"));
     };
-    auto *sheet = new ReportPreviewSheet(request, m_window->prompts(), store, m_window);
+    auto *sheet = new ReportPreviewSheet(request, m_window->prompts(), store, m_window->widget());
     m_reportSheet = sheet;
     connect(sheet, &ReportPreviewSheet::dismissed, this, &ReportPresenter::dismissReportPreview);
     connect(sheet, &QDialog::rejected, this, [this, sheet] {
@@ -91,7 +92,7 @@ void ReportPresenter::presentCSVPreviewNamed(const QString &csv, const QString &
     if (m_csv)
         dismissCSVPreview();
     m_csv = CSVPreviewRequest{QUuid::createUuid(), csv, suggestedName, title};
-    auto *sheet = new CSVPreviewSheet(*m_csv, m_window->prompts(), m_window);
+    auto *sheet = new CSVPreviewSheet(*m_csv, m_window->prompts(), m_window->widget());
     m_csvSheet = sheet;
     connect(sheet, &CSVPreviewSheet::dismissed, this, &ReportPresenter::dismissCSVPreview);
     connect(sheet, &QDialog::rejected, this, [this, sheet] {

@@ -5,6 +5,7 @@
 
 #include "app/sheets/csv_preview_sheet.h"
 #include "app/sheets/report_preview_sheet.h"
+#include "app/workspace/window_context.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,6 @@
 
 namespace tolvex {
 
-class DocumentWindow;
 
 class ReportPresenter : public QObject
 {
@@ -25,7 +25,7 @@ public:
     using RenderStep = std::function<bool(const QString &path)>;
 
     /// The window's presenter, made on first use.
-    [[nodiscard]] static ReportPresenter &of(DocumentWindow *window);
+    [[nodiscard]] static ReportPresenter &of(WindowContext *window);
 
     /// Renders into a fresh temporary file and shows it. `reportName` names the file (after the
     /// export title) and the failure alert; `suggestedName`, when given, replaces that name.
@@ -56,9 +56,9 @@ signals:
     void csvPreviewShown();
 
 private:
-    explicit ReportPresenter(DocumentWindow *window);
+    explicit ReportPresenter(WindowContext *window);
 
-    QPointer<DocumentWindow> m_window;
+    WindowContextPointer m_window;
     std::optional<ReportPreviewRequest> m_report;
     std::optional<CSVPreviewRequest> m_csv;
     QPointer<ReportPreviewSheet> m_reportSheet;

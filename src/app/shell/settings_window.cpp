@@ -1,13 +1,13 @@
+#include "app/kit/symbol_icon.h"
 #include "app/shell/settings_window.h"
-#include "app/shell/symbol_icon.h"
 
+#include "app/kit/background_call.h"
+#include "app/kit/window_fit.h"
+#include "app/menus/action_registry.h"
 #include "app/reader/analysis_settings.h"
 #include "app/reader/api_key_state.h"
-#include "app/reader/background_call.h"
 #include "app/reader/cloud_error_message.h"
 #include "app/reader/reader_services.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/window_fit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/shell/start_window.h"
-#include "app/shell/menu_text.h"
+#include "app/kit/menu_text.h"
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/document/user_prompts.h"
-#include "app/shell/action_registry.h"
+#include "app/menus/action_registry.h"
 #include "document/content_type.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "app/sidebar/cast_panels.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/symbol_icon.h"
 
 #include "app/sidebar/sidebar_row.h"
 

@@ -2,7 +2,7 @@
 // in, and its locations with their scene counts.
 #pragma once
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/sidebar/notes_panel_view.h"
 
-#include "app/shell/app_theme.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/symbol_icon.h"
 #include "app/sidebar/sidebar_row.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // The sidebar's Notes tab: every note and boneyard block of the script, read only.
 #pragma once
 
-#include "app/write/notes_extraction.h"
+#include "app/workspace/notes_extraction.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "app/sidebar/scene_list_view.h"
 
-#include "app/shell/symbol_icon.h"
+#include "app/kit/symbol_icon.h"
 #include "app/sidebar/sidebar_row.h"
 
 #include <QCoreApplication>

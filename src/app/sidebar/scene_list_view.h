@@ -2,7 +2,7 @@
 // chosen scene highlighted and kept in view. It only reports clicks; its owner decides.
 #pragma once
 
-#include "app/write/screenplay_navigator.h"
+#include "app/workspace/screenplay_navigator.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "app/sidebar/sidebar_row.h"
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 
-#include "app/shell/form_kit.h"
+#include "app/kit/form_kit.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "app/sidebar/cast_panels.h"
 #include "app/sidebar/notes_panel_view.h"
 #include "app/sidebar/scene_list_view.h"
-#include "app/write/editor_view_model.h"
-#include "app/shell/form_kit.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/kit/form_kit.h"
 
 #include <QButtonGroup>
 #include <QFrame>

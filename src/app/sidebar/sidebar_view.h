@@ -3,7 +3,7 @@
 // read-aloud controls. It shows what it is given and reports clicks; the window decides.
 #pragma once
 
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,9 @@
 #include "app/sidebar/window_sidebar.h"
 
 #include "app/sidebar/sidebar_view.h"
-#include "app/window/document_window.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/workspace/window_context.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -16,13 +17,13 @@ namespace {
 class SidebarFeeder : public QObject
 {
 public:
-    SidebarFeeder(DocumentWindow &window, SidebarView *view)
+    SidebarFeeder(WindowContext &window, SidebarView *view)
         : QObject(view)
         , m_window(&window)
         , m_view(view)
     {
         view->installEventFilter(this);
-        connect(&window, &DocumentWindow::derivedDataRebuilt, this, [this] {
+        window.whenDerivedDataRebuilt(this, [this] {
             m_stale = true;
             refreshIfShown();
         });
@@ -44,7 +45,7 @@ private:
         m_view->setContent(m_window->derived());
     }
 
-    QPointer<DocumentWindow> m_window;
+    WindowContextPointer m_window;
     SidebarView *m_view = nullptr;
     // Nothing to show before the window first derives its caches, which it signals.
     bool m_stale = false;
@@ -52,7 +53,7 @@ private:
 
 } // namespace
 
-void installSidebar(DocumentWindow &window)
+void installSidebar(WindowContext &window)
 {
     EditorViewModel *model = window.editorViewModel();
     auto *view = new SidebarView(model);

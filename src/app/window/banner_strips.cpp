@@ -1,7 +1,7 @@
 #include "app/window/banner_strips.h"
 
 #include "app/document/document.h"
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "app/window/document_window.h"
 #include "app/write/write_view.h"
 

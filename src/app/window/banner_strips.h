@@ -2,7 +2,7 @@
 // (with Relink…), and the notice that tells what the last re-sync from its source did.
 #pragma once
 
-#include "app/shell/symbol_icon.h"
+#include "app/kit/symbol_icon.h"
 
 #include "document/highland_resync.h"
 

@@ -1,12 +1,12 @@
 #include "app/window/document_window.h"
 
-#include "app/cast/field_commit.h"
+#include "app/kit/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/app_theme.h"
+#include "app/menus/action_registry.h"
+#include "app/kit/app_theme.h"
 #include "app/sidebar/window_sidebar.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
@@ -18,9 +18,9 @@
 #include "app/window/title_page_actions.h"
 #include "app/window/toolbar_items.h"
 #include "app/window/undo_key_routing.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "app/window/window_action_groups.h"
-#include "app/document/user_prompts.h"
+#include "app/dialogs/dialog_prompts.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>

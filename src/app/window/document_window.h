@@ -2,9 +2,10 @@
 // editor, the menu bar, and the menu commands it carries out while it is the key window.
 #pragma once
 
-#include "app/shell/focused_state.h"
-#include "app/shell/menu_commands.h"
-#include "app/window/derived_data.h"
+#include "app/kit/menu_commands.h"
+#include "app/menus/focused_state.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/window_context.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -32,10 +33,7 @@ class UserPrompts;
 class WindowActionGroup;
 class WriteView;
 
-/// The panels that can stand to the right of the tab content, in their left-to-right order.
-enum class SidePanel { reference, comments, materials };
-
-class DocumentWindow : public QMainWindow
+class DocumentWindow : public QMainWindow, public WindowContext
 {
     Q_OBJECT
 
@@ -47,31 +45,35 @@ public:
     DocumentWindow(Document *document, DocumentController *controller, QWidget *parent = nullptr);
     ~DocumentWindow() override;
 
-    [[nodiscard]] Document *document() const;
+    [[nodiscard]] QWidget *widget() override { return this; }
+    [[nodiscard]] Document *document() const override;
     /// Opens, imports and closes documents; none once the document has gone.
     [[nodiscard]] DocumentController *controller() const;
-    [[nodiscard]] bool documentIsSaved() const;
+    [[nodiscard]] bool documentIsSaved() const override;
     /// The caches, current with the document: a rebuild still waiting is run first.
-    [[nodiscard]] const DerivedData &derived() const;
+    [[nodiscard]] const DerivedData &derived() const override;
     /// Runs a pending rebuild now. Text changes rebuild shortly after they happen, off the
     /// keystroke, so a burst of typing costs one rebuild; anything that reads the caches
     /// brings them current first.
-    void ensureDerivedCurrent();
-    [[nodiscard]] bool hasPendingRebuild() const { return m_rebuildTimer.isActive(); }
+    void ensureDerivedCurrent() override;
+    [[nodiscard]] bool hasPendingRebuild() const override { return m_rebuildTimer.isActive(); }
+    QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) override;
     /// The Write tab's text view.
-    [[nodiscard]] QTextEdit *editor() const;
+    [[nodiscard]] QTextEdit *editor() const override;
     [[nodiscard]] WriteView *writeView() const { return m_writeView; }
-    [[nodiscard]] EditorViewModel *editorViewModel() const { return m_editorViewModel; }
+    [[nodiscard]] EditorViewModel *editorViewModel() const override { return m_editorViewModel; }
 
-    [[nodiscard]] AppTab activeTab() const;
+    [[nodiscard]] AppTab activeTab() const override;
     /// Shows `tab` (through the editor view model, the one place the window's tab is kept).
-    void setActiveTab(AppTab tab);
+    void setActiveTab(AppTab tab) override;
+    QMetaObject::Connection whenActiveTabChanged(QObject *guard, std::function<void(AppTab)> slot) override;
+    void showCharacterInCast(const QString &name) override;
     [[nodiscard]] bool isSidebarEnabled() const;
     /// The sidebar shows only beside the write, preview and title-page tabs.
     [[nodiscard]] bool isSidebarVisible() const;
 
     /// Hosts `view` as the content of `tab`; the window takes it.
-    void setTabView(AppTab tab, QWidget *view);
+    void setTabView(AppTab tab, QWidget *view) override;
     [[nodiscard]] TabHost *tabHost() const { return m_tabHost; }
     /// The views of the Title, Breakdown, Stripboard, Notes and Schedule tabs.
     [[nodiscard]] TabContent *tabContent() const { return m_tabContent; }
@@ -79,20 +81,27 @@ public:
     [[nodiscard]] TabBar *tabBar() const { return m_tabBar; }
     [[nodiscard]] QToolBar *toolBar() const { return m_toolBar; }
     /// Hosts `view` as the sidebar column (shown while the sidebar is visible); the window takes it.
-    void setSidebar(QWidget *view);
+    void setSidebar(QWidget *view) override;
+    bool placeReadAloudControls(QWidget *controls) override;
     [[nodiscard]] QWidget *sidebar() const { return m_sidebar; }
     /// Hosts `view` as a right-hand panel, shown while its switch is on; the window takes it.
-    void setSidePanel(SidePanel panel, QWidget *view);
+    void setSidePanel(SidePanel panel, QWidget *view) override;
     [[nodiscard]] QWidget *sidePanel(SidePanel panel) const;
-    [[nodiscard]] bool isSidePanelShown(SidePanel panel) const;
+    [[nodiscard]] bool isSidePanelShown(SidePanel panel) const override;
+    void setSidePanelShown(SidePanel panel, bool show) override;
+    QMetaObject::Connection whenSidePanelsChanged(QObject *guard, std::function<void()> slot) override;
+    bool setBottomBanner(QWidget *banner) override;
+    void setDraftsButtonHandler(std::function<void()> open) override;
+    void setDraftsButtonToolTip(const QString &text) override;
+    void setScriptStatusHandlers(std::function<void()> viewChanges, ScriptStatusPopoverFactory popover) override;
 
     /// Shows `sheet` window-modal: one sheet at a time, the next on the next turn of the event
     /// loop after the open one closes. The window takes the sheet and deletes it once closed.
-    void present(QDialog *sheet);
+    void present(QDialog *sheet) override;
     [[nodiscard]] SheetPresenter *sheets() const { return m_sheets; }
     /// Who answers the window's questions (file panels, alerts): the controller's, so tests
     /// can script them.
-    [[nodiscard]] UserPrompts &prompts() const;
+    [[nodiscard]] UserPrompts &prompts() const override;
 
     /// Adds a group of commands this window carries out; the window takes it and the menu
     /// enables the group's commands.
@@ -101,14 +110,14 @@ public:
     /// The "tolvex." commands the window carries out itself (tabs, panels, zoom, format).
     [[nodiscard]] static QStringList ownCommands();
     /// Whether the window itself or one of its groups carries out `name`.
-    [[nodiscard]] bool carriesOut(const QString &name) const;
+    [[nodiscard]] bool carriesOut(const QString &name) const override;
     /// The commands that would change the script text or the title page: ignored while the
     /// document is linked read-only to its source, whoever carries them out.
     [[nodiscard]] static bool isGuardedWhileLinked(const QString &name);
 
     /// The "Import Error" alert (its title as the message, the text below it), with "An unknown error occurred." when there is no message.
     /// Raised by relinking and by dropped files.
-    void showImportError(const std::optional<QString> &message);
+    void showImportError(const std::optional<QString> &message) override;
     /// The "Export Error" alert, with "Export failed." when there is no message; closing it
     /// clears the message.
     void showExportError(const std::optional<QString> &message);
@@ -125,7 +134,7 @@ public:
     /// "showComments") are kept for a document saved at `path`.
     [[nodiscard]] static QString sceneStorageGroup(const QString &path);
     [[nodiscard]] double zoom() const;
-    [[nodiscard]] std::optional<int> cursorSceneIndex() const;
+    [[nodiscard]] std::optional<int> cursorSceneIndex() const override;
 
     /// What this window publishes to the menu bar while it is key.
     [[nodiscard]] FocusedValues focusedValues() const;

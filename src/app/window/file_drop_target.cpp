@@ -53,6 +53,7 @@ QString errorText(const std::exception &error)
 
 FileDropTarget::FileDropTarget(DocumentWindow *window)
     : WindowActionGroup(window)
+    , m_window(window)
 {
     window->setAcceptDrops(true);
     // Watched at the application so that a drop on any part of the window arrives here first,

@@ -3,13 +3,16 @@
 // materials panel stay the panel's own.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class QMimeData;
 
 namespace tolvex {
+
+class DocumentWindow;
 
 class FileDropTarget : public WindowActionGroup
 {
@@ -34,9 +37,12 @@ public:
     void openDroppedFiles(const QStringList &paths);
 
 protected:
+    /// The window this group belongs to, or null once it is gone.
+    [[nodiscard]] DocumentWindow *window() const { return m_window; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPointer<DocumentWindow> m_window;
     [[nodiscard]] bool isOurs(QObject *watched) const;
     void openDocumentFile(const QString &path);
 };

@@ -2,8 +2,8 @@
 
 #include "app/document/autosaver.h"
 #include "app/document/document_controller.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/symbol_icon.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/symbol_icon.h"
 #include "app/window/document_window.h"
 
 #include <QBoxLayout>

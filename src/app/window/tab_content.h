@@ -2,9 +2,9 @@
 // and kept current while it stays shown; its edits go to the document as single undo steps.
 #pragma once
 
+#include "app/kit/menu_commands.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/schedule_view.h"
-#include "app/shell/menu_commands.h"
 
 #include "core/fountain_element.h"
 #include "production/consolidation_data.h"

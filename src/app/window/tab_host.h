@@ -2,7 +2,7 @@
 // A tab without a view of its own yet shows that it is not available.
 #pragma once
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,13 +1,17 @@
 #include "app/window/title_page_actions.h"
 
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/preview/title_page_editor_sheet.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/document_window.h"
 
 namespace tolvex {
 
-TitlePageActions::TitlePageActions(DocumentWindow *window) : WindowActionGroup(window) {}
+TitlePageActions::TitlePageActions(DocumentWindow *window)
+    : WindowActionGroup(window)
+    , m_window(window)
+{
+}
 
 QStringList TitlePageActions::commands() const
 {

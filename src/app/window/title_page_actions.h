@@ -2,13 +2,15 @@
 // tab. Refused while the document is linked read-only: its title page is the source's.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QPointer>
 
 class QDialog;
 
 namespace tolvex {
+
+class DocumentWindow;
 
 class TitlePageActions : public WindowActionGroup
 {
@@ -27,6 +29,10 @@ public:
     [[nodiscard]] QDialog *sheet() const { return m_sheet; }
 
 private:
+    /// The window this group belongs to, or null once it is gone.
+    [[nodiscard]] DocumentWindow *window() const { return m_window; }
+
+    QPointer<DocumentWindow> m_window;
     QPointer<QDialog> m_sheet;
 };
 

@@ -1,7 +1,7 @@
 #include "app/window/title_tab.h"
 
+#include "app/kit/symbol_icon.h"
 #include "app/preview/title_page_page_view.h"
-#include "app/shell/symbol_icon.h"
 
 #include <QIcon>
 #include <QScrollBar>

@@ -1,11 +1,11 @@
 #include "app/window/toolbar_items.h"
 
+#include "app/kit/app_theme.h"
+#include "app/kit/symbol_icon.h"
 #include "app/reference/reference_panel.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/symbol_icon.h"
 #include "app/window/document_window.h"
 #include "app/window/vitals_cluster.h"
-#include "app/write/editor_view_model.h"
+#include "app/workspace/editor_view_model.h"
 #include "core/fountain_inline_formatter.h"
 
 #include <QEvent>

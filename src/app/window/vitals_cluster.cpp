@@ -1,9 +1,9 @@
 #include "app/window/vitals_cluster.h"
 
-#include "app/shell/app_theme.h"
-#include "app/shell/form_kit.h"
-#include "app/shell/symbol_icon.h"
-#include "app/window/derived_data.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
+#include "app/workspace/derived_data.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

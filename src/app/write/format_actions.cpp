@@ -1,7 +1,7 @@
 // Format menu transforms and their router.
 #include "app/write/format_actions.h"
 
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/write/fountain_text_editor.h"
 
 #include <QDialog>

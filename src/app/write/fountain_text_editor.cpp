@@ -2,11 +2,11 @@
 // the writer's keys and the document.
 #include "app/write/fountain_text_editor.h"
 
+#include "app/document/text_edits.h"
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
 #include "app/write/page_container_view.h"
-#include "app/write/text_edits.h"
 #include "app/write/text_search.h"
 #include "core/fountain_parser.h"
 #include "core/regex.h"

@@ -3,10 +3,10 @@
 // find and replace, and misspelt words underlined.
 #pragma once
 
+#include "app/document/text_edits.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_view.h"
 #include "app/write/inline_markup.h"
-#include "app/write/text_edits.h"
 
 #include <QPointer>
 #include <QTextEdit>

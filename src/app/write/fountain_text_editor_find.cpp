@@ -3,7 +3,7 @@
 #include "app/write/fountain_text_editor.h"
 
 #include "app/write/find_bar.h"
-#include "app/write/text_edits.h"
+#include "app/document/text_edits.h"
 #include "app/write/text_search.h"
 
 #include <QKeyEvent>

@@ -8,16 +8,6 @@
 
 namespace tolvex {
 
-bool TextRange::sharesCharacterWith(const TextRange &other) const
-{
-    return location < other.end() && other.location < end();
-}
-
-bool TextRange::holds(const TextRange &other) const
-{
-    return location <= other.location && other.end() <= end();
-}
-
 namespace {
 
 struct MarkedSpan

@@ -2,26 +2,14 @@
 // with the marker ranges that hide while the caret is away from them.
 #pragma once
 
+#include "app/kit/text_range.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <vector>
 
 namespace tolvex {
-
-/// A character range in UTF-16 code units.
-struct TextRange
-{
-    qsizetype location = 0;
-    qsizetype length = 0;
-
-    [[nodiscard]] qsizetype end() const { return location + length; }
-    /// At least one character in common; ranges that only touch share none.
-    [[nodiscard]] bool sharesCharacterWith(const TextRange &other) const;
-    /// Every character of `other` lies inside this range.
-    [[nodiscard]] bool holds(const TextRange &other) const;
-    friend bool operator==(const TextRange &, const TextRange &) = default;
-};
 
 /// A note ("[[" … "]]") or a boneyard ("/*" … "*/"); both markers are two characters long.
 struct InlineZoneRun

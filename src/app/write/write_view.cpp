@@ -1,8 +1,8 @@
 // The Write tab's toolbar, editor and its reactions to the editor view model.
 #include "app/write/write_view.h"
 
-#include "app/shell/symbol_icon.h"
-#include "app/write/editor_view_model.h"
+#include "app/kit/symbol_icon.h"
+#include "app/workspace/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
 #include "production/cursor_scene_locator.h"

@@ -3,7 +3,7 @@
 // and scrolls the editor to chosen scenes and navigator targets.
 #pragma once
 
-#include "app/shell/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/inline_markup.h"
 #include "core/fountain_element.h"

@@ -8,10 +8,12 @@
 #include "app/reader/grounding_pack_builder.h"
 #include "app/reader/reader_services.h"
 #include "app/reader/reports_catalog_view.h"
-#include "app/shell/action_registry.h"
-#include "app/shell/menu_commands.h"
+#include "app/menus/action_registry.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
+#include "app/workspace/derived_data.h"
 #include "app/window/document_window.h"
+#include "app/workspace/window_context.h"
 #include "grounding/coverage_renderer.h"
 #include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
@@ -21,7 +23,7 @@
 
 namespace tolvex {
 
-AnalysisActions::AnalysisActions(DocumentWindow *window) : WindowActionGroup(window)
+AnalysisActions::AnalysisActions(WindowContext *window) : WindowActionGroup(window)
 {
     // The Reader's banner follows the document's first save.
     connect(window->document(), &Document::filePathChanged, this, [this] {
@@ -66,7 +68,7 @@ QString AnalysisActions::markdownThemeId()
 void AnalysisActions::exportAfterClosing(QDialog *sheet, const QString &markdown, const QString &title,
                                          const QString &themeId)
 {
-    QPointer<DocumentWindow> target = window();
+    WindowContextPointer target = window();
     if (sheet)
         sheet->reject();
     // The report preview, as every other report of the window: the person reads it first, then
@@ -82,7 +84,7 @@ void AnalysisActions::exportAfterClosing(QDialog *sheet, const QString &markdown
 
 void AnalysisActions::openCoverage()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     Document *document = w->document();
     QPointer<Document> doc(document);
     auto guard = std::make_shared<QPointer<QDialog>>();
@@ -112,14 +114,14 @@ void AnalysisActions::openCoverage()
             AnalysisWriteBacks::storeDeepCoverage(*doc, record);
     };
     auto *sheet = new CoverageView(pack, document->value().text, document->value().storedCoverage,
-                                   document->value().storedDeepCoverage, callbacks, w);
+                                   document->value().storedDeepCoverage, callbacks, w->widget());
     *guard = sheet;
     w->present(sheet);
 }
 
 void AnalysisActions::openDeepRead()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     Document *document = w->document();
     QPointer<Document> doc(document);
     auto guard = std::make_shared<QPointer<QDialog>>();
@@ -136,14 +138,14 @@ void AnalysisActions::openDeepRead()
             AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
     };
     auto *sheet = new DeepReadView(document->value().text, groundingPack(), document->value().storedDeepCoverage,
-                                   callbacks, w);
+                                   callbacks, w->widget());
     *guard = sheet;
     w->present(sheet);
 }
 
 void AnalysisActions::openAskTolvex()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     Document *document = w->document();
     QPointer<Document> doc(document);
     auto guard = std::make_shared<QPointer<QDialog>>();
@@ -183,12 +185,12 @@ void AnalysisActions::openAskTolvex()
     };
     // Straight to this window: while its sheet is open the window is not the active one, so a
     // command posted on the bus would reach no window.
-    QPointer<DocumentWindow> target(w);
+    QPointer<DocumentWindow> target = qobject_cast<DocumentWindow *>(w->widget());
     callbacks.onSaveDocument = [target] {
         if (target)
             target->handleCommand(QString::fromLatin1(StandardCommands::save));
     };
-    auto *sheet = new AskTolvexView(inputs, callbacks, w);
+    auto *sheet = new AskTolvexView(inputs, callbacks, w->widget());
     *guard = sheet;
     m_reader = sheet;
     w->present(sheet);
@@ -196,7 +198,7 @@ void AnalysisActions::openAskTolvex()
 
 void AnalysisActions::openAIReports()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     Document *document = w->document();
     QPointer<Document> doc(document);
     auto guard = std::make_shared<QPointer<QDialog>>();
@@ -209,7 +211,7 @@ void AnalysisActions::openAIReports()
         if (doc)
             AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
     };
-    auto *sheet = new ReportsCatalogView(document->value().text, groundingPack(), w->derived().parsed, callbacks, w);
+    auto *sheet = new ReportsCatalogView(document->value().text, groundingPack(), w->derived().parsed, callbacks, w->widget());
     *guard = sheet;
     w->present(sheet);
 }

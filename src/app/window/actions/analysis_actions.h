@@ -2,7 +2,7 @@
 // reports, each shown as a sheet with what it needs, its results written into the document.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -17,7 +17,7 @@ class AnalysisActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit AnalysisActions(DocumentWindow *window);
+    explicit AnalysisActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

@@ -1,11 +1,12 @@
 #include "app/window/actions/report_export_actions.h"
 
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
-#include "app/window/actions/report_cast_rows.h"
 #include "app/window/actions/schedule_paperwork.h"
-#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/report_cast_rows.h"
+#include "app/workspace/window_context.h"
 #include "casting/cast_creative_report_exporter.h"
 #include "casting/cast_exporter.h"
 #include "casting/cast_posting_form_exporter.h"
@@ -152,7 +153,7 @@ const QHash<QString, Report> &catalogue()
 
 } // namespace
 
-ReportExportActions::ReportExportActions(DocumentWindow *window)
+ReportExportActions::ReportExportActions(WindowContext *window)
     : WindowActionGroup(window)
 {
 }
@@ -167,7 +168,7 @@ bool ReportExportActions::handleCommand(const QString &name)
     const auto it = catalogue().constFind(name);
     if (it == catalogue().cend() || !window())
         return false;
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const QString text = it->build(w->derived(), w->document()->value());
     ReportPresenter &presenter = ReportPresenter::of(w);
     if (it->kind == Report::Kind::csv)

@@ -2,7 +2,7 @@
 // caches and the document and shown in the report preview (PDF) or the CSV preview.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 
 namespace tolvex {
 
@@ -11,7 +11,7 @@ class ReportExportActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ReportExportActions(DocumentWindow *window);
+    explicit ReportExportActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

@@ -1,7 +1,7 @@
 #include "app/window/actions/schedule_paperwork.h"
 
-#include "app/window/actions/report_cast_rows.h"
-#include "app/window/derived_data.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/report_cast_rows.h"
 #include "core/fountain_inline_formatter.h"
 #include "document/tolvex_document.h"
 

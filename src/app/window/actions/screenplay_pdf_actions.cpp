@@ -1,10 +1,11 @@
 #include "app/window/actions/screenplay_pdf_actions.h"
 
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
-#include "app/shell/menu_commands.h"
 #include "app/window/actions/undrawable_text_prompt.h"
-#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/window_context.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
@@ -27,7 +28,7 @@ QColor toColor(const RgbaColor &c)
 
 } // namespace
 
-ScreenplayPdfActions::ScreenplayPdfActions(DocumentWindow *window)
+ScreenplayPdfActions::ScreenplayPdfActions(WindowContext *window)
     : WindowActionGroup(window)
 {
     m_options.includeNotes = QSettings().value(QLatin1String(includeNotesKey), false).toBool();
@@ -48,7 +49,7 @@ bool ScreenplayPdfActions::handleCommand(const QString &name)
 
 void ScreenplayPdfActions::openSheet()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const DerivedData &derived = w->derived();
     const TolvexDocument &document = w->document()->value();
     const CastAliasResolver aliases(document.castProfiles);
@@ -63,7 +64,7 @@ void ScreenplayPdfActions::openSheet()
     if (scriptName.isEmpty())
         scriptName = document.suggestedSaveName.isEmpty() ? QStringLiteral("Untitled") : document.suggestedSaveName;
     auto *sheet = new PdfExportSheet(scriptName, derived.parsed.elements, derived.breakdownsWithOverrides, aliases,
-                                     m_options, document.sidesHighlightColorHex, w->cursorSceneIndex(), w);
+                                     m_options, document.sidesHighlightColorHex, w->cursorSceneIndex(), w->widget());
     m_sheet = sheet;
     connect(sheet, &PdfExportSheet::sidesColorChosen, this, [this](const QString &hex) {
         if (!window())
@@ -127,7 +128,7 @@ QString ScreenplayPdfActions::fileName(const ExportSelection &selection) const
 
 bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     QSettings().setValue(QLatin1String(includeNotesKey), m_options.includeNotes);
     const TolvexDocument &document = w->document()->value();
     const std::vector<PaginatedPage> pages = pagesForExport(selection, m_options.includeTitlePage, m_options.includeNotes);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/sheets/pdf_export_sheet.h"
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "core/pagination_engine.h"
 
 #include <QPointer>
@@ -15,7 +15,7 @@ class ScreenplayPdfActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ScreenplayPdfActions(DocumentWindow *window);
+    explicit ScreenplayPdfActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

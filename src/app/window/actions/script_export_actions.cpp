@@ -4,11 +4,12 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
-#include "app/shell/menu_commands.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/actions/export_file.h"
 #include "app/window/actions/review_notes_import.h"
 #include "app/window/actions/undrawable_text_prompt.h"
-#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/workspace/window_context.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/highland_exporter.h"
 #include "core/page_geometry.h"
@@ -51,7 +52,7 @@ qsizetype lineEnd(const QString &text, qsizetype from)
 
 } // namespace
 
-ScriptExportActions::ScriptExportActions(DocumentWindow *window)
+ScriptExportActions::ScriptExportActions(WindowContext *window)
     : WindowActionGroup(window)
 {
 }
@@ -85,7 +86,7 @@ bool ScriptExportActions::handleCommand(const QString &name)
 
 void ScriptExportActions::exportFountain()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const TolvexDocument &document = w->document()->value();
     QSettings settings;
     const bool notes = settings.value(QLatin1String(includeNotesKey), false).toBool();
@@ -102,7 +103,7 @@ void ScriptExportActions::exportFountain()
 
 void ScriptExportActions::exportFDX()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const QString name = ExportNaming::fileName(w->derived().exportTitle(w->document()->value()), std::nullopt,
                                                 QStringLiteral("fdx"));
     const auto choice = w->prompts().chooseExportLocation(
@@ -115,7 +116,7 @@ void ScriptExportActions::exportFDX()
 
 void ScriptExportActions::exportHighland()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const QString name = ExportNaming::fileName(w->derived().exportTitle(w->document()->value()), std::nullopt,
                                                 QStringLiteral("highland"));
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Highland"), name,
@@ -146,7 +147,7 @@ QString ScriptExportActions::reviewFileName() const
 
 void ScriptExportActions::exportReviewPDF()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const DerivedData &derived = w->derived();
     const QString title = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
     if (!UndrawableTextPrompt::confirm(w->prompts(), UndrawableTextPrompt::undrawable(derived.parsed.elements, title),
@@ -163,14 +164,14 @@ void ScriptExportActions::exportReviewPDF()
 
 void ScriptExportActions::importReviewNotes()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const auto path = w->prompts().chooseFileToOpen(
         {QStringLiteral("Import Review Notes"), {}, {QStringLiteral("pdf")}, QStringLiteral("PDF document"), {}});
     if (!path || m_reviewImport)
         return;
     // A long or crafted PDF takes a while to walk: it is read on another thread, with progress
     // and Cancel, and the window stays live meanwhile.
-    auto *import = new ReviewNotesImport(*path, QDateTime::currentDateTimeUtc(), w);
+    auto *import = new ReviewNotesImport(*path, QDateTime::currentDateTimeUtc(), w->widget());
     m_reviewImport = import;
     const QString fileName = QFileInfo(*path).fileName();
     connect(import, &ReviewNotesImport::finished, this,
@@ -186,14 +187,14 @@ void ScriptExportActions::importReviewNotes()
                             : kind == Kind::tooManyNotes
                                 ? QStringLiteral("It holds more form fields or text than any review copy, so it was not read.")
                                 : QStringLiteral("It is not a PDF that can be read.");
-        if (DocumentWindow *w = window())
+        if (WindowContext *w = window())
             w->prompts().showError(QStringLiteral("The file “%1” couldn’t be opened.").arg(fileName), why);
     });
 }
 
 void ScriptExportActions::mergeReviewNotes(QList<ReviewComment> comments, const QList<SceneKey> &copyScenes)
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     if (!w)
         return;
     if (comments.isEmpty()) {
@@ -211,12 +212,12 @@ void ScriptExportActions::mergeReviewNotes(QList<ReviewComment> comments, const 
     }
     value.comments.mergeImported(comments);
     w->document()->setValue(value, QStringLiteral("Import Review Notes"));
-    w->setShowComments(true);
+    w->setSidePanelShown(SidePanel::comments, true);
 }
 
 void ScriptExportActions::printScript()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const std::vector<PaginatedPage> &pages = w->derived().paginatedPages;
     if (pages.empty() || !UndrawableTextPrompt::confirm(w->prompts(), pages, QStringLiteral("Print")))
         return;
@@ -284,7 +285,7 @@ std::optional<QString> ScriptExportActions::unnumberedText(const QString &text, 
 
 void ScriptExportActions::addSceneNumbers()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const auto text = numberedText(w->document()->value().text, w->derived().parsed.elements);
     if (!text)
         return;
@@ -298,7 +299,7 @@ void ScriptExportActions::addSceneNumbers()
 
 void ScriptExportActions::removeSceneNumbers()
 {
-    DocumentWindow *w = window();
+    WindowContext *w = window();
     const auto text = unnumberedText(w->document()->value().text, w->derived().parsed.elements);
     if (!text)
         return;

@@ -2,7 +2,7 @@
 // a filled review copy, printing, and the Tools menu's scene numbering.
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "core/fountain_element.h"
 #include "production/review_comments.h"
 
@@ -18,7 +18,7 @@ class ScriptExportActions : public WindowActionGroup
     Q_OBJECT
 
 public:
-    explicit ScriptExportActions(DocumentWindow *window);
+    explicit ScriptExportActions(WindowContext *window);
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;

@@ -34,6 +34,7 @@ QString bannerSourceLabel(const TolvexDocument &document)
 
 SourceLinkActions::SourceLinkActions(DocumentWindow *window)
     : WindowActionGroup(window)
+    , m_window(window)
 {
     window->installEventFilter(this);
     if (WindowBanners *banners = WindowBanners::of(*window))

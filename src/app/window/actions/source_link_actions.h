@@ -3,13 +3,16 @@
 // document at its source file again (relink, from the linked-source banner).
 #pragma once
 
-#include "app/window/window_action_group.h"
+#include "app/workspace/window_action_group.h"
 #include "document/highland_resync.h"
 #include "document/tolvex_document.h"
+
+#include <QPointer>
 
 namespace tolvex {
 
 class Document;
+class DocumentWindow;
 
 class SourceLinkActions : public WindowActionGroup
 {
@@ -38,9 +41,12 @@ public:
     [[nodiscard]] static QString relinkFolder(const Document &document);
 
 protected:
+    /// The window whose banners this group drives, or null once it is gone.
+    [[nodiscard]] DocumentWindow *window() const { return m_window; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPointer<DocumentWindow> m_window;
     /// Asks before `incoming` replaces a script edited since the last sync; true to go ahead.
     bool mayReplaceScript(const TolvexDocument &document, const QString &incoming, const QString &sourceName,
                           const QString &sourceLabel);

@@ -1,0 +1,336 @@
+#include "app/dialogs/dialog_prompts.h"
+
+#include "app/document/document_controller.h"
+#include "production/export_naming.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tolvex {
+
+namespace {
+
+/// The file name patterns of one type: every extension a file of it is opened or imported by.
+/// The older native package has no extension of its own; ".tolvex" is the one it was given.
+QStringList patternsOf(const ContentType &type)
+{
+    QStringList extensions = type.extensions;
+    if (const auto format = importFormat(type))
+        extensions = importExtensions(*format);
+    if (type == ContentType::legacyNativeDocument())
+        extensions << QStringLiteral("tolvex");
+    QStringList patterns;
+    for (const QString &extension : std::as_const(extensions))
+        patterns << QStringLiteral("*.") + extension;
+    return patterns;
+}
+
+/// The panel's filters, the kinds it opens first. A file type without extensions stands for any
+/// file, and then "All Files" comes first, as any file is what the panel takes; with native
+/// documents it comes last, for a package the writer must look for by hand.
+QString nameFilter(const QList<ContentType> &types)
+{
+    QStringList patterns;
+    bool anyFile = false;
+    bool documents = false;
+    bool screenplays = false;
+    for (const ContentType &type : types) {
+        anyFile = anyFile || (type.extensions.isEmpty() && !type.isPackage);
+        documents = documents || type.isPackage;
+        screenplays = screenplays || importFormat(type).has_value();
+        for (const QString &pattern : patternsOf(type)) {
+            if (!patterns.contains(pattern))
+                patterns << pattern;
+        }
+    }
+    QString name = QStringLiteral("Supported Files");
+    if (documents && !screenplays)
+        name = QStringLiteral("Tolvex Documents");
+    else if (screenplays && !documents)
+        name = QStringLiteral("Screenplays");
+    QStringList filters;
+    if (anyFile)
+        filters << QStringLiteral("All Files (*)");
+    if (!patterns.isEmpty())
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
+    if (documents && !anyFile)
+        filters << QStringLiteral("All Files (*)");
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+/// A native document is a folder, which a file dialog would only step into. This dialog takes
+/// a chosen or entered folder of an allowed package type as the choice itself.
+class PackageOpenDialog : public QFileDialog
+{
+public:
+    PackageOpenDialog(const QString &title, const QList<ContentType> &types)
+        : QFileDialog(QApplication::activeWindow(), title, QDir::homePath(), nameFilter(types))
+    {
+        setFileMode(QFileDialog::ExistingFiles);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        for (const ContentType &type : types) {
+            if (type.isPackage)
+                m_packageExtensions << type.extensions;
+            // The older package is opened by any folder name; ".tolvex" is the one it was given.
+            if (type == ContentType::legacyNativeDocument())
+                m_packageExtensions << QStringLiteral("tolvex");
+        }
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString &directory) {
+            if (isPackage(directory))
+                choose({directory});
+        });
+    }
+
+    [[nodiscard]] QStringList chosen() const { return m_chosen.isEmpty() ? selectedFiles() : m_chosen; }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && std::all_of(files.begin(), files.end(), [this](const QString &f) { return isPackage(f); })) {
+            choose(files);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    [[nodiscard]] bool isPackage(const QString &path) const
+    {
+        const QFileInfo info(path);
+        return info.isDir() && m_packageExtensions.contains(info.suffix().toLower());
+    }
+
+    void choose(const QStringList &paths)
+    {
+        m_chosen = paths;
+        QDialog::done(QDialog::Accepted);
+    }
+
+    QStringList m_packageExtensions;
+    QStringList m_chosen;
+};
+
+std::optional<QStringList> DialogPrompts::chooseFilesToOpen(const QString &title, const QList<ContentType> &types)
+{
+    PackageOpenDialog dialog(title, types);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
+/// A save panel that settles the final name (extension added) before anything else, then asks
+/// before replacing whatever is there: a file or a document package, which a plain file dialog
+/// would step into rather than ask about.
+class ExportSaveDialog : public QFileDialog
+{
+public:
+    /// Opens in `folder` with `suggestedName` in the name field. The folder and the name are
+    /// given apart: a dialog opened on the path of an existing package would step into it, and a
+    /// save there would put the new package inside the old one.
+    ExportSaveDialog(const QString &title, const QString &folder, const QString &suggestedName,
+                     const QString &extension, const QString &typeName)
+        : QFileDialog(QApplication::activeWindow(), title, folder, QStringLiteral("%1 (*.%2)").arg(typeName, extension))
+        , m_extension(extension)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+        setDefaultSuffix(extension);
+        // The panel names its button "Open" whenever a folder is picked; a document package is a
+        // folder on disk but a file to the writer, and picking one is a save over it. The name is
+        // read before the offered name is picked: that may be a package already.
+        if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Save))
+            m_saveText = buttons->button(QDialogButtonBox::Save)->text();
+        selectFile(suggestedName);
+        const auto relabelSoon = [this] { QTimer::singleShot(0, this, [this] { keepSaveOnPackages(); }); };
+        connect(this, &QFileDialog::currentChanged, this, relabelSoon);
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, relabelSoon);
+        // The panel reads its folder after it shows and then picks the offered name again,
+        // naming its button afresh: a Save As of a saved package opened on "Open".
+        if (auto *model = findChild<QFileSystemModel *>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, relabelSoon);
+    }
+
+    [[nodiscard]] QString chosen() const { return m_chosen; }
+
+    QCheckBox *addOption(const QString &label, bool checked)
+    {
+        auto *box = new QCheckBox(label, this);
+        box->setChecked(checked);
+        if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignHCenter);
+        return box;
+    }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty())
+            return;
+        const QFileInfo typed(files.first());
+        if (typed.isDir() && typed.suffix().compare(m_extension, Qt::CaseInsensitive) != 0) {
+            setDirectory(typed.absoluteFilePath());
+            return;
+        }
+        const QString path = withExtension(files.first(), m_extension);
+        if (QFileInfo::exists(path)) {
+            const auto answer = QMessageBox::warning(
+                this, windowTitle(),
+                QObject::tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes)
+                return;
+        }
+        m_chosen = path;
+        QDialog::done(QDialog::Accepted);
+    }
+
+private:
+    void keepSaveOnPackages()
+    {
+        auto *buttons = findChild<QDialogButtonBox *>();
+        QPushButton *save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        const QFileInfo picked(selectedFiles().value(0));
+        if (save && !m_saveText.isEmpty() && picked.isDir()
+            && picked.suffix().compare(m_extension, Qt::CaseInsensitive) == 0)
+            save->setText(m_saveText);
+    }
+
+    QString m_saveText;
+    QString m_extension;
+    QString m_chosen;
+};
+
+std::optional<QString> DialogPrompts::chooseSaveLocation(const QString &suggestedName)
+{
+    const QString extension = ContentType::nativeDocument().extensions.value(0);
+    // A saved document is offered by its path: the panel opens in its folder.
+    const QFileInfo given(suggestedName);
+    const bool inFolder = given.isAbsolute();
+    const QString name =
+        ExportNaming::fileName(inFolder ? given.completeBaseName() : suggestedName, std::nullopt, extension);
+    ExportSaveDialog dialog(QObject::tr("Save"), inFolder ? given.absolutePath() : QDir::homePath(), name, extension,
+                            QStringLiteral("Tolvex document"));
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+        return std::nullopt;
+    return dialog.chosen();
+}
+
+std::optional<ExportChoice> DialogPrompts::chooseExportLocation(const ExportPanel &panel)
+{
+    ExportSaveDialog dialog(panel.title, QDir::homePath(), panel.suggestedName, panel.extension, panel.typeName);
+    if (!panel.message.isEmpty()) {
+        dialog.setToolTip(panel.message);
+        dialog.setWhatsThis(panel.message);
+    }
+    QCheckBox *option = panel.optionLabel.isEmpty() ? nullptr : dialog.addOption(panel.optionLabel, panel.optionChecked);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+        return std::nullopt;
+    return ExportChoice{dialog.chosen(), option ? option->isChecked() : panel.optionChecked};
+}
+
+std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
+{
+    QStringList patterns;
+    for (const QString &extension : panel.extensions)
+        patterns << QStringLiteral("*.") + extension;
+    QFileDialog dialog(QApplication::activeWindow(), panel.title, panel.folder.isEmpty() ? QDir::homePath() : panel.folder,
+                       QStringLiteral("%1 (%2)").arg(panel.typeName, patterns.join(QLatin1Char(' '))));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The message gets a line of its own: as the folder box's label it squeezed the box.
+    if (!panel.message.isEmpty()) {
+        auto *message = new QLabel(panel.message, &dialog);
+        message->setObjectName(QStringLiteral("panelMessage"));
+        message->setWordWrap(true);
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+            grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    // The print dialog offers the document name as the file name when printing to a file; the
+    // title may hold "/" or control characters, so it goes through the export naming.
+    printer.setDocName(ExportNaming::fileName(jobTitle, std::nullopt, QStringLiteral("pdf")));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(jobTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return job(printer);
+}
+
+UserPrompts::SaveChoice DialogPrompts::askToSaveChanges(const QString &displayName)
+{
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Save changes?"),
+                    QObject::tr("Do you want to save the changes made to the document “%1”?").arg(displayName),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setInformativeText(QObject::tr("Your changes will be lost if you don’t save them."));
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::save;
+    case QMessageBox::Discard:
+        return SaveChoice::discard;
+    default:
+        return SaveChoice::cancel;
+    }
+}
+
+void DialogPrompts::showError(const QString &message, const QString &informativeText)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(informativeText);
+    box.exec();
+}
+
+bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                    QObject::tr("Discard the recovered changes to “%1”?").arg(displayName),
+                    QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setInformativeText(QObject::tr("These changes were never saved. Discarding them can’t be undone."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Discard;
+}
+
+bool DialogPrompts::ask(const Question &question)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question.message,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setInformativeText(question.informativeText);
+    QPushButton *accept = box.addButton(question.acceptLabel, QMessageBox::DestructiveRole);
+    QPushButton *reject = box.addButton(question.rejectLabel, QMessageBox::RejectRole);
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+} // namespace tolvex

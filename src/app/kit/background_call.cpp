@@ -1,0 +1,49 @@
+#include "app/kit/background_call.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tolvex {
+
+namespace {
+
+/// The flags to set when the application quits (touched on the interface thread only).
+std::vector<std::weak_ptr<std::atomic<bool>>> &quitFlags()
+{
+    static std::vector<std::weak_ptr<std::atomic<bool>>> flags;
+    return flags;
+}
+
+} // namespace
+
+QThreadPool &requestPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;   // lives as long as the application
+        p->setMaxThreadCount(8);
+        p->setExpiryTimeout(30'000);
+        // Requests whose panels have closed are cancelled and end within moments; so are those
+        // kept past their panel, here. Let them end before the application object they report
+        // to goes away.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [p] {
+                for (const auto &weak : quitFlags()) {
+                    if (const auto flag = weak.lock())
+                        flag->store(true);
+                }
+                p->waitForDone(5000);
+            });
+        return p;
+    }();
+    return *pool;
+}
+
+void cancelWhenQuitting(const std::shared_ptr<std::atomic<bool>> &flag)
+{
+    (void)requestPool();
+    auto &flags = quitFlags();
+    std::erase_if(flags, [](const std::weak_ptr<std::atomic<bool>> &weak) { return weak.expired(); });
+    flags.push_back(flag);
+}
+
+} // namespace tolvex

@@ -1,0 +1,239 @@
+#include "app/workspace/derived_data.h"
+
+#include "production/export_naming.h"
+
+#include "core/fountain_inline_formatter.h"
+#include "core/fountain_parser.h"
+#include "core/page_geometry.h"
+#include "core/regex.h"
+#include "core/runtime_estimator.h"
+#include "core/text.h"
+#include "document/tolvex_document.h"
+#include "production/breakdown_engine.h"
+#include "production/scene_key.h"
+#include "scriptci/script_report.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+std::vector<PaginatedPage> paginate(const ParsedFountain &parsed)
+{
+    return PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
+}
+
+} // namespace
+
+std::vector<SceneBreakdown> SceneBreakdownCache::build(const ParsedFountain &parsed)
+{
+    // A scene's breakdown reads only its heading and the elements up to the next heading. The
+    // re-parse hands over the elements of scenes an edit left alone, ids and all, so a scene
+    // whose elements carry the same ids as last time has the same breakdown.
+    const std::vector<FountainElement> &elements = parsed.elements;
+    std::vector<SceneBreakdown> result;
+    QHash<quint64, SceneBreakdown> kept;
+    size_t start = 0;
+    while (start < elements.size() && elements[start].type != FountainElementType::sceneHeading)
+        ++start;
+    while (start < elements.size()) {
+        size_t end = start + 1;
+        while (end < elements.size() && elements[end].type != FountainElementType::sceneHeading)
+            ++end;
+        quint64 key = end - start;
+        for (size_t i = start; i < end; ++i)
+            key = key * 1000003u ^ qHash(elements[i].id);
+        const auto found = m_scenes.constFind(key);
+        if (found != m_scenes.cend()) {
+            result.push_back(*found);
+        } else {
+            ParsedFountain scene;
+            scene.elements.assign(elements.begin() + std::ptrdiff_t(start), elements.begin() + std::ptrdiff_t(end));
+            std::vector<SceneBreakdown> built = BreakdownEngine::build(scene);
+            result.push_back(built.empty() ? SceneBreakdown{} : std::move(built.front()));
+        }
+        kept.insert(key, result.back());
+        start = end;
+    }
+    m_scenes = std::move(kept);
+    return result;
+}
+
+void DerivedData::rebuild(const TolvexDocument &document)
+{
+    parsed = reparser.parse(document.text);
+    parsed.titlePage = document.titlePage;
+    paginatedPages = paginate(parsed);
+    breakdowns = breakdownCache.build(parsed);
+    breakdownsWithOverrides = applyBreakdownOverrides(breakdowns, SceneKey::keysForScenes(breakdowns),
+                                                      document.breakdownOverrides);
+    characterSceneIndex = buildCharacterSceneIndex(breakdownsWithOverrides);
+    scenes = buildSceneList(parsed);
+    characters = buildCharacterList(parsed);
+    locations = buildLocationList(breakdownsWithOverrides);
+    runtimeEstimate = RuntimeEstimator::band(parsed.elements, bodyPageCount());
+    navigatorEntries = ScreenplayNavigator::buildEntries(parsed, document.text);
+    sidebarInlineNotes = NotesPanelView::extractNotes(parsed);
+
+    sceneBoundaries.clear();
+    for (const FountainElement &element : parsed.elements) {
+        if (element.type == FountainElementType::sceneHeading && element.sourceRange)
+            sceneBoundaries.push_back(int(element.sourceRange->start));
+    }
+
+    const ScriptReport report = ScriptReport::build(paginatedPages, parsed.elements);
+    if (!scriptBaseline) {
+        scriptBaseline = ScriptCI::Baseline(report);
+        sessionStartText = document.text;
+    }
+    scriptCIReport = ScriptCI::build(report, scriptBaseline, std::nullopt);
+}
+
+void DerivedData::titlePageChanged(const TitlePageInfo &titlePage)
+{
+    parsed.titlePage = titlePage;
+    paginatedPages = paginate(parsed);
+}
+
+void DerivedData::breakdownOverridesChanged(const BreakdownOverrides &overrides)
+{
+    breakdownsWithOverrides = applyBreakdownOverrides(breakdowns, SceneKey::keysForScenes(breakdowns), overrides);
+    characterSceneIndex = buildCharacterSceneIndex(breakdownsWithOverrides);
+}
+
+int DerivedData::bodyPageCount() const
+{
+    const int pages = int(paginatedPages.size());
+    return std::max(0, parsed.titlePage.isEmpty() ? pages : pages - 1);
+}
+
+QString DerivedData::runtimeBandText() const
+{
+    return runtimeEstimate.isEmpty() ? QStringLiteral("—") : runtimeEstimate;
+}
+
+QString DerivedData::sceneLabel(int index) const
+{
+    if (index >= 0 && size_t(index) < breakdownsWithOverrides.size()) {
+        const auto &number = breakdownsWithOverrides[size_t(index)].sceneNumber;
+        if (number)
+            return *number;
+    }
+    return QString::number(qint64(index) + 1);
+}
+
+QString DerivedData::exportTitle(const TolvexDocument &document) const
+{
+    if (!document.suggestedSaveName.isEmpty())
+        return document.suggestedSaveName;
+    // A title of nothing but markers or notes would name every export ".pdf", a hidden file
+    // with no name; such a title counts as none.
+    const QString title = FountainInlineFormatter::plainLine(parsed.titlePage.title);
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
+}
+
+QString DerivedData::exportFileName(const TolvexDocument &document, const QString &extension) const
+{
+    // The title is the person's text; only the naming rule makes it a safe file name.
+    return ExportNaming::fileName(exportTitle(document), std::nullopt, extension);
+}
+
+CastProfiles DerivedData::reportCastProfiles(const TolvexDocument &document) const
+{
+    CastProfiles profiles = document.castProfiles;
+    for (const auto &[name, count] : characters) {
+        if (!profiles.contains(name))
+            profiles.insert(name, CastProfile{});
+    }
+    return profiles;
+}
+
+std::vector<SceneBreakdown> DerivedData::applyBreakdownOverrides(const std::vector<SceneBreakdown> &breakdowns,
+                                                                 const QList<SceneKey> &keys,
+                                                                 const BreakdownOverrides &overrides)
+{
+    return tolvex::applyBreakdownOverrides(breakdowns, keys, overrides);
+}
+
+QMap<QString, std::vector<CharacterSceneRef>> DerivedData::buildCharacterSceneIndex(
+    const std::vector<SceneBreakdown> &breakdowns)
+{
+    QMap<QString, std::vector<CharacterSceneRef>> index;
+    for (size_t i = 0; i < breakdowns.size(); ++i) {
+        const SceneBreakdown &scene = breakdowns[i];
+        for (const QString &name : scene.cast)
+            index[name].push_back({int(i), scene.sceneNumber, scene.heading});
+    }
+    return index;
+}
+
+std::vector<SceneListEntry> DerivedData::buildSceneList(const ParsedFountain &parsed)
+{
+    std::vector<SceneListEntry> list;
+    for (size_t i = 0; i < parsed.elements.size(); ++i) {
+        const FountainElement &element = parsed.elements[i];
+        if (element.type == FountainElementType::sceneHeading)
+            list.push_back({int(i), element.text, element.sceneNumber});
+    }
+    return list;
+}
+
+std::vector<NameCount> DerivedData::buildCharacterList(const ParsedFountain &parsed)
+{
+    static const Regex extension(u"\\(.*\\)");
+    std::vector<NameCount> counts;   // first-seen order, so equal counts keep script order
+    QHash<QString, size_t> position;
+    for (const FountainElement &element : parsed.elements) {
+        if (element.type != FountainElementType::character)
+            continue;
+        const QString name =
+            text::trimmed(extension.replaceAll(FountainInlineFormatter::removeNotes(element.text), u""));
+        const auto found = position.constFind(name);
+        if (found != position.cend()) {
+            ++counts[*found].second;
+            continue;
+        }
+        position.insert(name, counts.size());
+        counts.emplace_back(name, 1);
+    }
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const NameCount &a, const NameCount &b) { return a.second > b.second; });
+    return counts;
+}
+
+std::vector<NameCount> DerivedData::buildLocationList(const std::vector<SceneBreakdown> &breakdowns)
+{
+    std::vector<NameCount> rows;
+    QHash<QString, size_t> position;
+    int unknown = 0;
+    for (const SceneBreakdown &scene : breakdowns) {
+        const QString location = scene.location.trimmed();
+        if (location.isEmpty()) {
+            ++unknown;
+            continue;
+        }
+        const QString key = text::uppercased(location);
+        const auto found = position.constFind(key);
+        if (found != position.cend()) {
+            ++rows[*found].second;
+            continue;
+        }
+        position.insert(key, rows.size());
+        rows.emplace_back(location, 1);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const NameCount &a, const NameCount &b) {
+        if (a.second != b.second)
+            return a.second > b.second;
+        return collator.compare(a.first, b.first) < 0;
+    });
+    if (unknown > 0)
+        rows.emplace_back(QStringLiteral("Unknown / Unspecified"), unknown);
+    return rows;
+}
+
+} // namespace tolvex

@@ -1,0 +1,34 @@
+// A group of menu commands that one document window carries out, kept in its own small object
+// so that a feature adds a group rather than growing the window.
+#pragma once
+
+#include "app/workspace/window_context.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace tolvex {
+
+class WindowActionGroup : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowActionGroup(WindowContext *window);
+    ~WindowActionGroup() override;
+
+    /// The "tolvex." command names this group carries out. The menu enables a command only
+    /// while some group (or the window itself) claims it.
+    [[nodiscard]] virtual QStringList commands() const = 0;
+    /// Carries out `name`, one of `commands()`, for the window; returns whether it acted.
+    virtual bool handleCommand(const QString &name) = 0;
+
+protected:
+    /// The window, or null once it is gone.
+    [[nodiscard]] WindowContext *window() const { return m_window.get(); }
+
+private:
+    WindowContextPointer m_window;
+};
+
+} // namespace tolvex

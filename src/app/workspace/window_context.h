@@ -1,0 +1,124 @@
+// What a feature area may use of the document window it works in: the document and the caches
+// derived from it, the view state, sheets and alerts, and the few places of the window's frame an
+// area fills. The document window implements it and is the one place that knows every area.
+#pragma once
+
+#include "app/kit/menu_commands.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QObject;
+class QTextEdit;
+
+namespace tolvex {
+
+class Document;
+class EditorViewModel;
+class UserPrompts;
+struct DerivedData;
+
+namespace ScriptCI {
+struct BuildReport;
+}
+
+/// The panels that can stand to the right of the tab content, in their left-to-right order.
+enum class SidePanel { reference, comments, materials };
+
+/// Makes the script status popover for the window's vitals: the checks' report, the number of
+/// scenes, and what "View changes" in the popover does.
+using ScriptStatusPopoverFactory =
+    std::function<QWidget *(const ScriptCI::BuildReport &report, int sceneCount, std::function<void()> viewChanges)>;
+
+class WindowContext
+{
+public:
+    virtual ~WindowContext() = default;
+
+    /// The window as a widget: the parent of what an area makes for it, and what it watches.
+    [[nodiscard]] virtual QWidget *widget() = 0;
+
+    // The document and what is derived from it.
+    [[nodiscard]] virtual Document *document() const = 0;
+    [[nodiscard]] virtual bool documentIsSaved() const = 0;
+    /// The caches, current with the document: a rebuild still waiting is run first.
+    [[nodiscard]] virtual const DerivedData &derived() const = 0;
+    /// Runs a pending rebuild now.
+    virtual void ensureDerivedCurrent() = 0;
+    /// A text change has happened whose rebuild is still to run.
+    [[nodiscard]] virtual bool hasPendingRebuild() const = 0;
+    /// Calls `slot` after each full rebuild of the caches, while `guard` lives.
+    virtual QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) = 0;
+
+    // View state: tab, chosen scene, caret and the Write tab's text view.
+    [[nodiscard]] virtual EditorViewModel *editorViewModel() const = 0;
+    [[nodiscard]] virtual QTextEdit *editor() const = 0;
+    [[nodiscard]] virtual AppTab activeTab() const = 0;
+    virtual void setActiveTab(AppTab tab) = 0;
+    virtual QMetaObject::Connection whenActiveTabChanged(QObject *guard, std::function<void(AppTab)> slot) = 0;
+    [[nodiscard]] virtual std::optional<int> cursorSceneIndex() const = 0;
+    /// Shows the Cast tab with `name` chosen and no filter hiding it.
+    virtual void showCharacterInCast(const QString &name) = 0;
+
+    // Sheets, alerts and questions.
+    /// Shows `sheet` window-modal, one at a time; the window takes it and deletes it once closed.
+    virtual void present(QDialog *sheet) = 0;
+    /// Who answers the window's questions (file panels, alerts); tests script them.
+    [[nodiscard]] virtual UserPrompts &prompts() const = 0;
+    /// The "Import Error" alert, with "An unknown error occurred." when there is no message.
+    virtual void showImportError(const std::optional<QString> &message) = 0;
+
+    // Commands.
+    /// Whether the window itself or one of its action groups carries out `name`.
+    [[nodiscard]] virtual bool carriesOut(const QString &name) const = 0;
+
+    // The places of the window's frame an area fills; the window takes each widget handed over.
+    /// Hosts `view` as the content of `tab`.
+    virtual void setTabView(AppTab tab, QWidget *view) = 0;
+    /// Hosts `view` as the sidebar column (shown while the sidebar is visible).
+    virtual void setSidebar(QWidget *view) = 0;
+    /// Puts `controls` at the end of the sidebar's column; false when the window has no sidebar
+    /// to hold them.
+    virtual bool placeReadAloudControls(QWidget *controls) = 0;
+    /// Hosts `view` as a right-hand panel, shown while its switch is on.
+    virtual void setSidePanel(SidePanel panel, QWidget *view) = 0;
+    [[nodiscard]] virtual bool isSidePanelShown(SidePanel panel) const = 0;
+    virtual void setSidePanelShown(SidePanel panel, bool show) = 0;
+    virtual QMetaObject::Connection whenSidePanelsChanged(QObject *guard, std::function<void()> slot) = 0;
+    /// Puts `banner` along the bottom of the window; false when the window has no place for it.
+    virtual bool setBottomBanner(QWidget *banner) = 0;
+    /// What the toolbar's Drafts button opens; the button stays disabled until it has one.
+    virtual void setDraftsButtonHandler(std::function<void()> open) = 0;
+    virtual void setDraftsButtonToolTip(const QString &text) = 0;
+    /// What the script vitals' "View changes" does and how their status popover is made.
+    virtual void setScriptStatusHandlers(std::function<void()> viewChanges, ScriptStatusPopoverFactory popover) = 0;
+
+protected:
+    WindowContext() = default;
+    WindowContext(const WindowContext &) = delete;
+    WindowContext &operator=(const WindowContext &) = delete;
+};
+
+/// A window's context that reads as null once the window is gone, as a QPointer does for a QObject.
+class WindowContextPointer
+{
+public:
+    WindowContextPointer() = default;
+    WindowContextPointer(WindowContext *context) : m_context(context), m_widget(context ? context->widget() : nullptr) {}
+
+    [[nodiscard]] WindowContext *get() const { return m_widget ? m_context : nullptr; }
+    operator WindowContext *() const { return get(); }
+    WindowContext *operator->() const { return get(); }
+
+private:
+    WindowContext *m_context = nullptr;
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace tolvex
