@@ -51,6 +51,22 @@ qint64 treeSize(const QString &path, qint64 enough)
     return tally.bytes;
 }
 
+/// Throws FileLimitError when the side file `name` (or the kept copy of one that did not decode)
+/// is larger than its limit.
+void checkSideFile(const QString &name, qint64 size, const QString &documentName)
+{
+    const QString sideFile = name.endsWith(package::corruptSuffix) ? name.chopped(package::corruptSuffix.size()) : name;
+    if (!sideFile.endsWith(QLatin1String(".json")))
+        return;
+    const qint64 limit = FileLimits::sideFileLimit(sideFile);
+    if (size <= limit)
+        return;
+    throw FileLimitError(QStringLiteral("“%1” in “%2” is %3. Tolvex opens documents whose "
+                                        "“%4” is at most %5.")
+                             .arg(name, documentName, FileLimits::sizeText(size, limit), sideFile,
+                                  FileLimits::sizeText(limit)));
+}
+
 /// Throws FileLimitError when a side file in `resources`, or the kept copy of one that did not
 /// decode ("schedule.json.corrupt"), is larger than its limit: each is read whole and decoded
 /// before the window opens. Links and folders are not side files and are left to the read.
@@ -58,18 +74,41 @@ void checkSideFiles(const QString &resources, const QString &documentName)
 {
     const QStringList names = QDir(resources).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names) {
-        const QString sideFile = name.endsWith(package::corruptSuffix) ? name.chopped(package::corruptSuffix.size()) : name;
-        if (!sideFile.endsWith(QLatin1String(".json")))
-            continue;
-        const qint64 limit = FileLimits::sideFileLimit(sideFile);
-        const qint64 size = QFileInfo(resources + u'/' + name).size();
-        if (size <= limit)
-            continue;
-        throw FileLimitError(QStringLiteral("“%1” in “%2” is %3. Tolvex opens documents whose "
-                                            "“%4” is at most %5.")
-                                 .arg(name, documentName, FileLimits::sizeText(size, limit), sideFile,
-                                      FileLimits::sizeText(limit)));
+        checkSideFile(name, QFileInfo(resources + u'/' + name).size(), documentName);
     }
+}
+
+/// The tree below `node`, counted as addTree counts one on disk.
+void addTree(const FileNode &node, TreeTally &tally)
+{
+    ++tally.entries;
+    if (node.isFile())
+        tally.bytes += node.contents().size();
+    for (const auto &[name, child] : node.entries())
+        addTree(child, tally);
+}
+
+void throwScriptTooLarge(qint64 script, const QString &documentName)
+{
+    throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2. Tolvex opens documents whose script is "
+                                        "at most %3.")
+                             .arg(documentName, FileLimits::sizeText(script, FileLimits::maximumDocumentScriptSize),
+                                  FileLimits::sizeText(FileLimits::maximumDocumentScriptSize)));
+}
+
+void checkTally(const TreeTally &tally, const QString &documentName)
+{
+    if (tally.entries > FileLimits::maximumDocumentEntries) {
+        const QLocale locale = QLocale::system();
+        throw FileLimitError(QStringLiteral("\u201c%1\u201d holds more than %2 files. Tolvex opens documents of up to "
+                                            "%2 files and folders, script and supporting materials together.")
+                                 .arg(documentName, locale.toString(FileLimits::maximumDocumentEntries)));
+    }
+    if (tally.bytes <= FileLimits::maximumDocumentSize)
+        return;
+    throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
+                                        "script and supporting materials together.")
+                             .arg(documentName, FileLimits::sizeText(FileLimits::maximumDocumentSize)));
 }
 
 } // namespace
@@ -160,23 +199,31 @@ void FileLimits::checkDocument(const QString &path)
     // The script is what opening costs time for: the editor, the pages and the lists follow it.
     const qint64 script = treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentScriptSize);
     if (script > maximumDocumentScriptSize)
-        throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2. Tolvex opens documents whose script is "
-                                            "at most %3.")
-                                 .arg(info.fileName(), sizeText(script, maximumDocumentScriptSize), sizeText(maximumDocumentScriptSize)));
+        throwScriptTooLarge(script, info.fileName());
     checkSideFiles(root + u'/' + package::bundleName + u'/' + package::resourcesFolderName, info.fileName());
     TreeTally tally;
     addTree(root, tally, maximumDocumentSize, maximumDocumentEntries);
-    if (tally.entries > maximumDocumentEntries) {
-        const QLocale locale = QLocale::system();
-        throw FileLimitError(QStringLiteral("\u201c%1\u201d holds more than %2 files. Tolvex opens documents of up to "
-                                            "%2 files and folders, script and supporting materials together.")
-                                 .arg(info.fileName(), locale.toString(maximumDocumentEntries)));
+    checkTally(tally, info.fileName());
+}
+
+void FileLimits::checkDocument(const FileNode &package, const QString &documentName)
+{
+    const FileNode *bundle = package.entry(package::bundleName);
+    if (const FileNode *script = bundle ? bundle->entry(package::textFileName) : nullptr) {
+        TreeTally tally;
+        addTree(*script, tally);
+        if (tally.bytes > maximumDocumentScriptSize)
+            throwScriptTooLarge(tally.bytes, documentName);
     }
-    if (tally.bytes <= maximumDocumentSize)
-        return;
-    throw FileLimitError(QStringLiteral("\u201c%1\u201d is larger than %2. Tolvex opens documents of up to %2, "
-                                        "script and supporting materials together.")
-                             .arg(info.fileName(), sizeText(maximumDocumentSize)));
+    if (const FileNode *resources = bundle ? bundle->entry(package::resourcesFolderName) : nullptr) {
+        for (const auto &[name, node] : resources->entries()) {
+            if (node.isFile())
+                checkSideFile(name, node.contents().size(), documentName);
+        }
+    }
+    TreeTally tally;
+    addTree(package, tally);
+    checkTally(tally, documentName);
 }
 
 void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)

@@ -103,6 +103,9 @@ void checkScriptFile(const QString &path);
 /// Nothing is read.
 void checkDocument(const QString &path);
 
+/// As above, for a package made in memory: what it would measure once written.
+void checkDocument(const FileNode &package, const QString &documentName);
+
 /// Throws FileLimitError when a script converted from `fileName` takes more than
 /// maximumScriptFileSize in UTF-8.
 void checkConvertedScript(const QString &text, const QString &fileName);

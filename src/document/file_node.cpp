@@ -200,6 +200,11 @@ void FileNode::writeTo(const QString &path) const
     writeNode(*this, path);
 }
 
+void FileNode::checkWritableNames(const QString &where) const
+{
+    checkNames(*this, where);
+}
+
 bool operator==(const FileNode &a, const FileNode &b)
 {
     if (a.m_kind != b.m_kind)

@@ -81,6 +81,10 @@ public:
     /// written so far for the caller to remove (AtomicPackageSave writes into a scratch folder).
     void writeTo(const QString &path) const;
 
+    /// Throws the FileError writeTo would throw, naming `where`, when a name below this node
+    /// cannot be put on disk; writes nothing.
+    void checkWritableNames(const QString &where) const;
+
     /// True when `name` can be used as one entry of a directory on disk.
     [[nodiscard]] static bool isSafeEntryName(const QString &name);
 

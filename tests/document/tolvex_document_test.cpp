@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tolvex;
 using namespace tolvex::testing;
 
@@ -314,6 +316,73 @@ TEST(TolvexDocument, ASideFilePastItsLimitIsRefusedByNameBeforeItIsRead)
                 << message.toStdString();
             EXPECT_TRUE(message.endsWith(QStringLiteral(" is at most %1.").arg(QLatin1String(c.limit)))) << message.toStdString();
         }
+    }
+}
+
+// An import opens from the package a save would write, kept in memory: it is measured against
+// the limits as that package is once written, and refused with the words an open would use.
+TEST(TolvexDocument, APackageInMemoryIsMeasuredAsItsWrittenCopy)
+{
+    const auto withFile = [](FileNode package, const QString &path, qint64 size) {
+        FileNode *folder = &package;
+        const QStringList parts = path.split(u'/');
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            if (!folder->entry(parts[i]))
+                folder->setEntry(parts[i], FileNode::directory());
+            folder = folder->mutableEntry(parts[i]);
+        }
+        folder->setEntry(parts.back(), FileNode::file(QByteArray(size, 'x')));
+        return package;
+    };
+    const FileNode plain = TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n")).fileNode(std::nullopt);
+    FileNode crowded = plain;
+    FileNode crowd = FileNode::directory();
+    for (qint64 index = 0; index < FileLimits::maximumDocumentEntries; ++index)
+        crowd.setEntry(QString::number(index), FileNode::file({}));
+    crowded.setEntry(QStringLiteral("crowd"), crowd);
+    struct Case
+    {
+        const char *name;
+        FileNode package;
+        bool onDiskToo;   ///< small enough to write and measure there as well
+        const char *refusal;   ///< the start of the message, or nothing when it fits
+    };
+    const Case cases[] = {
+        {"fits", plain, true, ""},
+        {"script", withFile(plain, QStringLiteral("Document.textbundle/text.md"), FileLimits::maximumDocumentScriptSize + 1),
+         true, "The script in \u201cNotes.qndl\u201d is "},
+        {"side file", withFile(plain, QStringLiteral("Document.textbundle/resources/comments.json"),
+                               FileLimits::maximumSideFileSize + 1),
+         true, "\u201ccomments.json\u201d in \u201cNotes.qndl\u201d is "},
+        {"kept copy", withFile(plain, QStringLiteral("Document.textbundle/resources/schedule.json.corrupt"),
+                               FileLimits::maximumSideFileSize + 1),
+         true, "\u201cschedule.json.corrupt\u201d in \u201cNotes.qndl\u201d is "},
+        {"a picture is no side file", withFile(plain, QStringLiteral("Document.textbundle/resources/poster.png"),
+                                               FileLimits::maximumSideFileSize + 1),
+         true, ""},
+        {"files", crowded, false, "\u201cNotes.qndl\u201d holds more than "},
+    };
+    const auto refusal = [](const std::function<void()> &check) {
+        try {
+            check();
+        } catch (const FileLimitError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString inMemory = refusal([&] { FileLimits::checkDocument(c.package, QStringLiteral("Notes.qndl")); });
+        if (*c.refusal == 0)
+            EXPECT_TRUE(inMemory.isEmpty()) << inMemory.toStdString();
+        else
+            EXPECT_TRUE(inMemory.startsWith(QString::fromUtf8(c.refusal))) << inMemory.toStdString();
+        if (!c.onDiskToo)
+            continue;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
+        c.package.writeTo(path);
+        EXPECT_EQ(inMemory.toStdString(), refusal([&] { FileLimits::checkDocument(path); }).toStdString());
     }
 }
 

@@ -4,7 +4,6 @@
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "core/decoding_error.h"
-#include "core/private_temporary_folder.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
 #include "document/file_limits.h"
@@ -17,7 +16,6 @@
 #include "document/tolvex_document.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUndoStack>
@@ -66,16 +64,6 @@ QString canonicalPath(const QString &path)
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-/// Where an import or the sample is written before it opens: in the process's own folder, never
-/// in the shared one, where another user could have put something under the name first.
-QString temporaryPackagePath(const QString &prefix)
-{
-    const QString path = PrivateTemporaryFolder::newFilePath(prefix, QStringLiteral(".qndl"));
-    if (path.isEmpty())
-        throw FileError(QStringLiteral("Tolvex could not make its temporary folder to prepare the document."));
-    return path;
 }
 
 ImportPayload runImporter(ImportFormat format, const FileNode &node)
@@ -159,37 +147,26 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     // that names the script (save and export names, report titles) takes the source's name.
     const QString sourceName =
         ImportNaming::suggestedName(ImportNaming::sourceFileName(node, QStringLiteral("Untitled")), QString());
-    return openPackageAsUntitled(payload, QStringLiteral("quendrel-import-"), imported.suggestedName, sourceName);
+    return openPackageAsUntitled(payload, imported.suggestedName, sourceName);
 }
 
 Document *DocumentController::openSampleDocument(const TextBundlePackage::Payload &payload, const QString &displayName)
 {
-    return openPackageAsUntitled(payload, QStringLiteral("quendrel-sample-"), displayName, QString());
+    return openPackageAsUntitled(payload, displayName, QString());
 }
 
-Document *DocumentController::openPackageAsUntitled(const TextBundlePackage::Payload &payload, const QString &prefix,
+Document *DocumentController::openPackageAsUntitled(const TextBundlePackage::Payload &payload,
                                                     const QString &displayName, const QString &suggestedSaveName)
 {
-    const FileNode package = TextBundlePackage::write(payload, applicationVersionString(),
-                                                      QDateTime::currentDateTimeUtc());
-    const QString temporary = temporaryPackagePath(prefix);
-    try {
-        package.writeTo(temporary);
-    } catch (...) {
-        // A part-way write may have left folders behind; nothing of it is worth keeping.
-        QDir(temporary).removeRecursively();
-        throw;
-    }
-    // Reading the package back gives the untitled copy exactly what a later open of the saved
-    // file will give; the temporary package goes whatever happens.
-    TolvexDocument value;
-    try {
-        value = TolvexDocument::open(temporary);
-    } catch (...) {
-        QDir(temporary).removeRecursively();
-        throw;
-    }
-    QDir(temporary).removeRecursively();
+    // The untitled copy is read from the package a save would write, so it holds exactly what a
+    // later open of the saved file gives, and the limits an open applies are applied to it. The
+    // package stays in memory: written out and read back, it cost a long script's window a
+    // tenth of its opening time.
+    FileNode package = TextBundlePackage::write(payload, applicationVersionString(), QDateTime::currentDateTimeUtc());
+    package.setPreferredName(displayName);
+    package.checkWritableNames(displayName);
+    FileLimits::checkDocument(package, displayName);
+    TolvexDocument value = TolvexDocument::read(ContentType::nativeDocument(), package);
 
     value.suggestedSaveName = suggestedSaveName;
     auto *document = new Document(std::move(value), this);

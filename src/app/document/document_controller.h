@@ -144,8 +144,8 @@ signals:
 private:
     void addDocument(Document *document);
     void removeDocument(Document *document);
-    Document *openPackageAsUntitled(const TextBundlePackage::Payload &payload, const QString &prefix,
-                                    const QString &displayName, const QString &suggestedSaveName);
+    Document *openPackageAsUntitled(const TextBundlePackage::Payload &payload, const QString &displayName,
+                                    const QString &suggestedSaveName);
 
     UserPrompts &m_prompts;
     RecoveryStore m_recovery;
