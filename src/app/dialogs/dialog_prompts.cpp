@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFileInfo>
@@ -156,8 +157,12 @@ public:
         // The panel names its button "Open" whenever a folder is picked; a document package is a
         // folder on disk but a file to the writer, and picking one is a save over it. The name is
         // read before the offered name is picked: that may be a package already.
-        if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Save))
+        if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Save)) {
             m_saveText = buttons->button(QDialogButtonBox::Save)->text();
+            // The panel renames its button on more occasions than it reports; whatever renamed
+            // it, the button is named right before it is drawn.
+            buttons->button(QDialogButtonBox::Save)->installEventFilter(this);
+        }
         selectFile(suggestedName);
         const auto relabelSoon = [this] { QTimer::singleShot(0, this, [this] { keepSaveOnPackages(); }); };
         connect(this, &QFileDialog::currentChanged, this, relabelSoon);
@@ -181,6 +186,13 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            keepSaveOnPackages();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
     void accept() override
     {
         const QStringList files = selectedFiles();
