@@ -1,9 +1,9 @@
-// The editor's look of a screenplay: its palette and fonts, and the highlighter that styles the
-// text block by block (line look, notes and boneyard, inline emphasis, emphasis markers hidden
+// The highlighter that styles the editor's text block by block (line look, notes and boneyard, inline emphasis, emphasis markers hidden
 // away from the caret). Styling lives in each block's layout, never in the document's own
 // formats, so it costs no relayout of untouched lines and never enters an undo history.
 #pragma once
 
+#include "app/write/editor_look.h"
 #include "app/write/inline_markup.h"
 #include "core/fountain_line_classifier.h"
 
@@ -22,55 +22,6 @@ class QTextBlock;
 class QTextDocument;
 
 namespace tolvex {
-
-/// The editor's colours for one appearance.
-struct EditorPalette
-{
-    QColor text;
-    QColor page;
-    QColor accent;
-    QColor muted;
-    QColor noteHighlight;
-    QColor boneyard;
-    QColor emphasisHighlight;
-
-    [[nodiscard]] static EditorPalette forAppearance(bool isDark);
-};
-
-/// The editor's four faces at one size. `fontSize` is in layout units (the page is 432 of them
-/// wide at size 12), so a face of size 12 sets 60 characters across the page on every screen.
-struct EditorFonts
-{
-    QFont regular;
-    QFont bold;
-    QFont italic;
-    QFont boldItalic;
-
-    [[nodiscard]] static EditorFonts forSize(double fontSize);
-};
-
-/// How a line of one type is drawn.
-struct LineLook
-{
-    enum class Face { base, bold, italic };
-    enum class Colour { base, text, accent, muted };
-
-    bool hasParagraphStyle = false;
-    double leftIndent = 0;    ///< first-line and head indent
-    double rightIndent = 0;   ///< measured in from the trailing edge
-    Qt::Alignment alignment = Qt::AlignLeft;
-    Face face = Face::base;
-    Colour colour = Colour::base;
-
-    friend bool operator==(const LineLook &, const LineLook &) = default;
-};
-
-namespace FountainHighlighter {
-
-/// The look of a non-empty line of `type` at `fontSize` (indents scale with fontSize / 12).
-[[nodiscard]] LineLook lineLook(LineType type, double fontSize);
-
-} // namespace FountainHighlighter
 
 /// Styles the editor's document one block (line) at a time. A keystroke restyles only its own
 /// line, and following lines only while a note or boneyard opened or closed above them changes
