@@ -5,6 +5,7 @@
 #include "app/write/fountain_text_editor.h"
 #include "core/fountain_parser.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +97,27 @@ TEST_F(WriteViewTest, WarmThemesOverrideTheSystemAppearance)
     EXPECT_FALSE(view.editor()->isDarkMode());
     model.setPrefersDarkMode(true);
     EXPECT_TRUE(view.editor()->isDarkMode());
+}
+
+// A window under a dark theme made its editor light and then restyled the whole script dark as
+// it opened: made in the appearance it shows, the editor has nothing to restyle when the window
+// applies its theme.
+TEST(WriteViewAppearanceTest, AnEditorMadeInItsAppearanceIsNotRestyledWhenTheWindowAppliesIt)
+{
+    for (const auto &[theme, systemIsDark] : {std::pair{AppTheme::warmDark, false}, std::pair{AppTheme::system, true},
+                                               std::pair{AppTheme::warm, true}}) {
+        SCOPED_TRACE(rawValue(theme).toStdString() + (systemIsDark ? " on a dark system" : ""));
+        EditorViewModel model;
+        WriteView view(&model, script, nullptr, theme, systemIsDark);
+        view.resize(900, 500);
+        view.show();
+        view.editor()->flushPendingRestyle();
+        EXPECT_EQ(view.editor()->isDarkMode(), WriteView::editorIsDark(theme, false, systemIsDark));
+        QSignalSpy layoutPasses(view.editor()->textView()->document()->documentLayout(),
+                                &QAbstractTextDocumentLayout::update);
+        view.setAppearance(theme, systemIsDark);
+        EXPECT_EQ(layoutPasses.count(), 0);
+    }
 }
 
 TEST_F(WriteViewTest, CaretReportsSetTheCaretScene)

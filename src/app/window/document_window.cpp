@@ -58,7 +58,8 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     UndoKeyRouting::install();
     m_editorViewModel = new EditorViewModel(this);
     m_formatRouter = new FormatRouter(this);
-    m_writeView = new WriteView(m_editorViewModel, document->value().text, this);
+    m_writeView = new WriteView(m_editorViewModel, document->value().text, this,
+                                ThemeManager::instance().currentTheme(), systemIsDark());
     m_writeView->setFormatRouter(m_formatRouter);
     editor()->setObjectName(QStringLiteral("scriptEditor"));
     m_sheets = new SheetPresenter(this);
@@ -181,10 +182,14 @@ double DocumentWindow::zoom() const
     return m_editorViewModel->zoom() / 100.0;
 }
 
+bool DocumentWindow::systemIsDark()
+{
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
 void DocumentWindow::applyEditorAppearance()
 {
-    const bool systemIsDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
-    m_writeView->setAppearance(ThemeManager::instance().currentTheme(), systemIsDark);
+    m_writeView->setAppearance(ThemeManager::instance().currentTheme(), systemIsDark());
 }
 
 AppTab DocumentWindow::activeTab() const

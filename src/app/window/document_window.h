@@ -164,6 +164,7 @@ private:
     void documentChanged(unsigned parts);
     void editorTextChanged(const QString &text);
     void applyEditorAppearance();
+    [[nodiscard]] static bool systemIsDark();
     void syncEditorFromDocument();
     void updateTitle();
     void updateStatus();

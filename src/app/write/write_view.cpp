@@ -36,9 +36,12 @@ bool WriteView::editorIsDark(AppTheme theme, bool prefersDarkMode, bool systemIs
     return prefersDarkMode || systemIsDark;
 }
 
-WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWidget *parent)
+WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWidget *parent, AppTheme theme,
+                     bool systemIsDark)
     : QWidget(parent)
     , m_model(editorViewModel)
+    , m_theme(theme)
+    , m_systemIsDark(systemIsDark)
 {
     auto *toolbar = new QWidget(this);
     toolbar->setObjectName(u"writeToolbar"_qs);
@@ -81,7 +84,8 @@ WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWid
     divider->setFrameShadow(QFrame::Sunken);
 
     const int zoom = m_model ? m_model->zoom() : 100;
-    m_editor = new FountainTextEditor(text, fontSizeForZoom(zoom), editorIsDark(m_theme, false, false), this);
+    m_editor = new FountainTextEditor(text, fontSizeForZoom(zoom),
+                                      editorIsDark(m_theme, m_model && m_model->prefersDarkMode(), m_systemIsDark), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -33,7 +33,10 @@ public:
     /// window asks for dark or the system appearance is dark.
     [[nodiscard]] static bool editorIsDark(AppTheme theme, bool prefersDarkMode, bool systemIsDark);
 
-    WriteView(EditorViewModel *editorViewModel, const QString &text, QWidget *parent = nullptr);
+    /// The editor is made in the appearance it will show (`theme`, and whether the system is
+    /// dark), so a long script is not styled twice as its window opens.
+    WriteView(EditorViewModel *editorViewModel, const QString &text, QWidget *parent = nullptr,
+              AppTheme theme = AppTheme::system, bool systemIsDark = false);
 
     [[nodiscard]] FountainTextEditor *editor() const { return m_editor; }
     [[nodiscard]] QComboBox *zoomPicker() const { return m_zoomPicker; }
