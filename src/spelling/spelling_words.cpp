@@ -36,6 +36,25 @@ char32_t codePointBefore(QStringView line, qsizetype index)
     return last.unicode();
 }
 
+/// Letters of scripts written without spaces between words: a run of them is a phrase or a
+/// sentence, never one word a dictionary could judge.
+bool isUnspacedScript(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Khmer:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Tibetan:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isWordCharacter(char32_t c)
 {
     return QChar::isLetterOrNumber(c) || QChar::isMark(c);
@@ -74,11 +93,13 @@ std::vector<WordSpan> words(QStringView line)
         const qsizetype start = index;
         int letters = 0;
         bool hasDigit = QChar::isNumber(codePointBefore(line, start));   // "3rd"
+        bool unspaced = false;
 
         while (index < line.size()) {
             const auto [next, nextWidth] = codePointAt(line, index);
             if (QChar::isLetter(next)) {
                 ++letters;
+                unspaced = unspaced || isUnspacedScript(next);
             } else if (QChar::isNumber(next)) {
                 hasDigit = true;
             } else if (QChar::isMark(next)) {
@@ -92,7 +113,7 @@ std::vector<WordSpan> words(QStringView line)
             index += nextWidth;
         }
         const WordSpan span{start, index - start};
-        if (letters >= 2 && !hasDigit && !isJoinedToOthers(line, span))
+        if (letters >= 2 && !hasDigit && !unspaced && !isJoinedToOthers(line, span))
             found.push_back(span);
     }
     return found;

@@ -23,7 +23,9 @@ namespace SpellingWords {
 /// The words of `line`, left to right. A hyphen or any other punctuation ends a word, so the
 /// parts of "well-known" are words of their own; an apostrophe between letters does not
 /// ("don't", "O’Brien"). Left out: single letters, words holding a digit ("3rd", "B12"), and
-/// words joined to others by "@", "/", "\" or a full stop between letters (addresses, paths).
+/// words joined to others by "@", "/", "\" or a full stop between letters (addresses, paths),
+/// and runs holding letters of a script written without spaces between words (Chinese,
+/// Japanese, Thai…), where no single word can be told apart.
 [[nodiscard]] std::vector<WordSpan> words(QStringView line);
 
 /// Whether the word at `span` of `line` begins a sentence: nothing but spaces, quotes, brackets

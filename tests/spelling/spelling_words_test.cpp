@@ -38,6 +38,10 @@ TEST(SpellingWordsTest, ReadsRunsOfLettersAndLeavesNumbersAddressesAndPathsOut)
         {"sentence ends stay words", u"End. Next"_qs, {u"End"_qs, u"Next"_qs}},
         {"accents and combining marks", u"caf\u00E9 cafe\u0301 na\u00EFve"_qs, {u"caf\u00E9"_qs, u"cafe\u0301"_qs, u"na\u00EFve"_qs}},
         {"letters beyond the basic plane", u"\U0001D400\U0001D401 ok"_qs, {u"\U0001D400\U0001D401"_qs, u"ok"_qs}},
+        {"scripts written without spaces between words",
+         u"\u30B8\u30E7\u30F3\u304C\u5165\u9662 \u7EA6\u7FF0\u8FDB\u5165 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 and Tokyo"_qs,
+         {u"and"_qs, u"Tokyo"_qs}},
+        {"a Latin word beside one", u"OK\u3067\u3059 Hello"_qs, {u"Hello"_qs}},
         {"nothing", u""_qs, {}},
     };
     for (const Case &c : cases)
