@@ -3,6 +3,7 @@
 // filter (narrowing about 900 rows to a few dozen) or erased again, each to the moment the
 // events they posted have run, painting included.
 #include "bench_stage.h"
+#include "settled.h"
 
 #include "app/document_settings/document_settings_sheet.h"
 #include "app/document_settings/narrator_voice.h"
@@ -20,21 +21,8 @@
 namespace {
 
 using namespace tolvex;
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-double timeSettled(const std::function<void()> &act)
-{
-    const auto start = std::chrono::steady_clock::now();
-    act();
-    settle();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::settle;
+using bench::timeSettled;
 
 /// What the window hands the sheet, worked out once: the voices are read from the library.
 struct NarratorVoices

@@ -3,6 +3,7 @@
 // scroll to lines not read before, each until the editor has painted, and the reading of the
 // names the script uses, which runs off the interface thread.
 #include "bench_stage.h"
+#include "settled.h"
 
 #include "app/write/editor_spelling.h"
 #include "app/write/fountain_text_editor.h"
@@ -22,16 +23,11 @@
 namespace {
 
 using namespace tolvex;
+using bench::settle;
+using bench::timeSettled;
 
 /// Distinct places a scroll run goes to, so that no run finds its lines read already.
 constexpr int scrollPlaces = 64;
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 void waitUntil(const std::function<bool()> &done)
 {
@@ -39,14 +35,6 @@ void waitUntil(const std::function<bool()> &done)
     waited.start();
     while (!done() && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-double timeSettled(const std::function<void()> &act)
-{
-    const auto start = std::chrono::steady_clock::now();
-    act();
-    settle();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 /// The editor at a laptop's size on the whole script, laid out, with its dictionary and the

@@ -6,6 +6,7 @@
 // switching to the preview, "Expand all", zoom, scene numbers, a draft restored, the
 // editor's look and Replace All.
 #include "bench_stage.h"
+#include "settled.h"
 
 #include "app/document/document.h"
 #include "app/drafts/draft_actions.h"
@@ -36,19 +37,8 @@
 namespace {
 
 using namespace tolvex;
-
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-/// Everything posted runs, the window included: layout, paint and the flush to the screen.
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using bench::settle;
+using bench::timeSettled;
 
 void press(QWidget *target, int key, const QString &text = {})
 {
@@ -105,15 +95,6 @@ void typeOrErase(QWidget *target, bool &typed, int key = Qt::Key_X, const QStrin
     else
         press(target, key, text);
     typed = !typed;
-}
-
-/// The milliseconds from `act` to the moment everything it posted has run.
-double timeSettled(const std::function<void()> &act)
-{
-    const auto start = std::chrono::steady_clock::now();
-    act();
-    settle();
-    return since(start);
 }
 
 /// Notes whether the application handled any event, the bench's own wake-up left out.

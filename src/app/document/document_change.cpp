@@ -172,12 +172,13 @@ DocumentChange DocumentChange::ofText(const QString &before, const QString &afte
 
 namespace {
 
-/// `text` with each change's `from`-side stretch swapped for its other side, in one pass: a
-/// change spread over the script (scene numbers on every heading) would otherwise move the rest
-/// of the script once per stretch.
-template <typename Old, typename New>
-QString swapped(const QString &text, const std::vector<ScriptChange> &changes, Old oldSide, New newSide)
+/// `text` with each change's stretch swapped for its other side, in one pass: a change spread over
+/// the script (scene numbers on every heading) would otherwise move the rest of the script once
+/// per stretch. `forward` puts the inserted text in for the removed, as the edit did.
+QString swapped(const QString &text, const std::vector<ScriptChange> &changes, bool forward)
 {
+    const auto oldSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.removed : c.inserted; };
+    const auto newSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.inserted : c.removed; };
     if (changes.size() == 1) {
         const ScriptChange &change = changes.front();
         QString result = text;
@@ -203,26 +204,22 @@ QString swapped(const QString &text, const std::vector<ScriptChange> &changes, O
 
 } // namespace
 
+void DocumentChange::apply(TolvexDocument &value, bool forward) const
+{
+    if (!m_script.empty())
+        value.text = swapped(value.text, m_script, forward);
+    for (const auto &record : m_records)
+        record->apply(value, forward);
+}
+
 void DocumentChange::redo(TolvexDocument &value) const
 {
-    if (!m_script.empty()) {
-        value.text = swapped(
-            value.text, m_script, [](const ScriptChange &c) -> const QString & { return c.removed; },
-            [](const ScriptChange &c) -> const QString & { return c.inserted; });
-    }
-    for (const auto &record : m_records)
-        record->apply(value, true);
+    apply(value, true);
 }
 
 void DocumentChange::undo(TolvexDocument &value) const
 {
-    if (!m_script.empty()) {
-        value.text = swapped(
-            value.text, m_script, [](const ScriptChange &c) -> const QString & { return c.inserted; },
-            [](const ScriptChange &c) -> const QString & { return c.removed; });
-    }
-    for (const auto &record : m_records)
-        record->apply(value, false);
+    apply(value, false);
 }
 
 std::optional<DocumentChange> DocumentChange::followedBy(const DocumentChange &later, const QString &textAfter) const

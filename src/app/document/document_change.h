@@ -52,6 +52,8 @@ public:
     [[nodiscard]] qsizetype bytes() const;
 
 private:
+    void apply(TolvexDocument &value, bool forward) const;
+
     std::vector<ScriptChange> m_script;   ///< in order, never overlapping
     std::vector<std::shared_ptr<const Record>> m_records;
 };
