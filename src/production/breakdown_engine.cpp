@@ -18,11 +18,7 @@ namespace tolvex {
 
 namespace {
 
-// A writer typing with a Japanese or Chinese input method ends the prefix with a fullwidth or
-// ideographic full stop ("INT。"); it reads, and is shown, as the period.
-constexpr char16_t kPrefixPattern[] =
-    u"^(INT[.\uFF0E\u3002]/EXT[.\uFF0E\u3002]|EXT[.\uFF0E\u3002]/INT[.\uFF0E\u3002]|INT[.\uFF0E\u3002]"
-    u"|EXT[.\uFF0E\u3002]|EST[.\uFF0E\u3002]|I/E[.\uFF0E\u3002])";
+constexpr char16_t kPrefixPattern[] = u"^(INT\\./EXT\\.|EXT\\./INT\\.|INT\\.|EXT\\.|EST\\.|I/E\\.)";
 
 constexpr qsizetype kLongestPackedWord = 12;
 
@@ -309,9 +305,13 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
     // time. No prefix holds a hyphen, so the time found in the whole heading is the one left
     // once the prefix is gone: one search for each serves all three parts.
     qsizetype locationStart = 0;
-    if (const auto match = prefixWithBlank.firstMatch(heading)) {
-        parts.intExt = text::uppercased(match->captured(heading, 1));
-        parts.intExt.replace(QChar(0xFF0E), u'.').replace(QChar(0x3002), u'.');
+    // A writer typing with a Japanese or Chinese input method ends the prefix with a fullwidth or
+    // an ideographic full stop ("INT。"); it reads, and is shown, as the period. Each is one code
+    // unit, so the offsets found in the copy hold in the heading.
+    QString prefixRead = heading;
+    prefixRead.replace(QChar(0xFF0E), u'.').replace(QChar(0x3002), u'.');
+    if (const auto match = prefixWithBlank.firstMatch(prefixRead)) {
+        parts.intExt = text::uppercased(match->captured(prefixRead, 1));
         locationStart = match->end;
     }
     qsizetype locationEnd = heading.size();
