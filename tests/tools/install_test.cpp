@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -218,6 +219,27 @@ TEST_F(InstallTest, TheDesktopKnowsTheProgramItsFileKindsAndItsIcon)
     QImageReader png(bitmap);
     EXPECT_EQ(png.format(), QByteArray("png"));
     EXPECT_EQ(png.size(), QSize(256, 256));
+}
+
+// The libraries only some features need are modules the program opens on first use by their bare
+// names, which the loader looks up in the folders the program's run path names.
+TEST_F(InstallTest, TheModulesOpenedOnFirstUseAreInstalledWhereTheProgramLooks)
+{
+    const QString program = installed("bin/tolvex");
+    const ProcessResult dynamic = run("readelf", {"-d", program});
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err.toStdString();
+    const QRegularExpressionMatch runPath =
+        QRegularExpression(QStringLiteral(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])")).match(QString::fromUtf8(dynamic.out));
+    ASSERT_TRUE(runPath.hasMatch()) << dynamic.out.toStdString();
+    QStringList folders;
+    for (QString folder : runPath.captured(1).split(u':', Qt::SkipEmptyParts))
+        folders << folder.replace(QStringLiteral("$ORIGIN"), QFileInfo(program).path());
+    for (const char *module : {"libtolvex_media.so", "libtolvex_pdf.so", "libtolvex_keychain.so"}) {
+        const bool found = std::any_of(folders.begin(), folders.end(), [module](const QString &folder) {
+            return QFileInfo(QDir(folder).filePath(QString::fromLatin1(module))).isFile();
+        });
+        EXPECT_TRUE(found) << module << " in " << folders.join(u':').toStdString();
+    }
 }
 
 TEST_F(InstallTest, TheInstalledProgramImportsAFountainFileNamedOnItsCommandLine)
