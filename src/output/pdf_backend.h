@@ -1,6 +1,6 @@
 // Reading and drawing PDFs (poppler) and their form fields (qpdf) live in a module of their own,
 // opened on first use: the two libraries and what they pull in (NSS, GnuTLS, colour management,
-// image codecs) are some forty shared objects that a launch need not map.
+// image codecs) are some twenty-five shared objects that a launch need not map.
 #pragma once
 
 #include "output/pdf_form_fields.h"

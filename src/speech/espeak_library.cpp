@@ -7,12 +7,11 @@ namespace tolvex {
 namespace {
 
 template<typename Function>
-bool find(void *library, const char *name, Function &function, QString &missing)
+void lookUp(void *library, const char *name, Function &function, QString &missing)
 {
     function = reinterpret_cast<Function>(LoadableModule::symbol(library, name));
     if (!function && missing.isEmpty())
         missing = QString::fromLatin1(name);
-    return function != nullptr;
 }
 
 } // namespace
@@ -26,12 +25,12 @@ std::optional<EspeakLibrary> EspeakLibrary::open(const std::vector<QByteArray> &
             continue;
         EspeakLibrary found;
         QString missing;
-        find(library, "espeak_Initialize", found.initialize, missing);
-        find(library, "espeak_SetVoiceByName", found.setVoiceByName, missing);
-        find(library, "espeak_SetParameter", found.setParameter, missing);
-        find(library, "espeak_SetSynthCallback", found.setSynthCallback, missing);
-        find(library, "espeak_Synth", found.synth, missing);
-        find(library, "espeak_ListVoices", found.listVoices, missing);
+        lookUp(library, "espeak_Initialize", found.initialize, missing);
+        lookUp(library, "espeak_SetVoiceByName", found.setVoiceByName, missing);
+        lookUp(library, "espeak_SetParameter", found.setParameter, missing);
+        lookUp(library, "espeak_SetSynthCallback", found.setSynthCallback, missing);
+        lookUp(library, "espeak_Synth", found.synth, missing);
+        lookUp(library, "espeak_ListVoices", found.listVoices, missing);
         if (missing.isEmpty())
             return found;
         why = QStringLiteral("%1 has no %2").arg(QString::fromLocal8Bit(candidate), missing);

@@ -1,5 +1,5 @@
 // espeak-ng, the system voices, opened on first use: with PulseAudio and the codecs it links
-// (FLAC, Vorbis, Opus, MP3) it maps some twenty shared objects that a launch need not pay for.
+// (FLAC, Vorbis, Opus, MP3) it maps some fifteen shared objects that a launch need not pay for.
 // Its C interface is looked up function by function; its header gives the types and constants.
 #pragma once
 

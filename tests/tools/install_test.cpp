@@ -88,6 +88,7 @@ public:
         }
         return true;
     }
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
     QString log()
     {
         m_log += QString::fromUtf8(m_process.readAll());
@@ -228,8 +229,8 @@ TEST_F(InstallTest, TheModulesOpenedOnFirstUseAreInstalledWhereTheProgramLooks)
     const QString program = installed("bin/tolvex");
     const ProcessResult dynamic = run("readelf", {"-d", program});
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err.toStdString();
-    const QRegularExpressionMatch runPath =
-        QRegularExpression(QStringLiteral(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])")).match(QString::fromUtf8(dynamic.out));
+    static const QRegularExpression runPathEntry(QStringLiteral(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])"));
+    const QRegularExpressionMatch runPath = runPathEntry.match(QString::fromUtf8(dynamic.out));
     ASSERT_TRUE(runPath.hasMatch()) << dynamic.out.toStdString();
     QStringList folders;
     for (QString folder : runPath.captured(1).split(u':', Qt::SkipEmptyParts))
@@ -250,6 +251,25 @@ TEST_F(InstallTest, TheInstalledProgramImportsAFountainFileNamedOnItsCommandLine
     Tolvex tolvex(installed("bin/tolvex"), {script}, isolatedEnvironment(home));
     EXPECT_TRUE(tolvex.waitForLog("imported \"" + script + "\" as \"Night Ferry (Fountain Imported)\""))
         << tolvex.log().toStdString();
+}
+
+// The libraries only some features need are opened when those features are first used: a script's
+// window, shown and left alone for a moment, has mapped none of them.
+TEST(Launch, AScriptsWindowMapsNoLibraryOpenedOnFirstUse)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString script = writeScript(home, "Night Ferry.fountain");
+    Tolvex tolvex(QStringLiteral(TOLVEX_APP_PATH), {script}, isolatedEnvironment(home));
+    ASSERT_TRUE(tolvex.waitForLog("first paint of DocumentWindow")) << tolvex.log().toStdString();
+    // Work the window leaves for after its first paint has its turn too.
+    (void)tolvex.waitForLog("no such line", 1500);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(tolvex.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    for (const char *library : {"libtolvex_pdf", "libpoppler", "libqpdf", "libespeak-ng", "libtolvex_keychain",
+                                "libqt6keychain", "libtolvex_media", "libonnxruntime"})
+        EXPECT_FALSE(mapped.contains(QLatin1String(library))) << library;
 }
 
 TEST(SecondLaunch, HandsItsFilesToTheRunningInstanceAndExits)
