@@ -1,9 +1,8 @@
 #include "grounding/api_key_store.h"
 
-#include <QEventLoop>
-#include <QStringDecoder>
+#include "grounding/keychain_backend.h"
 
-#include <qt6keychain/keychain.h>
+#include <QStringDecoder>
 
 namespace tolvex {
 
@@ -44,56 +43,32 @@ int InMemorySecretStore::itemCount() const
     return int(m_items.size());
 }
 
-namespace {
-
-/// Runs a keychain job to its end on the calling thread and tells whether it succeeded. The
-/// application calls the store off its interface thread, so the local loop blocks no window.
-bool runJob(QKeychain::Job &job)
-{
-    job.setAutoDelete(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    job.start();
-    if (!finished)
-        loop.exec();
-    return job.error() == QKeychain::NoError;
-}
-
-} // namespace
-
 bool KeychainSecretStore::deleteItem(const QString &service, const QString &account)
 {
-    QKeychain::DeletePasswordJob job(service);
-    job.setKey(account);
-    job.setInsecureFallback(false);
-    const bool ok = runJob(job);
-    return ok || job.error() == QKeychain::EntryNotFound;
+    const keychain::Backend *module = keychain::backend();
+    return module && module->deleteItem(service, account);
 }
 
 bool KeychainSecretStore::writeItem(const QString &service, const QString &account, const QByteArray &value)
 {
-    // One write replaces the item in place: deleting first would lose the old key whenever the
-    // write then fails (a locked or absent secret service).
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(account);
-    job.setBinaryData(value);
-    // Never fall back to a plain-text file when no secret service answers.
-    job.setInsecureFallback(false);
-    return runJob(job);
+    const keychain::Backend *module = keychain::backend();
+    return module && module->writeItem(service, account, value);
 }
 
 std::optional<QByteArray> KeychainSecretStore::readItem(const QString &service, const QString &account) const
 {
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(account);
-    job.setInsecureFallback(false);
-    if (!runJob(job))
-        return std::nullopt;
-    return job.binaryData();
+    const keychain::Backend *module = keychain::backend();
+    return module ? module->readItem(service, account) : std::nullopt;
+}
+
+QString KeychainSecretStore::unavailableReason() const
+{
+    QString failure;
+    if (keychain::backend(&failure))
+        return {};
+    return QStringLiteral("Tolvex\u2019s keyring support could not be loaded (%1). Reinstalling Tolvex should "
+                          "restore it.")
+        .arg(failure);
 }
 
 std::optional<QString> APIKeyStore::normalizedKey(const QString &typed)
@@ -120,6 +95,8 @@ KeySaveResult APIKeyStore::save(const QString &typed)
     }
     if (m_store->writeItem(service(), account(), key->toUtf8()))
         return {};
+    if (const QString unavailable = m_store->unavailableReason(); !unavailable.isEmpty())
+        return {KeySaveResult::Outcome::storeFailed, QStringLiteral("The key couldn't be saved. ") + unavailable};
     if (m_store->readItem(service(), account()))
         return {KeySaveResult::Outcome::storeFailed,
                 QStringLiteral("The key couldn't be saved in the system keyring; the key stored before is kept.")};

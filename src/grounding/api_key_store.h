@@ -26,6 +26,9 @@ public:
     [[nodiscard]] virtual bool writeItem(const QString &service, const QString &account, const QByteArray &value) = 0;
     /// The value of the matching item; nullopt on any failure (no item, locked, refused).
     [[nodiscard]] virtual std::optional<QByteArray> readItem(const QString &service, const QString &account) const = 0;
+    /// Why the store cannot be reached at all (its support failed to load), for a person to read;
+    /// empty when it can be, whether or not it then grants what is asked.
+    [[nodiscard]] virtual QString unavailableReason() const { return {}; }
 };
 
 /// A store that lives as long as the process, for tests.
@@ -45,14 +48,16 @@ private:
     std::map<std::pair<QString, QString>, QByteArray> m_items;
 };
 
-/// The desktop's Secret Service (through QtKeychain). There is no plain-file fallback: without a
-/// running, unlocked secret service every operation fails.
+/// The desktop's Secret Service (through QtKeychain, in the keyring module). There is no
+/// plain-file fallback: without a running, unlocked secret service, or without the module, every
+/// operation fails.
 class KeychainSecretStore final : public SecretItemStore
 {
 public:
     bool deleteItem(const QString &service, const QString &account) override;
     [[nodiscard]] bool writeItem(const QString &service, const QString &account, const QByteArray &value) override;
     [[nodiscard]] std::optional<QByteArray> readItem(const QString &service, const QString &account) const override;
+    [[nodiscard]] QString unavailableReason() const override;
 };
 
 /// The outcome of saving a key, with the line the settings window shows for a failure.

@@ -1,6 +1,6 @@
-// The filled-in text fields of a PDF form, read with qpdf. Kept apart, in plain standard types,
-// because qpdf's headers only build as C++17 with clang (the fuzzing build): this file and its
-// source include nothing of the application.
+// The filled-in text fields of a PDF form, read with qpdf in the PDF module (output/pdf_backend.h).
+// In plain standard types, because the module's reader includes qpdf's headers, which only build
+// as C++17 with clang (the fuzzing build).
 #pragma once
 
 #include <functional>
@@ -38,6 +38,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The PDF module, which reads forms, cannot be loaded; what() says why, for a person to read.
+class PdfFormUnavailableError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Told the pages done and the page count after each page; false stops the walk.
 using PdfFormProgress = std::function<bool(int pagesDone, int pageCount)>;
 
@@ -45,8 +52,9 @@ using PdfFormProgress = std::function<bool(int pagesDone, int pageCount)>;
 /// one annotation list, or list the same widget, give it once, where it was first found. A widget
 /// whose field chain runs in a circle or deeper than `maximumDepth`, or that has no name at all,
 /// is left out: a name put together from part of such a chain would not be the field's name.
-/// Throws PdfFormReadError, PdfFormTooLargeError past `maximumFields` widgets, and
-/// PdfFormCancelled when `progress` answers false.
+/// Throws PdfFormReadError, PdfFormTooLargeError past `maximumFields` widgets,
+/// PdfFormCancelled when `progress` answers false, and PdfFormUnavailableError when the PDF
+/// module cannot be loaded.
 [[nodiscard]] std::vector<PdfFormField> readPdfFormFields(const std::string &localPath, int maximumDepth,
                                                          std::size_t maximumFields,
                                                          const PdfFormProgress &progress = {});

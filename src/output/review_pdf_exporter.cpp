@@ -6,6 +6,7 @@
 #include "core/private_temporary_folder.h"
 #include "core/text.h"
 #include "output/document_lines.h"
+#include "output/pdf_backend.h"
 #include "output/pdf_exporter.h"
 #include "output/pdf_page_writer.h"
 #include "output/review_pdf_field_scheme.h"
@@ -21,15 +22,8 @@
 #include <QTextDocument>
 #include <QUuid>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
 #include <variant>
 
@@ -344,90 +338,20 @@ QList<DrawItem> overallPage(int pageIndex, QList<FieldRect> &fields)
     return draw;
 }
 
-QPDFObjectHandle pdfName(const char *text)
-{
-    return QPDFObjectHandle::newName(text);
-}
-
-QPDFObjectHandle textFieldWidget(const FieldRect &field, const QPDFObjectHandle &page)
-{
-    // PDF pages count y up from the bottom edge.
-    const QRectF &r = field.rect;
-    const double bottom = kPageHeight - r.bottom();
-    QPDFObjectHandle widget = QPDFObjectHandle::newDictionary();
-    widget.replaceKey("/Type", pdfName("/Annot"));
-    widget.replaceKey("/Subtype", pdfName("/Widget"));
-    widget.replaceKey("/FT", pdfName("/Tx"));
-    widget.replaceKey("/T", QPDFObjectHandle::newUnicodeString(field.name.toStdString()));
-    widget.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(
-                                   QPDFObjectHandle::Rectangle(r.left(), bottom, r.right(), bottom + r.height())));
-    widget.replaceKey("/F", QPDFObjectHandle::newInteger(4));   // printed
-    widget.replaceKey("/P", page);
-    widget.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 10 Tf 0 g"));
-    // No background or border colours: the drawn box shows through.
-    widget.replaceKey("/MK", QPDFObjectHandle::newDictionary());
-    if (r.height() > kMultiLineAbove)
-        widget.replaceKey("/Ff", QPDFObjectHandle::newInteger(1 << 12));
-    return widget;
-}
-
-QPDFObjectHandle acroForm(const QPDFObjectHandle &fieldList)
-{
-    QPDFObjectHandle helvetica = QPDFObjectHandle::newDictionary();
-    helvetica.replaceKey("/Type", pdfName("/Font"));
-    helvetica.replaceKey("/Subtype", pdfName("/Type1"));
-    helvetica.replaceKey("/BaseFont", pdfName("/Helvetica"));
-    helvetica.replaceKey("/Encoding", pdfName("/WinAnsiEncoding"));
-    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-    fonts.replaceKey("/Helv", helvetica);
-    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    resources.replaceKey("/Font", fonts);
-
-    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
-    form.replaceKey("/Fields", fieldList);
-    form.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 10 Tf 0 g"));
-    form.replaceKey("/DR", resources);
-    // The fields carry no appearance of their own; readers draw them, and redraw filled ones.
-    form.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
-    return form;
-}
-
 /// Adds the fields to the drawn pages and writes the result to the destination.
-bool writeWithFields(const QString &basePath, const QList<FieldRect> &fields, const QString &filePath)
+bool writeWithFields(const pdf::Backend &module, const QString &basePath, const QList<FieldRect> &fields,
+                     const QString &filePath)
 {
-    std::unique_ptr<Buffer> bytes;
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(basePath).constData());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        QPDFObjectHandle fieldList = QPDFObjectHandle::newArray();
-        for (const FieldRect &field : fields) {
-            if (field.page < 0 || size_t(field.page) >= pages.size())
-                continue;
-            QPDFObjectHandle page = pages[size_t(field.page)].getObjectHandle();
-            QPDFObjectHandle widget = pdf.makeIndirectObject(textFieldWidget(field, page));
-            QPDFObjectHandle annotations = page.getKey("/Annots");
-            if (!annotations.isArray()) {
-                annotations = QPDFObjectHandle::newArray();
-                page.replaceKey("/Annots", annotations);
-            }
-            annotations.appendItem(widget);
-            fieldList.appendItem(widget);
-        }
-        pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(acroForm(fieldList)));
-
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.setDeterministicID(true);
-        writer.write();
-        bytes.reset(writer.getBuffer());
-    } catch (const std::exception &) {
-        return false;
+    std::vector<pdf::TextField> placed;
+    placed.reserve(size_t(fields.size()));
+    for (const FieldRect &field : fields) {
+        // PDF pages count y up from the bottom edge.
+        const QRectF &r = field.rect;
+        placed.push_back({field.name, field.page, QRectF(r.left(), kPageHeight - r.bottom(), r.width(), r.height()),
+                          r.height() > kMultiLineAbove});
     }
-
-    return writeFileAtomically(filePath, QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->getBuffer()),
-                                                                  qsizetype(bytes->getSize())));
+    const std::optional<QByteArray> bytes = module.withTextFields(basePath, placed);
+    return bytes && writeFileAtomically(filePath, *bytes);
 }
 
 } // namespace
@@ -451,6 +375,10 @@ PageGeometry ReviewPDFExporter::reviewGeometry()
 bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, const QList<SceneKey> &sceneKeys,
                                 const QString &title, const QString &filePath)
 {
+    // The fields are added by the PDF module; without it there is no review copy to draw.
+    const pdf::Backend *module = pdf::backend();
+    if (!module)
+        return false;
     const PageGeometry geometry = reviewGeometry();
     const std::vector<PaginatedPage> pages = PaginationEngine::paginate(elements, std::nullopt, geometry, false);
     const QRectF pageRect(0, 0, geometry.pageWidth, geometry.pageHeight);
@@ -480,7 +408,7 @@ bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, co
     const QString basePath = PrivateTemporaryFolder::newFilePath(QStringLiteral("review-base-"), QStringLiteral(".pdf"));
     if (basePath.isEmpty() || !PDFContextWriter::write(basePath, pdfPages))
         return false;
-    const bool written = writeWithFields(basePath, fields, filePath);
+    const bool written = writeWithFields(*module, basePath, fields, filePath);
     QFile::remove(basePath);
     return written;
 }

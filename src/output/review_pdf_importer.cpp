@@ -71,6 +71,8 @@ Answers readAnswers(const QString &filePath, const ReviewPDFImporter::Progress &
         throw ImportError(ImportError::Kind::tooManyNotes);
     } catch (const PdfFormCancelled &) {
         throw ImportError(ImportError::Kind::cancelled);
+    } catch (const PdfFormUnavailableError &) {
+        throw ImportError(ImportError::Kind::notAvailable);
     }
     Answers answers;
     for (const PdfFormField &field : fields)

@@ -23,7 +23,7 @@ public:
     public:
         enum class Kind {
             cannotOpen,      ///< the file is not a PDF that can be read
-            notAvailable,    ///< reading PDFs is not possible here (never raised on this platform)
+            notAvailable,    ///< the PDF module, which reads forms, cannot be loaded
             answerTooLong,   ///< an answer longer than maximumAnswerLength
             tooManyNotes,    ///< more fields or more text than any review copy holds
             cancelled,       ///< the progress callback asked to stop
@@ -59,10 +59,11 @@ public:
     /// general question; every one stamped `now`, of source imported, unresolved, with the last
     /// non-empty reader's name found anywhere in the file. Answers are trimmed of white space and
     /// line breaks; blank ones are skipped. Throws ImportError: cannotOpen when the file cannot be
-    /// read as a PDF, answerTooLong when an answer exceeds maximumAnswerLength (nothing is
-    /// returned then, rather than a cut note), tooManyNotes past maximumFields fields or
-    /// maximumTotalLength characters, cancelled when `progress` answers false. Each widget is
-    /// read once, however many pages list it. Safe to run off the interface thread.
+    /// read as a PDF, notAvailable when the PDF module cannot be loaded, answerTooLong when an
+    /// answer exceeds maximumAnswerLength (nothing is returned then, rather than a cut note),
+    /// tooManyNotes past maximumFields fields or maximumTotalLength characters, cancelled when
+    /// `progress` answers false. Each widget is read once, however many pages list it. Safe to run
+    /// off the interface thread.
     [[nodiscard]] static QList<ReviewComment> importComments(const QString &filePath, const QDateTime &now,
                                                              const Progress &progress = {});
 

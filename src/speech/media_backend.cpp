@@ -1,33 +1,13 @@
 #include "speech/media_backend.h"
 
+#include "core/loadable_module.h"
 #include "speech/audio_file_error.h"
-
-#include <dlfcn.h>
 
 namespace tolvex::media {
 
 const Backend *openModule(const std::vector<QByteArray> &candidates, QString *failure)
 {
-    QString why = QStringLiteral("no module was named");
-    for (const QByteArray &candidate : candidates) {
-        void *module = dlopen(candidate.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            why = QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        const auto entry = reinterpret_cast<TolvexMediaBackendFunction>(dlsym(module, "tolvexMediaBackend"));
-        const Backend *found = entry ? entry() : nullptr;
-        if (!found || found->size != sizeof(Backend)) {
-            dlclose(module);
-            why = QStringLiteral("%1 is not this program's audio module").arg(QString::fromLocal8Bit(candidate));
-            continue;
-        }
-        // Kept open for the life of the process: the objects it makes live as long as their users.
-        return found;
-    }
-    if (failure)
-        *failure = why;
-    return nullptr;
+    return LoadableModule::open<Backend>(candidates, "tolvexMediaBackend", QStringLiteral("audio module"), failure);
 }
 
 const Backend *backend(QString *failure)

@@ -54,6 +54,3 @@ struct Backend
 
 } // namespace media
 } // namespace tolvex
-
-/// The module's one entry point.
-using TolvexMediaBackendFunction = const tolvex::media::Backend *(*)();

@@ -1,10 +1,9 @@
 #include "speech/system_speech_synthesizer.h"
 
+#include "speech/espeak_library.h"
 #include "speech/tts_voice_router.h"
 
 #include <QLocale>
-
-#include <espeak-ng/speak_lib.h>
 
 #include <cmath>
 #include <mutex>
@@ -19,11 +18,13 @@ std::mutex &engineLock()
     return lock;
 }
 
-/// Under engineLock(). The sample rate, or 0 when the library cannot start.
+/// Under engineLock(). The sample rate, or 0 when the library cannot be loaded or cannot start.
 int engineSampleRate()
 {
     static const int rate = [] {
-        const int initialized = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, espeakINITIALIZE_DONT_EXIT);
+        const EspeakLibrary *espeak = EspeakLibrary::system();
+        const int initialized =
+            espeak ? espeak->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
         return initialized > 0 ? initialized : 0;
     }();
     return rate;
@@ -75,16 +76,17 @@ void EspeakSpeechSynthesizer::render(const QString &text, const std::optional<Sy
     const int sampleRate = engineSampleRate();
     if (sampleRate <= 0)
         return;
+    const EspeakLibrary &espeak = *EspeakLibrary::system();
     const QByteArray voiceName = voice ? voice->identifier.toUtf8() : QByteArray("en");
-    if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK && voice)
-        espeak_SetVoiceByName("en");
+    if (espeak.setVoiceByName(voiceName.constData()) != EE_OK && voice)
+        espeak.setVoiceByName("en");
     const int rate = static_cast<int>(std::lround(espeakRATE_NORMAL * rateScale));
-    espeak_SetParameter(espeakRATE, std::clamp(rate, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
-    espeak_SetSynthCallback(receive);
+    espeak.setParameter(espeakRATE, std::clamp(rate, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
+    espeak.setSynthCallback(receive);
 
     RenderState state{sampleRate, &deliver, false};
     const QByteArray utf8 = text.toUtf8();
-    espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+    espeak.synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                  nullptr, &state);
 }
 
@@ -121,7 +123,8 @@ std::vector<SystemVoice> EspeakVoicePlatform::installedVoices() const
     std::vector<SystemVoice> variants;
     if (engineSampleRate() <= 0)
         return voices;
-    for (const espeak_VOICE **entry = espeak_ListVoices(nullptr); entry && *entry; ++entry) {
+    const EspeakLibrary &espeak = *EspeakLibrary::system();
+    for (const espeak_VOICE **entry = espeak.listVoices(nullptr); entry && *entry; ++entry) {
         const espeak_VOICE *voice = *entry;
         // `languages` is a priority byte followed by the language text.
         const QString language =
@@ -131,7 +134,7 @@ std::vector<SystemVoice> EspeakVoicePlatform::installedVoices() const
     }
     espeak_VOICE variantSpec{};
     variantSpec.languages = "variant";
-    for (const espeak_VOICE **entry = espeak_ListVoices(&variantSpec); entry && *entry; ++entry) {
+    for (const espeak_VOICE **entry = espeak.listVoices(&variantSpec); entry && *entry; ++entry) {
         const espeak_VOICE *variant = *entry;
         // Variant files are listed as "!v/f3"; a voice takes one as "<voice>+f3".
         QString file = QString::fromUtf8(variant->identifier);

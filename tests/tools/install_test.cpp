@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -87,6 +88,7 @@ public:
         }
         return true;
     }
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
     QString log()
     {
         m_log += QString::fromUtf8(m_process.readAll());
@@ -220,6 +222,27 @@ TEST_F(InstallTest, TheDesktopKnowsTheProgramItsFileKindsAndItsIcon)
     EXPECT_EQ(png.size(), QSize(256, 256));
 }
 
+// The libraries only some features need are modules the program opens on first use by their bare
+// names, which the loader looks up in the folders the program's run path names.
+TEST_F(InstallTest, TheModulesOpenedOnFirstUseAreInstalledWhereTheProgramLooks)
+{
+    const QString program = installed("bin/tolvex");
+    const ProcessResult dynamic = run("readelf", {"-d", program});
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err.toStdString();
+    static const QRegularExpression runPathEntry(QStringLiteral(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])"));
+    const QRegularExpressionMatch runPath = runPathEntry.match(QString::fromUtf8(dynamic.out));
+    ASSERT_TRUE(runPath.hasMatch()) << dynamic.out.toStdString();
+    QStringList folders;
+    for (QString folder : runPath.captured(1).split(u':', Qt::SkipEmptyParts))
+        folders << folder.replace(QStringLiteral("$ORIGIN"), QFileInfo(program).path());
+    for (const char *module : {"libtolvex_media.so", "libtolvex_pdf.so", "libtolvex_keychain.so"}) {
+        const bool found = std::any_of(folders.begin(), folders.end(), [module](const QString &folder) {
+            return QFileInfo(QDir(folder).filePath(QString::fromLatin1(module))).isFile();
+        });
+        EXPECT_TRUE(found) << module << " in " << folders.join(u':').toStdString();
+    }
+}
+
 TEST_F(InstallTest, TheInstalledProgramImportsAFountainFileNamedOnItsCommandLine)
 {
     QTemporaryDir home;
@@ -228,6 +251,25 @@ TEST_F(InstallTest, TheInstalledProgramImportsAFountainFileNamedOnItsCommandLine
     Tolvex tolvex(installed("bin/tolvex"), {script}, isolatedEnvironment(home));
     EXPECT_TRUE(tolvex.waitForLog("imported \"" + script + "\" as \"Night Ferry (Fountain Imported)\""))
         << tolvex.log().toStdString();
+}
+
+// The libraries only some features need are opened when those features are first used: a script's
+// window, shown and left alone for a moment, has mapped none of them.
+TEST(Launch, AScriptsWindowMapsNoLibraryOpenedOnFirstUse)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString script = writeScript(home, "Night Ferry.fountain");
+    Tolvex tolvex(QStringLiteral(TOLVEX_APP_PATH), {script}, isolatedEnvironment(home));
+    ASSERT_TRUE(tolvex.waitForLog("first paint of DocumentWindow")) << tolvex.log().toStdString();
+    // Work the window leaves for after its first paint has its turn too.
+    (void)tolvex.waitForLog("no such line", 1500);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(tolvex.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    for (const char *library : {"libtolvex_pdf", "libpoppler", "libqpdf", "libespeak-ng", "libtolvex_keychain",
+                                "libqt6keychain", "libtolvex_media", "libonnxruntime"})
+        EXPECT_FALSE(mapped.contains(QLatin1String(library))) << library;
 }
 
 TEST(SecondLaunch, HandsItsFilesToTheRunningInstanceAndExits)

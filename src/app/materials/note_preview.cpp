@@ -2,9 +2,8 @@
 
 #include "core/private_temporary_folder.h"
 #include "output/markdown_pdf_renderer.h"
+#include "output/pdf_backend.h"
 #include "output/report_theme.h"
-
-#include <poppler-qt6.h>
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +50,13 @@ void NotePreview::setContent(const QString &markdown, const ReportTheme &theme)
 void NotePreview::render(const QString &markdown, const ReportTheme &theme)
 {
     ++m_renders;
+    QString failure;
+    const pdf::Backend *module = pdf::backend(&failure);
+    if (!module) {
+        m_unavailable = pdf::unavailableMessage(failure);
+        update();
+        return;
+    }
     // A file of this render's own in the private folder: no other user can read the note or put
     // a file of theirs in its place, and nothing is left behind once the pages are drawn.
     const QString path = PrivateTemporaryFolder::newFilePath(QStringLiteral("note-preview-"), QStringLiteral(".pdf"));
@@ -60,15 +66,13 @@ void NotePreview::render(const QString &markdown, const ReportTheme &theme)
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     file.close();
     QFile::remove(path);
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
-    if (!document || document->isLocked())
+    const std::unique_ptr<pdf::Pages> document = module->openData(bytes);
+    if (!document)
         return;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
     QList<QImage> pages;
-    for (int i = 0; i < document->numPages(); ++i) {
-        if (const std::unique_ptr<Poppler::Page> page = document->page(i))
-            pages << page->renderToImage(144, 144);
+    for (int i = 0; i < document->count(); ++i) {
+        if (const QImage page = document->render(i, 144); !page.isNull())
+            pages << page;
     }
     if (pages.isEmpty())
         return;
@@ -105,6 +109,10 @@ void NotePreview::resizeEvent(QResizeEvent *event)
 void NotePreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (m_pages.isEmpty() && !m_unavailable.isEmpty()) {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_unavailable);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     int top = 0;
     for (const QImage &page : m_pages) {

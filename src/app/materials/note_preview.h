@@ -28,6 +28,8 @@ public:
     void setContent(const QString &markdown, const ReportTheme &theme);
 
     [[nodiscard]] int pageCount() const { return int(m_pages.size()); }
+    /// Why no page can be drawn at all (the PDF module cannot be loaded); empty otherwise.
+    [[nodiscard]] const QString &unavailableReason() const { return m_unavailable; }
     /// How many times a render was attempted.
     [[nodiscard]] int renderCount() const { return m_renders; }
 
@@ -44,6 +46,7 @@ private:
 
     std::optional<size_t> m_lastHash;
     QList<QImage> m_pages;
+    QString m_unavailable;
     int m_renders = 0;
 };
 

@@ -2,8 +2,7 @@
 
 #include "app/document/user_prompts.h"
 #include "core/atomic_file.h"
-
-#include <poppler-qt6.h>
+#include "output/pdf_backend.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,14 +23,18 @@ namespace tolvex {
 
 namespace {
 
-std::unique_ptr<Poppler::Document> openPdf(const QString &path)
+/// The PDF opened for drawing; nullptr when it cannot be read, or the PDF module cannot be
+/// loaded, with the sentence to show in `unavailable`.
+std::unique_ptr<pdf::Pages> openPdf(const QString &path, QString *unavailable = nullptr)
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
+    QString failure;
+    const pdf::Backend *module = pdf::backend(&failure);
+    if (!module) {
+        if (unavailable)
+            *unavailable = pdf::unavailableMessage(failure);
         return nullptr;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    return document;
+    }
+    return module->openFile(path);
 }
 
 constexpr int kPageMargin = 16;
@@ -95,10 +98,18 @@ ReportPreviewSheet::~ReportPreviewSheet() = default;
 
 void ReportPreviewSheet::loadPages()
 {
-    m_document = openPdf(m_request.pdfPath);
-    if (!m_document)
+    QString unavailable;
+    m_document = openPdf(m_request.pdfPath, &unavailable);
+    if (!m_document) {
+        if (!unavailable.isEmpty()) {
+            auto *why = new QLabel(unavailable, m_pages->parentWidget());
+            why->setObjectName(QStringLiteral("pdfUnavailable"));
+            why->setWordWrap(true);
+            m_pages->addWidget(why);
+        }
         return;
-    m_pageCount = m_document->numPages();
+    }
+    m_pageCount = m_document->count();
     // A page wider than the sheet's column is drawn smaller, so its right edge is never cut off.
     const int frame = 2 * m_scroll->frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
@@ -106,19 +117,19 @@ void ReportPreviewSheet::loadPages()
     // Every page gets its box at once, so the scroll bar is right from the start; a long report's
     // pages are drawn as they come into view, so the sheet opens without rendering them all.
     for (int i = 0; i < m_pageCount; ++i) {
-        const std::unique_ptr<Poppler::Page> page = m_document->page(i);
+        const std::optional<QSizeF> size = m_document->size(i);
         auto *label = new QLabel(m_pages->parentWidget());
         label->setFrameShape(QFrame::Box);
         double dpi = kPreviewDpi;
-        if (page) {
-            const QSizeF points = page->pageSizeF();
+        if (size) {
+            const QSizeF points = *size;
             const double pageInches = points.width() / 72.0;
             dpi = pageInches > 0 ? std::min(kPreviewDpi, column / pageInches) : kPreviewDpi;
             label->setFixedSize(QSize(qCeil(points.width() * dpi / 72.0), qCeil(points.height() * dpi / 72.0))
                                 + QSize(2, 2));
         }
         m_pages->addWidget(label);
-        m_slots.push_back({label, dpi, !page});
+        m_slots.push_back({label, dpi, !size});
     }
     constexpr int drawnAtOnce = 3;
     for (int i = 0; i < std::min(m_pageCount, drawnAtOnce); ++i)
@@ -135,10 +146,9 @@ void ReportPreviewSheet::drawPage(int index)
     if (slot.drawn || !m_document)
         return;
     slot.drawn = true;
-    const std::unique_ptr<Poppler::Page> page = m_document->page(index);
-    if (!page)
+    const QImage image = m_document->render(index, slot.dpi);
+    if (image.isNull())
         return;
-    const QImage image = page->renderToImage(slot.dpi, slot.dpi);
     slot.label->setFixedSize(image.size() + QSize(2, 2));
     slot.label->setPixmap(QPixmap::fromImage(image));
 }
@@ -180,20 +190,19 @@ bool ReportPreviewSheet::printReport()
 {
     return prompts().print(m_request.title, [this](QPrinter &printer) {
         const auto document = openPdf(m_request.pdfPath);
-        if (!document || document->numPages() == 0)
+        if (!document || document->count() == 0)
             return false;
         printer.setFullPage(true);
         QPainter painter;
-        for (int i = 0; i < document->numPages(); ++i) {
-            const std::unique_ptr<Poppler::Page> page = document->page(i);
-            if (!page)
+        for (int i = 0; i < document->count(); ++i) {
+            // Drawn at the printer's resolution so text stays sharp on paper.
+            const double dpi = std::min(300, printer.resolution());
+            const QImage image = document->render(i, dpi);
+            if (image.isNull())
                 return false;
             if (i == 0 ? !painter.begin(&printer) : !printer.newPage())
                 return false;
-            // Drawn at the printer's resolution so text stays sharp on paper.
             const QRectF target = painter.viewport();
-            const double dpi = std::min(300, printer.resolution());
-            const QImage image = page->renderToImage(dpi, dpi);
             painter.drawImage(QRectF(target.topLeft(), QSizeF(image.width() * printer.resolution() / dpi,
                                                                 image.height() * printer.resolution() / dpi)),
                               image);

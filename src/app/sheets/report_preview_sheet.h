@@ -11,17 +11,15 @@
 #include <vector>
 
 class QLabel;
-namespace Poppler {
-class Document;
-}
-
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace tolvex {
 
+namespace pdf {
+class Pages;
+}
 class UserPrompts;
 
 struct ReportPreviewRequest
@@ -75,7 +73,7 @@ private:
     QVBoxLayout *m_pages = nullptr;
     QPushButton *m_storeButton = nullptr;
     int m_pageCount = 0;
-    std::unique_ptr<Poppler::Document> m_document;
+    std::unique_ptr<pdf::Pages> m_document;
     std::vector<PageSlot> m_slots;
 };
 

@@ -15,6 +15,7 @@
 #include "core/page_geometry.h"
 #include "document/fountain_export_text.h"
 #include "output/fdx_exporter.h"
+#include "output/pdf_backend.h"
 #include "output/review_pdf_exporter.h"
 #include "output/review_pdf_importer.h"
 #include "print/script_print_view.h"
@@ -33,6 +34,13 @@ namespace tolvex {
 namespace {
 
 constexpr auto includeNotesKey = "includeNotesInExport";
+
+QString pdfUnavailable()
+{
+    QString failure;
+    (void)pdf::backend(&failure);
+    return pdf::unavailableMessage(failure);
+}
 
 std::vector<const FountainElement *> headings(const std::vector<FountainElement> &elements)
 {
@@ -158,8 +166,11 @@ void ScriptExportActions::exportReviewPDF()
     if (!choice)
         return;
     const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
-    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path))
-        showExportFailure(w->prompts(), choice->path);
+    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path)) {
+        QString failure;
+        showExportFailure(w->prompts(), choice->path,
+                          pdf::backend(&failure) ? QString() : pdf::unavailableMessage(failure));
+    }
 }
 
 void ScriptExportActions::importReviewNotes()
@@ -186,7 +197,8 @@ void ScriptExportActions::importReviewNotes()
         const QString why = kind == Kind::answerTooLong ? QStringLiteral("One of its notes is longer than Tolvex can take in.")
                             : kind == Kind::tooManyNotes
                                 ? QStringLiteral("It holds more form fields or text than any review copy, so it was not read.")
-                                : QStringLiteral("It is not a PDF that can be read.");
+                            : kind == Kind::notAvailable ? pdfUnavailable()
+                                                         : QStringLiteral("It is not a PDF that can be read.");
         if (WindowContext *w = window())
             w->prompts().showError(QStringLiteral("The file “%1” couldn’t be opened.").arg(fileName), why);
     });
