@@ -527,6 +527,9 @@ QWidget *ReferencePanel::buildQuickstart()
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    // Hosted while still empty: hosting a full list measures every wrapped row at a width it
+    // will not have, which costs as much again as building the rows.
+    scroll->setWidget(content);
     const QStringList titles = quickstartSectionTitles();
     QList<QLabel *> headers;
 
@@ -550,7 +553,6 @@ QWidget *ReferencePanel::buildQuickstart()
     for (const QuickstartItem &item : quickstartMoreItems())
         stack->addWidget(new QuickstartRow(item, {}, content));
     stack->addStretch(1);
-    scroll->setWidget(content);
     m_quickstartPins = new PinnedSectionHeaders(scroll);
     m_quickstartPins->setHeaders(headers);
     return scroll;
