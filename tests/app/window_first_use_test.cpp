@@ -128,7 +128,8 @@ const std::vector<WaitingPart> &waitingParts()
 class WindowFirstUseTest : public testing::AppTest
 {
 protected:
-    DocumentWindow *openWindow()
+    /// A window on a new document, saved at `path` when one is given.
+    DocumentWindow *openWindow(const QString &path = QString())
     {
         Document *document = controller.newDocument();
         TolvexDocument value = document->value();
@@ -136,6 +137,8 @@ protected:
         document->setValue(value);
         document->undoStack()->clear();
         document->undoStack()->setClean();
+        if (!path.isEmpty())
+            document->setFilePath(path);
         window = new DocumentWindow(document, &controller);
         window->resize(1200, 800);
         window->show();
@@ -211,6 +214,27 @@ TEST_F(WindowFirstUseTest, EachWaitingPartShowsTheDocumentAsItIsWhenFirstOpened)
         document->undoStack()->setClean();
         delete w;
     }
+}
+
+TEST_F(WindowFirstUseTest, PanelsASavedDocumentHadOpenAreBuiltAndShownWithIt)
+{
+    QSettings().setValue(QLatin1String(ReferencePanel::hasSeenQuickstartKey), true);
+    const QString path = scratch.filePath(QStringLiteral("Saved.tolvex"));
+    QSettings settings;
+    settings.beginGroup(DocumentWindow::sceneStorageGroup(path));
+    settings.setValue(QStringLiteral("showComments"), true);
+    settings.setValue(QStringLiteral("showSupportingMaterials"), true);
+    settings.endGroup();
+    settings.sync();
+
+    DocumentWindow *w = openWindow(path);
+    for (SidePanel panel : {SidePanel::comments, SidePanel::materials}) {
+        QWidget *shown = w->builtSidePanel(panel);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(WindowToolbar::of(*w)->panelToggle(panel)->isChecked());
+    }
+    EXPECT_EQ(w->builtSidePanel(SidePanel::reference), nullptr) << "left closed, it waits";
 }
 
 } // namespace
