@@ -85,7 +85,7 @@ protected:
         AppTest::SetUp();
         document = controller.newDocument();
         window = new DocumentWindow(document, &controller);
-        panel = window->findChild<MaterialsPanel *>();
+        panel = qobject_cast<MaterialsPanel *>(window->sidePanel(SidePanel::materials));
         ASSERT_NE(panel, nullptr);
         panel->setFileOpener([this](const QString &path) { openedFiles << path; });
     }

@@ -64,36 +64,8 @@ CastTab::CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voi
     if (!m_player->hasLivePlayerSource())
         m_player->setLivePlayerSource([window] { return LivePlayerHost::of(window->widget()); });
 
-    const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {
-        VoiceRowInputs inputs;
-        const DerivedData &derived = this->window()->derived();
-        QSet<QString> speaking;
-        for (const NameCount &character : derived.characters)
-            speaking.insert(character.first);
-        const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
-        const TTSVoiceRouter router =
-            TTSVoiceRouter::make(profiles, speaking, *m_voices,
-                                 this->window()->document()->value().documentSettings.narratorVoiceTag, locator);
-        inputs.resolvedVoice = router.voice(SpeechUnit::speak(QString(), SpeechRole::dialogue, name));
-        inputs.installedVoices = m_voices->installedVoices();
-        inputs.languageCode = m_voices->currentLanguageCode();
-        inputs.neuralGroups = KokoroVoiceCatalog::groupedEntries(locator);
-        return inputs;
-    };
-    const auto canExport = [this](const QString &command) { return this->window()->carriesOut(command); };
-    m_view = new CastView(m_viewModel, m_player, m_reads.get(), voiceInputs, canExport);
-    window->setTabView(AppTab::cast, m_view);
-
-    connect(m_view, &CastView::profileEdited, this, [this](const QString &name, const CastProfile &profile) {
-        storeProfile(name, profile, QStringLiteral("Edit Cast Profile"));
-    });
-    connect(m_view, &CastView::descriptionDrafted, this, [this](const QString &name, const QString &description) {
-        CastProfile profile = this->window()->document()->value().castProfiles.value(name);
-        profile.characterDescription = description;
-        storeProfile(name, profile, QStringLiteral("Draft Description"));
-    });
-    connect(m_view, &CastView::profileRemoved, this, &CastTab::removeProfile);
-    connect(m_view, &CastView::exportRequested, this, [](const QString &command) { CommandBus::instance().post(command); });
+    // The view is built when the tab first shows (or someone asks for it).
+    window->setTabViewBuilder(AppTab::cast, [this] { buildView(); });
     window->whenDerivedDataRebuilt(this, [this] { refresh(); });
     window->whenActiveTabChanged(this, [this](AppTab tab) {
         if (tab == AppTab::cast)
@@ -108,10 +80,53 @@ CastTab::CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voi
 
 CastTab::~CastTab() = default;
 
+CastView *CastTab::view() const
+{
+    const_cast<CastTab *>(this)->buildView();
+    return m_view;
+}
+
+void CastTab::buildView()
+{
+    WindowContext *host = window();
+    if (m_view || !host)
+        return;
+    const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {
+        VoiceRowInputs inputs;
+        const DerivedData &derived = window()->derived();
+        QSet<QString> speaking;
+        for (const NameCount &character : derived.characters)
+            speaking.insert(character.first);
+        const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
+        const TTSVoiceRouter router =
+            TTSVoiceRouter::make(profiles, speaking, *m_voices,
+                                 window()->document()->value().documentSettings.narratorVoiceTag, locator);
+        inputs.resolvedVoice = router.voice(SpeechUnit::speak(QString(), SpeechRole::dialogue, name));
+        inputs.installedVoices = m_voices->installedVoices();
+        inputs.languageCode = m_voices->currentLanguageCode();
+        inputs.neuralGroups = KokoroVoiceCatalog::groupedEntries(locator);
+        return inputs;
+    };
+    const auto canExport = [this](const QString &command) { return window()->carriesOut(command); };
+    m_view = new CastView(m_viewModel, m_player, m_reads.get(), voiceInputs, canExport);
+
+    connect(m_view, &CastView::profileEdited, this, [this](const QString &name, const CastProfile &profile) {
+        storeProfile(name, profile, QStringLiteral("Edit Cast Profile"));
+    });
+    connect(m_view, &CastView::descriptionDrafted, this, [this](const QString &name, const QString &description) {
+        CastProfile profile = window()->document()->value().castProfiles.value(name);
+        profile.characterDescription = description;
+        storeProfile(name, profile, QStringLiteral("Draft Description"));
+    });
+    connect(m_view, &CastView::profileRemoved, this, &CastTab::removeProfile);
+    connect(m_view, &CastView::exportRequested, this, [](const QString &command) { CommandBus::instance().post(command); });
+    host->setTabView(AppTab::cast, m_view);
+}
+
 void CastTab::refresh()
 {
     WindowContext *host = window();
-    if (!host || host->activeTab() != AppTab::cast || !host->document())
+    if (!m_view || !host || host->activeTab() != AppTab::cast || !host->document())
         return;
     const DerivedData &derived = host->derived();
     CastViewInputs inputs;

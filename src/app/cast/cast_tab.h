@@ -29,10 +29,12 @@ public:
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }
 
-    [[nodiscard]] CastView *view() const { return m_view; }
+    /// The tab's view, built now if the tab has not shown yet.
+    [[nodiscard]] CastView *view() const;
     [[nodiscard]] CastViewModel *viewModel() const { return m_viewModel; }
 
 private:
+    void buildView();
     void refresh();
     void storeProfile(const QString &name, const CastProfile &profile, const QString &actionName);
     void removeProfile(const QString &name);

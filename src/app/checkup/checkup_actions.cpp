@@ -18,16 +18,33 @@ CheckupActions::CheckupActions(WindowContext *window)
 }
 
 CheckupActions::CheckupActions(WindowContext *window, CheckupView::BackendFactory backends)
-    : WindowActionGroup(window)
+    : WindowActionGroup(window), m_backends(std::move(backends))
 {
     setObjectName(QStringLiteral("checkupActions"));
-    m_view = new CheckupView(std::move(backends));
-    window->setTabView(AppTab::checkup, m_view);
+    // The view is built when the tab first shows (or someone asks for it), from what the
+    // window holds then.
+    window->setTabViewBuilder(AppTab::checkup, [this] { buildView(); });
     window->whenDerivedDataRebuilt(this, [this] { refresh(); });
     connect(window->document(), &Document::changed, this, [this](unsigned parts) {
         if (parts & Document::Other)
             refresh();
     });
+}
+
+CheckupView *CheckupActions::view() const
+{
+    const_cast<CheckupActions *>(this)->buildView();
+    return m_view;
+}
+
+void CheckupActions::buildView()
+{
+    WindowContext *w = window();
+    if (m_viewBuilt || !w)
+        return;
+    m_viewBuilt = true;
+    m_view = new CheckupView(std::move(m_backends));
+    w->setTabView(AppTab::checkup, m_view);
     refresh();
 }
 

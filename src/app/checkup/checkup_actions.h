@@ -23,16 +23,21 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
 
-    [[nodiscard]] CheckupView *view() const { return m_view; }
+    /// The tab's view, built now if the tab has not shown yet.
+    [[nodiscard]] CheckupView *view() const;
     /// Where a finding leads: its scene's heading selected in the Write tab, else its character
     /// in the Cast tab, else the tab it names; nothing otherwise.
     void navigateToFinding(const ConsistencyFinding &finding);
     void openStructureXray();
 
 private:
+    void buildView();
     void refresh();
 
+    /// Given to the view when it is built.
+    CheckupView::BackendFactory m_backends;
     QPointer<CheckupView> m_view;
+    bool m_viewBuilt = false;
 };
 
 } // namespace tolvex

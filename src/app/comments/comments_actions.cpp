@@ -13,6 +13,32 @@ CommentsActions::CommentsActions(WindowContext *window)
     : WindowActionGroup(window)
 {
     setObjectName(QStringLiteral("commentsActions"));
+    connect(window->document(), &Document::changed, this, [this](unsigned parts) {
+        if (parts & Document::Other)
+            feedComments();
+    });
+    // The scene list follows the script only while someone can see it.
+    window->whenDerivedDataRebuilt(this, [this] {
+        m_scenesStale = true;
+        feedScenes();
+    });
+    window->whenSidePanelsChanged(this, [this] { feedScenes(); });
+    // The panel is built when first switched on (or asked for), from the document as it is then.
+    window->setSidePanelBuilder(SidePanel::comments, [this] { buildPanel(); });
+}
+
+CommentsPanel *CommentsActions::panel() const
+{
+    const_cast<CommentsActions *>(this)->buildPanel();
+    return m_panel;
+}
+
+void CommentsActions::buildPanel()
+{
+    WindowContext *host = window();
+    if (m_panelBuilt || !host)
+        return;
+    m_panelBuilt = true;
     m_panel = new CommentsPanel;
     connect(m_panel, &CommentsPanel::commentsEdited, this,
             [this](const ReviewComments &comments, const QString &actionName) {
@@ -24,19 +50,11 @@ CommentsActions::CommentsActions(WindowContext *window)
                 w->document()->setValue(value, actionName);
             });
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
-    connect(m_panel, &CommentsPanel::closeRequested, window->widget(), [window] { window->setSidePanelShown(SidePanel::comments, false); });
-    connect(window->document(), &Document::changed, this, [this](unsigned parts) {
-        if (parts & Document::Other)
-            feedComments();
-    });
-    // The scene list follows the script only while someone can see it.
-    window->whenDerivedDataRebuilt(this, [this] {
-        m_scenesStale = true;
-        feedScenes();
-    });
-    window->whenSidePanelsChanged(this, [this] { feedScenes(); });
-    window->setSidePanel(SidePanel::comments, m_panel);
+    connect(m_panel, &CommentsPanel::closeRequested, host->widget(),
+            [host] { host->setSidePanelShown(SidePanel::comments, false); });
+    m_scenesStale = true;
     feedComments();
+    host->setSidePanel(SidePanel::comments, m_panel);
 }
 
 QList<ReviewScene> CommentsActions::reviewScenes(const DerivedData &derived)

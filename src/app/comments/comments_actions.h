@@ -22,7 +22,8 @@ public:
     [[nodiscard]] QStringList commands() const override { return {}; }
     bool handleCommand(const QString &) override { return false; }
 
-    [[nodiscard]] CommentsPanel *panel() const { return m_panel; }
+    /// The panel, built now if it has not been switched on yet.
+    [[nodiscard]] CommentsPanel *panel() const;
     /// Every scene in script order with its key and review label, as the review copy names them.
     [[nodiscard]] static QList<ReviewScene> reviewScenes(const DerivedData &derived);
     /// Makes the scene of `key` the editor's active scene and shows it; nothing when the scene
@@ -30,11 +31,13 @@ public:
     void jumpToScene(const SceneKey &key);
 
 private:
+    void buildPanel();
     void feedComments();
     void feedScenes();
 
     QPointer<CommentsPanel> m_panel;
     bool m_scenesStale = true;
+    bool m_panelBuilt = false;
 };
 
 } // namespace tolvex

@@ -412,15 +412,39 @@ ReferencePanel::ReferencePanel(AppTheme theme, std::function<void()> onClose, st
     outer->addWidget(top);
     outer->addWidget(sectionDivider(this));
 
+    // Each page is built the first time it shows: the panel opens on one of them, and the
+    // first time on the quickstart rather than on the page it was made with.
     m_pages = new QStackedWidget(this);
-    m_pages->addWidget(buildQuickstart());
-    m_pages->addWidget(buildMarkup());
-    m_pages->addWidget(buildPlaceholder(Tab::palette));
-    m_pages->addWidget(buildPlaceholder(Tab::shortcuts));
+    for (qsizetype i = 0; i < allTabs().size(); ++i)
+        m_pages->addWidget(new QWidget);
     outer->addWidget(m_pages, 1);
 
-    m_tab = Tab::quickstart;   // differs from the start value, so setTab shows it
-    setTab(Tab::markup);
+    m_tab = Tab::markup;
+    m_segments.at(int(allTabs().indexOf(m_tab)))->setChecked(true);
+    m_pages->setCurrentIndex(int(allTabs().indexOf(m_tab)));
+}
+
+void ReferencePanel::ensurePage(Tab tab)
+{
+    const int index = int(allTabs().indexOf(tab));
+    if (m_builtPages[index])
+        return;
+    m_builtPages[index] = true;
+    QWidget *page = nullptr;
+    switch (tab) {
+    case Tab::quickstart: page = buildQuickstart(); break;
+    case Tab::markup: page = buildMarkup(); break;
+    case Tab::palette:
+    case Tab::shortcuts: page = buildPlaceholder(tab); break;
+    }
+    page->setObjectName(rawValue(tab).toLower() + QStringLiteral("Page"));
+    const bool current = m_pages->currentIndex() == index;
+    QWidget *stand = m_pages->widget(index);
+    m_pages->insertWidget(index, page);
+    m_pages->removeWidget(stand);
+    delete stand;
+    if (current)
+        m_pages->setCurrentIndex(index);
 }
 
 QSize ReferencePanel::sizeHint() const
@@ -431,6 +455,7 @@ QSize ReferencePanel::sizeHint() const
 void ReferencePanel::setTab(Tab tab)
 {
     m_segments.at(int(allTabs().indexOf(tab)))->setChecked(true);
+    ensurePage(tab);
     if (tab == m_tab && m_pages->currentIndex() == int(allTabs().indexOf(tab)))
         return;
     m_tab = tab;
@@ -439,21 +464,25 @@ void ReferencePanel::setTab(Tab tab)
 
 QString ReferencePanel::filter() const
 {
+    const_cast<ReferencePanel *>(this)->ensurePage(Tab::markup);
     return m_filterField->text();
 }
 
 void ReferencePanel::setFilter(const QString &filter)
 {
+    ensurePage(Tab::markup);
     m_filterField->setText(filter);
 }
 
 QStringList ReferencePanel::shownMarkupSections() const
 {
+    const_cast<ReferencePanel *>(this)->ensurePage(Tab::markup);
     return m_shownSections;
 }
 
 QString ReferencePanel::noMatchText() const
 {
+    const_cast<ReferencePanel *>(this)->ensurePage(Tab::markup);
     return m_noMatch ? m_noMatch->text() : QString();
 }
 
@@ -462,8 +491,15 @@ QAbstractButton *ReferencePanel::segment(Tab tab) const
     return m_segments.at(int(allTabs().indexOf(tab)));
 }
 
+const QList<QWidget *> &ReferencePanel::tabRows() const
+{
+    const_cast<ReferencePanel *>(this)->ensurePage(Tab::quickstart);
+    return m_tabRows;
+}
+
 QWidget *ReferencePanel::currentContent() const
 {
+    const_cast<ReferencePanel *>(this)->ensurePage(m_tab);
     return m_pages->currentWidget();
 }
 
@@ -471,8 +507,10 @@ void ReferencePanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     QSettings settings;
-    if (settings.value(QLatin1String(hasSeenQuickstartKey), false).toBool())
+    if (settings.value(QLatin1String(hasSeenQuickstartKey), false).toBool()) {
+        ensurePage(m_tab);
         return;
+    }
     setTab(Tab::quickstart);
     settings.setValue(QLatin1String(hasSeenQuickstartKey), true);
 }
@@ -489,6 +527,9 @@ QWidget *ReferencePanel::buildQuickstart()
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    // Hosted while still empty: hosting a full list measures every wrapped row at a width it
+    // will not have, which costs as much again as building the rows.
+    scroll->setWidget(content);
     const QStringList titles = quickstartSectionTitles();
     QList<QLabel *> headers;
 
@@ -512,7 +553,6 @@ QWidget *ReferencePanel::buildQuickstart()
     for (const QuickstartItem &item : quickstartMoreItems())
         stack->addWidget(new QuickstartRow(item, {}, content));
     stack->addStretch(1);
-    scroll->setWidget(content);
     m_quickstartPins = new PinnedSectionHeaders(scroll);
     m_quickstartPins->setHeaders(headers);
     return scroll;
@@ -596,9 +636,9 @@ void ReferencePanel::rebuildMarkupList()
 
 QString ReferencePanel::pinnedSectionHeader() const
 {
-    if (m_tab == Tab::quickstart)
+    if (m_tab == Tab::quickstart && m_quickstartPins)
         return m_quickstartPins->pinnedText();
-    if (m_tab == Tab::markup)
+    if (m_tab == Tab::markup && m_markupPins)
         return m_markupPins->pinnedText();
     return {};
 }

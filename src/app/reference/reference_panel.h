@@ -51,7 +51,7 @@ public:
     [[nodiscard]] QToolButton *hideButton() const { return m_hideButton; }
     [[nodiscard]] QAbstractButton *segment(Tab tab) const;
     /// The clickable rows of "Work in the document", in tab order.
-    [[nodiscard]] const QList<QWidget *> &tabRows() const { return m_tabRows; }
+    [[nodiscard]] const QList<QWidget *> &tabRows() const;
     [[nodiscard]] QWidget *currentContent() const;
     /// The section header pinned at the top of the current tab's list, or empty.
     [[nodiscard]] QString pinnedSectionHeader() const;
@@ -62,6 +62,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    /// Builds the page of `tab` in its place, if it has not been.
+    void ensurePage(Tab tab);
     QWidget *buildQuickstart();
     QWidget *buildMarkup();
     QWidget *buildPlaceholder(Tab tab);
@@ -80,6 +82,7 @@ private:
     QLabel *m_noMatch = nullptr;
     QStringList m_shownSections;
     QList<QWidget *> m_tabRows;
+    bool m_builtPages[4] = {};
     PinnedSectionHeaders *m_quickstartPins = nullptr;
     PinnedSectionHeaders *m_markupPins = nullptr;
 };

@@ -35,6 +35,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvex {
 
@@ -228,6 +229,11 @@ void DocumentWindow::setTabView(AppTab tab, QWidget *view)
     m_tabHost->setView(tab, view);
 }
 
+void DocumentWindow::setTabViewBuilder(AppTab tab, std::function<void()> build)
+{
+    m_tabHost->setViewBuilder(tab, std::move(build));
+}
+
 void DocumentWindow::setSidebar(QWidget *view)
 {
     if (m_sidebar == view)
@@ -250,14 +256,39 @@ void DocumentWindow::updateSidebarVisibility()
 
 QWidget *DocumentWindow::sidePanel(SidePanel panel) const
 {
+    // Asking for the panel is its first use; the window is otherwise untouched.
+    const_cast<DocumentWindow *>(this)->buildSidePanel(panel);
     return m_sidePanels[int(panel)];
+}
+
+bool DocumentWindow::hasSidePanel(SidePanel panel) const
+{
+    return m_sidePanels[int(panel)] || m_sidePanelBuilders[int(panel)];
+}
+
+void DocumentWindow::buildSidePanel(SidePanel panel)
+{
+    // Taken before it runs: the panel it hosts comes back through setSidePanel.
+    if (const std::function<void()> build = std::exchange(m_sidePanelBuilders[int(panel)], nullptr))
+        build();
+}
+
+void DocumentWindow::setSidePanelBuilder(SidePanel panel, std::function<void()> build)
+{
+    setSidePanel(panel, nullptr);
+    m_sidePanelBuilders[int(panel)] = std::move(build);
+    updateSidePanels();
 }
 
 void DocumentWindow::setSidePanel(SidePanel panel, QWidget *view)
 {
+    const bool wasWaiting = bool(std::exchange(m_sidePanelBuilders[int(panel)], nullptr));
     QWidget *&slot = m_sidePanels[int(panel)];
-    if (slot == view)
+    if (slot == view) {
+        if (wasWaiting)
+            updateSidePanels();
         return;
+    }
     delete slot;
     slot = view;
     if (view) {
@@ -285,7 +316,10 @@ bool DocumentWindow::isSidePanelShown(SidePanel panel) const
 void DocumentWindow::updateSidePanels()
 {
     for (SidePanel panel : {SidePanel::reference, SidePanel::comments, SidePanel::materials}) {
-        if (QWidget *view = sidePanel(panel))
+        // A panel is built the first time it is switched on.
+        if (isSidePanelShown(panel))
+            buildSidePanel(panel);
+        if (QWidget *view = m_sidePanels[int(panel)])
             view->setVisible(isSidePanelShown(panel));
     }
     emit sidePanelsChanged();

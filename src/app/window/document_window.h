@@ -74,6 +74,7 @@ public:
 
     /// Hosts `view` as the content of `tab`; the window takes it.
     void setTabView(AppTab tab, QWidget *view) override;
+    void setTabViewBuilder(AppTab tab, std::function<void()> build) override;
     [[nodiscard]] TabHost *tabHost() const { return m_tabHost; }
     /// The views of the Title, Breakdown, Stripboard, Notes and Schedule tabs.
     [[nodiscard]] TabContent *tabContent() const { return m_tabContent; }
@@ -86,7 +87,13 @@ public:
     [[nodiscard]] QWidget *sidebar() const { return m_sidebar; }
     /// Hosts `view` as a right-hand panel, shown while its switch is on; the window takes it.
     void setSidePanel(SidePanel panel, QWidget *view) override;
+    void setSidePanelBuilder(SidePanel panel, std::function<void()> build) override;
+    /// The panel, built now if it waited for its first use.
     [[nodiscard]] QWidget *sidePanel(SidePanel panel) const;
+    /// The panel if it has been built, without building it.
+    [[nodiscard]] QWidget *builtSidePanel(SidePanel panel) const { return m_sidePanels[int(panel)]; }
+    /// Whether the window has the panel, built or waiting to be.
+    [[nodiscard]] bool hasSidePanel(SidePanel panel) const;
     [[nodiscard]] bool isSidePanelShown(SidePanel panel) const override;
     void setSidePanelShown(SidePanel panel, bool show) override;
     QMetaObject::Connection whenSidePanelsChanged(QObject *guard, std::function<void()> slot) override;
@@ -173,6 +180,7 @@ private:
     void activeTabDidChange(AppTab tab);
     void updateSidebarVisibility();
     void updateSidePanels();
+    void buildSidePanel(SidePanel panel);
     bool handleStandardCommand(const QString &name);
     /// Find, Find and Replace, Find Next, Find Previous and Use Selection for Find.
     bool handleFindCommand(const QString &name);
@@ -191,6 +199,7 @@ private:
     QSplitter *m_detail = nullptr;
     QWidget *m_sidebar = nullptr;
     QWidget *m_sidePanels[3] = {nullptr, nullptr, nullptr};
+    std::function<void()> m_sidePanelBuilders[3];
     SheetPresenter *m_sheets = nullptr;
     QList<WindowActionGroup *> m_actionGroups;
     TitlePageActions *m_titlePageActions = nullptr;

@@ -84,7 +84,7 @@ bool FileDropTarget::isOurs(QObject *watched) const
     if (!widget || !window() || widget->window() != window())
         return false;
     // The materials panel adds whatever is dropped on it, scripts included.
-    const QWidget *panel = window()->sidePanel(SidePanel::materials);
+    const QWidget *panel = window()->builtSidePanel(SidePanel::materials);
     return !(panel && (panel == widget || panel->isAncestorOf(widget)));
 }
 

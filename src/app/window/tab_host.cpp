@@ -140,6 +140,7 @@ void TabHost::removeView(AppTab tab)
 void TabHost::setView(AppTab tab, QWidget *view)
 {
     m_factories.remove(tab);
+    m_builders.remove(tab);
     if (m_views.value(tab) != view)
         removeView(tab);
     if (QWidget *stale = m_placeholders.take(tab)) {
@@ -164,10 +165,23 @@ void TabHost::setViewFactory(AppTab tab, std::function<QWidget *()> factory)
         setActiveTab(tab);
 }
 
+void TabHost::setViewBuilder(AppTab tab, std::function<void()> build)
+{
+    setView(tab, nullptr);
+    if (!build)
+        return;
+    m_builders.insert(tab, std::move(build));
+    if (tab == m_active)
+        setActiveTab(tab);
+}
+
 void TabHost::setActiveTab(AppTab tab)
 {
     const AppTab previous = m_active;
     m_active = tab;
+    // Taken before it runs: the view it hosts comes back through setView.
+    if (const std::function<void()> build = m_builders.take(tab))
+        build();
     const bool rebuild = m_factories.contains(tab) && (previous != tab || !m_views.contains(tab));
     if (rebuild) {
         removeView(tab);

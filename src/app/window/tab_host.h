@@ -53,6 +53,10 @@ public:
     /// deleted when another tab is shown, so the tab's own view state starts afresh each time.
     void setViewFactory(AppTab tab, std::function<QWidget *()> factory);
     [[nodiscard]] bool hasViewFactory(AppTab tab) const { return m_factories.contains(tab); }
+    /// Makes `tab` run `build` the first time it is shown; `build` hosts the view with `setView`,
+    /// which keeps it from then on. Runs at once when `tab` is the shown one.
+    void setViewBuilder(AppTab tab, std::function<void()> build);
+    [[nodiscard]] bool hasViewBuilder(AppTab tab) const { return m_builders.contains(tab); }
     /// Builds the shown tab's view afresh when a factory makes it.
     void rebuildActiveView();
     [[nodiscard]] QWidget *view(AppTab tab) const { return m_views.value(tab, nullptr); }
@@ -74,6 +78,7 @@ private:
     QHash<AppTab, QWidget *> m_views;
     QHash<AppTab, QWidget *> m_placeholders;
     QHash<AppTab, std::function<QWidget *()>> m_factories;
+    QHash<AppTab, std::function<void()>> m_builders;
     AppTab m_active = AppTab::write;
 };
 

@@ -172,7 +172,8 @@ WindowToolbar::WindowToolbar(DocumentWindow &window)
     addPanelToggle(SidePanel::comments, QStringLiteral("Comments"), QStringLiteral("Show / hide review Comments"));
     bar->installEventFilter(this);
 
-    hostFreshReferencePanel();
+    // Built when first switched on: on most launches it starts hidden.
+    window.setSidePanelBuilder(SidePanel::reference, [this] { hostFreshReferencePanel(); });
     m_referenceWasShown = window.showReference();
     m_referenceUsed = m_referenceWasShown;
     connect(&window, &DocumentWindow::sidePanelsChanged, this, [this] {
@@ -256,7 +257,7 @@ void WindowToolbar::updateToggles()
     for (SidePanel panel : {SidePanel::reference, SidePanel::materials, SidePanel::comments}) {
         QToolButton *toggle = m_toggles[int(panel)];
         // A panel that no one has built yet cannot be shown: its switch waits.
-        toggle->setEnabled(m_window.sidePanel(panel) != nullptr);
+        toggle->setEnabled(m_window.hasSidePanel(panel));
         const bool shown = m_window.isSidePanelShown(panel);
         toggle->setChecked(shown);
         // Only the accent is the switch's own; every other colour comes from the window, so a

@@ -81,6 +81,9 @@ public:
     // The places of the window's frame an area fills; the window takes each widget handed over.
     /// Hosts `view` as the content of `tab`.
     virtual void setTabView(AppTab tab, QWidget *view) = 0;
+    /// Leaves the tab's view unbuilt until the tab is first shown; then `build` makes it and
+    /// hosts it with `setTabView`. Runs at once when the tab already shows.
+    virtual void setTabViewBuilder(AppTab tab, std::function<void()> build) = 0;
     /// Hosts `view` as the sidebar column (shown while the sidebar is visible).
     virtual void setSidebar(QWidget *view) = 0;
     /// Puts `controls` at the end of the sidebar's column; false when the window has no sidebar
@@ -88,6 +91,9 @@ public:
     virtual bool placeReadAloudControls(QWidget *controls) = 0;
     /// Hosts `view` as a right-hand panel, shown while its switch is on.
     virtual void setSidePanel(SidePanel panel, QWidget *view) = 0;
+    /// Leaves the panel unbuilt until it is first switched on (or asked for); then `build` makes
+    /// it and hosts it with `setSidePanel`. Runs at once when the panel is already on.
+    virtual void setSidePanelBuilder(SidePanel panel, std::function<void()> build) = 0;
     [[nodiscard]] virtual bool isSidePanelShown(SidePanel panel) const = 0;
     virtual void setSidePanelShown(SidePanel panel, bool show) = 0;
     virtual QMetaObject::Connection whenSidePanelsChanged(QObject *guard, std::function<void()> slot) = 0;
