@@ -188,25 +188,34 @@ QStringView withoutTrailingSpaces(QStringView text)
     return text.first(end);
 }
 
+qsizetype lastOpeningBracket(QStringView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (detail::isOpeningBracket(text[i]))
+            return i;
+    }
+    return -1;
+}
+
 CueViews cueViews(QStringView line)
 {
     QStringView s = line;
     if (s.endsWith(u'^'))
         s = text::trimmedView(detail::dropLastCharacters(s));
     s = withoutTrailingSpaces(s);
-    if (s.endsWith(u')') && s.contains(u'(')) {
-        // Extensions stack ("(V.O.) (CONT'D)", "(V.O.)(CONT'D)"): all of them are the extension.
-        QStringView rest = s;
-        qsizetype open = -1;
-        while (rest.endsWith(u')')) {
-            const qsizetype at = rest.lastIndexOf(u'(');
-            if (at < 0)
-                break;
-            open = at;
-            rest = withoutTrailingSpaces(rest.first(at));
-        }
-        return {withoutOuterSpaces(s.first(open)), s.mid(open)};
+    // Extensions stack ("(V.O.) (CONT'D)", "(V.O.)(CONT'D)"): all of them are the extension. CJK
+    // input writes them in fullwidth brackets ("ジョン（声）"), which set them off alike.
+    QStringView rest = s;
+    qsizetype open = -1;
+    while (!rest.isEmpty() && detail::isClosingBracket(rest.back())) {
+        const qsizetype at = lastOpeningBracket(rest);
+        if (at < 0)
+            break;
+        open = at;
+        rest = withoutTrailingSpaces(rest.first(at));
     }
+    if (open >= 0)
+        return {withoutOuterSpaces(s.first(open)), s.mid(open)};
     return {line, QStringView()};
 }
 
@@ -963,7 +972,8 @@ bool isCueWithoutNotes(QStringView line)
     const bool inCapitals = isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name);
     if (!inCapitals && !isCaselessCueName(parts.name))
         return false;
-    return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
+    return parts.extension.isEmpty()
+        || (detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back()));
 }
 
 /// The line without its notes, when it holds one; nullopt otherwise.

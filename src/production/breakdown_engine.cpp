@@ -1,6 +1,6 @@
 #include "production/breakdown_engine.h"
 
-#include "core/fountain_notes.h"
+#include "core/cue_name.h"
 #include "core/fresh_uuid.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -329,12 +329,7 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
 
 QString BreakdownEngine::castName(const QString &cue)
 {
-    static const Regex parenthesised(u"\\(.*?\\)");
-    QString name = FountainNotes::removed(cue);
-    if (name.contains(u'('))
-        name = parenthesised.replaceAll(name, u"");
-    name.remove(u'^');
-    return text::trimmed(name);
+    return CueName::of(cue);
 }
 
 std::vector<SceneBreakdown> BreakdownEngine::build(const ParsedFountain &script)

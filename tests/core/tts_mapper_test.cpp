@@ -30,6 +30,9 @@ TEST(TTSMapperCueNames, CleaningRemovesExtensionsNotesAndMarkers)
         {"BOB (V.O.)", "BOB"},
         {"BOB (V.O.) (CONT'D)", "BOB"},
         {"BOB(O.S.)  ", "BOB"},
+        {"ジョン（声）", "ジョン"},
+        {"約翰 （畫外音）（續）", "約翰"},
+        {"BOB (V.O.)（CONT'D）", "BOB"},
         {"DR. (EVIL) SMITH", "DR. (EVIL) SMITH"},   // only a trailing run goes
         {"O’BRIEN", "O'BRIEN"},
         {"JOHN - YOUNG", "JOHN"},

@@ -156,9 +156,12 @@ TEST(BreakdownEngine, CollectsSpeakingCast)
         element(Type::character, QStringLiteral("(O.S.)")),
         element(Type::character, QStringLiteral("Émile")),
         element(Type::character, QStringLiteral("CARL (ON PHONE) (CONT'D)")),
+        element(Type::character, QStringLiteral("ジョン（声）")),
+        element(Type::character, QStringLiteral("ジョン")),
+        element(Type::character, QStringLiteral("約翰（畫外音）（續）")),
         dual,
     }));
-    EXPECT_EQ(breakdowns.at(0).cast, list({"ANNA", "Anna", "BOB", "CARL", "Émile"}));
+    EXPECT_EQ(breakdowns.at(0).cast, list({"ANNA", "Anna", "BOB", "CARL", "Émile", "ジョン", "約翰"}));
 }
 
 TEST(BreakdownEngine, MatchesKeywordsAsWholeWordsOrPhrases)
