@@ -427,16 +427,27 @@ private:
         return m_openings.holdsOpening(m_lines[i]) ? FountainNotes::closingLine(m_lines, i, m_to) : -1;
     }
 
+    /// The text a line holds after the "*/" that ends a boneyard, as action.
+    void appendAfterBoneyard(QStringView rest)
+    {
+        rest = text::trimmedView(rest);
+        if (!rest.isEmpty())
+            append(FountainElementType::action, rest.toString());
+    }
+
     qsizetype step(qsizetype i)
     {
         const QStringView line = m_lines[i];
         const QStringView t = text::trimmedView(line);
 
         if (m_inBoneyard) {
-            if (detail::endsWithLiteral(t, u"*/")) {
+            // The writer may go on after the "*/" on its line: the boneyard ends there all the
+            // same, where waiting for a line that ends in "*/" would hide the rest of the script.
+            if (const qsizetype close = t.indexOf(u"*/"); close >= 0) {
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
                 m_inBoneyard = false;
+                appendAfterBoneyard(t.mid(close + 2));
             } else {
                 m_boneyard += line;
                 m_boneyard += u'\n';
@@ -455,6 +466,10 @@ private:
                 inner.replace(QStringLiteral("/*"), QString());
                 inner.replace(QStringLiteral("*/"), QString());
                 append(FountainElementType::boneyard, inner);
+            } else if (const qsizetype close = t.indexOf(u"*/", 2); close >= 0) {
+                // "/* cut */ She runs.": what the markers hold is set aside, and the rest stays.
+                append(FountainElementType::boneyard, t.sliced(2, close - 2).toString());
+                appendAfterBoneyard(t.mid(close + 2));
             } else {
                 m_inBoneyard = true;
                 m_boneyard = QStringLiteral("\n");

@@ -101,6 +101,11 @@ TEST(FountainParser, ElementRules)
         {"boneyard block", "/*\nhidden one\nhidden two\n*/\nAfter.",
          {"boneyard:\nhidden one\nhidden two\n", "action:After."}},
         {"one-line boneyard", "/* aside */", {"boneyard: aside "}},
+        // A boneyard closed before more text on its line ends there; the text stays.
+        {"boneyard closed before text", "/*\nhidden\n*/ After.\n\nINT. HOUSE - DAY",
+         {"boneyard:\nhidden\n", "action:After.", "sceneHeading:INT. HOUSE - DAY"}},
+        {"boneyard opening a line and closed inside it", "/* cut */ She runs.\n\nINT. HOUSE - DAY",
+         {"boneyard: cut ", "action:She runs.", "sceneHeading:INT. HOUSE - DAY"}},
         {"unclosed boneyard hides the rest", "Before.\n\n/*\nnever closed\n\nINT. HOUSE - DAY",
          {"action:Before."}},
         {"note line", "[[ remember ]]", {"note:remember"}},
