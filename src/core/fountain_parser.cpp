@@ -219,15 +219,19 @@ CueViews cueViews(QStringView line)
     return {line, QStringView()};
 }
 
+/// The slash and plus of two names that speak as one ("JEKYLL/HYDE", "JOHN + MARY") belong to a
+/// name as much as the ampersand does.
 bool isCueNameCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u','
-        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-';
+        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-' || u == u'/'
+        || u == u'+';
 }
 
 /// Beyond the ASCII set: capitals and caseless letters of any script with their accents, the
-/// typographic apostrophe and the quotes that set off a nickname ("BARTHOLOMEW").
+/// typographic apostrophe, the quotes that set off a nickname ("BARTHOLOMEW") and the dashes a
+/// word processor makes of a hyphen ("ANNA – OLDER").
 bool isWiderCueNameCharacter(char32_t c)
 {
     if (c < 0x80)
@@ -243,7 +247,7 @@ bool isWiderCueNameCharacter(char32_t c)
     case QChar::Number_DecimalDigit:
         return true;
     default:
-        return c == 0x2019 || c == 0x2018 || c == 0x201C || c == 0x201D || c == 0x00A0;
+        return c == 0x2019 || c == 0x2018 || c == 0x201C || c == 0x201D || c == 0x00A0 || c == 0x2013 || c == 0x2014;
     }
 }
 
@@ -259,7 +263,7 @@ bool holdsCapital(QStringView name)
     return false;
 }
 
-/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_-]+$" for an ASCII name, and capitals of
+/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_/+-]+$" for an ASCII name, and capitals of
 /// any script beside them. The pattern's "$" also matches before a line break that ends the
 /// text, so only a name ending in one needs the pattern itself.
 bool isCueName(QStringView name)
@@ -267,7 +271,7 @@ bool isCueName(QStringView name)
     if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
         return !name.isEmpty();
     if (isLineBreak(name.back().unicode())) {
-        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
+        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_/+-]+$");
         return cueName.contains(name);
     }
     for (qsizetype i = 0; i < name.size();) {

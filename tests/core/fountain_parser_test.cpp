@@ -468,13 +468,14 @@ TEST(FountainParser, LineTests)
     for (const char *cue : {"BOB", "DR. NO (V.O.)", "BOB (cont'd)", "BOB ^", "  BOB", "ÉMILE", "O’BRIEN",
                             "WILL (V.O.) (CONT'D) ^", "“RED”", "ANNA [[twin?]] (V.O.)", "ジョン", "山田太郎",
                             "看護師A", "ジャン＝ポール", "민수", "ジョン（声）", "約翰（畫外音）", "JOHN（V.O.）",
-                            "ジョン（声）（続き） ^", "ジョン (V.O.)（続き）"})
+                            "ジョン（声）（続き） ^", "ジョン (V.O.)（続き）", "JEKYLL/HYDE", "JOHN + MARY",
+                            "ANNA – OLDER", "ANNA — OLDER (V.O.)"})
         EXPECT_TRUE(FountainParser::isCharacterCue(QString::fromUtf8(cue))) << cue;
     for (const char *notCue : {"Bob", "123", "CUT TO:", "INT. HOUSE", "BOB!", ".BOB", "", "McCLANE", "Émile",
                                "STRAßE", "(V.O.)", "[[NOTE]]", "BOB [[stray", "-- ...", "ジョン（20）が入院。",
                                "フェードイン：", "フェードアウト。", "そして、", "ジョンは窓を見る", "（失われた）",
                                "１２３", "john", "ジョンa", "ジョンは窓を見る（笑）", "（声）",
-                               "John（V.O.）"})
+                               "John（V.O.）", "Jekyll/Hyde", "BOB?", "///", "+ +"})
         EXPECT_FALSE(FountainParser::isCharacterCue(QString::fromUtf8(notCue))) << notCue;
 
     EXPECT_EQ(FountainParser::cueParts(u"DR. NO (V.O.) ^"), (CueParts{"DR. NO", "(V.O.)"}));

@@ -37,6 +37,8 @@ TEST(TTSMapperCueNames, CleaningRemovesExtensionsNotesAndMarkers)
         {"O’BRIEN", "O'BRIEN"},
         {"JOHN - YOUNG", "JOHN"},
         {"JOHN - OLD MAN (V.O.)", "JOHN"},
+        {"ANNA – OLDER", "ANNA"},
+        {"ANNA — OLDER (V.O.)", "ANNA"},
         {"JOHN - 40S", "JOHN - 40S"},               // a note of capitals only, one letter is no word
         {"MARY-ANN", "MARY-ANN"},
         {"MARY - Older", "MARY - Older"},
