@@ -559,7 +559,9 @@ private:
         static const Regex sceneNumber(u"#([^#]+)#\\s*$");
         if (heading.contains(u'#')) {
             if (const auto match = sceneNumber.firstMatch(heading)) {
-                number = match->captured(heading, 1);
+                // "# 12 #" is scene 12: the spaces only set the number off.
+                if (QString written = text::trimmed(match->captured(heading, 1)); !written.isEmpty())
+                    number = std::move(written);
                 heading = text::trimmed(heading.left(match->start) + heading.mid(match->end));
             }
         }

@@ -51,6 +51,8 @@ TEST(FountainParser, ElementRules)
         {"heading with number, cue and joined dialogue",
          "INT. HOUSE - DAY #12A#\n\nJOHN\nHello.\nHow are you?",
          {"sceneHeading:INT. HOUSE - DAY #12A", "character:JOHN", "dialogue:Hello.\nHow are you?"}},
+        {"scene number set off by spaces", "INT. CAR - DAY # 12 #  \n\nEXT. ROAD - NIGHT #  #",
+         {"sceneHeading:INT. CAR - DAY #12", "sceneHeading:EXT. ROAD - NIGHT"}},
         {"forced heading", ".the beach", {"sceneHeading:THE BEACH"}},
         {"ellipsis is action", "...and then", {"action:...and then"}},
         {"spaced ellipsis is action", ". . . and then", {"action:. . . and then"}},
