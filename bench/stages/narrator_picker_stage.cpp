@@ -7,7 +7,7 @@
 
 #include "app/document_settings/document_settings_sheet.h"
 #include "app/document_settings/narrator_voice.h"
-#include "app/document_settings/voice_picker.h"
+#include "app/voices/voice_picker.h"
 #include "speech/system_speech_synthesizer.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -42,7 +43,8 @@ QString capitalized(const QString &word)
 QString nameKey(const QString &cue)
 {
     const QString name = FountainNotes::removed(cue);
-    const qsizetype paren = name.indexOf(u'(');
+    const auto bracket = std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c == u'(' || c == u'\uFF08'; });
+    const qsizetype paren = bracket == name.cend() ? -1 : bracket - name.cbegin();
     return text::uppercased((paren < 0 ? name : name.left(paren)).trimmed());
 }
 

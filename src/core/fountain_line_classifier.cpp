@@ -144,7 +144,7 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
         }
         if (inBoneyard) {
             types.push_back(LineType::boneyard);
-            inBoneyard = !detail::endsWithLiteral(t, u"*/");
+            inBoneyard = !t.contains(u"*/");
             continue;
         }
         if (inTitlePage && t.isEmpty()) {
@@ -176,7 +176,8 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
         }
         if (detail::startsWithLiteral(t, u"/*")) {
             type = LineType::boneyard;
-            inBoneyard = !detail::endsWithLiteral(t, u"*/");
+            // Closed on its own line, whether at its end or before more text.
+            inBoneyard = !detail::endsWithLiteral(t, u"*/") && t.indexOf(u"*/", 2) < 0;
         } else if (FountainNotes::isWholeNote(t)) {
             type = LineType::note;
             keepsDialogue = true;

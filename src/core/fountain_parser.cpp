@@ -188,37 +188,50 @@ QStringView withoutTrailingSpaces(QStringView text)
     return text.first(end);
 }
 
+qsizetype lastOpeningBracket(QStringView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (detail::isOpeningBracket(text[i]))
+            return i;
+    }
+    return -1;
+}
+
 CueViews cueViews(QStringView line)
 {
     QStringView s = line;
     if (s.endsWith(u'^'))
         s = text::trimmedView(detail::dropLastCharacters(s));
     s = withoutTrailingSpaces(s);
-    if (s.endsWith(u')') && s.contains(u'(')) {
-        // Extensions stack ("(V.O.) (CONT'D)", "(V.O.)(CONT'D)"): all of them are the extension.
-        QStringView rest = s;
-        qsizetype open = -1;
-        while (rest.endsWith(u')')) {
-            const qsizetype at = rest.lastIndexOf(u'(');
-            if (at < 0)
-                break;
-            open = at;
-            rest = withoutTrailingSpaces(rest.first(at));
-        }
-        return {withoutOuterSpaces(s.first(open)), s.mid(open)};
+    // Extensions stack ("(V.O.) (CONT'D)", "(V.O.)(CONT'D)"): all of them are the extension. CJK
+    // input writes them in fullwidth brackets ("ジョン（声）"), which set them off alike.
+    QStringView rest = s;
+    qsizetype open = -1;
+    while (!rest.isEmpty() && detail::isClosingBracket(rest.back())) {
+        const qsizetype at = lastOpeningBracket(rest);
+        if (at < 0)
+            break;
+        open = at;
+        rest = withoutTrailingSpaces(rest.first(at));
     }
+    if (open >= 0)
+        return {withoutOuterSpaces(s.first(open)), s.mid(open)};
     return {line, QStringView()};
 }
 
+/// The slash and plus of two names that speak as one ("JEKYLL/HYDE", "JOHN + MARY") belong to a
+/// name as much as the ampersand does.
 bool isCueNameCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u','
-        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-';
+        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-' || u == u'/'
+        || u == u'+';
 }
 
 /// Beyond the ASCII set: capitals and caseless letters of any script with their accents, the
-/// typographic apostrophe and the quotes that set off a nickname ("BARTHOLOMEW").
+/// typographic apostrophe, the quotes that set off a nickname ("BARTHOLOMEW") and the dashes a
+/// word processor makes of a hyphen ("ANNA – OLDER").
 bool isWiderCueNameCharacter(char32_t c)
 {
     if (c < 0x80)
@@ -234,7 +247,7 @@ bool isWiderCueNameCharacter(char32_t c)
     case QChar::Number_DecimalDigit:
         return true;
     default:
-        return c == 0x2019 || c == 0x2018 || c == 0x201C || c == 0x201D || c == 0x00A0;
+        return c == 0x2019 || c == 0x2018 || c == 0x201C || c == 0x201D || c == 0x00A0 || c == 0x2013 || c == 0x2014;
     }
 }
 
@@ -250,7 +263,7 @@ bool holdsCapital(QStringView name)
     return false;
 }
 
-/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_-]+$" for an ASCII name, and capitals of
+/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_/+-]+$" for an ASCII name, and capitals of
 /// any script beside them. The pattern's "$" also matches before a line break that ends the
 /// text, so only a name ending in one needs the pattern itself.
 bool isCueName(QStringView name)
@@ -258,7 +271,7 @@ bool isCueName(QStringView name)
     if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
         return !name.isEmpty();
     if (isLineBreak(name.back().unicode())) {
-        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_-]+$");
+        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_/+-]+$");
         return cueName.contains(name);
     }
     for (qsizetype i = 0; i < name.size();) {
@@ -418,16 +431,27 @@ private:
         return m_openings.holdsOpening(m_lines[i]) ? FountainNotes::closingLine(m_lines, i, m_to) : -1;
     }
 
+    /// The text a line holds after the "*/" that ends a boneyard, as action.
+    void appendAfterBoneyard(QStringView rest)
+    {
+        rest = text::trimmedView(rest);
+        if (!rest.isEmpty())
+            append(FountainElementType::action, rest.toString());
+    }
+
     qsizetype step(qsizetype i)
     {
         const QStringView line = m_lines[i];
         const QStringView t = text::trimmedView(line);
 
         if (m_inBoneyard) {
-            if (detail::endsWithLiteral(t, u"*/")) {
+            // The writer may go on after the "*/" on its line: the boneyard ends there all the
+            // same, where waiting for a line that ends in "*/" would hide the rest of the script.
+            if (const qsizetype close = t.indexOf(u"*/"); close >= 0) {
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
                 m_inBoneyard = false;
+                appendAfterBoneyard(t.mid(close + 2));
             } else {
                 m_boneyard += line;
                 m_boneyard += u'\n';
@@ -446,6 +470,10 @@ private:
                 inner.replace(QStringLiteral("/*"), QString());
                 inner.replace(QStringLiteral("*/"), QString());
                 append(FountainElementType::boneyard, inner);
+            } else if (const qsizetype close = t.indexOf(u"*/", 2); close >= 0) {
+                // "/* cut */ She runs.": what the markers hold is set aside, and the rest stays.
+                append(FountainElementType::boneyard, t.sliced(2, close - 2).toString());
+                appendAfterBoneyard(t.mid(close + 2));
             } else {
                 m_inBoneyard = true;
                 m_boneyard = QStringLiteral("\n");
@@ -531,7 +559,9 @@ private:
         static const Regex sceneNumber(u"#([^#]+)#\\s*$");
         if (heading.contains(u'#')) {
             if (const auto match = sceneNumber.firstMatch(heading)) {
-                number = match->captured(heading, 1);
+                // "# 12 #" is scene 12: the spaces only set the number off.
+                if (QString written = text::trimmed(match->captured(heading, 1)); !written.isEmpty())
+                    number = std::move(written);
                 heading = text::trimmed(heading.left(match->start) + heading.mid(match->end));
             }
         }
@@ -963,7 +993,8 @@ bool isCueWithoutNotes(QStringView line)
     const bool inCapitals = isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name);
     if (!inCapitals && !isCaselessCueName(parts.name))
         return false;
-    return parts.extension.isEmpty() || (parts.extension.startsWith(u'(') && parts.extension.endsWith(u')'));
+    return parts.extension.isEmpty()
+        || (detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back()));
 }
 
 /// The line without its notes, when it holds one; nullopt otherwise.

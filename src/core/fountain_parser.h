@@ -43,7 +43,7 @@ struct TitlePageExtraction
     qsizetype consumedLines = 0;
 };
 
-/// A character cue cut into its name and its parenthesised extension ("(V.O.)", or empty).
+/// A character cue cut into its name and its parenthesised extension ("(V.O.)", "（声）", or empty).
 struct CueParts
 {
     QString name;

@@ -386,12 +386,14 @@ FountainElement madeElement(Type type, QString text)
     return FountainElement(type, std::move(text));
 }
 
-/// The cue that heads the page a speech goes on to. A cue the writer already marked as continued
-/// keeps its text, so it never reads "(CONT'D) (CONT'D)".
+/// The cue that heads the page a speech goes on to. A cue the writer already marked as continued,
+/// in any of the ways writers spell it, keeps its text, so it never reads "(CONT) (CONT'D)".
 FountainElement continuationCue(const FountainElement &cue)
 {
     const QStringView text = text::trimmedView(cue.text);
-    static const QString marks[] = {QStringLiteral("(CONT'D)"), QStringLiteral("(CONT\u2019D)")};
+    static const QString marks[] = {QStringLiteral("(CONT'D)"), QStringLiteral("(CONT\u2019D)"),
+                                    QStringLiteral("(CONTD)"),  QStringLiteral("(CONT)"),
+                                    QStringLiteral("(CONT.)"),  QStringLiteral("(CONTINUED)")};
     for (const QString &mark : marks) {
         if (text.endsWith(mark, Qt::CaseInsensitive))
             return madeElement(Type::character, cue.text);

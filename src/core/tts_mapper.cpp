@@ -239,8 +239,10 @@ QString TTSMapper::speakableCharacterName(const QString &cue) { return spokenCue
 
 QString TTSMapper::cleanCueName(const QString &cue)
 {
-    static const Regex ageNote(u"\\s+-\\s+[A-Z][A-Z]+(\\s+[A-Z][A-Z]+)*");
-    static const Regex extensions(u"(?:\\s*\\([^)]*\\))+\\s*$");
+    // After a hyphen, or the en or em dash a word processor makes of one.
+    static const Regex ageNote(u"\\s+[-\u2013\u2014]\\s+[A-Z][A-Z]+(\\s+[A-Z][A-Z]+)*");
+    // Extensions in either bracket width: "(V.O.)", or the "（声）" of CJK input.
+    static const Regex extensions(u"(?:\\s*[(\uFF08][^)\uFF09]*[)\uFF09])+\\s*$");
     // A note to self beside the name is no part of it.
     QString name = FountainInlineFormatter::removeNotes(cue);
     name.replace(QChar(0x2019), u'\'');

@@ -1,5 +1,6 @@
 #include "document/script_counts.h"
 
+#include "core/cue_name.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "document/file_limits.h"
@@ -12,38 +13,20 @@ namespace tolvex {
 
 namespace {
 
-/// A cue's name: its text without the parenthesised extensions, trimmed.
-QStringView cueName(QStringView cue, QString &scratch)
-{
-    const qsizetype open = cue.indexOf(u'(');
-    if (open < 0)
-        return cue.trimmed();
-    const qsizetype close = cue.lastIndexOf(u')');
-    if (close < open)
-        return cue.trimmed();
-    scratch = cue.left(open).toString();
-    scratch += cue.mid(close + 1);
-    return QStringView(scratch).trimmed();
-}
-
 } // namespace
 
 ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
 {
     ScriptCounts counts;
     QSet<QString> names;
-    QString scratch;
     for (const FountainElement &element : parsed.elements) {
         switch (element.type) {
         case FountainElementType::sceneHeading:
             ++counts.scenes;
             break;
-        case FountainElementType::character: {
-            // A note to self beside the name is no part of it.
-            const QString cue = FountainInlineFormatter::removeNotes(element.text);
-            names.insert(cueName(cue, scratch).toString());
+        case FountainElementType::character:
+            names.insert(CueName::of(element.text));
             break;
-        }
         case FountainElementType::note:
         case FountainElementType::boneyard:
             if (!QStringView(element.text).trimmed().isEmpty())

@@ -19,7 +19,7 @@ constexpr detail::RawEntry<GenderGuess::Read> kReads[] = {
 
 QString cueName(const QString &cue)
 {
-    static const Regex extension(u"\\s*\\(.*\\)\\s*$");
+    static const Regex extension(u"\\s*[(\uFF08].*[)\uFF09]\\s*$");
     return text::trimmed(extension.replaceAll(text::uppercased(FountainNotes::removed(cue)), u""));
 }
 

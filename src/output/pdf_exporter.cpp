@@ -2,8 +2,8 @@
 // an element never outgrows the height pagination reserved for it.
 #include "output/pdf_exporter.h"
 
+#include "core/cue_name.h"
 #include "core/platform_fonts.h"
-#include "core/regex.h"
 #include "core/text.h"
 #include "core/column_line_breaks.h"
 #include "core/printed_text.h"
@@ -218,9 +218,7 @@ QColor PDFExporter::noteBackground()
 
 QString PDFExporter::normalizedCueName(const QString &cue)
 {
-    static const Regex extension(u"\\s*\\(.*?\\)");
-    QString name = extension.replaceAll(cue, u"");
-    name.remove(u'^');
+    QString name = CueName::of(cue);
     name.remove(u'@');
     return text::trimmed(name);
 }

@@ -78,8 +78,8 @@ public:
                              const std::optional<SidesHighlight> &sides, const QRectF &pageRect,
                              const QSet<QUuid> &revisedElementIDs);
 
-    /// The bare character name of a cue: parenthesised extensions with the blanks before them
-    /// removed, then every "^" and "@", then spaces and tabs trimmed ("^BOB (CONT'D)" -> "BOB").
+    /// The bare character name of a cue: its name as the cast list keys it, without any "@"
+    /// ("^BOB (CONT'D)" -> "BOB").
     [[nodiscard]] static QString normalizedCueName(const QString &cue);
 
     /// Line height of every element paragraph on a body page.

@@ -1,6 +1,6 @@
 #include "production/breakdown_engine.h"
 
-#include "core/fountain_notes.h"
+#include "core/cue_name.h"
 #include "core/fresh_uuid.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -18,7 +18,9 @@ namespace tolvex {
 
 namespace {
 
-constexpr char16_t kPrefixPattern[] = u"^(INT\\./EXT\\.|EXT\\./INT\\.|INT\\.|EXT\\.|EST\\.|I/E\\.)";
+/// The prefix with its period, or without one before a blank ("INT KITCHEN", "I/E CAR"), as the
+/// parser reads a heading.
+constexpr char16_t kPrefixPattern[] = u"^((?:INT\\.?/EXT|EXT\\.?/INT|INT|EXT|EST|I/E)(?:\\.|(?=\\s)))";
 
 constexpr qsizetype kLongestPackedWord = 12;
 
@@ -285,9 +287,25 @@ struct SceneBuilder
     }
 };
 
+/// A hyphen, or the en or em dash a word processor makes of " - " as the writer types.
+bool isDash(QChar c)
+{
+    return c == u'-' || c == u'\u2013' || c == u'\u2014';
+}
+
 bool isHyphenOrBlank(QChar c)
 {
-    return c == u'-' || text::isSpaceOrTab(c);
+    return isDash(c) || text::isSpaceOrTab(c);
+}
+
+/// The prefix as the headings that write every period have it: "INT KITCHEN" and "INT. KITCHEN"
+/// are one place, and "INT/EXT" reads "INT./EXT.".
+QString periodPrefix(QString capitals)
+{
+    capitals.remove(u'.');
+    if (capitals == u"I/E")
+        return QStringLiteral("I/E.");
+    return capitals.split(u'/').join(QStringLiteral("./")) + u'.';
 }
 
 } // namespace
@@ -296,9 +314,9 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
 {
     static const Regex prefixWithBlank(QString::fromUtf16(kPrefixPattern) + QStringLiteral("\\s*"),
                                        Regex::CaseInsensitive);
-    // The time is in capitals, or, in a script without letter case, a word of one to three
-    // letters ("病院-日", "公园 - 夜晚").
-    static const Regex time(u"-\\s*([A-Z][A-Z ]+?|[\\p{Lo}]{1,3})\\s*$");
+    // The time, after a hyphen or a dash, is in capitals, or, in a script without letter case, a
+    // word of one to three letters ("病院-日", "公园 - 夜晚").
+    static const Regex time(u"[-\u2013\u2014]\\s*([A-Z][A-Z ]+?|[\\p{Lo}]{1,3})\\s*$");
 
     HeadingParts parts;
     // The location is the heading without the prefix (and the blanks after it) and without the
@@ -311,7 +329,7 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
     QString prefixRead = heading;
     prefixRead.replace(QChar(0xFF0E), u'.').replace(QChar(0x3002), u'.');
     if (const auto match = prefixWithBlank.firstMatch(prefixRead)) {
-        parts.intExt = text::uppercased(match->captured(prefixRead, 1));
+        parts.intExt = periodPrefix(text::uppercased(match->captured(prefixRead, 1)));
         locationStart = match->end;
     }
     qsizetype locationEnd = heading.size();
@@ -329,12 +347,7 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
 
 QString BreakdownEngine::castName(const QString &cue)
 {
-    static const Regex parenthesised(u"\\(.*?\\)");
-    QString name = FountainNotes::removed(cue);
-    if (name.contains(u'('))
-        name = parenthesised.replaceAll(name, u"");
-    name.remove(u'^');
-    return text::trimmed(name);
+    return CueName::of(cue);
 }
 
 std::vector<SceneBreakdown> BreakdownEngine::build(const ParsedFountain &script)

@@ -32,8 +32,7 @@ public:
     /// end after a hyphen) and the location between them.
     [[nodiscard]] static HeadingParts analyzeHeading(const QString &heading);
 
-    /// A character cue as a cast name: parenthesised parts and "^" removed, spaces and tabs
-    /// trimmed. Empty when nothing is left.
+    /// A character cue as a cast name (see CueName::of). Empty when nothing is left.
     [[nodiscard]] static QString castName(const QString &cue);
 };
 

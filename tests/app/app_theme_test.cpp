@@ -4,6 +4,9 @@
 
 #include <QMainWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tolvex {
 namespace {
 
@@ -56,6 +59,51 @@ TEST(AppThemeTest, DisabledTextCarriesNoVisibleEtchOnEitherWarmTheme)
         const QColor etch = palette.color(QPalette::Disabled, QPalette::Light);
         EXPECT_TRUE(etch.alpha() == 0 || etch == palette.color(QPalette::Disabled, QPalette::Window))
             << etch.name(QColor::HexArgb).toStdString();
+    }
+}
+
+/// The contrast ratio of two opaque colours, from their relative luminance (1:1 to 21:1).
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The text of a selected row, and plain text on every surface, must stay readable: 4.5:1 at
+// least. White on the warm gold was 3.9:1.
+TEST(AppThemeTest, SelectedAndPlainTextReadAtFourAndAHalfToOneInEveryWarmTheme)
+{
+    const struct {
+        const char *pair;
+        QPalette::ColorRole foreground;
+        QPalette::ColorRole background;
+    } pairs[] = {
+        {"selected text", QPalette::HighlightedText, QPalette::Highlight},
+        {"text on base", QPalette::Text, QPalette::Base},
+        {"text on window", QPalette::WindowText, QPalette::Window},
+        {"button text", QPalette::ButtonText, QPalette::Button},
+        {"alternate rows", QPalette::Text, QPalette::AlternateBase},
+        {"tool tips", QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    // The system look is the platform's own palette, passed through untouched.
+    for (AppTheme theme : {AppTheme::warm, AppTheme::warmDark}) {
+        const QPalette palette = themedPalette(theme, QPalette());
+        for (const auto &pair : pairs) {
+            for (auto group : {QPalette::Active, QPalette::Inactive}) {
+                const QColor foreground = palette.color(group, pair.foreground);
+                const QColor background = palette.color(group, pair.background);
+                EXPECT_GE(contrastRatio(foreground, background), 4.5)
+                    << rawValue(theme).toStdString() << ": " << pair.pair << ", " << foreground.name().toStdString()
+                    << " on " << background.name().toStdString();
+            }
+        }
     }
 }
 

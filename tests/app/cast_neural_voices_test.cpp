@@ -8,6 +8,7 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/voices/audition_player.h"
+#include "app/voices/voice_picker.h"
 #include "app/window/document_window.h"
 
 #include "app_test_support.h"

@@ -4,11 +4,14 @@
 #include "app/kit/form_kit.h"
 #include "app/voices/audition_player.h"
 #include "app/voices/voice_choices.h"
+#include "app/voices/voice_picker.h"
 #include "core/fountain_parser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +116,51 @@ TEST(VoiceRowTest, ChoosingAndClearingAVoiceAndTheAliasCheckbox)
     row.ownVoiceBox()->click();
     EXPECT_EQ(chosen.back(), (Voice{QStringLiteral("apple"), QStringLiteral("gmw/en-US+f3")}))
         << "ticking stores the voice the character is read with now";
+}
+
+// A system offers hundreds of voices: the writer types a few letters to find one.
+TEST(VoiceRowTest, TypingNarrowsTheVoicesAndChoosingOneSetsTheCharactersVoice)
+{
+    VoiceRowInputs inputs = voiceInputs(QStringLiteral("MARY"), {});
+    for (int i = 0; i < 400; ++i)
+        inputs.installedVoices.push_back({QStringLiteral("x/%1").arg(i), QStringLiteral("Voice %1").arg(i),
+                                          QStringLiteral("en-US"), 1, SystemVoice::female});
+    VoiceRow row(nullptr);
+    std::vector<std::optional<Voice>> chosen;
+    QObject::connect(&row, &VoiceRow::preferredVoiceChosen, [&](const std::optional<Voice> &voice) { chosen.push_back(voice); });
+    row.setInputs(inputs);
+    row.show();
+    VoicePicker *picker = row.picker();
+    ASSERT_GT(picker->count(), 400);
+    picker->showPopup();
+    ASSERT_TRUE(picker->isPopupVisible());
+    ASSERT_NE(picker->filterField(), nullptr);
+
+    const auto shownRows = [picker] {
+        QStringList rows;
+        const QAbstractItemModel *shown = picker->popupList()->model();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            rows << shown->index(row, 0).data().toString();
+        return rows;
+    };
+    QTest::keyClicks(picker->filterField(), QStringLiteral("great brit"));
+    EXPECT_EQ(shownRows(), (QStringList{QStringLiteral("System voices"),
+                                        QStringLiteral("English (Great Britain) (Default) \u2014 en-GB")}));
+    QTest::keyClick(picker->filterField(), Qt::Key_Return);
+    EXPECT_FALSE(picker->isPopupVisible());
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], (Voice{QStringLiteral("apple"), QStringLiteral("gmw/en-GB")}));
+
+    // Auto is a row like any other: the filter finds it, and choosing it clears the voice.
+    CastProfile stored;
+    stored.preferredVoice = chosen[0];
+    row.setInputs(voiceInputs(QStringLiteral("MARY"), stored));
+    picker->showPopup();
+    QTest::keyClicks(picker->filterField(), QStringLiteral("auto"));
+    ASSERT_EQ(shownRows().size(), 1);
+    QTest::keyClick(picker->filterField(), Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[1], std::nullopt);
 }
 
 TEST(VoiceRowTest, AuditionSpeaksTheSampleLineOrSaysWhyNothingCanBeHeard)

@@ -82,9 +82,10 @@ TEST(DerivedDataTest, EmptyScriptWithStoredTitlePageHasOnlyTheTitlePage)
 TEST(DerivedDataTest, CharacterListDropsExtensionsAndCountsCaseSensitively)
 {
     const QString text = QStringLiteral("INT. ROOM - DAY\n\nBOB\nHi.\n\nBOB (V.O.)\nStill me.\n\n@Bob\nNot him.\n\n"
-                                        "BOB (O.S.)\nAgain.\n");
+                                        "BOB (O.S.)\nAgain.\n\nジョン（声）\nもしもし。\n\nジョン\nはい。\n");
     const auto characters = DerivedData::buildCharacterList(FountainParser::parse(text));
-    EXPECT_EQ(characters, (std::vector<NameCount>{{QStringLiteral("BOB"), 3}, {QStringLiteral("Bob"), 1}}));
+    EXPECT_EQ(characters, (std::vector<NameCount>{{QStringLiteral("BOB"), 3}, {QStringLiteral("ジョン"), 2},
+                                                  {QStringLiteral("Bob"), 1}}));
 }
 
 TEST(DerivedDataTest, LocationsGroupWithoutCaseAndUnknownComesLast)

@@ -6,7 +6,7 @@
 #include "app/document/document_controller.h"
 #include "app/document_settings/document_settings_sheet.h"
 #include "app/document_settings/narrator_voice.h"
-#include "app/document_settings/voice_picker.h"
+#include "app/voices/voice_picker.h"
 #include "app/window/document_window.h"
 #include "app/voices/live_player_host.h"
 #include "app/window/sheet_presenter.h"

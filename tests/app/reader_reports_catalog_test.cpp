@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 using namespace tolvex;
+using namespace Qt::StringLiterals;
 using namespace tolvex::testing;
 using Phase = ReportsCatalogView::Phase;
 
@@ -226,6 +227,8 @@ TEST(ReportInputs, CharacterLinesFollowTheSpeechAndStopAtTheLimit)
     // The line that reaches the limit is kept whole, and nothing after it.
     EXPECT_EQ(ReportInputs::characterLines(QStringLiteral("MARA"), parsed, 12),
               (QStringList{QStringLiteral("First line."), QStringLiteral("Second line.")}));
+    const ParsedFountain cjk = FountainParser::parse(u"INT。 部屋-日\n\nマラ（声）\n一行目。\n\nマラ\n二行目。\n"_qs);
+    EXPECT_EQ(ReportInputs::characterLines(u"マラ"_qs, cjk), (QStringList{u"一行目。"_qs, u"二行目。"_qs}));
 
     const auto units = ReportInputs::sceneUnits(FountainParser::parse(
         QStringLiteral("Before any scene.\n\nINT. A - DAY\n\nAction.\n\nINT. EMPTY - DAY\n\nEXT. B - NIGHT\n\nBOB\nHi.\n")));

@@ -49,6 +49,8 @@ TEST(FountainLineClassifier, ClassifiesLines)
          {"blank", "transition", "scene", "blank", "action", "blank", "transition"}},
         {"boneyard block", "\n/* start\nmore\nend */\nAfter.", {"blank", "boneyard", "boneyard", "boneyard", "action"}},
         {"one-line boneyard", "\n/* one-liner */\nAfter.", {"blank", "boneyard", "action"}},
+        {"boneyard closed before text", "\n/* start\nend */ more\nAfter.", {"blank", "boneyard", "boneyard", "action"}},
+        {"one-line boneyard before text", "\n/* cut */ She runs.\nAfter.", {"blank", "boneyard", "action"}},
         {"notes", "\n[[x]]\n[[]]\n[[x]", {"blank", "note", "note", "action"}},
         {"sections", "\n  # Act One\n#Act\n# Act", {"blank", "action", "action", "section"}},
         {"synopsis and page breaks", "\n===\n  ===  \n= Summary\n=Summary",

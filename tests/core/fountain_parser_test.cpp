@@ -51,6 +51,8 @@ TEST(FountainParser, ElementRules)
         {"heading with number, cue and joined dialogue",
          "INT. HOUSE - DAY #12A#\n\nJOHN\nHello.\nHow are you?",
          {"sceneHeading:INT. HOUSE - DAY #12A", "character:JOHN", "dialogue:Hello.\nHow are you?"}},
+        {"scene number set off by spaces", "INT. CAR - DAY # 12 #  \n\nEXT. ROAD - NIGHT #  #",
+         {"sceneHeading:INT. CAR - DAY #12", "sceneHeading:EXT. ROAD - NIGHT"}},
         {"forced heading", ".the beach", {"sceneHeading:THE BEACH"}},
         {"ellipsis is action", "...and then", {"action:...and then"}},
         {"spaced ellipsis is action", ". . . and then", {"action:. . . and then"}},
@@ -101,6 +103,11 @@ TEST(FountainParser, ElementRules)
         {"boneyard block", "/*\nhidden one\nhidden two\n*/\nAfter.",
          {"boneyard:\nhidden one\nhidden two\n", "action:After."}},
         {"one-line boneyard", "/* aside */", {"boneyard: aside "}},
+        // A boneyard closed before more text on its line ends there; the text stays.
+        {"boneyard closed before text", "/*\nhidden\n*/ After.\n\nINT. HOUSE - DAY",
+         {"boneyard:\nhidden\n", "action:After.", "sceneHeading:INT. HOUSE - DAY"}},
+        {"boneyard opening a line and closed inside it", "/* cut */ She runs.\n\nINT. HOUSE - DAY",
+         {"boneyard: cut ", "action:She runs.", "sceneHeading:INT. HOUSE - DAY"}},
         {"unclosed boneyard hides the rest", "Before.\n\n/*\nnever closed\n\nINT. HOUSE - DAY",
          {"action:Before."}},
         {"note line", "[[ remember ]]", {"note:remember"}},
@@ -141,6 +148,14 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
         {"name with a middle dot", u"\nジョン・スミス\nはい。"_qs, {u"character:ジョン・スミス"_qs, u"dialogue:はい。"_qs}},
         {"caseless cue with a Latin extension", u"\nジョン (V.O.)\nもしもし。"_qs,
          {u"character:ジョン (V.O.)"_qs, u"dialogue:もしもし。"_qs}},
+        {"caseless cue with a fullwidth extension", u"\nジョン（声）\nもしもし。"_qs,
+         {u"character:ジョン（声）"_qs, u"dialogue:もしもし。"_qs}},
+        {"chinese cue with a fullwidth extension", u"\n約翰（畫外音）\n你好。"_qs,
+         {u"character:約翰（畫外音）"_qs, u"dialogue:你好。"_qs}},
+        {"capitals with a fullwidth extension", u"\nJOHN（V.O.）\nHello."_qs,
+         {u"character:JOHN（V.O.）"_qs, u"dialogue:Hello."_qs}},
+        {"stacked fullwidth extensions on a dual cue", u"\nジョン\nはい。\n\nメアリー（声）（続き） ^\nいいえ。"_qs,
+         {u"character:ジョン ^"_qs, u"dialogue:はい。"_qs, u"character:メアリー（声）（続き） ^"_qs, u"dialogue:いいえ。"_qs}},
         {"hangul cue", u"\n민수\n어디 가?"_qs, {u"character:민수"_qs, u"dialogue:어디 가?"_qs}},
         {"thai cue", u"\nสมชาย\nสวัสดีครับ"_qs, {u"character:สมชาย"_qs, u"dialogue:สวัสดีครับ"_qs}},
         {"arabic cue", u"\nمحمد\nمرحبا."_qs, {u"character:محمد"_qs, u"dialogue:مرحبا."_qs}},
@@ -166,6 +181,8 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
         {"fullwidth colon is no transition", u"フェードイン：\n\nINT。 病院-日"_qs,
          {u"action:フェードイン："_qs, u"sceneHeading:INT。 病院-日"_qs}},
         {"fullwidth parenthetical outside a speech", u"\n（失われた）\nはい。"_qs, {u"action:（失われた）\nはい。"_qs}},
+        {"a sentence that ends in brackets", u"\nジョンは窓を見る（笑）\n雨。"_qs,
+         {u"action:ジョンは窓を見る（笑）\n雨。"_qs}},
         {"lower-case Latin line before text", "\njohn\nHello.", {"action:john\nHello."}},
         {"lower-case Greek line before text", u"\nνίκος\nΓεια."_qs, {u"action:νίκος\nΓεια."_qs}},
     };
@@ -452,12 +469,15 @@ TEST(FountainParser, LineTests)
 {
     for (const char *cue : {"BOB", "DR. NO (V.O.)", "BOB (cont'd)", "BOB ^", "  BOB", "ÉMILE", "O’BRIEN",
                             "WILL (V.O.) (CONT'D) ^", "“RED”", "ANNA [[twin?]] (V.O.)", "ジョン", "山田太郎",
-                            "看護師A", "ジャン＝ポール", "민수"})
+                            "看護師A", "ジャン＝ポール", "민수", "ジョン（声）", "約翰（畫外音）", "JOHN（V.O.）",
+                            "ジョン（声）（続き） ^", "ジョン (V.O.)（続き）", "JEKYLL/HYDE", "JOHN + MARY",
+                            "ANNA – OLDER", "ANNA — OLDER (V.O.)"})
         EXPECT_TRUE(FountainParser::isCharacterCue(QString::fromUtf8(cue))) << cue;
     for (const char *notCue : {"Bob", "123", "CUT TO:", "INT. HOUSE", "BOB!", ".BOB", "", "McCLANE", "Émile",
                                "STRAßE", "(V.O.)", "[[NOTE]]", "BOB [[stray", "-- ...", "ジョン（20）が入院。",
                                "フェードイン：", "フェードアウト。", "そして、", "ジョンは窓を見る", "（失われた）",
-                               "１２３", "john", "ジョンa"})
+                               "１２３", "john", "ジョンa", "ジョンは窓を見る（笑）", "（声）",
+                               "John（V.O.）", "Jekyll/Hyde", "BOB?", "///", "+ +"})
         EXPECT_FALSE(FountainParser::isCharacterCue(QString::fromUtf8(notCue))) << notCue;
 
     EXPECT_EQ(FountainParser::cueParts(u"DR. NO (V.O.) ^"), (CueParts{"DR. NO", "(V.O.)"}));
@@ -466,6 +486,8 @@ TEST(FountainParser, LineTests)
     EXPECT_EQ(FountainParser::cueParts(u"EDWARD (V.O.)(CONT'D)"), (CueParts{"EDWARD", "(V.O.)(CONT'D)"}));
     EXPECT_EQ(FountainParser::cueParts(u"ELIZABETH[[check the spelling]]"), (CueParts{"ELIZABETH", ""}));
     EXPECT_EQ(FountainParser::cueParts(u"ZOË (O.S.) "), (CueParts{u"ZOË"_qs, "(O.S.)"}));
+    EXPECT_EQ(FountainParser::cueParts(u"ジョン（声）"), (CueParts{u"ジョン"_qs, u"（声）"_qs}));
+    EXPECT_EQ(FountainParser::cueParts(u"約翰 （畫外音）（續） ^"), (CueParts{u"約翰"_qs, u"（畫外音）（續）"_qs}));
 
     for (const char *transition : {"CUT TO:", "  fade out.  ", "> whatever", "LATER TO:", "Time cut:"})
         EXPECT_TRUE(FountainParser::isTransition(QString::fromUtf8(transition))) << transition;

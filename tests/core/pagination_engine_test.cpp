@@ -806,6 +806,11 @@ TEST(PaginationEngine, ContinuedCueIsMarkedOnce)
         {QStringLiteral("NAME (V.O.)"), QStringLiteral("NAME (V.O.) (CONT'D)")},
         {QStringLiteral("NAME (CONT'D)"), QStringLiteral("NAME (CONT'D)")},
         {QStringLiteral("NAME (cont'd)"), QStringLiteral("NAME (cont'd)")},
+        {QStringLiteral("NAME (CONT)"), QStringLiteral("NAME (CONT)")},
+        {QStringLiteral("NAME (Contd)"), QStringLiteral("NAME (Contd)")},
+        {QStringLiteral("NAME (V.O.) (CONT.)"), QStringLiteral("NAME (V.O.) (CONT.)")},
+        {QStringLiteral("NAME (CONTINUED)"), QStringLiteral("NAME (CONTINUED)")},
+        {QStringLiteral("NAME (CONTRITE)"), QStringLiteral("NAME (CONTRITE) (CONT'D)")},
     };
     const QString speech = lineSentence(u'a') + u' ' + lineSentence(u'b') + u' ' + lineSentence(u'c')
         + u' ' + lineSentence(u'd');

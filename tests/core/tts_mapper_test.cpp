@@ -30,10 +30,15 @@ TEST(TTSMapperCueNames, CleaningRemovesExtensionsNotesAndMarkers)
         {"BOB (V.O.)", "BOB"},
         {"BOB (V.O.) (CONT'D)", "BOB"},
         {"BOB(O.S.)  ", "BOB"},
+        {"ジョン（声）", "ジョン"},
+        {"約翰 （畫外音）（續）", "約翰"},
+        {"BOB (V.O.)（CONT'D）", "BOB"},
         {"DR. (EVIL) SMITH", "DR. (EVIL) SMITH"},   // only a trailing run goes
         {"O’BRIEN", "O'BRIEN"},
         {"JOHN - YOUNG", "JOHN"},
         {"JOHN - OLD MAN (V.O.)", "JOHN"},
+        {"ANNA – OLDER", "ANNA"},
+        {"ANNA — OLDER (V.O.)", "ANNA"},
         {"JOHN - 40S", "JOHN - 40S"},               // a note of capitals only, one letter is no word
         {"MARY-ANN", "MARY-ANN"},
         {"MARY - Older", "MARY - Older"},

@@ -171,11 +171,12 @@ TEST(ScriptCounts, CountsWhatTheSidebarLists)
     // Inline notes count one each and an empty boneyard is no note; the same name with
     // different extensions is one speaking character.
     const QString text = QStringLiteral("INT. A - DAY\n\nBOB\nHi. [[one]] and [[two]]\n\nBOB (O.S.)\nHey.\n\n"
-                                        "/*   */\n\nEXT. B - NIGHT\n\n[[three]]\n\nANN\nNo.\n");
+                                        "/*   */\n\nEXT. B - NIGHT\n\n[[three]]\n\nANN\nNo.\n\n"
+                                        "@ジョン（声）\nもしもし。\n\nジョン\nはい。\n");
     const ScriptCounts counts = ScriptCounts::of(FountainParser::parseBody(text));
     EXPECT_EQ(counts.scenes, 2);
     EXPECT_EQ(counts.notes, 3);
-    EXPECT_EQ(counts.characters, 2);
+    EXPECT_EQ(counts.characters, 3);
 }
 
 TEST(ScriptCounts, ScriptsOfMoreLinesThanTheEditorCanLayOutAreRefusedBeforeParsing)

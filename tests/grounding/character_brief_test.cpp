@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace tolvex;
+using namespace Qt::StringLiterals;
 
 TEST(CharacterBrief, MarkdownFactsScenesAndSample)
 {
@@ -57,6 +58,9 @@ TEST(CharacterBrief, DialogueSampleFollowsTheCharactersSpeeches)
     EXPECT_EQ(CharacterBrief::dialogueSampleFor(parsed.elements, QStringLiteral("mara")),
               QStringLiteral("The storm is early. / We never wait. / Last one."));
     EXPECT_EQ(CharacterBrief::dialogueSampleFor(parsed.elements, QStringLiteral("NOBODY")), QString());
+    // CJK input sets the extension off with fullwidth brackets.
+    const ParsedFountain cjk = FountainParser::parse(u"INT。 灯台-夜\n\nマラ（声）\n嵐が早い。\n\nマラ\n待とう。\n"_qs);
+    EXPECT_EQ(CharacterBrief::dialogueSampleFor(cjk.elements, u"マラ"_qs), u"嵐が早い。 / 待とう。"_qs);
 }
 
 TEST(CharacterBrief, DialogueSampleStopsAfterCrossingTwelveHundredCharacters)

@@ -92,6 +92,9 @@ TEST(PdfExporter, NormalizedCueNameKeepsTheBareName)
         {QStringLiteral("ANN (O.S.) (CONT'D)  "), QStringLiteral("ANN")},
         {QStringLiteral("\tMARY JANE "), QStringLiteral("MARY JANE")},
         {QStringLiteral("(V.O.)"), QString()},
+        {QStringLiteral("ジョン（声）"), QStringLiteral("ジョン")},
+        {QStringLiteral("約翰（畫外音） （續）"), QStringLiteral("約翰")},
+        {QStringLiteral("ANN [[twin?]] (V.O.)"), QStringLiteral("ANN")},
     };
     for (const auto &[cue, name] : cases)
         EXPECT_EQ(PDFExporter::normalizedCueName(cue), name) << cue.toStdString();

@@ -91,7 +91,12 @@ TEST(BreakdownEngine, SplitsHeadings)
         {"INT. HOUSE - DAY (1985)", "INT.", "", "HOUSE - DAY (1985)"},
         {"INT. HOUSE - NIGHT.", "INT.", "", "HOUSE - NIGHT."},
         {"INT. HOUSE - UPSTAIRS - NIGHT", "INT.", "NIGHT", "HOUSE - UPSTAIRS"},
-        {"INT KITCHEN - DAY", "", "DAY", "INT KITCHEN"},
+        // A prefix written without its period is still the prefix, read with it.
+        {"INT KITCHEN - DAY", "INT.", "DAY", "KITCHEN"},
+        {"INT/EXT. CAR - DAY", "INT./EXT.", "DAY", "CAR"},
+        {"i/e van", "I/E.", "", "van"},
+        {"INTERIOR - DAY", "", "DAY", "INTERIOR"},
+        {"ESTATE", "", "", "ESTATE"},
         {"INT.KITCHEN", "INT.", "", "KITCHEN"},
         {"EXT. ROAD -  NIGHT  ", "EXT.", "NIGHT", "ROAD"},
         {"EXT. ROAD - A", "EXT.", "", "ROAD - A"},
@@ -101,6 +106,10 @@ TEST(BreakdownEngine, SplitsHeadings)
         {"EXT. FOOTHILLS--DAY", "EXT.", "DAY", "FOOTHILLS"},
         {"EXT. FOOTHILLS -- DAY", "EXT.", "DAY", "FOOTHILLS"},
         {"EXT. FOOTHILLS - - NIGHT", "EXT.", "NIGHT", "FOOTHILLS"},
+        // The en and em dashes a word processor makes of " - ".
+        {"INT. HOUSE \u2013 NIGHT", "INT.", "NIGHT", "HOUSE"},
+        {"EXT. YARD \u2014 DAY", "EXT.", "DAY", "YARD"},
+        {"EXT. YARD\u2014\u2014DAY", "EXT.", "DAY", "YARD"},
         // Typed through a Japanese or Chinese input method.
         {"INT\u3002 \u75C5\u9662-\u65E5", "INT.", "\u65E5", "\u75C5\u9662"},
         {"EXT\uFF0E \u516C\u56ED - \u591C\u665A", "EXT.", "\u591C\u665A", "\u516C\u56ED"},
@@ -156,9 +165,12 @@ TEST(BreakdownEngine, CollectsSpeakingCast)
         element(Type::character, QStringLiteral("(O.S.)")),
         element(Type::character, QStringLiteral("Émile")),
         element(Type::character, QStringLiteral("CARL (ON PHONE) (CONT'D)")),
+        element(Type::character, QStringLiteral("ジョン（声）")),
+        element(Type::character, QStringLiteral("ジョン")),
+        element(Type::character, QStringLiteral("約翰（畫外音）（續）")),
         dual,
     }));
-    EXPECT_EQ(breakdowns.at(0).cast, list({"ANNA", "Anna", "BOB", "CARL", "Émile"}));
+    EXPECT_EQ(breakdowns.at(0).cast, list({"ANNA", "Anna", "BOB", "CARL", "Émile", "ジョン", "約翰"}));
 }
 
 TEST(BreakdownEngine, MatchesKeywordsAsWholeWordsOrPhrases)

@@ -4,6 +4,7 @@
 #include "app/kit/symbol_icon.h"
 #include "app/voices/audition_player.h"
 #include "app/voices/voice_choices.h"
+#include "app/voices/voice_picker.h"
 #include "core/tts_mapper.h"
 #include "speech/kokoro_live_player.h"
 #include "speech/tts_voice_router.h"
@@ -68,7 +69,7 @@ VoiceRow::VoiceRow(AuditionPlayer *player, QWidget *parent) : QWidget(parent), m
     auto *line = new QHBoxLayout(m_pickerLine);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    m_picker = new QComboBox(m_pickerLine);
+    m_picker = new VoicePicker(m_pickerLine);
     m_picker->setObjectName(QStringLiteral("voicePicker"));
     m_picker->setMaximumWidth(360);
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

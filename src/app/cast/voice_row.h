@@ -1,5 +1,5 @@
 // The "Voice" row of the profile form: the voice picker (Auto, neural voices when installed, the
-// system voices), the audition button and the help text; for an alias, the checkbox that gives
+// system voices; the writer types to narrow its long list), the audition button and the help text; for an alias, the checkbox that gives
 // it a voice of its own.
 #pragma once
 
@@ -14,7 +14,6 @@
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -22,6 +21,7 @@ class QToolButton;
 namespace tolvex {
 
 class AuditionPlayer;
+class VoicePicker;
 
 struct VoiceRowInputs
 {
@@ -42,7 +42,7 @@ public:
 
     void setInputs(const VoiceRowInputs &inputs);
 
-    [[nodiscard]] QComboBox *picker() const { return m_picker; }
+    [[nodiscard]] VoicePicker *picker() const { return m_picker; }
     [[nodiscard]] QToolButton *playButton() const { return m_play; }
     [[nodiscard]] QCheckBox *ownVoiceBox() const { return m_ownVoice; }
     [[nodiscard]] QLabel *helpLabel() const { return m_help; }
@@ -69,7 +69,7 @@ private:
     VoiceRowInputs m_inputs;
     QCheckBox *m_ownVoice = nullptr;
     QWidget *m_pickerLine = nullptr;
-    QComboBox *m_picker = nullptr;
+    VoicePicker *m_picker = nullptr;
     QToolButton *m_play = nullptr;
     QProgressBar *m_progress = nullptr;
     QPointer<QObject> m_watchedLive;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/document_settings/narrator_voice.h"
-#include "app/document_settings/voice_picker.h"
+#include "app/voices/voice_picker.h"
 #include "core/document_settings.h"
 #include "speech/kokoro_voice_catalog.h"
 

@@ -58,6 +58,7 @@ AppTheme resolvedAppTheme(const QString &raw)
 
 namespace ThemeColors {
 QColor warmGold() { return QColor(169, 120, 31); }
+QColor warmSelectionGold() { return QColor(146, 102, 24); }
 QColor warmDarkGold() { return QColor(201, 169, 97); }
 QColor warmCream() { return QColor(251, 242, 221); }
 QColor accentPurple() { return QColor(138, 92, 192); }
@@ -154,7 +155,9 @@ QPalette themedPalette(AppTheme theme, const QPalette &systemPalette)
     palette.setColor(QPalette::ToolTipBase, surfaces.cardFill);
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, disabledText);
-    palette.setColor(QPalette::Highlight, *surfaces.accent);
+    // White on the light theme's own gold reads at only 3.9:1; a deeper gold of the same hue
+    // carries a selected row's text at 5:1.
+    palette.setColor(QPalette::Highlight, dark ? *surfaces.accent : ThemeColors::warmSelectionGold());
     palette.setColor(QPalette::HighlightedText, dark ? ThemeColors::warmDarkWindowBackground() : Qt::white);
     palette.setColor(QPalette::Link, *surfaces.accent);
     palette.setColor(QPalette::BrightText, ThemeColors::statusRed());

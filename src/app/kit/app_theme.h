@@ -30,6 +30,7 @@ enum class AppTheme { system, warm, warmDark };
 
 namespace ThemeColors {
 [[nodiscard]] QColor warmGold();                  ///< #A9781F
+[[nodiscard]] QColor warmSelectionGold();         ///< #926618: the gold deepened under white text
 [[nodiscard]] QColor warmDarkGold();              ///< #C9A961
 [[nodiscard]] QColor warmCream();                 ///< #FBF2DD
 [[nodiscard]] QColor accentPurple();              ///< #8A5CC0

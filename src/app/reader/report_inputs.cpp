@@ -40,7 +40,7 @@ std::vector<SceneUnit> ReportInputs::sceneUnits(const ParsedFountain &parsed)
 
 QStringList ReportInputs::characterLines(const QString &name, const ParsedFountain &parsed, int limit)
 {
-    static const QRegularExpression extension(QStringLiteral("\\s*\\(.*\\)\\s*$"));
+    static const QRegularExpression extension(QStringLiteral("\\s*[(\uFF08].*[)\uFF09]\\s*$"));
     const QString target = name.toUpper();
     QStringList lines;
     qsizetype total = 0;

@@ -5,7 +5,6 @@
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
-#include "core/regex.h"
 #include "core/runtime_estimator.h"
 #include "core/text.h"
 #include "document/tolvex_document.h"
@@ -183,14 +182,12 @@ std::vector<SceneListEntry> DerivedData::buildSceneList(const ParsedFountain &pa
 
 std::vector<NameCount> DerivedData::buildCharacterList(const ParsedFountain &parsed)
 {
-    static const Regex extension(u"\\(.*\\)");
     std::vector<NameCount> counts;   // first-seen order, so equal counts keep script order
     QHash<QString, size_t> position;
     for (const FountainElement &element : parsed.elements) {
         if (element.type != FountainElementType::character)
             continue;
-        const QString name =
-            text::trimmed(extension.replaceAll(FountainInlineFormatter::removeNotes(element.text), u""));
+        const QString name = BreakdownEngine::castName(element.text);
         const auto found = position.constFind(name);
         if (found != position.cend()) {
             ++counts[*found].second;

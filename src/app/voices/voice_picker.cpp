@@ -1,4 +1,4 @@
-#include "app/document_settings/voice_picker.h"
+#include "app/voices/voice_picker.h"
 
 #include <QApplication>
 #include <QFrame>
