@@ -59,10 +59,9 @@ ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
     return counts;
 }
 
-void FileLimits::checkScriptCounts(const ParsedFountain &parsed, const QString &fileName, const ScriptCounts &limits,
-                                   bool documents)
+void FileLimits::checkCounts(const ScriptCounts &counts, const QString &fileName, const ScriptCounts &limits,
+                             bool documents)
 {
-    const ScriptCounts counts = ScriptCounts::of(parsed);
     const QLocale locale = QLocale::system();
     const QString opened = documents ? QStringLiteral("documents") : QStringLiteral("scripts");
     const auto check = [&](qsizetype count, qsizetype limit, const QString &what) {
@@ -76,10 +75,30 @@ void FileLimits::checkScriptCounts(const ParsedFountain &parsed, const QString &
     check(counts.characters, limits.characters, QStringLiteral("speaking characters"));
 }
 
-void FileLimits::checkScriptBodyCounts(const QString &body, const QString &fileName, const ScriptCounts &limits,
-                                       bool documents)
+void FileLimits::checkScriptCounts(const ParsedFountain &parsed, const QString &fileName, const ScriptCounts &limits,
+                                   bool documents)
 {
-    checkScriptCounts(FountainParser::parseBody(body), fileName, limits, documents);
+    checkCounts(ScriptCounts::of(parsed), fileName, limits, documents);
+}
+
+ScriptCounts FileLimits::checkScriptBodyCounts(const QString &body, const QString &fileName,
+                                               const ScriptCounts &limits, bool documents)
+{
+    const ScriptCounts counts = ScriptCounts::of(FountainParser::parseBody(body));
+    checkCounts(counts, fileName, limits, documents);
+    return counts;
+}
+
+ScriptCounts FileLimits::checkScriptBodyCounts(const QString &body, const QString &fileName,
+                                               const ScriptCounts &limits, bool documents,
+                                               const std::optional<CountedBody> &known)
+{
+    // The counts are those of the text: the same text counts the same, whatever limits it was
+    // held to before.
+    if (!known || known->body != body)
+        return checkScriptBodyCounts(body, fileName, limits, documents);
+    checkCounts(known->counts, fileName, limits, documents);
+    return known->counts;
 }
 
 } // namespace tolvex
