@@ -8,6 +8,8 @@ namespace {
 
 bool isLineBreak(char16_t c)
 {
+    if (c > 0x0D && c < 0x85)   // the printable ASCII of nearly every character, at one test
+        return false;
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 

@@ -30,6 +30,15 @@ QStringView cueName(QStringView cue, QString &scratch)
 
 ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
 {
+    // Whether a text holds "[[": a search for its first bracket, which rarely stands in a
+    // script, costs far less than one for the pair.
+    const auto holdsNoteOpening = [](QStringView text) {
+        for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1)) {
+            if (text[at + 1] == u'[')
+                return true;
+        }
+        return false;
+    };
     ScriptCounts counts;
     QSet<QString> names;
     QString scratch;
@@ -52,7 +61,7 @@ ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
         default:
             break;
         }
-        if (element.text.contains(QLatin1String("[[")))
+        if (holdsNoteOpening(element.text))
             counts.notes += FountainInlineFormatter::notes(element.text).size();
     }
     counts.characters = names.size();
