@@ -1026,11 +1026,11 @@ ImportPayload FDXImporter::importFile(const FileNode &node)
     FileLimits::checkConvertedScript(text, fileName);
     FileLimits::checkLineLengths(text, fileName);
     TitlePageSplit split = FountainParser::normalizedTitlePage(text);
-    FileLimits::checkScriptBodyCounts(split.body, fileName);
+    const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);
     FileNode source = FileNode::directory({{fileName, FileNode::file(bytes, fileName)}}, QStringLiteral("fdx"));
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (FDX Imported)")),
-                         {{QStringLiteral("fdx"), std::move(source)}}};
+                         {{QStringLiteral("fdx"), std::move(source)}}, counts};
 }
 
 } // namespace tolvex

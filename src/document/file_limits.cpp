@@ -228,31 +228,50 @@ void FileLimits::checkDocument(const FileNode &package, const QString &documentN
 
 void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)
 {
-    // Counted first, so that a file of too many short lines is told so before any is looked at.
-    const qsizetype lines = text.count(u'\n') + 1;
+    // Lines end where the parser and the editor end them: at a line feed, a carriage return
+    // (CR LF is one end), U+0085, U+2028 or U+2029. Counting only line feeds measured a file of
+    // old Mac line ends as one line, refused as too long, and let a file of a million CRs past
+    // the line count.
+    const char16_t *data = QStringView(text).utf16();
+    const qsizetype size = text.size();
+    // One pass: the count of lines, and the first line past `limit` with its number.
+    qsizetype lines = 1;
+    qsizetype start = 0;
+    qsizetype longLine = 0;
+    qsizetype longLength = 0;
+    const auto endLine = [&](qsizetype at) {
+        if (longLine == 0 && at - start > limit) {
+            longLine = lines;
+            longLength = at - start;
+        }
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c > 0x0D && c < 0x85)
+            continue;
+        if (!((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029))
+            continue;
+        endLine(i);
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+        ++lines;
+    }
+    endLine(size);
+    // The count is told first: a file of too many short lines is told so before any one line.
     if (lines > lineLimit) {
         const QLocale locale = QLocale::system();
         throw FileLimitError(QStringLiteral("\u201c%1\u201d has %2 lines. Tolvex opens scripts of up to %3 lines "
                                             "(paragraphs, blank ones included).")
                                  .arg(fileName, locale.toString(lines), locale.toString(lineLimit)));
     }
-    qsizetype start = 0;
-    qsizetype lineNumber = 1;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        if (end - start > limit) {
-            const QLocale locale = QLocale::system();
-            throw FileLimitError(
-                QStringLiteral("Line %1 of \u201c%2\u201d is %3 characters long. Tolvex opens scripts whose lines "
-                               "(paragraphs) are at most %4 characters; break that line into paragraphs and "
-                               "open the file again.")
-                    .arg(locale.toString(lineNumber), fileName, locale.toString(end - start),
-                         locale.toString(limit)));
-        }
-        start = end + 1;
-        ++lineNumber;
+    if (longLine > 0) {
+        const QLocale locale = QLocale::system();
+        throw FileLimitError(
+            QStringLiteral("Line %1 of \u201c%2\u201d is %3 characters long. Tolvex opens scripts whose lines "
+                           "(paragraphs) are at most %4 characters; break that line into paragraphs and open the "
+                           "file again.")
+                .arg(locale.toString(longLine), fileName, locale.toString(longLength), locale.toString(limit)));
     }
 }
 

@@ -121,8 +121,9 @@ inline constexpr qsizetype maximumScriptLines = 100000;
 inline constexpr qsizetype maximumDocumentLines = 2 * maximumScriptLines;
 
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`, or naming
-/// the count when `text` has more than `lineLimit` lines. `fileName` is the name the message
-/// gives the file.
+/// the count when `text` has more than `lineLimit` lines. Lines end at every break the parser
+/// reads: LF, CR, CR LF (one break), U+000B, U+000C, U+0085, U+2028 and U+2029. `fileName` is the
+/// name the message gives the file.
 void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumLineLength,
                       qsizetype lineLimit = maximumScriptLines);
 

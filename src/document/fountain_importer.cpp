@@ -47,9 +47,9 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
     FileLimits::checkLineLengths(*text, fileName);
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
-    FileLimits::checkScriptBodyCounts(split.body, fileName);
+    const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
-                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}};
+                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}, counts};
 }
 
 } // namespace tolvex

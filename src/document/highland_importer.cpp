@@ -176,10 +176,10 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
     folder.setPreferredName(QStringLiteral("highland"));
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*script));
-    FileLimits::checkScriptBodyCounts(split.body, fileName);
+    const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (Highland Imported)")),
-                         {{QStringLiteral("highland"), std::move(folder)}}};
+                         {{QStringLiteral("highland"), std::move(folder)}}, counts};
 }
 
 FileNode HighlandImporter::directoryWrapper(const ZipEntryTable &files)

@@ -4,6 +4,7 @@
 
 #include "core/title_page_info.h"
 #include "document/file_node.h"
+#include "document/script_counts.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -21,6 +22,9 @@ struct ImportPayload
     /// Directory nodes kept in the package's imported resources: "highland" (the other files of
     /// a Highland bundle), "fdx" (the Final Draft source itself); empty for Fountain.
     std::map<QString, FileNode> importedResources;
+    /// What `scriptBody` held when the importer checked it against the script limits, so that
+    /// opening it need not parse it again to count.
+    std::optional<ScriptCounts> bodyCounts;
 
     friend bool operator==(const ImportPayload &, const ImportPayload &) = default;
 };

@@ -8,6 +8,8 @@ namespace {
 
 bool isLineBreak(char16_t c)
 {
+    if (c > 0x0D && c < 0x85)   // the printable ASCII of nearly every character, at one test
+        return false;
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
@@ -26,6 +28,16 @@ QStringView trimmedInline(QStringView s)
     while (end > start && isInlineWhitespace(s.at(end - 1)))
         --end;
     return s.sliced(start, end - start);
+}
+
+/// Whether cleanLine could change `line`: both forms it rewrites end, once trimmed, in ">" or
+/// "_". Most lines fail this at their last character, before any pattern runs.
+bool mayNeedCleaning(QStringView line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && isInlineWhitespace(line.at(end - 1)))
+        --end;
+    return end > 0 && (line.at(end - 1) == u'>' || line.at(end - 1) == u'_');
 }
 
 } // namespace
@@ -54,23 +66,43 @@ QString LegacyTransitionCleaner::cleanLine(QStringView line)
 
 QString LegacyTransitionCleaner::clean(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
+    // Nearly every line of a script is left as it is: the result is built only from the first
+    // line that changes, and a text with nothing to change comes back as it is, sharing its storage.
     QString result;
-    result.reserve(text.size());
+    bool changed = false;
+    qsizetype copiedTo = 0;   // text before this offset is in `result` once `changed`
+    const auto replace = [&](qsizetype from, qsizetype to, QStringView with) {
+        if (!changed) {
+            result.reserve(text.size());
+            changed = true;
+        }
+        result += QStringView(text).sliced(copiedTo, from - copiedTo);
+        result += with;
+        copiedTo = to;
+    };
     qsizetype lineStart = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && !isLineBreak(text.at(i).unicode()))
             continue;
-        result += cleanLine(QStringView(text).sliced(lineStart, i - lineStart));
+        const QStringView line = QStringView(text).sliced(lineStart, i - lineStart);
+        if (mayNeedCleaning(line)) {
+            const QString cleaned = cleanLine(line);
+            if (cleaned != line)
+                replace(lineStart, i, cleaned);
+        }
         if (i == n)
             break;
-        result += u'\n';
-        if (text.at(i) == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+        const bool crlf = text.at(i) == u'\r' && i + 1 < n && text.at(i + 1) == u'\n';
+        if (text.at(i) != u'\n')
+            replace(i, crlf ? i + 2 : i + 1, u"\n");
+        if (crlf)
             ++i;
         lineStart = i + 1;
     }
+    if (!changed)
+        return text;
+    result += QStringView(text).sliced(copiedTo);
     return result;
 }
 

@@ -17,6 +17,15 @@ namespace {
 
 ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
 {
+    // Whether a text holds "[[": a search for its first bracket, which rarely stands in a
+    // script, costs far less than one for the pair.
+    const auto holdsNoteOpening = [](QStringView text) {
+        for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1)) {
+            if (text[at + 1] == u'[')
+                return true;
+        }
+        return false;
+    };
     ScriptCounts counts;
     QSet<QString> names;
     for (const FountainElement &element : parsed.elements) {
@@ -35,17 +44,16 @@ ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
         default:
             break;
         }
-        if (element.text.contains(QLatin1String("[[")))
+        if (holdsNoteOpening(element.text))
             counts.notes += FountainInlineFormatter::notes(element.text).size();
     }
     counts.characters = names.size();
     return counts;
 }
 
-void FileLimits::checkScriptCounts(const ParsedFountain &parsed, const QString &fileName, const ScriptCounts &limits,
-                                   bool documents)
+void FileLimits::checkCounts(const ScriptCounts &counts, const QString &fileName, const ScriptCounts &limits,
+                             bool documents)
 {
-    const ScriptCounts counts = ScriptCounts::of(parsed);
     const QLocale locale = QLocale::system();
     const QString opened = documents ? QStringLiteral("documents") : QStringLiteral("scripts");
     const auto check = [&](qsizetype count, qsizetype limit, const QString &what) {
@@ -59,10 +67,30 @@ void FileLimits::checkScriptCounts(const ParsedFountain &parsed, const QString &
     check(counts.characters, limits.characters, QStringLiteral("speaking characters"));
 }
 
-void FileLimits::checkScriptBodyCounts(const QString &body, const QString &fileName, const ScriptCounts &limits,
-                                       bool documents)
+void FileLimits::checkScriptCounts(const ParsedFountain &parsed, const QString &fileName, const ScriptCounts &limits,
+                                   bool documents)
 {
-    checkScriptCounts(FountainParser::parseBody(body), fileName, limits, documents);
+    checkCounts(ScriptCounts::of(parsed), fileName, limits, documents);
+}
+
+ScriptCounts FileLimits::checkScriptBodyCounts(const QString &body, const QString &fileName,
+                                               const ScriptCounts &limits, bool documents)
+{
+    const ScriptCounts counts = ScriptCounts::of(FountainParser::parseBody(body));
+    checkCounts(counts, fileName, limits, documents);
+    return counts;
+}
+
+ScriptCounts FileLimits::checkScriptBodyCounts(const QString &body, const QString &fileName,
+                                               const ScriptCounts &limits, bool documents,
+                                               const std::optional<CountedBody> &known)
+{
+    // The counts are those of the text: the same text counts the same, whatever limits it was
+    // held to before.
+    if (!known || known->body != body)
+        return checkScriptBodyCounts(body, fileName, limits, documents);
+    checkCounts(known->counts, fileName, limits, documents);
+    return known->counts;
 }
 
 } // namespace tolvex

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tolvex {
 
 /// The items of a script that the window makes a row or an entry for, one each.
@@ -17,6 +19,16 @@ struct ScriptCounts
 
     /// Counts `parsed`'s top-level elements (dual-dialogue columns are not visited).
     [[nodiscard]] static ScriptCounts of(const ParsedFountain &parsed);
+
+    friend bool operator==(const ScriptCounts &, const ScriptCounts &) = default;
+};
+
+/// A script body with what it was counted to hold: a later check of that very text takes the
+/// counts instead of parsing it again.
+struct CountedBody
+{
+    QString body;
+    ScriptCounts counts;
 };
 
 namespace FileLimits {
@@ -32,15 +44,25 @@ inline constexpr ScriptCounts maximumScriptCounts{5000, 5000, 2000};
 inline constexpr ScriptCounts maximumDocumentCounts{4 * maximumScriptCounts.scenes, 4 * maximumScriptCounts.notes,
                                                     4 * maximumScriptCounts.characters};
 
-/// Throws FileLimitError naming the file, the count and the limit when `parsed` holds more scenes,
+/// Throws FileLimitError naming the file, the count and the limit when `counts` are more scenes,
 /// notes or speaking characters than `limits`. `fileName` is the name the message gives the file;
 /// `documents` words the limit as one on documents rather than on scripts.
+void checkCounts(const ScriptCounts &counts, const QString &fileName, const ScriptCounts &limits = maximumScriptCounts,
+                 bool documents = false);
+
+/// checkCounts on what `parsed` holds.
 void checkScriptCounts(const ParsedFountain &parsed, const QString &fileName,
                        const ScriptCounts &limits = maximumScriptCounts, bool documents = false);
 
-/// checkScriptCounts on `body` (a script without its title page) parsed.
-void checkScriptBodyCounts(const QString &body, const QString &fileName,
-                           const ScriptCounts &limits = maximumScriptCounts, bool documents = false);
+/// checkScriptCounts on `body` (a script without its title page) parsed; returns the counts that
+/// passed.
+ScriptCounts checkScriptBodyCounts(const QString &body, const QString &fileName,
+                                   const ScriptCounts &limits = maximumScriptCounts, bool documents = false);
+
+/// checkScriptBodyCounts, except that a `body` that is the text of `known` is not parsed again:
+/// its counts are checked against `limits`.
+ScriptCounts checkScriptBodyCounts(const QString &body, const QString &fileName, const ScriptCounts &limits,
+                                   bool documents, const std::optional<CountedBody> &known);
 
 } // namespace FileLimits
 

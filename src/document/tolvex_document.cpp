@@ -24,7 +24,8 @@ TolvexDocument TolvexDocument::fromText(const QString &text)
     return document;
 }
 
-TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &root)
+TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &root,
+                                    const std::optional<CountedBody> &counted)
 {
     const bool readable = type == ContentType::nativeDocument() || type == ContentType::legacyNativeDocument()
         || type.isPackage;
@@ -33,7 +34,8 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
     TextBundlePackage::Payload payload = TextBundlePackage::read(root);
     FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength,
                                  FileLimits::maximumDocumentLines);
-    FileLimits::checkScriptBodyCounts(payload.text, root.preferredName(), FileLimits::maximumDocumentCounts, true);
+    FileLimits::checkScriptBodyCounts(payload.text, root.preferredName(), FileLimits::maximumDocumentCounts, true,
+                                      counted);
     return fromPayload(std::move(payload));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/content_type.h"
+#include "document/script_counts.h"
 #include "document/text_bundle_package.h"
 
 #include <QByteArray>
@@ -53,8 +54,10 @@ struct TolvexDocument
 
     /// Opens the package tree `root` of a file of type `type`: the native and older native
     /// types and any folder are read; anything else throws DocumentError::unsupportedScheme.
-    /// Package errors pass through unchanged.
-    [[nodiscard]] static TolvexDocument read(const ContentType &type, const FileNode &root);
+    /// Package errors pass through unchanged. A script read back as the body of `counted` (a
+    /// package just written from it) is held to the limits by those counts, unparsed.
+    [[nodiscard]] static TolvexDocument read(const ContentType &type, const FileNode &root,
+                                             const std::optional<CountedBody> &counted = std::nullopt);
 
     /// The package tree to save, with the application version and the current time stamped
     /// into its manifest. `destinationName` is the file name being saved over (nothing for a

@@ -5,6 +5,7 @@
 #include "document/file_limits.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -159,6 +160,46 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
         largest += paragraph;
     largest += QByteArray(FountainImporter::maxFileSize - largest.size(), 'w');
     EXPECT_EQ(FountainImporter::importFile(FileNode::file(largest)).scriptBody.size(), FountainImporter::maxFileSize);
+}
+
+TEST(FountainImporter, LinesAreMeasuredAtEveryLineEndAFileMayUse)
+{
+    // Regression: only line feeds ended a line, so a long script saved with old Mac line ends was
+    // refused as one line too long, and a file of carriage returns passed the line count.
+    const QLocale locale = QLocale::system();
+    const auto import = [](const QString &text) {
+        return FountainImporter::importFile(FileNode::file(text.toUtf8(), QStringLiteral("Old.fountain")));
+    };
+    const auto refusal = [&](const QString &text) {
+        try {
+            (void)import(text);
+        } catch (const FileLimitError &error) {
+            return error.message();
+        }
+        return QStringLiteral("(imported)");
+    };
+    QString speeches;
+    while (speeches.size() <= FileLimits::maximumLineLength)
+        speeches += QStringLiteral("JOHN\rWaves against the hull, again and again.\r\r");
+    for (const char16_t *lineEnd : {u"\r", u"\r\n", u"\u2028", u"\u0085"}) {
+        const QString end = QString::fromUtf16(lineEnd);
+        QString text = speeches;
+        text.replace(u'\r', QStringLiteral("\n")).replace(QStringLiteral("\n"), end);
+        EXPECT_EQ(import(QStringLiteral("INT. DECK - NIGHT") + end + end + text).scriptBody,
+                  QStringLiteral("INT. DECK - NIGHT\n\n") + QString(speeches).replace(u'\r', u'\n'))
+            << QString(end).toUtf8().toPercentEncoding().toStdString();
+    }
+
+    const qsizetype limit = FileLimits::maximumScriptLines;
+    EXPECT_EQ(refusal(QStringLiteral("a\r").repeated(limit)),
+              QStringLiteral("\u201cOld.fountain\u201d has %1 lines. Tolvex opens scripts of up to %2 lines (paragraphs, "
+                             "blank ones included).")
+                  .arg(locale.toString(limit + 1), locale.toString(limit)));
+    EXPECT_EQ(refusal(QStringLiteral("INT. DECK\r\r\n") + QString(FileLimits::maximumLineLength + 1, u'w')),
+              QStringLiteral("Line 3 of \u201cOld.fountain\u201d is %1 characters long. Tolvex opens scripts whose "
+                             "lines (paragraphs) are at most %2 characters; break that line into paragraphs and open "
+                             "the file again.")
+                  .arg(locale.toString(FileLimits::maximumLineLength + 1), locale.toString(FileLimits::maximumLineLength)));
 }
 
 TEST(FountainImporter, ErrorsCarryTheirMessages)

@@ -44,3 +44,30 @@ TEST(LegacyTransitionCleaner, EveryLineBreakBecomesOneLineFeed)
         EXPECT_EQ(LegacyTransitionCleaner::clean(QString::fromUtf16(c.text)), QString::fromUtf16(c.cleaned))
             << QString::fromUtf16(c.text).toStdString();
 }
+
+TEST(LegacyTransitionCleaner, LeavesTextWithNothingToCleanAsItIs)
+{
+    // Nearly every imported script: the text comes back sharing its storage, not copied.
+    const char16_t *untouched[] = {
+        u"", u"A\nB\n", u"INT. HOUSE - DAY\n\nJOHN\nHello.\n",
+        // Ends as the old forms do, but is neither.
+        u"END >\nsnake_\n_>no end\n  cut to: >  \n> ALREADY FORCED\n",
+    };
+    for (const char16_t *text : untouched) {
+        const QString original = QString::fromUtf16(text);
+        const QString cleaned = LegacyTransitionCleaner::clean(original);
+        EXPECT_EQ(cleaned, original) << original.toStdString();
+        EXPECT_TRUE(cleaned.isSharedWith(original)) << original.toStdString();
+    }
+    // Only the lines and breaks that change are rewritten; the text between them is kept.
+    const struct { const char16_t *text; const char16_t *cleaned; } cases[] = {
+        {u"A\nCUT TO: >\nB", u"A\n> CUT TO:\nB"},
+        {u"CUT TO: >", u"> CUT TO:"},
+        {u"A\nB\r\nC\n_>END<_", u"A\nB\nC\n> END <"},
+        {u"A\r\n\r\nB\nC\n", u"A\n\nB\nC\n"},
+        {u"x\u2029FADE OUT >\ny", u"x\n> FADE OUT.\ny"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LegacyTransitionCleaner::clean(QString::fromUtf16(c.text)), QString::fromUtf16(c.cleaned))
+            << QString::fromUtf16(c.text).toStdString();
+}

@@ -227,3 +227,48 @@ TEST(ScriptCounts, ScriptsOfMoreLinesThanTheEditorCanLayOutAreRefusedBeforeParsi
     EXPECT_EQ(refusal([&] { (void)TolvexDocument::open(path); }),
               message(QStringLiteral("Lines.qndl"), documentLimit + 1, documentLimit));
 }
+
+TEST(ScriptCounts, ImportersHandOnTheCountsOfTheBodyTheyReturn)
+{
+    // Opening an import takes these counts instead of parsing the script again: they must be
+    // those of the very text the document gets.
+    for (const Shape &shape : shapes) {
+        for (const Format &format : formats) {
+            const ImportPayload payload = format.import(shape, 3, QString::fromUtf8(format.fileName));
+            ASSERT_TRUE(payload.bodyCounts.has_value()) << shape.what << " in " << format.fileName;
+            EXPECT_EQ(*payload.bodyCounts, ScriptCounts::of(FountainParser::parseBody(payload.scriptBody)))
+                << shape.what << " in " << format.fileName;
+        }
+    }
+}
+
+TEST(ScriptCounts, APackageIsCountedAgainUnlessItsScriptIsTheTextAlreadyCounted)
+{
+    const QLocale locale = QLocale::system();
+    for (const Shape &shape : shapes) {
+        const QString over = shape.fountain(shape.documentLimit + 1);
+        const QString atLimit = shape.fountain(shape.documentLimit);
+        const auto package = [](const QString &text) {
+            FileNode root = TolvexDocument::fromText(text).fileNode(std::nullopt);
+            root.setPreferredName(QStringLiteral("Many.qndl"));
+            return root;
+        };
+        const auto read = [&](const QString &text, const std::optional<CountedBody> &counted) {
+            return refusal([&] { (void)TolvexDocument::read(ContentType::nativeDocument(), package(text), counted); });
+        };
+        const QString tooMany = QStringLiteral("\u201cMany.qndl\u201d holds %1 %2. Tolvex opens documents of up to %3 %2.")
+                                    .arg(locale.toString(shape.documentLimit + 1), QString::fromUtf8(shape.what),
+                                         locale.toString(shape.documentLimit));
+        const ScriptCounts none;
+        const ScriptCounts overCounts = ScriptCounts::of(FountainParser::parseBody(over));
+        // Counts of another text (a package changed after it was counted) vouch for nothing.
+        EXPECT_EQ(read(over, CountedBody{atLimit, none}), tooMany) << shape.what;
+        EXPECT_EQ(read(over, std::nullopt), tooMany) << shape.what;
+        // The text that was counted is held to the document limits by its counts, unparsed.
+        EXPECT_EQ(read(over, CountedBody{over, overCounts}), tooMany) << shape.what;
+        EXPECT_EQ(read(atLimit, CountedBody{atLimit, overCounts}), tooMany) << shape.what;
+        EXPECT_EQ(read(atLimit, CountedBody{atLimit, ScriptCounts::of(FountainParser::parseBody(atLimit))}),
+                  QStringLiteral("(opened)"))
+            << shape.what;
+    }
+}

@@ -154,7 +154,10 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     // that names the script (save and export names, report titles) takes the source's name.
     const QString sourceName =
         ImportNaming::suggestedName(ImportNaming::sourceFileName(node, QStringLiteral("Untitled")), QString());
-    return openPackageAsUntitled(payload, imported.suggestedName, sourceName);
+    std::optional<CountedBody> counted;
+    if (imported.bodyCounts)
+        counted = CountedBody{imported.scriptBody, *imported.bodyCounts};
+    return openPackageAsUntitled(payload, imported.suggestedName, sourceName, counted);
 }
 
 Document *DocumentController::openSampleDocument(const TextBundlePackage::Payload &payload, const QString &displayName)
@@ -163,17 +166,19 @@ Document *DocumentController::openSampleDocument(const TextBundlePackage::Payloa
 }
 
 Document *DocumentController::openPackageAsUntitled(const TextBundlePackage::Payload &payload,
-                                                    const QString &displayName, const QString &suggestedSaveName)
+                                                    const QString &displayName, const QString &suggestedSaveName,
+                                                    const std::optional<CountedBody> &counted)
 {
     // The untitled copy is read from the package a save would write, so it holds exactly what a
     // later open of the saved file gives, and the limits an open applies are applied to it. The
     // package stays in memory: written out and read back, it cost a long script's window a
-    // tenth of its opening time.
+    // tenth of its opening time. A body the import counted is not parsed again to be counted
+    // when it reads back unchanged: the same text holds the same.
     FileNode package = TextBundlePackage::write(payload, applicationVersionString(), QDateTime::currentDateTimeUtc());
     package.setPreferredName(displayName);
     package.checkWritableNames(displayName);
     FileLimits::checkDocument(package, displayName);
-    TolvexDocument value = TolvexDocument::read(ContentType::nativeDocument(), package);
+    TolvexDocument value = TolvexDocument::read(ContentType::nativeDocument(), package, counted);
 
     value.suggestedSaveName = suggestedSaveName;
     auto *document = new Document(std::move(value), this);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document/recovery_store.h"
+#include "document/script_counts.h"
 #include "document/text_bundle_package.h"
 
 #include <QList>
@@ -144,8 +145,10 @@ signals:
 private:
     void addDocument(Document *document);
     void removeDocument(Document *document);
+    /// `counted` is the body as the importer counted it, which the read need not count again.
     Document *openPackageAsUntitled(const TextBundlePackage::Payload &payload, const QString &displayName,
-                                    const QString &suggestedSaveName);
+                                    const QString &suggestedSaveName,
+                                    const std::optional<CountedBody> &counted = std::nullopt);
 
     UserPrompts &m_prompts;
     RecoveryStore m_recovery;
