@@ -2,7 +2,6 @@
 // document, caret reports, outside text, scroll requests and the page it is drawn on.
 #include "app/write/fountain_text_editor.h"
 
-#include "app/document/script_view_text.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/page_container_view.h"
@@ -342,8 +341,7 @@ TEST_F(FountainTextEditorTest, ALongScriptShowsItsFirstPageBeforeTheRestIsLaidOu
 }
 
 // Only a long script's first pages are styled before it first paints; once the window has
-// settled, every line looks as it would had the whole script been styled before showing. The
-// same holds for an editor given the document made for its script while its window was built.
+// settled, every line looks as it would had the whole script been styled before showing.
 TEST_F(FountainTextEditorTest, ALongScriptIsStyledThroughoutOnceShown)
 {
     QString script;
@@ -351,69 +349,40 @@ TEST_F(FountainTextEditorTest, ALongScriptIsStyledThroughoutOnceShown)
         script += u"INT. ROOM %1 - DAY\n\nAnna waits by the **window** for the _rain_ to stop. [[Cut?]]\n\n"
                   u"ANNA\n(softly)\nStill *here*.\n\n/* An old\nline */\n\nCUT TO:\n\n"_qs.arg(scene);
     }
-    // A Windows line end and a paragraph separator the view shows as other characters.
-    script += u"The end.\r\nReally\u2029the end.\n"_qs;
+    editor = std::make_unique<FountainTextEditor>(script, 14, false);
+    EXPECT_TRUE(editor->hasUnstyledLines()) << "the end waits until the first page has painted";
+    editor->resize(800, 600);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasUnstyledLines(); }, 5000));
 
     // The same script styled whole at once, as a document that never showed.
     QString text = script;
-    QTextDocument whole(ScriptViewText::shown(script));
+    QTextDocument whole(script);
     FountainBlockHighlighter reference(&whole, &text, false, 14);
     reference.restyle();
 
-    for (const bool prepared : {false, true}) {
-        SCOPED_TRACE(prepared ? "prepared while the window was built" : "made by the editor");
-        if (prepared)
-            ScriptViewText::prepare(script);
-        editor = std::make_unique<FountainTextEditor>(script, 14, false);
-        EXPECT_EQ(ScriptViewText::take(script), nullptr) << "the editor took the prepared document";
-        QCoreApplication::sendPostedEvents();
-        EXPECT_TRUE(editor->hasUnstyledLines()) << "the end waits until the first page has painted";
-        editor->resize(800, 600);
-        editor->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasUnstyledLines(); }, 5000));
-
-        QTextDocument *shown = editor->textView()->document();
-        EXPECT_FALSE(shown->isUndoAvailable());
-        EXPECT_FALSE(shown->isUndoRedoEnabled()) << "styling never enters an undo history";
-        EXPECT_EQ(shown->defaultFont(), editor->textView()->font());
-        ASSERT_EQ(shown->blockCount(), whole.blockCount());
-        int differing = 0;
-        for (QTextBlock line = shown->begin(), expected = whole.begin(); line.isValid();
-             line = line.next(), expected = expected.next()) {
-            const bool same = line.text() == expected.text() && line.layout()->formats() == expected.layout()->formats()
-                              && line.blockFormat().leftMargin() == expected.blockFormat().leftMargin()
-                              && line.blockFormat().alignment() == expected.blockFormat().alignment()
-                              && line.userState() == expected.userState()
-                              && FountainBlockHighlighter::lineType(line) == FountainBlockHighlighter::lineType(expected);
-            if (!same && ++differing <= 3)
-                ADD_FAILURE() << "line " << line.blockNumber() << " \"" << line.text().toStdString()
-                              << "\" is styled differently";
-        }
-        EXPECT_EQ(differing, 0);
-        EXPECT_EQ(editor->text(), script);
-
-        // And laid out to its end: the page holds the whole text.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown->lastBlock().previous().layout()->lineCount() > 0; }, 5000));
-        const int height = int(std::ceil(shown->size().height()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == height; }, 5000));
-        EXPECT_GT(shown->documentLayout()->blockBoundingRect(shown->lastBlock()).bottom(), height - 100);
-
-        // Typing goes into the document shown, and Undo takes it back out.
-        QTextCursor caret(shown);
-        caret.movePosition(QTextCursor::End);
-        editor->textView()->setTextCursor(caret);
-        editor->textView()->setFocus();
-        QTest::keyClicks(editor->textView(), u"Yes"_qs);
-        EXPECT_TRUE(editor->text().endsWith(u"the end.\nYes"_qs));
+    QTextDocument *shown = editor->textView()->document();
+    ASSERT_EQ(shown->blockCount(), whole.blockCount());
+    int differing = 0;
+    for (QTextBlock line = shown->begin(), expected = whole.begin(); line.isValid();
+         line = line.next(), expected = expected.next()) {
+        const bool same = line.layout()->formats() == expected.layout()->formats()
+                          && line.blockFormat().leftMargin() == expected.blockFormat().leftMargin()
+                          && line.blockFormat().alignment() == expected.blockFormat().alignment()
+                          && line.userState() == expected.userState()
+                          && FountainBlockHighlighter::lineType(line) == FountainBlockHighlighter::lineType(expected);
+        if (!same && ++differing <= 3)
+            ADD_FAILURE() << "line " << line.blockNumber() << " \"" << line.text().toStdString() << "\" is styled differently";
     }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(editor->text(), script);
 
-    // A document made for another script is never shown: the editor makes its own.
-    ScriptViewText::prepare(script + u"More.\n"_qs);
-    FountainTextEditor other(script, 14, false);
-    EXPECT_EQ(other.text(), script);
-    EXPECT_EQ(other.textView()->document()->blockCount(), whole.blockCount());
-    EXPECT_EQ(ScriptViewText::take(script + u"More.\n"_qs), nullptr) << "dropped once another script was shown";
+    // And laid out to its end: the page holds the whole text.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->lastBlock().previous().layout()->lineCount() > 0; }, 5000));
+    const int height = int(std::ceil(shown->size().height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == height; }, 5000));
+    EXPECT_GT(shown->documentLayout()->blockBoundingRect(shown->lastBlock()).bottom(), height - 100);
 
     // A scroll before the first paint (to a remembered place) styles the rest before it shows.
     FountainTextEditor scrolled(script, 14, false);

@@ -2,7 +2,6 @@
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
-#include "app/document/script_view_text.h"
 #include "app/document/user_prompts.h"
 #include "core/decoding_error.h"
 #include "document/content_type.h"
@@ -120,10 +119,7 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
         emit showRequested(open);
         return open;
     }
-    TolvexDocument value = TolvexDocument::open(path);
-    // The editor's document is made meanwhile, while the window is being built.
-    ScriptViewText::prepare(value.text);
-    auto *document = new Document(std::move(value), this);
+    auto *document = new Document(TolvexDocument::open(path), this);
     document->setFilePath(canonicalPath(path));
     addDocument(document);
     return document;
@@ -133,9 +129,6 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
 {
     const FileNode node = FileLimits::readScriptFile(path);
     const ImportPayload imported = runImporter(format, node);
-    // The editor's document is made meanwhile, while the package is written and read back and
-    // the window is built; the body read back is the body imported.
-    ScriptViewText::prepare(imported.scriptBody);
 
     TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
     payload.text = imported.scriptBody;

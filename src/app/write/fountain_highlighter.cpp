@@ -4,7 +4,6 @@
 #include "core/fountain_notes.h"
 
 #include <QFontMetricsF>
-#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -182,7 +181,7 @@ QFont sizedFace(const QTextCharFormat &format, const EditorFonts &fonts)
 } // namespace
 
 FountainBlockHighlighter::FountainBlockHighlighter(QTextDocument *document, const QString *text, bool isDark,
-                                                   double fontSize, bool textCameUnheard)
+                                                   double fontSize)
     : QSyntaxHighlighter(static_cast<QObject *>(nullptr))
     , m_text(text)
     , m_isDark(isDark)
@@ -191,17 +190,8 @@ FountainBlockHighlighter::FountainBlockHighlighter(QTextDocument *document, cons
     , m_fonts(EditorFonts::forSize(fontSize))
 {
     setParent(document);
-    m_attachedEmpty = textCameUnheard || document->isEmpty();
+    m_attachedEmpty = document->isEmpty();
     setDocument(document);
-    if (textCameUnheard && !document->isEmpty()) {
-        // Attached to a document that holds text, the base class ignores every change report
-        // until it has restyled the whole text, which it queues for the next turn of the event
-        // loop: before the window first paints. That pass is run now, styling nothing, so that
-        // styling stays the editor's to start (`restyle`) and only the first lines are styled
-        // before the window shows.
-        const QScopedValueRollback quiet(m_quiet, true);
-        QMetaObject::invokeMethod(this, "_q_delayedRehighlight", Qt::DirectConnection);
-    }
 }
 
 void FountainBlockHighlighter::loadUnheard(const std::function<void()> &load)
@@ -471,8 +461,6 @@ void FountainBlockHighlighter::styleWaitingLines()
 
 void FountainBlockHighlighter::highlightBlock(const QString &text)
 {
-    if (m_quiet)
-        return;
     const QTextBlock block = currentBlock();
     const qsizetype position = block.position();
     if (auto *line = static_cast<LineData *>(currentBlockUserData()))

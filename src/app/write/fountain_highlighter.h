@@ -35,10 +35,7 @@ class FountainBlockHighlighter : public QSyntaxHighlighter
 public:
     /// Styles `document`, whose characters are those of `text` offset for offset (the editor keeps
     /// `text` current before the document reports a change). Call `restyle` to style it first.
-    /// `textCameUnheard`: the document's text went in before this was made and none of it is
-    /// styled yet, as if it had been loaded with `loadUnheard`.
-    FountainBlockHighlighter(QTextDocument *document, const QString *text, bool isDark, double fontSize,
-                             bool textCameUnheard = false);
+    FountainBlockHighlighter(QTextDocument *document, const QString *text, bool isDark, double fontSize);
 
     [[nodiscard]] bool isDark() const { return m_isDark; }
     [[nodiscard]] double fontSize() const { return m_fontSize; }
@@ -97,7 +94,6 @@ private:
     /// Styles the lines from `first` to `last` in one layout pass.
     void styleLines(const QTextBlock &first, const QTextBlock &last);
 
-
     const QString *m_text = nullptr;
     /// Lines to restyle once the change in progress is done.
     std::vector<std::pair<qsizetype, qsizetype>> m_queuedRanges;
@@ -109,7 +105,6 @@ private:
     TextRange m_selection;
     bool m_styledOnce = false;
     bool m_attachedEmpty = false;
-    bool m_quiet = false;   ///< highlightBlock styles nothing
     bool m_hasUnstyledLines = false;
     int m_firstStylingReach = std::numeric_limits<int>::max();
 };

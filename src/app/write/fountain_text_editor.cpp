@@ -2,7 +2,6 @@
 // the writer's keys and the document.
 #include "app/write/fountain_text_editor.h"
 
-#include "app/document/script_view_text.h"
 #include "app/document/text_edits.h"
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
@@ -59,6 +58,33 @@ bool containsLatinCapital(const QString &text)
     return capital.contains(text);
 }
 
+/// The view splits blocks at these besides "\n"; each is shown as one character that does not,
+/// so that every offset of the script is the same offset in the view.
+QChar shownAs(QChar character)
+{
+    switch (character.unicode()) {
+    case u'\r':
+        return QChar(0x200B);   // zero width: a Windows line end keeps its place unseen
+    case 0x2029:
+        return QChar::LineSeparator;
+    case 0xFDD0:
+    case 0xFDD1:
+        return QChar::ReplacementCharacter;
+    default:
+        return character;
+    }
+}
+
+QString shownText(QStringView text)
+{
+    QString shown = text.toString();
+    for (QChar &character : shown) {
+        if (character != u'\n')
+            character = shownAs(character);
+    }
+    return shown;
+}
+
 } // namespace
 
 int FountainTextEditor::pageWidth(double fontSize)
@@ -108,12 +134,6 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     , m_isDarkMode(isDarkMode)
 {
     m_textView = new FountainTextView;
-    // A window opened for a script finds the script's document made while it was being built.
-    QTextDocument *const prepared = ScriptViewText::take(text);
-    if (prepared) {
-        prepared->setParent(m_textView);
-        m_textView->setDocument(prepared);
-    }
     m_textView->setObjectName(u"fountainTextView"_qs);
     m_textView->setAcceptRichText(false);
     // The document owns undo; the view keeps no history of its own, so styling can never be
@@ -165,17 +185,12 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_textView->document(), &QTextDocument::contentsChange, this, &FountainTextEditor::contentsChanged);
     {
         const UpdatingScope updating(m_isUpdating);
-        // Made on the empty document and deaf while the text goes in (or told the prepared
-        // document's text came in unheard), so that only the lines seen first are styled before
-        // the window shows.
-        m_highlighter = new FountainBlockHighlighter(m_textView->document(), &m_text, m_isDarkMode, m_fontSize,
-                                                     prepared != nullptr);
+        // Made on the empty document and deaf while the text goes in, so that only the lines
+        // seen first are styled before the window shows.
+        m_highlighter = new FountainBlockHighlighter(m_textView->document(), &m_text, m_isDarkMode, m_fontSize);
         m_highlighter->setFirstStylingReach(firstStyledLines);
         m_highlighter->loadUnheard([&] {
-            if (prepared)
-                m_text = text;
-            else
-                loadText(text);
+            loadText(text);
             // Loading the text reset the page's margins; setting them again changes no character,
             // so the whole-document report it brings is not read as an edit.
             m_ignoreContentChanges = true;
@@ -216,7 +231,7 @@ void FountainTextEditor::loadText(const QString &text)
 {
     m_text = text;
     m_ignoreContentChanges = true;
-    m_textView->setPlainText(ScriptViewText::shown(text));
+    m_textView->setPlainText(shownText(text));
     m_ignoreContentChanges = false;
 }
 
@@ -244,7 +259,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
             QTextCursor change(m_textView->document());
             change.setPosition(int(edit->from));
             change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-            change.insertText(ScriptViewText::shown(edit->inserted));
+            change.insertText(shownText(edit->inserted));
         }
         // Each edited line is styled where it now stands, and the lines whose type or zone the
         // edits changed with them: restyled in a pass of its own, they would lay out again
@@ -459,7 +474,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     span.setPosition(int(from + come), QTextCursor::KeepAnchor);
     QString inserted = span.selectedText();
     inserted.replace(QChar::ParagraphSeparator, u'\n');
-    if (gone == come && ScriptViewText::shown(QStringView(m_text).mid(from, gone)) == inserted)
+    if (gone == come && shownText(QStringView(m_text).mid(from, gone)) == inserted)
         return;   // formats only
     if (m_text.size() - gone + come == shownLength) {
         m_text.replace(from, gone, inserted);
@@ -470,11 +485,11 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         shown.replace(QChar::ParagraphSeparator, u'\n');
         const qsizetype shorter = std::min(m_text.size(), shown.size());
         qsizetype prefix = 0;
-        while (prefix < shorter && ScriptViewText::shownAs(m_text.at(prefix)) == shown.at(prefix))
+        while (prefix < shorter && shownAs(m_text.at(prefix)) == shown.at(prefix))
             ++prefix;
         qsizetype suffix = 0;
         while (suffix < shorter - prefix
-               && ScriptViewText::shownAs(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
+               && shownAs(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
             ++suffix;
         m_text.replace(prefix, m_text.size() - suffix - prefix, shown.mid(prefix, shown.size() - suffix - prefix));
     }
@@ -539,7 +554,7 @@ void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 QTextCursor change(m_textView->document());
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-                change.insertText(ScriptViewText::shown(edit->inserted));
+                change.insertText(shownText(edit->inserted));
             }
             m_text = std::move(replaced);
             qsizetype shift = 0;
@@ -587,7 +602,7 @@ bool FountainTextEditor::insertTab()
         m_ignoreContentChanges = true;
         QTextCursor line(block);
         line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        line.insertText(ScriptViewText::shown(*rewritten));
+        line.insertText(shownText(*rewritten));
         m_ignoreContentChanges = false;
         m_textView->setTextCursor(line);
         m_highlighter->setSelection(currentSelection());
