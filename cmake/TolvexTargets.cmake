@@ -48,3 +48,18 @@ function(tolvex_test name)
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
 endfunction()
+
+# tolvex_loadable_module(<target>)
+# A module the program opens on first use (src/core/loadable_module.h): built from its own sources
+# alone, leaving no symbol for the program to supply (but a sanitized build's runtime), showing
+# only its entry point, and installed in <libdir>/tolvex, where the installed program looks.
+function(tolvex_loadable_module target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  if(NOT TOLVEX_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,-z,defs)
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  tolvex_warnings(${target})
+  include(GNUInstallDirs)
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tolvex)
+endfunction()

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace tolvex;
 
 TEST(LegacyTransitionCleaner, CleansLines)
@@ -27,9 +29,27 @@ TEST(LegacyTransitionCleaner, CleansLines)
             << QString::fromUtf16(c.line).toStdString();
 }
 
+namespace {
+
+/// A whole text and what cleaning makes of it.
+struct CleanedText
+{
+    const char16_t *text;
+    const char16_t *cleaned;
+};
+
+void expectCleaned(std::initializer_list<CleanedText> cases)
+{
+    for (const CleanedText &c : cases)
+        EXPECT_EQ(LegacyTransitionCleaner::clean(QString::fromUtf16(c.text)), QString::fromUtf16(c.cleaned))
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+} // namespace
+
 TEST(LegacyTransitionCleaner, EveryLineBreakBecomesOneLineFeed)
 {
-    const struct { const char16_t *text; const char16_t *cleaned; } cases[] = {
+    expectCleaned({
         {u"", u""},
         {u"A\nB\n", u"A\nB\n"},
         {u"A\rB", u"A\nB"},
@@ -39,10 +59,7 @@ TEST(LegacyTransitionCleaner, EveryLineBreakBecomesOneLineFeed)
         {u"A\n\rB", u"A\n\nB"},
         {u"A\u2028B\u0085C\u2029D\u000BE\u000CF", u"A\nB\nC\nD\nE\nF"},
         {u"\r\n", u"\n"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(LegacyTransitionCleaner::clean(QString::fromUtf16(c.text)), QString::fromUtf16(c.cleaned))
-            << QString::fromUtf16(c.text).toStdString();
+    });
 }
 
 TEST(LegacyTransitionCleaner, LeavesTextWithNothingToCleanAsItIs)
@@ -60,14 +77,11 @@ TEST(LegacyTransitionCleaner, LeavesTextWithNothingToCleanAsItIs)
         EXPECT_TRUE(cleaned.isSharedWith(original)) << original.toStdString();
     }
     // Only the lines and breaks that change are rewritten; the text between them is kept.
-    const struct { const char16_t *text; const char16_t *cleaned; } cases[] = {
+    expectCleaned({
         {u"A\nCUT TO: >\nB", u"A\n> CUT TO:\nB"},
         {u"CUT TO: >", u"> CUT TO:"},
         {u"A\nB\r\nC\n_>END<_", u"A\nB\nC\n> END <"},
         {u"A\r\n\r\nB\nC\n", u"A\n\nB\nC\n"},
         {u"x\u2029FADE OUT >\ny", u"x\n> FADE OUT.\ny"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(LegacyTransitionCleaner::clean(QString::fromUtf16(c.text)), QString::fromUtf16(c.cleaned))
-            << QString::fromUtf16(c.text).toStdString();
+    });
 }

@@ -3,6 +3,8 @@
 #include "grounding/api_key_store.h"
 #include "grounding/keychain_backend.h"
 
+#include "module_loader_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvex {
@@ -10,32 +12,13 @@ namespace {
 
 TEST(KeychainModule, TakesTheFirstUsableCandidateAndSaysWhyNoneWas)
 {
-    const QByteArray built = QByteArrayLiteral(TOLVEX_KEYCHAIN_BUILD_MODULE);
-    const QByteArray missing = QByteArrayLiteral("/nonexistent/libtolvex_keychain.so");
-    const QByteArray other = QByteArrayLiteral("libz.so.1");   // loads, but is not the module
-    struct Case
-    {
-        std::vector<QByteArray> candidates;
-        QString failureMentions;   ///< empty: the module opens
-    };
-    const std::vector<Case> cases{
-        {{}, QStringLiteral("no module")},
-        {{missing}, QStringLiteral("/nonexistent/libtolvex_keychain.so")},
-        {{other}, QStringLiteral("libz.so.1 is not this program's keyring module")},
-        {{missing, other, built}, {}},
-    };
-    for (const Case &c : cases) {
-        QString failure;
-        const keychain::Backend *backend = keychain::openModule(c.candidates, &failure);
-        SCOPED_TRACE(failure.toStdString());
-        if (c.failureMentions.isEmpty()) {
-            ASSERT_NE(backend, nullptr);
-            EXPECT_TRUE(backend->deleteItem && backend->writeItem && backend->readItem);
-        } else {
-            EXPECT_EQ(backend, nullptr);
-            EXPECT_TRUE(failure.contains(c.failureMentions));
-        }
-    }
+    testsupport::expectModuleLoaderTakesTheFirstUsable(
+        keychain::openModule, QByteArrayLiteral(TOLVEX_KEYCHAIN_BUILD_MODULE),
+        QByteArrayLiteral("libtolvex_keychain.so"), QStringLiteral("keyring module"),
+        [](const keychain::Backend &backend) {
+            EXPECT_TRUE(backend.deleteItem && backend.writeItem && backend.readItem);
+        },
+        [](const QString &) {});
     QString failure;
     EXPECT_NE(keychain::backend(&failure), nullptr) << failure.toStdString();
     EXPECT_EQ(KeychainSecretStore().unavailableReason(), QString());

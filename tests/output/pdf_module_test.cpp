@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "module_loader_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvex {
@@ -13,34 +15,14 @@ namespace {
 
 TEST(PdfModule, TakesTheFirstUsableCandidateAndSaysWhyNoneWas)
 {
-    const QByteArray built = QByteArrayLiteral(TOLVEX_PDF_BUILD_MODULE);
-    const QByteArray missing = QByteArrayLiteral("/nonexistent/libtolvex_pdf.so");
-    const QByteArray other = QByteArrayLiteral("libz.so.1");   // loads, but is not the module
-    struct Case
-    {
-        std::vector<QByteArray> candidates;
-        QString failureMentions;   ///< empty: the module opens
-    };
-    const std::vector<Case> cases{
-        {{}, QStringLiteral("no module")},
-        {{missing}, QStringLiteral("/nonexistent/libtolvex_pdf.so")},
-        {{other}, QStringLiteral("libz.so.1 is not this program's PDF module")},
-        {{missing, other, built}, {}},
-    };
-    for (const Case &c : cases) {
-        QString failure;
-        const pdf::Backend *backend = pdf::openModule(c.candidates, &failure);
-        SCOPED_TRACE(failure.toStdString());
-        if (c.failureMentions.isEmpty()) {
-            ASSERT_NE(backend, nullptr);
-            EXPECT_TRUE(backend->openFile && backend->openData && backend->readFormFields && backend->withTextFields);
-        } else {
-            EXPECT_EQ(backend, nullptr);
-            EXPECT_TRUE(failure.contains(c.failureMentions));
-            // What a person is shown names the reason and what to do.
-            EXPECT_TRUE(pdf::unavailableMessage(failure).contains(failure));
-        }
-    }
+    testsupport::expectModuleLoaderTakesTheFirstUsable(
+        pdf::openModule, QByteArrayLiteral(TOLVEX_PDF_BUILD_MODULE), QByteArrayLiteral("libtolvex_pdf.so"),
+        QStringLiteral("PDF module"),
+        [](const pdf::Backend &backend) {
+            EXPECT_TRUE(backend.openFile && backend.openData && backend.readFormFields && backend.withTextFields);
+        },
+        // What a person is shown names the reason and what to do.
+        [](const QString &failure) { EXPECT_TRUE(pdf::unavailableMessage(failure).contains(failure)); });
 }
 
 TEST(PdfModule, TheProgramsOwnModuleDrawsPagesAndRefusesWhatIsNoPdf)

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include "module_loader_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvex {
@@ -34,33 +36,14 @@ TEST(MediaModule, ASinkThatNeverPlaysDoesNotLoadTheModule)
 
 TEST(MediaModule, TakesTheFirstUsableCandidateAndSaysWhyNoneWas)
 {
-    const QByteArray built = QByteArrayLiteral(TOLVEX_MEDIA_BUILD_MODULE);
-    const QByteArray missing = QByteArrayLiteral("/nonexistent/libtolvex_media.so");
-    const QByteArray other = QByteArrayLiteral("libz.so.1");   // loads, but is not the module
-    struct Case
-    {
-        std::vector<QByteArray> candidates;
-        QString failureMentions;   ///< empty: the module opens
-    };
-    const std::vector<Case> cases{
-        {{}, QStringLiteral("no module")},
-        {{missing}, QStringLiteral("/nonexistent/libtolvex_media.so")},
-        {{other}, QStringLiteral("libz.so.1 is not this program's audio module")},
-        {{missing, other, built}, {}},
-    };
-    for (const Case &c : cases) {
-        QString failure;
-        const media::Backend *backend = media::openModule(c.candidates, &failure);
-        SCOPED_TRACE(failure.toStdString());
-        if (c.failureMentions.isEmpty()) {
-            ASSERT_NE(backend, nullptr);
-            EXPECT_TRUE(backend->openM4A && backend->applyMetadata && backend->makeLiveOutput &&
-                        backend->makeOutputSink && backend->hasOutputDevice && backend->toMono);
-        } else {
-            EXPECT_EQ(backend, nullptr);
-            EXPECT_TRUE(failure.contains(c.failureMentions));
-        }
-    }
+    testsupport::expectModuleLoaderTakesTheFirstUsable(
+        media::openModule, QByteArrayLiteral(TOLVEX_MEDIA_BUILD_MODULE), QByteArrayLiteral("libtolvex_media.so"),
+        QStringLiteral("audio module"),
+        [](const media::Backend &backend) {
+            EXPECT_TRUE(backend.openM4A && backend.applyMetadata && backend.makeLiveOutput && backend.makeOutputSink
+                        && backend.hasOutputDevice && backend.toMono);
+        },
+        [](const QString &) {});
 }
 
 TEST(MediaModule, TheProgramsOwnModuleIsOpenedOnFirstUse)
