@@ -177,6 +177,11 @@ TEST_F(CastTabTest, HostedAsTheCastTabListingTheScriptsCharactersWithTheFirstSho
     EXPECT_EQ(tab->view()->headerName()->text(), QStringLiteral("ANNA"));
     EXPECT_EQ(tab->view()->headerScenes()->text(), QStringLiteral("2 scenes"));
     EXPECT_EQ(tab->view()->form()->name(), QStringLiteral("ANNA"));
+    // The character shown is the row marked in the list, before anyone has chosen one.
+    ASSERT_NE(tab->view()->list()->currentItem(), nullptr);
+    EXPECT_EQ(tab->view()->list()->currentItem()->data(CastView::nameRole).toString(), QStringLiteral("ANNA"));
+    EXPECT_TRUE(tab->view()->list()->currentItem()->isSelected());
+    EXPECT_FALSE(tab->viewModel()->selectedCharacter().has_value()) << "showing the first is no choice of it";
 
     tab->view()->list()->setCurrentRow(1);
     EXPECT_EQ(tab->viewModel()->selectedCharacter(), QStringLiteral("BOB"));

@@ -292,7 +292,8 @@ void CastView::refreshList()
     m_refreshingList = true;
     m_list->clear();
     const CastProfiles profiles = effectiveProfiles(m_inputs);
-    const std::optional<QString> &selected = m_viewModel->selectedCharacter();
+    // The row of the character the detail shows, the first when none was chosen yet.
+    const std::optional<QString> selected = effectiveSelection();
     for (const NameCount &row : m_viewModel->filteredRows(m_inputs.characters, profiles, m_inputs.characterSceneIndex)) {
         const CastProfile profile = profiles.value(row.first);
         QString second = displayName(profile.tier);
