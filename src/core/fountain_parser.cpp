@@ -2,6 +2,7 @@
 
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
+#include "core/line_break.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -19,11 +20,6 @@ namespace tolvex {
 using detail::isBlankLine;
 
 namespace {
-
-bool isLineBreak(char16_t u)
-{
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
 
 #if defined(__SSE2__)
 /// Each of the eight units that is a line break, as a lane of all ones.

@@ -6,6 +6,7 @@
 #include "core/fountain_reparser.h"
 
 #include "core/fountain_parser.h"
+#include "core/line_break.h"
 
 #include <algorithm>
 #include <iterator>
@@ -13,12 +14,6 @@
 namespace tolvex {
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
 
 /// The lines of [from, to) cut as `FountainParser::splitLines` cuts the whole text. `to` is the
 /// text's end or the start of a line.

@@ -1,5 +1,6 @@
 #include "core/highland_exporter.h"
 
+#include "core/line_break.h"
 #include "core/stored_zip_writer.h"
 
 namespace tolvex {
@@ -8,8 +9,7 @@ namespace {
 
 bool isTrimmedAroundTitle(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u == u'\t' || (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029)
+    if (c == u'\t' || isLineBreak(c))
         return true;
     return c.category() == QChar::Separator_Space;
 }

@@ -2,6 +2,7 @@
 
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
+#include "core/line_break.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -79,12 +80,6 @@ qsizetype blockLineCount(const FountainLines &lines)
     // writer makes never hold a blank line, and a script may well open with "SUPER: ..." or
     // "INSERT: ..." right after its title page.
     return firstNonBlankLine(lines, end);
-}
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 } // namespace

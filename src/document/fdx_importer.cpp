@@ -1,6 +1,7 @@
 #include "document/fdx_importer.h"
 
 #include "core/fountain_parser.h"
+#include "core/line_break.h"
 #include "core/text.h"
 #include "document/file_limits.h"
 #include "document/script_counts.h"
@@ -34,12 +35,6 @@ bool readsAsBlank(QStringView s)
                        [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n' || c == u'\r'; });
 }
 
-bool isNewline(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 template <typename Predicate>
 QString trimmedBy(const QString &s, Predicate trimmed)
 {
@@ -59,7 +54,7 @@ QString trimmedWhitespace(const QString &s)
 
 QString trimmedWhitespaceAndNewlines(const QString &s)
 {
-    return trimmedBy(s, [](QChar c) { return isInlineWhitespace(c) || isNewline(c); });
+    return trimmedBy(s, [](QChar c) { return isInlineWhitespace(c) || isLineBreak(c); });
 }
 
 QString utf8(const pugi::char_t *s)

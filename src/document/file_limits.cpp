@@ -1,5 +1,6 @@
 #include "document/file_limits.h"
 
+#include "core/line_break.h"
 #include "document/package_format.h"
 
 #include <QDir>
@@ -228,10 +229,9 @@ void FileLimits::checkDocument(const FileNode &package, const QString &documentN
 
 void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)
 {
-    // Lines end where the parser and the editor end them: at a line feed, a carriage return
-    // (CR LF is one end), U+0085, U+2028 or U+2029. Counting only line feeds measured a file of
-    // old Mac line ends as one line, refused as too long, and let a file of a million CRs past
-    // the line count.
+    // Lines end where the parser and the editor end them. Counting only line feeds measured a
+    // file of old Mac line ends as one line, refused as too long, and let a file of a million CRs
+    // past the line count.
     const char16_t *data = QStringView(text).utf16();
     const qsizetype size = text.size();
     // One pass: the count of lines, and the first line past `limit` with its number.
@@ -247,9 +247,7 @@ void FileLimits::checkLineLengths(const QString &text, const QString &fileName, 
     };
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i];
-        if (c > 0x0D && c < 0x85)
-            continue;
-        if (!((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029))
+        if (!isLineBreak(c))
             continue;
         endLine(i);
         if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')

@@ -3,6 +3,7 @@
 #include "core/decoding_error.h"
 #include "core/fountain_parser.h"
 #include "core/json_coding.h"
+#include "core/line_break.h"
 #include "core/text.h"
 #include "document/file_limits.h"
 #include "document/legacy_transition_cleaner.h"
@@ -30,16 +31,10 @@ const QString &markdownCandidate()
 
 constexpr qsizetype maxFolderDepth = 64;
 
-bool isNewline(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 bool isBlankText(const QString &text)
 {
     for (const QChar c : text) {
-        if (c != u'\t' && c.category() != QChar::Separator_Space && !isNewline(c))
+        if (c != u'\t' && c.category() != QChar::Separator_Space && !isLineBreak(c))
             return false;
     }
     return true;

@@ -1,17 +1,11 @@
 #include "document/legacy_transition_cleaner.h"
 
+#include "core/line_break.h"
 #include "core/regex.h"
 
 namespace tolvex {
 
 namespace {
-
-bool isLineBreak(char16_t c)
-{
-    if (c > 0x0D && c < 0x85)   // the printable ASCII of nearly every character, at one test
-        return false;
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
 
 /// The tab and the Unicode space separators; line breaks are not trimmed here.
 bool isInlineWhitespace(QChar c)

@@ -2,6 +2,7 @@
 #include "document/scene_rekey.h"
 
 #include "core/fountain_parser.h"
+#include "core/line_break.h"
 #include "core/text.h"
 
 #include <QSet>
@@ -203,12 +204,6 @@ Span spanBetween(QStringView before, QStringView after)
 }
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
 
 /// Marks that can change how lines far from the edit read: boneyards and notes.
 bool reachesOtherLines(QStringView text)

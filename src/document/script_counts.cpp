@@ -11,10 +11,6 @@
 
 namespace tolvex {
 
-namespace {
-
-} // namespace
-
 ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
 {
     // Whether a text holds "[[": a search for its first bracket, which rarely stands in a
