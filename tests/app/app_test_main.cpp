@@ -13,11 +13,14 @@ int main(int argc, char **argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each test process gets a home of its own: the test locations under it (recovery copies,
+    // caches) are then never shared with another test run, nor left over from a killed one.
+    QTemporaryDir settingsDir;
+    qputenv("HOME", QFile::encodeName(settingsDir.path()));
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("TolvexTests"));
     QApplication::setApplicationName(QStringLiteral("tolvex-app-tests"));
     QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir settingsDir;
     // Tests run side by side in separate processes; each counts the temporary packages it
     // leaves, so each gets a temporary folder of its own.
     const QString temporary = settingsDir.filePath(QStringLiteral("tmp"));
