@@ -442,6 +442,42 @@ TEST_F(DraftWindowTest, NumberingTheScenesIsAChangeOfEachSceneNotAnAddition)
     EXPECT_TRUE(cleared.unnumbered.isEmpty()) << "the baseline had no numbers to clear";
 }
 
+// A forced heading is a scene of the script, and a new kitchen written before the flashback is the
+// scene added: "What changed" lists every scene once, the popover names the new one.
+TEST_F(DraftWindowTest, WhatChangedNamesTheScenesTheParserReads)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n\n.FLASHBACK\n\nYears ago.\n\n"
+                                "EXT. PARK - NIGHT\n\nBen waits.\n\nINT. KITCHEN - DAY\n\nAnna eats.\n");
+    DocumentWindow *window = openWindow(value);
+    window->ensureDerivedCurrent();
+    QString edited = value.text;
+    edited.insert(edited.indexOf(QStringLiteral(".FLASHBACK")), QStringLiteral("INT. KITCHEN - DAY\n\nToast burns.\n\n"));
+    window->document()->setTyping(edited);
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(window->document()->value().text.contains(QStringLiteral(".FLASHBACK #3#")));
+
+    drafts->viewChanges();
+    auto *diff = window->findChild<ScriptDiffView *>();
+    ASSERT_NE(diff, nullptr);
+    WAIT_FOR_TRUE(!diff->isComparing(), 5000);
+    QStringList headings;
+    for (const ScriptDiff::SceneChange &change : diff->changes())
+        headings << change.heading + u'#' + change.sceneNumber;
+    EXPECT_EQ(headings, (QStringList{"INT. KITCHEN - DAY#1", "INT. KITCHEN - DAY#2", ".FLASHBACK#3", "EXT. PARK - NIGHT#4",
+                                     "INT. KITCHEN - DAY#5"}));
+    diff->accept();
+
+    ASSERT_TRUE(window->derived().scriptCIReport);
+    ScriptStatusPopover popover(*window->derived().scriptCIReport, 5, [] {});
+    ASSERT_NE(popover.findChild<QLabel *>("changeValue-Added"), nullptr);
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Added")->text(), QStringLiteral("#2"));
+    ASSERT_NE(popover.findChild<QLabel *>("changeValue-Numbered"), nullptr);
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Numbered")->text(), QStringLiteral("4 scenes"));
+}
+
 // ---- the changes sheet ----------------------------------------------------------------------
 
 TEST(ScriptDiffText, CaptionsCountScenesAndLines)
