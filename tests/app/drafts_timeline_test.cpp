@@ -364,9 +364,9 @@ TEST_F(DraftsViewTest, EmptyAndSingleHistoriesOfferNoCompare)
 
 TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
 {
-    const DraftEntry x = entry("INT. A - DAY\nold line\n", t0, QStringLiteral("X"));
-    const DraftEntry y = entry("INT. A - DAY\nmiddle line\n", t0.addSecs(60), QStringLiteral("Y"));
-    const DraftEntry z = entry("INT. A - DAY\nnew line\n", t0.addSecs(120), QStringLiteral("Z"));
+    const DraftEntry x = entry("INT. A - DAY\n\nold line\n", t0, QStringLiteral("X"));
+    const DraftEntry y = entry("INT. A - DAY\n\nmiddle line\n", t0.addSecs(60), QStringLiteral("Y"));
+    const DraftEntry z = entry("INT. A - DAY\n\nnew line\n", t0.addSecs(120), QStringLiteral("Z"));
     DraftsView *v = makeView({x, y, z});
     v->toggleCompareMode();
     EXPECT_TRUE(v->compareBar()->isVisible());
@@ -397,7 +397,7 @@ TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
     v->compareWithCurrent(z.id);
     WAIT_FOR_TRUE(v->diffView() && !v->diffView()->isComparing(), 5000);
     // The draft's scene is gone and the current text is all front matter: two places changed.
-    EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22122  across 2 scenes"));
+    EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22123  across 2 scenes"));
 }
 
 // Add Scene Numbers changes every heading: "What changed" counts each scene under its own

@@ -182,7 +182,7 @@ TEST_F(ScheduleViewTest, CardsShowBadgesTitlesAndCounts)
     EXPECT_EQ(view->cardHeaderTexts(1), (QStringList{u"Day 2"_qs, u"Day 2"_qs, u"0 scenes"_qs}));
     EXPECT_EQ(view->cardHeaderTexts(2), (QStringList{u"\u2014"_qs, u"Unscheduled"_qs, u"2 scenes"_qs}));
     EXPECT_EQ(view->dayMenu(2), nullptr);
-    EXPECT_EQ(view->summaryLabel()->text(), u"3 days \u00B7 3 scenes"_qs);
+    EXPECT_EQ(view->summaryLabel()->text(), u"2 days \u00B7 3 scenes"_qs) << "the Unscheduled bucket is no day";
 }
 
 // The day and scene menus' buttons drew the style's menu arrow over their dots.

@@ -1,6 +1,8 @@
 // Kept records of deleted scenes: one card per scene, with what it holds and what to do with it.
 #include "app/production/kept_records_sheet.h"
 
+#include "app/kit/form_kit.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,11 +15,10 @@ namespace tolvex {
 
 namespace {
 
-QFont scaled(const QFont &base, qreal scale, QFont::Weight weight = QFont::Normal)
+QFont boldFont(const QFont &base)
 {
     QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * scale);
-    font.setWeight(weight);
+    font.setWeight(QFont::DemiBold);
     return font;
 }
 
@@ -34,13 +35,13 @@ KeptRecordsSheet::KeptRecordsSheet(std::vector<DeletedSceneRecords::Kept> record
     column->setSpacing(12);
 
     auto *title = new QLabel(u"Kept from deleted scenes"_qs, this);
-    title->setFont(scaled(font(), 1.1, QFont::DemiBold));
+    title->setFont(boldFont(font()));
     column->addWidget(title);
     auto *help = new QLabel(u"Breakdown corrections and planned shots of scenes cut from the script. Give them to a "
                             "scene of the script, or discard them. Undo takes either back."_qs,
                             this);
     help->setWordWrap(true);
-    help->setFont(scaled(font(), 0.9));
+    help->setFont(styledFont(FontStyle::subheadline, QFont::Normal, font()));
     help->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(help);
 
@@ -102,12 +103,12 @@ void KeptRecordsSheet::rebuild()
         widgets.title = new QLabel(record.title() + u" (deleted)"_qs, frame);
         widgets.title->setTextFormat(Qt::PlainText);
         widgets.title->setWordWrap(true);
-        widgets.title->setFont(scaled(font(), 1.0, QFont::DemiBold));
+        widgets.title->setFont(boldFont(font()));
         card->addWidget(widgets.title);
         widgets.details = new QLabel(record.details().join(u'\n'), frame);
         widgets.details->setTextFormat(Qt::PlainText);
         widgets.details->setWordWrap(true);
-        widgets.details->setFont(scaled(font(), 0.9));
+        widgets.details->setFont(styledFont(FontStyle::subheadline, QFont::Normal, font()));
         widgets.details->setForegroundRole(QPalette::PlaceholderText);
         widgets.details->setTextInteractionFlags(Qt::TextSelectableByMouse);
         card->addWidget(widgets.details);
