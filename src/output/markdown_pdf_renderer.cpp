@@ -301,7 +301,8 @@ constexpr int kLinesKeptWithHeading = 2;
 /// Where the lowest of the lines that must share a page with the heading `first` ends, when the
 /// heading starts at `y` on a page that already holds text. The group is the heading and what
 /// follows it down to the second line of text after the last heading met on the way; blank
-/// lines belong to the group but are not counted as text.
+/// lines belong to the group but are not counted as text. A page break ends the group: what
+/// follows it goes to a page of its own, whatever room is left on this one.
 double keptGroupBottom(const std::vector<Block> &blocks,
                        const std::vector<std::unique_ptr<QTextLayout>> &layouts, std::size_t first,
                        double y)
@@ -310,6 +311,8 @@ double keptGroupBottom(const std::vector<Block> &blocks,
     int textLines = 0;
     for (std::size_t b = first; b < layouts.size() && textLines < kLinesKeptWithHeading; ++b) {
         const Block &block = blocks.at(b);
+        if (block.pageBreak)
+            break;
         // A heading inside the group keeps its own two lines, so it must not be pushed on to
         // the next page and leave this one's heading with fewer.
         if (block.heading)

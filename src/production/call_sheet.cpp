@@ -20,10 +20,15 @@ CallSheetScene sheetScene(const MasterScheduleScene &scene)
 {
     return {scene.sceneNumber, scene.intExt,          scene.timeOfDay,         scene.location,
             scene.heading,     pageText(scene.eighths), scene.cast,              scene.sceneRef.occurrence,
-            scene.sameHeadingCount};
+            scene.sameHeadingCount, scene.inScript};
 }
 
 } // namespace
+
+qint64 CallSheetDay::sceneCount() const
+{
+    return std::count_if(scenes.begin(), scenes.end(), [](const CallSheetScene &scene) { return scene.inScript; });
+}
 
 CallSheet CallSheetBuilder::build(const std::vector<MasterScheduleDay> &masterDays, const QList<ShootDay> &scheduleDays,
                                   const CastProfiles &castProfiles, const DocumentSettings &settings,

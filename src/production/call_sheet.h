@@ -29,6 +29,8 @@ struct CallSheetScene
     /// there are: lines of repeated scenes are told apart by it.
     qint64 occurrence = 0;
     qint64 sameHeadingCount = 1;
+    /// False for a slot whose scene left the script: listed struck through, never as a scene to shoot.
+    bool inScript = true;
 
     friend bool operator==(const CallSheetScene &, const CallSheetScene &) = default;
 };
@@ -49,10 +51,13 @@ struct CallSheetDay
     std::optional<QString> callTime;
     std::optional<QString> address;
     std::optional<QString> notes;
-    std::vector<CallSheetScene> scenes;
+    std::vector<CallSheetScene> scenes;   ///< slots whose scene left the script included
     std::vector<CallSheetCastGroup> castByTier;   ///< tiers in declaration order, empty tiers left out
     QStringList locations;
     QString pageCountDisplay;             ///< the day's total length ("0/8" without scenes)
+
+    /// The scenes to shoot: slots whose scene left the script do not count.
+    [[nodiscard]] qint64 sceneCount() const;
 
     friend bool operator==(const CallSheetDay &, const CallSheetDay &) = default;
 };

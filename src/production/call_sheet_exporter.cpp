@@ -98,7 +98,7 @@ QString CallSheetExporter::dayBlock(const CallSheetDay &day)
     if (!call.isEmpty())
         lines << call.join(separator());
 
-    const qsizetype sceneCount = qsizetype(day.scenes.size());
+    const qint64 sceneCount = day.sceneCount();
     QString pages = QStringLiteral("**Pages:** ") + day.pageCountDisplay + separator() + QStringLiteral("**")
                   + QString::number(sceneCount) + QStringLiteral("** ")
                   + (sceneCount == 1 ? QStringLiteral("scene") : QStringLiteral("scenes"));
@@ -144,6 +144,12 @@ QString CallSheetExporter::sceneLine(const CallSheetScene &scene)
     // Scenes that repeat a heading (and number) would print the same line: say which one it is.
     if (scene.sameHeadingCount > 1)
         heading += QStringLiteral(" (%1 of %2)").arg(scene.occurrence + 1).arg(scene.sameHeadingCount);
+    if (!scene.inScript) {
+        // The slot stays on its day until someone moves or drops it; the crew must not prepare it.
+        parts << heading;
+        return QStringLiteral("~~") + parts.join(separator()) + QStringLiteral("~~") + separator() + u'*'
+               + MasterScheduleScene::notInScriptText() + u'*';
+    }
     parts << heading << scene.pageCountDisplay;
     if (!scene.cast.isEmpty())
         parts << scene.cast.join(QStringLiteral(", "));

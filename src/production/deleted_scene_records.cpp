@@ -1,47 +1,131 @@
+// Finding, describing, reattaching and discarding the records kept for deleted scenes.
 #include "production/deleted_scene_records.h"
+
+#include "production/breakdown_category.h"
 
 #include <algorithm>
 
 namespace tolvex::DeletedSceneRecords {
 
-QStringList summary(const BreakdownOverrides &overrides, const ShotList &shots)
+namespace {
+
+QString listed(const QStringList &items)
 {
-    struct Held
-    {
-        bool correction = false;
-        qsizetype shots = 0;
-    };
-    QList<SceneKey> keys;
-    QHash<SceneKey, Held> held;
+    return items.isEmpty() ? QStringLiteral("(none)") : items.join(QStringLiteral(", "));
+}
+
+QString shotLine(const Shot &shot)
+{
+    QStringList parts{label(shot.size)};
+    if (!shot.description.trimmed().isEmpty())
+        parts << shot.description.trimmed();
+    const QString number = shot.number.trimmed().isEmpty() ? QString() : u' ' + shot.number.trimmed();
+    return QStringLiteral("Shot") + number + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString Kept::title() const
+{
+    if (key.sceneNumber && !key.sceneNumber->isEmpty())
+        return *key.sceneNumber + u' ' + key.heading;
+    return key.heading;
+}
+
+QString Kept::holds() const
+{
+    QStringList parts;
+    if (correction)
+        parts << QStringLiteral("breakdown correction");
+    if (!shots.isEmpty())
+        parts << (shots.size() == 1 ? QStringLiteral("1 shot") : QStringLiteral("%1 shots").arg(shots.size()));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString Kept::summaryLine() const
+{
+    return QStringLiteral("%1 (deleted): %2").arg(title(), holds());
+}
+
+QStringList Kept::details() const
+{
+    QStringList lines;
+    if (correction && correction->cast)
+        lines << QStringLiteral("Cast: ") + listed(*correction->cast);
+    if (correction && correction->elements) {
+        // Departments in their display order, then any other id in key order.
+        BreakdownElements others = *correction->elements;
+        for (const BreakdownCategory &category : BreakdownCategory::all()) {
+            const auto found = correction->elements->constFind(category.id);
+            if (found == correction->elements->cend())
+                continue;
+            others.remove(category.id);
+            lines << category.label + QStringLiteral(": ") + listed(*found);
+        }
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            lines << it.key() + QStringLiteral(": ") + listed(it.value());
+    }
+    for (const Shot &shot : shots)
+        lines << shotLine(shot);
+    return lines;
+}
+
+std::vector<Kept> kept(const BreakdownOverrides &overrides, const ShotList &shots)
+{
+    QHash<SceneKey, Kept> byKey;
     for (auto it = overrides.cbegin(); it != overrides.cend(); ++it) {
         if (!it.key().isOfDeletedScene())
             continue;
-        if (!held.contains(it.key()))
-            keys << it.key();
-        held[it.key()].correction = true;
+        Kept &entry = byKey[it.key()];
+        entry.key = it.key();
+        entry.correction = it.value();
     }
     for (auto it = shots.entriesByScene.cbegin(); it != shots.entriesByScene.cend(); ++it) {
         if (!it.key().isOfDeletedScene() || it.value().isEmpty())
             continue;
-        if (!held.contains(it.key()))
-            keys << it.key();
-        held[it.key()].shots = it.value().size();
+        Kept &entry = byKey[it.key()];
+        entry.key = it.key();
+        entry.shots = it.value();
     }
-    std::sort(keys.begin(), keys.end(), sceneKeyLess);
-    QStringList lines;
-    for (const SceneKey &key : std::as_const(keys)) {
-        const Held &what = held[key];
-        QStringList parts;
-        if (what.correction)
-            parts << QStringLiteral("breakdown correction");
-        if (what.shots > 0)
-            parts << (what.shots == 1 ? QStringLiteral("1 shot") : QStringLiteral("%1 shots").arg(what.shots));
-        QString heading = key.heading;
-        if (key.sceneNumber && !key.sceneNumber->isEmpty())
-            heading = *key.sceneNumber + u' ' + heading;
-        lines << QStringLiteral("%1 (deleted): %2").arg(heading, parts.join(QStringLiteral(", ")));
+    std::vector<Kept> result;
+    result.reserve(size_t(byKey.size()));
+    for (const Kept &entry : std::as_const(byKey))
+        result.push_back(entry);
+    std::sort(result.begin(), result.end(), [](const Kept &a, const Kept &b) { return sceneKeyLess(a.key, b.key); });
+    return result;
+}
+
+Records reattach(const Records &records, const SceneKey &deleted, const SceneKey &scene)
+{
+    if (!deleted.isOfDeletedScene() || scene.isOfDeletedScene())
+        return records;
+    Records result = discard(records, deleted);
+    if (const auto correction = records.overrides.constFind(deleted); correction != records.overrides.cend()) {
+        BreakdownOverrideData &target = result.overrides[scene];
+        if (correction->cast)
+            target.cast = correction->cast;
+        if (correction->elements) {
+            BreakdownElements elements = target.elements.value_or(BreakdownElements{});
+            for (auto it = correction->elements->cbegin(); it != correction->elements->cend(); ++it)
+                elements.insert(it.key(), it.value());
+            target.elements = elements;
+        }
     }
-    return lines;
+    const QList<Shot> keptShots = records.shots.shotsForScene(deleted);
+    if (!keptShots.isEmpty())
+        result.shots = result.shots.setShots(scene, result.shots.shotsForScene(scene) + keptShots);
+    return result;
+}
+
+Records discard(const Records &records, const SceneKey &deleted)
+{
+    if (!deleted.isOfDeletedScene())
+        return records;
+    Records result = records;
+    result.overrides.remove(deleted);
+    // An empty entry read from a file goes too: nothing is left under the key.
+    result.shots.entriesByScene.remove(deleted);
+    return result;
 }
 
 } // namespace tolvex::DeletedSceneRecords

@@ -1,17 +1,60 @@
 // What the production records still hold for scenes that were deleted from the script: the
-// breakdown tab says so instead of letting the work vanish without a word.
+// breakdown tab says so instead of letting the work vanish without a word, shows it, and lets
+// the writer give it to a scene of the script or let it go.
 #pragma once
 
 #include "production/breakdown_override_data.h"
 #include "production/shot_list.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <optional>
+#include <vector>
 
 namespace tolvex::DeletedSceneRecords {
 
-/// One line per deleted scene that still has a breakdown correction or planned shots, in
-/// heading order: "INT. KITCHEN - DAY (deleted): breakdown correction, 2 shots". Empty when
-/// every record belongs to a scene of the script.
-[[nodiscard]] QStringList summary(const BreakdownOverrides &overrides, const ShotList &shots);
+/// What is kept for one deleted scene.
+struct Kept
+{
+    SceneKey key;                                     ///< the deleted scene's key (`isOfDeletedScene`)
+    std::optional<BreakdownOverrideData> correction;  ///< its breakdown correction, if any
+    QList<Shot> shots;                                ///< its planned shots, in order
+
+    /// The heading, after the scene number when it had one: "12 INT. KITCHEN - DAY".
+    [[nodiscard]] QString title() const;
+    /// "breakdown correction, 2 shots".
+    [[nodiscard]] QString holds() const;
+    /// "12 INT. KITCHEN - DAY (deleted): breakdown correction, 2 shots".
+    [[nodiscard]] QString summaryLine() const;
+    /// One line per thing kept, to look at before deciding: "Cast: ANNA, DOG", "Props: knife",
+    /// "Shot 2A: wide, Anna at the door". An empty list of the correction reads "(none)".
+    [[nodiscard]] QStringList details() const;
+
+    friend bool operator==(const Kept &, const Kept &) = default;
+};
+
+/// The records kept under keys of deleted scenes, in heading order; a scene with an empty shot
+/// entry and no correction holds nothing and is left out.
+[[nodiscard]] std::vector<Kept> kept(const BreakdownOverrides &overrides, const ShotList &shots);
+
+/// The two records a reattach or a discard changes together.
+struct Records
+{
+    BreakdownOverrides overrides;
+    ShotList shots;
+
+    friend bool operator==(const Records &, const Records &) = default;
+};
+
+/// The records with what `deleted` keeps given to the scene `scene`: each list its correction
+/// carries replaces the scene's (a list it leaves out keeps the scene's own), and its shots
+/// follow the scene's shots. Nothing is left under `deleted`. Unchanged when `deleted` is not a
+/// key of a deleted scene or `scene` is one.
+[[nodiscard]] Records reattach(const Records &records, const SceneKey &deleted, const SceneKey &scene);
+
+/// The records without anything kept under `deleted`; unchanged when it is not a key of a
+/// deleted scene.
+[[nodiscard]] Records discard(const Records &records, const SceneKey &deleted);
 
 } // namespace tolvex::DeletedSceneRecords

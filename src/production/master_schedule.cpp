@@ -50,11 +50,15 @@ public:
         scene.sceneRef = key;
         scene.heading = key.heading;
         scene.sceneNumber = key.sceneNumber;
-        scene.eighths = eighths(key);
         scene.shotCount = m_shotList.shotsForScene(key).size();
         const SceneBreakdown *breakdown = m_breakdowns.value(key, nullptr);
-        if (!breakdown)
-            return scene;   // the scene left the script since it was scheduled
+        if (!breakdown) {
+            // The scene left the script since it was scheduled. A namesake that is still there
+            // is another scene: the slot borrows nothing from it.
+            scene.inScript = false;
+            return scene;
+        }
+        scene.eighths = m_lengths.eighthsFor(key).value_or(1);
         scene.sameHeadingCount = m_sameHeading.value(SceneKey{key.heading, key.sceneNumber, 0}, 1);
         scene.intExt = breakdown->intExt;
         scene.timeOfDay = breakdown->timeOfDay;
@@ -64,17 +68,6 @@ public:
     }
 
 private:
-    qint64 eighths(const SceneKey &key) const
-    {
-        // Scenes that repeat a heading each keep their own length; a key whose occurrence is gone
-        // is measured from the first heading that still reads the same.
-        if (const auto own = m_lengths.eighthsFor(key))
-            return *own;
-        if (const auto first = m_lengths.headingIndex(SceneKey{key.heading, key.sceneNumber, 0}))
-            return m_lengths.eighthsAt(*first);
-        return 1;
-    }
-
     const ShotList &m_shotList;
     PageEighthsCalculator m_lengths;
     QHash<QString, QString> m_canonicalNames;
@@ -124,22 +117,31 @@ QStringList dayCast(const std::vector<MasterScheduleScene> &scenes)
 
 DaySetups daySetups(const std::vector<MasterScheduleScene> &scenes)
 {
-    const bool everySceneHasShots = std::all_of(scenes.begin(), scenes.end(),
-                                                [](const MasterScheduleScene &scene) { return scene.shotCount > 0; });
-    if (scenes.empty() || !everySceneHasShots)
-        return DaySetups::tbd();
+    // Shots planned for a scene that is no longer in the script are no setups of the day.
     qint64 shots = 0;
-    for (const MasterScheduleScene &scene : scenes)
+    qint64 shotScenes = 0;
+    for (const MasterScheduleScene &scene : scenes) {
+        if (!scene.inScript)
+            continue;
+        if (scene.shotCount <= 0)
+            return DaySetups::tbd();
         shots += scene.shotCount;
-    return DaySetups::counted(shots);
+        ++shotScenes;
+    }
+    return shotScenes > 0 ? DaySetups::counted(shots) : DaySetups::tbd();
 }
 
 qint64 sumOfEighths(const std::vector<MasterScheduleScene> &scenes)
 {
     qint64 sum = 0;
     for (const MasterScheduleScene &scene : scenes)
-        sum += scene.eighths;
+        sum += scene.inScript ? scene.eighths : 0;
     return sum;
+}
+
+qint64 scenesInScript(const std::vector<MasterScheduleScene> &scenes)
+{
+    return std::count_if(scenes.begin(), scenes.end(), [](const MasterScheduleScene &scene) { return scene.inScript; });
 }
 
 QString pageTextOf(qint64 eighths)
@@ -148,6 +150,12 @@ QString pageTextOf(qint64 eighths)
 }
 
 } // namespace
+
+const QString &MasterScheduleScene::notInScriptText()
+{
+    static const QString text = QStringLiteral("Not in script");
+    return text;
+}
 
 QString MasterScheduleScene::pageText() const
 {
@@ -164,6 +172,11 @@ QString DaySetups::displayText() const
     return count ? QString::number(*count) : QStringLiteral("TBD");
 }
 
+qint64 MasterScheduleDay::sceneCount() const
+{
+    return scenesInScript(scenes);
+}
+
 qint64 MasterScheduleDay::totalEighths() const
 {
     return sumOfEighths(scenes);
@@ -172,6 +185,11 @@ qint64 MasterScheduleDay::totalEighths() const
 QString MasterScheduleDay::pageText() const
 {
     return pageTextOf(totalEighths());
+}
+
+qint64 MasterScheduleUnscheduledSection::sceneCount() const
+{
+    return scenesInScript(scenes);
 }
 
 qint64 MasterScheduleUnscheduledSection::totalEighths() const
@@ -222,7 +240,7 @@ qint64 MasterSchedule::castCount() const
 
 qint64 MasterSchedule::unscheduledCount() const
 {
-    return unscheduled ? qint64(unscheduled->scenes.size()) : 0;
+    return unscheduled ? unscheduled->sceneCount() : 0;
 }
 
 QHash<QString, QString> MasterScheduleBuilder::canonicalNames(const std::vector<CastBreakdownRow> &castRows)

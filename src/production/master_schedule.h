@@ -34,6 +34,12 @@ struct MasterScheduleScene
     /// Scenes of the script with this heading and number (1 for a stale key): more than one, and
     /// the key's occurrence tells which of them this is.
     qint64 sameHeadingCount = 1;
+    /// False for a slot whose scene left the script since it was scheduled: it is not a scene to
+    /// shoot, counts no pages (`eighths` is 0) and no setups.
+    bool inScript = true;
+
+    /// What every schedule and paper says of a slot whose scene left the script.
+    [[nodiscard]] static const QString &notInScriptText();
 
     /// The length as display text ("1 3/8").
     [[nodiscard]] QString pageText() const;
@@ -69,7 +75,8 @@ struct MasterScheduleDay
     QStringList cast;                     ///< distinct canonical names, sorted
     DaySetups setups;
 
-    [[nodiscard]] qint64 sceneCount() const { return qint64(scenes.size()); }
+    /// The scenes to shoot: slots whose scene left the script do not count.
+    [[nodiscard]] qint64 sceneCount() const;
     [[nodiscard]] qint64 totalEighths() const;
     [[nodiscard]] QString pageText() const;
 
@@ -80,6 +87,8 @@ struct MasterScheduleUnscheduledSection
 {
     std::vector<MasterScheduleScene> scenes;
 
+    /// As a day's: slots whose scene left the script do not count.
+    [[nodiscard]] qint64 sceneCount() const;
     [[nodiscard]] qint64 totalEighths() const;
     [[nodiscard]] QString pageText() const;
 
@@ -112,9 +121,11 @@ class MasterScheduleBuilder
 public:
     /// Days labelled exactly "Unscheduled" feed the unscheduled section and take no number; every
     /// other day, also an empty one, becomes a numbered day. A scene's heading parts and cast come
-    /// from the breakdown with the same key (none for a stale key); cast names fold onto their
-    /// canonical character through the cast rows' alias groups. A scene's length is measured
-    /// from its own heading occurrence, 1 when the script no longer has it.
+    /// from the breakdown with the same key; cast names fold onto their canonical character
+    /// through the cast rows' alias groups. A scene's length is measured from its own heading. A
+    /// key that names no scene of the script (one cut since it was scheduled) is kept as a slot
+    /// not in the script: no heading parts, no cast, no length, whatever other scenes share its
+    /// heading.
     [[nodiscard]] static MasterSchedule build(const QList<ShootDay> &days, const std::vector<SceneBreakdown> &breakdowns,
                                               const std::vector<CastBreakdownRow> &castRows, const ShotList &shotList,
                                               const ParsedFountain &script);

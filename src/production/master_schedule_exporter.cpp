@@ -37,10 +37,15 @@ QString pageText(qint64 eighths)
 
 QString sceneLine(const MasterScheduleScene &scene)
 {
-    QString line = QStringLiteral("- ");
+    QString line;
     if (scene.sceneNumber)
         line += QStringLiteral("**") + *scene.sceneNumber + QStringLiteral("** ");
-    return line + scene.distinctHeading() + QStringLiteral(" (") + scene.pageText() + u')';
+    line += scene.distinctHeading();
+    // A slot whose scene was cut stays on its day until someone moves or drops it, but it must
+    // not read as a scene to shoot.
+    if (!scene.inScript)
+        return QStringLiteral("- ~~") + line + QStringLiteral("~~ \u2014 *") + MasterScheduleScene::notInScriptText() + u'*';
+    return QStringLiteral("- ") + line + QStringLiteral(" (") + scene.pageText() + u')';
 }
 
 bool hasScenes(const std::optional<MasterScheduleUnscheduledSection> &unscheduled)
@@ -117,7 +122,7 @@ void appendDay(QStringList &lines, const MasterScheduleDay &day)
 void appendUnscheduled(QStringList &lines, const MasterScheduleUnscheduledSection &section)
 {
     lines << QStringLiteral("## Unscheduled");
-    lines << QStringLiteral("- **Scenes**: ") + QString::number(section.scenes.size());
+    lines << QStringLiteral("- **Scenes**: ") + QString::number(section.sceneCount());
     lines << QStringLiteral("- **Pages**: ") + section.pageText();
     lines << QStringLiteral("- **Setups**: TBD");
     lines << QString()
@@ -187,6 +192,12 @@ QStringList MasterScheduleExporter::timeOfDayList(const std::vector<MasterSchedu
 QString MasterScheduleExporter::csvRow(const MasterScheduleScene &scene, const QString &dayText,
                                        const QString &labelText)
 {
+    if (!scene.inScript) {
+        // No length, cast or setups a total could take in: the Pages cell says why.
+        return CsvText::row(QStringList{dayText, labelText, scene.sceneNumber.value_or(QString()), scene.heading,
+                                        QString(), QString(), QString(), MasterScheduleScene::notInScriptText(), QString(), QString(),
+                                        QString()});
+    }
     return CsvText::row(QStringList{dayText, labelText, scene.sceneNumber.value_or(QString()), scene.distinctHeading(),
                                     scene.location, scene.intExt, scene.timeOfDay}
                         + CsvText::pageCells(scene.eighths)

@@ -30,7 +30,8 @@ namespace MasterScheduleExporter {
 [[nodiscard]] QStringList timeOfDayList(const std::vector<MasterScheduleScene> &scenes);
 
 /// One CSV row: day text, label text, the scene's fields, its pages as two numbers, its cast and its own
-/// setups (its shot count, or "TBD" without shots).
+/// setups (its shot count, or "TBD" without shots). A slot whose scene left the script keeps its
+/// day, number and heading, and reads "Not in script" where its pages would be.
 [[nodiscard]] QString csvRow(const MasterScheduleScene &scene, const QString &dayText, const QString &labelText);
 
 } // namespace MasterScheduleExporter

@@ -5,9 +5,11 @@
 #include "core/regex.h"
 #include "core/text.h"
 #include "scriptci/script_text.h"
+#include "scriptci/sequence_diff.h"
 #include "scriptci/stored_int.h"
 
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -86,22 +88,25 @@ QStringList unnumberedHeadingsOf(const ScriptReport &report)
     return headings;
 }
 
-/// Takes one heading out of the counts; false when none is left.
-bool takeHeading(QHash<QString, int> &counts, const QString &heading)
+/// For each heading of `later`, whether it pairs with one of `earlier` when the two lists are
+/// matched in order (a longest common subsequence). Of two scenes that read the same, the one
+/// standing where the earlier one stood is the one that was there; the other is new.
+std::vector<bool> pairedInOrder(const QStringList &earlier, const QStringList &later)
 {
-    const auto found = counts.find(heading);
-    if (found == counts.end() || found.value() == 0)
-        return false;
-    --found.value();
-    return true;
-}
-
-QHash<QString, int> headingCounts(const QStringList &headings)
-{
-    QHash<QString, int> counts;
-    for (const QString &heading : headings)
-        ++counts[heading];
-    return counts;
+    QHash<QString, int> symbols;
+    const auto intern = [&symbols](const QStringList &headings) {
+        std::vector<int> ids;
+        ids.reserve(size_t(headings.size()));
+        for (const QString &heading : headings)
+            ids.push_back(*symbols.insert(heading, symbols.value(heading, int(symbols.size()))));
+        return ids;
+    };
+    const std::vector<int> earlierIds = intern(earlier);
+    const std::vector<int> laterIds = intern(later);
+    std::vector<bool> paired(size_t(later.size()), true);
+    for (qsizetype inserted : detail::shortestEditScript(earlierIds, laterIds).insertions)
+        paired[size_t(inserted)] = false;
+    return paired;
 }
 
 Check sluglineCheck(const ScriptReport &report)
@@ -346,29 +351,47 @@ std::optional<Delta> delta(const ScriptReport &report, const std::optional<Basel
     result.bandFrom = baseline->runtimeBand;
     result.bandTo = report.runtimeBand;
     // A number that appeared on a scene that was there unnumbered, or went from a scene that is
-    // still there, numbers or clears a scene; it neither adds nor removes one.
-    QHash<QString, int> formerlyUnnumbered = headingCounts(baseline->unnumberedHeadings);
-    QHash<QString, int> nowUnnumbered = headingCounts(unnumberedHeadingsOf(report));
+    // still there, numbers or clears a scene; it neither adds nor removes one. Scenes are paired
+    // in script order, so a new scene that repeats an old heading is the one reported added.
     const QMap<QString, QString> headingByNumber = headingsByNumberOf(report);
-    for (auto it = current.cbegin(); it != current.cend(); ++it) {
-        const auto before = baseline->scenePages.constFind(it.key());
-        if (before != baseline->scenePages.cend()) {
-            if (before.value() != it.value())
-                result.moved << it.key();
-        } else if (takeHeading(formerlyUnnumbered, headingByNumber.value(it.key()))) {
-            result.numbered << it.key();
-        } else {
-            result.added << it.key();
+    QStringList freshNumbers;
+    QStringList freshHeadings;
+    QSet<QString> seen;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (scene.number.isEmpty() || seen.contains(scene.number))
+            continue;
+        seen.insert(scene.number);
+        const auto before = baseline->scenePages.constFind(scene.number);
+        if (before == baseline->scenePages.cend()) {
+            freshNumbers << scene.number;
+            freshHeadings << headingByNumber.value(scene.number);
+        } else if (before.value() != current.value(scene.number)) {
+            result.moved << scene.number;
         }
     }
+    const std::vector<bool> wasThere = pairedInOrder(baseline->unnumberedHeadings, freshHeadings);
+    for (qsizetype k = 0; k < freshNumbers.size(); ++k)
+        (wasThere[size_t(k)] ? result.numbered : result.added) << freshNumbers[k];
+
+    // The numbers gone, in the order their scenes stood (by start page, then by number).
+    QStringList goneNumbers;
     for (auto it = baseline->scenePages.cbegin(); it != baseline->scenePages.cend(); ++it) {
-        if (current.contains(it.key()))
-            continue;
-        const auto heading = baseline->headingsByNumber.constFind(it.key());
-        if (heading != baseline->headingsByNumber.cend() && takeHeading(nowUnnumbered, heading.value()))
-            result.unnumbered << it.key();
-        else
-            result.removed << it.key();
+        if (!current.contains(it.key()))
+            goneNumbers << it.key();
+    }
+    std::stable_sort(goneNumbers.begin(), goneNumbers.end(), [&baseline](const QString &a, const QString &b) {
+        const int pageA = baseline->scenePages.value(a);
+        const int pageB = baseline->scenePages.value(b);
+        return pageA != pageB ? pageA < pageB : scalarLess(a, b);
+    });
+    QStringList goneHeadings;
+    for (const QString &number : goneNumbers)
+        goneHeadings << baseline->headingsByNumber.value(number);
+    const std::vector<bool> stillThere = pairedInOrder(unnumberedHeadingsOf(report), goneHeadings);
+    for (qsizetype k = 0; k < goneNumbers.size(); ++k) {
+        // A baseline stored before headings were kept cannot tell a cleared number from a removed scene.
+        const bool cleared = stillThere[size_t(k)] && baseline->headingsByNumber.contains(goneNumbers[k]);
+        (cleared ? result.unnumbered : result.removed) << goneNumbers[k];
     }
     result.added = sortedByScalars(result.added);
     result.removed = sortedByScalars(result.removed);

@@ -1,7 +1,7 @@
 #include "scriptci/script_diff.h"
 
+#include "core/fountain_parser.h"
 #include "core/regex.h"
-#include "core/text.h"
 #include "scriptci/script_text.h"
 #include "scriptci/sequence_diff.h"
 
@@ -13,14 +13,9 @@ namespace tolvex::ScriptDiff {
 
 namespace {
 
-bool opensScene(QStringView line)
+bool flagged(const std::vector<bool> &flags, qsizetype index)
 {
-    const QString upper = text::uppercased(detail::trimmedOfInlineBlanks(line).toString());
-    for (const QString &prefix : headingPrefixes()) {
-        if (upper.startsWith(prefix))
-            return true;
-    }
-    return false;
+    return index < qsizetype(flags.size()) && flags[size_t(index)];
 }
 
 int countLines(const std::vector<Line> &lines, Line::Kind kind)
@@ -43,23 +38,32 @@ int SceneChange::removed() const
     return countLines(lines, Line::Kind::removed);
 }
 
-const std::vector<QString> &headingPrefixes()
-{
-    static const std::vector<QString> prefixes{
-        QStringLiteral("INT."), QStringLiteral("EXT."), QStringLiteral("EST."), QStringLiteral("I/E"),
-        QStringLiteral("INT/EXT"), QStringLiteral("INT "), QStringLiteral("EXT "),
-    };
-    return prefixes;
-}
-
 std::vector<SceneChange> diff(const QString &older, const QString &newer)
 {
     const QStringList olderLines = older.split(u'\n');
     const QStringList newerLines = newer.split(u'\n');
-    return groupByScene(lineDiff(olderLines, newerLines));
+    return groupByScene(lineDiff(olderLines, newerLines, headingLines(older), headingLines(newer)));
 }
 
-std::vector<Entry> lineDiff(const QStringList &olderLines, const QStringList &newerLines)
+std::vector<bool> headingLines(const QString &text)
+{
+    std::vector<qsizetype> lineStarts{0};
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+        lineStarts.push_back(at + 1);
+    std::vector<bool> headings(lineStarts.size(), false);
+    // Scenes are what the parser makes of the text: a forced ".FLASHBACK" is one, a line that
+    // merely starts with "INT." under a line of action is not.
+    for (const FountainElement &element : FountainParser::parse(text).elements) {
+        if (element.type != FountainElementType::sceneHeading || !element.sourceRange)
+            continue;
+        const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), element.sourceRange->start);
+        headings[size_t(std::distance(lineStarts.begin(), line) - 1)] = true;
+    }
+    return headings;
+}
+
+std::vector<Entry> lineDiff(const QStringList &olderLines, const QStringList &newerLines,
+                            const std::vector<bool> &olderHeadings, const std::vector<bool> &newerHeadings)
 {
     // Lines become small integers so the search compares numbers, not strings.
     QHash<QStringView, int> symbols;
@@ -91,15 +95,17 @@ std::vector<Entry> lineDiff(const QStringList &olderLines, const QStringList &ne
     const qsizetype newerCount = newerLines.size();
     qsizetype i = 0, j = 0;
     while (true) {
-        while (i < olderCount && (removed[size_t(i)] || j >= newerCount))
-            entries.push_back({EntryKind::removed, olderLines[i++]});
+        for (; i < olderCount && (removed[size_t(i)] || j >= newerCount); ++i)
+            entries.push_back({EntryKind::removed, olderLines[i], flagged(olderHeadings, i)});
         if (j >= newerCount)
             break;
         if (i >= olderCount || inserted[size_t(j)]) {
-            entries.push_back({EntryKind::added, newerLines[j++]});
+            entries.push_back({EntryKind::added, newerLines[j], flagged(newerHeadings, j)});
+            ++j;
             continue;
         }
-        entries.push_back({EntryKind::context, olderLines[i++]});
+        entries.push_back({EntryKind::context, olderLines[i], flagged(olderHeadings, i) || flagged(newerHeadings, j)});
+        ++i;
         ++j;
     }
     return entries;
@@ -127,7 +133,7 @@ struct Hunk
         const bool removal = entry.kind == EntryKind::removed;
         const Line line{removal ? Line::Kind::removed : Line::Kind::added, entry.text};
         auto &parts = removal ? removed : added;
-        if (opensScene(entry.text))
+        if (entry.opensScene)
             parts.emplace_back();
         if (!parts.empty())
             parts.back().push_back(line);
@@ -201,7 +207,7 @@ std::vector<SceneChange> groupByScene(const std::vector<Entry> &entries)
             continue;
         }
         flush();
-        if (opensScene(entry.text)) {
+        if (entry.opensScene) {
             close();
             open(entry.text);
         }

@@ -42,24 +42,28 @@ struct Entry
 {
     EntryKind kind = EntryKind::context;
     QString text;
+    bool opensScene = false;   ///< the parser reads a scene heading on this line (on either side for context)
 
     friend bool operator==(const Entry &, const Entry &) = default;
 };
 
-/// "INT.", "EXT.", "EST.", "I/E", "INT/EXT", "INT ", "EXT ": a line that starts with one of these
-/// (trimmed, upper-cased) opens a scene, whether it is unchanged, added or removed.
-[[nodiscard]] const std::vector<QString> &headingPrefixes();
-
 /// The scene changes from the older text to the newer one. Lines are split at "\n" only (a carriage
-/// return stays on its line). Equal texts give an empty list. Memory stays linear in the two texts,
-/// however unrelated they are.
+/// return stays on its line). A scene opens at every line the parser reads as a scene heading in
+/// its text, forced headings (".FLASHBACK") included, whether it is unchanged, added or removed.
+/// Equal texts give an empty list. Memory stays linear in the two texts, however unrelated they are.
 [[nodiscard]] std::vector<SceneChange> diff(const QString &older, const QString &newer);
 
-/// Every line of both texts once, a line common to both once as context; removed lines come before
-/// the added lines that replace them.
-[[nodiscard]] std::vector<Entry> lineDiff(const QStringList &olderLines, const QStringList &newerLines);
+/// Per line of `text` split at "\n": whether the parser reads a scene heading on it.
+[[nodiscard]] std::vector<bool> headingLines(const QString &text);
 
-/// Groups added and removed entries under the heading line above them, on their own side: a
+/// Every line of both texts once, a line common to both once as context; removed lines come before
+/// the added lines that replace them. An entry opens a scene when its line is marked in the heading
+/// flags of its side (a context line: of either side); lines past the end of the flags open none.
+[[nodiscard]] std::vector<Entry> lineDiff(const QStringList &olderLines, const QStringList &newerLines,
+                                          const std::vector<bool> &olderHeadings = {},
+                                          const std::vector<bool> &newerHeadings = {});
+
+/// Groups added and removed entries under the scene-opening line above them, on their own side: a
 /// removed line under the heading it had, an added line under the one it has. A heading removed
 /// and one added in its place (renumbered, renamed) make one scene, named by the added one.
 /// Scenes with no changed line are left out and take no id.

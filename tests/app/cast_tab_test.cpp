@@ -188,6 +188,34 @@ TEST_F(CastTabTest, HostedAsTheCastTabListingTheScriptsCharactersWithTheFirstSho
     EXPECT_EQ(tab->view()->headerScenes()->text(), QStringLiteral("1 scene"));
 }
 
+// A dog added to a scene's cast in the Breakdown is called on the call sheets: the Cast tab lists
+// it, so that a performer and a tier can be set for it like for any speaking part.
+TEST_F(CastTabTest, APartAddedOnlyInTheBreakdownIsListedAndTakesAProfile)
+{
+    Document *document = controller.newDocument();
+    TolvexDocument value = document->value();
+    value.text = script;
+    BreakdownOverrideData dog;
+    dog.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};
+    value.breakdownOverrides.insert(SceneKey{QStringLiteral("EXT. PARK - NIGHT"), std::nullopt, 0}, dog);
+    document->setValue(value);
+    document->undoStack()->clear();
+    auto *window = new DocumentWindow(document, &controller);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(testing::waitUntilSettled(window));
+    window->setActiveTab(AppTab::cast);
+    CastView *view = castTab(window)->view();
+    ASSERT_EQ(listed(view), (QStringList{"ANNA", "BOB", "DOG"}));
+
+    view->list()->setCurrentRow(2);
+    EXPECT_EQ(view->headerName()->text(), QStringLiteral("DOG"));
+    EXPECT_EQ(view->headerScenes()->text(), QStringLiteral("1 scene"));
+    view->form()->tierPicker->activated(3);   // Guest Star
+    EXPECT_EQ(document->value().castProfiles.value(QStringLiteral("DOG")).tier, CastingTier::guest);
+    EXPECT_EQ(listed(view), (QStringList{"DOG", "ANNA", "BOB"})) << "listed by its tier, not as an orphan profile";
+}
+
 TEST_F(CastTabTest, EmptyDocumentShowsNoSelectionAndThePlaceholder)
 {
     DocumentWindow *window = openWindow(QString());

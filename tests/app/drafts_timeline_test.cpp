@@ -364,9 +364,9 @@ TEST_F(DraftsViewTest, EmptyAndSingleHistoriesOfferNoCompare)
 
 TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
 {
-    const DraftEntry x = entry("INT. A - DAY\nold line\n", t0, QStringLiteral("X"));
-    const DraftEntry y = entry("INT. A - DAY\nmiddle line\n", t0.addSecs(60), QStringLiteral("Y"));
-    const DraftEntry z = entry("INT. A - DAY\nnew line\n", t0.addSecs(120), QStringLiteral("Z"));
+    const DraftEntry x = entry("INT. A - DAY\n\nold line\n", t0, QStringLiteral("X"));
+    const DraftEntry y = entry("INT. A - DAY\n\nmiddle line\n", t0.addSecs(60), QStringLiteral("Y"));
+    const DraftEntry z = entry("INT. A - DAY\n\nnew line\n", t0.addSecs(120), QStringLiteral("Z"));
     DraftsView *v = makeView({x, y, z});
     v->toggleCompareMode();
     EXPECT_TRUE(v->compareBar()->isVisible());
@@ -397,7 +397,7 @@ TEST_F(DraftsViewTest, PicksKeepTheLastTwoAndCompareOlderFirst)
     v->compareWithCurrent(z.id);
     WAIT_FOR_TRUE(v->diffView() && !v->diffView()->isComparing(), 5000);
     // The draft's scene is gone and the current text is all front matter: two places changed.
-    EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22122  across 2 scenes"));
+    EXPECT_EQ(v->diffView()->captionText(), QString::fromUtf8("Between Z and current draft  +1  \u22123  across 2 scenes"));
 }
 
 // Add Scene Numbers changes every heading: "What changed" counts each scene under its own
@@ -440,6 +440,42 @@ TEST_F(DraftWindowTest, NumberingTheScenesIsAChangeOfEachSceneNotAnAddition)
     EXPECT_TRUE(cleared.numbered.isEmpty());
     EXPECT_TRUE(cleared.removed.isEmpty());
     EXPECT_TRUE(cleared.unnumbered.isEmpty()) << "the baseline had no numbers to clear";
+}
+
+// A forced heading is a scene of the script, and a new kitchen written before the flashback is the
+// scene added: "What changed" lists every scene once, the popover names the new one.
+TEST_F(DraftWindowTest, WhatChangedNamesTheScenesTheParserReads)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAnna cooks.\n\n.FLASHBACK\n\nYears ago.\n\n"
+                                "EXT. PARK - NIGHT\n\nBen waits.\n\nINT. KITCHEN - DAY\n\nAnna eats.\n");
+    DocumentWindow *window = openWindow(value);
+    window->ensureDerivedCurrent();
+    QString edited = value.text;
+    edited.insert(edited.indexOf(QStringLiteral(".FLASHBACK")), QStringLiteral("INT. KITCHEN - DAY\n\nToast burns.\n\n"));
+    window->document()->setTyping(edited);
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(window->document()->value().text.contains(QStringLiteral(".FLASHBACK #3#")));
+
+    drafts->viewChanges();
+    auto *diff = window->findChild<ScriptDiffView *>();
+    ASSERT_NE(diff, nullptr);
+    WAIT_FOR_TRUE(!diff->isComparing(), 5000);
+    QStringList headings;
+    for (const ScriptDiff::SceneChange &change : diff->changes())
+        headings << change.heading + u'#' + change.sceneNumber;
+    EXPECT_EQ(headings, (QStringList{"INT. KITCHEN - DAY#1", "INT. KITCHEN - DAY#2", ".FLASHBACK#3", "EXT. PARK - NIGHT#4",
+                                     "INT. KITCHEN - DAY#5"}));
+    diff->accept();
+
+    ASSERT_TRUE(window->derived().scriptCIReport);
+    ScriptStatusPopover popover(*window->derived().scriptCIReport, 5, [] {});
+    ASSERT_NE(popover.findChild<QLabel *>("changeValue-Added"), nullptr);
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Added")->text(), QStringLiteral("#2"));
+    ASSERT_NE(popover.findChild<QLabel *>("changeValue-Numbered"), nullptr);
+    EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Numbered")->text(), QStringLiteral("4 scenes"));
 }
 
 // ---- the changes sheet ----------------------------------------------------------------------

@@ -7,11 +7,15 @@
 #include "document/fdx_importer.h"
 #include "document/file_node.h"
 #include "document/tolvex_document.h"
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
 #include "production/breakdown_override_data.h"
 #include "production/call_sheet.h"
+#include "production/call_sheet_exporter.h"
 #include "production/dod_grid.h"
 #include "production/master_schedule.h"
 #include "production/scene_key.h"
+#include "production/schedule_builder.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +120,25 @@ TEST(PaperworkAgreement, CallSheetsCallTheCastTheDayOutOfDaysMarksWorking)
             EXPECT_EQ(QStringList(called.cbegin(), called.cend()), QStringList(working.cbegin(), working.cend()))
                 << script.name.toStdString() << ", day " << day + 1;
         }
+    }
+}
+
+// Every day of long-120's default schedule is short enough for a page of its own, so its call
+// sheets take one page per day in every report theme: no day is split over near-empty pages.
+TEST(PaperworkAgreement, CallSheetsOfALongScriptTakeOnePagePerDay)
+{
+    QFile file(QDir(QStringLiteral(TOLVEX_CORPUS_DIR)).filePath(QStringLiteral("long-120.fountain")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TolvexDocument document = TolvexDocument::fromText(QString::fromUtf8(file.readAll()));
+    DerivedData derived;
+    derived.rebuild(document);
+    document.schedule.days = ScheduleBuilder::build(derived.breakdownsWithOverrides);
+    const CallSheet sheet = SchedulePaperwork::callSheets(derived, document);
+    ASSERT_GT(sheet.days.size(), 30u);
+    const QString markdown = CallSheetExporter::markdown(sheet);
+    for (const ReportTheme &theme : ReportTheme::all()) {
+        SCOPED_TRACE(theme.id.toStdString());
+        EXPECT_EQ(MarkdownPDFRenderer::pages(markdown, theme).size(), qsizetype(sheet.days.size()));
     }
 }
 

@@ -182,7 +182,7 @@ TEST_F(ScheduleViewTest, CardsShowBadgesTitlesAndCounts)
     EXPECT_EQ(view->cardHeaderTexts(1), (QStringList{u"Day 2"_qs, u"Day 2"_qs, u"0 scenes"_qs}));
     EXPECT_EQ(view->cardHeaderTexts(2), (QStringList{u"\u2014"_qs, u"Unscheduled"_qs, u"2 scenes"_qs}));
     EXPECT_EQ(view->dayMenu(2), nullptr);
-    EXPECT_EQ(view->summaryLabel()->text(), u"3 days \u00B7 3 scenes"_qs);
+    EXPECT_EQ(view->summaryLabel()->text(), u"2 days \u00B7 3 scenes"_qs) << "the Unscheduled bucket is no day";
 }
 
 // The day and scene menus' buttons drew the style's menu arrow over their dots.
@@ -245,10 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"NoDaysWithScenes", {}, true, u"Schedule will be generated"_qs},
         SummaryCase{"NoDaysNoScenes", {}, false, u"No scenes in script"_qs},
         SummaryCase{"OneDayOneScene", {day(u"A"_qs, {key(u"X"_qs)})}, true, u"1 day \u00B7 1 scene"_qs},
-        SummaryCase{"ThreeDaysOneScene",
+        SummaryCase{"TheUnscheduledBucketIsNoDay",
                     {day(u"A"_qs), day(u"B"_qs), day(u"Unscheduled"_qs, {key(u"X"_qs)})},
                     true,
-                    u"3 days \u00B7 1 scene"_qs},
+                    u"2 days \u00B7 1 scene"_qs},
+        SummaryCase{"OnlyTheBucket", {day(u"Unscheduled"_qs, {key(u"X"_qs), key(u"Y"_qs)})}, true,
+                    u"0 days \u00B7 2 scenes"_qs},
         SummaryCase{"SceneOnTwoDaysCountsTwice",
                     {day(u"A"_qs, {key(u"X"_qs)}), day(u"B"_qs, {key(u"X"_qs)})},
                     true,

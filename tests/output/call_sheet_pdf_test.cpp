@@ -78,5 +78,34 @@ TEST(CallSheetPdf, EachDayStartsItsOwnPageAndShowsItsNumber)
     EXPECT_TRUE(pageText(*document, document->numPages() - 1).contains(QStringLiteral("Night work")));
 }
 
+
+// Short days (one scene, one cast line) each fit on a page of their own: keeping a heading with
+// the lines below it must not look past the day's page break and push "Scenes" or "Cast" on.
+TEST(CallSheetPdf, ADayThatFitsOnAPageIsNeverSplit)
+{
+    CallSheet sheet;
+    constexpr int dayCount = 12;
+    for (int number = 1; number <= dayCount; ++number) {
+        CallSheetDay day = shootDay(number, QStringLiteral("Day %1").arg(number), 1);
+        day.notes = QStringLiteral("Notes of day %1").arg(number);
+        sheet.days.push_back(day);
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("call-sheets.pdf"));
+    ASSERT_TRUE(MarkdownPDFRenderer::render(CallSheetExporter::markdown(sheet), file, ReportTheme::report()));
+    const auto document = loadPdf(file);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->numPages(), dayCount);
+    for (int page = 0; page < dayCount; ++page) {
+        const QString text = pageText(*document, page).simplified();
+        const QString day = QString::number(page + 1);
+        for (const QString &part : {QStringLiteral("Day ") + day, QStringLiteral("Scenes"), QStringLiteral("HARBOUR WALL"),
+                                    QStringLiteral("Cast"), QStringLiteral("D%1CAST1").arg(day),
+                                    QStringLiteral("Notes of day ") + day})
+            EXPECT_TRUE(text.contains(part)) << "page " << page + 1 << " lacks " << part.toStdString();
+    }
+}
+
 } // namespace
 } // namespace tolvex

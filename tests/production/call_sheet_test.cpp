@@ -321,3 +321,26 @@ TEST(CallSheetExporter, RepeatedHeadingsPrintDistinctLines)
                                   "EXT. PATIO \u2014 DAY (3 of 3) \u00B7 1/8 \u00B7 STEEL",
                                   "INT. HALL \u2014 DAY \u00B7 1/8 \u00B7 STEEL"}));
 }
+
+// A scheduled patio scene is cut from the script while its namesake stays. Its slot stays on the
+// day struck through, but is no scene to shoot: no length borrowed from the namesake, no count.
+TEST(CallSheetBuilder, ASceneCutFromTheScriptIsNoSceneToShoot)
+{
+    const QString before = QStringLiteral("EXT. PATIO - DAY\n\nBRICK\nOne.\n\nINT. HALL - DAY\n\nSTEEL\nTwo.\n\n"
+                                          "EXT. PATIO - DAY\n\nBRICK\nThree.\n");
+    const QList<SceneKey> keys = SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parse(before)));
+    ASSERT_EQ(keys.size(), 3);
+    ShootDay day;
+    day.sceneRefs = {keys[2], keys[1]};
+
+    const ParsedFountain cut = FountainParser::parse(before.left(before.lastIndexOf(QStringLiteral("EXT. PATIO"))));
+    const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(cut);
+    ASSERT_EQ(breakdowns.size(), 2u);
+    const MasterSchedule master = MasterScheduleBuilder::build({day}, breakdowns, {}, ShotList{}, cut);
+    const CallSheet sheet = CallSheetBuilder::build(master.days, {day}, {}, DocumentSettings{}, QString());
+    ASSERT_EQ(sheet.days.size(), 1u);
+    EXPECT_EQ(CallSheetExporter::dayBlock(sheet.days[0]).split(u'\n'),
+              (QStringList{"## Day 1", "**Pages:** 1/8 \u00B7 **1** scene \u00B7 **Locations:** HALL", "", "### Scenes",
+                           "- ~~EXT. PATIO - DAY~~ \u00B7 *Not in script*", "- INT. HALL \u2014 DAY \u00B7 1/8 \u00B7 STEEL",
+                           "", "### Cast", "- **Unassigned:** STEEL"}));
+}

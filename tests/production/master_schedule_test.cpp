@@ -3,6 +3,10 @@
 #include "production/master_schedule.h"
 #include "production/master_schedule_exporter.h"
 
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/page_eighths.h"
+
 #include "paperwork_fixture.h"
 
 #include <QLocale>
@@ -176,16 +180,18 @@ TEST(MasterScheduleBuilder, SetupsCountShotsOnlyWhenEverySceneHasSome)
     };
     for (const Case &c : cases) {
         QList<SceneKey> refs;
+        std::vector<SceneBreakdown> breakdowns;
         ShotList shots;
         for (qsizetype i = 0; i < c.shotsPerScene.size(); ++i) {
             const SceneKey k = key(QStringLiteral("SCENE %1").arg(i));
             refs << k;
+            breakdowns.push_back(breakdown(k.heading, QStringLiteral("ROOM")));
             QList<Shot> planned;
             for (qsizetype s = 0; s < c.shotsPerScene[i]; ++s)
                 planned << Shot();
             shots = shots.setShots(k, planned);
         }
-        const MasterSchedule schedule = build({day(QStringLiteral("D"), refs)}, {}, {}, shots);
+        const MasterSchedule schedule = build({day(QStringLiteral("D"), refs)}, breakdowns, {}, shots);
         ASSERT_EQ(schedule.days.size(), 1u);
         EXPECT_EQ(schedule.days[0].setups, c.expected) << c.name;
     }
@@ -219,7 +225,7 @@ TEST(MasterScheduleBuilder, LocationsAndCastAreDistinctAndSorted)
     EXPECT_EQ(schedule.castCount(), 3);
 }
 
-TEST(MasterScheduleBuilder, AStaleKeyKeepsItsHeadingAndShots)
+TEST(MasterScheduleBuilder, AStaleKeyKeepsItsHeadingAndShotsButIsNotInTheScript)
 {
     const SceneKey stale{QStringLiteral("INT. GONE - DAY"), QStringLiteral("9"), 0};
     const ShotList shots = ShotList().setShots(stale, {Shot(), Shot()});
@@ -231,10 +237,56 @@ TEST(MasterScheduleBuilder, AStaleKeyKeepsItsHeadingAndShots)
     EXPECT_EQ(s.sceneRef, stale);
     EXPECT_EQ(s.heading, stale.heading);
     EXPECT_EQ(s.sceneNumber, stale.sceneNumber);
+    EXPECT_FALSE(s.inScript);
     EXPECT_TRUE(s.intExt.isEmpty() && s.timeOfDay.isEmpty() && s.location.isEmpty() && s.cast.isEmpty());
-    EXPECT_EQ(s.eighths, 1);
+    EXPECT_EQ(s.eighths, 0);
     EXPECT_EQ(s.shotCount, 2);
-    EXPECT_EQ(schedule.days[0].setups, DaySetups::counted(2));
+    EXPECT_EQ(schedule.days[0].sceneCount(), 0);
+    EXPECT_EQ(schedule.days[0].setups, DaySetups::tbd()) << "shots of a cut scene are no setups of the day";
+}
+
+// The second "INT. DINER - NIGHT #1#" is cut from the script after it was scheduled beside the
+// first. Its slot must not borrow the first one's length, nor count as a scene to shoot in any
+// of the master schedule's figures or lines.
+TEST(MasterScheduleBuilder, ASceneCutFromTheScriptIsNoSceneToShoot)
+{
+    paperwork::Fixture f = paperwork::fixture();
+    ASSERT_EQ(f.keys.size(), 5);
+    QString text = QString::fromUtf8(paperwork::readData(QStringLiteral("schedule_fixture.fountain")));
+    const qsizetype cutFrom = text.indexOf(QStringLiteral("INT. DINER - NIGHT #1#"), text.indexOf(QStringLiteral("EXT. PARKING")));
+    const qsizetype cutTo = text.indexOf(QStringLiteral("INT. DINER KITCHEN"));
+    ASSERT_TRUE(cutFrom > 0 && cutTo > cutFrom);
+    text.remove(cutFrom, cutTo - cutFrom);
+    const ParsedFountain cut = FountainParser::parse(text);
+    const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(cut);
+    ASSERT_EQ(breakdowns.size(), 4u);
+
+    const MasterSchedule schedule = MasterScheduleBuilder::build(f.days, breakdowns, f.castRows, f.shots, cut);
+    ASSERT_FALSE(schedule.days.empty());
+    const MasterScheduleDay &nights = schedule.days[0];
+    ASSERT_EQ(nights.scenes.size(), 2u) << "the slot stays on its day";
+    const MasterScheduleScene &gone = nights.scenes[1];
+    EXPECT_EQ(gone.sceneRef, f.keys[2]);
+    EXPECT_FALSE(gone.inScript);
+    EXPECT_TRUE(nights.scenes[0].inScript);
+    const qint64 firstLength = *PageEighthsCalculator(cut).eighthsFor(f.keys[0]);
+    EXPECT_EQ(nights.sceneCount(), 1);
+    EXPECT_EQ(nights.totalEighths(), firstLength);
+    EXPECT_EQ(nights.setups, DaySetups::counted(2));
+    EXPECT_EQ(schedule.totalScenes(), 3);
+
+    const QStringList markdown = lines(MasterScheduleExporter::markdown(schedule.days, schedule.unscheduled, cut.titlePage));
+    EXPECT_TRUE(markdown.contains(QStringLiteral("- ~~**1** INT. DINER - NIGHT~~ \u2014 *Not in script*")))
+        << MasterScheduleExporter::markdown(schedule.days, schedule.unscheduled, cut.titlePage).toStdString();
+    const qsizetype dayAt = markdown.indexOf(QStringLiteral("## Day 1 \u2014 Diner nights"));
+    ASSERT_GE(dayAt, 0);
+    EXPECT_EQ(markdown.value(dayAt + 1), QStringLiteral("- **Scenes**: 1"));
+    EXPECT_EQ(markdown.value(dayAt + 2), QStringLiteral("- **Pages**: ") + PageEighthsCalculator::displayString(int(firstLength)));
+    EXPECT_TRUE(markdown.contains(QStringLiteral("- **Scenes scheduled**: 3")));
+
+    const QStringList csv = lines(MasterScheduleExporter::csv(schedule.days, schedule.unscheduled));
+    EXPECT_TRUE(csv.contains(QStringLiteral("1,Diner nights,1,INT. DINER - NIGHT,,,,Not in script,,,")))
+        << MasterScheduleExporter::csv(schedule.days, schedule.unscheduled).toStdString();
 }
 
 // Two scenes that share a heading and number are two scenes of different lengths; each must be

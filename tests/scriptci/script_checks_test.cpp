@@ -226,6 +226,46 @@ TEST(ScriptChecks, NumberingOrClearingScenesAddsAndRemovesNone)
     EXPECT_EQ(ScriptCI::Delta::fromJson(numbered->toJson()), *numbered);
 }
 
+// Of two scenes that read the same, the new one is the one added (or, when numbers are cleared,
+// the one gone is the one removed), not whichever number sorts last.
+TEST(ScriptChecks, ASceneThatRepeatsAHeadingIsNamedWhereItStands)
+{
+    struct Case
+    {
+        const char *name;
+        ScriptReport baseline;
+        ScriptReport now;
+        QStringList added;
+        QStringList numbered;
+        QStringList removed;
+        QStringList unnumbered;
+    };
+    const Case cases[] = {
+        {"a scene inserted before its namesake, then numbers added",
+         reportOf({scene("INT. A", "", 1), scene("INT. B", "", 1), scene("INT. C", "", 2), scene("INT. D", "", 2),
+                   scene("INT. A", "", 3)}),
+         reportOf({scene("INT. A", "1", 1), scene("INT. B", "2", 1), scene("INT. A", "3", 2), scene("INT. C", "4", 2),
+                   scene("INT. D", "5", 3), scene("INT. A", "6", 3)}),
+         {"3"}, {"1", "2", "4", "5", "6"}, {}, {}},
+        {"a scene added after its namesake, then numbers added",
+         reportOf({scene("INT. A", "", 1), scene("INT. B", "", 1)}),
+         reportOf({scene("INT. A", "1", 1), scene("INT. B", "2", 1), scene("INT. A", "3", 2)}), {"3"}, {"1", "2"}, {},
+         {}},
+        {"the first of two namesakes deleted, then numbers cleared",
+         reportOf({scene("INT. A", "1", 1), scene("INT. B", "2", 2), scene("INT. A", "3", 3)}),
+         reportOf({scene("INT. B", "", 1), scene("INT. A", "", 2)}), {}, {}, {"1"}, {"2", "3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto delta = ScriptCI::delta(c.now, ScriptCI::Baseline(c.baseline));
+        ASSERT_TRUE(delta);
+        EXPECT_EQ(delta->added, c.added);
+        EXPECT_EQ(delta->numbered, c.numbered);
+        EXPECT_EQ(delta->removed, c.removed);
+        EXPECT_EQ(delta->unnumbered, c.unnumbered);
+    }
+}
+
 TEST(ScriptChecks, BuildReportRoundTripsThroughJson)
 {
     const auto report = reportOf({scene("INT. A", "1", 1), scene("EXT. FOREST", "1", 2)});

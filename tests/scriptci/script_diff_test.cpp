@@ -1,6 +1,8 @@
 // The scene-grouped line diff of two script texts.
 #include "scriptci/script_diff.h"
 
+#include "core/fountain_parser.h"
+
 
 #include "test_printers.h"
 
@@ -176,6 +178,33 @@ TEST(ScriptDiff, NumberingEveryHeadingIsAChangeOfEveryScene)
     }
 }
 
+// Add Scene Numbers numbers every heading the parser reads, forced ones and those without
+// INT./EXT. included: the diff then has one change per scene, each its own heading line.
+TEST(ScriptDiff, NumberingEveryParsedHeadingIsAChangeOfEveryScene)
+{
+    const QString older = testsupport::corpusText(QStringLiteral("long-120.fountain"));
+    ASSERT_FALSE(older.isEmpty());
+    std::vector<qsizetype> headingStarts;
+    for (const FountainElement &element : FountainParser::parse(older).elements) {
+        if (element.type == FountainElementType::sceneHeading && element.sourceRange)
+            headingStarts.push_back(element.sourceRange->start);
+    }
+    ASSERT_GT(headingStarts.size(), 150u);
+    QString newer = older;
+    for (qsizetype k = qsizetype(headingStarts.size()) - 1; k >= 0; --k) {
+        const qsizetype lineEnd = newer.indexOf(u'\n', headingStarts[size_t(k)]);
+        newer.insert(lineEnd < 0 ? newer.size() : lineEnd, QStringLiteral(" #%1#").arg(k + 1));
+    }
+    const auto changes = ScriptDiff::diff(older, newer);
+    ASSERT_EQ(changes.size(), headingStarts.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(changes[i].sceneNumber, QString::number(i + 1));
+        ASSERT_EQ(changes[i].lines.size(), 2u);
+        EXPECT_EQ(changes[i].lines[0].text, older.mid(headingStarts[i]).section(u'\n', 0, 0));
+    }
+}
+
 TEST(ScriptDiff, MovedSceneShowsAsRemovedAndAdded)
 {
     const QString older = QStringLiteral("INT. A - DAY\n\nAlpha.\n\nINT. B - DAY\n\nBeta.\n\nINT. C - DAY\n\nGamma.\n");
@@ -212,8 +241,8 @@ TEST(ScriptDiff, LineDiffListsEveryLineOnceWithRemovalsFirst)
 
 TEST(ScriptDiff, CarriageReturnsStayOnTheirLine)
 {
-    const auto changes = ScriptDiff::diff(QStringLiteral("INT. A #7#\r\nOne.\r\n"),
-                                          QStringLiteral("INT. A #7#\r\nTwo.\r\n"));
+    const auto changes = ScriptDiff::diff(QStringLiteral("INT. A #7#\r\n\r\nOne.\r\n"),
+                                          QStringLiteral("INT. A #7#\r\n\r\nTwo.\r\n"));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].heading, QStringLiteral("INT. A"));
     EXPECT_EQ(changes[0].sceneNumber, QStringLiteral("7"));
@@ -242,13 +271,43 @@ TEST(ScriptDiff, HeadingTagsAndPrefixes)
         EXPECT_EQ(ScriptDiff::sceneNumber(c.line), c.number);
     }
 
-    // A lower-case heading still opens a scene; "INTERIOR" needs the space or full stop to count.
-    const auto lower = ScriptDiff::diff(QStringLiteral("int. house\nOld.\n"), QStringLiteral("int. house\nNew.\n"));
-    ASSERT_EQ(lower.size(), 1u);
-    EXPECT_EQ(lower[0].heading, QStringLiteral("int. house"));
-    const auto interior = ScriptDiff::diff(QStringLiteral("INTERIOR\nOld.\n"), QStringLiteral("INTERIOR\nNew.\n"));
-    ASSERT_EQ(interior.size(), 1u);
-    EXPECT_EQ(interior[0].heading, QStringLiteral("(front matter)"));
+}
+
+// A scene opens where the parser reads a scene heading, and only there.
+TEST(ScriptDiff, ScenesAreTheHeadingsTheParserReads)
+{
+    struct Case
+    {
+        const char *name;
+        QString older;
+        QString newer;
+        QString heading;   ///< of the one change
+    };
+    const std::vector<Case> cases{
+        {"an upper-case heading", "INT. HOUSE\n\nOld.\n", "INT. HOUSE\n\nNew.\n", "INT. HOUSE"},
+        {"a forced heading", "INT. A - DAY\n\nOne.\n\n.FLASHBACK\n\nOld.\n",
+         "INT. A - DAY\n\nOne.\n\n.FLASHBACK\n\nNew.\n", ".FLASHBACK"},
+        {"an establishing heading", "INT. A - DAY\n\nOne.\n\nEST. HARBOUR\n\nOld.\n",
+         "INT. A - DAY\n\nOne.\n\nEST. HARBOUR\n\nNew.\n", "EST. HARBOUR"},
+        {"a forced heading added with its scene", "INT. A - DAY\n\nOne.\n",
+         "INT. A - DAY\n\nOne.\n\n.SNIPER SCOPE POV\n\nNew.\n", ".SNIPER SCOPE POV"},
+        // Lines that only look like headings belong to the scene they stand in.
+        {"not a heading: INTERIOR", "INTERIOR\n\nOld.\n", "INTERIOR\n\nNew.\n", "(front matter)"},
+        {"not a heading: lower case, as the parser reads it", "int. house\n\nOld.\n", "int. house\n\nNew.\n",
+         "(front matter)"},
+        {"not a heading: action directly under it", "INT. A - DAY\n\nOne.\n\nINT. B\nOld.\n",
+         "INT. A - DAY\n\nOne.\n\nINT. B\nNew.\n", "INT. A - DAY"},
+        {"not a heading: a line inside action", "INT. A - DAY\n\nShe reads the sign:\nINT. ONLY\nOld.\n",
+         "INT. A - DAY\n\nShe reads the sign:\nINT. ONLY\nNew.\n", "INT. A - DAY"},
+        {"not a heading: an ellipsis", "INT. A - DAY\n\nOne.\n\n...and so on\n\nOld.\n",
+         "INT. A - DAY\n\nOne.\n\n...and so on\n\nNew.\n", "INT. A - DAY"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto changes = ScriptDiff::diff(c.older, c.newer);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].heading, c.heading);
+    }
 }
 
 TEST(ScriptDiff, CountsAddedAndRemovedLines)

@@ -8,6 +8,7 @@
 #include "app/voices/audition_player.h"
 #include "app/voices/live_player_host.h"
 #include "app/workspace/derived_data.h"
+#include "app/workspace/report_cast_rows.h"
 #include "app/workspace/window_context.h"
 #include "speech/kokoro_asset_locator.h"
 #include "speech/system_speech_synthesizer.h"
@@ -131,6 +132,10 @@ void CastTab::refresh()
     const DerivedData &derived = host->derived();
     CastViewInputs inputs;
     inputs.characters = derived.characters;
+    // A part added in the Breakdown is called on the call sheets like any other: it needs a
+    // performer and a tier as much as a speaking one, though it has no line.
+    for (const QString &name : breakdownOnlyCast(derived))
+        inputs.characters.emplace_back(name, 0);
     inputs.characterSceneIndex = derived.characterSceneIndex;
     inputs.parsed = derived.parsed;
     inputs.storedProfiles = host->document()->value().castProfiles;

@@ -2,6 +2,7 @@
 
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view_model.h"
+#include "app/production/kept_records_sheet.h"
 #include "app/production/location_consolidation_pane.h"
 #include "production/scene_key.h"
 
@@ -123,9 +124,12 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
 QWidget *BreakdownView::buildHeader()
 {
     auto *header = new QWidget(this);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QVBoxLayout(header);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    auto *row = new QHBoxLayout;
     row->setSpacing(8);
+    rows->addLayout(row);
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -142,7 +146,6 @@ QWidget *BreakdownView::buildHeader()
     m_deletedScenes->setVisible(false);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
-    titles->addWidget(m_deletedScenes);
     row->addLayout(titles);
     row->addStretch(1);
 
@@ -184,6 +187,20 @@ QWidget *BreakdownView::buildHeader()
     }
     m_exportButton->setMenu(menu);
     row->addWidget(m_exportButton);
+
+    // The note on what deleted scenes left behind takes the whole width under the title row,
+    // with the way to deal with it beside it.
+    m_reviewKept = new QPushButton(u"Review\u2026"_qs, header);
+    m_reviewKept->setObjectName(u"reviewKept"_qs);
+    m_reviewKept->setFont(scaledFont(this, 0.85));
+    m_reviewKept->setToolTip(u"Look at what is kept, give it to a scene or discard it"_qs);
+    m_reviewKept->setVisible(false);
+    connect(m_reviewKept, &QPushButton::clicked, this, &BreakdownView::openKeptRecords);
+    auto *keptRow = new QHBoxLayout;
+    keptRow->setSpacing(8);
+    keptRow->addWidget(m_deletedScenes, 1);
+    keptRow->addWidget(m_reviewKept, 0, Qt::AlignVCenter);
+    rows->addLayout(keptRow);
     return header;
 }
 
@@ -194,6 +211,8 @@ void BreakdownView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
     rebuildRows();
     if (m_locationsPane)
         m_locationsPane->setInputs(m_breakdowns, m_parsed);
+    if (m_keptSheet)
+        m_keptSheet->setRecords(m_kept, sceneChoices());
 }
 
 void BreakdownView::setShotList(const ShotList &shotList)
@@ -245,12 +264,50 @@ BreakdownOverrides BreakdownView::mergeCorrection(const BreakdownOverrides &stor
     return merged;
 }
 
-void BreakdownView::setDeletedSceneRecords(const QStringList &lines)
+void BreakdownView::setDeletedSceneRecords(std::vector<DeletedSceneRecords::Kept> records)
 {
+    m_kept = std::move(records);
     // Work done for a scene that is gone is kept, not handed to another scene; say where it is.
+    QStringList lines;
+    for (const DeletedSceneRecords::Kept &record : m_kept)
+        lines << record.summaryLine();
     m_deletedScenes->setText(lines.isEmpty() ? QString()
                                              : u"Kept from deleted scenes: "_qs + lines.join(u"; "_qs));
     m_deletedScenes->setVisible(!lines.isEmpty());
+    m_reviewKept->setVisible(!lines.isEmpty());
+    if (m_keptSheet)
+        m_keptSheet->setRecords(m_kept, sceneChoices());
+}
+
+void BreakdownView::openKeptRecords()
+{
+    if (m_keptSheet) {
+        m_keptSheet->raise();
+        m_keptSheet->activateWindow();
+        return;
+    }
+    m_keptSheet = new KeptRecordsSheet(m_kept, sceneChoices(), this);
+    m_keptSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_keptSheet, &KeptRecordsSheet::reattachRequested, this, &BreakdownView::keptRecordsReattached);
+    connect(m_keptSheet, &KeptRecordsSheet::discardRequested, this, &BreakdownView::keptRecordsDiscarded);
+    m_keptSheet->open();
+}
+
+KeptRecordsSheet *BreakdownView::keptRecordsSheet() const
+{
+    return m_keptSheet;
+}
+
+QList<std::pair<SceneKey, QString>> BreakdownView::sceneChoices() const
+{
+    QList<std::pair<SceneKey, QString>> choices;
+    for (qsizetype index = 0; index < m_keys.size() && size_t(index) < m_breakdowns.size(); ++index) {
+        const SceneBreakdown &scene = m_breakdowns[size_t(index)];
+        const QString number = scene.sceneNumber && !scene.sceneNumber->isEmpty() ? *scene.sceneNumber
+                                                                                  : QString::number(index + 1);
+        choices.push_back({m_keys[index], number + u"  "_qs + scene.heading});
+    }
+    return choices;
 }
 
 QString BreakdownView::deletedScenesText() const

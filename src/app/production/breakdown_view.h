@@ -6,6 +6,7 @@
 #include "core/fountain_parser.h"
 #include "production/breakdown_override_data.h"
 #include "production/consolidation_data.h"
+#include "production/deleted_scene_records.h"
 #include "production/scene_breakdown.h"
 #include "production/shot_list.h"
 
@@ -27,6 +28,7 @@ namespace tolvex {
 
 class BreakdownRowView;
 class BreakdownViewModel;
+class KeptRecordsSheet;
 class LocationConsolidationPane;
 
 enum class BreakdownPane { scenes, locations };
@@ -61,10 +63,15 @@ public:
     void setShotList(const ShotList &shotList);
     void setParsed(const ParsedFountain &parsed);
     void setConsolidation(const ConsolidationData &consolidation);
-    /// Lines naming the deleted scenes whose corrections or shots are still kept
-    /// (`DeletedSceneRecords::summary`); the note under the title is hidden when there are none.
-    void setDeletedSceneRecords(const QStringList &lines);
+    /// What is kept for deleted scenes (`DeletedSceneRecords::kept`): the note under the title
+    /// names them, with a button that opens the sheet to look at them, reattach or discard them;
+    /// both are hidden when nothing is kept. An open sheet follows the new records.
+    void setDeletedSceneRecords(std::vector<DeletedSceneRecords::Kept> records);
     [[nodiscard]] QString deletedScenesText() const;
+    [[nodiscard]] QPushButton *reviewKeptButton() const { return m_reviewKept; }
+    /// Opens the sheet of kept records (or raises the open one).
+    void openKeptRecords();
+    [[nodiscard]] KeptRecordsSheet *keptRecordsSheet() const;
 
     [[nodiscard]] BreakdownPane pane() const { return m_pane; }
     void setPane(BreakdownPane pane);
@@ -88,6 +95,9 @@ signals:
     void shotListEdited(const ShotList &shotList);
     void consolidationEdited(const ConsolidationData &consolidation);
     void exportRequested(BreakdownExport which);
+    /// What the deleted scene `deleted` keeps is to go to the scene `scene` of the script.
+    void keptRecordsReattached(const SceneKey &deleted, const SceneKey &scene);
+    void keptRecordsDiscarded(const SceneKey &deleted);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -104,6 +114,8 @@ private:
     [[nodiscard]] bool allScenesExpanded() const;
     void toggleAll();
     [[nodiscard]] BreakdownRowView *makeRow(int index);
+    /// Every scene of the script as the kept-records sheet offers it.
+    [[nodiscard]] QList<std::pair<SceneKey, QString>> sceneChoices() const;
 
     std::vector<SceneBreakdown> m_breakdowns;
     QList<SceneKey> m_keys;
@@ -119,6 +131,9 @@ private:
     QPushButton *m_locationsSegment = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_deletedScenes = nullptr;
+    QPushButton *m_reviewKept = nullptr;
+    std::vector<DeletedSceneRecords::Kept> m_kept;
+    QPointer<KeptRecordsSheet> m_keptSheet;
     QLineEdit *m_filterField = nullptr;
     QPushButton *m_expandButton = nullptr;
     QToolButton *m_exportButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/kit/app_theme.h"
 #include "app/kit/symbol_icon.h"
+#include "production/master_schedule.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -163,7 +164,7 @@ ScheduleDayCard::ScheduleDayCard(const Content &content, const QFont &font,
         if (!scene.inScript) {
             // The slot stays until someone moves or drops it; it must not pass for a scene
             // that will be shot.
-            auto *gone = new QLabel(u"Not in script"_qs, list);
+            auto *gone = new QLabel(MasterScheduleScene::notInScriptText(), list);
             gone->setObjectName(u"sceneGone"_qs);
             gone->setFont(smallFont);
             QPalette warning = gone->palette();

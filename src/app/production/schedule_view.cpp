@@ -247,9 +247,13 @@ QString ScheduleView::summaryLine(const QList<ShootDay> &days, bool hasScenes)
     if (days.isEmpty())
         return hasScenes ? u"Schedule will be generated"_qs : u"No scenes in script"_qs;
     qsizetype scenes = 0;
-    for (const ShootDay &day : days)
+    qsizetype shootingDays = 0;
+    for (const ShootDay &day : days) {
         scenes += day.sceneRefs.size();
-    return counted(days.size(), u"day"_qs) + u" \u00B7 "_qs + counted(scenes, u"scene"_qs);
+        // The Unscheduled bucket holds scenes waiting for a day; it is no day of shooting.
+        shootingDays += isUnscheduled(day) ? 0 : 1;
+    }
+    return counted(shootingDays, u"day"_qs) + u" \u00B7 "_qs + counted(scenes, u"scene"_qs);
 }
 
 QString ScheduleView::dayTitle(const ShootDay &day, int dayNumber)

@@ -61,4 +61,33 @@ void ProductionEdits::setDepartmentNotes(const DepartmentNotes &notes)
     m_document->setValue(value, tr("Edit Department Notes"));
 }
 
+void ProductionEdits::reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene)
+{
+    if (!m_document)
+        return;
+    const TolvexDocument &value = m_document->value();
+    setKeptRecords(DeletedSceneRecords::reattach({value.breakdownOverrides, value.shotList}, deleted, scene),
+                   tr("Reattach Kept Records"));
+}
+
+void ProductionEdits::discardKeptRecords(const SceneKey &deleted)
+{
+    if (!m_document)
+        return;
+    const TolvexDocument &value = m_document->value();
+    setKeptRecords(DeletedSceneRecords::discard({value.breakdownOverrides, value.shotList}, deleted),
+                   tr("Discard Kept Records"));
+}
+
+void ProductionEdits::setKeptRecords(const DeletedSceneRecords::Records &records, const QString &actionName)
+{
+    TolvexDocument value = m_document->value();
+    if (value.breakdownOverrides == records.overrides && value.shotList == records.shots)
+        return;
+    // The correction and the shots move together: one Undo brings both back.
+    value.breakdownOverrides = records.overrides;
+    value.shotList = records.shots;
+    m_document->setValue(value, actionName);
+}
+
 } // namespace tolvex

@@ -6,6 +6,7 @@
 #include "document/text_bundle_package.h"
 #include "production/breakdown_override_data.h"
 #include "production/consolidation_data.h"
+#include "production/deleted_scene_records.h"
 #include "production/schedule.h"
 #include "production/shot_list.h"
 
@@ -34,8 +35,15 @@ public:
     /// step with the script): written like an edit, but an unchanged document stays unchanged.
     void fillInScheduleDays(const QList<ShootDay> &days);
     void setDepartmentNotes(const DepartmentNotes &notes);
+    /// Gives what the deleted scene `deleted` keeps (correction and shots) to the scene `scene`,
+    /// as one change of the document (`DeletedSceneRecords::reattach`).
+    void reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene);
+    /// Lets what the deleted scene `deleted` keeps go, as one change of the document.
+    void discardKeptRecords(const SceneKey &deleted);
 
 private:
+    void setKeptRecords(const DeletedSceneRecords::Records &records, const QString &actionName);
+
     QPointer<Document> m_document;
 };
 

@@ -131,8 +131,10 @@ QWidget *TabContent::makeBreakdown()
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
                                    derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
-    view->setDeletedSceneRecords(DeletedSceneRecords::summary(value.breakdownOverrides, value.shotList));
+    view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     connect(view, &BreakdownView::overrideRequested, m_edits, &ProductionEdits::applyBreakdownUpdate);
+    connect(view, &BreakdownView::keptRecordsReattached, m_edits, &ProductionEdits::reattachKeptRecords);
+    connect(view, &BreakdownView::keptRecordsDiscarded, m_edits, &ProductionEdits::discardKeptRecords);
     connect(view, &BreakdownView::shotListEdited, m_edits, &ProductionEdits::setShotList);
     connect(view, &BreakdownView::consolidationEdited, m_edits, &ProductionEdits::setConsolidation);
     connect(view, &BreakdownView::exportRequested, this,
@@ -208,7 +210,7 @@ void TabContent::refresh()
             m_shown.consolidation = value.consolidation;
             view->setConsolidation(value.consolidation);
         }
-        view->setDeletedSceneRecords(DeletedSceneRecords::summary(value.breakdownOverrides, value.shotList));
+        view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     } else if (auto *view = qobject_cast<StripboardView *>(current)) {
         view->setInputs(derived.breakdownsWithOverrides, derived.parsed);
     } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {

@@ -35,9 +35,6 @@ std::vector<CastBreakdownRow> reportCastRows(const DerivedData &derived, const T
     return CastBreakdownRowBuilder::rows(characters, derived.reportCastProfiles(document), index, derived.parsed);
 }
 
-namespace {
-
-/// The names only the breakdowns cast, in the order the script first meets them.
 std::vector<QString> breakdownOnlyCast(const DerivedData &derived)
 {
     QSet<QString> listed;
@@ -54,8 +51,6 @@ std::vector<QString> breakdownOnlyCast(const DerivedData &derived)
     }
     return names;
 }
-
-} // namespace
 
 std::vector<CastBreakdownRow> scheduleCastRows(const DerivedData &derived, const TolvexDocument &document)
 {

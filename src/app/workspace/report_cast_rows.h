@@ -20,6 +20,10 @@ struct TolvexDocument;
 [[nodiscard]] std::vector<CastBreakdownRow> reportCastRows(const DerivedData &derived, const TolvexDocument &document,
                                                            const std::optional<std::set<int>> &scenes = std::nullopt);
 
+/// The names only the breakdowns cast (a non-speaking part added in the Breakdown), each once,
+/// in the order the script first meets them; none of them speaks a line.
+[[nodiscard]] std::vector<QString> breakdownOnlyCast(const DerivedData &derived);
+
 /// The cast the schedule paperwork calls: everyone the breakdowns cast, corrections included.
 /// The speaking characters come first as `reportCastRows` gives them, then each name that only
 /// the breakdowns hold (a non-speaking part added in the Breakdown) in the order of its first

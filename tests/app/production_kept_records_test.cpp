@@ -1,0 +1,132 @@
+// What is kept from deleted scenes, looked at, given to a scene the writer picks or discarded
+// from the Breakdown tab, each as one undoable change of the document.
+#include "app/document/document.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/kept_records_sheet.h"
+#include "app/window/document_window.h"
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/scene_key.h"
+
+#include "export_test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+const QString script = QStringLiteral("INT. HALL - NIGHT\n\nANNA\nHello.\n\nEXT. YARD - DAY\n\nBEN\nHi.\n");
+const SceneKey cutKitchen{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, -1};
+
+class KeptRecords : public testing::SampleWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        keys = SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(script)));
+        ASSERT_EQ(keys.size(), 2);
+        before = TolvexDocument::fromText(QString());
+        before.text = script;
+        BreakdownOverrideData dog;
+        dog.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};
+        dog.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("knife")}}};
+        before.breakdownOverrides.insert(cutKitchen, dog);
+        Shot hands;
+        hands.number = QStringLiteral("3");
+        hands.description = QStringLiteral("Anna's hands");
+        before.shotList = before.shotList.setShots(cutKitchen, {hands});
+        document->setValue(before);
+        document->undoStack()->clear();
+        window->ensureDerivedCurrent();
+        window->setActiveTab(AppTab::breakdown);
+        QApplication::processEvents();
+        view = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        ASSERT_NE(view, nullptr);
+    }
+
+    KeptRecordsSheet *openSheet()
+    {
+        EXPECT_TRUE(view->reviewKeptButton()->isVisible());
+        QTest::mouseClick(view->reviewKeptButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        return view->keptRecordsSheet();
+    }
+
+    void settle()
+    {
+        window->ensureDerivedCurrent();
+        QApplication::processEvents();
+    }
+
+    QList<SceneKey> keys;
+    TolvexDocument before;
+    BreakdownView *view = nullptr;
+};
+
+TEST_F(KeptRecords, ShownThenReattachedToTheChosenSceneInOneUndoableStep)
+{
+    KeptRecordsSheet *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    ASSERT_EQ(sheet->cards().size(), 1);
+    const KeptRecordsSheet::Card card = sheet->cards().first();
+    EXPECT_EQ(card.title->text(), QStringLiteral("INT. KITCHEN - DAY (deleted)"));
+    EXPECT_EQ(card.details->text(), QStringLiteral("Cast: ANNA, DOG\nProps: knife\nShot 3: WS, Anna's hands"));
+    EXPECT_FALSE(card.reattachButton->isEnabled()) << "no scene chosen yet";
+    ASSERT_EQ(card.scenePicker->count(), 3);
+    EXPECT_EQ(card.scenePicker->itemText(2), QStringLiteral("2  EXT. YARD - DAY"));
+
+    card.scenePicker->setCurrentIndex(2);
+    ASSERT_TRUE(card.reattachButton->isEnabled());
+    QTest::mouseClick(card.reattachButton, Qt::LeftButton);
+    settle();
+
+    const TolvexDocument &after = document->value();
+    EXPECT_FALSE(after.breakdownOverrides.contains(cutKitchen));
+    EXPECT_TRUE(after.shotList.shotsForScene(cutKitchen).isEmpty());
+    EXPECT_EQ(after.breakdownOverrides.value(keys[1]), before.breakdownOverrides.value(cutKitchen));
+    EXPECT_EQ(after.shotList.shotsForScene(keys[1]), before.shotList.shotsForScene(cutKitchen));
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"ANNA", "DOG"}));
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    EXPECT_TRUE(sheet->cards().isEmpty());
+    EXPECT_TRUE(sheet->emptyNote()->isVisible());
+    EXPECT_EQ(view->deletedScenesText(), QString());
+    EXPECT_FALSE(view->reviewKeptButton()->isVisible());
+
+    document->undoStack()->undo();
+    settle();
+    EXPECT_EQ(document->value(), before) << "one Undo gives the kept records back";
+    EXPECT_EQ(sheet->cards().size(), 1) << "the open sheet follows the Undo";
+}
+
+TEST_F(KeptRecords, DiscardedInOneUndoableStep)
+{
+    KeptRecordsSheet *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->cards().size(), 1);
+    QTest::mouseClick(sheet->cards().first().discardButton, Qt::LeftButton);
+    settle();
+
+    TolvexDocument expected = before;
+    expected.breakdownOverrides.clear();
+    expected.shotList = ShotList();
+    EXPECT_EQ(document->value().breakdownOverrides, expected.breakdownOverrides);
+    EXPECT_EQ(document->value().shotList, expected.shotList);
+    EXPECT_EQ(document->undoStack()->count(), 1);
+    EXPECT_EQ(view->deletedScenesText(), QString());
+
+    document->undoStack()->undo();
+    settle();
+    EXPECT_EQ(document->value(), before);
+    EXPECT_EQ(view->deletedScenesText(),
+              QStringLiteral("Kept from deleted scenes: INT. KITCHEN - DAY (deleted): breakdown correction, 1 shot"));
+}
+
+} // namespace
+} // namespace tolvex

@@ -1,0 +1,104 @@
+// What is kept for deleted scenes: how it is listed and described, and how reattaching it to a
+// scene or discarding it leaves the other records alone.
+#include "production/deleted_scene_records.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+using namespace tolvex::DeletedSceneRecords;
+
+namespace {
+
+const SceneKey gone{QStringLiteral("INT. KITCHEN - DAY"), QStringLiteral("4"), -1};
+const SceneKey alsoGone{QStringLiteral("EXT. YARD - DAY"), std::nullopt, -1};
+const SceneKey hall{QStringLiteral("INT. HALL - NIGHT"), std::nullopt, 0};
+const SceneKey yard{QStringLiteral("EXT. YARD - DAY"), std::nullopt, 0};
+
+Shot shot(const char *number, const char *description, ShotSize size = ShotSize::wide)
+{
+    Shot s;
+    s.number = QString::fromUtf8(number);
+    s.description = QString::fromUtf8(description);
+    s.size = size;
+    return s;
+}
+
+BreakdownOverrideData correction(std::optional<QStringList> cast, std::optional<BreakdownElements> elements = {})
+{
+    return {std::move(cast), std::move(elements)};
+}
+
+Records records()
+{
+    Records r;
+    r.overrides.insert(gone, correction(QStringList{"ANNA", "DOG"}, BreakdownElements{{"props", {"knife"}}, {"wardrobe", {}}}));
+    r.overrides.insert(hall, correction(QStringList{"BOB"}, BreakdownElements{{"props", {"lamp"}}, {"vehicles", {"van"}}}));
+    r.shots = r.shots.setShots(gone, {shot("2A", "Anna at the door", ShotSize::closeUp)});
+    r.shots = r.shots.setShots(alsoGone, {shot("1", ""), shot("", "Pan")});
+    r.shots = r.shots.setShots(hall, {shot("1", "Wide of the hall")});
+    return r;
+}
+
+} // namespace
+
+TEST(DeletedSceneRecords, ListsAndDescribesWhatIsKept)
+{
+    const Records r = records();
+    const std::vector<Kept> list = kept(r.overrides, r.shots);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].key, alsoGone);
+    EXPECT_EQ(list[1].key, gone);
+    EXPECT_EQ(list[0].summaryLine(), "EXT. YARD - DAY (deleted): 2 shots");
+    EXPECT_EQ(list[1].summaryLine(), "4 INT. KITCHEN - DAY (deleted): breakdown correction, 1 shot");
+    EXPECT_EQ(list[1].details(), (QStringList{"Cast: ANNA, DOG", "Props: knife", "Wardrobe: (none)", "Shot 2A: CU, Anna at the door"}));
+    EXPECT_EQ(list[0].details(), (QStringList{"Shot 1: WS", "Shot: WS, Pan"}));
+
+    // An empty shot entry read from a file holds nothing.
+    ShotList empty;
+    empty.entriesByScene.insert(gone, {});
+    EXPECT_TRUE(kept({}, empty).empty());
+}
+
+TEST(DeletedSceneRecords, ReattachAndDiscard)
+{
+    const Records before = records();
+    struct Case
+    {
+        const char *name;
+        Records result;
+        std::optional<BreakdownOverrideData> hall;
+        std::optional<BreakdownOverrideData> yard;
+        QStringList hallShots;
+        QStringList yardShots;
+        qsizetype keptLeft;
+    };
+    const Case cases[] = {
+        {"a correction onto a corrected scene: its lists replace, the scene's others stay, shots follow",
+         reattach(before, gone, hall),
+         correction(QStringList{"ANNA", "DOG"}, BreakdownElements{{"props", {"knife"}}, {"vehicles", {"van"}}, {"wardrobe", {}}}),
+         std::nullopt, {"1", "2A"}, {}, 1},
+        {"shots alone onto a scene without records", reattach(before, alsoGone, yard),
+         before.overrides.value(hall), std::nullopt, {"1"}, {"1", ""}, 1},
+        {"discarded", discard(before, gone), before.overrides.value(hall), std::nullopt, {"1"}, {}, 1},
+        {"a scene of the script is no kept record to discard", discard(before, hall), before.overrides.value(hall),
+         std::nullopt, {"1"}, {}, 2},
+        {"nothing is reattached to a deleted scene", reattach(before, gone, alsoGone), before.overrides.value(hall),
+         std::nullopt, {"1"}, {}, 2},
+    };
+    const auto numbers = [](const QList<Shot> &shots) {
+        QStringList result;
+        for (const Shot &s : shots)
+            result << s.number;
+        return result;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result.overrides.contains(hall) ? std::optional(c.result.overrides.value(hall)) : std::nullopt, c.hall);
+        EXPECT_EQ(c.result.overrides.contains(yard) ? std::optional(c.result.overrides.value(yard)) : std::nullopt, c.yard);
+        EXPECT_EQ(numbers(c.result.shots.shotsForScene(hall)), c.hallShots);
+        EXPECT_EQ(numbers(c.result.shots.shotsForScene(yard)), c.yardShots);
+        EXPECT_EQ(qsizetype(kept(c.result.overrides, c.result.shots).size()), c.keptLeft);
+    }
+    EXPECT_EQ(reattach(before, gone, hall).shots.shotsForScene(hall).last(), before.shots.shotsForScene(gone).first())
+        << "a reattached shot keeps its id, number and description";
+}
