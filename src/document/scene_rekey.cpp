@@ -159,11 +159,6 @@ quint64 digestOf(QStringView text)
     return hash & ((quint64(1) << 48) - 1);
 }
 
-quint64 digestOf(const SceneIdentity &scene, QStringView text)
-{
-    return digestOf(text.mid(scene.start, scene.end - scene.start).trimmed());
-}
-
 /// The key the records of a deleted scene with this digest are set aside under, the `probe`-th
 /// when earlier ones are taken.
 SceneKey deletedKey(const SceneKey &key, quint64 digest, qint64 probe)
@@ -172,6 +167,11 @@ SceneKey deletedKey(const SceneKey &key, quint64 digest, qint64 probe)
 }
 
 } // namespace
+
+quint64 digestOf(const SceneIdentity &scene, QStringView text)
+{
+    return digestOf(text.mid(scene.start, scene.end - scene.start).trimmed());
+}
 
 Moves between(const std::vector<SceneIdentity> &before, const std::vector<SceneIdentity> &after)
 {
@@ -264,52 +264,164 @@ bool leavesHeadingsAlone(QStringView before, QStringView after, const Span &edit
     return !neighbourIsHeading(before, oldStart, oldEnd, true) && !neighbourIsHeading(before, oldStart, oldEnd, false);
 }
 
-Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeText,
-                 const std::vector<SceneIdentity> &after, QStringView afterText, const Span &edit)
+namespace {
+
+/// Where a point of the text before some edits stands after them.
+struct MappedPoint
 {
-    const qsizetype editEnd = edit.from + edit.removed;
-    const qsizetype shift = edit.inserted - edit.removed;
+    qsizetype at = 0;
+    /// An edit took away the character at the point: it stands where that edit starts.
+    bool collapsed = false;
+    /// The line the point was on is still a line of its own: no edit took away its line break.
+    bool lineKept = true;
+};
+
+/// Follows points of a text through edits in order: text put in right at a point goes in front
+/// of it, so a point stays with the character it was at.
+class EditMap
+{
+public:
+    EditMap(const std::vector<Span> &edits, QStringView before, QStringView after)
+        : m_edits(edits), m_before(before), m_after(after)
+    {
+        m_shiftBefore.reserve(edits.size() + 1);
+        qsizetype shift = 0;
+        for (const Span &edit : edits) {
+            m_shiftBefore.push_back(shift);
+            shift += edit.inserted - edit.removed;
+        }
+        m_shiftBefore.push_back(shift);
+    }
+
+    /// The first edit that ends after `position` (an insertion right at it ends at it).
+    [[nodiscard]] size_t firstEndingAfter(qsizetype position) const
+    {
+        const auto it = std::partition_point(m_edits.begin(), m_edits.end(),
+                                             [position](const Span &edit) { return edit.from + edit.removed <= position; });
+        return size_t(it - m_edits.begin());
+    }
+
+    [[nodiscard]] MappedPoint map(qsizetype position) const
+    {
+        const size_t k = firstEndingAfter(position);
+        if (k < m_edits.size() && m_edits[k].from > position && insertsRightAt(m_edits[k], k, position))
+            return {position + m_shiftBefore[k + 1], false, true};
+        if (k == m_edits.size() || m_edits[k].from > position)
+            return {position + m_shiftBefore[k], false, true};
+        const Span &edit = m_edits[k];
+        const QStringView rest = m_before.sliced(position, edit.from + edit.removed - position);
+        const bool lineKept = std::none_of(rest.begin(), rest.end(), [](QChar c) { return isLineBreak(c); });
+        return {edit.from + m_shiftBefore[k], true, lineKept};
+    }
+
+    /// Whether the edits reach into [start, end]: text put in at `end` belongs to the scene,
+    /// text put in at `start` to the one above.
+    [[nodiscard]] bool touches(qsizetype start, qsizetype end) const
+    {
+        const size_t k = firstEndingAfter(start);
+        return k < m_edits.size() && m_edits[k].from <= end;
+    }
+
+    /// Whether `position` of the text before lies within the stretch the edits span.
+    [[nodiscard]] bool spansBefore(qsizetype position) const
+    {
+        return !m_edits.empty() && position >= m_edits.front().from
+            && position <= m_edits.back().from + m_edits.back().removed;
+    }
+    /// The same for a position of the text after.
+    [[nodiscard]] bool spansAfter(qsizetype position) const
+    {
+        if (m_edits.empty())
+            return false;
+        const Span &last = m_edits.back();
+        return position >= m_edits.front().from
+            && position <= last.from + m_shiftBefore[m_edits.size() - 1] + last.inserted;
+    }
+
+private:
+    /// Whether `edit` (the `k`-th), which puts text in a little after `position`, may as well
+    /// have put it in right at `position`: a texts' comparison finds text typed in front of
+    /// "INT. KITCHEN" that ends in "INT. " after the kitchen's "INT. ", where its first
+    /// difference is.
+    [[nodiscard]] bool insertsRightAt(const Span &edit, size_t k, qsizetype position) const
+    {
+        constexpr qsizetype mostSlid = 64;
+        if (edit.removed != 0 || edit.inserted == 0 || edit.from - position > mostSlid || m_after.isEmpty())
+            return false;
+        // Slide the insertion back one character at a time while the text stays the same.
+        QString inserted = m_after.mid(edit.from + m_shiftBefore[k], edit.inserted).toString();
+        for (qsizetype at = edit.from; at > position; --at) {
+            if (m_before[at - 1] != inserted.back() || isLineBreak(m_before[at - 1]))
+                return false;
+            inserted.prepend(inserted.back());
+            inserted.chop(1);
+        }
+        return true;
+    }
+
+    const std::vector<Span> &m_edits;
+    QStringView m_before;
+    QStringView m_after;
+    std::vector<qsizetype> m_shiftBefore;
+};
+
+/// The scene of `scenes` whose heading line holds `position` of `text`, if any.
+std::optional<size_t> sceneOnLine(const std::vector<SceneIdentity> &scenes, QStringView text, qsizetype position)
+{
+    const auto it = std::partition_point(scenes.begin(), scenes.end(),
+                                         [position](const SceneIdentity &scene) { return scene.start <= position; });
+    if (it == scenes.begin())
+        return std::nullopt;
+    const size_t j = size_t(it - scenes.begin()) - 1;
+    qsizetype lineEnd = scenes[j].start;
+    while (lineEnd < text.size() && lineEnd < position && !isLineBreak(text[lineEnd]))
+        ++lineEnd;
+    if (lineEnd < position)
+        return std::nullopt;
+    return j;
+}
+
+/// Orphans kept at most: enough for the headings one person has in hand at a time.
+constexpr qsizetype maxOrphans = 32;
+
+} // namespace
+
+Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeText,
+                 const std::vector<SceneIdentity> &after, QStringView afterText, const Span &edit, const Lines &lines)
+{
+    return acrossEdit(before, beforeText, after, afterText, std::vector<Span>{edit}, lines);
+}
+
+Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeText,
+                 const std::vector<SceneIdentity> &after, QStringView afterText, const std::vector<Span> &edits,
+                 const Lines &lines)
+{
+    const EditMap map(edits, beforeText, afterText);
     constexpr size_t none = size_t(-1);
     std::vector<size_t> partner(before.size(), none);
     std::vector<bool> taken(after.size(), false);
-    QHash<qsizetype, size_t> afterAt;
-    afterAt.reserve(qsizetype(after.size()));
-    for (size_t j = 0; j < after.size(); ++j)
-        afterAt.insert(after[j].start, j);
+    const bool anchored = lines.anchors.size() == before.size();
+    std::vector<MappedPoint> points;
+    points.reserve(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        points.push_back(map.map(anchored ? lines.anchors[i] : before[i].start));
 
     const auto pair = [&](size_t i, size_t j) {
         partner[i] = j;
         taken[j] = true;
     };
-    // Where the heading's first character went, unless the edit replaced it.
-    const auto shifted = [&](qsizetype start) -> std::optional<qsizetype> {
-        if (start < edit.from)
-            return start;
-        if (start >= editEnd)
-            return start + shift;
-        return std::nullopt;
-    };
-    const auto pairShifted = [&](size_t i) {
-        if (const auto place = shifted(before[i].start)) {
-            const auto found = afterAt.constFind(*place);
-            if (found != afterAt.cend() && !taken[*found])
-                pair(i, *found);
-        }
-    };
-    // Text put in at a scene's end (before the next heading) is the scene's; text put in before
-    // its heading is the scene above's.
-    const auto touched = [&](const SceneIdentity &scene) {
-        if (edit.removed == 0)
-            return scene.start < edit.from && edit.from <= scene.end;
-        return scene.start < editEnd && edit.from <= scene.end;
+    // The scene whose heading line holds the scene's point now.
+    const auto pairByPoint = [&](size_t i) {
+        if (const auto j = sceneOnLine(after, afterText, points[i].at); j && !taken[*j])
+            pair(i, *j);
     };
 
     std::vector<size_t> touchedBefore;
     for (size_t i = 0; i < before.size(); ++i) {
-        if (touched(before[i]))
+        if (map.touches(before[i].start, before[i].end))
             touchedBefore.push_back(i);
         else
-            pairShifted(i);
+            pairByPoint(i);
     }
 
     if (!touchedBefore.empty()) {
@@ -331,23 +443,28 @@ Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeTex
                 }
             }
         }
+        // The heading line itself edited, or text typed in front of it: the point is still on it.
         for (const size_t i : touchedBefore) {
-            if (partner[i] == none)
-                pairShifted(i);
+            if (partner[i] == none && !points[i].collapsed)
+                pairByPoint(i);
         }
-        // A heading typed over from its first character stays its scene's heading.
+        // A heading typed over on its own line stays its scene's heading, as long as the rest of
+        // the scene is as it was: a scene written in place of another is another scene.
+        const auto bodyUntouched = [&](const SceneIdentity &scene) {
+            qsizetype lineEnd = scene.start;
+            while (lineEnd < scene.end && !isLineBreak(beforeText[lineEnd]))
+                ++lineEnd;
+            return !map.touches(lineEnd, scene.end);
+        };
         for (const size_t i : touchedBefore) {
-            if (partner[i] != none || before[i].start != edit.from)
-                continue;
-            const auto found = afterAt.constFind(edit.from);
-            if (found != afterAt.cend() && !taken[*found])
-                pair(i, *found);
+            if (partner[i] == none && points[i].collapsed && points[i].lineKept && bodyUntouched(before[i]))
+                pairByPoint(i);
         }
-        // Whatever is left inside the edited span pairs by equal headings, in order.
+        // Whatever is left inside the edited stretch pairs by equal headings, in order.
         std::vector<SceneIdentity> leftBefore;
         std::vector<size_t> leftBeforeIndex;
         for (const size_t i : touchedBefore) {
-            if (partner[i] == none && before[i].start >= edit.from && before[i].start <= editEnd) {
+            if (partner[i] == none && map.spansBefore(before[i].start)) {
                 leftBefore.push_back(before[i]);
                 leftBeforeIndex.push_back(i);
             }
@@ -355,7 +472,7 @@ Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeTex
         std::vector<SceneIdentity> leftAfter;
         std::vector<size_t> leftAfterIndex;
         for (size_t j = 0; j < after.size() && !leftBefore.empty(); ++j) {
-            if (!taken[j] && after[j].start >= edit.from && after[j].start <= edit.from + edit.inserted) {
+            if (!taken[j] && map.spansAfter(after[j].start)) {
                 leftAfter.push_back(after[j]);
                 leftAfterIndex.push_back(j);
             }
@@ -375,32 +492,110 @@ Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeTex
     QSet<QString> pairedRefs;
     for (const auto &[i, j] : pairs)
         pairedRefs.insert(before[i].registerRef);
+
+    // The heading lines after the edit: a scene keeps its point while the point is on its line.
+    moves.lines.anchors.reserve(after.size());
+    for (const SceneIdentity &scene : after)
+        moves.lines.anchors.push_back(scene.start);
+    for (const auto &[i, j] : pairs) {
+        if (!points[i].collapsed && sceneOnLine(after, afterText, points[i].at) == j)
+            moves.lines.anchors[j] = points[i].at;
+    }
+    const auto sceneText = [](const SceneIdentity &scene, QStringView text) {
+        return SceneText{scene.key, scene.registerRef, digestOf(scene, text)};
+    };
+    // A line that lost its heading earlier and reads as one again takes its scene back.
+    for (const Orphan &orphan : lines.orphans) {
+        const MappedPoint point = map.map(orphan.at);
+        if (point.collapsed && !point.lineKept)
+            continue;
+        const std::optional<size_t> j = sceneOnLine(after, afterText, point.at);
+        if (!j) {
+            moves.lines.orphans.append({point.at, orphan.scene});
+            continue;
+        }
+        if (taken[*j])
+            continue;
+        taken[*j] = true;
+        moves.reclaimed.append({orphan.scene, sceneText(after[*j], afterText)});
+        moves.lines.anchors[*j] = point.at;
+    }
+
     for (size_t i = 0; i < before.size(); ++i) {
         if (partner[i] != none)
             continue;
-        moves.deleted.append({before[i].key, before[i].registerRef, digestOf(before[i], beforeText)});
+        const SceneText deleted = sceneText(before[i], beforeText);
+        moves.deleted.append(deleted);
         // A register name that a kept scene still answers to is that scene's.
         if (!pairedRefs.contains(before[i].registerRef))
             moves.registerRefs.insert(before[i].registerRef, deletedRegisterRef(before[i].registerRef));
+        // Its heading line is still there, reading as no heading: it may read as one again.
+        const MappedPoint &point = points[i];
+        if ((!point.collapsed || point.lineKept) && !sceneOnLine(after, afterText, point.at))
+            moves.lines.orphans.append({point.at, deleted});
     }
+    if (moves.lines.orphans.size() > maxOrphans)
+        moves.lines.orphans.remove(0, moves.lines.orphans.size() - maxOrphans);
     for (size_t j = 0; j < after.size(); ++j) {
         if (!taken[j])
-            moves.added.append({after[j].key, after[j].registerRef, digestOf(after[j], afterText)});
+            moves.added.append(sceneText(after[j], afterText));
     }
     return moves;
 }
 
-QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const std::vector<SceneIdentity> &now)
+Lines linesAfter(Lines lines, QStringView before, const Span &edit)
 {
-    std::vector<SceneIdentity> before;
-    before.reserve(size_t(then.size()));
-    for (const SceneKey &key : then)
-        before.push_back({key, {}});
-    std::vector<bool> paired(before.size(), false);
+    const std::vector<Span> edits{edit};
+    const EditMap map(edits, before, {});
+    const auto moved = [&map](qsizetype at) {
+        const MappedPoint point = map.map(at);
+        return point.at;
+    };
+    for (qsizetype &anchor : lines.anchors)
+        anchor = moved(anchor);
+    for (Orphan &orphan : lines.orphans)
+        orphan.at = moved(orphan.at);
+    return lines;
+}
+
+QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
+                                     const std::vector<SceneIdentity> &now, QStringView nowText)
+{
     QHash<SceneKey, SceneKey> keys;
-    for (const auto &[i, j] : pairedScenes(before, now)) {
+    // A scene whose text is what it was is that scene, however many like it were written since.
+    std::vector<bool> taken(now.size(), false);
+    if (!thenDigests.isEmpty()) {
+        QMultiHash<quint64, size_t> nowByDigest;
+        for (size_t j = now.size(); j-- > 0;)
+            nowByDigest.insert(digestOf(now[j], nowText), j);
+        for (const SceneKey &key : then) {
+            const auto digest = thenDigests.constFind(key);
+            if (digest == thenDigests.cend())
+                continue;
+            const auto [first, last] = nowByDigest.equal_range(*digest);
+            for (auto it = first; it != last; ++it) {
+                if (!taken[it.value()]) {
+                    taken[it.value()] = true;
+                    keys.insert(key, now[it.value()].key);
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<SceneIdentity> before;
+    for (const SceneKey &key : then) {
+        if (!keys.contains(key))
+            before.push_back({key, {}});
+    }
+    std::vector<SceneIdentity> rest;
+    for (size_t j = 0; j < now.size(); ++j) {
+        if (!taken[j])
+            rest.push_back(now[j]);
+    }
+    std::vector<bool> paired(before.size(), false);
+    for (const auto &[i, j] : pairedScenes(before, rest)) {
         paired[i] = true;
-        keys.insert(before[i].key, now[j].key);
+        keys.insert(before[i].key, rest[j].key);
     }
     for (size_t i = 0; i < before.size(); ++i) {
         if (!paired[i])
@@ -414,12 +609,69 @@ QString deletedRegisterRef(const QString &ref)
     return ref + QStringLiteral(" (deleted)");
 }
 
-TolvexDocument moved(TolvexDocument document, const Moves &moves)
+namespace {
+
+/// Calls `visit(id, sceneRefs)` for every record of the three registers.
+template <typename Visit>
+void forEachRegisterRecord(TolvexDocument &document, Visit &&visit)
+{
+    for (MusicCue &cue : document.musicCues.cues)
+        visit(cue.id, cue.sceneRefs);
+    for (BackgroundBucket &bucket : document.background.buckets)
+        visit(bucket.id, bucket.sceneRefs);
+    for (ProductionFlag &flag : document.productionFlags.flags)
+        visit(flag.id, flag.sceneRefs);
+}
+
+/// Remembers which records the deletion of `scene` marks, before the marks are made.
+void rememberMarks(TolvexDocument &document, const Moves &moves, QList<MarkedLinks> &marked)
+{
+    for (const SceneText &scene : moves.deleted) {
+        const auto target = moves.registerRefs.constFind(scene.registerRef);
+        if (target == moves.registerRefs.cend() || *target != deletedRegisterRef(scene.registerRef))
+            continue;
+        MarkedLinks links{scene, *target, {}};
+        forEachRegisterRecord(document, [&](const QUuid &id, const QStringList &refs) {
+            if (refs.contains(scene.registerRef))
+                links.records.insert(id);
+        });
+        if (!links.records.isEmpty())
+            marked.append(std::move(links));
+    }
+}
+
+/// Gives the links marked with the deletion of `deleted` back to `now`, the scene put back.
+void unmark(TolvexDocument &document, const SceneText &deleted, const SceneText &now, QList<MarkedLinks> &marked)
+{
+    // The latest deletion of that text first: the one most likely taken back.
+    for (qsizetype m = marked.size(); m-- > 0;) {
+        const MarkedLinks &links = marked[m];
+        if (links.scene.digest != deleted.digest || links.scene.key.heading != deleted.key.heading)
+            continue;
+        forEachRegisterRecord(document, [&](const QUuid &id, QStringList &refs) {
+            if (!links.records.contains(id))
+                return;
+            const qsizetype at = refs.indexOf(links.ref);
+            if (at >= 0 && !refs.contains(now.registerRef))
+                refs[at] = now.registerRef;
+            else if (at >= 0)
+                refs.removeAt(at);
+        });
+        marked.removeAt(m);
+        return;
+    }
+}
+
+} // namespace
+
+TolvexDocument moved(TolvexDocument document, const Moves &moves, QList<MarkedLinks> *marked)
 {
     if (moves.isEmpty())
         return document;
+    if (marked)
+        rememberMarks(document, moves, *marked);
     QHash<SceneKey, SceneKey> keys = moves.keys;
-    if (!moves.deleted.isEmpty() || !moves.added.isEmpty()) {
+    if (!moves.deleted.isEmpty() || !moves.added.isEmpty() || !moves.reclaimed.isEmpty()) {
         QSet<SceneKey> held;
         for (auto it = document.breakdownOverrides.cbegin(); it != document.breakdownOverrides.cend(); ++it)
             held.insert(it.key());
@@ -433,11 +685,17 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
             if (comment.sceneKey)
                 held.insert(*comment.sceneKey);
         }
-        // An added scene with the text of a scene deleted earlier takes its records back.
+        // An added scene with the text of a scene deleted earlier takes its records back, and so
+        // does the heading of a line that was a deleted scene's.
         for (const SceneText &scene : moves.added) {
             const SceneKey setAside = deletedKey(scene.key, scene.digest, 0);
             if (held.contains(setAside))
                 keys.insert(setAside, scene.key);
+        }
+        for (const auto &[deleted, now] : moves.reclaimed) {
+            const SceneKey setAside = deletedKey(deleted.key, deleted.digest, 0);
+            if (held.contains(setAside))
+                keys.insert(setAside, now.key);
         }
         for (const SceneText &scene : moves.deleted) {
             if (!held.contains(scene.key))
@@ -463,13 +721,13 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         }
     }
     const QHash<QString, QString> &refs = moves.registerRefs;
-    if (!refs.isEmpty()) {
-        for (MusicCue &cue : document.musicCues.cues)
-            moveRefs(cue.sceneRefs, refs);
-        for (BackgroundBucket &bucket : document.background.buckets)
-            moveRefs(bucket.sceneRefs, refs);
-        for (ProductionFlag &flag : document.productionFlags.flags)
-            moveRefs(flag.sceneRefs, refs);
+    if (!refs.isEmpty())
+        forEachRegisterRecord(document, [&refs](const QUuid &, QStringList &sceneRefs) { moveRefs(sceneRefs, refs); });
+    if (marked) {
+        for (const SceneText &scene : moves.added)
+            unmark(document, scene, scene, *marked);
+        for (const auto &[deleted, now] : moves.reclaimed)
+            unmark(document, deleted, now, *marked);
     }
     return document;
 }

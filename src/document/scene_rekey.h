@@ -1,8 +1,9 @@
 // Keeps a document's production records on their scenes whenever the script text changes (typing,
-// pasting, scene numbers added or removed, a linked source re-synced, a draft restored) and the
-// scenes' keys change with it: breakdown corrections, planned shots, schedule days, review notes
-// and the registers' scene links follow the scene they were made for. The records of a scene
-// the change deleted are set aside under a key no scene has, never handed to a neighbour.
+// pasting, Replace, a spelling correction, scene numbers added or removed, a linked source
+// re-synced, a draft restored) and the scenes' keys change with it: breakdown corrections,
+// planned shots, schedule days, review notes and the registers' scene links follow the scene they
+// were made for. The records of a scene the change deleted are set aside under a key no scene
+// has, never handed to a neighbour.
 #pragma once
 
 #include "core/fountain_element.h"
@@ -10,7 +11,9 @@
 #include "production/scene_key.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <vector>
 
@@ -46,6 +49,32 @@ struct SceneText
     friend bool operator==(const SceneText &, const SceneText &) = default;
 };
 
+/// A line that was a scene's heading line and reads as a heading no more (its first letter
+/// taken away, typed over, run into the line above): the heading it reads as again is that
+/// scene's.
+struct Orphan
+{
+    /// A point of the line, followed through the edits since.
+    qsizetype at = 0;
+    /// The scene the line was the heading of, as it was deleted.
+    SceneText scene;
+
+    friend bool operator==(const Orphan &, const Orphan &) = default;
+};
+
+/// What holds each scene to its heading line through edits, beyond the heading's text: a point
+/// of the line that text typed in front of the heading pushes along, so that the heading keeps
+/// its scene when that text is broken off onto a line of its own, however many undo steps
+/// apart; and the lines that lost their heading.
+struct Lines
+{
+    /// One point per scene of the text, in order; empty for the start of each heading.
+    std::vector<qsizetype> anchors;
+    QList<Orphan> orphans;
+
+    friend bool operator==(const Lines &, const Lines &) = default;
+};
+
 /// Where the names of scenes move: only names that change are listed.
 struct Moves
 {
@@ -55,11 +84,30 @@ struct Moves
     QList<SceneText> deleted;
     /// Scenes the edit wrote: one whose text was deleted earlier takes its records back.
     QList<SceneText> added;
+    /// A deleted scene (first) whose heading line reads as a heading again (second): that scene
+    /// takes the deleted one's records back, whatever its text.
+    QList<std::pair<SceneText, SceneText>> reclaimed;
+    /// The heading lines of the text after the edit.
+    Lines lines;
 
     [[nodiscard]] bool isEmpty() const
     {
-        return keys.isEmpty() && registerRefs.isEmpty() && deleted.isEmpty() && added.isEmpty();
+        return keys.isEmpty() && registerRefs.isEmpty() && deleted.isEmpty() && added.isEmpty()
+            && reclaimed.isEmpty();
     }
+};
+
+/// Register links marked as of a deleted scene, kept by the editing session: the scene put back
+/// (pasted whole, or its heading line reading as a heading again) gets its links back.
+struct MarkedLinks
+{
+    SceneText scene;
+    /// The link as marked: `deletedRegisterRef` of the scene's name.
+    QString ref;
+    /// The music cues, background buckets and flags that were marked.
+    QSet<QUuid> records;
+
+    friend bool operator==(const MarkedLinks &, const MarkedLinks &) = default;
 };
 
 /// One change of a text: `removed` characters at `from` gave way to `inserted` characters.
@@ -68,6 +116,8 @@ struct Span
     qsizetype from = 0;
     qsizetype removed = 0;
     qsizetype inserted = 0;
+
+    friend bool operator==(const Span &, const Span &) = default;
 };
 
 /// The one span outside of which `before` and `after` are the same.
@@ -79,19 +129,35 @@ struct Span
 /// closes a boneyard or a note. False means only that the scenes have to be looked at.
 [[nodiscard]] bool leavesHeadingsAlone(QStringView before, QStringView after, const Span &edit);
 
-/// Pairs the scenes of a text before and after `edit` by identity: a scene the edit did not
-/// touch stays the scene at its shifted place; a touched one is first looked for by its whole
-/// text (a scene moved or a neighbour pasted in front of it), then at its heading's shifted
-/// place (its body or the end of its heading edited), then as a heading typed over from its first
-/// character, and last by equal headings in order within the edited span. Scenes left without a
-/// partner are listed as deleted and added.
+/// Pairs the scenes of a text before and after `edits` (in order, not overlapping, offsets in
+/// the text before) by identity: a scene the edits did not touch stays the scene whose heading
+/// line holds its point (`lines`); a touched one is first looked for by its whole text (a scene
+/// moved or a neighbour pasted in front of it), then by its point (its body or its heading
+/// edited, text typed in front of it), then as a heading typed over on its own line, and last by
+/// equal headings in order within the edited stretch. A heading line that reads as a heading
+/// again takes back the scene it lost. Scenes left without a partner are listed as deleted and
+/// added.
 [[nodiscard]] Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeText,
-                               const std::vector<SceneIdentity> &after, QStringView afterText, const Span &edit);
+                               const std::vector<SceneIdentity> &after, QStringView afterText,
+                               const std::vector<Span> &edits, const Lines &lines = {});
+[[nodiscard]] Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeText,
+                               const std::vector<SceneIdentity> &after, QStringView afterText, const Span &edit,
+                               const Lines &lines = {});
 
-/// Where the scenes of the script as it once stood (`then`: their keys, in order) are now: each
-/// is paired with a scene of `now` by equal headings in order (numbers aside), as `between`
-/// pairs; one left without a partner was deleted since and maps to a key of a deleted scene.
-[[nodiscard]] QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const std::vector<SceneIdentity> &now);
+/// `lines` of the text `before` moved along by an edit that leaves every heading line as it was.
+[[nodiscard]] Lines linesAfter(Lines lines, QStringView before, const Span &edit);
+
+/// A digest of the text of `scene` (heading line to the next heading, ends trimmed), the same in
+/// every run: the scene is known again by it while its text stays as it is.
+[[nodiscard]] quint64 digestOf(const SceneIdentity &scene, QStringView text);
+
+/// Where the scenes of the script as it once stood (`then`: their keys, in order) are now: a
+/// scene whose text is still word for word what it was (`thenDigests`, by `digestOf`, where
+/// known) is that scene wherever it went; the others pair with the rest of `now` by equal
+/// headings in order (numbers aside), as `between` pairs; one left without a partner was deleted
+/// since and maps to a key of a deleted scene.
+[[nodiscard]] QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
+                                                  const std::vector<SceneIdentity> &now, QStringView nowText);
 
 /// The register's name of a scene reference whose scene was deleted.
 [[nodiscard]] QString deletedRegisterRef(const QString &ref);
@@ -106,8 +172,9 @@ struct Span
 /// that already held one (left behind by a scene cut long ago) replaces it. The records of a
 /// deleted scene go under a key of a deleted scene (`SceneKey::isOfDeletedScene`) and its
 /// register links are marked with `deletedRegisterRef`; an added scene whose text is that of a
-/// deleted one takes the records set aside for it back.
-[[nodiscard]] TolvexDocument moved(TolvexDocument document, const Moves &moves);
+/// deleted one, or a reclaimed one, takes the records set aside for it back. `marked`, when
+/// given, keeps which register links each deletion marked, so that they come back too.
+[[nodiscard]] TolvexDocument moved(TolvexDocument document, const Moves &moves, QList<MarkedLinks> *marked = nullptr);
 
 /// `after` with its records following their scenes from the script `beforeText` to its own text.
 [[nodiscard]] TolvexDocument following(const QString &beforeText, TolvexDocument after);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QTextBoundaryFinder>
 
@@ -80,9 +81,9 @@ QString reviewerName()
     return reviewerFieldName();
 }
 
-QString noteName(const SceneKey &key)
+QString noteName(const SceneKey &key, std::optional<quint64> textDigest)
 {
-    return notePrefix() + encodeKey(key);
+    return notePrefix() + encodeKey(key, textDigest);
 }
 
 QString overallName(const QString &slug)
@@ -90,18 +91,23 @@ QString overallName(const QString &slug)
     return overallPrefix() + slug;
 }
 
-QString encodeKey(const SceneKey &key)
+QString encodeKey(const SceneKey &key, std::optional<quint64> textDigest)
 {
     QByteArray json = "{\"heading\":" + jsonString(key.heading) + ",\"occurrence\":"
                       + QByteArray::number(key.occurrence);
     if (key.sceneNumber)
         json += ",\"sceneNumber\":" + jsonString(*key.sceneNumber);
+    if (textDigest)
+        json += ",\"textDigest\":\"" + QByteArray::number(*textDigest, 16).rightJustified(16, '0') + '"';
     json += '}';
     return QString::fromLatin1(
         json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-std::optional<SceneKey> decodeKey(const QString &encoded)
+namespace {
+
+/// The JSON object of an encoded key; nothing for text that is not one.
+std::optional<QJsonObject> decodedObject(const QString &encoded)
 {
     QString standard = encoded;
     standard.replace(u'-', u'+').replace(u'_', u'/');
@@ -117,11 +123,35 @@ std::optional<SceneKey> decodeKey(const QString &encoded)
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
+    return document.object();
+}
+
+/// The text digest a key carries; nothing when it has none or one that does not read.
+std::optional<quint64> textDigestOf(const QJsonObject &object)
+{
+    const QJsonValue value = object.value(QStringLiteral("textDigest"));
+    if (!value.isString() || value.toString().size() != 16)
+        return std::nullopt;
+    bool ok = false;
+    const quint64 digest = value.toString().toULongLong(&ok, 16);
+    return ok ? std::optional<quint64>(digest) : std::nullopt;
+}
+
+std::optional<SceneKey> keyOf(const QJsonObject &object)
+{
     try {
-        return SceneKey::fromJson(document.object());
+        return SceneKey::fromJson(object);
     } catch (const DecodingError &) {
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<SceneKey> decodeKey(const QString &encoded)
+{
+    const std::optional<QJsonObject> object = decodedObject(encoded);
+    return object ? keyOf(*object) : std::nullopt;
 }
 
 std::optional<Decoded> decode(const QString &fieldName)
@@ -129,10 +159,11 @@ std::optional<Decoded> decode(const QString &fieldName)
     if (fieldName == reviewerFieldName())
         return Decoded::reviewer();
     if (fieldName.startsWith(notePrefix())) {
-        const std::optional<SceneKey> key = decodeKey(fieldName.mid(notePrefix().size()));
+        const std::optional<QJsonObject> object = decodedObject(fieldName.mid(notePrefix().size()));
+        const std::optional<SceneKey> key = object ? keyOf(*object) : std::nullopt;
         if (!key)
             return std::nullopt;
-        return Decoded::scene(*key);
+        return Decoded::scene(*key, textDigestOf(*object));
     }
     if (fieldName.startsWith(overallPrefix())) {
         const QString slug = fieldName.mid(overallPrefix().size());

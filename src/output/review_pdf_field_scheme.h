@@ -30,13 +30,19 @@ struct Decoded
 
     Kind kind = Kind::reviewer;
     SceneKey sceneKey;   ///< `scene` only
+    /// `scene` only, when the copy carries it: the digest of the scene's text when the copy was
+    /// made, by which the scene is known again after others like it were written.
+    std::optional<quint64> sceneTextDigest;
     QString slug;        ///< `overall` only
     QString prompt;      ///< `overall` only: the table's prompt, or the slug when it has none
 
-    [[nodiscard]] static Decoded scene(const SceneKey &key) { return {Kind::scene, key, {}, {}}; }
+    [[nodiscard]] static Decoded scene(const SceneKey &key, std::optional<quint64> textDigest = std::nullopt)
+    {
+        return {Kind::scene, key, textDigest, {}, {}};
+    }
     [[nodiscard]] static Decoded overall(const QString &slug, const QString &prompt)
     {
-        return {Kind::overall, {}, slug, prompt};
+        return {Kind::overall, {}, {}, slug, prompt};
     }
     [[nodiscard]] static Decoded reviewer() { return {}; }
 
@@ -45,14 +51,15 @@ struct Decoded
 
 /// "tolvex.reviewer": the reader's name.
 [[nodiscard]] QString reviewerName();
-/// "tolvex.note." + encodeKey(key).
-[[nodiscard]] QString noteName(const SceneKey &key);
+/// "tolvex.note." + encodeKey(key, textDigest).
+[[nodiscard]] QString noteName(const SceneKey &key, std::optional<quint64> textDigest = std::nullopt);
 /// "tolvex.overall." + the slug, unchanged.
 [[nodiscard]] QString overallName(const QString &slug);
 
 /// The key as compact JSON (members sorted, "/" escaped, other text as UTF-8), in URL-safe
-/// Base64 without padding. Never fails.
-[[nodiscard]] QString encodeKey(const SceneKey &key);
+/// Base64 without padding; with a text digest, the member "textDigest" holds it as 16 lower-case
+/// hexadecimal digits (readers of keys ignore members they do not know). Never fails.
+[[nodiscard]] QString encodeKey(const SceneKey &key, std::optional<quint64> textDigest = std::nullopt);
 /// Reverses encodeKey and also reads keys written with padding, any JSON whitespace, member order
 /// or escaping. Nothing for text outside the alphabet (spaces and line breaks included) or bytes
 /// that are not a JSON scene key.

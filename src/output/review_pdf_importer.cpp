@@ -25,6 +25,7 @@ struct Answers
     QList<std::pair<SceneKey, QString>> sceneNotes;
     QList<std::pair<QString, QString>> generalAnswers;
     QList<SceneKey> scenes;   ///< every scene field, answered or not, once each
+    QHash<SceneKey, quint64> sceneTextDigests;
     QSet<SceneKey> seenScenes;
 };
 
@@ -36,6 +37,8 @@ void readField(const PdfFormField &field, Answers &answers)
     if (decoded->kind == ReviewField::Decoded::Kind::scene && !answers.seenScenes.contains(decoded->sceneKey)) {
         answers.seenScenes.insert(decoded->sceneKey);
         answers.scenes.append(decoded->sceneKey);
+        if (decoded->sceneTextDigest)
+            answers.sceneTextDigests.insert(decoded->sceneKey, *decoded->sceneTextDigest);
     }
     const QString text = QString::fromStdString(field.value).trimmed();
     if (text.size() > ReviewPDFImporter::maximumAnswerLength)
@@ -119,6 +122,7 @@ ReviewPDFImporter::Review ReviewPDFImporter::importReview(const QString &filePat
     // Built only after every page is read, so that the name applies wherever its field stands.
     Review review;
     review.scenes = answers.scenes;
+    review.sceneTextDigests = answers.sceneTextDigests;
     QList<ReviewComment> &comments = review.comments;
     for (const auto &[key, text] : answers.sceneNotes) {
         ReviewComment comment = importedComment(text, answers.reviewer, now);

@@ -4,6 +4,7 @@
 #include "production/review_comments.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -74,6 +75,8 @@ public:
     {
         QList<ReviewComment> comments;
         QList<SceneKey> scenes;
+        /// The digests of the scenes' texts, for the scenes whose fields carry one.
+        QHash<SceneKey, quint64> sceneTextDigests;
     };
     /// As `importComments`, with the copy's scenes.
     [[nodiscard]] static Review importReview(const QString &filePath, const QDateTime &now,

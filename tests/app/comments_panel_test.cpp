@@ -334,7 +334,7 @@ TEST_F(CommentsWindowTest, ImportedReviewNotesAppearUnderTheirScenes)
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled,
                                 {{ReviewField::reviewerName(), QStringLiteral("Rae")},
-                                 {ReviewField::noteName(scenes[1].key), QStringLiteral("Slower here.")},
+                                 {testing::noteField(copy, scenes[1].key), QStringLiteral("Slower here.")},
                                  {ReviewField::overallName(ReviewField::overallPrompts()[0].slug),
                                   QStringLiteral("A fine draft.")}}));
     prompts.filesToRead.push_back(filled);

@@ -246,10 +246,13 @@ TEST(DocumentTest, UndoAndRedoGiveBackEveryPartAnEditChanged)
         c.edit(after);
         document.setValue(after, QStringLiteral("Edit"));
         ASSERT_EQ(document.undoStack()->count(), 1);
+        // Records the edit left as they stood followed their scenes into the new script.
+        const TolvexDocument made = document.value();
+        EXPECT_EQ(made.text, after.text);
         document.undoStack()->undo();
         EXPECT_TRUE(document.value() == base);
         document.undoStack()->redo();
-        EXPECT_TRUE(document.value() == after);
+        EXPECT_TRUE(document.value() == made);
         document.undoStack()->undo();
         EXPECT_TRUE(document.value() == base);
     }

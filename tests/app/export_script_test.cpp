@@ -80,12 +80,9 @@ TEST_F(ExportScriptTest, EveryScriptExportWritesAFileThatReadsBack)
              const auto pdf = testing::loadPdf(path);
              ASSERT_TRUE(pdf);
              EXPECT_GT(pdf->numPages(), 0);
-             const auto fields = testing::formFields(*pdf);
              const auto keys = SceneKey::keysForScenes(w.derived().breakdownsWithOverrides);
              ASSERT_FALSE(keys.isEmpty());
-             EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [&](const testing::FormFieldInfo &f) {
-                 return f.name == ReviewField::noteName(keys.first());
-             }));
+             EXPECT_FALSE(testing::noteField(path, keys.first()).isEmpty());
          }},
     };
     prompts.exportOption = true;   // the Fountain copy keeps its notes, so it reads back whole
@@ -197,8 +194,8 @@ TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled,
                                 {{ReviewField::reviewerName(), QStringLiteral("Rae")},
-                                 {ReviewField::noteName(keys[0]), QStringLiteral("Open faster.")},
-                                 {ReviewField::noteName(keys[1]), QStringLiteral("Lovely.")}}));
+                                 {testing::noteField(copy, keys[0]), QStringLiteral("Open faster.")},
+                                 {testing::noteField(copy, keys[1]), QStringLiteral("Lovely.")}}));
 
     // A PDF without filled fields: an alert, and the document is not touched.
     prompts.filesToRead.push_back(copy);
@@ -235,7 +232,7 @@ TEST_F(ExportScriptTest, ReviewNotesAreReadInTheBackgroundAndCanBeCancelled)
     const auto keys = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
     ASSERT_FALSE(keys.isEmpty());
     const QString filled = path(QStringLiteral("filled.pdf"));
-    ASSERT_TRUE(testing::fillIn(copy, filled, {{ReviewField::noteName(keys[0]), QStringLiteral("Open faster.")}}));
+    ASSERT_TRUE(testing::fillIn(copy, filled, {{testing::noteField(copy, keys[0]), QStringLiteral("Open faster.")}}));
     auto *actions = window->findChild<ScriptExportActions *>();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(document->value().comments.items.isEmpty());
@@ -277,8 +274,8 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirScenesAfterTheScriptWasRenumbered)
     ASSERT_EQ(then.size(), 3);
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled,
-                                {{ReviewField::noteName(then[1]), QStringLiteral("Second kitchen.")},
-                                 {ReviewField::noteName(then[2]), QStringLiteral("The yard.")}}));
+                                {{testing::noteField(copy, then[1]), QStringLiteral("Second kitchen.")},
+                                 {testing::noteField(copy, then[2]), QStringLiteral("The yard.")}}));
 
     window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers));
     const auto now = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
@@ -298,6 +295,40 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirScenesAfterTheScriptWasRenumbered)
     ASSERT_EQ(document->value().comments.items.size(), 2);
     EXPECT_EQ(document->value().comments.items[0].sceneKey, then[1]);
     EXPECT_EQ(document->value().comments.items[1].sceneKey, then[2]);
+}
+
+// Notes were matched to scenes by equal headings in order: a kitchen written above the noted
+// kitchen after the copy went out took its note. The copy carries each scene's text, by which
+// the noted scene is known again.
+TEST_F(ExportScriptTest, ReviewNotesFindTheirSceneAfterALikeSceneWasWrittenAbove)
+{
+    const QString noted = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - NIGHT\n\nANNA\nThird.\n");
+    TolvexDocument value = document->value();
+    value.text = noted + yard;
+    document->setValue(value);
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    prompts.exportLocations.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_EQ(then.size(), 2);
+    const QString filled = path(QStringLiteral("filled.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, filled,
+                                {{testing::noteField(copy, then[0]), QStringLiteral("Anna's kitchen.")},
+                                 {testing::noteField(copy, then[1]), QStringLiteral("The yard.")}}));
+
+    value = document->value();
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nNew.\n\n") + noted + yard;
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    const auto now = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_EQ(now.size(), 3);
+    prompts.filesToRead.push_back(filled);
+    importReviewNotes();
+    const auto &items = document->value().comments.items;
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].sceneKey, now[1]) << "the kitchen Anna speaks in, not the new one above it";
+    EXPECT_EQ(items[1].sceneKey, now[2]);
 }
 
 // A reader who revised a note and sent the copy back again: the revision replaces the earlier
@@ -320,7 +351,7 @@ TEST_F(ExportScriptTest, RevisedReviewNoteReplacesTheEarlierOneUnderAPlainHeadin
         const QString filled = path(QString::fromLatin1(name));
         ASSERT_TRUE(testing::fillIn(copy, filled,
                                     {{ReviewField::reviewerName(), QStringLiteral("Rae")},
-                                     {ReviewField::noteName(keys[0]), note}}));
+                                     {testing::noteField(copy, keys[0]), note}}));
         prompts.filesToRead.push_back(filled);
         importReviewNotes();
     };

@@ -108,14 +108,24 @@ TEST_F(SourceLinkTest, AChangedSourceIsTakenInOneUndoableStepAndReported)
         document->undoStack()->clear();
     }
     const TolvexDocument before = document->value();
-    (void)writeFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY", "INT. CELLAR - NIGHT"}));
+    // The yard dropped, a cellar written above the kitchen. (A scene rewritten in the yard's
+    // place, its heading line and all, would be the yard's scene still.)
+    (void)writeFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. CELLAR - NIGHT", "INT. KITCHEN - DAY"}));
 
     DocumentWindow *window = openWindow(document);
 
     const TolvexDocument &after = document->value();
     EXPECT_TRUE(after.text.contains(QStringLiteral("INT. CELLAR - NIGHT")));
     EXPECT_FALSE(after.text.contains(QStringLiteral("EXT. YARD - NIGHT")));
-    EXPECT_EQ(after.breakdownOverrides, before.breakdownOverrides) << "a quarantined override is kept";
+    ASSERT_EQ(after.breakdownOverrides.size(), 2);
+    EXPECT_EQ(after.breakdownOverrides.value(SceneKey{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0}),
+              castOf("ANNA"));
+    for (auto it = after.breakdownOverrides.cbegin(); it != after.breakdownOverrides.cend(); ++it) {
+        if (it.key().heading == QStringLiteral("EXT. YARD - NIGHT")) {
+            EXPECT_TRUE(it.key().isOfDeletedScene()) << "a quarantined override is kept, set aside";
+            EXPECT_EQ(it.value(), castOf("BEN"));
+        }
+    }
     EXPECT_EQ(after.sourceLink->lastSyncedContentHash, SourceLink::contentHash(after.text));
     EXPECT_EQ(after.sourceLink->bookmark, before.sourceLink->bookmark);
     EXPECT_TRUE(prompts.questions.empty()) << "an untouched script is replaced without asking";

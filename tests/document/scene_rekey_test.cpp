@@ -212,5 +212,110 @@ TEST(SceneRekey, DeletedScenesRecordsAreSetAsideAndComeBackWithTheirText)
     EXPECT_EQ(pasted.shotList.shotsForScene(pastedKitchen).size(), 1);
 }
 
+// Replace All renames headings in many places at once: each scene is followed through its own
+// edit, so none is taken for deleted and none trades records with another.
+TEST(SceneRekey, ManyEditsAtOnceFollowEachScene)
+{
+    const QString kitchenA = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - NIGHT\n\nANNA\nThird.\n\n");
+    const QString kitchenB = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nSecond.\n");
+    const QString before = kitchenA + yard + kitchenB;
+    const auto galley = [](QString text) { return text.replace(QStringLiteral("KITCHEN"), QStringLiteral("GALLEY")); };
+    // "KITCHEN" to "GALLEY" in a heading at `at`: the two texts share "INT. " and " - DAY".
+    const auto renamed = [](qsizetype at) { return SceneRekey::Span{at + 5, 7, 6}; };
+    const qsizetype second = kitchenA.size() + yard.size();
+    const struct
+    {
+        const char *what;
+        QString after;
+        std::vector<SceneRekey::Span> edits;
+        QHash<SceneKey, SceneKey> keys;
+    } cases[] = {
+        {"every kitchen renamed", galley(kitchenA) + yard + galley(kitchenB), {renamed(0), renamed(second)},
+         {{key("INT. KITCHEN - DAY"), key("INT. GALLEY - DAY")},
+          {key("INT. KITCHEN - DAY", {}, 1), key("INT. GALLEY - DAY", {}, 1)}}},
+        {"the first renamed", galley(kitchenA) + yard + kitchenB, {renamed(0)},
+         {{key("INT. KITCHEN - DAY"), key("INT. GALLEY - DAY")}, {key("INT. KITCHEN - DAY", {}, 1), key("INT. KITCHEN - DAY")}}},
+        {"a heading's first word replaced", QStringLiteral("EXT. KITCHEN - DAY\n\nANNA\nFirst.\n\n") + yard + kitchenB,
+         {{0, 1, 1}}, {{key("INT. KITCHEN - DAY"), key("EXT. KITCHEN - DAY")}, {key("INT. KITCHEN - DAY", {}, 1), key("INT. KITCHEN - DAY")}}},
+    };
+    for (const auto &c : cases) {
+        const SceneRekey::Moves moves = SceneRekey::acrossEdit(SceneRekey::scenesOf(before), before,
+                                                               SceneRekey::scenesOf(c.after), c.after, c.edits);
+        EXPECT_EQ(moves.keys, c.keys) << c.what;
+        EXPECT_TRUE(moves.deleted.isEmpty() && moves.added.isEmpty()) << c.what;
+        EXPECT_TRUE(moves.registerRefs.isEmpty()) << c.what;
+    }
+}
+
+// A heading line keeps its scene through edits however they are split into steps: text typed in
+// front of a heading and broken off later, a heading's first word taken away and typed anew.
+TEST(SceneRekey, AHeadingLineKeepsItsSceneAcrossSteps)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nHot.\n");
+    const QString top = QStringLiteral("EXT. YARD - DAY\n\nBEN\nCold.\n\n");
+    const SceneKey kitchenKey = key("INT. KITCHEN - DAY");
+    const struct
+    {
+        const char *what;
+        QStringList steps;   ///< the script after each step, from top + kitchen
+        SceneKey finalKey;   ///< the kitchen's key at the end
+        QList<SceneKey> addedAtLast;
+    } cases[] = {
+        {"a heading typed in front, then broken off",
+         {top + QStringLiteral("INT. PANTRYINT. KITCHEN - DAY\n\nANNA\nHot.\n"),
+          top + QStringLiteral("INT. PANTRY\n\nINT. KITCHEN - DAY\n\nANNA\nHot.\n")},
+         kitchenKey, {key("INT. PANTRY")}},
+        {"the same in one step", {top + QStringLiteral("INT. PANTRY\n\nINT. KITCHEN - DAY\n\nANNA\nHot.\n")}, kitchenKey,
+         {key("INT. PANTRY")}},
+        {"its first word taken away, then typed anew",
+         {top + QStringLiteral(" KITCHEN - DAY\n\nANNA\nHot.\n"), top + QStringLiteral("EXT. KITCHEN - DAY\n\nANNA\nHot.\n")},
+         key("EXT. KITCHEN - DAY"), {}},
+        {"its first letter taken away, then put back",
+         {top + QStringLiteral("NT. KITCHEN - DAY\n\nANNA\nHot.\n"), top + kitchen}, kitchenKey, {}},
+    };
+    for (const auto &c : cases) {
+        QString text = top + kitchen;
+        SceneRekey::Lines lines;
+        TolvexDocument document;
+        document.text = text;
+        BreakdownOverrideData hot;
+        hot.cast = QStringList{"ANNA", "CHEF"};
+        document.breakdownOverrides = {{kitchenKey, hot}};
+        QList<SceneRekey::MarkedLinks> marked;
+        SceneRekey::Moves moves;
+        for (const QString &next : c.steps) {
+            moves = SceneRekey::acrossEdit(SceneRekey::scenesOf(text), text, SceneRekey::scenesOf(next), next,
+                                           SceneRekey::spanBetween(text, next), lines);
+            document.text = next;
+            document = SceneRekey::moved(std::move(document), moves, &marked);
+            lines = moves.lines;
+            text = next;
+        }
+        EXPECT_EQ(document.breakdownOverrides, (BreakdownOverrides{{c.finalKey, hot}})) << c.what;
+        EXPECT_EQ(keysOf(moves.added), c.addedAtLast) << c.what;
+    }
+}
+
+// Notes from a copy find their scene by its text when a scene with the same heading was written
+// above it since; without the text they pair by headings in order.
+TEST(SceneRekey, ACopysScenesAreKnownAgainByTheirText)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nHot.\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nBEN\nCold.\n\n");
+    const QString newer = QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nNew.\n\n");
+    const QString then = kitchen + yard;
+    const QString now = newer + kitchen + yard;
+    const std::vector<SceneRekey::SceneIdentity> thenScenes = SceneRekey::scenesOf(then);
+    const QList<SceneKey> copy{thenScenes[0].key, thenScenes[1].key};
+    const QHash<SceneKey, quint64> digests{{copy[0], SceneRekey::digestOf(thenScenes[0], then)},
+                                           {copy[1], SceneRekey::digestOf(thenScenes[1], then)}};
+    const auto keys = SceneRekey::keysSince(copy, digests, SceneRekey::scenesOf(now), now);
+    EXPECT_EQ(keys.value(copy[0]), key("INT. KITCHEN - DAY", {}, 1));
+    EXPECT_EQ(keys.value(copy[1]), key("EXT. YARD - DAY"));
+    const auto byHeadings = SceneRekey::keysSince(copy, {}, SceneRekey::scenesOf(now), now);
+    EXPECT_EQ(byHeadings.value(copy[0]), key("INT. KITCHEN - DAY")) << "headings alone pair in order";
+}
+
 } // namespace
 } // namespace tolvex

@@ -1,6 +1,7 @@
 // Review copies in the tests: their form fields as poppler sees them, filled in as a reader would.
 #pragma once
 
+#include "output/review_pdf_field_scheme.h"
 #include "pdf_reading.h"
 
 #include <poppler-form.h>
@@ -71,6 +72,21 @@ inline bool fillIn(const QString &source, const QString &destination, const QHas
     converter->setOutputFileName(destination);
     converter->setPDFOptions(Poppler::PDFConverter::WithChanges);
     return converter->convert();
+}
+
+/// The name of the note field of `key` in the review copy at `path`, whatever more the name
+/// carries about the scene; empty when the copy has none.
+inline QString noteField(const QString &path, const SceneKey &key)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document)
+        return {};
+    for (const FormFieldInfo &field : formFields(*document)) {
+        const std::optional<ReviewField::Decoded> decoded = ReviewField::decode(field.name);
+        if (decoded && decoded->kind == ReviewField::Decoded::Kind::scene && decoded->sceneKey == key)
+            return field.name;
+    }
+    return {};
 }
 
 } // namespace tolvex::testing

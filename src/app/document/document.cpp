@@ -1,6 +1,7 @@
 #include "app/document/document.h"
 
 #include "app/document/document_change.h"
+#include "app/document/text_edits.h"
 #include "document/scene_tracker.h"
 
 #include <algorithm>
@@ -18,6 +19,18 @@ namespace {
 constexpr int typingCommandId = 1;
 constexpr qint64 typingPauseMilliseconds = 1500;
 constexpr qint64 typingStepMilliseconds = 5000;
+
+/// `next` with each of the `Members` that `written` holds otherwise than `current` taken from
+/// `written`.
+template <auto... Members>
+void keepWritten(TolvexDocument &next, const TolvexDocument &written, const TolvexDocument &current)
+{
+    const auto keep = [&](auto member) {
+        if (!(written.*member == current.*member))
+            next.*member = written.*member;
+    };
+    (keep(Members), ...);
+}
 
 /// Whether the change puts in a line break.
 bool addsLineBreak(const DocumentChange &change)
@@ -45,6 +58,15 @@ public:
         : QUndoCommand(name), m_document(document), m_pendingText(std::move(text)), m_change(std::move(change)),
           m_parts(Document::Text), m_typing(true)
     {
+    }
+    /// Typing that moved records with their scenes: it joins the typing around it like any
+    /// other keystroke, its records with it.
+    [[nodiscard]] static DocumentEdit *typing(Document *document, TolvexDocument after, DocumentChange change,
+                                              unsigned parts, const QString &name)
+    {
+        auto *edit = new DocumentEdit(document, std::move(after), std::move(change), parts, name);
+        edit->m_typing = true;
+        return edit;
     }
 
     // The draft history is not part of the change: whatever it holds now stays.
@@ -134,12 +156,36 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName)
 {
     if (!(value.draftHistory == m_value.draftHistory))
         setDraftHistory(value.draftHistory);
-    // The one comparison of this edit; fields it left alone share their data with the current
-    // value and compare by identity, not byte by byte.
-    const unsigned parts = changedParts(m_value, value);
-    if (parts == 0)
+    if (value.text == m_value.text) {
+        // The one comparison of this edit; fields it left alone share their data with the
+        // current value and compare by identity, not byte by byte.
+        const unsigned parts = changedParts(m_value, value);
+        if (parts == 0)
+            return;
+        push(new DocumentEdit(this, value, DocumentChange::between(m_value, value), parts, actionName));
         return;
-    push(new DocumentEdit(this, value, DocumentChange::between(m_value, value), parts, actionName));
+    }
+    // Whatever wrote the new script (Replace, a spelling correction, a draft restored, scene
+    // numbers, a re-sync), the records follow their scenes into it in the same step.
+    endTypingStep();
+    const std::vector<TextEdit> edits = TextEdits::between(m_value.text, value.text);
+    std::vector<SceneRekey::Span> spans;
+    spans.reserve(edits.size());
+    for (const TextEdit &edit : edits)
+        spans.push_back({edit.from, edit.removed, edit.inserted.size()});
+    const std::vector<SceneRekey::SceneIdentity> before = m_sceneTracker->scenesOf(m_value.text);
+    const SceneRekey::Moves moves =
+        SceneRekey::acrossEdit(before, m_value.text, m_sceneTracker->scenesOf(value.text), value.text, spans, currentLines());
+    TolvexDocument next = SceneRekey::moved(value, moves, &m_markedLinks);
+    // Records written along with the script (a whole document put in place) are where their
+    // writer put them; those left as they stood follow their scenes.
+    keepWritten<&TolvexDocument::breakdownOverrides, &TolvexDocument::shotList, &TolvexDocument::schedule,
+                &TolvexDocument::comments, &TolvexDocument::musicCues, &TolvexDocument::background,
+                &TolvexDocument::productionFlags>(next, value, m_value);
+    const unsigned parts = changedParts(m_value, next);
+    DocumentChange change = DocumentChange::between(m_value, next, edits);
+    setLines(moves.lines, next.text);
+    push(new DocumentEdit(this, std::move(next), std::move(change), parts, actionName));
 }
 
 void Document::setFilledInValue(const TolvexDocument &value, const QString &actionName)
@@ -187,9 +233,12 @@ void Document::setTyping(const QString &text)
         m_typingBase.reset();
     unsigned parts = Text;
     TolvexDocument next;
-    // A keystroke inside a line of dialogue or action moves no scene: only the text changes.
+    // A keystroke inside a line of dialogue or action moves no scene: only the text changes,
+    // and the scenes' heading lines move along with it.
     if ((m_typingBase && m_typingBase->recordsMoved) || !SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
         next = typed(text, parts);
+    else
+        setLines(SceneRekey::linesAfter(currentLines(), m_value.text, span), text);
     DocumentEdit *edit = nullptr;
     bool endsStep = false;
     if (parts == Text) {
@@ -197,11 +246,11 @@ void Document::setTyping(const QString &text)
         edit = new DocumentEdit(this, text, std::move(textChange), tr("Typing"));
     } else {
         // The keystroke moved records with their scenes: its step holds the records' change
-        // with the text's, and stands apart from the typing around it, so that one Undo never
-        // takes back the text without the records or the other way round.
+        // with the text's, so that one Undo never takes back the text without the records or
+        // the other way round; it joins the typing around it all the same.
         DocumentChange change = DocumentChange::between(m_value, next);
         endsStep = addsLineBreak(change);
-        edit = new DocumentEdit(this, std::move(next), std::move(change), parts, tr("Typing"));
+        edit = DocumentEdit::typing(this, std::move(next), std::move(change), parts, tr("Typing"));
     }
     edit->setJoinsStep(joins);
     m_pushingTyping = true;
@@ -217,11 +266,12 @@ void Document::setTyping(const QString &text)
 TolvexDocument Document::typed(const QString &text, unsigned &parts)
 {
     if (!m_typingBase)
-        m_typingBase = TypingBase{m_value, m_sceneTracker->scenesOf(m_value.text), false};
+        m_typingBase = TypingBase{m_value, m_sceneTracker->scenesOf(m_value.text), currentLines(), m_markedLinks, false};
     const TolvexDocument &base = m_typingBase->value;
     const SceneRekey::Moves moves =
         SceneRekey::acrossEdit(m_typingBase->scenes, base.text, m_sceneTracker->scenesOf(text), text,
-                               SceneRekey::spanBetween(base.text, text));
+                               SceneRekey::spanBetween(base.text, text), m_typingBase->lines);
+    setLines(moves.lines, text);
     TolvexDocument next = m_value;
     next.text = text;
     // Most keystrokes move no scene: the records stay as they are, unlooked at.
@@ -230,10 +280,27 @@ TolvexDocument Document::typed(const QString &text, unsigned &parts)
     TolvexDocument rekeyed = base;
     rekeyed.text = text;
     rekeyed.draftHistory = m_value.draftHistory;
-    rekeyed = SceneRekey::moved(std::move(rekeyed), moves);
+    // Re-keyed from the start of the step every keystroke: so are the links it marks.
+    m_markedLinks = m_typingBase->markedLinks;
+    rekeyed = SceneRekey::moved(std::move(rekeyed), moves, &m_markedLinks);
     m_typingBase->recordsMoved = !moves.isEmpty();
     parts = changedParts(m_value, rekeyed) | Text;
     return rekeyed;
+}
+
+SceneRekey::Lines Document::currentLines() const
+{
+    // Lines kept for another text (one Undo or Redo wrote) say nothing of this one: each
+    // heading is held at its start then.
+    if (m_linesText.constData() != m_value.text.constData() || m_linesText.size() != m_value.text.size())
+        return {};
+    return m_lines;
+}
+
+void Document::setLines(SceneRekey::Lines lines, const QString &text)
+{
+    m_lines = std::move(lines);
+    m_linesText = text;
 }
 
 void Document::endTypingStep()
@@ -273,6 +340,8 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts)
         change.redo(m_value);
     else
         change.undo(m_value);
+    // The heading lines kept were the other text's: each heading is held at its start again.
+    setLines({}, {});
     announce(parts);
 }
 

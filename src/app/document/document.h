@@ -38,7 +38,10 @@ public:
 
     [[nodiscard]] const TolvexDocument &value() const { return m_value; }
     /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
-    /// new value equals the current one.
+    /// new value equals the current one. A new script is an edit of the one that stands: the
+    /// production records `value` left as they stand follow their scenes into it in the same
+    /// step, so nothing writes the script without them; records it holds otherwise are taken
+    /// as written for the new script.
     void setValue(const TolvexDocument &value, const QString &actionName = {});
     /// A value the application fills in on its own, such as the default schedule a tab builds the
     /// first time it is shown: one undo step like setValue, but a document that was unchanged
@@ -108,6 +111,9 @@ private:
     void announce(unsigned parts);
     /// The value typing `text` makes of the current one, records following their scenes.
     [[nodiscard]] TolvexDocument typed(const QString &text, unsigned &parts);
+    /// The heading lines of the script as it stands.
+    [[nodiscard]] SceneRekey::Lines currentLines() const;
+    void setLines(SceneRekey::Lines lines, const QString &text);
 
     /// The value and scenes at the start of the typing step in progress: the records are
     /// re-keyed from there on every keystroke, so a heading typed over within one step keeps
@@ -116,6 +122,8 @@ private:
     {
         TolvexDocument value;
         std::vector<SceneRekey::SceneIdentity> scenes;
+        SceneRekey::Lines lines;
+        QList<SceneRekey::MarkedLinks> markedLinks;
         bool recordsMoved = false;   ///< a keystroke of the step moved records
     };
 
@@ -132,6 +140,12 @@ private:
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
     std::unique_ptr<SceneTracker> m_sceneTracker;
     std::optional<TypingBase> m_typingBase;
+    /// What holds the scenes to their heading lines, and the text it was made for: the value's
+    /// script, until an Undo or Redo writes another.
+    SceneRekey::Lines m_lines;
+    QString m_linesText;
+    /// The register links the session's edits marked as of deleted scenes.
+    QList<SceneRekey::MarkedLinks> m_markedLinks;
 };
 
 /// The parts that differ between two values.

@@ -144,8 +144,14 @@ TolvexDocument withoutScript(TolvexDocument value)
 
 DocumentChange DocumentChange::between(const TolvexDocument &before, const TolvexDocument &after)
 {
+    return between(before, after, TextEdits::between(before.text, after.text));
+}
+
+DocumentChange DocumentChange::between(const TolvexDocument &before, const TolvexDocument &after,
+                                       const std::vector<TextEdit> &scriptEdits)
+{
     DocumentChange change;
-    for (const TextEdit &edit : TextEdits::between(before.text, after.text))
+    for (const TextEdit &edit : scriptEdits)
         change.m_script.push_back({edit.from, before.text.mid(edit.from, edit.removed), edit.inserted});
     Fields::collect(before, after, change.m_records);
     // A member added to the value but not to the list above still comes back with undo.

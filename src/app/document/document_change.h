@@ -3,6 +3,7 @@
 // each record with its value before and after. Records the edit left alone are not held at all.
 #pragma once
 
+#include "app/document/text_edits.h"
 #include "document/tolvex_document.h"
 
 #include <QString>
@@ -33,6 +34,9 @@ public:
     /// The change from `before` to `after`, draft history left out. The script's changes are
     /// found by a line diff, so an edit of many scattered lines holds only those lines.
     [[nodiscard]] static DocumentChange between(const TolvexDocument &before, const TolvexDocument &after);
+    /// The same with the script's edits known (`TextEdits::between` of the two scripts).
+    [[nodiscard]] static DocumentChange between(const TolvexDocument &before, const TolvexDocument &after,
+                                                const std::vector<TextEdit> &scriptEdits);
     /// A change of the script alone: the one stretch that differs between the two texts.
     [[nodiscard]] static DocumentChange ofText(const QString &before, const QString &after);
 

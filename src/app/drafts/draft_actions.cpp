@@ -6,7 +6,6 @@
 #include "app/drafts/script_status_popover.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
-#include "document/scene_rekey.h"
 
 #include <QToolButton>
 #include <QUndoStack>
@@ -125,9 +124,9 @@ void DraftActions::restoreText(const QString &text)
         return;
     Document *document = w->document();
     TolvexDocument value = document->value();
+    // Scenes the restored text numbers differently keep their production records: the
+    // document moves them with the text.
     value.text = text;
-    // Scenes the restored text numbers differently keep their production records.
-    value = SceneRekey::following(document->value().text, std::move(value));
     const int before = document->undoStack()->index();
     document->setValue(value, QStringLiteral("Restore Draft"));
     m_restoreIndex.reset();
@@ -148,7 +147,6 @@ void DraftActions::undoRestore(const QString &textBefore)
     } else if (document->value().text != textBefore) {
         TolvexDocument value = document->value();
         value.text = textBefore;
-        value = SceneRekey::following(document->value().text, std::move(value));
         document->setValue(value, QStringLiteral("Undo Restore"));
     }
     m_restoreIndex.reset();

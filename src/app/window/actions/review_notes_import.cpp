@@ -83,7 +83,7 @@ void ReviewNotesImport::poll()
         emit failed(*m_state->error);
         return;
     }
-    emit finished(m_state->review.comments, m_state->review.scenes);
+    emit finished(m_state->review);
 }
 
 } // namespace tolvex

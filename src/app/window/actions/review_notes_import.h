@@ -33,8 +33,8 @@ public:
     void cancel();
 
 signals:
-    /// The copy's comments, and its scenes in order (`ReviewPDFImporter::Review`).
-    void finished(const QList<tolvex::ReviewComment> &comments, const QList<tolvex::SceneKey> &scenes);
+    /// The copy's comments, its scenes in order and what it knows of their texts.
+    void finished(const tolvex::ReviewPDFImporter::Review &review);
     void failed(tolvex::ReviewPDFImporter::ImportError::Kind kind);
     void cancelled();
 

@@ -166,7 +166,15 @@ void ScriptExportActions::exportReviewPDF()
     if (!choice)
         return;
     const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
-    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path)) {
+    // Each note field carries what its scene's text was, for notes to find it again.
+    const QString &text = w->document()->value().text;
+    QList<quint64> digests;
+    const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(text);
+    if (qsizetype(scenes.size()) == keys.size()) {
+        for (const SceneRekey::SceneIdentity &scene : scenes)
+            digests << SceneRekey::digestOf(scene, text);
+    }
+    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path, digests)) {
         QString failure;
         showExportFailure(w->prompts(), choice->path,
                           pdf::backend(&failure) ? QString() : pdf::unavailableMessage(failure));
@@ -186,9 +194,9 @@ void ScriptExportActions::importReviewNotes()
     m_reviewImport = import;
     const QString fileName = QFileInfo(*path).fileName();
     connect(import, &ReviewNotesImport::finished, this,
-            [this, import](const QList<ReviewComment> &comments, const QList<SceneKey> &scenes) {
+            [this, import](const ReviewPDFImporter::Review &review) {
                 import->deleteLater();
-                mergeReviewNotes(comments, scenes);
+                mergeReviewNotes(review);
             });
     connect(import, &ReviewNotesImport::cancelled, import, &QObject::deleteLater);
     connect(import, &ReviewNotesImport::failed, this, [this, import, fileName](ReviewPDFImporter::ImportError::Kind kind) {
@@ -204,8 +212,9 @@ void ScriptExportActions::importReviewNotes()
     });
 }
 
-void ScriptExportActions::mergeReviewNotes(QList<ReviewComment> comments, const QList<SceneKey> &copyScenes)
+void ScriptExportActions::mergeReviewNotes(const ReviewPDFImporter::Review &review)
 {
+    QList<ReviewComment> comments = review.comments;
     WindowContext *w = window();
     if (!w)
         return;
@@ -216,8 +225,9 @@ void ScriptExportActions::mergeReviewNotes(QList<ReviewComment> comments, const 
     }
     TolvexDocument value = w->document()->value();
     // The copy names scenes as the script stood when it was made; numbers added or scenes
-    // written since have changed their keys.
-    const QHash<SceneKey, SceneKey> keys = SceneRekey::keysSince(copyScenes, SceneRekey::scenesOf(value.text));
+    // written since have changed their keys. A scene whose text is as it was is known by it.
+    const QHash<SceneKey, SceneKey> keys =
+        SceneRekey::keysSince(review.scenes, review.sceneTextDigests, SceneRekey::scenesOf(value.text), value.text);
     for (ReviewComment &comment : comments) {
         if (comment.sceneKey)
             comment.sceneKey = keys.value(*comment.sceneKey, *comment.sceneKey);
@@ -303,9 +313,8 @@ void ScriptExportActions::addSceneNumbers()
         return;
     TolvexDocument value = w->document()->value();
     value.text = *text;
-    // Renumbering changes the scenes' keys: their production records move with them, in the
-    // same undo step.
-    value = SceneRekey::following(w->document()->value().text, std::move(value));
+    // Renumbering changes the scenes' keys: the document moves their production records with
+    // them, in the same undo step.
     w->document()->setValue(value, QStringLiteral("Add Scene Numbers"));
 }
 
@@ -317,9 +326,8 @@ void ScriptExportActions::removeSceneNumbers()
         return;
     TolvexDocument value = w->document()->value();
     value.text = *text;
-    // Renumbering changes the scenes' keys: their production records move with them, in the
-    // same undo step.
-    value = SceneRekey::following(w->document()->value().text, std::move(value));
+    // Renumbering changes the scenes' keys: the document moves their production records with
+    // them, in the same undo step.
     w->document()->setValue(value, QStringLiteral("Remove Scene Numbers"));
 }
 

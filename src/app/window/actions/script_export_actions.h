@@ -4,6 +4,7 @@
 
 #include "app/workspace/window_action_group.h"
 #include "core/fountain_element.h"
+#include "output/review_pdf_importer.h"
 #include "production/review_comments.h"
 
 #include <QPointer>
@@ -49,7 +50,7 @@ public:
     [[nodiscard]] QString reviewFileName() const;
 
 private:
-    void mergeReviewNotes(QList<ReviewComment> comments, const QList<SceneKey> &copyScenes);
+    void mergeReviewNotes(const ReviewPDFImporter::Review &review);
 
     QPointer<QObject> m_reviewImport;
 };

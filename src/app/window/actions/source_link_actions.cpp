@@ -9,7 +9,6 @@
 #include "document/highland_importer.h"
 #include "document/highland_resync.h"
 #include "document/import_error.h"
-#include "document/scene_rekey.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -61,15 +60,9 @@ bool SourceLinkActions::hasEditsSinceSync(const TolvexDocument &document, const 
     return SourceLink::contentHash(document.text) != document.sourceLink->lastSyncedContentHash;
 }
 
-HighlandReSync::Summary SourceLinkActions::followScenes(const QString &oldText, TolvexDocument &updated,
-                                                        const HighlandReSync::Summary &summary)
+HighlandReSync::Summary SourceLinkActions::summaryAfter(const TolvexDocument &value)
 {
-    const SceneRekey::Moves moves =
-        SceneRekey::between(SceneRekey::scenesOf(oldText), SceneRekey::scenesOf(updated.text));
-    if (moves.isEmpty())
-        return summary;
-    updated = SceneRekey::moved(std::move(updated), moves);
-    return HighlandReSync::merge(updated.text, updated.breakdownOverrides, updated.schedule, updated.shotList).summary;
+    return HighlandReSync::merge(value.text, value.breakdownOverrides, value.schedule, value.shotList).summary;
 }
 
 bool SourceLinkActions::mayReplaceScript(const TolvexDocument &document, const QString &incoming,
@@ -130,10 +123,10 @@ void SourceLinkActions::resyncLinkedSource()
     updated.breakdownOverrides = resynced.overrides;
     updated.schedule = resynced.schedule;
     updated.sourceLink->lastSyncedContentHash = resynced.newContentHash;
-    const HighlandReSync::Summary summary = followScenes(value.text, updated, resynced.summary);
+    // The records follow their scenes into the new script with the edit itself.
     document->setValue(updated, tr("Update from %1").arg(label));
     if (banners)
-        banners->setResyncOutcome(summary, false);
+        banners->setResyncOutcome(summaryAfter(document->value()), false);
 }
 
 QString SourceLinkActions::relinkFolder(const Document &document)
@@ -213,12 +206,11 @@ void SourceLinkActions::relinkToSource()
     updated.breakdownOverrides = merged.overrides;
     updated.schedule = merged.schedule;
     updated.sourceLink = *link;
-    const HighlandReSync::Summary summary = followScenes(value.text, updated, merged.summary);
     // A document that gets its link here is current; the window does not re-sync it again.
     m_resyncAttempted = true;
     document->setValue(updated, tr("Relink to Source"));
     if (WindowBanners *banners = WindowBanners::of(*w))
-        banners->setResyncOutcome(summary, false);
+        banners->setResyncOutcome(summaryAfter(document->value()), false);
 }
 
 } // namespace tolvex

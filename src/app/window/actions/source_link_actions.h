@@ -50,11 +50,9 @@ private:
     /// Asks before `incoming` replaces a script edited since the last sync; true to go ahead.
     bool mayReplaceScript(const TolvexDocument &document, const QString &incoming, const QString &sourceName,
                           const QString &sourceLabel);
-    /// Moves the production records of `updated` to the scenes the new script numbers
-    /// differently than `oldText` did; what still finds no scene is reported from the records as
-    /// they are then.
-    [[nodiscard]] static HighlandReSync::Summary followScenes(const QString &oldText, TolvexDocument &updated,
-                                                              const HighlandReSync::Summary &summary);
+    /// What still finds no scene once the document's records followed their scenes into the
+    /// new script.
+    [[nodiscard]] static HighlandReSync::Summary summaryAfter(const TolvexDocument &value);
 
     bool m_resyncScheduled = false;
     bool m_resyncAttempted = false;

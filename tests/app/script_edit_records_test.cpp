@@ -1,0 +1,372 @@
+// Every path that writes the script (Replace, Replace All, a spelling correction, typing with
+// pauses, cut and paste) leaves each production record on the scene it was made for, in the
+// saved package too, whatever the writer's rhythm.
+#include "app/document/document.h"
+#include "app/window/document_window.h"
+#include "app/write/find_bar.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/scene_key.h"
+
+#include "export_test_support.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+using ScriptEditTest = testing::SampleWindowTest;
+
+// Four kitchens without numbers: only their order tells them apart. BOB speaks in the third.
+const QString kitchen1 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n\n");
+const QString kitchen2 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nTea?\n\n");
+const QString kitchen3 = QStringLiteral("INT. KITCHEN - DAY\n\nBOB\nMorning.\n\n");
+const QString kitchen4 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nBye.\n");
+const QString script = kitchen1 + kitchen2 + kitchen3 + kitchen4;
+
+QList<SceneKey> keysOf(const QString &text)
+{
+    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
+}
+
+/// Everything stored for one scene of the script as it stands, found by the scene's key and,
+/// for the registers, by its position (the script has no numbers).
+struct Attached
+{
+    std::optional<BreakdownOverrideData> correction;
+    QList<qsizetype> days;
+    qsizetype shots = 0;
+    QStringList notes;
+    QStringList registers;
+
+    friend bool operator==(const Attached &, const Attached &) = default;
+    friend std::ostream &operator<<(std::ostream &out, const Attached &a)
+    {
+        return out << "{correction " << a.correction.has_value() << ", days " << a.days.size() << ", shots "
+                   << a.shots << ", notes " << a.notes.join(u',').toStdString() << ", registers "
+                   << a.registers.join(u',').toStdString() << "}";
+    }
+};
+
+std::vector<Attached> attached(const TolvexDocument &document)
+{
+    std::vector<Attached> result;
+    const QList<SceneKey> keys = keysOf(document.text);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const SceneKey &key = keys[i];
+        const QString ref = QString::number(i + 1);
+        Attached scene;
+        if (document.breakdownOverrides.contains(key))
+            scene.correction = document.breakdownOverrides.value(key);
+        for (qsizetype d = 0; d < document.schedule.days.size(); ++d) {
+            if (document.schedule.days[d].sceneRefs.contains(key))
+                scene.days << d;
+        }
+        scene.shots = document.shotList.shotsForScene(key).size();
+        for (const ReviewComment &comment : document.comments.items) {
+            if (comment.sceneKey == key)
+                scene.notes << comment.body;
+        }
+        for (const MusicCue &cue : document.musicCues.cues) {
+            if (cue.sceneRefs.contains(ref))
+                scene.registers << cue.title;
+        }
+        for (const BackgroundBucket &bucket : document.background.buckets) {
+            if (bucket.sceneRefs.contains(ref))
+                scene.registers << bucket.name;
+        }
+        for (const ProductionFlag &flag : document.productionFlags.flags) {
+            if (flag.sceneRefs.contains(ref))
+                scene.registers << flag.summary;
+        }
+        result.push_back(scene);
+    }
+    return result;
+}
+
+/// Records set aside for a deleted scene, or register links marked as of one.
+QStringList setAside(const TolvexDocument &document)
+{
+    QStringList found;
+    for (const SceneKey &key : document.breakdownOverrides.keys()) {
+        if (key.isOfDeletedScene())
+            found << QStringLiteral("correction");
+    }
+    for (const SceneKey &key : document.shotList.entriesByScene.keys()) {
+        if (key.isOfDeletedScene())
+            found << QStringLiteral("shots");
+    }
+    for (const ShootDay &day : document.schedule.days) {
+        for (const SceneKey &ref : day.sceneRefs) {
+            if (ref.isOfDeletedScene() || !keysOf(document.text).contains(ref))
+                found << QStringLiteral("slot ") + ref.heading;
+        }
+    }
+    const auto marked = [&found](const QStringList &refs) {
+        for (const QString &ref : refs) {
+            if (ref.contains(QStringLiteral("deleted")))
+                found << ref;
+        }
+    };
+    for (const MusicCue &cue : document.musicCues.cues)
+        marked(cue.sceneRefs);
+    for (const BackgroundBucket &bucket : document.background.buckets)
+        marked(bucket.sceneRefs);
+    for (const ProductionFlag &flag : document.productionFlags.flags)
+        marked(flag.sceneRefs);
+    return found;
+}
+
+/// The second kitchen corrected (cast ANNA and DOG, props mug and teapot) with three shots; Day 1
+/// holds kitchens 4 and 2, Day 2 kitchen 3; a note, a cue, a bucket and a flag here and there.
+TolvexDocument withProductionWork(const QString &text)
+{
+    TolvexDocument value = TolvexDocument::fromText(QString());
+    value.text = text;
+    const QList<SceneKey> keys = keysOf(text);
+    BreakdownOverrideData correction;
+    correction.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};
+    correction.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
+    value.breakdownOverrides.insert(keys[1], correction);
+    QList<Shot> shots;
+    for (const char *what : {"Wide", "Anna pours", "The dog"}) {
+        Shot shot;
+        shot.number = QString::number(shots.size() + 1);
+        shot.description = QString::fromUtf8(what);
+        shots << shot;
+    }
+    value.shotList = value.shotList.setShots(keys[1], shots);
+    ShootDay one;
+    one.label = QStringLiteral("Day 1");
+    one.sceneRefs = {keys[3], keys[1]};
+    ShootDay two;
+    two.label = QStringLiteral("Day 2");
+    two.sceneRefs = {keys[2]};
+    value.schedule.days = {one, two};
+    ReviewComment note;
+    note.sceneKey = keys[2];
+    note.body = QStringLiteral("Bob too cheerful.");
+    note.createdAt = QDateTime::fromString(QStringLiteral("2026-01-05T09:00:00Z"), Qt::ISODate);
+    value.comments.items = {note};
+    MusicCue song;
+    song.title = QStringLiteral("Kettle song");
+    song.sceneRefs = {QStringLiteral("2")};
+    value.musicCues.cues = {song};
+    BackgroundBucket neighbours;
+    neighbours.name = QStringLiteral("Neighbours");
+    neighbours.sceneRefs = {QStringLiteral("3")};
+    value.background.buckets = {neighbours};
+    ProductionFlag dog;
+    dog.summary = QStringLiteral("Dog on set");
+    dog.sceneRefs = {QStringLiteral("2"), QStringLiteral("4")};
+    value.productionFlags.flags = {dog};
+    return value;
+}
+
+/// Types `text` key by key at `position`, Return for each line break.
+void typeAt(QTextEdit *editor, qsizetype position, const QString &text)
+{
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(int(position));
+    editor->setTextCursor(caret);
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            QTest::keyClicks(editor, QString(c));
+    }
+}
+
+void select(QTextEdit *editor, qsizetype from, qsizetype to)
+{
+    QTextCursor selection = editor->textCursor();
+    selection.setPosition(int(from));
+    selection.setPosition(int(to), QTextCursor::KeepAnchor);
+    editor->setTextCursor(selection);
+}
+
+class ScriptEditRecords : public ScriptEditTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptEditTest::SetUp();
+        before = withProductionWork(script);
+        document->setValue(before);
+        // The writer's clock: each key a moment after the last, a pause when the test says so.
+        document->setTypingClock([this] { return now; });
+        window->ensureDerivedCurrent();
+        expected = attached(before);
+        ASSERT_EQ(expected.size(), 4u);
+        ASSERT_TRUE(expected[1].correction && expected[1].shots == 3 && expected[2].notes.size() == 1);
+        startIndex = document->undoStack()->index();
+        window->editor()->setFocus();
+    }
+
+    /// Saves the document, reads the package back and gives what it holds.
+    TolvexDocument savedAndReopened()
+    {
+        const QString file = path(QStringLiteral("kitchens.qndl"));
+        document->saveTo(file);
+        return TolvexDocument::open(file);
+    }
+
+    void undoAll()
+    {
+        while (document->undoStack()->index() > startIndex)
+            document->undoStack()->undo();
+    }
+
+    TolvexDocument before;
+    std::vector<Attached> expected;
+    int startIndex = 0;
+    qint64 now = 0;
+};
+
+// Replace and spelling corrections reached the document without re-keying: Replace once moved
+// the second kitchen's cast, props and shots onto BOB's scene and Day 2 onto the fourth kitchen;
+// Replace All left every slot "Not in script" and the rest out of sight.
+TEST_F(ScriptEditRecords, ReplaceAndSpellingCorrectionsKeepEveryRecordOnItsScene)
+{
+    FountainTextEditor *editor = window->writeView()->editor();
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY");
+    const QString galley = QStringLiteral("INT. GALLEY - DAY");
+    const struct
+    {
+        const char *what;
+        std::function<void()> edit;
+        QString text;
+    } cases[] = {
+        {"Replace once",
+         [&] {
+             editor->openReplaceBar();
+             editor->findBar()->field()->setText(kitchen);
+             editor->findBar()->replaceField()->setText(galley);
+             select(window->editor(), 0, 0);
+             editor->findBar()->replaceButton()->click();   // selects the first kitchen
+             editor->findBar()->replaceButton()->click();   // and replaces it
+         },
+         QString(kitchen1).replace(kitchen, galley) + kitchen2 + kitchen3 + kitchen4},
+        {"Replace All",
+         [&] {
+             editor->openReplaceBar();
+             editor->findBar()->field()->setText(kitchen);
+             editor->findBar()->replaceField()->setText(galley);
+             editor->findBar()->replaceAllButton()->click();
+         },
+         QString(script).replace(kitchen, galley)},
+        {"a spelling correction in the first heading",
+         [&] {
+             editor->replaceRange({5, 7}, QStringLiteral("KITCHENETTE"));
+         },
+         QString(kitchen1).replace(QStringLiteral("KITCHEN"), QStringLiteral("KITCHENETTE")) + kitchen2 + kitchen3
+             + kitchen4},
+    };
+    for (const auto &c : cases) {
+        c.edit();
+        ASSERT_EQ(document->value().text, c.text) << c.what;
+        EXPECT_EQ(attached(document->value()), expected) << c.what;
+        EXPECT_EQ(setAside(document->value()), QStringList()) << c.what;
+        const TolvexDocument saved = savedAndReopened();
+        EXPECT_EQ(attached(saved), expected) << c.what << ", saved";
+        EXPECT_EQ(setAside(saved), QStringList()) << c.what << ", saved";
+        window->ensureDerivedCurrent();
+        EXPECT_EQ(window->derived().breakdownsWithOverrides[2].cast, QStringList{QStringLiteral("BOB")}) << c.what;
+
+        document->undoStack()->undo();
+        EXPECT_EQ(document->value(), before) << c.what << ": one Undo takes the text and the records back";
+        document->undoStack()->redo();
+        EXPECT_EQ(attached(document->value()), expected) << c.what << ", redone";
+        undoAll();
+    }
+}
+
+// A heading typed in front of the second kitchen: a pause after its first letters once handed
+// the kitchen's correction, shots, slot and register links to the new scene, where one quick
+// burst did not. Every place of the pause now ends the same.
+TEST_F(ScriptEditRecords, AHeadingTypedInFrontOfASceneEndsTheSameWhereverThePauseFalls)
+{
+    QTextEdit *editor = window->editor();
+    const QString typed = QStringLiteral("INT. PANTRY - DAY\n\n");
+    std::vector<Attached> withPantry = expected;
+    withPantry.insert(withPantry.begin() + 1, Attached{});
+    for (qsizetype pause = 0; pause <= typed.size(); ++pause) {
+        typeAt(editor, kitchen1.size(), typed.left(pause));
+        now += 2000;
+        typeAt(editor, kitchen1.size() + pause, typed.mid(pause));
+        now += 2000;
+        ASSERT_EQ(document->value().text, kitchen1 + typed + kitchen2 + kitchen3 + kitchen4) << "pause " << pause;
+        EXPECT_EQ(attached(document->value()), withPantry) << "pause after " << pause << " keys";
+        EXPECT_EQ(setAside(document->value()), QStringList()) << "pause after " << pause << " keys";
+        undoAll();
+        ASSERT_EQ(document->value(), before) << "pause " << pause;
+    }
+    typeAt(editor, kitchen1.size(), typed.left(4));
+    now += 2000;
+    typeAt(editor, kitchen1.size() + 4, typed.mid(4));
+    EXPECT_EQ(attached(savedAndReopened()), withPantry) << "saved";
+}
+
+// A scene cut and pasted back (where it was, or elsewhere) takes back its register links: they
+// stayed "N (deleted)" for good, while its other records came back.
+TEST_F(ScriptEditRecords, ASceneCutAndPastedTakesBackItsRegisterLinks)
+{
+    QTextEdit *editor = window->editor();
+    const qsizetype secondStart = kitchen1.size();
+    const struct
+    {
+        const char *what;
+        qsizetype pasteAt;   ///< in the script without the second kitchen
+        QString text;
+        std::vector<size_t> order;   ///< the scenes of `before` in their new order
+    } cases[] = {
+        {"pasted where it was", secondStart, script, {0, 1, 2, 3}},
+        {"pasted at the top", 0, kitchen2 + kitchen1 + kitchen3 + kitchen4, {1, 0, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        select(editor, secondStart, secondStart + kitchen2.size());
+        QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+        ASSERT_EQ(document->value().text, kitchen1 + kitchen3 + kitchen4) << c.what;
+        EXPECT_FALSE(setAside(document->value()).isEmpty()) << c.what << ": the cut scene's records wait, marked";
+        now += 2000;
+        select(editor, c.pasteAt, c.pasteAt);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(document->value().text, c.text) << c.what;
+        std::vector<Attached> moved;
+        for (const size_t i : c.order)
+            moved.push_back(expected[i]);
+        // Positions name the register links: they follow the scenes' new places.
+        EXPECT_EQ(attached(document->value()), moved) << c.what;
+        EXPECT_EQ(setAside(document->value()), QStringList()) << c.what;
+        EXPECT_EQ(attached(savedAndReopened()), moved) << c.what << ", saved";
+        undoAll();
+        ASSERT_EQ(document->value(), before) << c.what;
+    }
+}
+
+// Once every scene had a slot (the Schedule tab gives them one), each key typed in a heading
+// was an undo step of its own: six Undos to take back " CORNER".
+TEST_F(ScriptEditRecords, TypingInAHeadingWithRecordsIsOneUndoStep)
+{
+    window->setActiveTab(AppTab::schedule);
+    QApplication::processEvents();
+    window->setActiveTab(AppTab::write);
+    const TolvexDocument scheduled = document->value();
+    typeAt(window->editor(), QStringLiteral("INT. KITCHEN").size(), QStringLiteral(" CORNER"));
+    ASSERT_EQ(document->value().text.left(25), QStringLiteral("INT. KITCHEN CORNER - DAY"));
+    EXPECT_EQ(attached(document->value()), attached(scheduled));
+    document->undoStack()->undo();
+    EXPECT_EQ(document->value(), scheduled) << "one Undo takes back the word and its records' keys";
+    document->undoStack()->redo();
+    EXPECT_EQ(attached(document->value()), attached(scheduled));
+}
+
+} // namespace
+} // namespace tolvex
