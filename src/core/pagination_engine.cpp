@@ -1153,6 +1153,9 @@ private:
         std::optional<LineCut> cut = cutAtLine(*speech.parts[breaking], room - used - kLine);
         if (!cut && breaking == 1)
             return std::nullopt;
+        // A page never ends on a parenthetical: it goes on with the lines it leads into.
+        while (!cut && breaking > 2 && speech.parts[breaking - 1]->type == Type::parenthetical)
+            --breaking;
         for (size_t k = 0; k < breaking; ++k)
             append(*speech.parts[k]);
         if (cut)
@@ -1173,53 +1176,79 @@ private:
     /// by "(MORE)", closes the page and returns the rest headed by the continued cue. Gives
     /// nothing, and places nothing, when the rules allow no split here. Elements made for the
     /// rest are kept in `made`.
+    ///
+    /// The break goes where the first part that does not fit allows it: between two sentences of
+    /// that dialogue, or before that parenthetical. Where it allows none, the break goes back
+    /// over the parts above it, never past lyrics or a dialogue that another dialogue follows:
+    /// before the parenthetical above a dialogue of which no sentence fits, or between the
+    /// sentences of a dialogue that leaves no room for "(MORE)" above the parenthetical after it.
+    /// A page never ends on a parenthetical, and one right after the cue goes with the cue.
     std::optional<Speech> splitAcrossPage(const Speech &speech, int space, int room,
                                           std::deque<FountainElement> &made)
     {
         const size_t count = speech.parts.size();
-        int used = space + speech.heights[0];
+        int above = space + speech.heights[0];   // what stands above the part at `breaking`
         size_t breaking = 1;
-        while (breaking < count && used + speech.heights[breaking] <= room) {
-            used += speech.heights[breaking];
+        while (breaking < count && above + speech.heights[breaking] <= room) {
+            above += speech.heights[breaking];
             ++breaking;
         }
         if (breaking >= count)
             return std::nullopt;
-        const FountainElement &broken = *speech.parts[breaking];
-        if (broken.type == Type::lyrics)
-            return std::nullopt;
 
-        Speech rest;
-        auto startRest = [&] {
-            made.push_back(continuationCue(*speech.parts[0]));
-            rest.parts.push_back(&made.back());
-            rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
-        };
-        auto restFrom = [&](size_t first) {
-            for (size_t k = first; k < count; ++k) {
-                rest.parts.push_back(speech.parts[k]);
-                rest.heights.push_back(speech.heights[k]);
+        for (size_t part = breaking; part >= 1; --part) {
+            if (part < breaking)
+                above -= speech.heights[part];
+            const Type type = speech.parts[part]->type;
+            if (type == Type::parenthetical) {
+                if (part == 1)
+                    return std::nullopt;
+                // The "(MORE)" line must fit under what stays, as it must for a dialogue split.
+                if (speech.parts[part - 1]->type != Type::parenthetical && above + kLine <= room)
+                    return breakBefore(speech, part, made);
+                continue;
             }
-        };
-
-        if (broken.type == Type::parenthetical) {
-            // The "(MORE)" line must fit under what stays, as it must for a dialogue split.
-            if (breaking == 1 || used + kLine > room)
+            const bool asideFollows = part + 1 < count && speech.parts[part + 1]->type == Type::parenthetical;
+            if (type != Type::dialogue || (part < breaking && !asideFollows))
                 return std::nullopt;
-            for (size_t k = 0; k < breaking; ++k)
-                append(*speech.parts[k]);
-            append(madeElement(Type::more, QStringLiteral("(MORE)")));
-            closePage();
-            startRest();
-            restFrom(breaking);
-            return rest;
+            if (auto rest = splitDialogue(speech, part, room - above - kLine, made))
+                return rest;
         }
+        return std::nullopt;
+    }
 
-        // The breaking element is dialogue: keep the sentences that fit above a "(MORE)" line.
-        const int firstRoom = room - used - kLine;
+    /// The rest of a speech broken before `part`: the continued cue, then `part` and what
+    /// follows it.
+    static Speech restOf(const Speech &speech, size_t part, std::deque<FountainElement> &made)
+    {
+        Speech rest;
+        made.push_back(continuationCue(*speech.parts[0]));
+        rest.parts.push_back(&made.back());
+        rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
+        rest.parts.insert(rest.parts.end(), speech.parts.begin() + qsizetype(part), speech.parts.end());
+        rest.heights.insert(rest.heights.end(), speech.heights.begin() + qsizetype(part), speech.heights.end());
+        return rest;
+    }
+
+    /// Ends the page with the speech's parts before `part` and "(MORE)"; the rest goes on.
+    Speech breakBefore(const Speech &speech, size_t part, std::deque<FountainElement> &made)
+    {
+        for (size_t k = 0; k < part; ++k)
+            append(*speech.parts[k]);
+        append(madeElement(Type::more, QStringLiteral("(MORE)")));
+        closePage();
+        return restOf(speech, part, made);
+    }
+
+    /// Ends the page with the speech's parts before the dialogue at `part`, the sentences of
+    /// that dialogue that fit in `firstRoom` and "(MORE)"; the rest of the dialogue goes on under
+    /// the continued cue. Nothing, and nothing placed, when not one sentence fits.
+    std::optional<Speech> splitDialogue(const Speech &speech, size_t part, int firstRoom,
+                                        std::deque<FountainElement> &made)
+    {
         if (firstRoom < kLine)
             return std::nullopt;
-        const std::optional<InlineSplit> kept = sentencesThatFit(broken.text, firstRoom);
+        const std::optional<InlineSplit> kept = sentencesThatFit(speech.parts[part]->text, firstRoom);
         if (!kept)
             return std::nullopt;
         const QString firstPart = text::trimmed(kept->head);
@@ -1227,18 +1256,17 @@ private:
         if (printsNothing(firstPart))
             return std::nullopt;
 
-        for (size_t k = 0; k < breaking; ++k)
+        for (size_t k = 0; k < part; ++k)
             append(*speech.parts[k]);
         append(madeElement(Type::dialogue, firstPart));
         append(madeElement(Type::more, QStringLiteral("(MORE)")));
         closePage();
-        startRest();
+        Speech rest = restOf(speech, part + 1, made);
         if (!printsNothing(restText)) {
             made.push_back(madeElement(Type::dialogue, restText));
-            rest.parts.push_back(&made.back());
-            rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
+            rest.parts.insert(rest.parts.begin() + 1, &made.back());
+            rest.heights.insert(rest.heights.begin() + 1, PaginationEngine::measuredHeight(made.back()));
         }
-        restFrom(breaking + 1);
         return rest;
     }
 

@@ -3,6 +3,7 @@
 #include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
 #include "core/point_device.h"
+#include "core/text.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -16,12 +17,16 @@ namespace tolvex {
 
 namespace {
 
-/// Measures text as the title page sets it: the body font, word-wrapped at the content width.
+/// Measures text as the title page sets it: the body font (or its `style` face, such as
+/// "Bold"), word-wrapped at the content width.
 class Measure
 {
 public:
-    explicit Measure(const TitlePageLayout &layout)
-        : m_font(PlatformFontResolver::font(layout.bodyFontName, layout.bodyFontSize), pointDevice())
+    explicit Measure(const TitlePageLayout &layout, const QString &style = QString())
+        : m_font(PlatformFontResolver::font(style.isEmpty() ? layout.bodyFontName
+                                                            : layout.bodyFontName + u' ' + style,
+                                            layout.bodyFontSize),
+                 pointDevice())
         , m_width(layout.contentWidth())
         , m_lineHeight(QFontMetricsF(m_font, pointDevice()).height())
     {
@@ -65,7 +70,7 @@ struct FieldLine
 
 double creditBottom(const TitlePageInfo &page, const TitlePageLayout &layout, const Measure &measure)
 {
-    double bottom = layout.creditTop;
+    double bottom = TitlePageSheets::creditTop(page, layout);
     for (const QString *field : {&page.credit, &page.author, &page.source, &page.episode}) {
         if (!field->isEmpty())
             bottom += layout.creditLineSpacing * measure.lines(*field);
@@ -118,6 +123,17 @@ void addFieldLines(TitlePageSheet &sheet, const TitlePageInfo &page, const std::
 }
 
 } // namespace
+
+QString TitlePageSheets::titleText(const TitlePageInfo &titlePage)
+{
+    return text::uppercased(titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title);
+}
+
+double TitlePageSheets::creditTop(const TitlePageInfo &titlePage, const TitlePageLayout &layout)
+{
+    const Measure bold(layout, QStringLiteral("Bold"));
+    return layout.creditTop + (bold.lines(titleText(titlePage)) - 1) * bold.lineHeight();
+}
 
 QString TitlePageSheets::customFieldText(const TitlePageField &field, bool continued)
 {

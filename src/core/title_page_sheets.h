@@ -33,6 +33,14 @@ namespace TitlePageSheets {
 /// and bottom margins. Every line of every field is on exactly one sheet.
 [[nodiscard]] std::vector<TitlePageSheet> split(const TitlePageInfo &titlePage, const TitlePageLayout &layout);
 
+/// The title as the page prints it: in capitals, and "UNTITLED" when there is none.
+[[nodiscard]] QString titleText(const TitlePageInfo &titlePage);
+
+/// The top of the credit block: the layout's `creditTop` below a title of one line, moved down
+/// by each further line the title takes (lines of its own or wrapped at the content width in the
+/// bold face), so that credit and author keep their distance below the title's last line.
+[[nodiscard]] double creditTop(const TitlePageInfo &titlePage, const TitlePageLayout &layout);
+
 /// The text a custom field prints: "key: value", or the value alone when it continues a field.
 [[nodiscard]] QString customFieldText(const TitlePageField &field, bool continued);
 

@@ -221,6 +221,65 @@ void drawStretch(QPainter &painter, const QString &text, const QList<QTextLayout
     painter.restore();
 }
 
+/// The element's text with every character written as a letter and its marks (an "E" and a
+/// combining acute accent) that composes canonically into one letter its face holds written as
+/// that letter, its lines and formats moved to match. A reader sees the body font's own "É"
+/// whatever other fonts a machine has, not a letter with an accent borrowed from another face.
+/// Nothing when no character composes so.
+struct ComposedText
+{
+    AttributedText text;
+    std::vector<LineSpan> lines;
+};
+
+std::optional<ComposedText> composedForFace(const AttributedText &written, const std::vector<LineSpan> &writtenLines,
+                                            const QFont &font, const QPaintDevice *device)
+{
+    const QString &original = written.text;
+    if (std::all_of(original.begin(), original.end(), [](QChar c) { return CharacterCells::standsAlone(c.unicode()); }))
+        return std::nullopt;
+    ComposedText result{written, writtenLines};
+    AttributedText &text = result.text;
+    std::vector<LineSpan> &lines = result.lines;
+    FaceCoverage faces(text.formats, font, device);
+    QString composed;
+    std::vector<qsizetype> moved(size_t(original.size()) + 1);   // each offset's place in `composed`
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, original);
+    qsizetype start = 0;
+    bool changed = false;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end <= start)
+            continue;
+        const QString character = original.mid(start, end - start);
+        QString letter;
+        if (character.size() > 1)
+            letter = character.normalized(QString::NormalizationForm_C);
+        const bool composes = letter.size() == 1 && !letter.front().isSurrogate() && faces.draws(start, letter.front().unicode());
+        for (qsizetype k = start; k < end; ++k)
+            moved[size_t(k)] = composed.size() + (composes ? 0 : k - start);
+        composed += composes ? letter : character;
+        changed = changed || composes;
+        start = end;
+    }
+    moved[size_t(original.size())] = composed.size();
+    if (!changed)
+        return std::nullopt;
+    for (LineSpan &line : lines) {
+        const qsizetype from = std::clamp<qsizetype>(line.start, 0, original.size());
+        const qsizetype to = std::clamp<qsizetype>(line.start + line.length, from, original.size());
+        line.start = moved[size_t(from)];
+        line.length = moved[size_t(to)] - line.start;
+    }
+    for (QTextLayout::FormatRange &range : text.formats) {
+        const qsizetype from = std::clamp<qsizetype>(range.start, 0, original.size());
+        const qsizetype to = std::clamp<qsizetype>(range.start + range.length, from, original.size());
+        range.start = int(moved[size_t(from)]);
+        range.length = int(moved[size_t(to)] - range.start);
+    }
+    text.text = composed;
+    return result;
+}
+
 /// One counted line as it is placed: its characters, their cells and where the line starts.
 struct PlacedLine
 {
@@ -300,12 +359,15 @@ bool drawNativeLines(QPainter &painter, const QString &text, const QList<QTextLa
 
 } // namespace
 
-int ColumnTextPainter::draw(QPainter &painter, const AttributedText &text, const std::vector<LineSpan> &lines,
+int ColumnTextPainter::draw(QPainter &painter, const AttributedText &written, const std::vector<LineSpan> &writtenLines,
                             const QFont &font, const QRectF &rect, Qt::Alignment alignment,
                             const std::optional<QColor> &cover)
 {
-    if (text.isEmpty() || lines.empty())
+    if (written.isEmpty() || writtenLines.empty())
         return 0;
+    const std::optional<ComposedText> composed = composedForFace(written, writtenLines, font, painter.device());
+    const AttributedText &text = composed ? composed->text : written;
+    const std::vector<LineSpan> &lines = composed ? composed->lines : writtenLines;
 
     QList<QTextLayout::FormatRange> formats;
     std::vector<Background> backgrounds;

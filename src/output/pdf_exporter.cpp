@@ -405,14 +405,16 @@ void PDFExporter::drawTitleSheet(QPainter &painter, const TitlePageSheet &sheet,
         return;
     }
 
-    const QString title = titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title;
-    block(text::uppercased(title), fonts.bold, Qt::AlignHCenter, layout.titleTop, contentWidth);
+    // A title of several lines moves the scope label and the credit block down below it.
+    const double creditTop = TitlePageSheets::creditTop(titlePage, layout);
+    block(TitlePageSheets::titleText(titlePage), fonts.bold, Qt::AlignHCenter, layout.titleTop, contentWidth);
     if (scopeLabel && !scopeLabel->isEmpty())
-        block(*scopeLabel, fonts.italic, Qt::AlignHCenter, layout.titleTop + layout.lineHeight + 4, contentWidth);
+        block(*scopeLabel, fonts.italic, Qt::AlignHCenter,
+              layout.titleTop + layout.lineHeight + 4 + (creditTop - layout.creditTop), contentWidth);
 
     // A field of several lines (or one that wraps) takes a line spacing for each of its lines, so
     // the next field starts below it.
-    double y = layout.creditTop;
+    double y = creditTop;
     auto centred = [&](const QString &field, const QFont &font) {
         if (field.isEmpty())
             return;

@@ -20,11 +20,14 @@
 #include "print/script_print_view.h"
 #include "../output/pdf_reading.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,17 @@ Script openScript(const QString &path)
     script.titlePage = payload.titlePage;
     script.parsed = FountainParser::parseBody(payload.scriptBody);
     script.parsed.titlePage = payload.titlePage;
+    script.pages = PaginationEngine::paginate(script.parsed.elements, script.titlePage, PageGeometry::standard(), false);
+    return script;
+}
+
+/// A script typed into the editor: its title page and body as the parser reads them, paginated
+/// for the production pages.
+Script typedScript(const QString &fountain)
+{
+    Script script;
+    script.parsed = FountainParser::parse(fountain);
+    script.titlePage = script.parsed.titlePage;
     script.pages = PaginationEngine::paginate(script.parsed.elements, script.titlePage, PageGeometry::standard(), false);
     return script;
 }
@@ -104,6 +118,26 @@ QString previewPdf(const Script &script, const QString &path)
     return path;
 }
 
+/// The Title Page tab's sheets, one to a PDF page, drawn as the tab draws them.
+QString titleTabPdf(const TitlePageInfo &titlePage, const QString &path)
+{
+    const preview::TitlePageView view(titlePage);
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    bool first = true;
+    for (const preview::TitlePagePageView *sheet : view.sheets()) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        for (const preview::PlacedText &block : sheet->blocks())
+            preview::drawPlacedText(painter, block, preview::Paper::inkColor());
+    }
+    return path;
+}
+
 // ---- what each page should hold ----------------------------------------------------------------
 
 QString withoutSpaces(const QString &text)
@@ -114,6 +148,14 @@ QString withoutSpaces(const QString &text)
             kept += c;
     }
     return kept;
+}
+
+/// Text as a reader reads it off the page: without blanks, and a letter written with its accents
+/// as the one composed letter where there is one, as a PDF reader reports the composed glyph a page
+/// draws for it.
+QString readAs(const QString &text)
+{
+    return withoutSpaces(text).normalized(QString::NormalizationForm_C);
 }
 
 QStringList wordsOf(const QString &text)
@@ -342,7 +384,7 @@ void checkBodyPage(const QList<PdfWord> &read, const PaginatedPage &page, const 
                     // with a hyphen may break after it.
                     if (!word.contains(u'-') && !word.contains(u'\u2010')
                         && ColumnLineBreaks::lines(PrintedText::of(element.type, word), column.width).size() == 1)
-                        wholeWords << word;
+                        wholeWords << readAs(word);
                 }
             }
             // Poppler ends a word where the face changes; pieces that touch are one word.
@@ -354,12 +396,12 @@ void checkBodyPage(const QList<PdfWord> &read, const PaginatedPage &page, const 
                 const bool touching = last && qAbs(word.box.center().y() - last->box.center().y()) <= 4.0
                     && word.box.left() - last->box.right() < 0.5;
                 if (touching)
-                    drawnWords.last() += withoutSpaces(word.text);
+                    drawnWords.last() = readAs(drawnWords.last() + word.text);
                 else
-                    drawnWords << withoutSpaces(word.text);
+                    drawnWords << readAs(word.text);
                 last = word;
             }
-            EXPECT_EQ(withoutSpaces(drawn).toStdString(), withoutSpaces(expected).toStdString())
+            EXPECT_EQ(readAs(drawn).toStdString(), readAs(expected).toStdString())
                 << qPrintable(where) << ", " << qPrintable(rawValue(placed[k].item->element.type)) << " at "
                 << placed[k].top;
             for (const QString &word : std::as_const(wholeWords)) {
@@ -376,15 +418,17 @@ void checkBodyPage(const QList<PdfWord> &read, const PaginatedPage &page, const 
 void checkTitlePage(const QList<PdfWord> &read, const TitlePageInfo &titlePage, const QString &where)
 {
     const TitlePageLayout layout = TitlePageLayout::standard();
-    const QStringList expected = titlePageWords(titlePage);
+    QStringList expected = titlePageWords(titlePage);
+    for (QString &word : expected)
+        word = readAs(word);
     QString drawnCharacters;
     for (const PdfWord &word : read) {
-        drawnCharacters += withoutSpaces(word.text);
+        drawnCharacters += readAs(word.text);
         EXPECT_TRUE(word.box.left() >= layout.leftMargin - 1
                     && word.box.right() <= layout.pageWidth - layout.rightMargin + 1
                     && word.box.bottom() <= layout.pageHeight)
             << qPrintable(where) << ": " << qPrintable(describe(word)) << " outside the title page's text area";
-        const QString piece = withoutSpaces(word.text);
+        const QString piece = readAs(word.text);
         EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const QString &e) { return e.contains(piece); }))
             << qPrintable(where) << ": " << qPrintable(describe(word)) << " is no field's word";
     }
@@ -441,6 +485,125 @@ TEST_P(PrintedWords, EveryWordReachesThePdfThePrintedPagesAndThePreviewInItsPlac
     checkDocument(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))), script, QStringLiteral("PDF"));
     checkDocument(printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf"))), script, QStringLiteral("print"));
     checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
+}
+
+TEST(PrintedWords, ATitleOfSeveralLinesKeepsItsCreditAndAuthorBelowIt)
+{
+    const Script script = typedScript(QStringLiteral("Title:\n"
+                                                     "    The Long Night\n"
+                                                     "    Of The Lighthouse\n"
+                                                     "    Keeper And His\n"
+                                                     "    Only Daughter\n"
+                                                     "Credit: Written by\n"
+                                                     "Author: Ann Writer\n"
+                                                     "Draft date: May 1\n"
+                                                     "\n"
+                                                     "INT. LIGHTHOUSE - NIGHT\n"
+                                                     "\n"
+                                                     "The lamp turns.\n"));
+    ASSERT_EQ(script.titlePage.title.count(u'\n'), 3);
+    const QStringList titleWords = wordsOf(script.titlePage.title.toUpper());
+    const QStringList creditWords = wordsOf(script.titlePage.credit + u' ' + script.titlePage.author);
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::pair<QString, QString> drawings[] = {
+        {QStringLiteral("PDF"), exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf")))},
+        {QStringLiteral("print"), printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf")))},
+        {QStringLiteral("preview"), previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf")))},
+        {QStringLiteral("Title Page tab"), titleTabPdf(script.titlePage, scratch.filePath(QStringLiteral("tab.pdf")))},
+    };
+    for (const auto &[what, path] : drawings) {
+        const auto document = testing::loadPdf(path);
+        ASSERT_TRUE(document) << qPrintable(what);
+        double titleBottom = 0;
+        double creditTop = 792;
+        int titleFound = 0;
+        int creditFound = 0;
+        const QList<PdfWord> words = testing::pageWords(*document, 0);
+        for (const PdfWord &word : words) {
+            if (titleWords.contains(word.text)) {
+                titleBottom = std::max(titleBottom, word.box.bottom());
+                ++titleFound;
+            } else if (creditWords.contains(word.text)) {
+                creditTop = std::min(creditTop, word.box.top());
+                ++creditFound;
+            }
+        }
+        EXPECT_EQ(titleFound, titleWords.size()) << qPrintable(what);
+        EXPECT_EQ(creditFound, creditWords.size()) << qPrintable(what);
+        EXPECT_LT(titleBottom, creditTop) << qPrintable(what) << ": the title's last line runs into the credit";
+        // Nothing on the page is drawn over anything else.
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                EXPECT_FALSE(words[i].box.adjusted(1, 2, -1, -2).intersects(words[j].box.adjusted(1, 2, -1, -2)))
+                    << qPrintable(what) << ": " << qPrintable(describe(words[i])) << " over "
+                    << qPrintable(describe(words[j]));
+            }
+        }
+    }
+    checkDocument(drawings[0].second, script, drawings[0].first);
+    checkDocument(drawings[1].second, script, drawings[1].first);
+    checkDocument(drawings[2].second, script, drawings[2].first);
+}
+
+/// The lines of a body page's text as poppler reads them, top to bottom, without the page number.
+QStringList bodyLines(const Poppler::Document &document, int page)
+{
+    QList<PdfWord> words = testing::pageWords(document, page);
+    words.removeIf([](const PdfWord &word) { return word.box.bottom() < PageGeometry::standard().topMargin - 4; });
+    QStringList lines;
+    std::optional<double> lastMiddle;
+    for (const PdfWord &word : inReadingOrder(words)) {
+        if (lastMiddle && qAbs(word.box.center().y() - *lastMiddle) <= 4.0) {
+            lines.last() += u' ' + word.text;
+            continue;
+        }
+        lines << word.text;
+        lastMiddle = word.box.center().y();
+    }
+    return lines;
+}
+
+TEST(PrintedWords, ALongSpeechWithAnAsideGoesOnOverThePageFromBeforeTheAside)
+{
+    // Thirty lines of action, then a speech of thirteen lines, "(Pause)" and one long sentence
+    // of which not a line fits at the foot of the page: the page ends above the aside with
+    // "(MORE)", and the speech goes on under the continued cue.
+    QStringList action;
+    for (int i = 1; i <= 30; ++i)
+        action << QStringLiteral("The storm beats on the glass, hour %1.").arg(i);
+    QStringList before;
+    for (int i = 1; i <= 13; ++i)
+        before << QStringLiteral("I kept the lamp lit upon night %1.").arg(i, 2, 10, QChar(u'0'));
+    const QString after = QString(QStringLiteral("and the sea kept on rising ")).repeated(18) + QStringLiteral("until dawn.");
+    const Script script = typedScript(QStringLiteral("INT. LIGHTHOUSE - NIGHT\n\n") + action.join(u'\n')
+                                      + QStringLiteral("\n\nKEEPER\n") + before.join(u' ')
+                                      + QStringLiteral("\n(Pause)\n") + after + u'\n');
+    ASSERT_EQ(script.pages.size(), 2u);
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::pair<QString, QString> drawings[] = {
+        {QStringLiteral("PDF"), exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf")))},
+        {QStringLiteral("print"), printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf")))},
+        {QStringLiteral("preview"), previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf")))},
+    };
+    for (const auto &[what, path] : drawings) {
+        const auto document = testing::loadPdf(path);
+        ASSERT_TRUE(document) << qPrintable(what);
+        ASSERT_EQ(document->numPages(), 2) << qPrintable(what);
+        const QStringList first = bodyLines(*document, 0);
+        ASSERT_GE(first.size(), 3) << qPrintable(what);
+        EXPECT_EQ(first.last(), QStringLiteral("(MORE)")) << qPrintable(what);
+        EXPECT_EQ(first.at(first.size() - 2).toStdString(), before.last().toStdString()) << qPrintable(what);
+        const QStringList second = bodyLines(*document, 1);
+        ASSERT_GE(second.size(), 3) << qPrintable(what);
+        EXPECT_EQ(second.at(0), QStringLiteral("KEEPER (CONT'D)")) << qPrintable(what);
+        EXPECT_EQ(second.at(1), QStringLiteral("(Pause)")) << qPrintable(what);
+        EXPECT_TRUE(second.at(2).startsWith(QStringLiteral("and the sea"))) << qPrintable(what);
+        checkDocument(path, script, what);
+    }
 }
 
 /// A line of exactly `cells` characters that ends in `last` (words, then one word padded to fill
@@ -550,6 +713,72 @@ TEST(PrintedWords, CharactersTheBodyFontLacksStayWithinTheCellsTheyWereCountedIn
     checkDocument(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))), script, QStringLiteral("PDF"));
     checkDocument(printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf"))), script, QStringLiteral("print"));
     checkDocument(previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf"))), script, QStringLiteral("preview"));
+}
+
+/// A font configuration that sees only the fonts `scripts/setup-deps.sh` installs on a fresh
+/// Debian machine (Courier Prime, DejaVu's core faces, WenQuanYi Micro Hei), with a cache of its
+/// own; nullopt where they are not installed where Debian puts them.
+std::optional<QString> freshMachineFontConfig(const QTemporaryDir &scratch)
+{
+    const QString courierPrime = QStringLiteral("/usr/share/fonts/opentype/courier-prime");
+    const QString wenQuanYi = QStringLiteral("/usr/share/fonts/truetype/wqy");
+    const QDir dejaVu(QStringLiteral("/usr/share/fonts/truetype/dejavu"));
+    // The core package's files: the extra faces share their folder, so the core ones are linked
+    // into a folder of their own.
+    const QStringList dejaVuCore = {QStringLiteral("DejaVuSans.ttf"),      QStringLiteral("DejaVuSans-Bold.ttf"),
+                                    QStringLiteral("DejaVuSansMono.ttf"),  QStringLiteral("DejaVuSansMono-Bold.ttf"),
+                                    QStringLiteral("DejaVuSerif.ttf"),     QStringLiteral("DejaVuSerif-Bold.ttf")};
+    if (!QDir(courierPrime).exists() || !QDir(wenQuanYi).exists())
+        return std::nullopt;
+    const QString core = scratch.filePath(QStringLiteral("dejavu-core"));
+    if (!QDir().mkpath(core))
+        return std::nullopt;
+    for (const QString &file : dejaVuCore) {
+        if (!QFile::link(dejaVu.filePath(file), QDir(core).filePath(file)))
+            return std::nullopt;
+    }
+    QString config = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                    "<fontconfig>\n");
+    for (const QString &folder : {courierPrime, core, wenQuanYi})
+        config += QStringLiteral("  <dir>%1</dir>\n").arg(folder);
+    config += QStringLiteral("  <cachedir>%1</cachedir>\n").arg(scratch.filePath(QStringLiteral("cache")));
+    config += QStringLiteral("  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n");
+    config += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n")
+                  .arg(QDir(QStringLiteral(TOLVEX_TEST_DATA_DIR))
+                           .absoluteFilePath(QStringLiteral("../../scripts/fontconfig/60-tolvex-courier-prime.conf")));
+    config += QStringLiteral("</fontconfig>\n");
+    const QString path = scratch.filePath(QStringLiteral("fresh.conf"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    file.write(config.toUtf8());
+    if (!file.commit())
+        return std::nullopt;
+    return path;
+}
+
+TEST(PrintedWords, AFreshMachinePrintsTheMixedScriptAsThisOneDoes)
+{
+    // Fonts are read once per process, so the mixed script is printed and read back in a child run
+    // of this program that sees only the fonts a fresh machine has: a letter written with its
+    // accent prints as the body font's composed letter there too, whole in its word.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::optional<QString> fresh = freshMachineFontConfig(scratch);
+    if (!fresh)
+        GTEST_SKIP() << "the fonts the setup script installs are not where Debian puts them";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), *fresh);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PrintedWords.CharactersTheBodyFontLacksStayWithinTheCellsTheyWereCountedIn")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

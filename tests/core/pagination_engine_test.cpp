@@ -765,7 +765,7 @@ TEST(PaginationEngine, SplitsBeforeAParentheticalOnlyWhenMoreFitsAndNotRightAfte
 {
     const FountainElement longAside = element(Type::parenthetical, QStringLiteral("(slowly, then with growing anger, then not)"));
     const FountainElement line = element(Type::dialogue, QStringLiteral("Go."));
-    const FountainElement threeLines = element(Type::dialogue, lineSentence(u'a') + u' ' + lineSentence(u'b') + u' ' + lineSentence(u'c'));
+    const FountainElement unbroken = element(Type::dialogue, QString(QStringLiteral("word ")).repeated(20));
     struct Case
     {
         const char *name;
@@ -776,8 +776,9 @@ TEST(PaginationEngine, SplitsBeforeAParentheticalOnlyWhenMoreFitsAndNotRightAfte
         // Room 60: spacing, cue and one line take 36, "(MORE)" 12 more; the aside does not fit.
         {"after a line of dialogue", {cue(QStringLiteral("NAME")), line, longAside, line}, true},
         {"directly after the cue", {cue(QStringLiteral("NAME")), longAside, line}, false},
-        // Spacing, cue and three lines fill all 60 points: no room is left for "(MORE)".
-        {"when (MORE) would not fit", {cue(QStringLiteral("NAME")), threeLines, longAside, line}, false},
+        // Spacing, cue and three lines fill all 60 points: no room is left for "(MORE)", and the
+        // three lines hold no sentence end to break after.
+        {"when (MORE) would not fit", {cue(QStringLiteral("NAME")), unbroken, longAside, line}, false},
     };
     for (const Case &c : cases) {
         std::vector<FountainElement> script = {actionOfLines(49)};
@@ -791,6 +792,73 @@ TEST(PaginationEngine, SplitsBeforeAParentheticalOnlyWhenMoreFitsAndNotRightAfte
         }
         for (const PaginatedPage &page : pages)
             EXPECT_LE(usedHeight(page), PaginationEngine::bodyHeight) << c.name;
+    }
+}
+
+TEST(PaginationEngine, ASpeechGoesOnFromBeforeAnAsideWhenNoSentenceAfterItFits)
+{
+    // A speech of thirteen lines, an aside and thirteen more below a page of action: where not
+    // one sentence after the aside fits, the page ends above the aside rather than short of the
+    // whole speech, and a page never ends on an aside.
+    QStringList sentences;
+    for (int i = 0; i < 13; ++i)
+        sentences << lineSentence(QChar(u'a' + i));
+    const QString before = sentences.join(u' ');
+    const QString oneLongSentence = QString(QStringLiteral("and on ")).repeated(63) + QStringLiteral("we go.");
+    const QString noSentenceEnd = QString(QStringLiteral("and on ")).repeated(64);
+    const QString c = lineSentence(u'c');
+    const QString twoSentences = lineSentence(u'x') + u' ' + lineSentence(u'y');
+    const QString go = QStringLiteral("Go.");
+    const QString pause = QStringLiteral("(Pause)");
+    const QString more = QStringLiteral("(MORE)");
+    const QString name = QStringLiteral("NAME");
+    ASSERT_EQ(PaginationEngine::measuredHeight(element(Type::dialogue, before)), 13 * 12);
+    ASSERT_EQ(PaginationEngine::measuredHeight(element(Type::dialogue, oneLongSentence)), 13 * 12);
+    const QString continued = QStringLiteral("NAME (CONT'D)");
+    struct Case
+    {
+        const char *name;
+        int actionLines;
+        QStringList speech;   // the dialogue and asides under the cue, asides in parentheses
+        QStringList firstPage;
+        QStringList secondPage;
+    };
+    const Case cases[] = {
+        {"one long sentence after the aside, three lines of room", 30, {before, pause, oneLongSentence},
+         {name, before, more}, {continued, pause, oneLongSentence}},
+        {"no sentence end after the aside", 30, {before, pause, noSentenceEnd},
+         {name, before, more}, {continued, pause, noSentenceEnd}},
+        {"the aside ends the room exactly", 38, {before, pause, twoSentences},
+         {name, before, more}, {continued, pause, twoSentences}},
+        {"two asides in a row go on together", 37, {before, pause, pause, twoSentences},
+         {name, before, more}, {continued, pause, pause, twoSentences}},
+        // Spacing, cue and three lines fill the last 60 points, leaving no room for "(MORE)"
+        // above the aside: the three lines break between their sentences instead.
+        {"the dialogue above the aside breaks between sentences", 49,
+         {lineSentence(u'a') + u' ' + lineSentence(u'b') + u' ' + c, pause, go},
+         {name, lineSentence(u'a') + u' ' + lineSentence(u'b'), more}, {continued, c, pause, go}},
+        {"a sentence after the aside that fits stays", 30, {before, pause, lineSentence(u'x') + u' ' + oneLongSentence},
+         {name, before, pause, lineSentence(u'x'), more}, {continued, oneLongSentence}},
+        {"an aside right after the cue goes with it", 40, {pause, oneLongSentence}, {}, {name, pause, oneLongSentence}},
+    };
+    for (const Case &t : cases) {
+        std::vector<FountainElement> script = {actionOfLines(t.actionLines), cue(name)};
+        for (const QString &part : t.speech)
+            script.push_back(element(part.startsWith(u'(') ? Type::parenthetical : Type::dialogue, part));
+        const auto pages = paginate(script);
+        ASSERT_EQ(pages.size(), 2u) << t.name;
+        QStringList first = texts(pages[0]);
+        first.removeFirst();   // the action
+        EXPECT_EQ(first, t.firstPage) << t.name;
+        EXPECT_EQ(texts(pages[1]), t.secondPage) << t.name;
+        for (const PaginatedPage &page : pages) {
+            EXPECT_LE(usedHeight(page), PaginationEngine::bodyHeight) << t.name;
+            const auto &items = page.items;
+            for (size_t k = 0; k + 1 < items.size(); ++k) {
+                EXPECT_FALSE(items[k].element.type == Type::parenthetical && items[k + 1].element.type == Type::more)
+                    << t.name << ": a page ends on an aside";
+            }
+        }
     }
 }
 

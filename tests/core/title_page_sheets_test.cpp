@@ -42,6 +42,54 @@ TEST(TitlePageSheets, APageThatFitsIsOneSheetAsItWas)
     }
 }
 
+TEST(TitlePageSheets, ATitleOfSeveralLinesMovesTheCreditBlockDownByItsFurtherLines)
+{
+    const TitlePageLayout &layout = TitlePageLayout::standard();
+    auto creditTop = [&](const QString &title) {
+        TitlePageInfo page;
+        page.title = title;
+        page.credit = QStringLiteral("Written by");
+        return TitlePageSheets::creditTop(page, layout);
+    };
+    const double line = creditTop(QStringLiteral("One\nTwo")) - layout.creditTop;
+    EXPECT_GE(line, 12);
+    EXPECT_LE(line, layout.creditLineSpacing + 2);
+    struct Case
+    {
+        const char *name;
+        QString title;
+        int furtherLines;
+    };
+    const Case cases[] = {
+        {"no title prints UNTITLED on one line", QString(), 0},
+        {"a title of one line", QStringLiteral("Harbour Lights"), 0},
+        {"four lines of its own", QStringLiteral("The Long Night\nOf The Lighthouse\nKeeper And His\nOnly Daughter"), 3},
+        // Sixty capitals fill the 432-point line; a longer title wraps onto a second.
+        {"a title too wide for one line wraps", QString(QStringLiteral("LIGHTHOUSE ")).repeated(6).trimmed(), 1},
+        // Measured as printed: thirty-one "ß" print as sixty-two capitals.
+        {"a title its capitals make too wide wraps", QString(31, QChar(0xdf)), 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(creditTop(c.title), layout.creditTop + c.furtherLines * line) << c.name;
+}
+
+TEST(TitlePageSheets, FieldsATallTitlePushesPastTheFirstSheetGoOnToTheNext)
+{
+    const TitlePageLayout &layout = TitlePageLayout::standard();
+    // The longest cast list that still fits the first sheet under a title of one line.
+    int castLines = 1;
+    while (TitlePageSheets::split(testing::castListTitlePage(castLines + 1), layout).size() == 1)
+        ++castLines;
+    ASSERT_LT(castLines, 60);
+    TitlePageInfo page = testing::castListTitlePage(castLines);
+    page.title = QStringLiteral("The Long Night\nOf The Lighthouse\nKeeper And His\nOnly Daughter");
+    const std::vector<TitlePageSheet> sheets = TitlePageSheets::split(page, layout);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets.front().fields.title, page.title);
+    EXPECT_TRUE(sheets.back().continuation);
+    EXPECT_EQ(joinedFields(sheets), page.customFields);
+}
+
 TEST(TitlePageSheets, ACastListTallerThanThePageGoesOnOverSheetsKeepingEveryLine)
 {
     const TitlePageInfo page = testing::castListTitlePage(120);

@@ -57,7 +57,7 @@ BoxedField lineInBox(const QString &text, const QFont &font, const TitlePageLayo
 double creditBlockBottom(const TitlePageInfo &titlePage, const TitlePageLayout &layout)
 {
     const TitleFonts fonts(layout);
-    double bottom = layout.creditTop;
+    double bottom = TitlePageSheets::creditTop(titlePage, layout);
     for (const QString *field : {&titlePage.credit, &titlePage.author})
         if (!field->isEmpty())
             bottom += layout.creditLineSpacing * lineInBox(*field, fonts.body, layout, 0).lines;
@@ -103,7 +103,8 @@ std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const Titl
     blocks.push_back({QPointF(layout.leftMargin, layout.titleTop), width,
                       uppercasedAttributed(InlineEmphasis::attributedString(title, fonts.bold)), Qt::AlignHCenter, {}, {}});
 
-    double y = layout.creditTop;
+    // A title of several lines moves the credit block down below it.
+    double y = TitlePageSheets::creditTop(titlePage, layout);
     auto boxed = [&](const QString &field, const QFont &font, double top) {
         BoxedField placed = lineInBox(field, font, layout, top);
         blocks.push_back(std::move(placed.block));
