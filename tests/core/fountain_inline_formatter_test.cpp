@@ -71,9 +71,30 @@ InlineStyles looks(std::initializer_list<Style> kinds)
     return styles;
 }
 
+using Runs = std::vector<InlineRun>;
+
+/// A text and the runs it prints as.
+struct RunsCase
+{
+    const char *name;
+    QString input;
+    Runs expected;
+};
+
+/// Each text prints as its runs, and its plain text is their words.
+void expectRuns(std::initializer_list<RunsCase> cases)
+{
+    for (const RunsCase &c : cases) {
+        EXPECT_EQ(FountainInlineFormatter::runs(c.input), c.expected) << c.name;
+        QString words;
+        for (const InlineRun &run : c.expected)
+            words += run.text;
+        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), words) << c.name;
+    }
+}
+
 TEST(FountainInlineFormatter, RunsCarryTheLooksOfEveryPairAroundThem)
 {
-    using Runs = std::vector<InlineRun>;
     const InlineStyles plain;
     EXPECT_EQ(FountainInlineFormatter::runs(QString()), Runs{});
     EXPECT_EQ(FountainInlineFormatter::runs(t(u"plain")), (Runs{{plain, t(u"plain")}}));
@@ -95,13 +116,7 @@ TEST(FountainInlineFormatter, RunsCarryTheLooksOfEveryPairAroundThem)
 
 TEST(FountainInlineFormatter, NestedPairsPrintAsTheirLooksNeverAsText)
 {
-    using Runs = std::vector<InlineRun>;
-    const struct
-    {
-        const char *name;
-        QString input;
-        Runs expected;
-    } cases[] = {
+    expectRuns({
         {"title in underline and bold", t(u"_**BRICK & STEEL**_"),
          {{looks({Style::Underline, Style::Bold}), t(u"BRICK & STEEL")}}},
         {"all three markers underlined", t(u"_***both underlined***_"),
@@ -113,26 +128,13 @@ TEST(FountainInlineFormatter, NestedPairsPrintAsTheirLooksNeverAsText)
         {"three deep", t(u"+_**deep**_+ end"),
          {{looks({Style::Highlight, Style::Underline, Style::Bold}), t(u"deep")}, {InlineStyles(), t(u" end")}}},
         {"an unpaired marker inside a pair stays", t(u"**5 * 3**"), {{looks({Style::Bold}), t(u"5 * 3")}}},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(FountainInlineFormatter::runs(c.input), c.expected) << c.name;
-        QString words;
-        for (const InlineRun &run : c.expected)
-            words += run.text;
-        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), words) << c.name;
-    }
+    });
 }
 
 TEST(FountainInlineFormatter, ABackslashPrintsTheMarkerAfterItAsItIs)
 {
-    using Runs = std::vector<InlineRun>;
     const InlineStyles plain;
-    const struct
-    {
-        const char *name;
-        QString input;
-        Runs expected;
-    } cases[] = {
+    expectRuns({
         {"escaped stars", t(u"I said \\*no\\*."), {{plain, t(u"I said *no*.")}}},
         {"escaped underscores", t(u"Two \\_lines\\_"), {{plain, t(u"Two _lines_")}}},
         {"as the long script writes them", t(u"What the f\\*ck! Escape\\_escape\\*escape."),
@@ -151,27 +153,14 @@ TEST(FountainInlineFormatter, ABackslashPrintsTheMarkerAfterItAsItIs)
         {"a backslash at the end", t(u"back\\"), {{plain, t(u"back\\")}}},
         {"a backslash before a space", t(u"*a\\ b*"), {{looks({Style::Italic}), t(u"a\\ b")}}},
         {"a backslash before a combining mark", t(u"\\*\u0301a*"), {{plain, t(u"\\*\u0301a*")}}},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(FountainInlineFormatter::runs(c.input), c.expected) << c.name;
-        QString words;
-        for (const InlineRun &run : c.expected)
-            words += run.text;
-        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), words) << c.name;
-    }
+    });
 }
 
 TEST(FountainInlineFormatter, AnUnderscoreInsideAWordIsACharacter)
 {
-    using Runs = std::vector<InlineRun>;
     const InlineStyles plain;
     const InlineStyles underlined = looks({Style::Underline});
-    const struct
-    {
-        const char *name;
-        QString input;
-        Runs expected;
-    } cases[] = {
+    expectRuns({
         {"a file name", t(u"snake_case_name.txt"), {{plain, t(u"snake_case_name.txt")}}},
         {"an address", t(u"http://en.wikipedia.org/wiki/Canticle_of_the_Sun"),
          {{plain, t(u"http://en.wikipedia.org/wiki/Canticle_of_the_Sun")}}},
@@ -188,14 +177,7 @@ TEST(FountainInlineFormatter, AnUnderscoreInsideAWordIsACharacter)
         {"after punctuation", t(u"(_aside_)"), {{plain, t(u"(")}, {underlined, t(u"aside")}, {plain, t(u")")}}},
         {"a lone one at a word's start", t(u"_start here"), {{plain, t(u"_start here")}}},
         {"a lone one at a word's end", t(u"end_ here"), {{plain, t(u"end_ here")}}},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(FountainInlineFormatter::runs(c.input), c.expected) << c.name;
-        QString words;
-        for (const InlineRun &run : c.expected)
-            words += run.text;
-        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), words) << c.name;
-    }
+    });
 }
 
 TEST(FountainInlineFormatter, EscapedTextPrintsAsItStood)
