@@ -1,6 +1,7 @@
 #include "core/fountain_inline_formatter.h"
 
 #include "core/fountain_notes.h"
+#include "core/inline_literals.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -28,10 +29,16 @@ bool mayHoldNote(QStringView text)
     return false;
 }
 
+bool isMarkerCharacter(QChar c)
+{
+    return c == u'*' || c == u'_' || c == u'~' || c == u'+';
+}
+
+/// Whether the text holds a marker or a backslash that may escape one.
 bool mayHoldMarker(QStringView text)
 {
     for (const QChar c : text) {
-        if (c == u'*' || c == u'_' || c == u'~' || c == u'+')
+        if (isMarkerCharacter(c) || c == u'\\')
             return true;
     }
     return false;
@@ -49,19 +56,15 @@ bool isOneUnitPerCharacter(QStringView text)
     return true;
 }
 
-bool isMarkerCharacter(QChar c)
-{
-    return c == u'*' || c == u'_' || c == u'~' || c == u'+';
-}
-
 // The text as a sequence of user-perceived characters. The search for the marker that closes a
 // pair resumes where the last search for that marker stopped: the scan only moves forward, so a
-// text full of unpaired markers still scans in linear time.
+// text full of unpaired markers still scans in linear time. `literals` were read from the whole
+// text, in which this one starts at `base`.
 class MarkerScan
 {
 public:
-    explicit MarkerScan(QStringView text)
-        : m_text(text)
+    MarkerScan(QStringView text, const InlineLiterals &literals, qsizetype base)
+        : m_text(text), m_literals(literals), m_base(base)
     {
         m_oneUnitPerCharacter = isOneUnitPerCharacter(text);
         if (m_oneUnitPerCharacter)
@@ -81,6 +84,10 @@ public:
         const qsizetype count = characterCount();
         qsizetype p = 0;
         while (p < count) {
+            if (isEscapeAt(p)) {
+                ++p;   // prints nothing: the character after it prints as itself
+                continue;
+            }
             if (tryPair(p, 3, u'*', Closer::threeStars, InlineStyle::BoldItalic, report)
                 || tryPair(p, 2, u'*', Closer::twoStars, InlineStyle::Bold, report)
                 || tryPair(p, 1, u'*', Closer::star, InlineStyle::Italic, report)
@@ -88,9 +95,9 @@ public:
                 || tryPair(p, 2, u'~', Closer::twoTildes, InlineStyle::Strikethrough, report)
                 || tryPair(p, 1, u'+', Closer::plus, InlineStyle::Highlight, report))
                 continue;
-            // No pair opens here: the characters up to the next marker print as they are.
+            // No pair opens here: the characters up to the next marker or escape print as they are.
             qsizetype next = p + 1;
-            while (next < count && !isMarkerAt(next))
+            while (next < count && !isMarkerAt(next) && !isEscapeAt(next))
                 ++next;
             report(InlineStyle::Plain, span(p, next));
             p = next;
@@ -109,16 +116,23 @@ private:
 
     qsizetype bound(qsizetype index) const { return m_oneUnitPerCharacter ? index : m_bounds[size_t(index)]; }
 
+    bool isLiteralAt(qsizetype index) const { return m_literals.isLiteral(m_base + bound(index)); }
+
+    bool isEscapeAt(qsizetype index) const
+    {
+        return !m_literals.isEmpty() && bound(index + 1) - bound(index) == 1 && m_literals.isEscape(m_base + bound(index));
+    }
+
     bool is(qsizetype index, char16_t marker) const
     {
         if (index >= characterCount())
             return false;
-        return bound(index + 1) - bound(index) == 1 && m_text[bound(index)] == marker;
+        return bound(index + 1) - bound(index) == 1 && m_text[bound(index)] == marker && !isLiteralAt(index);
     }
 
     bool isMarkerAt(qsizetype index) const
     {
-        return bound(index + 1) - bound(index) == 1 && isMarkerCharacter(m_text[bound(index)]);
+        return bound(index + 1) - bound(index) == 1 && isMarkerCharacter(m_text[bound(index)]) && !isLiteralAt(index);
     }
 
     bool isRun(qsizetype index, qsizetype width, char16_t marker) const
@@ -166,6 +180,8 @@ private:
     }
 
     QStringView m_text;
+    const InlineLiterals &m_literals;
+    qsizetype m_base = 0;
     bool m_oneUnitPerCharacter = true;
     std::vector<qsizetype> m_bounds;
     std::array<qsizetype, closerCount> m_found{-1, -1, -1, -1, -1, -1};
@@ -309,8 +325,8 @@ QString markerOf(InlineStyle kind)
 /// a pair inside a pair ("_**A**_") loses its markers too. A pair never holds its own marker, so
 /// the depth stays below the number of marker kinds.
 template<typename Visit>
-void walkPrinted(QStringView text, qsizetype base, InlineStyles styles, std::vector<InlineStyle> &open,
-                 Visit &visit)
+void walkPrinted(QStringView text, qsizetype base, const InlineLiterals &literals, InlineStyles styles,
+                 std::vector<InlineStyle> &open, Visit &visit)
 {
     if (text.isEmpty())
         return;
@@ -318,7 +334,7 @@ void walkPrinted(QStringView text, qsizetype base, InlineStyles styles, std::vec
         visit(base, text.size(), styles, open);
         return;
     }
-    MarkerScan(text).scan([&](InlineStyle kind, QStringView piece) {
+    MarkerScan(text, literals, base).scan([&](InlineStyle kind, QStringView piece) {
         if (piece.isEmpty())
             return;
         const qsizetype at = base + (piece.utf16() - text.utf16());
@@ -327,7 +343,7 @@ void walkPrinted(QStringView text, qsizetype base, InlineStyles styles, std::vec
             return;
         }
         open.push_back(kind);
-        walkPrinted(piece, at, styles.with(kind), open, visit);
+        walkPrinted(piece, at, literals, styles.with(kind), open, visit);
         open.pop_back();
     });
 }
@@ -346,7 +362,7 @@ std::vector<InlineRun> runsOf(const QString &withoutNotes)
         }
         result.push_back({styles, piece.toString()});
     };
-    walkPrinted(withoutNotes, 0, InlineStyles(), open, visit);
+    walkPrinted(withoutNotes, 0, InlineLiterals(withoutNotes), InlineStyles(), open, visit);
     return result;
 }
 
@@ -390,7 +406,7 @@ QString FountainInlineFormatter::plainText(const QString &text)
     auto visit = [&](qsizetype start, qsizetype length, InlineStyles, const std::vector<InlineStyle> &) {
         result.append(QStringView(withoutNotes).mid(start, length));
     };
-    walkPrinted(withoutNotes, 0, InlineStyles(), open, visit);
+    walkPrinted(withoutNotes, 0, InlineLiterals(withoutNotes), InlineStyles(), open, visit);
     return result;
 }
 
@@ -431,7 +447,8 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
         }
         printed += length;
     };
-    walkPrinted(withoutNotes, 0, InlineStyles(), open, visit);
+    const InlineLiterals literals(withoutNotes);
+    walkPrinted(withoutNotes, 0, literals, InlineStyles(), open, visit);
     if (printedOffset <= 0 || printedOffset >= printed)
         return std::nullopt;
 
@@ -444,7 +461,10 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
     // markers between them are written again where each piece needs them.
     const Piece &before = within > 0 ? after : pieces[k - 1];
     const qsizetype headEnd = within > 0 ? after.start + within : before.start + before.length;
-    const qsizetype tailStart = after.start + within;
+    qsizetype tailStart = after.start + within;
+    // A character printed as itself keeps its escape.
+    if (literals.isEscape(tailStart - 1))
+        --tailStart;
 
     InlineSplit result;
     result.head = withoutNotes.left(headEnd);

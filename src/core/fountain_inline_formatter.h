@@ -56,7 +56,9 @@ struct InlineSplit
 /// visible character. The content of a pair is read again the same way, so pairs nest and a run
 /// carries the looks of every pair around it ("_***both***_" is bold, italic and underlined).
 /// Positions count user-perceived characters, so a marker with a combining mark on it is a
-/// different character. Notes (found as FountainNotes says) are removed before any pairing; in
+/// different character. A marker character escaped with a backslash, and an underscore inside a
+/// word, print as themselves and never pair (InlineLiterals); the escaping backslash prints
+/// nothing. Notes (found as FountainNotes says) are removed before any pairing; in
 /// what prints (`plainText`, `runs`, `split`) a note that stands alone on its lines takes those
 /// lines with it, so it leaves no blank line behind.
 class FountainInlineFormatter

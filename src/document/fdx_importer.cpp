@@ -1,6 +1,7 @@
 #include "document/fdx_importer.h"
 
 #include "core/fountain_parser.h"
+#include "core/inline_literals.h"
 #include "core/line_break.h"
 #include "core/text.h"
 #include "document/file_limits.h"
@@ -204,19 +205,55 @@ StyledSegment styledSegment(QString text, const std::optional<QString> &style)
     return segment;
 }
 
+/// Fountain text being written, its emphasis markers flagged: everything else is the file's own
+/// text, escaped at the end wherever a Fountain reader would take it for markup.
+struct MarkedText
+{
+    QString text;
+    std::vector<bool> markers;   ///< one per UTF-16 unit of `text`
+
+    void append(QStringView piece, bool marker)
+    {
+        text += piece;
+        markers.insert(markers.end(), size_t(piece.size()), marker);
+    }
+
+    void append(const MarkedText &other)
+    {
+        text += other.text;
+        markers.insert(markers.end(), other.markers.begin(), other.markers.end());
+    }
+
+    [[nodiscard]] MarkedText mid(qsizetype from, qsizetype length) const
+    {
+        MarkedText part;
+        part.text = text.mid(from, length);
+        part.markers.assign(markers.begin() + from, markers.begin() + from + part.text.size());
+        return part;
+    }
+
+    /// What a Fountain reader prints as the file's text, with the markers' emphasis.
+    [[nodiscard]] QString fountain() const { return InlineLiterals::escaped(text, markers); }
+};
+
 /// `text` with `marker` on both sides of what lies between its leading and trailing spaces and
 /// tabs, so that a Fountain reader finds the markers next to the words; blank text unchanged.
-QString wrapped(const QString &text, const QString &marker)
+MarkedText wrapped(const MarkedText &text, const QString &marker)
 {
-    if (readsAsBlank(text))
+    if (readsAsBlank(text.text))
         return text;
     qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text::isSpaceOrTab(text.at(start)))
+    qsizetype end = text.text.size();
+    while (start < end && text::isSpaceOrTab(text.text.at(start)))
         ++start;
-    while (end > start && text::isSpaceOrTab(text.at(end - 1)))
+    while (end > start && text::isSpaceOrTab(text.text.at(end - 1)))
         --end;
-    return text.left(start) + marker + text.mid(start, end - start) + marker + text.mid(end);
+    MarkedText result = text.mid(0, start);
+    result.append(marker, true);
+    result.append(text.mid(start, end - start));
+    result.append(marker, true);
+    result.append(text.mid(end, text.text.size() - end));
+    return result;
 }
 
 /// The segments as Fountain text, emphasis from the outside in (underline, bold, italic). Runs
@@ -224,12 +261,12 @@ QString wrapped(const QString &text, const QString &marker)
 /// them are inside it: "_the *Leupold* scope_", not "_the_ _*Leupold*_ _scope_", which would
 /// leave those spaces without their underline. A blank run takes the emphasis of the runs on
 /// both sides of it, or stays outside.
-QString renderedSegments(std::span<const StyledSegment> segments, std::span<const Emphasis> emphases)
+MarkedText renderedSegments(std::span<const StyledSegment> segments, std::span<const Emphasis> emphases)
 {
     if (emphases.empty()) {
-        QString text;
+        MarkedText text;
         for (const StyledSegment &segment : segments)
-            text += segment.text;
+            text.append(segment.text, false);
         return text;
     }
     const Emphasis emphasis = emphases.front();
@@ -253,23 +290,30 @@ QString renderedSegments(std::span<const StyledSegment> segments, std::span<cons
                && hasEmphasis(segments[after], emphasis);
     };
 
-    QString text;
+    MarkedText text;
     std::size_t i = 0;
     while (i < segments.size()) {
         const bool on = carries(i);
         std::size_t end = i + 1;
         while (end < segments.size() && carries(end) == on)
             ++end;
-        const QString group = renderedSegments(segments.subspan(i, end - i), inner);
-        text += on ? wrapped(group, marker) : group;
+        const MarkedText group = renderedSegments(segments.subspan(i, end - i), inner);
+        text.append(on ? wrapped(group, marker) : group);
         i = end;
     }
     return text;
 }
 
+/// How a paragraph's text is wanted.
+enum class Reading {
+    asWritten,   ///< the file's own characters: to compare, to measure note positions
+    plain,       ///< as Fountain that prints those characters, emphasis left out
+    styled,      ///< as Fountain that prints them with their emphasis
+};
+
 /// Text and plain character data of a paragraph. Other child elements (scene properties,
 /// synopses, script notes, dual-dialogue blocks) are not part of the paragraph's own text.
-QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBudget &budget)
+QString paragraphText(const pugi::xml_node &paragraph, Reading reading, TextBudget &budget)
 {
     std::vector<StyledSegment> segments;
     QString plain;
@@ -298,10 +342,16 @@ QString paragraphText(const pugi::xml_node &paragraph, bool applyStyles, TextBud
             spaceBetweenRuns = false;
         }
     }
-    if (!applyStyles)
+    switch (reading) {
+    case Reading::asWritten:
         return plain;
+    case Reading::plain:
+        return InlineLiterals::escaped(plain);
+    case Reading::styled:
+        break;
+    }
     static constexpr Emphasis outsideIn[] = {Emphasis::underline, Emphasis::bold, Emphasis::italic};
-    return renderedSegments(segments, outsideIn);
+    return renderedSegments(segments, outsideIn).fountain();
 }
 
 /// A speech line of an empty Dialogue paragraph: two spaces, which a Fountain reader keeps inside
@@ -432,6 +482,58 @@ bool isCredit(const pugi::xml_node &paragraph, const QString &text)
     return titlePageKind(paragraph).isEmpty() && attribute(paragraph, "Alignment") == u"Center" && isCreditPhrase(text);
 }
 
+/// Tells which centred lines of a title page name the work the script is based on: "Based on"
+/// and the work on the next line, or a line that starts with "Based on" ("Based on true events"),
+/// each followed by the lines that say whose work it is ("By H.G. Wells", or "by" and a name).
+/// Any other line ends the source, so the author and contact lines after it keep their keys.
+class SourceLines
+{
+public:
+    /// Whether the non-blank centred line `text`, met next on the page, belongs to the source.
+    bool takes(const QString &text)
+    {
+        const QString line = text::lowercased(trimmedWhitespaceAndNewlines(text));
+        if (line == u"based on") {
+            m_next = Next::work;
+            return true;
+        }
+        if (startsWithWord(line, u"based on")) {
+            m_next = Next::byline;
+            return true;
+        }
+        switch (m_next) {
+        case Next::none:
+            return false;
+        case Next::work:
+        case Next::name:
+            m_next = Next::byline;
+            return true;
+        case Next::byline:
+            if (line == u"by") {
+                m_next = Next::name;
+                return true;
+            }
+            if (startsWithWord(line, u"by"))
+                return true;
+            m_next = Next::none;
+            return false;
+        }
+        return false;
+    }
+
+    /// A line of another kind came between: what follows is no longer the source.
+    void end() { m_next = Next::none; }
+
+private:
+    static bool startsWithWord(const QString &line, QStringView word)
+    {
+        return line.startsWith(word) && line.size() > word.size() && !line.at(word.size()).isLetterOrNumber();
+    }
+
+    enum class Next { none, work, byline, name };
+    Next m_next = Next::none;
+};
+
 /// The title-page lines of the paragraphs selected as //TitlePage/Content/Paragraph.
 QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budget)
 {
@@ -443,7 +545,7 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
     std::vector<QString> texts;
     texts.reserve(paragraphs.size());
     for (const pugi::xml_node &paragraph : paragraphs)
-        texts.push_back(paragraphText(paragraph, false, budget));
+        texts.push_back(paragraphText(paragraph, Reading::asWritten, budget));
     // A title set on several centred lines ("THE LONG" / "GOODBYE") stands above the credit:
     // every centred line before the first credit is a line of the title.
     std::size_t firstCredit = 0;
@@ -452,9 +554,13 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
     const bool creditFollows = firstCredit < paragraphs.size();
 
     QStringList lines;
+    const auto add = [&](const QString &key, const QString &text) {
+        lines << FDXImporter::titlePageLine(key, InlineLiterals::escaped(text));
+    };
     bool titleSeen = false;
     bool authorSeen = false;
     bool previousWasCredit = false;
+    SourceLines source;
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         const pugi::xml_node &paragraph = paragraphs[i];
         const QString kind = titlePageKind(paragraph);
@@ -463,46 +569,54 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
             if (trimmedWhitespaceAndNewlines(text).isEmpty())
                 continue;
             const QString alignment = attribute(paragraph, "Alignment").value_or(QString());
+            if (alignment != u"Center") {
+                source.end();
+            } else if (source.takes(text)) {
+                add(QStringLiteral("Source"), text);
+                previousWasCredit = false;
+                continue;
+            }
             if (isCredit(paragraph, text)) {
-                lines << FDXImporter::titlePageLine(QStringLiteral("Credit"), text);
+                add(QStringLiteral("Credit"), text);
                 previousWasCredit = true;
                 continue;
             }
             if (alignment == u"Center" && previousWasCredit && !authorSeen) {
-                lines << FDXImporter::titlePageLine(QStringLiteral("Author"), text);
+                add(QStringLiteral("Author"), text);
                 authorSeen = true;
             } else if (alignment == u"Center") {
                 // Repeated "Title" keys are read back as the lines of one title.
                 const bool titleLine = !titleSeen || (creditFollows && i < firstCredit);
-                lines << FDXImporter::titlePageLine(titleLine ? QStringLiteral("Title") : QStringLiteral("Notes"), text);
+                add(titleLine ? QStringLiteral("Title") : QStringLiteral("Notes"), text);
                 titleSeen = true;
             } else if (alignment == u"Left") {
-                lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
+                add(QStringLiteral("Contact"), text);
             } else if (alignment == u"Right") {
-                lines << FDXImporter::titlePageLine(QStringLiteral("Draft date"), text);
+                add(QStringLiteral("Draft date"), text);
             } else {
-                lines << FDXImporter::titlePageLine(QStringLiteral("Notes"), text);
+                add(QStringLiteral("Notes"), text);
             }
             previousWasCredit = false;
             continue;
         }
 
         previousWasCredit = false;
+        source.end();
         const QString key = text::lowercased(kind);
         if (key == u"title")
-            lines << FDXImporter::titlePageLine(QStringLiteral("Title"), text);
+            add(QStringLiteral("Title"), text);
         else if (key == u"author" || key == u"writtenby")
-            lines << FDXImporter::titlePageLine(QStringLiteral("Author"), text);
+            add(QStringLiteral("Author"), text);
         else if (key == u"source")
-            lines << FDXImporter::titlePageLine(QStringLiteral("Source"), text);
+            add(QStringLiteral("Source"), text);
         else if (key == u"draftdate" || key == u"draft date")
-            lines << FDXImporter::titlePageLine(QStringLiteral("Draft date"), text);
+            add(QStringLiteral("Draft date"), text);
         else if (key == u"contact")
-            lines << FDXImporter::titlePageLine(QStringLiteral("Contact"), text);
+            add(QStringLiteral("Contact"), text);
         else if (key == u"copyright")
-            lines << FDXImporter::titlePageLine(QStringLiteral("Copyright"), text);
+            add(QStringLiteral("Copyright"), text);
         else if (!trimmedWhitespace(text).isEmpty())
-            lines << FDXImporter::titlePageLine(QStringLiteral("Notes"), text);
+            add(QStringLiteral("Notes"), text);
     }
     return lines;
 }
@@ -628,7 +742,7 @@ public:
                 // The page break the writer set before the paragraph; at the top it breaks nothing.
                 if (attribute(m_paragraphs[i], "StartsNewPage") == u"Yes" && bodyHasText())
                     m_lines << QString() << QStringLiteral("===");
-                appendParagraph(m_paragraphs[i]);
+                appendParagraph(m_paragraphs[i], i + 1 < m_paragraphs.size() && isSpeech(m_paragraphs[i + 1]));
             }
             // A note written inside an action or speech paragraph stays in it, at its end, as
             // other tools write it; one anchored by its range, or beside an element that cannot
@@ -672,11 +786,40 @@ private:
         return attribute(paragraph, "Type").value_or(QStringLiteral("Action"));
     }
 
-    void appendParagraph(const pugi::xml_node &paragraph)
+    /// A Dialogue or Parenthetical paragraph, which Final Draft sets under a cue.
+    static bool isSpeech(const pugi::xml_node &paragraph)
     {
         const QString kind = kindOf(paragraph);
+        return !firstDualDialogue(paragraph) && (kind == u"Dialogue" || kind == u"Parenthetical");
+    }
+
+    /// An action line that a Fountain reader would take for a cue: a short name in capitals
+    /// alone on its line. Over a speech it is the speech's cue, set in the wrong style.
+    static bool readsAsName(const QString &text)
+    {
+        const QString line = trimmedWhitespace(text);
+        if (line.contains(u'\n') || !FountainParser::isCharacterCue(line))
+            return false;
+        const QString name = FountainParser::cueParts(line).name;
+        constexpr qsizetype longestName = 4;   // words: "DETECTIVE SERGEANT MARY O'BRIEN"
+        return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isUpper(); })
+               && name.split(u' ', Qt::SkipEmptyParts).size() <= longestName;
+    }
+
+    void appendCue(const QString &name)
+    {
+        m_lines << QString();
+        m_cues.push_back(m_lines.size());
+        m_lines << text::uppercased(name);
+    }
+
+    /// `speechFollows`: the next paragraph is a speech.
+    void appendParagraph(const pugi::xml_node &paragraph, bool speechFollows)
+    {
+        const QString kind = kindOf(paragraph);
+        const bool centred = attribute(paragraph, "Alignment") == u"Center";
         if (kind == u"Scene Heading") {
-            QString heading = paragraphText(paragraph, false, m_budget);
+            QString heading = paragraphText(paragraph, Reading::plain, m_budget);
             // An empty heading has nothing to print; forced, it would print as a lone ".".
             if (readsAsBlank(heading))
                 return;
@@ -687,34 +830,35 @@ private:
                 heading.prepend(u'.');
             m_lines << QString() << heading;
             appendSceneSummary(paragraph);
+        } else if ((kind == u"Action" || kind == u"General") && !centred && speechFollows
+                   && readsAsName(paragraphText(paragraph, Reading::asWritten, m_budget))) {
+            appendCue(paragraphText(paragraph, Reading::plain, m_budget));
         } else if (kind == u"Action" || kind == u"General") {
             // Final Draft centres text by the paragraph's alignment, the way our writer puts
             // "> THE END <".
-            if (attribute(paragraph, "Alignment") == u"Center")
-                appendCentered(paragraphText(paragraph, true, m_budget));
+            if (centred)
+                appendCentered(paragraphText(paragraph, Reading::styled, m_budget));
             else
-                m_textLine = appendAction(paragraphText(paragraph, true, m_budget));
+                m_textLine = appendAction(paragraphText(paragraph, Reading::styled, m_budget));
         } else if (kind == u"Character") {
-            m_lines << QString();
-            m_cues.push_back(m_lines.size());
-            m_lines << text::uppercased(paragraphText(paragraph, false, m_budget));
+            appendCue(paragraphText(paragraph, Reading::plain, m_budget));
         } else if (kind == u"Dialogue") {
             m_textLine = m_lines.size();
-            m_lines << speechLine(paragraphText(paragraph, true, m_budget));
+            m_lines << speechLine(paragraphText(paragraph, Reading::styled, m_budget));
         } else if (kind == u"Parenthetical") {
-            m_lines << parenthesized(paragraphText(paragraph, false, m_budget));
+            m_lines << parenthesized(paragraphText(paragraph, Reading::plain, m_budget));
         } else if (kind == u"Transition") {
-            m_lines << QString() << QStringLiteral("> ") + paragraphText(paragraph, false, m_budget);
+            m_lines << QString() << QStringLiteral("> ") + paragraphText(paragraph, Reading::plain, m_budget);
         } else if (kind == u"Shot") {
-            m_lines << QString() << QStringLiteral("!") + paragraphText(paragraph, false, m_budget);
+            m_lines << QString() << QStringLiteral("!") + paragraphText(paragraph, Reading::plain, m_budget);
         } else if (kind == u"Lyrics") {
             if (!m_lines.isEmpty() && !m_lines.last().isEmpty() && !m_lines.last().startsWith(u'~'))
                 m_lines << QString();
-            m_lines << QStringLiteral("~") + paragraphText(paragraph, true, m_budget);
+            m_lines << QStringLiteral("~") + paragraphText(paragraph, Reading::styled, m_budget);
         } else if (kind == u"Centered" || kind == u"Center") {
-            appendCentered(paragraphText(paragraph, true, m_budget));
-        } else if (!readsAsBlank(paragraphText(paragraph, false, m_budget))) {
-            m_textLine = appendAction(paragraphText(paragraph, true, m_budget));
+            appendCentered(paragraphText(paragraph, Reading::styled, m_budget));
+        } else if (!readsAsBlank(paragraphText(paragraph, Reading::asWritten, m_budget))) {
+            m_textLine = appendAction(paragraphText(paragraph, Reading::styled, m_budget));
         }
     }
 
@@ -805,18 +949,13 @@ private:
             const QString kind = kindOf(paragraph);
             if (kind == u"Character") {
                 ++cues;
-                QString cue = text::uppercased(paragraphText(paragraph, false, m_budget));
-                if (cues >= 2)
-                    cue += QStringLiteral(" ^");
-                m_lines << QString();
-                m_cues.push_back(m_lines.size());
-                m_lines << cue;
+                appendCue(paragraphText(paragraph, Reading::plain, m_budget) + (cues >= 2 ? QStringLiteral(" ^") : QString()));
             } else if (kind == u"Dialogue") {
-                m_lines << speechLine(paragraphText(paragraph, true, m_budget));
+                m_lines << speechLine(paragraphText(paragraph, Reading::styled, m_budget));
             } else if (kind == u"Parenthetical") {
-                m_lines << parenthesized(paragraphText(paragraph, false, m_budget));
+                m_lines << parenthesized(paragraphText(paragraph, Reading::plain, m_budget));
             } else {
-                m_lines << paragraphText(paragraph, false, m_budget);
+                m_lines << paragraphText(paragraph, Reading::plain, m_budget);
             }
         }
     }
@@ -853,7 +992,7 @@ private:
         qint64 start = 0;
         for (const pugi::xml_node &paragraph : m_paragraphs) {
             starts.push_back(start);
-            start += paragraphText(paragraph, false, m_budget).size() + 2;
+            start += paragraphText(paragraph, Reading::asWritten, m_budget).size() + 2;
         }
 
         forEachDescendant(m_root.parent(), [&](const pugi::xml_node &n) {

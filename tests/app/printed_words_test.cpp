@@ -781,6 +781,39 @@ TEST(PrintedWords, AFreshMachinePrintsTheMixedScriptAsThisOneDoes)
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
+TEST(PrintedWords, FinalDraftTextPrintsAsTheFileSaysItInThePdfAndThePreview)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("Markup.fdx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft><Content>"
+               "<Paragraph Type=\"Action\"><Text>See 220px-Ernest_Rutherford_cropped.jpg</Text></Paragraph>"
+               "<Paragraph Type=\"Action\"><Text>2*3*4 = 24 [[not a note]] /* this */</Text></Paragraph>"
+               "<Paragraph Type=\"Action\"><Text>SHAG</Text></Paragraph>"
+               "<Paragraph Type=\"Dialogue\"><Text>I need a </Text><Text Style=\"Italic\">pass_2*</Text></Paragraph>"
+               "</Content></FinalDraft>");
+    file.close();
+    const Script script = openScript(path);
+    const QStringList expected = {QStringLiteral("See 220px-Ernest_Rutherford_cropped.jpg"),
+                                  QStringLiteral("2*3*4 = 24 [[not a note]] /* this */"), QStringLiteral("SHAG"),
+                                  QStringLiteral("I need a pass_2*")};
+    ASSERT_EQ(script.pages.size(), 1u);
+    for (const QString &pdf : {exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))),
+                               previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf")))}) {
+        const auto document = testing::loadPdf(pdf);
+        ASSERT_TRUE(document);
+        // The lines in order (the preview numbers its first page), the cue set in from its speech.
+        QStringList lines = testing::pageLines(*document, 0);
+        lines.removeAll(QStringLiteral("1."));
+        EXPECT_EQ(lines, expected) << qPrintable(pdf);
+        const testing::PdfWord cue = testing::findWord(*document, 0, QStringLiteral("SHAG"));
+        const testing::PdfWord speech = testing::findWord(*document, 0, QStringLiteral("need"));
+        EXPECT_GT(cue.box.left(), speech.box.left()) << qPrintable(pdf);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Corpus, PrintedWords,
     ::testing::Values("fountain/aw-samples-brick_and_steel.fountain", "fountain/aw-samples-my_living_memory.fountain",

@@ -132,6 +132,28 @@ TEST_F(FountainTextEditorTest, SelectingAllRevealsMarkersEvenWhenTheCaretStaysPu
     EXPECT_TRUE(editor->hiddenMarkerRanges().empty());
 }
 
+TEST_F(FountainTextEditorTest, AnEscapesBackslashHidesAndTheCharacterItEscapesShowsPlain)
+{
+    // "\\*" at 7 and 11; the underscores of the file name stand at 20 and 25.
+    open(u"I said \\*no\\*. snake_case_name"_qs);
+    placeCaret(30);
+    EXPECT_EQ(editor->hiddenMarkerRanges(), (std::vector<TextRange>{{7, 1}, {11, 1}}));
+    QTextDocument *document = editor->textView()->document();
+    const auto formatAt = [&](int index) { return FountainBlockHighlighter::formatAt(*document, index); };
+    EXPECT_TRUE(FountainBlockHighlighter::isHidden(formatAt(7)));
+    EXPECT_FALSE(FountainBlockHighlighter::isHidden(formatAt(8)));
+    EXPECT_FALSE(formatAt(9).fontItalic());
+    for (const int index : {20, 25}) {
+        EXPECT_FALSE(FountainBlockHighlighter::isHidden(formatAt(index))) << index;
+        EXPECT_FALSE(formatAt(index + 1).fontUnderline()) << index;
+    }
+
+    // The caret beside an escape shows its backslash.
+    placeCaret(9);
+    EXPECT_EQ(editor->hiddenMarkerRanges(), (std::vector<TextRange>{{11, 1}}));
+    EXPECT_FALSE(FountainBlockHighlighter::isHidden(formatAt(7)));
+}
+
 TEST_F(FountainTextEditorTest, TabRewritesOnlyTheCaretsLineAndNeverInsertsATab)
 {
     open(u"INT. HOUSE - DAY\n\nmary\nHello.\n\n42\n\n"_qs);

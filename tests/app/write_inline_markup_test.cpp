@@ -1,7 +1,11 @@
 // Emphasis, note and boneyard runs, and which markers hide for a selection.
 #include "app/write/inline_markup.h"
 
+#include "core/fountain_inline_formatter.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tolvex {
 namespace {
@@ -41,7 +45,13 @@ TEST(InlineMarkupRunTest, FindsEmphasisRunsInAcceptanceOrder)
         {"plain text", u"no markup here"_qs, {}},
         {"unclosed bold", u"an **open run"_qs, {}},
         {"bold is never italic", u"**bold**"_qs, {{Kind::bold, u"bold"_qs, 0}}},
-        {"underscores inside a word", u"a_b_c"_qs, {{Kind::underline, u"b"_qs, 1}}},
+        {"underscores inside a word are no markers", u"a_b_c"_qs, {}},
+        {"an underline around a word that holds one", u"_snake_case_ here"_qs, {{Kind::underline, u"snake_case"_qs, 0}}},
+        {"escaped stars pair with nothing", u"I said \\*no\\*."_qs,
+         {{Kind::escape, u"*"_qs, 7}, {Kind::escape, u"*"_qs, 11}}},
+        {"an escaped star inside a pair", u"*a\\*b*"_qs, {{Kind::italic, u"a\\*b"_qs, 0}, {Kind::escape, u"*"_qs, 2}}},
+        {"a backslash before anything else is text", u"C:\\new"_qs, {}},
+        {"an escaped note opening is the note's", u"\\[[note]]"_qs, {}},
         {"kinds listed in pattern order", u"+hi+ ~~gone~~ _u_ *i* **b**"_qs,
          {{Kind::bold, u"b"_qs, 22}, {Kind::italic, u"i"_qs, 18}, {Kind::underline, u"u"_qs, 14},
           {Kind::strikethrough, u"gone"_qs, 5}, {Kind::highlight, u"hi"_qs, 0}}},
@@ -57,6 +67,27 @@ TEST(InlineMarkupRunTest, FindsEmphasisRunsInAcceptanceOrder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(summaries(c.text), c.expected) << c.name;
+}
+
+TEST(InlineMarkupRunTest, WithTheCaretAwayALineShowsWhatThePagePrints)
+{
+    const QString lines[] = {
+        u"I said \\*no\\*."_qs,
+        u"Two \\_lines\\_ and C:\\new"_qs,
+        u"What the f\\*ck! Escape\\_escape\\*escape."_qs,
+        u"Open snake_case_name.txt and http://en.wikipedia.org/wiki/Canticle_of_the_Sun"_qs,
+        u"An _underlined_ word, **bold**, *italic* and _two words_."_qs,
+        u"**_bold underline_** and \\\\*word*"_qs,
+        u"a _b_c d_ e and [\\[not a note]]"_qs,
+    };
+    for (const QString &line : lines) {
+        std::vector<TextRange> hidden = InlineMarkup::hiddenMarkerRanges(InlineMarkupRun::find(line), {line.size() + 10, 0});
+        std::sort(hidden.begin(), hidden.end(), [](const TextRange &a, const TextRange &b) { return a.location > b.location; });
+        QString shown = line;
+        for (const TextRange &range : hidden)
+            shown.remove(range.location, range.length);
+        EXPECT_EQ(shown, FountainInlineFormatter::plainText(line)) << qPrintable(line);
+    }
 }
 
 TEST(InlineMarkupRunTest, MarkerAndContentRangesTileTheRun)

@@ -2,7 +2,11 @@
 // styled runs fall.
 #include "core/fountain_inline_formatter.h"
 
+#include "core/inline_literals.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tolvex;
 
@@ -33,7 +37,7 @@ TEST(FountainInlineFormatter, PlainTextDropsPairedMarkersAndNotes)
         {"highlight", t(u"a +highlighted+ word"), t(u"a highlighted word")},
         {"lone star stays", t(u"5 * 3"), t(u"5 * 3")},
         {"lone underscore stays", t(u"snake_case"), t(u"snake_case")},
-        {"underscores pair left to right", t(u"x_y_z"), t(u"xyz")},
+        {"underscores inside a word are characters", t(u"x_y_z"), t(u"x_y_z")},
         {"pair inside a pair", t(u"**bold _and_ more**"), t(u"bold and more")},
         {"title in underline and bold", t(u"_**BRICK & STEEL**_"), t(u"BRICK & STEEL")},
         {"three deep", t(u"+_**deep**_+ end"), t(u"deep end")},
@@ -67,9 +71,30 @@ InlineStyles looks(std::initializer_list<Style> kinds)
     return styles;
 }
 
+using Runs = std::vector<InlineRun>;
+
+/// A text and the runs it prints as.
+struct RunsCase
+{
+    const char *name;
+    QString input;
+    Runs expected;
+};
+
+/// Each text prints as its runs, and its plain text is their words.
+void expectRuns(std::initializer_list<RunsCase> cases)
+{
+    for (const RunsCase &c : cases) {
+        EXPECT_EQ(FountainInlineFormatter::runs(c.input), c.expected) << c.name;
+        QString words;
+        for (const InlineRun &run : c.expected)
+            words += run.text;
+        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), words) << c.name;
+    }
+}
+
 TEST(FountainInlineFormatter, RunsCarryTheLooksOfEveryPairAroundThem)
 {
-    using Runs = std::vector<InlineRun>;
     const InlineStyles plain;
     EXPECT_EQ(FountainInlineFormatter::runs(QString()), Runs{});
     EXPECT_EQ(FountainInlineFormatter::runs(t(u"plain")), (Runs{{plain, t(u"plain")}}));
@@ -91,13 +116,7 @@ TEST(FountainInlineFormatter, RunsCarryTheLooksOfEveryPairAroundThem)
 
 TEST(FountainInlineFormatter, NestedPairsPrintAsTheirLooksNeverAsText)
 {
-    using Runs = std::vector<InlineRun>;
-    const struct
-    {
-        const char *name;
-        QString input;
-        Runs expected;
-    } cases[] = {
+    expectRuns({
         {"title in underline and bold", t(u"_**BRICK & STEEL**_"),
          {{looks({Style::Underline, Style::Bold}), t(u"BRICK & STEEL")}}},
         {"all three markers underlined", t(u"_***both underlined***_"),
@@ -109,13 +128,92 @@ TEST(FountainInlineFormatter, NestedPairsPrintAsTheirLooksNeverAsText)
         {"three deep", t(u"+_**deep**_+ end"),
          {{looks({Style::Highlight, Style::Underline, Style::Bold}), t(u"deep")}, {InlineStyles(), t(u" end")}}},
         {"an unpaired marker inside a pair stays", t(u"**5 * 3**"), {{looks({Style::Bold}), t(u"5 * 3")}}},
+    });
+}
+
+TEST(FountainInlineFormatter, ABackslashPrintsTheMarkerAfterItAsItIs)
+{
+    const InlineStyles plain;
+    expectRuns({
+        {"escaped stars", t(u"I said \\*no\\*."), {{plain, t(u"I said *no*.")}}},
+        {"escaped underscores", t(u"Two \\_lines\\_"), {{plain, t(u"Two _lines_")}}},
+        {"as the long script writes them", t(u"What the f\\*ck! Escape\\_escape\\*escape."),
+         {{plain, t(u"What the f*ck! Escape_escape*escape.")}}},
+        {"escaped double stars", t(u"\\*\\*not bold\\*\\*"), {{plain, t(u"**not bold**")}}},
+        {"escaped tilde and plus", t(u"\\~~a~~ 1\\+1 +b+"),
+         {{plain, t(u"~~a~~ 1+1 ")}, {looks({Style::Highlight}), t(u"b")}}},
+        {"escaped bracket opens no note", t(u"[\\[not a note]]"), {{plain, t(u"[[not a note]]")}}},
+        {"an escaped star never closes a pair", t(u"*a\\*b* c"), {{looks({Style::Italic}), t(u"a*b")}, {plain, t(u" c")}}},
+        {"an escape inside a pair", t(u"**2\\*3**"), {{looks({Style::Bold}), t(u"2*3")}}},
+        {"two backslashes print one and leave the marker", t(u"\\\\*word*"),
+         {{plain, t(u"\\")}, {looks({Style::Italic}), t(u"word")}}},
+        {"three print one and escape the marker", t(u"\\\\\\*word*"), {{plain, t(u"\\*word*")}}},
+        // Negatives: a backslash before anything else is a character.
+        {"a path", t(u"C:\\new\\\\server"), {{plain, t(u"C:\\new\\\\server")}}},
+        {"a backslash at the end", t(u"back\\"), {{plain, t(u"back\\")}}},
+        {"a backslash before a space", t(u"*a\\ b*"), {{looks({Style::Italic}), t(u"a\\ b")}}},
+        {"a backslash before a combining mark", t(u"\\*\u0301a*"), {{plain, t(u"\\*\u0301a*")}}},
+    });
+}
+
+TEST(FountainInlineFormatter, AnUnderscoreInsideAWordIsACharacter)
+{
+    const InlineStyles plain;
+    const InlineStyles underlined = looks({Style::Underline});
+    expectRuns({
+        {"a file name", t(u"snake_case_name.txt"), {{plain, t(u"snake_case_name.txt")}}},
+        {"an address", t(u"http://en.wikipedia.org/wiki/Canticle_of_the_Sun"),
+         {{plain, t(u"http://en.wikipedia.org/wiki/Canticle_of_the_Sun")}}},
+        {"between digits", t(u"R2_D2 and 10_000"), {{plain, t(u"R2_D2 and 10_000")}}},
+        {"between letters of other scripts", t(u"\u540D_\u524D \u00E9_\u00E8"), {{plain, t(u"\u540D_\u524D \u00E9_\u00E8")}}},
+        {"after a combining mark", t(u"e\u0301_x"), {{plain, t(u"e\u0301_x")}}},
+        // Negatives: markers at a word's edge still pair.
+        {"a word", t(u"_word_"), {{underlined, t(u"word")}}},
+        {"two words", t(u"a _two words_ b"), {{plain, t(u"a ")}, {underlined, t(u"two words")}, {plain, t(u" b")}}},
+        {"inside bold", t(u"**_bold underline_**"), {{looks({Style::Bold, Style::Underline}), t(u"bold underline")}}},
+        {"around a word that holds one", t(u"_snake_case_"), {{underlined, t(u"snake_case")}}},
+        {"the closer skips the one inside a word", t(u"a _b_c d_ e"),
+         {{plain, t(u"a ")}, {underlined, t(u"b_c d")}, {plain, t(u" e")}}},
+        {"after punctuation", t(u"(_aside_)"), {{plain, t(u"(")}, {underlined, t(u"aside")}, {plain, t(u")")}}},
+        {"a lone one at a word's start", t(u"_start here"), {{plain, t(u"_start here")}}},
+        {"a lone one at a word's end", t(u"end_ here"), {{plain, t(u"end_ here")}}},
+    });
+}
+
+TEST(FountainInlineFormatter, EscapedTextPrintsAsItStood)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString escaped;
+    } cases[] = {
+        {"markup characters", t(u"2*3*4 = 24, a+b"), t(u"2\\*3\\*4 = 24, a\\+b")},
+        {"no note", t(u"[[not a note]]"), t(u"[\\[not a note]]")},
+        {"no boneyard", t(u"/* this */"), t(u"/\\* this \\*/")},
+        {"underscores inside words stay", t(u"220px-Ernest_Rutherford_cropped.jpg"), t(u"220px-Ernest_Rutherford_cropped.jpg")},
+        {"underscores at a word's edge", t(u"_a_ b_"), t(u"\\_a\\_ b\\_")},
+        {"tildes only side by side", t(u"~5 ~~x"), t(u"~5 \\~\\~x")},
+        {"backslashes before a marker character", t(u"a\\*b \\\\ c\\"), t(u"a\\\\\\*b \\\\ c\\")},
+        {"plain text", t(u"Nothing to do."), t(u"Nothing to do.")},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(FountainInlineFormatter::runs(c.input), c.expected) << c.name;
-        QString words;
-        for (const InlineRun &run : c.expected)
-            words += run.text;
-        EXPECT_EQ(FountainInlineFormatter::plainText(c.input), words) << c.name;
+        EXPECT_EQ(InlineLiterals::escaped(c.text), c.escaped) << c.name;
+        EXPECT_EQ(FountainInlineFormatter::plainText(c.escaped), c.text) << c.name;
+    }
+
+    // Whatever the characters, the escaped text prints them all, with no look and no note.
+    std::mt19937 random(20261213);
+    const QString alphabet = t(u"ab1 *_~+[]\\\n\u00E9");
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(random() % 12);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[qsizetype(random() % alphabet.size())];
+        const QString escaped = InlineLiterals::escaped(text);
+        ASSERT_EQ(FountainInlineFormatter::plainText(escaped), text) << qPrintable(escaped);
+        for (const InlineRun &run : FountainInlineFormatter::runs(escaped))
+            ASSERT_TRUE(run.styles.isPlain()) << qPrintable(escaped);
     }
 }
 
@@ -136,6 +234,8 @@ TEST(FountainInlineFormatter, SplitPiecesPrintTheirPartWithTheLooksItHadInTheWho
         {"a note across the cut is left out", t(u"Go [[a note\nthat runs on]] now or never"), t(u"Go  now "),
          {t(u"Go  now "), t(u"or never")}},
         {"emphasis across lines", t(u"~~struck\nthrough~~ text"), t(u"struck\n"), {t(u"~~struck\n~~"), t(u"~~through~~ text")}},
+        {"an escaped marker keeps its escape", t(u"*one*\\*two"), t(u"one"), {t(u"*one*"), t(u"\\*two")}},
+        {"an escaped marker inside a pair", t(u"**a \\*b**"), t(u"a "), {t(u"**a **"), t(u"**\\*b**")}},
     };
     for (const auto &c : cases) {
         const auto split = FountainInlineFormatter::split(c.input, c.head.size());
@@ -172,8 +272,10 @@ TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
 
 TEST(FountainInlineFormatter, LongTextsKeepEveryCharacterThatIsNotAPairedMarker)
 {
-    const QString paired = t(u"a_b").repeated(100000);
-    EXPECT_EQ(FountainInlineFormatter::plainText(paired), t(u"ab").repeated(100000));
+    const QString paired = t(u"a _b").repeated(100000);
+    EXPECT_EQ(FountainInlineFormatter::plainText(paired), t(u"a b").repeated(100000));
+    const QString escaped = t(u"a\\*b").repeated(100000);
+    EXPECT_EQ(FountainInlineFormatter::plainText(escaped), t(u"a*b").repeated(100000));
     const QString unpaired = t(u"**").append(QString(200000, u'a')).append(t(u"_~~+"));
     EXPECT_EQ(FountainInlineFormatter::plainText(unpaired), QString(200000, u'a').append(t(u"_~~+")));
 }

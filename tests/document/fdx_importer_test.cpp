@@ -1,6 +1,7 @@
 // Final Draft import: paragraph kinds, styles, title page, dual dialogue, notes, and hostile XML.
 #include "document/fdx_importer.h"
 
+#include "core/fountain_inline_formatter.h"
 #include "core/fountain_notes.h"
 #include "core/fountain_parser.h"
 #include "document/file_limits.h"
@@ -121,6 +122,79 @@ TEST(FDXImporter, AppliesStylesInsideSurroundingBlanks)
     EXPECT_EQ(convert(fdx), QStringLiteral("\nHe **runs** .\n\n@ANN"));
 }
 
+TEST(FDXImporter, TextHoldingMarkupCharactersPrintsAsTheFileSaysIt)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray fdx;
+        const char16_t *fountain;
+        std::vector<QString> printed;   // each element's printed text
+    } cases[] = {
+        {"underscores inside a name", script(paragraph("Action", "220px-Ernest_Rutherford_cropped.jpg")),
+         u"\n220px-Ernest_Rutherford_cropped.jpg", {QStringLiteral("220px-Ernest_Rutherford_cropped.jpg")}},
+        {"stars", script(paragraph("Action", "2*3*4 = 24")), u"\n2\\*3\\*4 = 24", {QStringLiteral("2*3*4 = 24")}},
+        {"brackets that are no note", script(paragraph("Action", "[[not a note]]")), u"\n[\\[not a note]]",
+         {QStringLiteral("[[not a note]]")}},
+        {"a comment that is no boneyard", script(paragraph("Action", "/* this */")), u"\n/\\* this \\*/",
+         {QStringLiteral("/* this */")}},
+        {"a backslash before a star", script(paragraph("Action", "a\\*b")), u"\na\\\\\\*b", {QStringLiteral("a\\*b")}},
+        {"underscores at a word's edge", script(paragraph("Character", "ANNA") + paragraph("Dialogue", "_under_ +plus+")),
+         u"\nANNA\n\\_under\\_ \\+plus\\+", {QStringLiteral("ANNA"), QStringLiteral("_under_ +plus+")}},
+        {"a heading and a transition", script(paragraph("Scene Heading", "INT. LAB *2 - DAY") + paragraph("Transition", "CUT_TO: *")),
+         u"\n.INT. LAB \\*2 - DAY\n\n> CUT_TO: \\*", {QStringLiteral("INT. LAB *2 - DAY"), QStringLiteral("CUT_TO: *")}},
+        // A styled run is still emphasis, and what it holds prints as written.
+        {"a styled run", script("<Paragraph Type=\"Action\"><Text>Sum is </Text><Text Style=\"Italic\">2*3</Text></Paragraph>"),
+         u"\nSum is *2\\*3*", {QStringLiteral("Sum is 2*3")}},
+        {"a backslash before a styled run", script("<Paragraph Type=\"Action\"><Text>a\\</Text><Text Style=\"Bold\">b</Text></Paragraph>"),
+         u"\na\\\\**b**", {QStringLiteral("a\\b")}},
+    };
+    for (const auto &c : cases) {
+        const QString fountain = convert(c.fdx);
+        EXPECT_EQ(fountain, QString::fromUtf16(c.fountain)) << c.name;
+        std::vector<QString> printed;
+        for (const FountainElement &element : FountainParser::parseBody(fountain).elements)
+            printed.push_back(FountainInlineFormatter::plainText(element.text));
+        EXPECT_EQ(printed, c.printed) << c.name;
+    }
+
+    // The title page, too.
+    const QByteArray titlePage = "<TitlePage><Content><Paragraph Type=\"Title\"><Text>Snake *Eyes* [[2]]</Text>"
+                                 "</Paragraph></Content></TitlePage>";
+    const ImportPayload payload =
+        FDXImporter::importFile(FileNode::file(script(paragraph("Action", "x"), titlePage), QStringLiteral("T.fdx")));
+    EXPECT_EQ(FountainInlineFormatter::plainText(payload.titlePage.title), QStringLiteral("Snake *Eyes* [[2]]"));
+}
+
+TEST(FDXImporter, ACueSetAsActionOverASpeechIsTheCue)
+{
+    const Case cases[] = {
+        {"over dialogue", script(paragraph("Action", "SHAG") + paragraph("Dialogue", "I need a pass.")),
+         u"\nSHAG\nI need a pass."},
+        {"over a parenthetical, with an extension",
+         script(paragraph("General", "SHAG (V.O.)") + paragraph("Parenthetical", "quietly") + paragraph("Dialogue", "Go.")),
+         u"\nSHAG (V.O.)\n(quietly)\nGo."},
+        // Negatives: action it stays.
+        {"capitals over action", script(paragraph("Action", "SHAG") + paragraph("Action", "He waits.")), u"\nSHAG\n\nHe waits."},
+        {"a sentence over dialogue", script(paragraph("Action", "She waits.") + paragraph("Dialogue", "Hi.")),
+         u"\nShe waits.\nHi."},
+        {"a long line in capitals over dialogue",
+         script(paragraph("Action", "THE DOOR SLAMS SHUT ON EVERYONE") + paragraph("Dialogue", "Hi.")),
+         u"\n!THE DOOR SLAMS SHUT ON EVERYONE\nHi."},
+        {"two lines over dialogue", script(paragraph("Action", "SHAG&#10;RUNS") + paragraph("Dialogue", "Hi.")),
+         u"\n!SHAG\nRUNS\nHi."},
+        {"centred over dialogue", script(paragraph("Action", "SHAG", " Alignment=\"Center\"") + paragraph("Dialogue", "Hi.")),
+         u"\n> SHAG <\nHi."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(convert(c.fdx), QString::fromUtf16(c.fountain)) << c.name;
+
+    const auto elements = FountainParser::parseBody(convert(cases[0].fdx)).elements;
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0].type, FountainElementType::character);
+    EXPECT_EQ(elements[1].type, FountainElementType::dialogue);
+}
+
 TEST(FDXImporter, BuildsTheTitlePage)
 {
     const QByteArray titlePage =
@@ -151,6 +225,55 @@ TEST(FDXImporter, BuildsTheTitlePage)
         "</Content></TitlePage>";
     EXPECT_EQ(convert("<FinalDraft>" + typedBetween + "</FinalDraft>"),
               QStringLiteral("Credit: by\nSource: a novel\nTitle: Jane\nDraft date: Today\n"));
+}
+
+TEST(FDXImporter, ABasedOnLineAndTheWorkAfterItAreTheSource)
+{
+    const auto centred = [](const QByteArrayList &lines) {
+        QByteArray paragraphs;
+        for (const QByteArray &line : lines)
+            paragraphs += "<Paragraph Alignment=\"Center\"><Text>" + line + "</Text></Paragraph>";
+        return paragraphs;
+    };
+    const auto page = [](const char *title, const char *credit, const char *author, const char *source, const char *notes) {
+        TitlePageInfo info;
+        info.title = QString::fromUtf8(title);
+        info.credit = QString::fromUtf8(credit);
+        info.author = QString::fromUtf8(author);
+        info.source = QString::fromUtf8(source);
+        info.notes = QString::fromUtf8(notes);
+        return info;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray paragraphs;
+        TitlePageInfo expected;
+    } cases[] = {
+        {"the work and its author after the author",
+         centred({"Moreau", "Written by", "March Monday", "Based on", "The Island of Dr. Moreau", "By H.G. Wells"}),
+         page("Moreau", "Written by", "March Monday", "Based on\nThe Island of Dr. Moreau\nBy H.G. Wells", "")},
+        {"before the credit, with the author's name on a line of its own",
+         centred({"Twenty Thousand", "Based on the novel", "by", "Jules Verne", "Screenplay by", "Jo Park"}),
+         page("Twenty Thousand", "Screenplay by", "Jo Park", "Based on the novel\nby\nJules Verne", "")},
+        {"a whole line of its own", centred({"Farmland", "by", "Jo Park", "Based on true events", "Second draft"}),
+         page("Farmland", "by", "Jo Park", "Based on true events", "Second draft")},
+        {"a line of another alignment ends it",
+         centred({"Farmland", "Based on"}) + "<Paragraph Alignment=\"Left\"><Text>12 Pier Road</Text></Paragraph>"
+             + centred({"By the sea"}),
+         [&] {
+             TitlePageInfo info = page("Farmland", "", "", "Based on", "By the sea");
+             info.contact = QStringLiteral("12 Pier Road");
+             return info;
+         }()},
+        // Negatives: lines that only look alike keep their keys.
+        {"a title that starts with the words", centred({"Based Online", "by", "Jo Park"}),
+         page("Based Online", "by", "Jo Park", "", "")},
+    };
+    for (const auto &c : cases) {
+        const QByteArray fdx = script(paragraph("Action", "x"), "<TitlePage><Content>" + c.paragraphs + "</Content></TitlePage>");
+        EXPECT_EQ(FDXImporter::importFile(FileNode::file(fdx, QStringLiteral("T.fdx"))).titlePage, c.expected) << c.name;
+    }
 }
 
 TEST(FDXImporter, MultiLineTitlePageValuesStayInTheTitlePage)
@@ -312,7 +435,7 @@ TEST(FDXImporter, ForcesWhatAReaderWouldMisjudge)
                                               + paragraph("Action", "# one") + paragraph("General", "= two")
                                               + paragraph("Action", "[[aside]]") + paragraph("Action", "@home")
                                               + paragraph("Action", "!wow") + paragraph("Action", ".hidden")),
-         u"\n!> arrow\n\n!~la\n\n!# one\n\n!= two\n\n![[aside]]\n\n!@home\n\n!!wow\n\n!.hidden"},
+         u"\n!> arrow\n\n!~la\n\n!# one\n\n!= two\n\n[\\[aside]]\n\n!@home\n\n!!wow\n\n!.hidden"},
         {"heading inside a paragraph", script(paragraph("Action", "He reads the sign:&#10;EXT. PARK - DAY")),
          u"\nHe reads the sign:\n!EXT. PARK - DAY"},
         {"key line at the start of the body", script(paragraph("Action", "Time: 1985") + paragraph("Action", "Time: 1986")),

@@ -1,7 +1,10 @@
 // The plain Fountain file written from a document, with and without its notes.
 #include "document/fountain_export_text.h"
 
+#include "core/fountain_inline_formatter.h"
+#include "core/fountain_parser.h"
 #include "core/title_page_writer.h"
+#include "document/fdx_importer.h"
 #include "document/fountain_importer.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +129,40 @@ TEST(FountainExportText, TitlePageReadsBackWhole)
             EXPECT_EQ(imported.scriptBody, document.text) << c.name << " / " << data->toStdString();
         }
     }
+}
+
+TEST(FountainExportText, AFinalDraftScriptReadsBackWithTheWordsOfItsFile)
+{
+    // Final Draft text that holds Fountain's markup characters, plain and styled.
+    const QByteArray fdx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft><TitlePage><Content>"
+        "<Paragraph Type=\"Title\"><Text>snake_case *2*</Text></Paragraph></Content></TitlePage><Content>"
+        "<Paragraph Type=\"Scene Heading\"><Text>INT. LAB_2 - DAY</Text></Paragraph>"
+        "<Paragraph Type=\"Action\"><Text>220px-Ernest_Rutherford_cropped.jpg and 2*3*4 = 24</Text></Paragraph>"
+        "<Paragraph Type=\"Action\"><Text>[[not a note]] /* this */ _edge_ a\\*b ~~x~~ +y+</Text></Paragraph>"
+        "<Paragraph Type=\"Character\"><Text>ANNA</Text></Paragraph>"
+        "<Paragraph Type=\"Dialogue\"><Text>It is </Text><Text Style=\"Italic\">2*3</Text><Text>.</Text></Paragraph>"
+        "</Content></FinalDraft>";
+    const QStringList written = {QStringLiteral("INT. LAB_2 - DAY"),
+                                 QStringLiteral("220px-Ernest_Rutherford_cropped.jpg and 2*3*4 = 24"),
+                                 QStringLiteral("[[not a note]] /* this */ _edge_ a\\*b ~~x~~ +y+"), QStringLiteral("ANNA"),
+                                 QStringLiteral("It is 2*3.")};
+    const auto printed = [](const ImportPayload &payload) {
+        QStringList texts{FountainInlineFormatter::plainText(payload.titlePage.title)};
+        for (const FountainElement &element : FountainParser::parseBody(payload.scriptBody).elements)
+            texts << FountainInlineFormatter::plainText(element.text);
+        return texts;
+    };
+
+    const ImportPayload imported = FDXImporter::importFile(FileNode::file(fdx, QStringLiteral("Lab.fdx")));
+    EXPECT_EQ(printed(imported), QStringList{QStringLiteral("snake_case *2*")} + written);
+
+    TolvexDocument document;
+    document.text = imported.scriptBody;
+    document.titlePage = imported.titlePage;
+    const std::optional<QByteArray> data = fountainExportData(document, true);
+    ASSERT_TRUE(data.has_value());
+    const ImportPayload back = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Lab.fountain")));
+    EXPECT_EQ(printed(back), printed(imported)) << data->toStdString();
+    EXPECT_EQ(back.scriptBody, imported.scriptBody);
 }

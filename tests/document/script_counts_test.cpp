@@ -81,7 +81,8 @@ const Shape shapes[] = {
      [](qsizetype count) {
          QByteArray paragraphs = paragraph("Scene Heading", "INT. HOUSE - DAY");
          for (qsizetype i = 0; i < count; ++i)
-             paragraphs += paragraph("Action", "He turns. [[note " + QByteArray::number(i) + "]]");
+             paragraphs += "<Paragraph Type=\"Action\"><ScriptNote><Paragraph><Text>note " + QByteArray::number(i)
+                 + "</Text></Paragraph></ScriptNote><Text>He turns.</Text></Paragraph>\n";
          return paragraphs;
      }},
     {"speaking characters", FileLimits::maximumScriptCounts.characters, FileLimits::maximumDocumentCounts.characters,

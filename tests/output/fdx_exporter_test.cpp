@@ -401,13 +401,10 @@ std::vector<TitlePageInfo> singleFieldPages(const TitlePageInfo &page)
     return pages;
 }
 
-/// The fields as the writer should put them out (`written`: notes and markers stripped), or as
-/// they were read back, which is plain text already.
-std::string fieldsText(const TitlePageInfo &page, bool written)
+/// The fields as they print: notes, markers and escapes read.
+std::string fieldsText(const TitlePageInfo &page)
 {
-    const auto plain = [written](const QString &value) {
-        return (written ? FountainInlineFormatter::plainText(value) : value).trimmed();
-    };
+    const auto plain = [](const QString &value) { return FountainInlineFormatter::plainText(value).trimmed(); };
     QString text;
     for (const QString *value : {&page.title, &page.author, &page.source, &page.draftDate, &page.copyright})
         text += plain(*value).section(u'\n', 0, 0).trimmed() + u'|';
@@ -446,7 +443,7 @@ TEST(FDXExporter, CorpusScriptsReadBackAsTheSameElements)
         // The body and the title page are read back apart: further lines of a multi-line title
         // value would otherwise land in the body (see singleFieldPages).
         for (const TitlePageInfo &page : singleFieldPages(original.titlePage))
-            EXPECT_EQ(fieldsText(readBack(FDXExporter::exportText({}, page)).titlePage, false), fieldsText(page, true));
+            EXPECT_EQ(fieldsText(readBack(FDXExporter::exportText({}, page)).titlePage), fieldsText(page));
 
         const std::vector<Reading> expected = readings(original.elements);
         const std::vector<Reading> actual = readings(readBack(FDXExporter::exportText(original.elements, {})).elements);

@@ -72,7 +72,9 @@ TEST(InlineEmphasis, MarkerPairsBecomeStyledRuns)
         {"unclosed bold opens an empty italic", QStringLiteral("**x"), {QStringLiteral("x|")}},
         {"pairs span lines", QStringLiteral("*one\ntwo* three"),
          {QStringLiteral("one\ntwo|I"), QStringLiteral(" three|")}},
-        {"backslash escapes nothing", QStringLiteral("\\*a*"), {QStringLiteral("\\|"), QStringLiteral("a|I")}},
+        {"a backslash prints the marker after it as it is", QStringLiteral("\\*a*"), {QStringLiteral("*a*|")}},
+        {"an underscore inside a word is a character", QStringLiteral("snake_case _word_"),
+         {QStringLiteral("snake_case |"), QStringLiteral("word|U")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

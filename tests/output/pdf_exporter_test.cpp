@@ -234,6 +234,22 @@ TEST(PdfExporter, EmphasisMarkersAndInlineNotesNeverReachThePage)
     EXPECT_EQ(colourShare(image, findWord(*document, 0, QStringLiteral("Bold")).box, QColor(255, 217, 224)), 0);
 }
 
+TEST(PdfExporter, EscapedMarkersAndUnderscoresInsideWordsPrintAsTyped)
+{
+    const auto pages = paginated(QStringLiteral(
+        "I said \\*no\\*.\n\nTwo \\_lines\\_ and C:\\new.\n\nOpen snake_case_name.txt now.\n\n"
+        "See http://en.wikipedia.org/wiki/Canticle_of_the_Sun today.\n\n"
+        "An _underlined_ word and **bold** stay.\n"));
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(pageLines(*document, 0),
+              (QStringList{QStringLiteral("I said *no*."), QStringLiteral("Two _lines_ and C:\\new."),
+                           QStringLiteral("Open snake_case_name.txt now."),
+                           QStringLiteral("See http://en.wikipedia.org/wiki/Canticle_of_the_Sun today."),
+                           QStringLiteral("An underlined word and bold stay.")}));
+}
+
 TEST(PdfExporter, SceneNumbersSitInBothMarginsAndRevisedElementsGetAnAsterisk)
 {
     auto pages = paginated(QStringLiteral("INT. HOUSE - DAY #12A#\n\nShe waits.\n\nHe comes in.\n"));

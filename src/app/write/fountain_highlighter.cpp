@@ -314,7 +314,8 @@ void FountainBlockHighlighter::setSelection(const TextRange &selection)
         const QTextBlock last = document()->findBlock(int(span.end()));
         for (; block.isValid(); block = block.next()) {
             const QString line = block.text();
-            if (line.contains(u'*') || line.contains(u'_') || line.contains(u'~') || line.contains(u'+')) {
+            if (line.contains(u'*') || line.contains(u'_') || line.contains(u'~') || line.contains(u'+')
+                || line.contains(u'\\')) {
                 std::vector<ZonePiece> pieces;
                 const QTextBlock previous = block.previous();
                 scanZones(line, block.position(), previous.isValid() ? std::max(0, previous.userState()) : 0,
@@ -528,6 +529,8 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
         case InlineMarkupRun::Kind::strikethrough:
             over(from, to, [](QTextCharFormat &f) { f.setFontStrikeOut(true); });
             break;
+        case InlineMarkupRun::Kind::escape:
+            break;   // the character prints as itself; only its backslash hides
         }
         if (InlineMarkup::touches(m_selection, shifted(run.runRange, position))) {
             // The markers of a run nested inside stay hidden while the caret is away from them.

@@ -2,6 +2,7 @@
 #include "app/write/inline_markup.h"
 
 #include "core/fountain_notes.h"
+#include "core/inline_literals.h"
 #include "core/regex.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ qsizetype markerLength(InlineMarkupRun::Kind kind)
     case InlineMarkupRun::Kind::italic:
     case InlineMarkupRun::Kind::underline:
     case InlineMarkupRun::Kind::highlight:
+    case InlineMarkupRun::Kind::escape:
         return 1;
     }
     return 1;
@@ -117,13 +119,33 @@ std::vector<InlineMarkupRun> InlineMarkupRun::findInLine(QStringView line, qsize
             return clashes(run.runRange) && !span.content.holds(run.runRange) && !run.contentRange.holds(span.run);
         });
     };
+    // An escaped marker character or an underscore inside a word is no marker, as on the page:
+    // the patterns read a copy of the line in which such characters are neutral.
+    const InlineLiterals literals(line);
+    QString neutral;
+    if (!literals.isEmpty()) {
+        neutral = line.toString();
+        for (qsizetype i = 0; i < neutral.size(); ++i) {
+            if (literals.isLiteral(i))
+                neutral[i] = QChar(u'\x01');
+        }
+    }
+    const QStringView read = literals.isEmpty() ? line : QStringView(neutral);
     for (const EmphasisPattern &emphasis : emphasisPatterns()) {
-        if (!line.contains(emphasis.markerCharacter))
+        if (!read.contains(emphasis.markerCharacter))
             continue;
-        for (const MarkedSpan &span : markedSpans(emphasis.pattern, line, markerLength(emphasis.kind), offset)) {
+        for (const MarkedSpan &span : markedSpans(emphasis.pattern, read, markerLength(emphasis.kind), offset)) {
             if (isFree(span))
                 runs.push_back({emphasis.kind, span.run, span.open, span.content, span.close});
         }
+    }
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        if (!literals.isEscape(i))
+            continue;
+        const qsizetype start = offset + i;
+        const MarkedSpan escape{{start, 2}, {start, 1}, {start + 1, 1}, {start + 2, 0}};
+        if (isFree(escape))
+            runs.push_back({Kind::escape, escape.run, escape.open, escape.content, escape.close});
     }
     return runs;
 }
@@ -172,8 +194,10 @@ std::vector<InlineMarkupRun> InlineMarkupRun::find(const QString &text)
             return 4;
         case Kind::highlight:
             return 5;
+        case Kind::escape:
+            return 6;
         }
-        return 6;
+        return 7;
     };
     std::stable_sort(runs.begin(), runs.end(),
                      [&](const InlineMarkupRun &a, const InlineMarkupRun &b) { return rank(a.kind) < rank(b.kind); });
@@ -193,8 +217,10 @@ std::vector<TextRange> hiddenMarkerRanges(const std::vector<InlineMarkupRun> &ru
     for (const InlineMarkupRun &run : runs) {
         if (touches(selection, run.runRange))
             continue;
-        hidden.push_back(run.openMarkerRange);
-        hidden.push_back(run.closeMarkerRange);
+        for (const TextRange &marker : {run.openMarkerRange, run.closeMarkerRange}) {
+            if (marker.length > 0)
+                hidden.push_back(marker);
+        }
     }
     return hidden;
 }

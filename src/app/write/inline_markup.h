@@ -32,8 +32,9 @@ struct InlineZoneRun
 struct InlineMarkupRun
 {
     /// Bold italic ("***" … "***") is a run of its own: read as bold, its outer asterisks would
-    /// be left over as text.
-    enum class Kind { bold, italic, underline, highlight, strikethrough, boldItalic };
+    /// be left over as text. An escape is a backslash (its opening marker, with no closing one)
+    /// and the character it makes print as itself.
+    enum class Kind { bold, italic, underline, highlight, strikethrough, boldItalic, escape };
 
     Kind kind = Kind::bold;
     TextRange runRange;
@@ -41,10 +42,11 @@ struct InlineMarkupRun
     TextRange contentRange;
     TextRange closeMarkerRange;
 
-    /// All bold italic runs, then bold, italic, underline, strikethrough and highlight runs. A
-    /// match that shares a character with a run already taken, or with a note or boneyard marker,
-    /// is dropped; so emphasis inside a note's content is found but never emphasis across its
-    /// markers.
+    /// All bold italic runs, then bold, italic, underline, strikethrough and highlight runs, then
+    /// escapes. Escaped marker characters and underscores inside words pair with nothing, as on
+    /// the page (InlineLiterals). A match that shares a character with a run already taken, or
+    /// with a note or boneyard marker, is dropped; so emphasis inside a note's content is found
+    /// but never emphasis across its markers.
     [[nodiscard]] static std::vector<InlineMarkupRun> find(const QString &text);
     /// The runs of one line (no line break inside), in the order `find` takes them. `offset` is
     /// added to every range; `excluded` are zone marker ranges (with the offset) no run may touch.
