@@ -124,7 +124,8 @@ public:
     [[nodiscard]] static CueParts cueParts(QStringView line);
     /// A name of capitals in any script (and no lower-case letter), with any extensions and
     /// notes to self after it; or, in a script without letter case, a short name that opens with
-    /// a letter and holds no sentence punctuation ("ジョン", "山田太郎").
+    /// a letter and holds no sentence punctuation ("ジョン", "山田太郎"). The line alone decides;
+    /// the walk reads a caseless one as a cue only where the script backs it (`caselessCue`).
     [[nodiscard]] static bool isCharacterCue(QStringView line);
     /// A cue written without letter case: its name (without extensions) and whether it carries
     /// the marks of a cue, an extension or a dual caret. Such a line is a cue only where the script backs the name

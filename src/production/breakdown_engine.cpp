@@ -335,9 +335,6 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
         parts.intExt = periodPrefix(text::uppercased(match->captured(prefixRead, 1)));
         locationStart = match->end;
         stopsSeparate = match->groups[0].second == match->end;
-        // "EXT - BOSTON STREET CORNER - DAY": the dash after the prefix opens no part.
-        while (locationStart < heading.size() && isHyphenOrBlank(heading[locationStart]))
-            ++locationStart;
     }
     qsizetype locationEnd = heading.size();
     if (const auto match = time.firstMatch(heading); match && match->start >= locationStart) {
@@ -353,6 +350,11 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
             parts.timeOfDay = stop->captured(heading, 1);
             locationEnd = stop->start;
         }
+    }
+    // "EXT - BOSTON STREET CORNER - DAY": the dash after the prefix opens no part.
+    if (!parts.intExt.isEmpty()) {
+        while (locationStart < locationEnd && isHyphenOrBlank(heading[locationStart]))
+            ++locationStart;
     }
     parts.location = text::trimmed(QStringView(heading).mid(locationStart, locationEnd - locationStart));
     return parts;

@@ -47,18 +47,51 @@ qsizetype lineCount(const FountainElement &element)
     return element.text.count(u'\n') + 1;
 }
 
-/// Where, from line `from` on, the element's first line stands: the first line that holds the
-/// text the element begins with (headings and transitions are upper-cased, so case is ignored).
-qsizetype firstLineOf(const FountainElement &element, const QStringList &lines, qsizetype from)
+/// Whether a line of the script can open the element: it is the cue, or it begins or ends with
+/// the element's first line (after its markup: a "!", the "*/" of a boneyard, a parenthetical
+/// before the words), or, for a heading, boneyard, note or centered text, holds it.
+bool opens(const FountainElement &element, const QString &line, const QString &opening)
+{
+    // Trimmed of every space, the no-break one a word processor leaves after a cue included.
+    const QString t = line.trimmed();
+    const QString wanted = opening.trimmed();
+    if (wanted.isEmpty())
+        return line == opening;
+    switch (element.type) {
+    case FountainElementType::character: {
+        QString cue = t.startsWith(u'@') ? t.mid(1) : t;
+        if (cue.endsWith(u'^'))
+            cue = text::trimmed(cue.chopped(1));
+        return cue.trimmed() == wanted;
+    }
+    case FountainElementType::sceneHeading:
+    case FountainElementType::boneyard:
+    case FountainElementType::note:
+    case FountainElementType::centered: return t.contains(wanted, Qt::CaseInsensitive);
+    default: return t.startsWith(wanted, Qt::CaseInsensitive) || t.endsWith(wanted, Qt::CaseInsensitive);
+    }
+}
+
+/// Where, from line `from` on, the element's first line stands. On a line shared with the
+/// element before (`sharesFrom`), the element takes the end of the line.
+qsizetype firstLineOf(const FountainElement &element, const QStringList &lines, qsizetype from, bool sharesFrom)
 {
     QString opening = element.text.section(u'\n', 0, 0);
     if (element.type == FountainElementType::boneyard && element.text.startsWith(u'\n'))
         opening = QStringLiteral("/*");
     else if (element.type == FountainElementType::pageBreak)
         opening = QStringLiteral("===");
-    const QString wanted = text::trimmed(opening);
+    else if (element.type == FountainElementType::lyrics && opening.isEmpty())
+        opening = QStringLiteral("~");
     for (qsizetype k = from; k < lines.size(); ++k) {
-        if (wanted.isEmpty() ? lines[k] == opening : lines[k].contains(wanted, Qt::CaseInsensitive))
+        if (k == from && sharesFrom) {
+            const QString t = lines[k].trimmed();
+            const QString wanted = opening.trimmed();
+            if (!wanted.isEmpty() && t.size() > wanted.size() && t.endsWith(wanted, Qt::CaseInsensitive))
+                return k;
+            continue;
+        }
+        if (opens(element, lines[k], opening))
             return k;
     }
     return -1;
@@ -80,20 +113,27 @@ QStringList disagreements(const QString &text, const std::vector<FountainElement
         out << QStringLiteral("%1 classes for %2 lines").arg(classes.size()).arg(lines.size());
         return out;
     }
-    qsizetype at = bodyStart;
+    qsizetype from = bodyStart;   // where the next element's first line is looked for
+    bool sharesFrom = false;
     for (const FountainElement &element : elements) {
         const qsizetype count = lineCount(element);
         if (count == 0)
             continue;
-        const qsizetype first = firstLineOf(element, lines, at);
+        const qsizetype first = firstLineOf(element, lines, from, sharesFrom);
         if (first < 0) {
-            out << QStringLiteral("no line from %1 on holds %2:%3").arg(at).arg(rawValue(element.type), element.text);
+            out << QStringLiteral("no line from %1 (%2) on holds %3:%4")
+                       .arg(from + 1)
+                       .arg(lines.value(from), rawValue(element.type), element.text);
             return out;
         }
         for (qsizetype k = first; k < first + count && k < lines.size(); ++k)
             read[size_t(k)].insert(lineTypeOf(element.type));
-        // An element may end on the line the next one starts on ("*/INT. PARK", "(softly) Hi.").
-        at = first + count - 1;
+        // A boneyard or a parenthetical may end on the line the next element starts on
+        // ("*/INT. PARK", "(softly) Hi.").
+        const bool endsMidLine =
+            element.type == FountainElementType::boneyard || element.type == FountainElementType::parenthetical;
+        from = first + count - (endsMidLine ? 1 : 0);
+        sharesFrom = endsMidLine;
     }
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const LineType drawn = classes[size_t(k)];
