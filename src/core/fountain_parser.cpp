@@ -383,19 +383,44 @@ bool isAllWhitespace(QStringView line)
     return true;
 }
 
-/// Whether the group of title-page lines that starts at line `from` (up to its first blank line)
-/// holds a key the page names. Custom keys ride along with such a key; without one the lines are
-/// the script's own ("SUPER: LOS ANGELES", "Mr. Brown's office: late at night.").
-bool groupHoldsNamedKey(const FountainLines &lines, qsizetype from)
+/// The start of the last group of title-page entries, from the group at line `first` on, that
+/// holds a key the page names; -1 when none does. Groups are parted by blank lines; each one
+/// after the first must open with an entry, and a line that is no entry ends the block. Custom
+/// keys ride along with a named one, before it or in its group; a group of custom keys alone
+/// after the last named one is the script's own ("SUPER: LOS ANGELES"), as is a block without a
+/// named key ("Mr. Brown's office: late at night.").
+qsizetype lastNamedGroup(const FountainLines &lines, qsizetype first)
 {
-    for (qsizetype k = from; k < lines.size(); ++k) {
-        if (isBlankLine(lines[k]) && !FountainParser::isEmptyValueLine(lines, k))
-            return false;
-        if (const auto match = indentedKeyValueMatch(lines[k]);
-            match && TitlePageInfo::isNamedKey(match->entry.key.toString()))
-            return true;
+    static const Regex indentation(u"^\\s+");
+    qsizetype last = -1;
+    qsizetype group = first;
+    while (group >= 0 && FountainParser::isTitlePageStart(lines, group)) {
+        qsizetype k = group;
+        for (; k < lines.size(); ++k) {
+            const QStringView line = lines[k];
+            if (FountainParser::isEmptyValueLine(lines, k))
+                continue;
+            if (isBlankLine(line))
+                break;
+            if (const auto match = indentedKeyValueMatch(line)) {
+                if (TitlePageInfo::isNamedKey(match->entry.key.toString()))
+                    last = group;
+                continue;
+            }
+            if (indentation.contains(line) || FountainParser::continuesTitleValue(lines, k))
+                continue;
+            return last;   // a line of script ends the block
+        }
+        group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
     }
-    return false;
+    return last;
+}
+
+/// A lower-case letter stands in the line outside its notes to self.
+bool holdsLowerCase(QStringView line)
+{
+    const QString bare = line.contains(u"[[") ? FountainNotes::removed(line.toString()) : line.toString();
+    return std::any_of(bare.begin(), bare.end(), [](QChar c) { return c.isLower(); });
 }
 
 /// The body walk: one pass over the lines, each speech or paragraph consuming its own lines.
@@ -551,6 +576,11 @@ private:
             const qsizetype last = noteEnd < 0 ? i : noteEnd;
             appendSceneHeading(i, t, last);
             mark(i, last + 1, LineType::scene);
+            // A heading in capitals, or forced, is one whatever follows it. One written in lower
+            // case with text right under it ("INT - This is not" / "because of this line.")
+            // reads as the first line of that action, as Fountain has it.
+            if (!detail::isForcedSceneHeading(t) && holdsLowerCase(t))
+                m_absorbableHeading = {i, last};
             return last + 1;
         }
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
@@ -819,8 +849,17 @@ private:
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
-        // A heading with action directly under it stays a heading: the writer left out the blank
-        // line, not the scene.
+        if (m_absorbableHeading && m_absorbableHeading->second + 1 == i && !m_elements.empty()
+            && m_elements.back().type == FountainElementType::sceneHeading) {
+            FountainElement &heading = m_elements.back();
+            heading.type = FountainElementType::action;
+            heading.text += u'\n';
+            heading.text += paragraph;
+            mark(m_absorbableHeading->first, k, LineType::action);
+            return k;
+        }
+        // A heading in capitals with action directly under it stays a heading: the writer left
+        // out the blank line, not the scene.
         append(FountainElementType::action, std::move(paragraph));
         mark(i, k, LineType::action);
         return k;
@@ -852,6 +891,8 @@ private:
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
+    /// The lines of the last heading when action right under it would take it in.
+    std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
 };
 
 } // namespace
@@ -946,7 +987,7 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
 bool FountainParser::hasTitlePage(const FountainLines &lines)
 {
     const qsizetype first = nextNonBlankLine(lines, 0);
-    return first >= 0 && isTitlePageStart(lines, first) && groupHoldsNamedKey(lines, first);
+    return first >= 0 && lastNamedGroup(lines, first) >= 0;
 }
 
 bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
@@ -988,6 +1029,8 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
     constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
     qsizetype keyIndent = anyDepth;
+    const qsizetype first = nextNonBlankLine(lines, 0);
+    const qsizetype lastNamed = first < 0 ? -1 : lastNamedGroup(lines, first);
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
@@ -1000,7 +1043,7 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
             const qsizetype next = nextNonBlankLine(lines, index + 1);
-            if (next < 0 || !isTitlePageStart(lines, next) || !groupHoldsNamedKey(lines, next))
+            if (next < 0 || next > lastNamed || !isTitlePageStart(lines, next))
                 break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
             index = next;

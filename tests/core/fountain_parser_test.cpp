@@ -284,6 +284,8 @@ TEST(FountainParser, TitleBlock)
          {{"Credit", "Written by\nin plain text"}, {"Author", "Some Writer"}}, "sceneHeading:INT. HOUSE"},
         {"unindented line under the last key is script", "Title: A\nThe sea roars.\n\nINT. HOUSE", {{"Title", "A"}},
          "action:The sea roars."},
+        {"a named key in a later group carries the groups before it", "seed:\n\nTITLE: X\n\nINT. HOUSE",
+         {{"seed", ""}, {"TITLE", "X"}}, "sceneHeading:INT. HOUSE"},
         {"custom keys ride along with a named one", "Format: Feature\nDraft date: 1/1\n\nX",
          {{"Format", "Feature"}, {"Draft date", "1/1"}}, "action:X"},
         {"a later group of custom keys is script", "Title: A\n\nSUPER: LOS ANGELES\n\nX", {{"Title", "A"}},
@@ -490,6 +492,13 @@ TEST(FountainParser, NormalizedTitlePageKeepsEveryLineNotTakenAsAnEntry)
         {"extra blank lines", "Title: A\n\n\n\nINT. HOUSE", "A", "INT. HOUSE"},
         {"only a block", "Title: A\n", "A", ""},
         {"windows line ends", "Title: A\r\n\r\n\r\nINT. HOUSE\r\n", "A", "INT. HOUSE\r\n"},
+        // Opening lines with a colon but no key the page names stay in the script.
+        {"key with a full stop and an apostrophe", "Mr. Brown's office: late at night.\n\nHe waits.", "",
+         "Mr. Brown's office: late at night.\n\nHe waits."},
+        {"indented key", "   Setting: a bare stage, night.\n\nHe waits.", "", "   Setting: a bare stage, night.\n\nHe waits."},
+        {"fullwidth colon", u"場所：東京の駅\n\n雨。"_qs, "", u"場所：東京の駅\n\n雨。"_qs},
+        {"value run onto an unindented line", "Title: A\nCredit: Written by\nin plain text\nAuthor: B\n\nHe waits.", "A",
+         "He waits."},
     };
     for (const auto &c : cases) {
         const auto split = FountainParser::normalizedTitlePage(c.text);

@@ -96,6 +96,8 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"sceneHeading:INT.GARBAGE CHUTE.DAY", "action:Water rises."}, {"scene", "action"}},
         {"heading with action directly under it", u"INT. DOCTOR'S OFFICE - DAY\nCLOSE ON his ear."_qs,
          {"sceneHeading:INT. DOCTOR'S OFFICE - DAY", "action:CLOSE ON his ear."}, {"scene", "action"}},
+        {"heading in lower case over action reads as action", u"INT - This is not\nbecause of this line."_qs,
+         {"action:INT - THIS IS NOT\nbecause of this line."}, {"action", "action"}},
         {"dash after the prefix", u"EXT - BOSTON STREET CORNER - DAY\n\nRain."_qs,
          {"sceneHeading:EXT - BOSTON STREET CORNER - DAY", "action:Rain."}, {"scene", "blank", "action"}},
         {"heading right after a boneyard closes", u"/*\nOld scene.\n*/INT. PARK - NIGHT\n\nWind."_qs,
