@@ -1,4 +1,5 @@
-// The per-line class that the editor colours by: one forward pass over the lines of a text.
+// The per-line class that the editor colours by: the page's own reading of each line, so that a
+// line drawn as a heading, a cue or a title line is one in the preview, the scene list and the PDF.
 #pragma once
 
 #include <QString>

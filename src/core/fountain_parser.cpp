@@ -1,5 +1,7 @@
 #include "core/fountain_parser.h"
 
+#include "core/caseless_cue_evidence.h"
+#include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
@@ -381,16 +383,59 @@ bool isAllWhitespace(QStringView line)
     return true;
 }
 
+/// The start of the last group of title-page entries, from the group at line `first` on, that
+/// holds a key the page names; -1 when none does. Groups are parted by blank lines; each one
+/// after the first must open with an entry, and a line that is no entry ends the block. Custom
+/// keys ride along with a named one, before it or in its group; a group of custom keys alone
+/// after the last named one is the script's own ("SUPER: LOS ANGELES"), as is a block without a
+/// named key ("Mr. Brown's office: late at night.").
+qsizetype lastNamedGroup(const FountainLines &lines, qsizetype first)
+{
+    static const Regex indentation(u"^\\s+");
+    qsizetype last = -1;
+    qsizetype group = first;
+    while (group >= 0 && FountainParser::isTitlePageStart(lines, group)) {
+        qsizetype k = group;
+        for (; k < lines.size(); ++k) {
+            const QStringView line = lines[k];
+            if (FountainParser::isEmptyValueLine(lines, k))
+                continue;
+            if (isBlankLine(line))
+                break;
+            if (const auto match = indentedKeyValueMatch(line)) {
+                if (TitlePageInfo::isNamedKey(match->entry.key.toString()))
+                    last = group;
+                continue;
+            }
+            if (indentation.contains(line) || FountainParser::continuesTitleValue(lines, k))
+                continue;
+            return last;   // a line of script ends the block
+        }
+        group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
+    }
+    return last;
+}
+
+/// A lower-case letter stands in the line outside its notes to self.
+bool holdsLowerCase(QStringView line)
+{
+    const QString bare = line.contains(u"[[") ? FountainNotes::removed(line.toString()) : line.toString();
+    return std::any_of(bare.begin(), bare.end(), [](QChar c) { return c.isLower(); });
+}
+
 /// The body walk: one pass over the lines, each speech or paragraph consuming its own lines.
 class BodyWalk
 {
 public:
     /// Walks lines [from, to) of `lines`; `to` is the end or a line just after a blank one.
     /// The body starts at line `bodyStart` (no later than `from`): nothing stands before it.
+    /// `evidence` tells which caseless names the whole script backs as cues. When `classes` is
+    /// given, it gets the class of each line walked, at the line's index.
     BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength,
-             qsizetype from, qsizetype to, qsizetype bodyStart = 0)
+             qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
+             std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart), m_openings(span(lines, from, to))
+          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to))
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -427,12 +472,32 @@ private:
         return m_openings.holdsOpening(m_lines[i]) ? FountainNotes::closingLine(m_lines, i, m_to) : -1;
     }
 
-    /// The text a line holds after the "*/" that ends a boneyard, as action.
-    void appendAfterBoneyard(QStringView rest)
+    /// Lines [from, to) are drawn as `type`.
+    void mark(qsizetype from, qsizetype to, LineType type)
+    {
+        if (!m_classes)
+            return;
+        for (qsizetype k = from; k < to; ++k)
+            (*m_classes)[size_t(k)] = type;
+    }
+
+    /// The text line i holds after the "*/" that ends a boneyard: a scene heading where it reads
+    /// as one (the shape that commenting out a scene leaves, "*/INT. PARK - NIGHT"), else action.
+    void appendAfterBoneyard(qsizetype i, QStringView rest)
     {
         rest = text::trimmedView(rest);
-        if (!rest.isEmpty())
-            append(FountainElementType::action, rest.toString());
+        if (rest.isEmpty()) {
+            mark(i, i + 1, LineType::boneyard);
+            return;
+        }
+        if (detail::isForcedSceneHeading(rest) || detail::matchesSceneHeadingPattern(rest)) {
+            appendSceneHeading(i, rest, i);
+            m_elements.back().sourceRange->start = m_offsets[size_t(i)] + (rest.data() - m_lines[i].data());
+            mark(i, i + 1, LineType::scene);
+            return;
+        }
+        append(FountainElementType::action, rest.toString());
+        mark(i, i + 1, LineType::action);
     }
 
     qsizetype step(qsizetype i)
@@ -447,32 +512,38 @@ private:
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
                 m_inBoneyard = false;
-                appendAfterBoneyard(t.mid(close + 2));
+                appendAfterBoneyard(i, t.mid(close + 2));
             } else {
                 m_boneyard += line;
                 m_boneyard += u'\n';
+                mark(i, i + 1, LineType::boneyard);
             }
             return i + 1;
         }
         if (line.size() >= 3 && isAllWhitespace(line)) {
             append(FountainElementType::action, line.toString());
+            mark(i, i + 1, LineType::action);
             return i + 1;
         }
-        if (t.isEmpty())
+        if (t.isEmpty()) {
+            mark(i, i + 1, LineType::blank);
             return i + 1;
+        }
         if (detail::startsWithLiteral(t, u"/*")) {
             if (detail::endsWithLiteral(t, u"*/")) {
                 QString inner = t.toString();
                 inner.replace(QStringLiteral("/*"), QString());
                 inner.replace(QStringLiteral("*/"), QString());
                 append(FountainElementType::boneyard, inner);
+                mark(i, i + 1, LineType::boneyard);
             } else if (const qsizetype close = t.indexOf(u"*/", 2); close >= 0) {
                 // "/* cut */ She runs.": what the markers hold is set aside, and the rest stays.
                 append(FountainElementType::boneyard, t.sliced(2, close - 2).toString());
-                appendAfterBoneyard(t.mid(close + 2));
+                appendAfterBoneyard(i, t.mid(close + 2));
             } else {
                 m_inBoneyard = true;
                 m_boneyard = QStringLiteral("\n");
+                mark(i, i + 1, LineType::boneyard);
             }
             return i + 1;
         }
@@ -480,30 +551,22 @@ private:
             auto &note = append(FountainElementType::note,
                                 text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t, 2), 2)));
             note.sourceRange = sourceRange(i);
+            mark(i, i + 1, LineType::note);
             return i + 1;
         }
         if (detail::matchesSectionTest(line)) {
-            // "#"s, a space or tab, then a title that holds no line break: no need for the pattern.
-            const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
-            const QStringView title = line.sliced(std::min(level + 1, line.size()));
-            if (level < line.size() && text::isSpaceOrTab(line[level])
-                && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
-                append(FountainElementType::section, title.toString()).level = int(level);
-                return i + 1;
-            }
-            static const Regex parts(u"^(#+)\\s(.*)$");
-            if (const auto match = parts.firstMatch(line)) {
-                auto &section = append(FountainElementType::section, match->captured(line, 2));
-                section.level = int(match->groups[0].second - match->groups[0].first);
-            }
+            appendSection(line);
+            mark(i, i + 1, LineType::section);
             return i + 1;
         }
         if (detail::matchesSynopsisTest(line)) {
             append(FountainElementType::synopsis, detail::dropFirstCharacters(t, 2).toString());
+            mark(i, i + 1, LineType::synopsis);
             return i + 1;
         }
         if (detail::matchesPageBreakTest(t)) {
             append(FountainElementType::pageBreak, QString());
+            mark(i, i + 1, LineType::pagebreak);
             return i + 1;
         }
         if (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)) {
@@ -512,16 +575,24 @@ private:
             const qsizetype noteEnd = noteClosingLine(i);
             const qsizetype last = noteEnd < 0 ? i : noteEnd;
             appendSceneHeading(i, t, last);
+            mark(i, last + 1, LineType::scene);
+            // A heading in capitals, or forced, is one whatever follows it. One written in lower
+            // case with text right under it ("INT - This is not" / "because of this line.")
+            // reads as the first line of that action, as Fountain has it.
+            if (!detail::isForcedSceneHeading(t) && holdsLowerCase(t))
+                m_absorbableHeading = {i, last};
             return last + 1;
         }
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
             append(FountainElementType::transition,
                    text::uppercased(text::trimmed(detail::dropFirstCharacters(t))));
+            mark(i, i + 1, LineType::transition);
             return i + 1;
         }
         if (t.startsWith(u'>') && t.endsWith(u'<')) {
             append(FountainElementType::centered,
                    text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t))));
+            mark(i, i + 1, LineType::centered);
             return i + 1;
         }
         if (t.startsWith(u'~') && !detail::startsWithLiteral(t, u"~~")) {
@@ -529,17 +600,56 @@ private:
                 && m_elements.back().type == FountainElementType::lyrics)
                 append(FountainElementType::lyrics, QStringLiteral(" "));
             append(FountainElementType::lyrics, text::trimmed(detail::dropFirstCharacters(t)));
+            mark(i, i + 1, LineType::lyrics);
             return i + 1;
         }
         const bool isLast = i + 1 >= m_to;
-        if (FountainParser::isTransition(line) && (isLast || isBlankLine(m_lines[i + 1]))) {
+        // A transition stands alone: before a blank line, or right above the heading it leads to.
+        if (FountainParser::isTransition(line)
+            && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1]))) {
             append(FountainElementType::transition, text::uppercased(t.toString()));
+            mark(i, i + 1, LineType::transition);
             return i + 1;
         }
         const std::optional<QStringView> next = isLast ? std::nullopt : std::optional(m_lines[i + 1]);
-        if (FountainParser::isCharacterLine(line, next, previousIsBlank(i)))
+        if (FountainParser::isCharacterLine(line, next, cueMayStand(i)) && backedByScript(t))
             return speech(i, t);
         return actionParagraph(i, t);
+    }
+
+    /// A cue may stand on line i: at the start of the body, or under a blank line or a page break.
+    bool cueMayStand(qsizetype i) const
+    {
+        return i == m_bodyStart || FountainParser::allowsCueBelow(m_lines[i - 1]);
+    }
+
+    /// A cue line in capitals or forced by "@" stands on its own; one without letter case needs
+    /// the script to back its name.
+    bool backedByScript(QStringView t) const
+    {
+        if (t.startsWith(u'@'))
+            return true;
+        const auto caseless = FountainParser::caselessCue(t);
+        return !caseless || m_evidence.confirms(caseless->name);
+    }
+
+    void appendSection(QStringView line)
+    {
+        // "#"s, a space or tab (or a capital right after the marks), then a title that holds no
+        // line break: no need for the pattern.
+        const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
+        const bool glued = detail::sectionTitleFollowsMarks(line, level);
+        const QStringView title = line.sliced(std::min(level + (glued ? 0 : 1), line.size()));
+        if (level < line.size() && (glued || text::isSpaceOrTab(line[level]))
+            && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
+            append(FountainElementType::section, title.toString()).level = int(level);
+            return;
+        }
+        static const Regex parts(u"^(#+)\\s(.*)$");
+        if (const auto match = parts.firstMatch(line)) {
+            auto &section = append(FountainElementType::section, match->captured(line, 2));
+            section.level = int(match->groups[0].second - match->groups[0].first);
+        }
     }
 
     /// The heading on line i, with the lines up to `last` that its note runs on.
@@ -597,22 +707,57 @@ private:
         if (partner >= 0)
             m_elements[size_t(partner)].dual = true;
         append(FountainElementType::character, std::move(cueText)).dual = partner >= 0;
+        mark(i, i + 1, LineType::character);
 
         qsizetype k = i + 1;
         while (k < m_to) {
             if (spokenText(m_lines[k])) {
-                k = appendDialogue(k);
+                k = appendDialogue(k, {});
                 continue;
             }
             const QStringView m = text::trimmedView(m_lines[k]);
-            if (m.isEmpty())
+            if (m.isEmpty()) {
+                mark(k, k + 1, LineType::blank);
                 break;
+            }
             // A parenthetical too long for its line goes on to the line that closes it.
             const qsizetype last = parentheticalEnd(k);
-            append(FountainElementType::parenthetical, joined(k, last + 1, text::trimmedView));
-            k = last + 1;
+            const QStringView spoken = wordsAfterParenthetical(k, last);
+            if (spoken.isEmpty()) {
+                append(FountainElementType::parenthetical, joined(k, last + 1, text::trimmedView));
+                mark(k, last + 1, LineType::parenthetical);
+                k = last + 1;
+                continue;
+            }
+            // "(softly) Hello there.": the direction, then the words, each in its own column.
+            const QStringView closing = text::trimmedView(m_lines[last]);
+            QString direction = joined(k, last, text::trimmedView);
+            if (last > k)
+                direction += u'\n';
+            direction += text::trimmedView(closing.first(spoken.data() - closing.data()));
+            append(FountainElementType::parenthetical, std::move(direction));
+            mark(k, last, LineType::parenthetical);
+            k = appendDialogue(last + 1, spoken);
+            mark(last, last + 1, LineType::dialogue);
         }
         return k;
+    }
+
+    /// The words spoken after the parenthetical of lines [k, last] closes on its last line, or
+    /// nothing when it ends its line or never closes.
+    QStringView wordsAfterParenthetical(qsizetype k, qsizetype last) const
+    {
+        qsizetype depth = 0;
+        for (qsizetype j = k; j < last; ++j)
+            depth += detail::bracketDepth(m_lines[j]);
+        const QStringView closing = text::trimmedView(m_lines[last]);
+        for (qsizetype at = 0; at < closing.size(); ++at) {
+            const QChar c = closing[at];
+            depth += detail::isOpeningBracket(c) ? 1 : detail::isClosingBracket(c) ? -1 : 0;
+            if (depth <= 0 && detail::isClosingBracket(c))
+                return text::trimmedView(closing.mid(at + 1));
+        }
+        return {};
     }
 
     /// The line that closes the "(" opened on line k, within the speech; k itself when the
@@ -648,14 +793,18 @@ private:
         return k;
     }
 
-    /// Appends the dialogue whose first line is `k`, its lines joined by line feeds; returns the
-    /// line after it.
-    qsizetype appendDialogue(qsizetype k)
+    /// Appends the dialogue of `opening` (words left on the line above, or nothing) and the
+    /// spoken lines from `k` on, joined by line feeds; returns the line after it.
+    qsizetype appendDialogue(qsizetype k, QStringView opening)
     {
         qsizetype end = k;
         while (end < m_to && spokenText(m_lines[end]))
             ++end;
-        append(FountainElementType::dialogue, joined(k, end, [](QStringView line) { return *spokenText(line); }));
+        QString words = joined(k, end, [](QStringView line) { return *spokenText(line); });
+        if (!opening.isEmpty())
+            words = end > k ? opening.toString() + u'\n' + words : opening.toString();
+        append(FountainElementType::dialogue, std::move(words));
+        mark(k, end, LineType::dialogue);
         return end;
     }
 
@@ -700,16 +849,19 @@ private:
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
-        if (i > m_bodyStart && !previousIsBlank(i) && !m_elements.empty()
+        if (m_absorbableHeading && m_absorbableHeading->second + 1 == i && !m_elements.empty()
             && m_elements.back().type == FountainElementType::sceneHeading) {
-            // A heading with action directly under it is read as part of that action.
             FountainElement &heading = m_elements.back();
             heading.type = FountainElementType::action;
             heading.text += u'\n';
             heading.text += paragraph;
+            mark(m_absorbableHeading->first, k, LineType::action);
             return k;
         }
+        // A heading in capitals with action directly under it stays a heading: the writer left
+        // out the blank line, not the scene.
         append(FountainElementType::action, std::move(paragraph));
+        mark(i, k, LineType::action);
         return k;
     }
 
@@ -733,10 +885,14 @@ private:
     const qsizetype m_from;
     const qsizetype m_to;
     const qsizetype m_bodyStart;
+    const CaselessCueEvidence &m_evidence;
+    std::vector<LineType> *m_classes;
     FountainNotes::OpeningScan m_openings;
     std::vector<FountainElement> m_elements;
     bool m_inBoneyard = false;
     QString m_boneyard;
+    /// The lines of the last heading when action right under it would take it in.
+    std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
 };
 
 } // namespace
@@ -786,7 +942,9 @@ ParsedFountain FountainParser::parse(const QString &text)
         consumed = extraction.consumedLines;
     }
     // The body is walked where it stands, after the title block, rather than copied out.
-    parsed.elements = BodyWalk(split.lines, split.offsets, split.totalLength, consumed, split.lines.size(), consumed).run();
+    const CaselessCueEvidence evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
+    parsed.elements =
+        BodyWalk(split.lines, split.offsets, split.totalLength, consumed, split.lines.size(), consumed, evidence).run();
     return parsed;
 }
 
@@ -829,7 +987,7 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
 bool FountainParser::hasTitlePage(const FountainLines &lines)
 {
     const qsizetype first = nextNonBlankLine(lines, 0);
-    return first >= 0 && isTitlePageStart(lines, first);
+    return first >= 0 && lastNamedGroup(lines, first) >= 0;
 }
 
 bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
@@ -871,6 +1029,8 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
     constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
     qsizetype keyIndent = anyDepth;
+    const qsizetype first = nextNonBlankLine(lines, 0);
+    const qsizetype lastNamed = first < 0 ? -1 : lastNamedGroup(lines, first);
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
@@ -883,7 +1043,7 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
             const qsizetype next = nextNonBlankLine(lines, index + 1);
-            if (next < 0 || !isTitlePageStart(lines, next))
+            if (next < 0 || next > lastNamed || !isTitlePageStart(lines, next))
                 break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
             index = next;
@@ -899,7 +1059,7 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
             ++index;
             continue;
         }
-        if (key && indentation.contains(line)) {
+        if (key && (indentation.contains(line) || continuesTitleValue(lines, index))) {
             valueLines.append(text::trimmed(line));
             result.consumedLines = index + 1;
             ++index;
@@ -910,6 +1070,32 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     }
     flush();
     return result;
+}
+
+bool FountainParser::continuesTitleValue(const FountainLines &lines, qsizetype index)
+{
+    if (index <= 0 || index >= lines.size())
+        return false;
+    const auto plainLine = [&](qsizetype k) {
+        const QStringView line = lines[k];
+        return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
+            && !isSceneHeadingLine(line) && !isTransition(line);
+    };
+    if (!plainLine(index))
+        return false;
+    // Up to the key line or the value lines above it...
+    qsizetype above = index - 1;
+    while (above >= 0 && plainLine(above))
+        --above;
+    if (above < 0 || isBlankLine(lines[above]))
+        return false;
+    // ...and down to a key line below, with nothing but such lines between.
+    for (qsizetype k = index + 1; k < lines.size(); ++k) {
+        if (plainLine(k))
+            continue;
+        return !isBlankLine(lines[k]) && keyValueMatch(lines[k]).has_value();
+    }
+    return false;
 }
 
 bool FountainParser::isEmptyValueLine(const FountainLines &lines, qsizetype index)
@@ -927,14 +1113,33 @@ std::vector<FountainElement> FountainParser::parseBody(const FountainLines &line
                                                        const std::vector<qsizetype> &lineOffsets,
                                                        qsizetype totalLength)
 {
-    return BodyWalk(lines, lineOffsets, totalLength, 0, lines.size()).run();
+    const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, 0, lines.size());
+    return BodyWalk(lines, lineOffsets, totalLength, 0, lines.size(), 0, evidence).run();
+}
+
+std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split, bool readsTitlePage)
+{
+    const FountainLines &lines = split.lines;
+    std::vector<LineType> classes(size_t(lines.size()), LineType::blank);
+    qsizetype consumed = 0;
+    if (readsTitlePage && hasTitlePage(lines)) {
+        consumed = extractTitlePage(lines).consumedLines;
+        for (qsizetype k = 0; k < consumed; ++k) {
+            if (!isBlankLine(lines[k]) || isEmptyValueLine(lines, k))
+                classes[size_t(k)] = LineType::title;
+        }
+    }
+    const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, consumed, lines.size());
+    BodyWalk(lines, split.offsets, split.totalLength, consumed, lines.size(), consumed, evidence, &classes).run();
+    return classes;
 }
 
 FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &lines,
                                                          const std::vector<qsizetype> &lineOffsets,
-                                                         qsizetype totalLength, qsizetype from, qsizetype to)
+                                                         qsizetype totalLength, qsizetype from, qsizetype to,
+                                                         const CaselessCueEvidence &evidence)
 {
-    BodyWalk walk(lines, lineOffsets, totalLength, from, to);
+    BodyWalk walk(lines, lineOffsets, totalLength, from, to, 0, evidence);
     BodyRange range;
     range.elements = walk.run();
     range.endsInBoneyard = walk.endsInBoneyard();
@@ -1023,6 +1228,26 @@ bool FountainParser::isCharacterCue(QStringView line)
     if (const auto bare = withoutNotes(line))
         return isCueWithoutNotes(text::trimmedView(*bare));
     return isCueWithoutNotes(line);
+}
+
+std::optional<FountainParser::CaselessCue> FountainParser::caselessCue(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    // No ASCII character is a caseless letter: nearly every line of a Latin script stops here.
+    if (t.isEmpty() || t.front().unicode() < 0x80 || !isCharacterCue(t))
+        return std::nullopt;
+    const CueParts parts = cueParts(t);
+    QStringView name = withoutOuterSpaces(parts.name);
+    if (name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    if (!isCaselessCueName(name))
+        return std::nullopt;
+    return CaselessCue{name.toString(), !parts.extension.isEmpty() || t.endsWith(u'^')};
+}
+
+bool FountainParser::allowsCueBelow(QStringView line)
+{
+    return isBlankLine(line) || detail::matchesPageBreakTest(text::trimmedView(line));
 }
 
 bool FountainParser::isCharacterLine(QStringView line, std::optional<QStringView> next, bool previousIsBlank)

@@ -16,6 +16,9 @@
 
 namespace tolvex {
 
+class CaselessCueEvidence;
+enum class LineType;
+
 /// Lines of a text as views into it; the text must outlive them.
 using FountainLines = QList<QStringView>;
 
@@ -73,7 +76,9 @@ public:
     /// Offsets are UTF-16 positions in the text as given.
     [[nodiscard]] static FountainLineSplit splitLines(const QString &text);
 
-    /// True when the first non-blank line opens a title-page entry.
+    /// True when the first non-blank line opens a title-page entry and its group of entries
+    /// holds a key the page names (Title, Credit, Author, Source, Draft date, Contact ...): an
+    /// opening line such as "Mr. Brown's office: late at night." or "場所：東京の駅" is script.
     [[nodiscard]] static bool hasTitlePage(const FountainLines &lines);
     /// True when line `index` opens a title-page entry: a key line (which may stand indented)
     /// with a value, or a key line without one whose next non-blank line is indented or is itself
@@ -84,6 +89,10 @@ public:
     /// spaces or tabs and nothing else (an empty line still ends the block), and the first line
     /// after it that is not such a line is an indented line of text that goes on with the value.
     [[nodiscard]] static bool isEmptyValueLine(const FountainLines &lines, qsizetype index);
+    /// True when line `index` is an unindented line inside a multi-line title-page value: it
+    /// follows a key line or such a line directly, and a key line follows it before any blank
+    /// line ("Credit: Written by" / "in plain text" / "Author: Jo").
+    [[nodiscard]] static bool continuesTitleValue(const FountainLines &lines, qsizetype index);
     /// Reads the title block at the start of the lines.
     [[nodiscard]] static TitlePageExtraction extractTitlePage(const FountainLines &lines);
     /// Turns body lines (with their offsets in the whole text) into elements.
@@ -97,8 +106,13 @@ public:
         std::vector<FountainElement> elements;
         bool endsInBoneyard = false;
     };
+    /// `evidence` is what the whole script tells of its caseless names.
     [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const std::vector<qsizetype> &lineOffsets,
-                                                  qsizetype totalLength, qsizetype from, qsizetype to);
+                                                  qsizetype totalLength, qsizetype from, qsizetype to,
+                                                  const CaselessCueEvidence &evidence);
+    /// The class of each line as the page reads it, for the editor to draw: the title block's
+    /// lines (when `readsTitlePage`), then the element each body line belongs to.
+    [[nodiscard]] static std::vector<LineType> lineClasses(const FountainLineSplit &split, bool readsTitlePage);
 
     // Line tests shared with the classifier and the editor.
 
@@ -110,8 +124,20 @@ public:
     [[nodiscard]] static CueParts cueParts(QStringView line);
     /// A name of capitals in any script (and no lower-case letter), with any extensions and
     /// notes to self after it; or, in a script without letter case, a short name that opens with
-    /// a letter and holds no sentence punctuation ("ジョン", "山田太郎").
+    /// a letter and holds no sentence punctuation ("ジョン", "山田太郎"). The line alone decides;
+    /// the walk reads a caseless one as a cue only where the script backs it (`caselessCue`).
     [[nodiscard]] static bool isCharacterCue(QStringView line);
+    /// A cue written without letter case: its name (without extensions) and whether it carries
+    /// the marks of a cue, an extension or a dual caret. Such a line is a cue only where the script backs the name
+    /// (`CaselessCueEvidence`); nullopt for every other line, cues in capitals included.
+    struct CaselessCue
+    {
+        QString name;
+        bool marked = false;
+    };
+    [[nodiscard]] static std::optional<CaselessCue> caselessCue(QStringView line);
+    /// A cue may stand right under the line: a blank one, or a page break ("===").
+    [[nodiscard]] static bool allowsCueBelow(QStringView line);
     /// A forced "@" cue needs neither a blank line before it nor a line after it.
     [[nodiscard]] static bool isCharacterLine(QStringView line, std::optional<QStringView> next,
                                               bool previousIsBlank);

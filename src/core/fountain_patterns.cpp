@@ -1,5 +1,6 @@
 #include "core/fountain_patterns.h"
 
+#include "core/line_break.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -45,43 +46,66 @@ std::optional<bool> isKnownWhiteSpace(QChar c)
 // Each pattern test first rules out, cheaply, the lines its anchored pattern cannot match; the
 // pattern itself then decides, so ICU's notion of white space and line ends still holds.
 
+namespace {
+
+bool isFullStop(QChar c)
+{
+    return c == u'.' || c == u'\uFF0E' || c == u'\u3002';
+}
+
+/// Whether the text holds the ASCII letters of `word` (lower case) at `at`, in either case.
+bool holdsWordAt(QStringView text, qsizetype at, QStringView word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = text[at + i].unicode();
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != word[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+/// The length of the heading prefix that opens the text (INT, EXT, EST, I/E, INT/EXT or
+/// INT./EXT, in any case), or 0.
+qsizetype headingPrefixLength(QStringView text)
+{
+    for (const QStringView word : {QStringView(u"int"), QStringView(u"ext"), QStringView(u"est"), QStringView(u"i/e")}) {
+        if (!holdsWordAt(text, 0, word))
+            continue;
+        if (word == u"int") {
+            const qsizetype slash = text.size() > 3 && isFullStop(text[3]) ? 4 : 3;
+            if (slash < text.size() && text[slash] == u'/' && holdsWordAt(text, slash + 1, u"ext"))
+                return slash + 4;
+        }
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool matchesSceneHeadingPattern(QStringView text)
 {
-    // Every opening starts with one of these four, so any other line is spared the rest.
-    if (!startsWithLiteral(text, u"INT") && !startsWithLiteral(text, u"EXT") && !startsWithLiteral(text, u"EST")
-        && !startsWithLiteral(text, u"I/E"))
+    // A prefix in any case, then a full stop or white space, then the place: "INT. HOUSE",
+    // "int. house", "INT HOUSE" and "INT.CABIN.DAY" alike. "INTERCUT", "EXTREME CLOSE UP" and
+    // "ESTHER" go on with a letter, and "INT..." with an ellipsis: none of them is a heading.
+    if (text.isEmpty())
         return false;
-    // The pattern matches when one of its openings is followed by white space and then by any
-    // character but a line end. Where that white space is a space or tab and the next character
-    // is printable ASCII, the answer is known; where the opening is followed by printable ASCII
-    // that is not a space, that opening fails. Only the lines neither rule settles go through
-    // the pattern, which keeps ICU's reading of white space and line ends.
-    static constexpr QStringView openings[] = {
-        u"INT./EXT.", u"INT./EXT", u"INT/EXT.", u"INT/EXT", u"INT.", u"INT",
-        u"EXT.",      u"EXT",      u"EST.",     u"EST",     u"I/E.", u"I/E",
-    };
-    const auto isPrintableAscii = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
-    bool unsettled = false;
-    for (const QStringView opening : openings) {
-        if (text.size() < opening.size() || !std::equal(opening.begin(), opening.end(), text.begin()))
-            continue;
-        const qsizetype after = opening.size();
-        if (after >= text.size())
-            continue;
-        const QChar next = text[after];
-        if (text::isSpaceOrTab(next)) {
-            if (after + 1 < text.size() && isPrintableAscii(text[after + 1]))
-                return true;
-            unsettled = true;
-        } else if (!isPrintableAscii(next)) {
-            unsettled = true;
-        }
-    }
-    if (!unsettled)
+    const char16_t first = text[0].unicode();
+    if (first != u'I' && first != u'i' && first != u'E' && first != u'e')
         return false;
-    static const Regex pattern(u"^(INT[.\uFF0E\u3002]?/EXT[.\uFF0E\u3002]?|INT[.\uFF0E\u3002]?|EXT[.\uFF0E\u3002]?"
-                               u"|EST[.\uFF0E\u3002]?|I/E[.\uFF0E\u3002]?)\\s+.+");
-    return pattern.contains(text);
+    const qsizetype prefix = headingPrefixLength(text);
+    if (prefix == 0 || prefix >= text.size())
+        return false;
+    qsizetype at = prefix;
+    if (isFullStop(text[at]))
+        ++at;
+    else if (!text[at].isSpace())
+        return false;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    return at < text.size() && !isFullStop(text[at]) && !isLineBreak(text[at].unicode());
 }
 
 bool matchesSectionTest(QStringView line)
@@ -93,10 +117,25 @@ bool matchesSectionTest(QStringView line)
         ++run;
     if (run == line.size())
         return false;
+    // "#Acte 1": a title that opens with a capital (or a letter without case) right after the
+    // marks is a section as much as "# Acte 1"; "#1", "#5 bus" and "#hashtag" stay text.
+    if (sectionTitleFollowsMarks(line, run))
+        return true;
     if (const auto white = isKnownWhiteSpace(line[run]))
         return *white;
     static const Regex pattern(u"^#+\\s");
     return pattern.contains(line);
+}
+
+bool sectionTitleFollowsMarks(QStringView line, qsizetype marks)
+{
+    if (marks >= line.size())
+        return false;
+    const QChar c = line[marks];
+    char32_t letter = c.unicode();
+    if (c.isHighSurrogate() && marks + 1 < line.size() && line[marks + 1].isLowSurrogate())
+        letter = QChar::surrogateToUcs4(c, line[marks + 1]);
+    return QChar::isLetter(letter) && !QChar::isLower(letter);
 }
 
 bool matchesSynopsisTest(QStringView line)

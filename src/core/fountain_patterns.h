@@ -31,11 +31,15 @@ template <std::size_t N>
     return text.size() >= length && startsWithLiteral(text.last(length), literal);
 }
 
-/// "^(INT\.?/EXT\.?|INT\.?|EXT\.?|EST\.?|I/E\.?)\s+.+" found in the text, where each "." may
-/// also be the ideographic "。" or the fullwidth "．" that Japanese and Chinese input gives.
+/// The text opens with a heading prefix (INT, EXT, EST, I/E, INT/EXT, INT./EXT, in any case),
+/// then a full stop or white space, then more: "INT. HOUSE", "int house", "INT.CABIN.DAY". Each
+/// "." may also be the ideographic "。" or the fullwidth "．" that Japanese and Chinese input gives.
 [[nodiscard]] bool matchesSceneHeadingPattern(QStringView text);
-/// "^#+\s" found in the line.
+/// "^#+\s" found in the line, or the marks followed at once by a letter that is not lower case
+/// ("#Acte 1").
 [[nodiscard]] bool matchesSectionTest(QStringView line);
+/// A letter that is not lower case stands right after the `marks` "#"s that open the line.
+[[nodiscard]] bool sectionTitleFollowsMarks(QStringView line, qsizetype marks);
 /// "^=\s" found in the line.
 [[nodiscard]] bool matchesSynopsisTest(QStringView line);
 /// "^={3,}$" found in the text.

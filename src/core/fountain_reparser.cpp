@@ -37,6 +37,16 @@ void splitRange(const QString &text, qsizetype from, qsizetype to, FountainLines
     }
 }
 
+/// The caseless-cue evidence of [from, to) of `text`, which starts after an empty line (or at the
+/// body's start) and ends with one (or at the text's end).
+CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to)
+{
+    FountainLines lines;
+    std::vector<qsizetype> offsets;
+    splitRange(text, from, to, lines, offsets);
+    return CaselessCueEvidence::of(lines, 0, lines.size());
+}
+
 bool opensWithDualCue(const std::vector<FountainElement> &elements)
 {
     for (const FountainElement &element : elements) {
@@ -65,7 +75,7 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     const size_t firstRun = runs.size();
     qsizetype runStart = 0;
     for (const qsizetype cut : cuts) {
-        FountainParser::BodyRange range = FountainParser::parseBodyRange(lines, offsets, to, runStart, cut);
+        FountainParser::BodyRange range = FountainParser::parseBodyRange(lines, offsets, to, runStart, cut, m_evidence);
         // A boneyard still open at the cut runs on into the next lines: no cut there.
         if (cut < count && range.endsInBoneyard)
             continue;
@@ -78,7 +88,7 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
             runs.pop_back();
             elements.resize(above.firstElement);
             const qsizetype aboveStart = qsizetype(std::find(offsets.begin(), offsets.end(), above.start) - offsets.begin());
-            range = FountainParser::parseBodyRange(lines, offsets, to, aboveStart, cut);
+            range = FountainParser::parseBodyRange(lines, offsets, to, aboveStart, cut, m_evidence);
             runStart = aboveStart;
         } else if (dual && from != m_bodyStart) {
             return false;
@@ -103,6 +113,7 @@ void FountainReparser::parseWhole(const QString &text)
     m_text = text;
     m_parsed = ParsedFountain{};
     m_runs.clear();
+    m_evidence = CaselessCueEvidence();
     m_valid = true;
     m_bodyStart = text.size();
     if (text.isEmpty())
@@ -117,6 +128,7 @@ void FountainReparser::parseWhole(const QString &text)
     if (consumed >= split.lines.size())
         return;
     m_bodyStart = split.offsets[size_t(consumed)];
+    m_evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
     parseRange(text, m_bodyStart, text.size(), m_runs, m_parsed.elements);
 }
 
@@ -153,6 +165,17 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
     const size_t last = std::min(runAt(m_text.size() - suffix) + 1, m_runs.size() - 1);
     const qsizetype from = m_runs[first].start;
     const qsizetype to = m_runs[last].end + delta;
+
+    // The runs read the script's caseless names with the evidence of the whole body; an edit
+    // that makes a name a cue, or takes that from it, changes runs it never touched.
+    CaselessCueEvidence evidence = m_evidence;
+    evidence.remove(evidenceOf(m_text, from, m_runs[last].end));
+    evidence.add(evidenceOf(text, from, to));
+    if (evidence.confirmedNames() != m_evidence.confirmedNames()) {
+        parseWhole(text);
+        return m_parsed;
+    }
+    m_evidence = std::move(evidence);
 
     std::vector<Run> runs(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(first));
     std::vector<FountainElement> elements;

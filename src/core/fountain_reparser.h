@@ -2,6 +2,7 @@
 // over from the last parse, only the ones it touches are parsed again.
 #pragma once
 
+#include "core/caseless_cue_evidence.h"
 #include "core/fountain_element.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace tolvex {
 /// after an empty line, where the parser carries nothing over from the lines above (no open
 /// boneyard, no cue waiting for its dual partner); an edit re-parses the runs around it, and
 /// anything it cannot prove local (the title block, a boneyard left open, a dual cue at a run's
-/// start) is parsed whole.
+/// start, a caseless name the edit makes a cue or takes that standing from) is parsed whole.
 class FountainReparser
 {
 public:
@@ -51,6 +52,8 @@ private:
 
     Reading m_reading = Reading::script;
     QString m_text;
+    /// What the body tells of its caseless names, kept up to date run by run.
+    CaselessCueEvidence m_evidence;
     ParsedFountain m_parsed;
     std::vector<Run> m_runs;
     qsizetype m_bodyStart = 0;

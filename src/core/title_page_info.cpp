@@ -90,6 +90,11 @@ TitlePageInfo TitlePageInfo::fromEntries(const std::vector<std::pair<QString, QS
     return page;
 }
 
+bool TitlePageInfo::isNamedKey(const QString &key)
+{
+    return fieldForKey(normalizedKey(key)) != nullptr;
+}
+
 TitlePageInfo TitlePageInfo::fromValues(const QList<std::pair<QString, QString>> &values)
 {
     TitlePageInfo page;

@@ -64,15 +64,16 @@ qsizetype blockLineCount(const FountainLines &lines)
 {
     static const Regex indentation(u"^\\s+");
     const qsizetype first = firstNonBlankLine(lines, 0);
-    if (first == lines.size() || !FountainParser::isTitlePageStart(lines, first))
+    if (first == lines.size() || !FountainParser::hasTitlePage(lines))
         return 0;
-    // Only the lines the parser reads as entries belong to the block: key lines and the indented
-    // lines that continue them. The first other line is script, and stays.
+    // Only the lines the parser reads as entries belong to the block: key lines and the lines
+    // that continue them. The first other line is script, and stays.
     qsizetype end = first;
     while (end < lines.size()
            && (FountainParser::isEmptyValueLine(lines, end)
                || (!isBlankLine(lines[end])
-                   && (FountainParser::isTitleKeyLine(lines[end]) || indentation.contains(lines[end])))))
+                   && (FountainParser::isTitleKeyLine(lines[end]) || indentation.contains(lines[end])
+                       || FountainParser::continuesTitleValue(lines, end)))))
         ++end;
     if (end < lines.size() && !isBlankLine(lines[end]))
         return end;
@@ -99,6 +100,7 @@ QString TitlePageSerializer::serialize(const TitlePageInfo &page)
     appendField(lines, QStringLiteral("Revision"), page.revision);
     appendField(lines, QStringLiteral("Copyright"), page.copyright);
     appendField(lines, QStringLiteral("Notes"), page.notes);
+    const bool namesAField = !lines.isEmpty();
     for (const TitlePageField &field : page.customFields) {
         if (!isReadableKey(field.key))
             continue;
@@ -108,6 +110,10 @@ QString TitlePageSerializer::serialize(const TitlePageInfo &page)
         if (lines.size() == before)
             lines.append(field.key + u':');
     }
+    // A block is read as a title page only when it holds a key the page names: an empty title
+    // keeps a page of the writer's own fields one.
+    if (!namesAField && !lines.isEmpty())
+        lines.prepend(QStringLiteral("Title:"));
     // A block of one key left empty is held open by a line of spaces, as the parser reads it;
     // without it the key alone would read as a line of the script.
     if (lines.size() == 1 && !FountainParser::isTitlePageStart(FountainLines{lines.front()}, 0)) {

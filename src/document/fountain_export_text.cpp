@@ -1,5 +1,6 @@
 #include "document/fountain_export_text.h"
 
+#include "core/caseless_cue_evidence.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
@@ -26,7 +27,7 @@ QString protectedOpening(const QString &body, bool keepIndentation)
     if (first == lines.size())
         return body;
     const QStringView line = lines[first];
-    const bool readAsTitle = FountainParser::isTitlePageStart(lines, first);
+    const bool readAsTitle = FountainParser::hasTitlePage(lines);
     const bool indented = keepIndentation && text::isSpaceOrTab(line.front());
     if (!readAsTitle && !indented)
         return body;
@@ -36,7 +37,8 @@ QString protectedOpening(const QString &body, bool keepIndentation)
     while (end < lines.size() && !detail::isBlankLine(lines[end]))
         ++end;
     const auto opening = FountainParser::parseBodyRange(lines, split.offsets, split.totalLength, first,
-                                                        end < lines.size() ? end + 1 : end);
+                                                        end < lines.size() ? end + 1 : end,
+                                                        CaselessCueEvidence::of(lines, 0, lines.size()));
     if (opening.elements.empty())
         return body;
     const FountainElementType type = opening.elements.front().type;

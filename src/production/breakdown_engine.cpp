@@ -328,9 +328,13 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
     // unit, so the offsets found in the copy hold in the heading.
     QString prefixRead = heading;
     prefixRead.replace(QChar(0xFF0E), u'.').replace(QChar(0x3002), u'.');
+    // A heading written with full stops for separators ("INT.CABIN.DAY") sets its time off with
+    // one too, where no dash does.
+    bool stopsSeparate = false;
     if (const auto match = prefixWithBlank.firstMatch(prefixRead)) {
         parts.intExt = periodPrefix(text::uppercased(match->captured(prefixRead, 1)));
         locationStart = match->end;
+        stopsSeparate = match->groups[0].second == match->end;
     }
     qsizetype locationEnd = heading.size();
     if (const auto match = time.firstMatch(heading); match && match->start >= locationStart) {
@@ -340,6 +344,17 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
         locationEnd = match->start;
         while (locationEnd > locationStart && isHyphenOrBlank(heading[locationEnd - 1]))
             --locationEnd;
+    } else if (stopsSeparate) {
+        static const Regex timeAfterStop(u"\\.([A-Z]+)\\s*$");
+        if (const auto stop = timeAfterStop.firstMatch(heading); stop && stop->start > locationStart) {
+            parts.timeOfDay = stop->captured(heading, 1);
+            locationEnd = stop->start;
+        }
+    }
+    // "EXT - BOSTON STREET CORNER - DAY": the dash after the prefix opens no part.
+    if (!parts.intExt.isEmpty()) {
+        while (locationStart < locationEnd && isHyphenOrBlank(heading[locationStart]))
+            ++locationStart;
     }
     parts.location = text::trimmed(QStringView(heading).mid(locationStart, locationEnd - locationStart));
     return parts;

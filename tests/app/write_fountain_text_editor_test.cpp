@@ -68,7 +68,9 @@ TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedB
         {"after a non-heading line", script, {27, 0}, false},
         {"blank line already follows", u"INT. HOUSE - DAY\n\nShe waits."_qs, {16, 0}, false},
         {"the heading's line break ends the text", u"INT. HOUSE - DAY\n"_qs, {16, 0}, false},
-        {"lower-case heading", u"int. house - day\nShe waits."_qs, {16, 0}, false},
+        // Prefixes read in any case: Return keeps a lower-case heading one too.
+        {"lower-case heading", u"int. house - day\nShe waits."_qs, {16, 0}, true},
+        {"a word opening with a prefix's letters", u"Interior shots\nShe waits."_qs, {14, 0}, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FountainTextEditor::returnAddsBlankLine(c.text, c.selection), c.expected) << c.name;

@@ -246,10 +246,16 @@ TEST(FountainHighlighterTest, DrawsRealScriptShapesAsThePagePrintsThem)
     for (const auto &shape : script_shapes::realScriptShapes()) {
         SCOPED_TRACE(shape.name);
         Styled styled(shape.body, false, {0, 0}, fontSize);
-        // Note content is drawn italic whatever its line, so the face is read outside notes.
+        // Notes and what a boneyard hides are drawn italic whatever their line, so the face is
+        // read outside them.
         std::vector<bool> inNote(size_t(shape.body.size()), false);
         for (const Regex::Match &note : FountainNotes::pattern().allMatches(shape.body))
             std::fill(inNote.begin() + note.start, inNote.begin() + note.end, true);
+        for (qsizetype open = shape.body.indexOf(u"/*"); open >= 0; open = shape.body.indexOf(u"/*", open + 2)) {
+            const qsizetype close = shape.body.indexOf(u"*/", open + 2);
+            const qsizetype end = close < 0 ? shape.body.size() : close + 2;
+            std::fill(inNote.begin() + open, inNote.begin() + end, true);
+        }
         ASSERT_EQ(styled.document.blockCount(), shape.classes.size());
         for (int line = 0; line < styled.document.blockCount(); ++line) {
             const auto type = lineTypeFromRaw(shape.classes[line]);

@@ -34,25 +34,32 @@ TEST(FountainLineClassifier, ClassifiesLines)
         {"empty text", "", {"blank"}},
         {"title page then heading", "Title: Night Ferry\nAuthor: Me\n\nINT. HOUSE - DAY",
          {"title", "title", "blank", "scene"}},
-        {"title page only at the top", "\nTitle: X", {"blank", "action"}},
-        {"key-like first line", "FADE IN:\n\nINT. HOUSE - DAY", {"title", "blank", "scene"}},
+        {"title page after blank lines", "\nTitle: X", {"blank", "title"}},
+        {"key-like first line", "FADE IN:\n\nINT. HOUSE - DAY", {"transition", "blank", "scene"}},
+        // A title page holds a key the page names; an opening line with a colon is script.
+        {"opening lines with a colon", u"Mr. Brown's office: late at night.\n\n   Setting: a bare stage, night.\n\n場所：東京の駅"_qs,
+         {"action", "blank", "action", "blank", "action"}},
+        {"value run onto an unindented line", "Credit: Written by\nin plain text\nAuthor: Some Writer\n\nINT. HOUSE",
+         {"title", "title", "title", "blank", "scene"}},
         {"indented continuation", "Credit:\n    Second revision", {"title", "title"}},
         {"indented line after a blank", "Credit: x\n\n    Second revision", {"title", "blank", "action"}},
         {"cue and dialogue", "\nJOHN\nHello.", {"blank", "character", "dialogue"}},
         {"cue needs a following line", "\nJOHN\n\nHello.", {"blank", "action", "blank", "action"}},
         {"cue needs a blank before", "INT. HOUSE - DAY\nJOHN\nHello.", {"scene", "action", "action"}},
         {"forced cue", "\n@Ann-Marie\nHi.", {"blank", "character", "dialogue"}},
-        {"forced cue right after action", "\nDoor.\n@Ann-Marie\nHi.", {"blank", "action", "action", "action"}},
+        {"forced cue right after action", "\nDoor.\n@Ann-Marie\nHi.", {"blank", "action", "character", "dialogue"}},
+        // Up to its blank line a speech is speech, whatever its lines look like.
         {"speech lines", "\nJOHN\n(quietly)\n(quietly\n> THE END <\nStill talking.\n!Pause.\nAfter.",
-         {"blank", "character", "parenthetical", "parenthetical", "centered", "dialogue", "action", "action"}},
-        {"transitions", "\nCUT TO:\nINT. HOUSE\n\ncut to:\n\n> LATER", 
-         {"blank", "transition", "scene", "blank", "action", "blank", "transition"}},
+         {"blank", "character", "parenthetical", "parenthetical", "dialogue", "dialogue", "dialogue", "dialogue"}},
+        {"transitions", "\nCUT TO:\nINT. HOUSE\n\ncut to:\n\n> LATER",
+         {"blank", "transition", "scene", "blank", "transition", "blank", "transition"}},
         {"boneyard block", "\n/* start\nmore\nend */\nAfter.", {"blank", "boneyard", "boneyard", "boneyard", "action"}},
         {"one-line boneyard", "\n/* one-liner */\nAfter.", {"blank", "boneyard", "action"}},
-        {"boneyard closed before text", "\n/* start\nend */ more\nAfter.", {"blank", "boneyard", "boneyard", "action"}},
-        {"one-line boneyard before text", "\n/* cut */ She runs.\nAfter.", {"blank", "boneyard", "action"}},
+        // A line that closes a boneyard and goes on is drawn as what it prints.
+        {"boneyard closed before text", "\n/* start\nend */ more\nAfter.", {"blank", "boneyard", "action", "action"}},
+        {"one-line boneyard before text", "\n/* cut */ She runs.\nAfter.", {"blank", "action", "action"}},
         {"notes", "\n[[x]]\n[[]]\n[[x]", {"blank", "note", "note", "action"}},
-        {"sections", "\n  # Act One\n#Act\n# Act", {"blank", "action", "action", "section"}},
+        {"sections", "\n  # Act One\n#act\n#Act\n# Act", {"blank", "action", "action", "section", "section"}},
         {"synopsis and page breaks", "\n===\n  ===  \n= Summary\n=Summary",
          {"blank", "pagebreak", "pagebreak", "synopsis", "action"}},
         {"page break keeps the flags", "\n===\nJOHN\nHi", {"blank", "pagebreak", "character", "dialogue"}},
@@ -66,6 +73,9 @@ TEST(FountainLineClassifier, ClassifiesLines)
          {"title", "title", "blank", "scene"}},
         {"caseless speech", u"\nジョン\n（失われた）\nこの場所は何ですか？\n\nフェードアウト。"_qs,
          {"blank", "character", "parenthetical", "dialogue", "blank", "action"}},
+        {"caseless one-off line", u"\nジョン\nこの場所は何ですか？"_qs, {"blank", "action", "action"}},
+        {"whitespace line", "\n   \nAfter.", {"blank", "action", "action"}},
+        {"lone carriage return inside a line", "\nJOHN\rHello.\n\nAfter.", {"blank", "character", "blank", "action"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(classes(c.text), c.expected) << c.name;
@@ -85,10 +95,10 @@ TEST(FountainLineClassifier, ClassesRealScriptShapesAsThePageReadsThem)
 TEST(FountainLineClassifier, BodyHasNoTitleLines)
 {
     QStringList out;
-    for (const LineType type : FountainLineClassifier::classifyBody(QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES\n\nINT. DINER - NIGHT")))
+    for (const LineType type : FountainLineClassifier::classifyBody(QStringLiteral("Source: LAPD files\n\nSUPER: LOS ANGELES\n\nINT. DINER - NIGHT")))
         out.append(rawValue(type));
     EXPECT_EQ(out, (QStringList{"action", "blank", "action", "blank", "scene"}));
-    EXPECT_EQ(classes(QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES")).front(), "title");
+    EXPECT_EQ(classes(QStringLiteral("Source: LAPD files\n\nSUPER: LOS ANGELES")).front(), "title");
 }
 
 TEST(FountainLineClassifier, WindowsLineEndsClassifyLikeLineFeeds)

@@ -58,11 +58,12 @@ TEST(FountainParser, ElementRules)
         {"spaced ellipsis is action", ". . . and then", {"action:. . . and then"}},
         {"lone full stop is action", "\n.\n", {"action:."}},
         {"full stop then space is action", ". the beach", {"action:. the beach"}},
-        {"lower-case heading is action", "int. house", {"action:int. house"}},
-        {"heading absorbed by action", "INT. HOUSE - DAY\nThe door opens.",
-         {"action:INT. HOUSE - DAY\nThe door opens."}},
+        {"prefixes in any case", "int. house\n\nExt garden\n\nI/e. car", {"sceneHeading:INT. HOUSE",
+         "sceneHeading:EXT GARDEN", "sceneHeading:I/E. CAR"}},
+        {"heading with action directly under it", "INT. HOUSE - DAY\nThe door opens.",
+         {"sceneHeading:INT. HOUSE - DAY", "action:The door opens."}},
         {"cue without blank before is action", "INT. HOUSE - DAY\nJOHN\nHello.",
-         {"action:INT. HOUSE - DAY\nJOHN\nHello."}},
+         {"sceneHeading:INT. HOUSE - DAY", "action:JOHN\nHello."}},
         {"blank after heading keeps it", "INT. HOUSE - DAY\n\nJOHN\nHello.",
          {"sceneHeading:INT. HOUSE - DAY", "character:JOHN", "dialogue:Hello."}},
         {"parentheticals split a speech", "\nJOHN\n(quietly)\nHello.\n(beat)\nBye.",
@@ -93,8 +94,9 @@ TEST(FountainParser, ElementRules)
          {"character:JOHN", "dialogue:CUT TO:\n[[note]]\n~la\nINT. HOUSE"}},
         {"transition before blank", "CUT TO:\n\nINT. HOUSE - DAY",
          {"transition:CUT TO:", "sceneHeading:INT. HOUSE - DAY"}},
-        {"transition-like line before text is action", "CUT TO:\nINT. HOUSE - DAY",
-         {"action:CUT TO:", "sceneHeading:INT. HOUSE - DAY"}},
+        {"transition right above a heading", "CUT TO:\nINT. HOUSE - DAY",
+         {"transition:CUT TO:", "sceneHeading:INT. HOUSE - DAY"}},
+        {"transition-like line before action is action", "CUT TO:\nShe runs.", {"action:CUT TO:\nShe runs."}},
         {"lower-case known transition", "cut to:\n", {"transition:CUT TO:"}},
         {"centered", "> THE END <", {"centered:THE END"}},
         {"forced transition", "> fade out", {"transition:FADE OUT"}},
@@ -113,7 +115,7 @@ TEST(FountainParser, ElementRules)
         {"note line", "[[ remember ]]", {"note:remember"}},
         {"note inside action", "Some action\n[[ remember ]]", {"action:Some action\n[[ remember ]]"}},
         {"sections", "## Act Two\n\n##  Act Two\n\n#Act",
-         {"section:Act Two L2", "section: Act Two L2", "action:#Act"}},
+         {"section:Act Two L2", "section: Act Two L2", "section:Act L1"}},
         {"synopsis and page break", "= A short summary\n\n===",
          {"synopsis:A short summary", "pageBreak:"}},
         {"whitespace lines", "   \n  ", {"action:   "}},
@@ -136,16 +138,22 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
          {u"sceneHeading:INT。 病院-日"_qs, u"action:ジョン（20）が入院。"_qs}},
         {"fullwidth full stops in both prefixes", u"INT．/EXT． 車 - 夜"_qs, {u"sceneHeading:INT．/EXT． 車 - 夜"_qs}},
         {"fullwidth full stop on a short prefix", u"I/E． 駅 - 朝"_qs, {u"sceneHeading:I/E． 駅 - 朝"_qs}},
-        {"heading needs its space after the stop", u"INT。病院"_qs, {u"action:INT。病院"_qs}},
+        {"ideographic full stop without a space", u"INT。病院"_qs, {u"sceneHeading:INT。病院"_qs}},
         {"katakana cue with a fullwidth parenthetical", u"\nジョン\n（失われた）\nこの場所は何ですか？"_qs,
          {u"character:ジョン"_qs, u"parenthetical:（失われた）"_qs, u"dialogue:この場所は何ですか？"_qs}},
-        {"fullwidth parenthetical between dialogue", u"\n约翰\n你好。\n（停顿）\n再见。"_qs,
-         {u"character:约翰"_qs, u"dialogue:你好。"_qs, u"parenthetical:（停顿）"_qs, u"dialogue:再见。"_qs}},
+        {"fullwidth parenthetical between dialogue", u"\n约翰\n你好。\n（停顿）\n再见。\n\n约翰\n走吧。"_qs,
+         {u"character:约翰"_qs, u"dialogue:你好。"_qs, u"parenthetical:（停顿）"_qs, u"dialogue:再见。"_qs,
+          u"character:约翰"_qs, u"dialogue:走吧。"_qs}},
         {"fullwidth parenthetical wrapped over two lines", u"\nジョン\n（振り返って\nドアを見る）\nはい。"_qs,
          {u"character:ジョン"_qs, u"parenthetical:（振り返って\nドアを見る）"_qs, u"dialogue:はい。"_qs}},
-        {"kanji cue", u"\n山田太郎\nここはどこですか？"_qs, {u"character:山田太郎"_qs, u"dialogue:ここはどこですか？"_qs}},
-        {"hiragana cue", u"\nさくら\nおはよう。"_qs, {u"character:さくら"_qs, u"dialogue:おはよう。"_qs}},
-        {"name with a middle dot", u"\nジョン・スミス\nはい。"_qs, {u"character:ジョン・スミス"_qs, u"dialogue:はい。"_qs}},
+        // A caseless name is a cue where the script backs it: it speaks twice, or once with a mark.
+        {"kanji cue", u"\n山田太郎\nここはどこですか？\n\n山田太郎\nはい。"_qs,
+         {u"character:山田太郎"_qs, u"dialogue:ここはどこですか？"_qs, u"character:山田太郎"_qs, u"dialogue:はい。"_qs}},
+        {"hiragana cue", u"\nさくら\nおはよう。\n\nさくら（声）\nまたね。"_qs,
+         {u"character:さくら"_qs, u"dialogue:おはよう。"_qs, u"character:さくら（声）"_qs, u"dialogue:またね。"_qs}},
+        {"name with a middle dot", u"\nジョン・スミス\n（小声で）\nはい。"_qs,
+         {u"character:ジョン・スミス"_qs, u"parenthetical:（小声で）"_qs, u"dialogue:はい。"_qs}},
+        {"a name heard once without a mark", u"\n山田太郎\nここはどこですか？"_qs, {u"action:山田太郎\nここはどこですか？"_qs}},
         {"caseless cue with a Latin extension", u"\nジョン (V.O.)\nもしもし。"_qs,
          {u"character:ジョン (V.O.)"_qs, u"dialogue:もしもし。"_qs}},
         {"caseless cue with a fullwidth extension", u"\nジョン（声）\nもしもし。"_qs,
@@ -154,13 +162,16 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
          {u"character:約翰（畫外音）"_qs, u"dialogue:你好。"_qs}},
         {"capitals with a fullwidth extension", u"\nJOHN（V.O.）\nHello."_qs,
          {u"character:JOHN（V.O.）"_qs, u"dialogue:Hello."_qs}},
-        {"stacked fullwidth extensions on a dual cue", u"\nジョン\nはい。\n\nメアリー（声）（続き） ^\nいいえ。"_qs,
-         {u"character:ジョン ^"_qs, u"dialogue:はい。"_qs, u"character:メアリー（声）（続き） ^"_qs, u"dialogue:いいえ。"_qs}},
-        {"hangul cue", u"\n민수\n어디 가?"_qs, {u"character:민수"_qs, u"dialogue:어디 가?"_qs}},
-        {"thai cue", u"\nสมชาย\nสวัสดีครับ"_qs, {u"character:สมชาย"_qs, u"dialogue:สวัสดีครับ"_qs}},
-        {"arabic cue", u"\nمحمد\nمرحبا."_qs, {u"character:محمد"_qs, u"dialogue:مرحبا."_qs}},
-        {"caseless dual pair", u"\nジョン\nはい。\n\nメアリー ^\nいいえ。"_qs,
-         {u"character:ジョン ^"_qs, u"dialogue:はい。"_qs, u"character:メアリー ^"_qs, u"dialogue:いいえ。"_qs}},
+        {"stacked fullwidth extensions on a dual cue", u"\nジョン（声）\nはい。\n\nメアリー（声）（続き） ^\nいいえ。"_qs,
+         {u"character:ジョン（声） ^"_qs, u"dialogue:はい。"_qs, u"character:メアリー（声）（続き） ^"_qs, u"dialogue:いいえ。"_qs}},
+        {"hangul cue", u"\n민수\n어디 가?\n\n민수\n왜?"_qs,
+         {u"character:민수"_qs, u"dialogue:어디 가?"_qs, u"character:민수"_qs, u"dialogue:왜?"_qs}},
+        {"thai cue", u"\nสมชาย\nสวัสดีครับ\n\nสมชาย\nลาก่อน"_qs,
+         {u"character:สมชาย"_qs, u"dialogue:สวัสดีครับ"_qs, u"character:สมชาย"_qs, u"dialogue:ลาก่อน"_qs}},
+        {"arabic cue", u"\nمحمد (V.O.)\nمرحبا."_qs, {u"character:محمد (V.O.)"_qs, u"dialogue:مرحبا."_qs}},
+        {"caseless dual pair", u"\nジョン\nうん。\n\nジョン\nはい。\n\nメアリー ^\nいいえ。"_qs,
+         {u"character:ジョン"_qs, u"dialogue:うん。"_qs, u"character:ジョン ^"_qs, u"dialogue:はい。"_qs,
+          u"character:メアリー ^"_qs, u"dialogue:いいえ。"_qs}},
         // What stays action.
         {"two-line action whose first line ends a sentence", u"\nジョンは窓の外を見る。\n雨が降っている。"_qs,
          {u"action:ジョンは窓の外を見る。\n雨が降っている。"_qs}},
@@ -177,7 +188,8 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
         {"fullwidth digits alone", u"\n１２３\n行け。"_qs, {u"action:１２３\n行け。"_qs}},
         {"a time cut opening with its number", u"\n3日後\nジョンが目を覚ます。"_qs,
          {u"action:3日後\nジョンが目を覚ます。"_qs}},
-        {"name with a number after it", u"\n男2\n誰だ？"_qs, {u"character:男2"_qs, u"dialogue:誰だ？"_qs}},
+        {"name with a number after it", u"\n男2\n誰だ？\n\n男2\n俺だ。"_qs,
+         {u"character:男2"_qs, u"dialogue:誰だ？"_qs, u"character:男2"_qs, u"dialogue:俺だ。"_qs}},
         {"fullwidth colon is no transition", u"フェードイン：\n\nINT。 病院-日"_qs,
          {u"action:フェードイン："_qs, u"sceneHeading:INT。 病院-日"_qs}},
         {"fullwidth parenthetical outside a speech", u"\n（失われた）\nはい。"_qs, {u"action:（失われた）\nはい。"_qs}},
@@ -266,11 +278,28 @@ TEST(FountainParser, TitleBlock)
         {"indented value after a blank line", "Title:\n\n    Night Ferry", {{"Title", ""}}, "action:    Night Ferry"},
         {"block ends at a body line", "Title: A\nINT. HOUSE - DAY", {{"Title", "A"}}, "sceneHeading:INT. HOUSE - DAY"},
         {"trailing spaces of a value", "Title: A  \n\nX", {{"Title", "A"}}, "action:X"},
-        {"key runs to the first colon", "Key-1_x y:\tA: B\n\nX", {{"Key-1_x y", "A: B"}}, "action:X"},
+        {"key runs to the first colon", "Title: T\nKey-1_x y:\tA: B\n\nX", {{"Title", "T"}, {"Key-1_x y", "A: B"}},
+         "action:X"},
+        {"value run onto an unindented line", "Credit: Written by\nin plain text\nAuthor: Some Writer\n\nINT. HOUSE",
+         {{"Credit", "Written by\nin plain text"}, {"Author", "Some Writer"}}, "sceneHeading:INT. HOUSE"},
+        {"unindented line under the last key is script", "Title: A\nThe sea roars.\n\nINT. HOUSE", {{"Title", "A"}},
+         "action:The sea roars."},
+        {"a named key in a later group carries the groups before it", "seed:\n\nTITLE: X\n\nINT. HOUSE",
+         {{"seed", ""}, {"TITLE", "X"}}, "sceneHeading:INT. HOUSE"},
+        {"custom keys ride along with a named one", "Format: Feature\nDraft date: 1/1\n\nX",
+         {{"Format", "Feature"}, {"Draft date", "1/1"}}, "action:X"},
+        {"a later group of custom keys is script", "Title: A\n\nSUPER: LOS ANGELES\n\nX", {{"Title", "A"}},
+         "action:SUPER: LOS ANGELES"},
+        // An opening line with a colon but no key the page names is script.
+        {"key with a full stop and an apostrophe", "Mr. Brown's office: late at night.\n\nINT. HOUSE", {},
+         "action:Mr. Brown's office: late at night."},
+        {"indented custom key", "   Setting: a bare stage, night.\n\nINT. HOUSE", {},
+         "action:   Setting: a bare stage, night."},
         {"fullwidth colons", u"Title：映画\nAuthor：匿名\n\nフェードイン："_qs,
          {{"Title", u"映画"_qs}, {"Author", u"匿名"_qs}}, u"action:フェードイン："_qs},
-        {"japanese key with a fullwidth colon", u"タイトル：映画\n\nINT。 病院-日"_qs, {{u"タイトル"_qs, u"映画"_qs}},
-         u"sceneHeading:INT。 病院-日"_qs},
+        {"japanese key with a fullwidth colon", u"タイトル：映画\nTitle：映画\n\nINT。 病院-日"_qs,
+         {{u"タイトル"_qs, u"映画"_qs}, {"Title", u"映画"_qs}}, u"sceneHeading:INT。 病院-日"_qs},
+        {"fullwidth colon without a named key", u"場所：東京の駅\n\nINT。 病院-日"_qs, {}, u"action:場所：東京の駅"_qs},
         {"fullwidth colon without a value before body", u"フェードイン：\n\nINT。 病院-日"_qs, {},
          u"action:フェードイン："_qs},
     };
@@ -291,7 +320,7 @@ TEST(FountainParser, BodyParseNeverTakesLinesAsATitleBlock)
 {
     // A body whose opening lines look like title-page entries: the document keeps its title page
     // apart, so these lines are script and must reach every output.
-    const QString body = QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES, 1992\n\nINT. DINER - NIGHT\n\nRain.");
+    const QString body = QStringLiteral("SOURCE: LAPD FILES, 1992\n\nFADE IN:\n\nINT. DINER - NIGHT\n\nRain.");
     ASSERT_FALSE(FountainParser::parse(body).titlePage.isEmpty()) << "the fixture must look like a title block";
 
     const ParsedFountain parsed = FountainParser::parseBody(body);
@@ -299,7 +328,7 @@ TEST(FountainParser, BodyParseNeverTakesLinesAsATitleBlock)
     QStringList described;
     for (const auto &element : parsed.elements)
         described.append(describe(element));
-    EXPECT_EQ(described, (QStringList{"transition:FADE IN:", "action:SUPER: LOS ANGELES, 1992",
+    EXPECT_EQ(described, (QStringList{"action:SOURCE: LAPD FILES, 1992", "transition:FADE IN:",
                                       "sceneHeading:INT. DINER - NIGHT", "action:Rain."}));
     ASSERT_TRUE(parsed.elements[2].sourceRange);
     EXPECT_EQ(parsed.elements[2].sourceRange->start, body.indexOf(u"INT."));
@@ -323,13 +352,19 @@ TEST(FountainParser, SourceRangesAreOffsetsIntoTheWholeText)
     EXPECT_EQ(elements[1].sourceRange, (SourceRange{note, note + 11}));
     EXPECT_EQ(elements[2].sourceRange, (SourceRange{text.indexOf(u"EXT"), text.size()}));
 
-    // An absorbed heading keeps its range and number; other kinds have none.
-    const auto absorbed = FountainParser::parse(u"INT. HOUSE #4#\nThe door opens.\n\nJOHN\nHi."_qs).elements;
-    ASSERT_EQ(absorbed.size(), 3u);
-    EXPECT_EQ(absorbed[0].sourceRange, (SourceRange{0, 15}));
-    EXPECT_EQ(absorbed[0].sceneNumber, QStringLiteral("4"));
-    EXPECT_FALSE(absorbed[1].sourceRange);
-    EXPECT_FALSE(absorbed[2].sourceRange);
+    // A heading with action right under it keeps its range and number; other kinds have none.
+    const auto tight = FountainParser::parse(u"INT. HOUSE #4#\nThe door opens.\n\nJOHN\nHi."_qs).elements;
+    ASSERT_EQ(tight.size(), 4u);
+    EXPECT_EQ(tight[0].sourceRange, (SourceRange{0, 15}));
+    EXPECT_EQ(tight[0].sceneNumber, QStringLiteral("4"));
+    for (size_t k = 1; k < tight.size(); ++k)
+        EXPECT_FALSE(tight[k].sourceRange) << k;
+
+    // A heading right after the "*/" that closes a boneyard starts where its prefix does.
+    const QString commented = u"/*\nOld.\n*/ INT. PARK - NIGHT\n\nWind."_qs;
+    const auto park = FountainParser::parse(commented).elements;
+    ASSERT_EQ(park.size(), 3u);
+    EXPECT_EQ(park[1].sourceRange, (SourceRange{commented.indexOf(u"INT"), commented.indexOf(u"\n\nWind") + 1}));
 }
 
 TEST(FountainParser, ParsesAreEqualInShapeButNotInIdentity)
@@ -457,6 +492,13 @@ TEST(FountainParser, NormalizedTitlePageKeepsEveryLineNotTakenAsAnEntry)
         {"extra blank lines", "Title: A\n\n\n\nINT. HOUSE", "A", "INT. HOUSE"},
         {"only a block", "Title: A\n", "A", ""},
         {"windows line ends", "Title: A\r\n\r\n\r\nINT. HOUSE\r\n", "A", "INT. HOUSE\r\n"},
+        // Opening lines with a colon but no key the page names stay in the script.
+        {"key with a full stop and an apostrophe", "Mr. Brown's office: late at night.\n\nHe waits.", "",
+         "Mr. Brown's office: late at night.\n\nHe waits."},
+        {"indented key", "   Setting: a bare stage, night.\n\nHe waits.", "", "   Setting: a bare stage, night.\n\nHe waits."},
+        {"fullwidth colon", u"場所：東京の駅\n\n雨。"_qs, "", u"場所：東京の駅\n\n雨。"_qs},
+        {"value run onto an unindented line", "Title: A\nCredit: Written by\nin plain text\nAuthor: B\n\nHe waits.", "A",
+         "He waits."},
     };
     for (const auto &c : cases) {
         const auto split = FountainParser::normalizedTitlePage(c.text);

@@ -49,6 +49,7 @@ TEST_P(FountainReparserTest, RandomEditsGiveTheWholeParse)
         u"/*"_qs,         u"*/"_qs,          u"\n\n/* cut\n"_qs, u"\nBOB ^\nHi.\n"_qs, u"\n~La la\n"_qs,
         u"[[a note]]"_qs, u"\nTitle: X\n"_qs, u"  "_qs,           u"\n#Act\n"_qs,      u"\n= synopsis\n"_qs,
         u"\n*/\n"_qs,     u"\r\n"_qs,       u"CUT TO:"_qs,     u"\n\nMARY\n"_qs,   u"(beat)"_qs,        u"\n\n.FORCED\n\n"_qs,
+        u"\n\nジョン\n"_qs, u"\n\nジョン\nはい。\n\n"_qs, u"（声）"_qs, u"\n（小声で）\n"_qs,
     };
     std::mt19937 random(20261212);
     FountainReparser reparser;
@@ -79,7 +80,8 @@ TEST_P(FountainReparserTest, RandomEditsGiveTheWholeParse)
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FountainReparserTest,
                          ::testing::Values("long-120.fountain", "fountain/aw-samples-my_living_memory.fountain",
-                                           "fountain/aw-test-test.fountain", "fountain/aw-test-cyrillic.fountain"));
+                                           "fountain/aw-test-test.fountain", "fountain/aw-test-cyrillic.fountain",
+                                           "fountain/aw-test-jp.fountain"));
 
 TEST(FountainReparserTest, TypingInASceneReusesTheOthersAndShiftsTheirOffsets)
 {
@@ -97,6 +99,36 @@ TEST(FountainReparserTest, TypingInASceneReusesTheOthersAndShiftsTheirOffsets)
     ASSERT_NE(heading, after.elements.end());
     ASSERT_TRUE(heading->sourceRange);
     EXPECT_EQ(heading->sourceRange->start, text.indexOf(u"INT. E"));
+}
+
+// A caseless name reads as a cue on the evidence of the whole script, so an edit in one scene
+// can make a line of another a cue, or take that from it.
+TEST(FountainReparserTest, ACaselessNameSpeakingAgainElsewhereIsReadAlike)
+{
+    const QString scenes = u"INT. A - DAY\n\n李明\n你好。\n\nINT. B - DAY\n\nTwo.\n\nINT. C - DAY\n\nThree.\n\n"
+                           u"INT. D - DAY\n\nFour.\n\nINT. E - DAY\n\nFive.\n"_qs;
+    FountainReparser reparser(FountainReparser::Reading::body);
+    QString text = scenes;
+    const auto cues = [](const ParsedFountain &parsed) {
+        return std::count_if(parsed.elements.begin(), parsed.elements.end(),
+                             [](const FountainElement &e) { return e.type == FountainElementType::character; });
+    };
+    EXPECT_EQ(cues(reparser.parse(text)), 0) << "said once, the line is action";
+    for (const QString &edit : {u"\n李明\n再见。\n"_qs, u"\n李明（声）\n喂？\n"_qs}) {
+        text = scenes;
+        text.insert(text.indexOf(u"Five."), edit + u'\n');
+        const ParsedFountain &typed = reparser.parse(text);
+        EXPECT_EQ(withoutIds(typed.elements), withoutIds(FountainParser::parseBody(text).elements)) << edit.toStdString();
+        EXPECT_EQ(cues(typed), 2) << edit.toStdString();
+        text = scenes;
+        const ParsedFountain &undone = reparser.parse(text);
+        EXPECT_EQ(withoutIds(undone.elements), withoutIds(FountainParser::parseBody(text).elements)) << edit.toStdString();
+        EXPECT_EQ(cues(undone), 0) << edit.toStdString();
+    }
+    // Typing that leaves the names alone stays run by run.
+    text.insert(text.indexOf(u"Three."), u"Now "_qs);
+    (void)reparser.parse(text);
+    EXPECT_TRUE(reparser.lastWasIncremental());
 }
 
 } // namespace

@@ -65,18 +65,21 @@ TEST(TitlePageSerializer, Serialize)
          page({{&TitlePageInfo::title, "  "}, {&TitlePageInfo::notes, "\n\n"}, {&TitlePageInfo::credit, "by"}}),
          "Credit: by"},
         {"only blank values", page({{&TitlePageInfo::title, " \t"}}), ""},
+        // A block is read back as a title page only with a key the page names: custom fields
+        // alone ride along with an empty title.
         {"custom fields in order, an empty one as its key", page({}, {{"Format", "Feature"}, {"Blank", ""}, {"Format", "Pilot"}}),
-         "Format: Feature\nBlank:\nFormat: Pilot"},
-        {"an empty custom field alone is held open by a line of spaces", page({}, {{"seed", ""}}), "seed:\n    "},
+         "Title:\nFormat: Feature\nBlank:\nFormat: Pilot"},
+        {"an empty custom field alone", page({}, {{"seed", ""}}), "Title:\nseed:"},
         {"custom keys with the punctuation of names",
-         page({}, {{"Dr. Who", "Tom"}, {"O'Brien", "Sgt"}, {"O\u2019Neil", "x"}, {"Prod. No.", "12"}}),
-         "Dr. Who: Tom\nO'Brien: Sgt\nO\u2019Neil: x\nProd. No.: 12"},
-        {"custom key in another script", page({}, {{"Réalisateur", "Zoé"}}), "Réalisateur: Zoé"},
-        {"custom key kept as written", page({}, {{"Shoot  Block_2-b", "x"}}), "Shoot  Block_2-b: x"},
+         page({{&TitlePageInfo::title, "T"}}, {{"Dr. Who", "Tom"}, {"O'Brien", "Sgt"}, {"O\u2019Neil", "x"}, {"Prod. No.", "12"}}),
+         "Title: T\nDr. Who: Tom\nO'Brien: Sgt\nO\u2019Neil: x\nProd. No.: 12"},
+        {"custom key in another script", page({}, {{"Réalisateur", "Zoé"}}), "Title:\nRéalisateur: Zoé"},
+        {"custom key kept as written", page({}, {{"Shoot  Block_2-b", "x"}}), "Title:\nShoot  Block_2-b: x"},
         {"custom keys the parser cannot read are left out",
          page({}, {{"1st", "y"}, {"", "z"}, {"A:B", "w"}, {" Lead", "v"}, {"Ok", "fine"}, {"A/B", "u"},
                    {u"メモ：下書き"_qs, "t"}}),
-         "Ok: fine"},
+         "Title:\nOk: fine"},
+        {"a key named alone needs no empty title", page({{&TitlePageInfo::notes, "N"}}), "Notes: N"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TitlePageSerializer::serialize(c.page), c.expected) << c.name;
@@ -117,6 +120,11 @@ TEST(TitlePageSerializer, ReplaceTitlePage)
          "INT. HOUSE"},
         {"transition is no block", "FADE IN:\n\nINT. HOUSE", "Title: New\n\nFADE IN:\n\nINT. HOUSE",
          "FADE IN:\n\nINT. HOUSE"},
+        // Without a key the page names, an opening line with a colon is the script's own.
+        {"opening line with a colon is no block", "Mr. Brown's office: late at night.\n\nINT. HOUSE",
+         "Title: New\n\nMr. Brown's office: late at night.\n\nINT. HOUSE", "Mr. Brown's office: late at night.\n\nINT. HOUSE"},
+        {"value run onto an unindented line", "Credit: Written by\nin plain text\nAuthor: Me\n\nINT. HOUSE",
+         "Title: New\n\nINT. HOUSE", "INT. HOUSE"},
         // Stage-play files indent their whole title page.
         {"indented block", "  Title: A\n    Author: B\n\nX", "Title: New\n\nX", "X"},
         {"block with fullwidth colons", u"Title：映画\nAuthor：匿名\n\nフェードイン："_qs, u"Title: New\n\nフェードイン："_qs,
@@ -250,7 +258,7 @@ TEST(TitlePageSerializer, SurvivesHostileText)
     surrogates += QStringLiteral("\n\n");
     surrogates += QChar(0xDC00);
     const QString nuls = QString::fromUtf16(u"Title: A\0B\n\0\n\nX\0", 16);
-    const QString longKeyLine = QString(1 << 20, u'A') + QStringLiteral(": v\n\nbody");
+    const QString longKeyLine = QStringLiteral("Title: x\n") + QString(1 << 20, u'A') + QStringLiteral(": v\n\nbody");
     const QString emptyLines(100000, u'\n');
     const QString keysWithoutValues = QStringLiteral("Key:\n\n").repeated(20000);
     const QString continuations = QStringLiteral("Title:\n") + QStringLiteral("    more\n").repeated(50000);
