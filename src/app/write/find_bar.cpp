@@ -1,6 +1,8 @@
 // Find bar widgets: the search row and the replace row below it.
 #include "app/write/find_bar.h"
 
+#include "app/kit/counted.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -92,6 +94,8 @@ FindBar::FindBar(QWidget *parent)
     row->addWidget(m_matchCase);
     m_wholeWords = new QCheckBox(tr("Whole Words"), findRow);
     m_wholeWords->setObjectName(u"findWholeWords"_qs);
+    // On from the start: renaming a character must not reach into longer names ("Bob" in "Bobby").
+    m_wholeWords->setChecked(true);
     row->addWidget(m_wholeWords);
     m_status = new QLabel(findRow);
     m_status->setObjectName(u"findStatus"_qs);
@@ -163,7 +167,7 @@ void FindBar::open()
 void FindBar::openForReplace()
 {
     open();
-    if (!m_replaceOffered)
+    if (!m_replaceOffered || m_field->text().isEmpty())
         return;
     m_replaceField->setFocus(Qt::ShortcutFocusReason);
     m_replaceField->selectAll();
@@ -186,12 +190,17 @@ void FindBar::showPosition(int count, int current)
         return;
     }
     m_status->setText(current > 0 ? tr("%1 of %2").arg(current).arg(count)
-                                  : (count == 1 ? tr("1 match") : tr("%1 matches").arg(count)));
+                                  : counted(count, tr("match"), tr("matches")));
 }
 
-void FindBar::showReplaced(int count)
+void FindBar::showReplaced(int count, const QStringList &places)
 {
-    m_status->setText(count == 0 ? tr("Not found") : tr("Replaced %1").arg(count));
+    if (count == 0) {
+        m_status->setText(tr("Not found"));
+        return;
+    }
+    const QString replaced = tr("Replaced %1").arg(count);
+    m_status->setText(places.isEmpty() ? replaced : replaced + u": "_qs + places.join(u", "_qs));
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -50,15 +51,17 @@ public:
 
     /// Shows the bar with the field focused and its text selected.
     void open();
-    /// Shows the bar with the replace field focused, when replacing is offered.
+    /// Shows the bar with the replace field focused, when replacing is offered and there is
+    /// something to find; with nothing to find yet, the find field takes the typing first.
     void openForReplace();
     /// Offers the replace row; a read-only script is only searched.
     void setReplaceOffered(bool offered);
     [[nodiscard]] bool isReplaceOffered() const { return m_replaceOffered; }
     /// "2 of 7", "7 matches", "Not found", or nothing while the field is empty.
     void showPosition(int count, int current);
-    /// "Replaced 7" after Replace All.
-    void showReplaced(int count);
+    /// "Replaced 7: 2 cues, 5 in dialogue" after Replace All, `places` saying where they were;
+    /// "Not found" for none.
+    void showReplaced(int count, const QStringList &places);
 
 signals:
     void nextRequested();
