@@ -7,6 +7,7 @@
 #include "app/menus/focused_state.h"
 #include "app/window/document_window.h"
 #include "app/write/editor_spelling.h"
+#include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/text_search.h"
@@ -170,7 +171,7 @@ TEST_F(FindBarReplaceTest, ReplaceTakesTheSelectedMatchAndMovesToTheNext)
     EXPECT_EQ(replaced->last().at(0).toString(), editor->text());
     EXPECT_EQ(replaced->last().at(1).toString(), u"Replace"_qs);
     EXPECT_TRUE(typing->isEmpty()) << "a replacement is no typing";
-    EXPECT_EQ(bar->status()->text(), u"Not found"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"Not found"_qs);
 
     // Return in the replace field replaces too.
     bar->matchCaseBox()->setChecked(false);
@@ -180,7 +181,7 @@ TEST_F(FindBarReplaceTest, ReplaceTakesTheSelectedMatchAndMovesToTheNext)
     QTest::keyClick(bar->replaceField(), Qt::Key_Return);
     EXPECT_EQ(editor->text(), u"BEA\nAnn waits. Anna waits for Bea.\n"_qs) << "the cue's capitals are kept";
     EXPECT_EQ(selection(), (TextRange{4, 3})) << "the next match is selected";
-    EXPECT_EQ(bar->status()->text(), u"1 of 1"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"1 of 1"_qs);
 }
 
 TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
@@ -196,7 +197,7 @@ TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
     ASSERT_EQ(replaced->count(), 1) << "one edit for every match";
     EXPECT_EQ(replaced->last().at(1).toString(), u"Replace All"_qs);
     EXPECT_TRUE(typing->isEmpty());
-    EXPECT_EQ(bar->status()->text(), u"Replaced 5: 2 cues, 3 in dialogue"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"Replaced 5: 2 cues, 3 in dialogue"_qs);
     EXPECT_EQ(editor->textView()->toPlainText(), editor->text()) << "the page shows what the script holds";
     EXPECT_EQ(editor->textView()->textCursor().position(), editor->text().indexOf(u"waits"));
     EXPECT_FALSE(editor->hasPendingRestyle());
@@ -209,13 +210,13 @@ TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
     bar->matchCaseBox()->setChecked(true);
     ask(u"JOANNA"_qs, u"Joanna"_qs);
     bar->replaceAllButton()->click();
-    EXPECT_EQ(bar->status()->text(), u"Replaced 2: 2 cues"_qs) << "where they were replaced";
+    EXPECT_EQ(bar->status()->fullText(), u"Replaced 2: 2 cues"_qs) << "where they were replaced";
     EXPECT_EQ(FountainBlockHighlighter::lineType(editor->textView()->document()->findBlockByNumber(3)), LineType::action);
 
     bar->field()->setText(u"nobody"_qs);
     bar->replaceAllButton()->click();
     EXPECT_EQ(replaced->count(), 2);
-    EXPECT_EQ(bar->status()->text(), u"Not found"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"Not found"_qs);
 }
 
 TEST_F(FindBarReplaceTest, AReadOnlyScriptIsSearchedButNeverReplaced)
@@ -322,7 +323,7 @@ TEST(FindMenuTest, TheEditMenusFindItemsDriveTheKeyWindowsFindBar)
     QTest::keyClick(fixture.window->editor(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(findBar->isVisible());
     QTest::keyClicks(findBar->field(), u"mary"_qs);
-    EXPECT_EQ(findBar->status()->text(), u"1 of 2"_qs);
+    EXPECT_EQ(findBar->status()->fullText(), u"1 of 2"_qs);
     editMenuItem(bar, u"Find Next"_qs)->trigger();
     EXPECT_EQ(fixture.window->editor()->textCursor().selectedText(), u"mary"_qs);
     editMenuItem(bar, u"Find Previous"_qs)->trigger();
@@ -359,6 +360,7 @@ TEST(FindMenuTest, RenamingACharacterWithReplaceAllKeepsEveryCueACueAndEverySpee
     FindWindow fixture(script);
     ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
     const std::vector<LineType> types = FountainLineClassifier::classifyBody(script);
+    const QSize windowSize = fixture.window->size();
     FindBar *findBar = fixture.editor()->findBar();
     editMenuItem(fixture.window->menuBar(), u"Find and Replace..."_qs)->trigger();
     QTest::keyClicks(QApplication::focusWidget(), u"Bob"_qs);
@@ -369,7 +371,9 @@ TEST(FindMenuTest, RenamingACharacterWithReplaceAllKeepsEveryCueACueAndEverySpee
     EXPECT_EQ(renamed, u"INT. KITCHEN - DAY\n\nROBERT\nHello, Ann.\n\nANN\nHi, Robert. Where is Bobby?\n\n"
                        "ROBERT (V.O.)\n(quietly)\nrobert is here.\n\nRobert leaves.\n"_qs);
     EXPECT_EQ(FountainLineClassifier::classifyBody(renamed), types) << "every line keeps its kind";
-    EXPECT_EQ(findBar->status()->text(), u"Replaced 5: 2 cues, 2 in dialogue, 1 in action"_qs);
+    EXPECT_EQ(findBar->status()->fullText(), u"Replaced 5: 2 cues, 2 in dialogue, 1 in action"_qs);
+    QApplication::processEvents();
+    EXPECT_EQ(fixture.window->size(), windowSize) << "the bar's report never widens the window";
     QStringList cast;
     for (const auto &character : fixture.window->derived().characters)
         cast << character.first;

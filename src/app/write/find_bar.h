@@ -21,6 +21,8 @@ class QToolButton;
 
 namespace tolvex {
 
+class ElidedLabel;
+
 /// The find commands of the Edit menu. An editor outside a window answers the same keys itself.
 enum class FindCommand { find, findAndReplace, findNext, findPrevious, useSelectionForFind };
 
@@ -39,7 +41,8 @@ public:
     [[nodiscard]] QLineEdit *field() const { return m_field; }
     [[nodiscard]] QString query() const;
     [[nodiscard]] FindOptions options() const;
-    [[nodiscard]] QLabel *status() const { return m_status; }
+    /// The count or report; `fullText()` is what it says, shown shortened where room is short.
+    [[nodiscard]] ElidedLabel *status() const { return m_status; }
     [[nodiscard]] QToolButton *nextButton() const { return m_next; }
     [[nodiscard]] QToolButton *previousButton() const { return m_previous; }
     [[nodiscard]] QCheckBox *matchCaseBox() const { return m_matchCase; }
@@ -77,7 +80,7 @@ protected:
 
 private:
     QLineEdit *m_field = nullptr;
-    QLabel *m_status = nullptr;
+    ElidedLabel *m_status = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QCheckBox *m_matchCase = nullptr;
