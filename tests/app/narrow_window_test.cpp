@@ -2,6 +2,7 @@
 // script pane still narrower than a page line scrolls sideways instead of cutting its lines.
 #include "app/window/detail_splitter.h"
 #include "app/window/document_window.h"
+#include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/page_container_view.h"
 #include "app/write/write_view.h"
@@ -90,16 +91,23 @@ TEST_F(NarrowWindowTest, OnALaptopScreenThePanelsGiveWayAndTheScriptScrollsRathe
         ASSERT_NE(detail(), nullptr);
         const QWidget *script = detail()->widget(0);
         const int readable = editor()->readableWidth();
-        if (script->width() < readable)
+        if (script->width() < readable) {
             EXPECT_LE(panelsSpare(), 2) << "a panel kept room the script needed: script " << script->width();
+        }
         // Whatever room it has, the page line is whole: beside the pane or a scroll away.
         QScrollArea *area = editor()->scrollArea();
         EXPECT_GE(editor()->pageContainer()->width(), editor()->containerWidth());
         const bool cut = area->viewport()->width() < editor()->pageContainer()->width();
         EXPECT_EQ(area->horizontalScrollBar()->isVisible(), cut) << "viewport " << area->viewport()->width();
-        if (cut)
+        if (cut) {
             EXPECT_GE(area->horizontalScrollBar()->maximum(),
                       editor()->pageContainer()->width() - area->viewport()->width());
+        }
+        // Finding and replacing there keeps the window on the screen.
+        editor()->openReplaceBar();
+        QApplication::processEvents();
+        EXPECT_EQ(window->width(), c.width) << "the find bar widened the window";
+        editor()->findBar()->hide();
     }
     // A wide screen gives the script its whole line with the panels open.
     showAt(1920, true, true, false);

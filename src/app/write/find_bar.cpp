@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -20,6 +22,8 @@ namespace {
 constexpr int fieldWidth = 280;
 // The fields give way down to this on a narrow pane, so the bar never widens the window.
 constexpr int narrowestField = 140;
+// The narrowest the bar asks its pane to be: the find field and its arrows.
+constexpr int narrowestBar = 240;
 
 QHBoxLayout *newRow(QWidget *parent)
 {
@@ -207,6 +211,12 @@ void FindBar::showReplaced(int count, const QStringList &places)
     }
     const QString replaced = tr("Replaced %1").arg(count);
     m_status->setFullText(places.isEmpty() ? replaced : replaced + u": "_qs + places.join(u", "_qs));
+}
+
+QSize FindBar::minimumSizeHint() const
+{
+    const QSize natural = QWidget::minimumSizeHint();
+    return {std::min(natural.width(), narrowestBar), natural.height()};
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

@@ -66,6 +66,10 @@ public:
     /// "Not found" for none.
     void showReplaced(int count, const QStringList &places);
 
+    /// Narrower than its row of controls: on a narrow pane beside open panels the bar gives way
+    /// (its last controls out of sight) rather than widening the window past the screen.
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
 signals:
     void nextRequested();
     void previousRequested();
