@@ -201,12 +201,12 @@ QString ClaudeBackend::deepReadContext(const QString &scriptText, const Groundin
 CostEstimate ClaudeBackend::estimateCost(const QString &scriptText, const GroundingPack &pack) const
 {
     const int tokens = client.countTokens(model, developmentNotesPrompt(), deepReadContext(scriptText, pack));
-    return {model, tokens, 2000};
+    return {model, tokens, deepReadMaxOutputTokens};
 }
 
 DeepCoverage ClaudeBackend::deepCoverage(const QString &scriptText, const GroundingPack &pack) const
 {
-    return client.createCoverage(model, 16384, developmentNotesPrompt(), deepReadContext(scriptText, pack));
+    return client.createCoverage(model, deepReadMaxOutputTokens, developmentNotesPrompt(), deepReadContext(scriptText, pack));
 }
 
 QString ClaudeBackend::locationName(const QString &heading)

@@ -36,9 +36,12 @@ struct ClaudeBackend
 
     /// One-token request; never throws, every failure becomes a status with its message.
     [[nodiscard]] KeyStatus validateKey() const;
-    /// The deep read's input priced by the service's own token count, with 2000 output tokens assumed.
+    /// The most output a deep read may be billed for: what its request allows.
+    static constexpr int deepReadMaxOutputTokens = 16384;
+    /// The deep read's input priced by the service's own token count, with all the output its
+    /// request allows: the figure is what may be billed, never less.
     [[nodiscard]] CostEstimate estimateCost(const QString &scriptText, const GroundingPack &pack) const;
-    /// The development notes of the full script (16384 output tokens at most).
+    /// The development notes of the full script (`deepReadMaxOutputTokens` at most).
     [[nodiscard]] DeepCoverage deepCoverage(const QString &scriptText, const GroundingPack &pack) const;
     /// The deep read's user text: the facts, the writer's premise, synopsis and brief, the script.
     [[nodiscard]] static QString deepReadContext(const QString &scriptText, const GroundingPack &pack);

@@ -1,5 +1,7 @@
 #include "grounding/claude_model.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace tolvex {
@@ -84,6 +86,13 @@ QString CostEstimate::display() const
     const auto [input, output] = pricePerMillion(model);
     const double numerator = double(estimatedOutputTokens) * output + double(inputTokens) * input;
     return QString::asprintf("≈ $%.2f", std::ceil(numerator / 10'000.0) / 100.0);
+}
+
+QString CostEstimate::tokensText() const
+{
+    const QLocale numbers(QLocale::English);
+    return numbers.toString(inputTokens) + QStringLiteral(" input and up to ") + numbers.toString(estimatedOutputTokens)
+           + QStringLiteral(" output tokens");
 }
 
 } // namespace tolvex

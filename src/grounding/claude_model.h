@@ -34,6 +34,8 @@ struct CostEstimate
     /// "$0.00" for nothing, "< $0.01" below a cent, otherwise "≈ $x.yz" rounded up to the next
     /// cent, so the figure shown is never below the computed cost.
     [[nodiscard]] QString display() const;
+    /// What is priced: "12,345 input and up to 16,384 output tokens".
+    [[nodiscard]] QString tokensText() const;
 
     friend bool operator==(const CostEstimate &, const CostEstimate &) = default;
 };

@@ -24,9 +24,8 @@ public:
     [[nodiscard]] int countInputTokens(const QString &instruction, const QString &scriptText,
                                        const GroundingPack &pack) const;
 
-    /// The output tokens a report asks for at most, and the share of them an estimate assumes.
+    /// The output tokens a report asks for at most, which its estimate prices: what may be billed.
     static constexpr int maxOutputTokens = 2048;
-    static constexpr int estimatedOutputTokens = 2000;
 
 private:
     [[nodiscard]] static std::vector<AnthropicClient::Message> messages(const QString &instruction,

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +102,31 @@ QString spellDigits(const QString &text)
     return spoken.join(u' ');
 }
 
+QString foldUnspokenLetters(const QString &text, const QString &language)
+{
+    if (language.section(u'-', 0, 0).compare(u"vi", Qt::CaseInsensitive) == 0)
+        return text;
+    const auto isUnspoken = [](QChar c) { return (c.unicode() >= 0x1E00 && c.unicode() <= 0x1EFF) || c == u'\u0110' || c == u'\u0111'; };
+    if (std::none_of(text.begin(), text.end(), isUnspoken))
+        return text;
+    QString folded;
+    folded.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\u0110' || c == u'\u0111') {
+            folded += c == u'\u0110' ? u'D' : u'd';
+            continue;
+        }
+        if (!isUnspoken(c)) {
+            folded += c;
+            continue;
+        }
+        // The base letter is the decomposition's first; the marks after it go.
+        const QString decomposed = QString(c).normalized(QString::NormalizationForm_D);
+        folded += decomposed.isEmpty() ? c : decomposed.front();
+    }
+    return folded;
+}
+
 QString spellOutPhoneNumbers(const QString &text)
 {
     static const Regex telephone(uR"([(]?\d[\d().\-\s]{4,}\d)");
@@ -121,7 +147,8 @@ QString prepareSpeechText(const QString &text)
 {
     if (text.isEmpty())
         return text;
-    QString prepared = spellOutPhoneNumbers(text);
+    // The neural voices read no Vietnamese, and would spell its letters out.
+    QString prepared = spellOutPhoneNumbers(foldUnspokenLetters(text, QStringLiteral("en")));
     for (const TitlePattern &title : titlePatterns()) {
         prepared = replaceMatches(prepared, *title.pattern, [&](const QString &match) -> std::optional<QString> {
             // "sgt." in lower case is more likely an ordinary word than a rank.

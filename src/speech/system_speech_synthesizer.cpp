@@ -1,6 +1,7 @@
 #include "speech/system_speech_synthesizer.h"
 
 #include "speech/espeak_library.h"
+#include "speech/speech_text_preparation.h"
 #include "speech/tts_voice_router.h"
 
 #include <QLocale>
@@ -85,7 +86,7 @@ void EspeakSpeechSynthesizer::render(const QString &text, const std::optional<Sy
     espeak.setSynthCallback(receive);
 
     RenderState state{sampleRate, &deliver, false};
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = foldUnspokenLetters(text, voice ? voice->language : QStringLiteral("en")).toUtf8();
     espeak.synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                  nullptr, &state);
 }

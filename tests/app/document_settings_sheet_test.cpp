@@ -359,6 +359,42 @@ TEST_F(DocumentSettingsSheetTest, NarratorPickerFiltersAsTypedAndChoosesWithTheK
     EXPECT_EQ(picker->currentData().toString(), QStringLiteral("apple|rp"));
 }
 
+TEST_F(DocumentSettingsSheetTest, NarratorFilterWordsMatchAtTheStartOfWords)
+{
+    platform.voices = {
+        {QStringLiteral("gb+emma"), QStringLiteral("English (Great Britain) (Emma, female)"), QStringLiteral("en-GB")},
+        {QStringLiteral("gb+brian"), QStringLiteral("English (Great Britain) (Brian, male)"), QStringLiteral("en-GB")},
+        {QStringLiteral("gb+jo"), QStringLiteral("English (Great Britain) (Jo-male)"), QStringLiteral("en-GB")},
+    };
+    DocumentSettingsSheet sheet(inputs());
+    sheet.show();
+    VoicePicker *picker = sheet.narratorPicker();
+    picker->showPopup();
+    ASSERT_TRUE(picker->isPopupVisible());
+    const QString heading = QStringLiteral("# System · English (United Kingdom)");
+    const QString emma = QStringLiteral("English (Great Britain) (Emma, female) — en-GB");
+    const QString brian = QStringLiteral("English (Great Britain) (Brian, male) — en-GB");
+    const QString jo = QStringLiteral("English (Great Britain) (Jo-male) — en-GB");
+    const struct
+    {
+        const char *typed;
+        QStringList rows;
+    } cases[] = {
+        {"male", {heading, brian, jo}},
+        {"brit male", {heading, brian, jo}},
+        {"FEM", {heading, emma}},
+        {"ale", {}},
+        {"rian", {}},
+        {"kingdom em", {heading, emma}},
+    };
+    for (const auto &c : cases) {
+        picker->filterField()->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(popupRows(picker), c.rows) << c.typed;
+    }
+    picker->filterField()->setText(QStringLiteral("brit male"));
+    EXPECT_EQ(picker->itemData(picker->highlightedRow()).toString(), QStringLiteral("apple|gb+brian"));
+}
+
 TEST_F(DocumentSettingsSheetTest, TheDefaultNarratorNamedIsOneThePickerOffersAndReadingUses)
 {
     const std::vector<KokoroVoiceCatalog::Entry> neural(KokoroVoiceCatalog::entries().begin() + 24,

@@ -8,11 +8,13 @@
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
 #include "app/kit/menu_commands.h"
+#include "app/kit/symbol_icon.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
 #include "generated_script.h"
 #include "document/recovery_copy.h"
+#include "scriptci/script_checks.h"
 #include "document/tolvex_document.h"
 #include "wait_for.h"
 
@@ -569,6 +571,8 @@ TEST(ScriptStatusText, ChangesAreShownOnlyWhenSomethingMoved)
 TEST(ScriptStatusPopoverContent, OnlyTheRuntimeChanged)
 {
     ScriptCI::BuildReport report;
+    report.report.pageCount = 10;
+    report.report.sceneCount = 4;
     report.checks = {{"locations specified", false, "2 headings", true}};
     report.delta = ScriptCI::Delta{10, 10, 4, 4, "10 min", "12 min", {}, {}, {}, {}, {}};
     int asked = 0;
@@ -584,6 +588,21 @@ TEST(ScriptStatusPopoverContent, OnlyTheRuntimeChanged)
     report.delta.reset();
     ScriptStatusPopover quiet(report, 4, [] {});
     EXPECT_EQ(quiet.findChild<QPushButton *>("viewChanges"), nullptr) << "no changes section without a baseline";
+}
+
+TEST(ScriptStatusPopoverContent, AnEmptyScriptShowsNoWarningBesideTheToolbarsGreenMark)
+{
+    const ScriptCI::BuildReport empty = ScriptCI::build(QString(), std::nullopt, {});
+    ASSERT_TRUE(empty.passed());
+    ScriptStatusPopover popover(empty, 0, [] {});
+    EXPECT_EQ(popover.findChild<QLabel *>("statusSymbol")->property("symbol").toString(), symbolName(Symbol::ok));
+    for (const QLabel *mark : popover.findChildren<QLabel *>("checkSymbol"))
+        EXPECT_NE(mark->property("symbol").toString(), symbolName(Symbol::warning)) << mark->accessibleName().toStdString();
+
+    ScriptCI::BuildReport failing;
+    failing.checks = {{QStringLiteral("scene numbers unique"), false, QStringLiteral("dupes: 4"), false}};
+    ScriptStatusPopover faulty(failing, 0, [] {});
+    EXPECT_EQ(faulty.findChild<QLabel *>("checkSymbol")->property("symbol").toString(), symbolName(Symbol::warning));
 }
 
 TEST(ScriptStatusPopoverContent, AnEmptyFigureLeavesNoDoubledSeparator)

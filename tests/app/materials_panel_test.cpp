@@ -804,12 +804,29 @@ TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
     ASSERT_TRUE(slashed);
     EXPECT_EQ(QFileInfo(QFileInfo(slashed->pdfPath).path()).path(), PrivateTemporaryFolder::path());
 
-    const QUuid note = add(QStringLiteral("beats.md"), "# Beats");
+    // A note without a title of its own is named after its file, and its text gets that name
+    // as its heading, so the page's rule does not stand empty above it.
+    const struct
+    {
+        const char *markdown;
+        const char *name;
+        const char *rendered;
+    } texts[] = {
+        {"Plain {words}", "letter", "# letter\n\nPlain {words}"},
+        {"# Beats\n\nOne.", "beats", "# Beats\n\nOne."},
+        {"## Act one\n\nOne.", "beats", "# beats\n\n## Act one\n\nOne."},
+        {" \n", "beats", "# Empty note\n\nNothing to preview yet."},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(notePreviewMarkdown(QString::fromUtf8(t.markdown), QString::fromUtf8(t.name)), QString::fromUtf8(t.rendered))
+            << t.markdown;
+
+    const QUuid note = add(QStringLiteral("letter.rtf"), "{\\rtf1 Plain {\\b bold}}");
     panel->select(note);
     panel->detailPane()->fullPreviewButton()->click();
     auto *sheet = window->findChild<ReportPreviewSheet *>();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->request().title, QStringLiteral("Note"));
+    EXPECT_EQ(sheet->request().title, QStringLiteral("letter"));
     EXPECT_EQ(sheet->storeButton(), nullptr);
     EXPECT_GE(sheet->pageCount(), 1);
     emit sheet->dismissed();

@@ -46,7 +46,8 @@ Script script(const char *text)
 std::unique_ptr<PdfExportSheet> sheetFor(const Script &s, PdfExportOptions options,
                                          const QString &hex = QStringLiteral("#FFCC0040"))
 {
-    return std::make_unique<PdfExportSheet>(QStringLiteral("Pilot"), s.parsed.elements, s.breakdowns, aceIsAva(),
+    return std::make_unique<PdfExportSheet>(QStringLiteral("Pilot"), s.parsed.elements, !s.parsed.titlePage.isEmpty(),
+                                            s.breakdowns, aceIsAva(),
                                             std::move(options), hex, std::nullopt);
 }
 
@@ -78,17 +79,21 @@ TEST_F(PdfExportSheetTest, CharacterChoicesCountEachSceneOnceUnderTheCanonicalNa
 TEST_F(PdfExportSheetTest, SummaryCountsPagesAndScenesOfTheChoice)
 {
     const Script s = script(threeScenes);
+    const Script titled = script((std::string("Title: Pilot\nAuthor: Ann\n\n") + threeScenes).c_str());
     struct Case
     {
         const char *name;
         PdfExportOptions options;
         const char *summary;
+        const Script *script = nullptr;
     };
     const char *none = "No scenes selected.";
     const std::vector<Case> cases = {
         {"one scene", scoped({ExportMode::individual, 0, 0, {2}}), "Exports <b>~1 page</b> · 1 scene"},
         {"one scene and the title page", scoped({ExportMode::individual, 0, 0, {2}}, true),
-         "Exports <b>~2 pages</b> · 1 scene"},
+         "Exports <b>~2 pages</b> · 1 scene", &titled},
+        {"a title page the script does not have adds nothing", scoped({ExportMode::wholeScript, 0, 2, {}}, true),
+         "Exports <b>~1 page</b> · 3 scenes"},
         {"reversed range", scoped({ExportMode::sceneRange, 2, 0, {}}), "Exports <b>~1 page</b> · 3 scenes"},
         {"no scene picked", scoped({ExportMode::individual, 0, 0, {}}), none},
         {"a character's sides", scoped({ExportMode::byCharacter, 0, 0, {}}, false, QStringLiteral("BEN")),
@@ -97,7 +102,7 @@ TEST_F(PdfExportSheetTest, SummaryCountsPagesAndScenesOfTheChoice)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto sheet = sheetFor(s, c.options);
+        auto sheet = sheetFor(c.script ? *c.script : s, c.options);
         EXPECT_EQ(sheet->summaryText(), QString::fromUtf8(c.summary));
         EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("summary"))->text(), QString::fromUtf8(c.summary));
         EXPECT_EQ(sheet->exportButton()->isEnabled(), c.summary != none);

@@ -77,8 +77,9 @@ TEST_F(StripboardTest, FilterKeepsFullListNumbersAndRecountsTheTotal)
     const QList<StripRowView *> strips = view->rows();
     QTest::keyClicks(view->filterField(), u"anna"_qs);
     EXPECT_EQ(numbersShown(), QStringList{u"3"_qs});
-    EXPECT_EQ(subtitle(), u"1 scenes \u00B7 "_qs + PageEighthsCalculator::displayString(view->measured()[2].eighths)
-                              + u" pages"_qs);
+    const int eighths = view->measured()[2].eighths;
+    EXPECT_EQ(subtitle(), u"1 scene \u00B7 "_qs + PageEighthsCalculator::displayString(eighths)
+                              + (eighths == PageEighthsCalculator::eighthsPerPage ? u" page"_qs : u" pages"_qs));
 
     // Typing in the filter only shows and hides strips; none is built again.
     view->filterField()->clear();

@@ -49,6 +49,10 @@ TEST(ReadAloudSheetTest, ScopeChoicesGiveTheirSelectionSummaryAndButtons)
          "54 scenes of 54", true},
         {"one scene", 1, std::nullopt, "", [](SceneScopeSelectorWidget &) {}, ExportSelection::wholeScript(),
          "1 scene of 1", true},
+        {"no scene headings", 0, std::nullopt, "", [](SceneScopeSelectorWidget &) {}, ExportSelection::wholeScript(),
+         "Whole script", true},
+        {"no scene headings, with a running time", 0, std::nullopt, "about 1 min", [](SceneScopeSelectorWidget &) {},
+         ExportSelection::wholeScript(), "Whole script · about 1 min", true},
         {"range preset whole", 54, std::nullopt, "2 h",
          [](SceneScopeSelectorWidget &s) {
              s.setMode(ScopeMode::sceneRange);

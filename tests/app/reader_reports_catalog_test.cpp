@@ -1,6 +1,7 @@
 // The AI reports panel against a fake cloud: what is on without a key or an on-device model, the
 // character reports, the priced run with the model that was priced, the production-paperwork
 // redirect, failures; and the scene and character inputs a report is given.
+#include "grounding/cloud_report_backend.h"
 #include "app/reader/report_inputs.h"
 #include "app/reader/reports_catalog_view.h"
 #include "core/fountain_parser.h"
@@ -195,9 +196,10 @@ TEST_F(ReportsCatalogTest, PriceQuotesTheReportRequestThatIsSent)
         server.replyJson(200, QJsonObject{{"input_tokens", 777}});
         c.start(*view);
         ASSERT_TRUE(waitFor(*view, Phase::confirming));
-        EXPECT_EQ(view->estimate(), (CostEstimate{ClaudeModel::sonnet, 777, 2000}));
-        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("price"))->text(),
-                  CostEstimate({ClaudeModel::sonnet, 777, 2000}).display());
+        // The output priced is all the report's request allows: what may be billed.
+        const CostEstimate billed{ClaudeModel::sonnet, 777, CloudReportBackend::maxOutputTokens};
+        EXPECT_EQ(view->estimate(), billed);
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("price"))->text(), billed.display());
 
         server.replyJson(200, QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "Memo."}}}}});
         view->confirmRun();

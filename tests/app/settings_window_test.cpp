@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QScreen>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -71,6 +72,22 @@ TEST_F(SettingsWindowTest, OptInShowsTheModelAndKeyControlsAndEnablesTheCloudIte
     emit model->activated(model->currentIndex());
     EXPECT_EQ(AnalysisSettings::modelRaw(), QStringLiteral("claude-haiku-4-5-20251001"));
     EXPECT_EQ(AnalysisSettings::model(), ClaudeModel::haiku);
+}
+
+// The opt-in note is the writer's one account of what leaves the machine: every feature that
+// sends the script to the cloud is named in it.
+TEST_F(SettingsWindowTest, TheOptInNoteNamesEveryCloudFeature)
+{
+    SettingsWindow window;
+    QString note;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("Off by default.")))
+            note = label->text();
+    }
+    ASSERT_FALSE(note.isEmpty());
+    for (const char *feature : {"Deep Read", "Reader", "AI Reports", "project brief"})
+        EXPECT_TRUE(note.contains(QString::fromUtf8(feature))) << feature;
+    EXPECT_FALSE(note.contains(QStringLiteral("both"))) << "more than two features send the script";
 }
 
 TEST_F(SettingsWindowTest, SavedKeyIsTrimmedAndRemovable)

@@ -276,9 +276,21 @@ TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
         derived.rebuild(document);
         EXPECT_EQ(WindowHeading::title(derived), t.shown) << t.written.toStdString();
     }
-    document.text = QStringLiteral("INT. HALL - DAY\n\nEmpty.\n");
-    derived.rebuild(document);
-    EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8("1 scenes \u00B7 0 cues \u00B7 1 location slugs"));
+    // Each count in the singular for one.
+    const struct
+    {
+        QString text;
+        const char *subtitle;
+    } counts[] = {
+        {QStringLiteral("INT. HALL - DAY\n\nEmpty.\n"), "1 scene \u00B7 0 cues \u00B7 1 location slug"},
+        {QStringLiteral("INT. HALL - DAY\n\nBOB\nHi.\n"), "1 scene \u00B7 1 cue \u00B7 1 location slug"},
+        {QString(), "0 scenes \u00B7 0 cues \u00B7 0 location slugs"},
+    };
+    for (const auto &c : counts) {
+        document.text = c.text;
+        derived.rebuild(document);
+        EXPECT_EQ(WindowHeading::subtitle(derived), QString::fromUtf8(c.subtitle)) << c.text.toStdString();
+    }
 }
 
 // A title page's title over two lines put its line break into the window's title, drawn as a box.

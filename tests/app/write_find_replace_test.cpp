@@ -2,16 +2,21 @@
 // bar's Replace and Replace All on the editor, and the Edit menu's find items in a window, where
 // Replace All is one undo step.
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
 #include "app/menus/action_registry.h"
 #include "app/menus/focused_state.h"
 #include "app/window/document_window.h"
+#include "app/write/editor_spelling.h"
+#include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/text_search.h"
 #include "app/write/write_view.h"
+#include "core/fountain_line_classifier.h"
 #include "document/tolvex_document.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,13 +53,13 @@ TEST(TextSearchTest, MatchesFollowLetterCaseAndWholeWords)
         QStringList matches;
     };
     const std::vector<Case> cases{
-        {"any case, anywhere", u"ann"_qs, {}, {u"0:Ann"_qs, u"8:ANN"_qs, u"17:Ann"_qs, u"23:ann"_qs, u"31:ann"_qs, u"37:ann"_qs}},
+        {"any case, anywhere", u"ann"_qs, {false, false}, {u"0:Ann"_qs, u"8:ANN"_qs, u"17:Ann"_qs, u"23:ann"_qs, u"31:ann"_qs, u"37:ann"_qs}},
         {"letter case kept", u"Ann"_qs, {true, false}, {u"0:Ann"_qs, u"17:Ann"_qs}},
         {"whole words", u"ann"_qs, {false, true}, {u"0:Ann"_qs, u"17:Ann"_qs, u"37:ann"_qs}},
         {"both", u"ann"_qs, {true, true}, {u"37:ann"_qs}},
         {"a phrase with spaces and punctuation", u"ann."_qs, {false, true}, {u"37:ann."_qs}},
-        {"an empty query finds nothing", QString(), {}, {}},
-        {"no match", u"bob"_qs, {}, {}},
+        {"an empty query finds nothing", QString(), {false, false}, {}},
+        {"no match", u"bob"_qs, {false, false}, {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(found(text, c.query, c.options), c.matches) << c.name;
@@ -67,7 +72,36 @@ TEST(TextSearchTest, MatchesFollowLetterCaseAndWholeWords)
     EXPECT_EQ(TextSearch::previous(text, u"ann"_qs, whole, 0), (TextRange{37, 3}));
     EXPECT_EQ(TextSearch::position(text, u"ann"_qs, whole, 17), std::make_pair(3, 2));
     EXPECT_FALSE(TextSearch::isMatch(text, u"ann"_qs, whole, {8, 3})) << "ANN is part of ANNA";
-    EXPECT_TRUE(TextSearch::isMatch(text, u"ann"_qs, {}, {8, 3}));
+    EXPECT_TRUE(TextSearch::isMatch(text, u"ann"_qs, {false, false}, {8, 3}));
+}
+
+TEST(TextSearchTest, AReplacementKeepsTheLetterCaseOfWhatItReplaces)
+{
+    struct Case
+    {
+        const char *name;
+        QString matched;
+        QString replacement;
+        bool matchCase;
+        QString result;
+    };
+    const std::vector<Case> cases{
+        {"a cue in capitals stays in capitals", u"BOB"_qs, u"Robert"_qs, false, u"ROBERT"_qs},
+        {"a name with a capital first", u"Bob"_qs, u"Robert"_qs, false, u"Robert"_qs},
+        {"a name in small letters", u"bob"_qs, u"Robert"_qs, false, u"robert"_qs},
+        {"typed in small letters, replacing a capital first", u"Bob"_qs, u"robert"_qs, false, u"Robert"_qs},
+        {"capitals of its own are kept", u"tv"_qs, u"TV"_qs, false, u"TV"_qs},
+        {"a name with inner capitals", u"Bob"_qs, u"McKay"_qs, false, u"McKay"_qs},
+        {"a name with inner capitals, as a cue", u"BOB"_qs, u"McKay"_qs, false, u"MCKAY"_qs},
+        {"one capital alone is a capital first", u"I"_qs, u"we"_qs, false, u"We"_qs},
+        {"accented letters follow too", u"\u00C9LISE"_qs, u"\u00e9mile"_qs, false, u"\u00C9MILE"_qs},
+        {"a mixed match says nothing", u"bOB"_qs, u"Robert"_qs, false, u"Robert"_qs},
+        {"no letters to follow", u"42"_qs, u"Forty"_qs, false, u"Forty"_qs},
+        {"match case puts it in as typed", u"BOB"_qs, u"Robert"_qs, true, u"Robert"_qs},
+        {"an empty replacement deletes", u"BOB"_qs, QString(), false, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextSearch::replacementFor(c.matched, c.replacement, {c.matchCase, true}), c.result) << c.name;
 }
 
 class FindBarReplaceTest : public ::testing::Test
@@ -114,9 +148,15 @@ TEST_F(FindBarReplaceTest, ReplaceTakesTheSelectedMatchAndMovesToTheNext)
     FindBar *bar = editor->findBar();
     ASSERT_TRUE(bar->isVisible());
     ASSERT_TRUE(bar->replaceField()->isVisible());
-    EXPECT_TRUE(bar->replaceField()->hasFocus()) << "Ctrl+H is for replacing";
+    EXPECT_TRUE(bar->field()->hasFocus()) << "with nothing to find, the word typed next is the one to find";
+    QTest::keyClicks(QApplication::focusWidget(), u"ann"_qs);
+    EXPECT_EQ(bar->query(), u"ann"_qs);
+    EXPECT_TRUE(bar->replacement().isEmpty());
+    editor->textView()->setFocus();
+    QTest::keyClick(editor->textView(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(bar->replaceField()->hasFocus()) << "with something to find, Ctrl+H is for replacing";
     ask(u"ann"_qs, u"Bea"_qs);
-    bar->wholeWordsBox()->setChecked(true);
+    EXPECT_TRUE(bar->wholeWordsBox()->isChecked()) << "whole words from the start";
     bar->matchCaseBox()->setChecked(true);
 
     // Nothing selected is a match yet: the first press selects the next match, the second
@@ -131,7 +171,7 @@ TEST_F(FindBarReplaceTest, ReplaceTakesTheSelectedMatchAndMovesToTheNext)
     EXPECT_EQ(replaced->last().at(0).toString(), editor->text());
     EXPECT_EQ(replaced->last().at(1).toString(), u"Replace"_qs);
     EXPECT_TRUE(typing->isEmpty()) << "a replacement is no typing";
-    EXPECT_EQ(bar->status()->text(), u"Not found"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"Not found"_qs);
 
     // Return in the replace field replaces too.
     bar->matchCaseBox()->setChecked(false);
@@ -139,9 +179,9 @@ TEST_F(FindBarReplaceTest, ReplaceTakesTheSelectedMatchAndMovesToTheNext)
     editor->findNext();
     ASSERT_EQ(selection(), (TextRange{0, 3}));
     QTest::keyClick(bar->replaceField(), Qt::Key_Return);
-    EXPECT_EQ(editor->text(), u"Bea\nAnn waits. Anna waits for Bea.\n"_qs);
+    EXPECT_EQ(editor->text(), u"BEA\nAnn waits. Anna waits for Bea.\n"_qs) << "the cue's capitals are kept";
     EXPECT_EQ(selection(), (TextRange{4, 3})) << "the next match is selected";
-    EXPECT_EQ(bar->status()->text(), u"1 of 1"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"1 of 1"_qs);
 }
 
 TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
@@ -150,26 +190,33 @@ TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
     editor->openReplaceBar();
     FindBar *bar = editor->findBar();
     ask(u"mary"_qs, u"Joanna"_qs);
-    bar->wholeWordsBox()->setChecked(true);
     placeCaret(int(editor->text().indexOf(u"waits")));
     bar->replaceAllButton()->click();
 
-    EXPECT_EQ(editor->text(), u"Joanna\nJoanna looks at Joanna. Maryland waits.\n\nJoanna\nYes, Joanna.\n"_qs);
+    EXPECT_EQ(editor->text(), u"JOANNA\nJoanna looks at joanna. Maryland waits.\n\nJOANNA\nYes, Joanna.\n"_qs);
     ASSERT_EQ(replaced->count(), 1) << "one edit for every match";
     EXPECT_EQ(replaced->last().at(1).toString(), u"Replace All"_qs);
     EXPECT_TRUE(typing->isEmpty());
-    EXPECT_EQ(bar->status()->text(), u"Replaced 5"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"Replaced 5: 2 cues, 3 in dialogue"_qs);
     EXPECT_EQ(editor->textView()->toPlainText(), editor->text()) << "the page shows what the script holds";
     EXPECT_EQ(editor->textView()->textCursor().position(), editor->text().indexOf(u"waits"));
     EXPECT_FALSE(editor->hasPendingRestyle());
-    const QTextBlock formerCue = editor->textView()->document()->findBlockByNumber(3);
-    ASSERT_EQ(formerCue.text(), u"Joanna"_qs);
-    EXPECT_EQ(FountainBlockHighlighter::lineType(formerCue), LineType::action) << "a cue no more, at once";
+    const QTextBlock cue = editor->textView()->document()->findBlockByNumber(3);
+    ASSERT_EQ(cue.text(), u"JOANNA"_qs);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(cue), LineType::character);
+
+    // With Match Case the replacement goes in as typed, and a cue that is no longer in capitals
+    // is a cue no more, at once.
+    bar->matchCaseBox()->setChecked(true);
+    ask(u"JOANNA"_qs, u"Joanna"_qs);
+    bar->replaceAllButton()->click();
+    EXPECT_EQ(bar->status()->fullText(), u"Replaced 2: 2 cues"_qs) << "where they were replaced";
+    EXPECT_EQ(FountainBlockHighlighter::lineType(editor->textView()->document()->findBlockByNumber(3)), LineType::action);
 
     bar->field()->setText(u"nobody"_qs);
     bar->replaceAllButton()->click();
-    EXPECT_EQ(replaced->count(), 1);
-    EXPECT_EQ(bar->status()->text(), u"Not found"_qs);
+    EXPECT_EQ(replaced->count(), 2);
+    EXPECT_EQ(bar->status()->fullText(), u"Not found"_qs);
 }
 
 TEST_F(FindBarReplaceTest, AReadOnlyScriptIsSearchedButNeverReplaced)
@@ -192,6 +239,7 @@ TEST_F(FindBarReplaceTest, AReadOnlyScriptIsSearchedButNeverReplaced)
 TEST_F(FindBarReplaceTest, TheFindKeysWorkInAnEditorOutsideAWindow)
 {
     open(u"One door. Two doors. A DOOR.\n"_qs);
+    editor->findBar()->wholeWordsBox()->setChecked(false);
     QTextCursor cursor = editor->textView()->textCursor();
     cursor.setPosition(4);
     cursor.setPosition(8, QTextCursor::KeepAnchor);
@@ -275,7 +323,7 @@ TEST(FindMenuTest, TheEditMenusFindItemsDriveTheKeyWindowsFindBar)
     QTest::keyClick(fixture.window->editor(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(findBar->isVisible());
     QTest::keyClicks(findBar->field(), u"mary"_qs);
-    EXPECT_EQ(findBar->status()->text(), u"1 of 2"_qs);
+    EXPECT_EQ(findBar->status()->fullText(), u"1 of 2"_qs);
     editMenuItem(bar, u"Find Next"_qs)->trigger();
     EXPECT_EQ(fixture.window->editor()->textCursor().selectedText(), u"mary"_qs);
     editMenuItem(bar, u"Find Previous"_qs)->trigger();
@@ -295,14 +343,115 @@ TEST(FindMenuTest, TheEditMenusFindItemsDriveTheKeyWindowsFindBar)
     EXPECT_TRUE(findBar->replaceField()->hasFocus());
     findBar->replaceField()->setText(u"Ann"_qs);
     findBar->replaceAllButton()->click();
-    EXPECT_EQ(fixture.document.value().text, u"INT. HALL - DAY\n\nAnn waits. Then Ann sings.\nAnn"_qs);
+    EXPECT_EQ(fixture.document.value().text, u"INT. HALL - DAY\n\nAnn waits. Then ann sings.\nAnn"_qs);
     EXPECT_EQ(fixture.document.undoStack()->count(), steps + 1);
     EXPECT_EQ(fixture.document.undoStack()->undoText(), u"Replace All"_qs);
     fixture.document.undoStack()->undo();
     EXPECT_EQ(fixture.document.value().text, typed);
     EXPECT_EQ(fixture.editor()->text(), typed);
     fixture.document.undoStack()->redo();
-    EXPECT_EQ(fixture.editor()->text(), u"INT. HALL - DAY\n\nAnn waits. Then Ann sings.\nAnn"_qs);
+    EXPECT_EQ(fixture.editor()->text(), u"INT. HALL - DAY\n\nAnn waits. Then ann sings.\nAnn"_qs);
+}
+
+TEST(FindMenuTest, RenamingACharacterWithReplaceAllKeepsEveryCueACueAndEverySpeechASpeech)
+{
+    const QString script = u"INT. KITCHEN - DAY\n\nBOB\nHello, Ann.\n\nANN\nHi, Bob. Where is Bobby?\n\n"
+                           "BOB (V.O.)\n(quietly)\nbob is here.\n\nBob leaves.\n"_qs;
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    const std::vector<LineType> types = FountainLineClassifier::classifyBody(script);
+    const QSize windowSize = fixture.window->size();
+    FindBar *findBar = fixture.editor()->findBar();
+    editMenuItem(fixture.window->menuBar(), u"Find and Replace..."_qs)->trigger();
+    QTest::keyClicks(QApplication::focusWidget(), u"Bob"_qs);
+    findBar->replaceField()->setText(u"Robert"_qs);
+    findBar->replaceAllButton()->click();
+
+    const QString renamed = fixture.document.value().text;
+    EXPECT_EQ(renamed, u"INT. KITCHEN - DAY\n\nROBERT\nHello, Ann.\n\nANN\nHi, Robert. Where is Bobby?\n\n"
+                       "ROBERT (V.O.)\n(quietly)\nrobert is here.\n\nRobert leaves.\n"_qs);
+    EXPECT_EQ(FountainLineClassifier::classifyBody(renamed), types) << "every line keeps its kind";
+    EXPECT_EQ(findBar->status()->fullText(), u"Replaced 5: 2 cues, 2 in dialogue, 1 in action"_qs);
+    QApplication::processEvents();
+    EXPECT_EQ(fixture.window->size(), windowSize) << "the bar's report never widens the window";
+    QStringList cast;
+    for (const auto &character : fixture.window->derived().characters)
+        cast << character.first;
+    cast.sort();
+    EXPECT_EQ(cast, (QStringList{u"ANN"_qs, u"ROBERT"_qs}));
+}
+
+QAction *contextItem(QMenu *menu, const QString &objectName)
+{
+    for (QAction *item : menu->actions()) {
+        if (item->objectName() == objectName)
+            return item;
+    }
+    return nullptr;
+}
+
+TEST(EditUndoTest, TheRightClickMenuAndTheEditMenuUndoTheDocumentsNamedSteps)
+{
+    FindWindow fixture(u"INT. HALL - DAY\n\nMary waits.\n"_qs);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    QAction *undo = ActionRegistry::instance().action(QLatin1String(StandardCommands::undo));
+    QAction *redo = ActionRegistry::instance().action(QLatin1String(StandardCommands::redo));
+    EXPECT_EQ(undo->text(), u"Undo"_qs) << "nothing done yet";
+    QTextEdit *view = fixture.window->editor();
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view, u"She sits."_qs);
+    const QString typed = fixture.document.value().text;
+    EXPECT_EQ(undo->text(), u"Undo Typing"_qs);
+
+    const auto rightClickMenu = [&] {
+        return std::unique_ptr<QMenu>(fixture.editor()->spelling()->contextMenu(view->cursorRect().center()));
+    };
+    {
+        const std::unique_ptr<QMenu> menu = rightClickMenu();
+        QAction *menuUndo = contextItem(menu.get(), u"edit-undo"_qs);
+        ASSERT_NE(menuUndo, nullptr);
+        EXPECT_TRUE(menuUndo->isEnabled());
+        EXPECT_EQ(menuUndo->text(), u"Undo Typing"_qs);
+        ASSERT_NE(contextItem(menu.get(), u"edit-redo"_qs), nullptr);
+        EXPECT_FALSE(contextItem(menu.get(), u"edit-redo"_qs)->isEnabled()) << "nothing undone yet";
+        menuUndo->trigger();
+    }
+    EXPECT_EQ(fixture.document.value().text, u"INT. HALL - DAY\n\nMary waits.\n"_qs);
+    EXPECT_EQ(redo->text(), u"Redo Typing"_qs);
+    {
+        const std::unique_ptr<QMenu> menu = rightClickMenu();
+        QAction *menuRedo = contextItem(menu.get(), u"edit-redo"_qs);
+        ASSERT_TRUE(menuRedo && menuRedo->isEnabled());
+        menuRedo->trigger();
+    }
+    EXPECT_EQ(fixture.document.value().text, typed);
+    EXPECT_EQ(fixture.editor()->text(), typed);
+
+    FindBar *bar = fixture.editor()->findBar();
+    fixture.editor()->openReplaceBar();
+    bar->field()->setText(u"Mary"_qs);
+    bar->replaceField()->setText(u"Ann"_qs);
+    bar->replaceAllButton()->click();
+    EXPECT_EQ(undo->text(), u"Undo Replace All"_qs);
+    ASSERT_TRUE(fixture.window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+    EXPECT_EQ(undo->text(), u"Undo Add Scene Numbers"_qs);
+    undo->trigger();
+    EXPECT_EQ(undo->text(), u"Undo Replace All"_qs);
+    EXPECT_EQ(redo->text(), u"Redo Add Scene Numbers"_qs);
+}
+
+TEST(EditUndoTest, AnEditorWithNoHistoryOffersNoGreyUndo)
+{
+    FountainTextEditor editor(u"Mary waits.\n"_qs, 14, false);
+    editor.resize(600, 400);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const std::unique_ptr<QMenu> menu(editor.spelling()->contextMenu({10, 10}));
+    EXPECT_EQ(contextItem(menu.get(), u"edit-undo"_qs), nullptr);
+    EXPECT_EQ(contextItem(menu.get(), u"edit-redo"_qs), nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_FALSE(menu->actions().front()->isSeparator());
 }
 
 TEST(FindMenuTest, ReplacingIsOfferedOnlyOnAnEditableScriptOnTheWriteTab)

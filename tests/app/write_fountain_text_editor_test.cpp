@@ -2,6 +2,7 @@
 // document, caret reports, outside text, scroll requests and the page it is drawn on.
 #include "app/write/fountain_text_editor.h"
 
+#include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/page_container_view.h"
@@ -443,11 +444,11 @@ TEST_F(FountainTextEditorTest, FindBarShowsEachMatchInTurnAndWrapsAround)
     const qsizetype second = script.indexOf(u"door shuts");
     const qsizetype third = script.indexOf(u"Door.");
     EXPECT_EQ(selection(), (TextRange{4, 4})) << "letter case is ignored";
-    EXPECT_EQ(bar->status()->text(), u"1 of 3"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"1 of 3"_qs);
 
     QTest::keyClick(bar->field(), Qt::Key_Return);
     EXPECT_EQ(selection(), (TextRange{second, 4}));
-    EXPECT_EQ(bar->status()->text(), u"2 of 3"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"2 of 3"_qs);
     const QScrollBar *scroll = editor->scrollArea()->verticalScrollBar();
     EXPECT_GT(scroll->value(), 0) << "a match far down is scrolled into view";
     QTest::keyClick(bar->field(), Qt::Key_Return);
@@ -459,7 +460,7 @@ TEST_F(FountainTextEditorTest, FindBarShowsEachMatchInTurnAndWrapsAround)
 
     bar->field()->selectAll();
     QTest::keyClicks(bar->field(), u"window"_qs);
-    EXPECT_EQ(bar->status()->text(), u"Not found"_qs);
+    EXPECT_EQ(bar->status()->fullText(), u"Not found"_qs);
     EXPECT_EQ(selection(), (TextRange{third, 4})) << "no match leaves the selection";
     QTest::keyClick(bar->field(), Qt::Key_Escape);
     EXPECT_TRUE(bar->isHidden());

@@ -105,7 +105,9 @@ TEST(ClaudeBackend, EstimateAndDeepReadSendTheSameText)
     server.replyJson(200, QJsonObject{{"input_tokens", 100000}});
     server.reply(200, textReply(QStringLiteral("```json\n{\"throughline\": \"T\"}\n```")));
 
-    EXPECT_EQ(backend.estimateCost(QStringLiteral("SCRIPT"), pack()), (CostEstimate{ClaudeModel::opus, 100000, 2000}));
+    const CostEstimate estimate = backend.estimateCost(QStringLiteral("SCRIPT"), pack());
+    EXPECT_EQ(estimate.model, ClaudeModel::opus);
+    EXPECT_EQ(estimate.inputTokens, 100000);
     EXPECT_EQ(backend.deepCoverage(QStringLiteral("SCRIPT"), pack()).throughline, QStringLiteral("T"));
 
     const QJsonObject count = server.requests[0].json();
@@ -115,6 +117,7 @@ TEST(ClaudeBackend, EstimateAndDeepReadSendTheSameText)
     EXPECT_EQ(count.value("messages"), read.value("messages"));
     EXPECT_EQ(read["messages"][0]["content"], QJsonValue(ClaudeBackend::deepReadContext(QStringLiteral("SCRIPT"), pack())));
     EXPECT_EQ(read.value("max_tokens"), QJsonValue(16384));
+    EXPECT_EQ(estimate.estimatedOutputTokens, read.value("max_tokens").toInt()) << "the estimate quotes what may be billed";
     EXPECT_EQ(read.value("model"), QJsonValue("claude-opus-4-8"));
 }
 

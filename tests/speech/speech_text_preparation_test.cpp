@@ -31,12 +31,34 @@ TEST(SpeechTextPreparationTest, RewritesNumbersTitlesAndCapitals)
         {"OK", "Ok"},
         {"I", "I"},
         {"McDONALD", "McDONALD"},
+        {"NGUYỄN waves to Đặng.", "Nguyen waves to Dang."},
         {"NYPD at 555-0199 asks for DET. KANE", "NYPD at five five five zero one nine nine asks for Detective Kane"},
         {"Call ٥٥٥-١٢٣٤ now.", "Call five five five one two three four now."},
         {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(prepareSpeechText(c.input), c.result) << c.input.toStdString();
+}
+
+TEST(SpeechTextPreparationTest, NamesAVoiceWouldSpellOutAreReadByTheirBaseLetters)
+{
+    struct Case
+    {
+        QString input;
+        QString language;
+        QString result;
+    };
+    const Case cases[] = {
+        {"Nguyễn walks in.", "en-GB", "Nguyen walks in."},
+        {"Trần, Phạm, Huỳnh and Quốc", "en", "Tran, Pham, Huynh and Quoc"},
+        {"ĐẶNG", "en-US", "DANG"},
+        {"Nguyễn walks in.", "vi", "Nguyễn walks in."},
+        {"Nguyễn walks in.", "vi-VN", "Nguyễn walks in."},
+        {"José, Müller, Zoë, Dvořák, Wałęsa, Dương", "en", "José, Müller, Zoë, Dvořák, Wałęsa, Dương"},
+        {"", "en", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(foldUnspokenLetters(c.input, c.language), c.result) << c.input.toStdString() << " " << c.language.toStdString();
 }
 
 TEST(SpeechTextPreparationTest, SpellDigitsSaysTheDigitsOfEveryScript)

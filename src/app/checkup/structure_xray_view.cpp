@@ -1,5 +1,6 @@
 #include "app/checkup/structure_xray_view.h"
 
+#include "app/kit/elided_label.h"
 #include "app/kit/form_kit.h"
 #include "app/kit/symbol_icon.h"
 
@@ -138,9 +139,10 @@ StructureXrayView::StructureXrayView(const QString &scriptName, const std::optio
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(20, 12, 20, 12);
     headerColumn->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("Structure X-ray \u2014 ") + scriptName, header);
+    // A long script name ends in "…" within the sheet, never widening it past its explanation.
+    auto *title = new ElidedLabel(QStringLiteral("Structure X-ray \u2014 ") + scriptName, header);
     title->setObjectName(QStringLiteral("xrayTitle"));
-    title->setTextFormat(Qt::PlainText);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setWeight(QFont::DemiBold);

@@ -1,5 +1,6 @@
 #include "app/document_settings/document_settings_sheet.h"
 
+#include "app/kit/elided_label.h"
 #include "app/kit/form_kit.h"
 #include "app/kit/symbol_icon.h"
 #include "speech/kokoro_live_player.h"
@@ -69,8 +70,9 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     title->setFont(titleFont);
     headerColumn->addWidget(title);
     if (!m_inputs.scriptName.isEmpty()) {
-        auto *name = new QLabel(m_inputs.scriptName, header);
-        name->setTextFormat(Qt::PlainText);
+        // A long name ends in "…" at the sheet's edge, whole in its tooltip.
+        auto *name = new ElidedLabel(m_inputs.scriptName, header);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         name->setObjectName(QStringLiteral("scriptName"));
         name->setFont(styledFont(FontStyle::caption, QFont::Normal, name->font()));
         name->setForegroundRole(QPalette::PlaceholderText);

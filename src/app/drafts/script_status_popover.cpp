@@ -1,5 +1,7 @@
 #include "app/drafts/script_status_popover.h"
 
+#include "app/kit/counted.h"
+
 #include "app/kit/app_theme.h"
 #include "app/kit/form_kit.h"
 #include "app/kit/symbol_icon.h"
@@ -106,10 +108,10 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
     // A figure with nothing to say (no runtime band for an empty script) leaves no separator behind.
-    QStringList figureTexts{QStringLiteral("%1 pages").arg(report.report.pageCount)};
+    QStringList figureTexts{counted(report.report.pageCount, QStringLiteral("page"))};
     if (!report.report.runtimeBand.trimmed().isEmpty())
         figureTexts << report.report.runtimeBand;
-    figureTexts << QStringLiteral("%1 scenes").arg(report.report.sceneCount);
+    figureTexts << counted(report.report.sceneCount, QStringLiteral("scene"));
     auto *figures = text(figureTexts.join(QStringLiteral(" \u00B7 ")), this, FontStyle::subheadline);
     figures->setObjectName(QStringLiteral("statusFigures"));
     column->addWidget(figures);
@@ -123,9 +125,14 @@ ScriptStatusPopover::ScriptStatusPopover(const ScriptCI::BuildReport &report, in
         row->setSpacing(8);
         auto *symbol = text(QString(), this, FontStyle::caption);
         symbol->setObjectName(QStringLiteral("checkSymbol"));
-        showSymbol(symbol, check.ok ? Symbol::ok : Symbol::warning,
-                   check.ok ? ThemeColors::statusGreen() : ThemeColors::statusOrange(),
-                   check.ok ? QStringLiteral("Passed") : QStringLiteral("Needs attention"));
+        // On an empty script an advisory check has nothing to check yet: an orange warning there
+        // would stand beside the toolbar's green mark with nothing to attend to.
+        if (check.ok)
+            showSymbol(symbol, Symbol::ok, ThemeColors::statusGreen(), QStringLiteral("Passed"));
+        else if (check.advisory && report.report.pageCount == 0)
+            showSymbol(symbol, Symbol::info, palette().color(QPalette::PlaceholderText), QStringLiteral("Advice"));
+        else
+            showSymbol(symbol, Symbol::warning, ThemeColors::statusOrange(), QStringLiteral("Needs attention"));
         row->addWidget(symbol, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);

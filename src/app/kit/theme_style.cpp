@@ -60,6 +60,10 @@ public:
             drawDarkCheckBox(option, painter);
             return;
         }
+        if (element == PE_IndicatorRadioButton && isDark(option->palette)) {
+            drawDarkRadioButton(option, painter);
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
@@ -89,6 +93,19 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget) const override
     {
+        // A chosen tool button (a segment of a switch, a panel shown) wears the accent, as a
+        // chosen push button does: Fusion's shade darker vanishes on a dark surface.
+        if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+            control == CC_ToolButton && tool && (tool->state & State_On) && (tool->state & State_Enabled)
+            && tool->palette.color(QPalette::Button) != tool->palette.color(QPalette::Highlight)) {
+            QStyleOptionToolButton chosen(*tool);
+            chosen.palette.setColor(QPalette::Button, tool->palette.color(QPalette::Highlight));
+            chosen.palette.setColor(QPalette::ButtonText, tool->palette.color(QPalette::HighlightedText));
+            chosen.palette.setColor(QPalette::Window, tool->palette.color(QPalette::Highlight));
+            chosen.state |= State_Raised;
+            drawComplexControl(control, &chosen, painter, widget);
+            return;
+        }
         if (control != CC_ToolButton || !labelledMenuButton(option)) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
@@ -119,6 +136,31 @@ private:
     int arrowStrip(const QStyleOption *option, const QWidget *widget) const
     {
         return proxy()->pixelMetric(PM_MenuButtonIndicator, option, widget);
+    }
+
+    /// Fusion draws a radio button's dot in a shade close to the dark field it sits in; here the
+    /// ring is drawn in the text colour, and a chosen one is filled with the accent around a dot
+    /// of the accent's text colour.
+    static void drawDarkRadioButton(const QStyleOption *option, QPainter *painter)
+    {
+        const QPalette &palette = option->palette;
+        const bool enabled = option->state & State_Enabled;
+        const bool on = (option->state & State_On) && enabled;
+        QColor outline = palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+        outline.setAlphaF(enabled ? 0.6f : 0.4f);
+        const QRectF ring = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(on ? palette.color(QPalette::Highlight) : outline, 1.2));
+        painter->setBrush(on ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
+        painter->drawEllipse(ring);
+        if (option->state & State_On) {
+            const qreal dot = ring.width() * 0.36;
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(on ? palette.color(QPalette::HighlightedText) : outline);
+            painter->drawEllipse(ring.center(), dot / 2, dot / 2);
+        }
+        painter->restore();
     }
 
     /// Fusion outlines the box in a shade of the window colour, which on a dark window is darker

@@ -488,7 +488,9 @@ void MaterialDetailPane::openFullPreview()
 {
     // A failed render opens nothing and says nothing: the inline preview stays as it is.
     if (const std::optional<ReportPreviewRequest> request =
-            renderFullNotePreview(renditionText(), m_record.title, ReportTheme::named(MarkdownThemeSetting::current())))
+            renderFullNotePreview(renditionText(),
+                                  m_record.title.isEmpty() ? QFileInfo(m_record.filename).completeBaseName() : m_record.title,
+                                  ReportTheme::named(MarkdownThemeSetting::current())))
         emit fullPreviewReady(*request);
 }
 

@@ -124,6 +124,15 @@ void NotePreview::paintEvent(QPaintEvent *)
     }
 }
 
+QString notePreviewMarkdown(const QString &markdown, const QString &name)
+{
+    if (markdown.trimmed().isEmpty())
+        return NotePreview::placeholderMarkdown();
+    if (markdown.trimmed().startsWith(u"# "))
+        return markdown;
+    return QStringLiteral("# ") + name + QStringLiteral("\n\n") + markdown;
+}
+
 std::optional<ReportPreviewRequest> renderFullNotePreview(const QString &markdown, const QString &title,
                                                           const ReportTheme &theme)
 {
@@ -136,7 +145,7 @@ std::optional<ReportPreviewRequest> renderFullNotePreview(const QString &markdow
     if (folder.isEmpty())
         return std::nullopt;
     const QString path = QDir(folder).filePath(fileName + QStringLiteral(" \u2014 preview.pdf"));
-    if (!MarkdownPDFRenderer::render(textToRender(markdown), path, theme))
+    if (!MarkdownPDFRenderer::render(notePreviewMarkdown(markdown, name), path, theme))
         return std::nullopt;
     ReportPreviewRequest request;
     request.pdfPath = path;

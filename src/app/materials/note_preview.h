@@ -50,9 +50,14 @@ private:
     int m_renders = 0;
 };
 
-/// Renders `markdown` (the placeholder when it is blank) full-size into the temporary folder as
-/// "<name> — preview.pdf", where the name is `title` or "Note"; nothing when the renderer
-/// fails. The request names the sheet `name` and suggests "<name>.pdf".
+/// What the full-size preview of a note named `name` renders: its text under its name as the
+/// document's title (the page's masthead rule would otherwise stand empty above the text),
+/// unless the text opens with a title of its own; the placeholder when it is blank.
+[[nodiscard]] QString notePreviewMarkdown(const QString &markdown, const QString &name);
+
+/// Renders `notePreviewMarkdown` full-size into the temporary folder as "<name> — preview.pdf",
+/// where the name is `title` or "Note"; nothing when the renderer fails. The request names the
+/// sheet `name` and suggests "<name>.pdf".
 [[nodiscard]] std::optional<ReportPreviewRequest> renderFullNotePreview(const QString &markdown, const QString &title,
                                                                         const ReportTheme &theme);
 

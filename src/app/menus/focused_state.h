@@ -1,5 +1,5 @@
 // What the key document window tells the menu bar about itself: whether a document is in front
-// and linked read-only, its tab, its sidebar and the scene of its caret.
+// and linked read-only, its tab, its sidebar, the scene of its caret and its next undo steps.
 #pragma once
 
 #include "app/kit/menu_commands.h"
@@ -32,6 +32,10 @@ struct FocusedValues
     std::optional<ActiveCursorInfo> activeCursorInfo;
     /// The "tolvex." commands the key window acts on; the menu disables the others.
     QStringList windowCommands;
+    /// The names of the steps Undo and Redo would take in its document ("Typing", "Replace
+    /// All"); empty when there is none or it has no name.
+    QString undoStep;
+    QString redoStep;
     friend bool operator==(const FocusedValues &, const FocusedValues &) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "app/production/breakdown_view.h"
 
+#include "app/kit/counted.h"
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/kept_records_sheet.h"
@@ -317,7 +318,7 @@ QString BreakdownView::deletedScenesText() const
 
 QString BreakdownView::subtitleText() const
 {
-    return QString::number(m_breakdowns.size()) + u" scenes \u00B7 auto-tagged \u00B7 review and correct as needed"_qs;
+    return counted(qsizetype(m_breakdowns.size()), u"scene"_qs) + u" \u00B7 auto-tagged \u00B7 review and correct as needed"_qs;
 }
 
 BreakdownRowView *BreakdownView::makeRow(int index)

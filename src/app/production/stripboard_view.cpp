@@ -1,4 +1,5 @@
 #include "app/kit/form_kit.h"
+#include "app/kit/counted.h"
 #include "app/production/stripboard_view.h"
 
 #include "core/text.h"
@@ -326,8 +327,8 @@ QString StripboardView::subtitleText() const
     int total = 0;
     for (const StripItem &strip : shown)
         total += strip.eighths;
-    return QString::number(shown.size()) + u" scenes \u00B7 "_qs + PageEighthsCalculator::displayString(total)
-        + u" pages"_qs;
+    return counted(qsizetype(shown.size()), u"scene"_qs) + u" \u00B7 "_qs + PageEighthsCalculator::displayString(total)
+        + (total == PageEighthsCalculator::eighthsPerPage ? u" page"_qs : u" pages"_qs);
 }
 
 void StripboardView::buildStrips()

@@ -1,7 +1,8 @@
-#include "app/kit/symbol_icon.h"
 #include "app/readaloud/read_aloud_sheet.h"
 
+#include "app/kit/counted.h"
 #include "app/kit/form_kit.h"
+#include "app/kit/symbol_icon.h"
 #include "app/readaloud/scene_scope_selector_widget.h"
 
 #include <QCheckBox>
@@ -165,8 +166,11 @@ int ReadAloudSheet::selectedSceneCount() const
 
 QString ReadAloudSheet::summaryText() const
 {
-    const int count = selectedSceneCount();
-    QString text = QString::number(count) + QStringLiteral(" scene") + (count == 1 ? QString() : QStringLiteral("s"));
+    // A script without scene headings is read whole; "0 scenes of 0" would count what is not there.
+    if (m_rows.empty())
+        return m_runtimeText.isEmpty() ? QStringLiteral("Whole script")
+                                       : QStringLiteral("Whole script · ") + m_runtimeText;
+    QString text = counted(selectedSceneCount(), QStringLiteral("scene"));
     const ExportSelection chosen = selection();
     bool whole = std::holds_alternative<ExportSelection::WholeScript>(chosen.value);
     if (const auto *range = std::get_if<ExportSelection::SceneRange>(&chosen.value))

@@ -57,7 +57,7 @@ CostEstimate ClaudeCloudService::countReportTokens(const CloudRequest &request,
     CostEstimate estimate{request.model, 0, 0};
     for (const ReportRequest &each : requests) {
         estimate.inputTokens += backend.countInputTokens(each.instruction, each.scriptText, pack);
-        estimate.estimatedOutputTokens += CloudReportBackend::estimatedOutputTokens;
+        estimate.estimatedOutputTokens += CloudReportBackend::maxOutputTokens;
     }
     return estimate;
 }

@@ -27,7 +27,7 @@ public:
     virtual ~CloudService() = default;
 
     [[nodiscard]] virtual ClaudeBackend::KeyStatus checkKey(const CloudRequest &request) const = 0;
-    /// The deep read's input counted by the service, priced with 2000 output tokens.
+    /// The deep read's input counted by the service, priced with all the output it may be billed.
     [[nodiscard]] virtual CostEstimate countDeepReadTokens(const CloudRequest &request, const QString &scriptText,
                                                            const GroundingPack &pack) const = 0;
     [[nodiscard]] virtual DeepCoverage deepRead(const CloudRequest &request, const QString &scriptText,

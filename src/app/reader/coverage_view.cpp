@@ -1,3 +1,4 @@
+#include "app/kit/counted.h"
 #include "app/kit/menu_text.h"
 #include "app/reader/coverage_view.h"
 
@@ -415,7 +416,7 @@ void CoverageView::buildResult()
                 auto *row = new QHBoxLayout;
                 row->setSpacing(6);
                 row->addWidget(label(character.name, TextStyle::body, body));
-                row->addWidget(label(QString::number(character.sceneCount) + QStringLiteral(" scenes"), TextStyle::body,
+                row->addWidget(label(counted(character.sceneCount, QStringLiteral("scene")), TextStyle::body,
                                      body, true));
                 row->addStretch(1);
                 layout->addLayout(row);

@@ -175,7 +175,7 @@ void DeepReadView::refresh()
         const CostEstimate &estimate = *m_estimate;
         const QString name = displayName(estimate.model);
         m_price->setText(estimate.display());
-        m_tokens->setText(QString::number(estimate.inputTokens) + QStringLiteral(" input tokens on ") + name
+        m_tokens->setText(estimate.tokensText() + QStringLiteral(" on ") + name
                           + QStringLiteral(" · your Anthropic API account"));
         m_duration->setText(QStringLiteral("Usually takes ") + typicalDeepReadPhrase(estimate.model) + QStringLiteral("."));
         m_runButton->setEnabled(true);

@@ -311,8 +311,7 @@ void ReportsCatalogView::refresh()
         m_confirmLine->setText(m_confirmRun->spec.title + QStringLiteral(" reads the full script on ") + name
                                + QStringLiteral("."));
         m_price->setText(m_estimate->display());
-        m_tokens->setText(QString::number(m_estimate->inputTokens)
-                          + QStringLiteral(" input tokens · your Anthropic API account"));
+        m_tokens->setText(m_estimate->tokensText() + QStringLiteral(" · your Anthropic API account"));
         m_pages->setCurrentWidget(m_confirmPage);
         break;
     }

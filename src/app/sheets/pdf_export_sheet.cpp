@@ -1,5 +1,6 @@
 #include "app/sheets/pdf_export_sheet.h"
 
+#include "app/kit/counted.h"
 #include "app/sheets/export_options_frame.h"
 
 #include <QCheckBox>
@@ -21,11 +22,6 @@
 namespace tolvex {
 
 namespace {
-
-QString plural(int count, const QString &word)
-{
-    return QString::number(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
 
 QColor toColor(const RgbaColor &c)
 {
@@ -68,12 +64,13 @@ std::vector<std::pair<QString, int>> PdfExportSheet::characterChoices(const std:
     return {counts.begin(), counts.end()};
 }
 
-PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements,
+PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements, bool hasTitlePage,
                                std::vector<SceneBreakdown> breakdowns, CastAliasResolver aliases,
                                PdfExportOptions options, QString sidesColorHex, std::optional<int> currentSceneIndex,
                                QWidget *parent)
     : QDialog(parent)
     , m_elements(std::move(elements))
+    , m_hasTitlePage(hasTitlePage)
     , m_breakdowns(std::move(breakdowns))
     , m_aliases(std::move(aliases))
     , m_choices(characterChoices(m_breakdowns, m_aliases))
@@ -93,7 +90,7 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
     semibold.setWeight(QFont::DemiBold);
     entire->setFont(semibold);
     wholeLayout->addWidget(entire, 0, Qt::AlignHCenter);
-    wholeLayout->addWidget(secondaryLabel(plural(int(m_breakdowns.size()), QStringLiteral("scene")), whole), 0,
+    wholeLayout->addWidget(secondaryLabel(counted(int(m_breakdowns.size()), QStringLiteral("scene")), whole), 0,
                            Qt::AlignHCenter);
 
     auto *byCharacter = new QWidget(this);
@@ -140,6 +137,10 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
 
     m_titlePage = new QCheckBox(QStringLiteral("Include title page"), this);
     m_titlePage->setChecked(options.includeTitlePage);
+    if (!m_hasTitlePage) {
+        m_titlePage->setEnabled(false);
+        m_titlePage->setToolTip(QStringLiteral("This script has no title page."));
+    }
     m_notes = new QCheckBox(QStringLiteral("Include notes in output"), this);
     m_notes->setChecked(options.includeNotes);
     m_revisions = new QCheckBox(QStringLiteral("Mark revisions (changes since last draft)"), this);
@@ -204,8 +205,13 @@ bool PdfExportSheet::canExport() const
 {
     const auto chosen = selection();
     return chosen
-           && !PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, m_titlePage->isChecked())
+           && !PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printsTitlePage())
                    .sceneIndices.empty();
+}
+
+bool PdfExportSheet::printsTitlePage() const
+{
+    return m_hasTitlePage && m_titlePage->isChecked();
 }
 
 QString PdfExportSheet::summaryText() const
@@ -214,11 +220,11 @@ QString PdfExportSheet::summaryText() const
     if (!chosen)
         return QStringLiteral("No scenes selected.");
     const ExportScopeResult result =
-        PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, m_titlePage->isChecked());
+        PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printsTitlePage());
     if (result.sceneIndices.empty())
         return QStringLiteral("No scenes selected.");
     return QStringLiteral("Exports <b>~%1</b> · %2")
-        .arg(plural(result.pageCount, QStringLiteral("page")), plural(int(result.sceneIndices.size()), QStringLiteral("scene")));
+        .arg(counted(result.pageCount, QStringLiteral("page")), counted(int(result.sceneIndices.size()), QStringLiteral("scene")));
 }
 
 void PdfExportSheet::refresh()
@@ -238,7 +244,7 @@ void PdfExportSheet::refresh()
     const auto found = std::find_if(m_choices.begin(), m_choices.end(), [&name](const auto &c) { return c.first == name; });
     m_appearsIn->setVisible(found != m_choices.end());
     if (found != m_choices.end())
-        m_appearsIn->setText(QStringLiteral("Appears in ") + plural(found->second, QStringLiteral("scene"))
+        m_appearsIn->setText(QStringLiteral("Appears in ") + counted(found->second, QStringLiteral("scene"))
                              + QStringLiteral(" · cues & dialogue under aliases are merged."));
     m_color->setVisible(m_highlight->isChecked());
     const QColor color = toColor(highlightColor(m_sidesColorHex));

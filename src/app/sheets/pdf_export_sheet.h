@@ -33,7 +33,9 @@ class PdfExportSheet : public QDialog
     Q_OBJECT
 
 public:
-    PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements,
+    /// `hasTitlePage`: whether the script has a title page to print, which Include title page
+    /// adds to the estimate.
+    PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements, bool hasTitlePage,
                    std::vector<SceneBreakdown> breakdowns, CastAliasResolver aliases, PdfExportOptions options,
                    QString sidesColorHex, std::optional<int> currentSceneIndex, QWidget *parent = nullptr);
 
@@ -61,8 +63,11 @@ signals:
 
 private:
     void refresh();
+    /// Whether a title page goes before the scenes: asked for, and the script has one.
+    [[nodiscard]] bool printsTitlePage() const;
 
     std::vector<FountainElement> m_elements;
+    bool m_hasTitlePage = false;
     std::vector<SceneBreakdown> m_breakdowns;
     CastAliasResolver m_aliases;
     std::vector<std::pair<QString, int>> m_choices;

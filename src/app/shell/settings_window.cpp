@@ -100,9 +100,10 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     column->addWidget(m_enabled);
     column->addWidget(captionLabel(
         QStringLiteral("Off by default. Turns on the Claude-powered features — the Deep Read (a real page-by-page "
-                       "development read) and Reader (chat with Claude about your script) — both of which send your "
-                       "full script to Claude's API. Your script is your IP, so this is the explicit cloud opt-in; "
-                       "with it off, neither feature appears."),
+                       "development read), Reader (chat with Claude about your script), the craft and custom reads "
+                       "of AI Reports, and updating the project brief from a Reader conversation — every one of "
+                       "which sends your full script to Claude's API. Your script is your IP, so this is the "
+                       "explicit cloud opt-in; with it off, none of them appears."),
         section));
 
     m_details = new QWidget(section);

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace tolvex {
@@ -76,7 +77,8 @@ protected:
 
 } // namespace
 
-/// Keeps the rows whose voice text and section heading hold every typed word, and the headings
+/// Keeps the rows whose voice text and section heading hold every typed word at the start of a
+/// word of theirs, and the headings
 /// of the sections that keep any. The folded texts are made once per model, so a keystroke
 /// costs one substring scan per row.
 class VoiceFilterModel : public QSortFilterProxyModel
@@ -148,13 +150,19 @@ private:
         }
     }
 
+    /// Every typed word starts a word of the key: "male" finds "Brian, male" but not "female".
     [[nodiscard]] bool matches(const QString &key) const
     {
-        for (const QString &word : m_words) {
-            if (!key.contains(word))
-                return false;
+        return std::all_of(m_words.cbegin(), m_words.cend(), [&](const QString &word) { return startsAWord(key, word); });
+    }
+
+    [[nodiscard]] static bool startsAWord(const QString &key, const QString &word)
+    {
+        for (qsizetype at = key.indexOf(word); at >= 0; at = key.indexOf(word, at + 1)) {
+            if (at == 0 || !key.at(at - 1).isLetterOrNumber())
+                return true;
         }
-        return true;
+        return false;
     }
 
     QStringList m_words;

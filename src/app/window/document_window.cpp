@@ -1,5 +1,7 @@
 #include "app/window/document_window.h"
 
+#include "app/window/detail_splitter.h"
+
 #include "app/kit/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
@@ -62,6 +64,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     m_writeView = new WriteView(m_editorViewModel, document->value().text, this,
                                 ThemeManager::instance().currentTheme(), systemIsDark());
     m_writeView->setFormatRouter(m_formatRouter);
+    m_writeView->editor()->setUndoStack(document->undoStack());
     editor()->setObjectName(QStringLiteral("scriptEditor"));
     m_sheets = new SheetPresenter(this);
     buildFrame();
@@ -80,6 +83,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
     connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);
     connect(document, &Document::modifiedChanged, this, &DocumentWindow::updateTitle);
+    connect(document->undoStack(), &QUndoStack::indexChanged, this, &DocumentWindow::publishFocusedValues);
     connect(document, &QObject::destroyed, this, [this] {
         // The controller closed the document; the window has nothing left to show.
         m_controller = nullptr;
@@ -135,8 +139,9 @@ void DocumentWindow::buildFrame()
     m_columns = new QSplitter(Qt::Horizontal, this);
     m_columns->setObjectName(QStringLiteral("windowColumns"));
     m_columns->setChildrenCollapsible(false);
-    m_detail = new QSplitter(Qt::Horizontal, m_columns);
+    m_detail = new DetailSplitter(m_columns);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
+    m_detail->setReadableWidth([this] { return m_writeView->editor()->readableWidth(); });
     m_detail->setChildrenCollapsible(false);
     m_detail->addWidget(m_tabHost);
     m_detail->setStretchFactor(0, 1);
@@ -322,6 +327,8 @@ void DocumentWindow::updateSidePanels()
         if (QWidget *view = m_sidePanels[int(panel)])
             view->setVisible(isSidePanelShown(panel));
     }
+    // A panel just shown takes its room from the script; the panels give it back first.
+    QTimer::singleShot(0, m_detail, &DetailSplitter::keepFirstReadable);
     emit sidePanelsChanged();
 }
 
@@ -380,6 +387,11 @@ FocusedValues DocumentWindow::focusedValues() const
     values.sidebarVisible = isSidebarVisible();
     values.activeCursorInfo = ActiveCursorInfo{cursorSceneIndex()};
     values.windowCommands = ownCommands();
+    if (m_document) {
+        const QUndoStack *history = m_document->undoStack();
+        values.undoStep = history->canUndo() ? history->undoText() : QString();
+        values.redoStep = history->canRedo() ? history->redoText() : QString();
+    }
     for (const WindowActionGroup *group : m_actionGroups)
         values.windowCommands << group->commands();
     return values;

@@ -20,6 +20,7 @@ class QToolBar;
 
 namespace tolvex {
 
+class DetailSplitter;
 class Document;
 class DocumentController;
 class EditorViewModel;
@@ -196,7 +197,7 @@ private:
     TabBar *m_tabBar = nullptr;
     TabHost *m_tabHost = nullptr;
     QSplitter *m_columns = nullptr;
-    QSplitter *m_detail = nullptr;
+    DetailSplitter *m_detail = nullptr;
     QWidget *m_sidebar = nullptr;
     QWidget *m_sidePanels[3] = {nullptr, nullptr, nullptr};
     std::function<void()> m_sidePanelBuilders[3];

@@ -1,6 +1,7 @@
 #include "app/window/toolbar_items.h"
 
 #include "app/kit/app_theme.h"
+#include "app/kit/counted.h"
 #include "app/kit/symbol_icon.h"
 #include "app/reference/reference_panel.h"
 #include "app/window/document_window.h"
@@ -33,10 +34,9 @@ QString title(const DerivedData &derived)
 
 QString subtitle(const DerivedData &derived)
 {
-    return QStringLiteral("%1 scenes \u00B7 %2 cues \u00B7 %3 location slugs")
-        .arg(qsizetype(derived.scenes.size()))
-        .arg(qsizetype(derived.characters.size()))
-        .arg(qsizetype(derived.locations.size()));
+    return counted(qsizetype(derived.scenes.size()), QStringLiteral("scene")) + QStringLiteral(" \u00B7 ")
+           + counted(qsizetype(derived.characters.size()), QStringLiteral("cue")) + QStringLiteral(" \u00B7 ")
+           + counted(qsizetype(derived.locations.size()), QStringLiteral("location slug"));
 }
 
 } // namespace WindowHeading

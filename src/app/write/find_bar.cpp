@@ -1,6 +1,9 @@
 // Find bar widgets: the search row and the replace row below it.
 #include "app/write/find_bar.h"
 
+#include "app/kit/counted.h"
+#include "app/kit/elided_label.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,11 +13,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
 
 constexpr int fieldWidth = 280;
+// The fields give way down to this on a narrow pane, so the bar never widens the window.
+constexpr int narrowestField = 140;
+// The narrowest the bar asks its pane to be: the find field and its arrows.
+constexpr int narrowestBar = 240;
 
 QHBoxLayout *newRow(QWidget *parent)
 {
@@ -73,8 +82,9 @@ FindBar::FindBar(QWidget *parent)
     m_field->setObjectName(u"findField"_qs);
     m_field->setPlaceholderText(tr("Find"));
     m_field->setClearButtonEnabled(true);
-    m_field->setFixedWidth(fieldWidth);
-    row->addWidget(m_field);
+    m_field->setMinimumWidth(narrowestField);
+    m_field->setMaximumWidth(fieldWidth);
+    row->addWidget(m_field, 1);
     m_previous = new QToolButton(findRow);
     m_previous->setObjectName(u"findPrevious"_qs);
     m_previous->setText(u"\u2039"_qs);
@@ -92,12 +102,15 @@ FindBar::FindBar(QWidget *parent)
     row->addWidget(m_matchCase);
     m_wholeWords = new QCheckBox(tr("Whole Words"), findRow);
     m_wholeWords->setObjectName(u"findWholeWords"_qs);
+    // On from the start: renaming a character must not reach into longer names ("Bob" in "Bobby").
+    m_wholeWords->setChecked(true);
     row->addWidget(m_wholeWords);
-    m_status = new QLabel(findRow);
+    // A long report ("Replaced 24: 9 cues, …") ends in "…" where the row ends, whole in its tooltip.
+    m_status = new ElidedLabel(QString(), findRow);
     m_status->setObjectName(u"findStatus"_qs);
     m_status->setForegroundRole(QPalette::PlaceholderText);
-    row->addWidget(m_status);
-    row->addStretch(1);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_status, 1);
     auto *done = new QToolButton(findRow);
     done->setObjectName(u"findDone"_qs);
     done->setText(tr("Done"));
@@ -111,8 +124,9 @@ FindBar::FindBar(QWidget *parent)
     m_replaceField->setObjectName(u"replaceField"_qs);
     m_replaceField->setPlaceholderText(tr("Replace"));
     m_replaceField->setClearButtonEnabled(true);
-    m_replaceField->setFixedWidth(fieldWidth);
-    row->addWidget(m_replaceField);
+    m_replaceField->setMinimumWidth(narrowestField);
+    m_replaceField->setMaximumWidth(fieldWidth);
+    row->addWidget(m_replaceField, 1);
     m_replace = new QPushButton(tr("Replace"), m_replaceRow);
     m_replace->setObjectName(u"replaceButton"_qs);
     m_replace->setAutoDefault(false);
@@ -163,7 +177,7 @@ void FindBar::open()
 void FindBar::openForReplace()
 {
     open();
-    if (!m_replaceOffered)
+    if (!m_replaceOffered || m_field->text().isEmpty())
         return;
     m_replaceField->setFocus(Qt::ShortcutFocusReason);
     m_replaceField->selectAll();
@@ -178,20 +192,31 @@ void FindBar::setReplaceOffered(bool offered)
 void FindBar::showPosition(int count, int current)
 {
     if (m_field->text().isEmpty()) {
-        m_status->clear();
+        m_status->setFullText(QString());
         return;
     }
     if (count == 0) {
-        m_status->setText(tr("Not found"));
+        m_status->setFullText(tr("Not found"));
         return;
     }
-    m_status->setText(current > 0 ? tr("%1 of %2").arg(current).arg(count)
-                                  : (count == 1 ? tr("1 match") : tr("%1 matches").arg(count)));
+    m_status->setFullText(current > 0 ? tr("%1 of %2").arg(current).arg(count)
+                                  : counted(count, tr("match"), tr("matches")));
 }
 
-void FindBar::showReplaced(int count)
+void FindBar::showReplaced(int count, const QStringList &places)
 {
-    m_status->setText(count == 0 ? tr("Not found") : tr("Replaced %1").arg(count));
+    if (count == 0) {
+        m_status->setFullText(tr("Not found"));
+        return;
+    }
+    const QString replaced = tr("Replaced %1").arg(count);
+    m_status->setFullText(places.isEmpty() ? replaced : replaced + u": "_qs + places.join(u", "_qs));
+}
+
+QSize FindBar::minimumSizeHint() const
+{
+    const QSize natural = QWidget::minimumSizeHint();
+    return {std::min(natural.width(), narrowestBar), natural.height()};
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -19,6 +20,8 @@ class QPushButton;
 class QToolButton;
 
 namespace tolvex {
+
+class ElidedLabel;
 
 /// The find commands of the Edit menu. An editor outside a window answers the same keys itself.
 enum class FindCommand { find, findAndReplace, findNext, findPrevious, useSelectionForFind };
@@ -38,7 +41,8 @@ public:
     [[nodiscard]] QLineEdit *field() const { return m_field; }
     [[nodiscard]] QString query() const;
     [[nodiscard]] FindOptions options() const;
-    [[nodiscard]] QLabel *status() const { return m_status; }
+    /// The count or report; `fullText()` is what it says, shown shortened where room is short.
+    [[nodiscard]] ElidedLabel *status() const { return m_status; }
     [[nodiscard]] QToolButton *nextButton() const { return m_next; }
     [[nodiscard]] QToolButton *previousButton() const { return m_previous; }
     [[nodiscard]] QCheckBox *matchCaseBox() const { return m_matchCase; }
@@ -50,15 +54,21 @@ public:
 
     /// Shows the bar with the field focused and its text selected.
     void open();
-    /// Shows the bar with the replace field focused, when replacing is offered.
+    /// Shows the bar with the replace field focused, when replacing is offered and there is
+    /// something to find; with nothing to find yet, the find field takes the typing first.
     void openForReplace();
     /// Offers the replace row; a read-only script is only searched.
     void setReplaceOffered(bool offered);
     [[nodiscard]] bool isReplaceOffered() const { return m_replaceOffered; }
     /// "2 of 7", "7 matches", "Not found", or nothing while the field is empty.
     void showPosition(int count, int current);
-    /// "Replaced 7" after Replace All.
-    void showReplaced(int count);
+    /// "Replaced 7: 2 cues, 5 in dialogue" after Replace All, `places` saying where they were;
+    /// "Not found" for none.
+    void showReplaced(int count, const QStringList &places);
+
+    /// Narrower than its row of controls: on a narrow pane beside open panels the bar gives way
+    /// (its last controls out of sight) rather than widening the window past the screen.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 signals:
     void nextRequested();
@@ -74,7 +84,7 @@ protected:
 
 private:
     QLineEdit *m_field = nullptr;
-    QLabel *m_status = nullptr;
+    ElidedLabel *m_status = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QCheckBox *m_matchCase = nullptr;

@@ -31,6 +31,8 @@ constexpr int restyleDelayMs = 150;
 /// rest are styled on the turn after the first paint, before anything can scroll to them.
 constexpr int firstStyledLines = 300;
 constexpr int pageInset = 40;
+// The room kept either side of the page line when the pane is too narrow for it and scrolls.
+constexpr int pageGutter = 16;
 constexpr int scrollMargin = 20;
 
 // Scoped `isUpdating`: changes the editor makes itself are neither written back nor reported.
@@ -153,7 +155,8 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(false);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A pane narrower than a page line scrolls sideways rather than cutting the lines off.
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidget(m_container);
     m_scrollArea->viewport()->installEventFilter(this);
@@ -380,7 +383,20 @@ void FountainTextEditor::applyPageGeometry()
     }
     m_containerWidth = pageWidth(m_fontSize);
     m_textView->setFixedWidth(m_containerWidth);
+    fitContainerWidth();
     m_container->centrePage();
+}
+
+int FountainTextEditor::readableWidth() const
+{
+    return m_containerWidth + 2 * pageGutter + m_scrollArea->verticalScrollBar()->sizeHint().width()
+           + 2 * m_scrollArea->frameWidth();
+}
+
+void FountainTextEditor::fitContainerWidth()
+{
+    m_container->resize(std::max(m_scrollArea->viewport()->width(), m_containerWidth + 2 * pageGutter),
+                        std::max(1, m_textView->height()));
 }
 
 void FountainTextEditor::followTextHeight()
@@ -431,7 +447,7 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_textView) {
             m_container->followPageHeight();
         } else if (watched == m_scrollArea->viewport()) {
-            m_container->resize(std::max(1, m_scrollArea->viewport()->width()), std::max(1, m_textView->height()));
+            fitContainerWidth();
         }
     }
     if (event->type() == QEvent::Paint && watched == m_textView->viewport() && m_highlighter->hasUnstyledLines())

@@ -9,13 +9,16 @@
 #include "app/write/inline_markup.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
+class QMenu;
 class QScrollArea;
+class QUndoStack;
 
 namespace tolvex {
 
@@ -59,6 +62,12 @@ public:
     void replaceCurrent();
     /// Replaces every match at once, as one edit of the script; gives how many.
     int replaceAll();
+    /// The history the editor's edits go into (the document's). The right-click menu's Undo and
+    /// Redo act on it and name its steps; without one they are not offered.
+    void setUndoStack(QUndoStack *stack);
+    /// Puts the document's Undo and Redo in place of the text view's own in `menu`, which the
+    /// view's standard context menu made.
+    void putDocumentUndoIn(QMenu *menu) const;
     /// Puts `word` in place of `range` of the script as an edit of its own (a spelling correction).
     void replaceRange(const TextRange &range, const QString &word);
     [[nodiscard]] EditorSpelling *spelling() const { return m_spelling; }
@@ -70,6 +79,9 @@ public:
     [[nodiscard]] double fontSize() const { return m_fontSize; }
     [[nodiscard]] bool isDarkMode() const { return m_isDarkMode; }
     [[nodiscard]] int containerWidth() const { return m_containerWidth; }
+    /// The width that shows a whole page line at the current size, its gutters and scroll bar
+    /// included; a narrower editor scrolls sideways.
+    [[nodiscard]] int readableWidth() const;
     /// Whether a full restyle is waiting for the pause in typing.
     [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive(); }
     /// Runs the styling that waits (for the pause in typing, or for a long script's first
@@ -131,12 +143,16 @@ private:
     /// Gives the page the height the layout reports, as far as it has laid the text out.
     void followReportedHeight(const QSizeF &size);
     void setTextHeight(int height);
+    /// The page's column: as wide as the view, and never narrower than a page line and its gutters.
+    void fitContainerWidth();
     void keepCaretInView();
     void showMatch(const std::optional<TextRange> &match);
     /// Applies `edits` (in increasing order, not overlapping) to the script and the view in one
     /// layout pass, selects `selection` of the new text and reports the edit as `actionName`.
     void applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
     [[nodiscard]] TextRange currentSelection() const;
+    /// Where `matches` lie, for the find bar: "2 cues", "3 in dialogue", "1 in action" …
+    [[nodiscard]] QStringList placesOf(const std::vector<TextRange> &matches) const;
 
     FountainTextView *m_textView = nullptr;
     PageContainerView *m_container = nullptr;
@@ -144,6 +160,7 @@ private:
     FindBar *m_findBar = nullptr;
     EditorSpelling *m_spelling = nullptr;
     QPointer<FormatRouter> m_formatRouter;
+    QPointer<QUndoStack> m_undoStack;
     FountainBlockHighlighter *m_highlighter = nullptr;
     /// What the document holds, exactly; the view shows it offset for offset.
     QString m_text;

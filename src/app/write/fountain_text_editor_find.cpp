@@ -2,12 +2,17 @@
 // each match selected and scrolled into view, and replacements made as edits of the script.
 #include "app/write/fountain_text_editor.h"
 
+#include "app/kit/counted.h"
 #include "app/write/find_bar.h"
 #include "app/document/text_edits.h"
 #include "app/write/text_search.h"
+#include "core/fountain_line_classifier.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QUndoStack>
 
 namespace tolvex {
 
@@ -83,7 +88,9 @@ void FountainTextEditor::replaceCurrent()
         findNext();
         return;
     }
-    const QString replacement = m_findBar->replacement();
+    const QString replacement =
+        TextSearch::replacementFor(QStringView(m_text).sliced(selection.location, selection.length),
+                                   m_findBar->replacement(), options);
     const qsizetype after = selection.location + replacement.size();
     applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace"));
     showMatch(TextSearch::next(m_text, query, options, after));
@@ -91,12 +98,13 @@ void FountainTextEditor::replaceCurrent()
 
 int FountainTextEditor::replaceAll()
 {
-    const std::vector<TextRange> found = TextSearch::matches(m_text, m_findBar->query(), m_findBar->options());
+    const FindOptions options = m_findBar->options();
+    const std::vector<TextRange> found = TextSearch::matches(m_text, m_findBar->query(), options);
     if (found.empty() || m_textView->isReadOnly()) {
-        m_findBar->showReplaced(0);
+        m_findBar->showReplaced(0, {});
         return 0;
     }
-    const QString replacement = m_findBar->replacement();
+    const QStringList places = placesOf(found);
     std::vector<TextEdit> edits;
     edits.reserve(found.size());
     // The caret stays on the words it was on: moved along by the replacements before it, and to
@@ -104,6 +112,8 @@ int FountainTextEditor::replaceAll()
     const qsizetype caret = m_textView->textCursor().selectionStart();
     qsizetype newCaret = caret;
     for (const TextRange &match : found) {
+        const QString replacement = TextSearch::replacementFor(QStringView(m_text).sliced(match.location, match.length),
+                                                               m_findBar->replacement(), options);
         edits.push_back({match.location, match.length, replacement});
         if (match.end() <= caret)
             newCaret += replacement.size() - match.length;
@@ -111,8 +121,59 @@ int FountainTextEditor::replaceAll()
             newCaret = match.location + (newCaret - caret) + replacement.size();
     }
     applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
-    m_findBar->showReplaced(int(found.size()));
+    m_findBar->showReplaced(int(found.size()), places);
     return int(found.size());
+}
+
+QStringList FountainTextEditor::placesOf(const std::vector<TextRange> &matches) const
+{
+    // The kinds of line a writer checks after renaming a character, in the order of a speech.
+    int cues = 0;
+    int dialogue = 0;
+    int action = 0;
+    int headings = 0;
+    int elsewhere = 0;
+    // Read from the text itself: lines of a long script may still wait for their styles.
+    const std::vector<LineType> types = FountainLineClassifier::classifyBody(m_text);
+    size_t line = 0;
+    qsizetype lineStart = 0;
+    for (const TextRange &match : matches) {
+        for (qsizetype end = m_text.indexOf(u'\n', lineStart); end >= 0 && end < match.location;
+             end = m_text.indexOf(u'\n', lineStart)) {
+            ++line;
+            lineStart = end + 1;
+        }
+        switch (line < types.size() ? types[line] : LineType::action) {
+        case LineType::character:
+            ++cues;
+            break;
+        case LineType::dialogue:
+        case LineType::parenthetical:
+            ++dialogue;
+            break;
+        case LineType::action:
+            ++action;
+            break;
+        case LineType::scene:
+            ++headings;
+            break;
+        default:
+            ++elsewhere;
+            break;
+        }
+    }
+    QStringList places;
+    if (cues > 0)
+        places << counted(cues, tr("cue"));
+    if (dialogue > 0)
+        places << tr("%1 in dialogue").arg(dialogue);
+    if (action > 0)
+        places << tr("%1 in action").arg(action);
+    if (headings > 0)
+        places << tr("%1 in scene headings").arg(headings);
+    if (elsewhere > 0)
+        places << tr("%1 elsewhere").arg(elsewhere);
+    return places;
 }
 
 void FountainTextEditor::replaceRange(const TextRange &range, const QString &word)
@@ -121,6 +182,36 @@ void FountainTextEditor::replaceRange(const TextRange &range, const QString &wor
         return;
     applyReplacements({TextEdit{range.location, range.length, word}}, {range.location + word.size(), 0},
                       tr("Correct Spelling"));
+}
+
+void FountainTextEditor::setUndoStack(QUndoStack *stack)
+{
+    m_undoStack = stack;
+}
+
+void FountainTextEditor::putDocumentUndoIn(QMenu *menu) const
+{
+    // The view keeps no history of its own (the document does), so its Undo and Redo would
+    // always be grey while Ctrl+Z works.
+    for (QAction *item : menu->actions()) {
+        const bool undo = item->objectName() == u"edit-undo";
+        if (!undo && item->objectName() != u"edit-redo")
+            continue;
+        if (m_undoStack) {
+            QAction *step = undo ? m_undoStack->createUndoAction(menu, tr("Undo"))
+                                 : m_undoStack->createRedoAction(menu, tr("Redo"));
+            step->setObjectName(item->objectName());
+            step->setShortcut(item->shortcut());
+            step->setShortcutVisibleInContextMenu(true);
+            menu->insertAction(item, step);
+        }
+        menu->removeAction(item);
+        item->deleteLater();
+    }
+    // Without a history the separator after Undo and Redo would open the menu.
+    const QList<QAction *> left = menu->actions();
+    if (!left.isEmpty() && left.front()->isSeparator())
+        menu->removeAction(left.front());
 }
 
 void FountainTextEditor::keyPressEvent(QKeyEvent *event)

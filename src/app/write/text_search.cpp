@@ -81,4 +81,26 @@ std::pair<int, int> position(QStringView text, QStringView query, FindOptions op
     return {int(all.size()), at == all.cend() ? 0 : int(at - all.cbegin()) + 1};
 }
 
+QString replacementFor(QStringView matched, const QString &replacement, FindOptions options)
+{
+    if (options.matchCase || replacement.isEmpty())
+        return replacement;
+    const auto isUpper = [](QChar c) { return c.isUpper() || c.isTitleCase(); };
+    const qsizetype capitals = std::count_if(matched.begin(), matched.end(), isUpper);
+    const qsizetype smalls = std::count_if(matched.begin(), matched.end(), [](QChar c) { return c.isLower(); });
+    if (capitals + smalls == 0)
+        return replacement;
+    // One capital alone ("I", "A") says no more than a capital first does.
+    if (smalls == 0 && capitals > 1)
+        return replacement.toUpper();
+    const bool ownCapitals =
+        std::any_of(replacement.begin() + 1, replacement.end(), [&](QChar c) { return isUpper(c); });
+    if (ownCapitals)
+        return replacement;
+    const auto firstLetter = std::find_if(matched.begin(), matched.end(), [](QChar c) { return c.isLetter(); });
+    if (isUpper(*firstLetter))
+        return replacement.left(1).toUpper() + replacement.mid(1);
+    return smalls > 0 && capitals == 0 ? replacement.toLower() : replacement;
+}
+
 } // namespace tolvex::TextSearch

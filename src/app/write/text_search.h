@@ -36,6 +36,12 @@ namespace TextSearch {
 /// How many matches there are and which of them starts at `location` (1-based; 0 when none).
 [[nodiscard]] std::pair<int, int> position(QStringView text, QStringView query, FindOptions options,
                                            qsizetype location);
+/// What `replacement` becomes in place of `matched`. A search that ignores letter case keeps the
+/// case of what it replaces: a match in capitals gets capitals ("BOB" to "ROBERT", so a cue stays
+/// a cue), one in small letters gets small letters and one with a capital first gets a capital
+/// first. A replacement with capitals of its own beyond its first letter ("TV", "McKay") keeps
+/// them unless the match is in capitals. With Match Case the replacement goes in as typed.
+[[nodiscard]] QString replacementFor(QStringView matched, const QString &replacement, FindOptions options);
 
 } // namespace TextSearch
 

@@ -63,7 +63,8 @@ void ScreenplayPdfActions::openSheet()
     QString scriptName = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
     if (scriptName.isEmpty())
         scriptName = document.suggestedSaveName.isEmpty() ? QStringLiteral("Untitled") : document.suggestedSaveName;
-    auto *sheet = new PdfExportSheet(scriptName, derived.parsed.elements, derived.breakdownsWithOverrides, aliases,
+    auto *sheet = new PdfExportSheet(scriptName, derived.parsed.elements, !derived.parsed.titlePage.isEmpty(),
+                                     derived.breakdownsWithOverrides, aliases,
                                      m_options, document.sidesHighlightColorHex, w->cursorSceneIndex(), w->widget());
     m_sheet = sheet;
     connect(sheet, &PdfExportSheet::sidesColorChosen, this, [this](const QString &hex) {

@@ -1,0 +1,71 @@
+#include "app/window/detail_splitter.h"
+
+#include <algorithm>
+
+namespace tolvex {
+
+DetailSplitter::DetailSplitter(QWidget *parent)
+    : QSplitter(Qt::Horizontal, parent)
+{
+}
+
+void DetailSplitter::setReadableWidth(std::function<int()> width)
+{
+    m_readableWidth = std::move(width);
+}
+
+QList<int> DetailSplitter::balanced(QList<int> sizes, const QList<int> &minimums, int wanted)
+{
+    if (sizes.size() < 2 || sizes.front() >= wanted)
+        return sizes;
+    int spare = 0;
+    for (qsizetype i = 1; i < sizes.size(); ++i) {
+        if (sizes[i] > 0)
+            spare += std::max(0, sizes[i] - minimums.value(i));
+    }
+    const int deficit = std::min(wanted - sizes.front(), spare);
+    if (deficit <= 0)
+        return sizes;
+    int given = 0;
+    for (qsizetype i = 1; i < sizes.size(); ++i) {
+        if (sizes[i] <= 0)
+            continue;
+        const int room = std::max(0, sizes[i] - minimums.value(i));
+        const int share = std::min(room, int(qint64(deficit) * room / spare));
+        sizes[i] -= share;
+        given += share;
+    }
+    // What rounding left over comes from the first panels with room still to give.
+    for (qsizetype i = 1; i < sizes.size() && given < deficit; ++i) {
+        if (sizes[i] <= 0)
+            continue;
+        const int more = std::min(deficit - given, std::max(0, sizes[i] - minimums.value(i)));
+        sizes[i] -= more;
+        given += more;
+    }
+    sizes.front() += given;
+    return sizes;
+}
+
+void DetailSplitter::keepFirstReadable()
+{
+    if (!m_readableWidth || count() < 2)
+        return;
+    QList<int> minimums{0};
+    for (int i = 1; i < count(); ++i) {
+        const QWidget *panel = widget(i);
+        minimums << std::max(panel->minimumWidth(), panel->minimumSizeHint().width());
+    }
+    const QList<int> now = sizes();
+    const QList<int> wanted = balanced(now, minimums, m_readableWidth());
+    if (wanted != now)
+        setSizes(wanted);
+}
+
+void DetailSplitter::resizeEvent(QResizeEvent *event)
+{
+    QSplitter::resizeEvent(event);
+    keepFirstReadable();
+}
+
+} // namespace tolvex

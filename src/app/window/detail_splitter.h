@@ -1,0 +1,37 @@
+// The window's detail column: the tab's content first, then the side panels shown beside it.
+#pragma once
+
+#include <QSplitter>
+
+#include <functional>
+
+namespace tolvex {
+
+/// A splitter whose first pane (the script) keeps the width it reads at while the others (the
+/// side panels) have room to give: as the window narrows or a panel opens, the panels shrink to
+/// their minimums before the first pane goes below what it asks for.
+class DetailSplitter : public QSplitter
+{
+    Q_OBJECT
+
+public:
+    explicit DetailSplitter(QWidget *parent = nullptr);
+
+    /// The width the first pane asks for (a page line at the current zoom).
+    void setReadableWidth(std::function<int()> width);
+    /// Moves room from the panels to the first pane until it has its readable width or the
+    /// panels are at their minimums.
+    void keepFirstReadable();
+
+    /// `sizes` (the first pane's, then the panels', 0 for a hidden one) with the first grown
+    /// towards `wanted` by taking from each panel in proportion to what it has above `minimums`.
+    [[nodiscard]] static QList<int> balanced(QList<int> sizes, const QList<int> &minimums, int wanted);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    std::function<int()> m_readableWidth;
+};
+
+} // namespace tolvex

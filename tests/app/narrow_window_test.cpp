@@ -1,0 +1,143 @@
+// A window on a laptop screen with side panels open: the panels give way before the script, and a
+// script pane still narrower than a page line scrolls sideways instead of cutting its lines.
+#include "app/window/detail_splitter.h"
+#include "app/window/document_window.h"
+#include "app/write/find_bar.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/page_container_view.h"
+#include "app/write/write_view.h"
+
+#include "export_test_support.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
+
+namespace tolvex {
+namespace {
+
+TEST(DetailSplitterTest, PanelsGiveWayInProportionDownToTheirMinimums)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> sizes;
+        QList<int> minimums;
+        int wanted;
+        QList<int> balanced;
+    };
+    const std::vector<Case> cases{
+        {"room enough already", {700, 300}, {0, 240}, 600, {700, 300}},
+        {"one panel gives what it has above its minimum", {300, 400}, {0, 240}, 500, {460, 240}},
+        {"one panel gives only the deficit", {300, 400}, {0, 240}, 350, {350, 350}},
+        {"two panels in proportion", {200, 340, 380}, {0, 240, 280}, 400, {400, 240, 280}},
+        {"two panels, part of their room", {200, 440, 480}, {0, 240, 280}, 300, {300, 390, 430}},
+        {"a hidden panel gives nothing", {200, 0, 400}, {0, 240, 280}, 400, {320, 0, 280}},
+        {"panels at their minimums", {200, 240, 280}, {0, 240, 280}, 600, {200, 240, 280}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DetailSplitter::balanced(c.sizes, c.minimums, c.wanted), c.balanced) << c.name;
+}
+
+class NarrowWindowTest : public testing::SampleWindowTest
+{
+protected:
+    /// The window at `width` × 768 with `panels` open, laid out.
+    void showAt(int width, bool reference, bool comments, bool materials)
+    {
+        window->setShowReference(reference);
+        window->setShowComments(comments);
+        window->setShowMaterials(materials);
+        window->resize(width, 768);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    [[nodiscard]] FountainTextEditor *editor() const { return window->writeView()->editor(); }
+    [[nodiscard]] QSplitter *detail() const { return window->findChild<QSplitter *>(QStringLiteral("detailColumn")); }
+    /// The widths the panels shown stand above their minimums, summed.
+    [[nodiscard]] int panelsSpare() const
+    {
+        int spare = 0;
+        for (int i = 1; i < detail()->count(); ++i) {
+            const QWidget *panel = detail()->widget(i);
+            if (panel->isVisible())
+                spare += panel->width() - std::max(panel->minimumWidth(), panel->minimumSizeHint().width());
+        }
+        return spare;
+    }
+};
+
+TEST_F(NarrowWindowTest, OnALaptopScreenThePanelsGiveWayAndTheScriptScrollsRatherThanCutsItsLines)
+{
+    struct Case
+    {
+        const char *name;
+        int width;
+        bool reference, comments, materials;
+    };
+    const Case cases[] = {
+        {"1366 with three panels", 1366, true, true, true},
+        {"1366 with two panels", 1366, true, true, false},
+        {"1440 with two panels", 1440, true, false, true},
+        {"1920 with three panels", 1920, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        showAt(c.width, c.reference, c.comments, c.materials);
+        ASSERT_NE(detail(), nullptr);
+        const QWidget *script = detail()->widget(0);
+        const int readable = editor()->readableWidth();
+        if (script->width() < readable) {
+            EXPECT_LE(panelsSpare(), 2) << "a panel kept room the script needed: script " << script->width();
+        }
+        // Whatever room it has, the page line is whole: beside the pane or a scroll away.
+        QScrollArea *area = editor()->scrollArea();
+        EXPECT_GE(editor()->pageContainer()->width(), editor()->containerWidth());
+        const bool cut = area->viewport()->width() < editor()->pageContainer()->width();
+        EXPECT_EQ(area->horizontalScrollBar()->isVisible(), cut) << "viewport " << area->viewport()->width();
+        if (cut) {
+            EXPECT_GE(area->horizontalScrollBar()->maximum(),
+                      editor()->pageContainer()->width() - area->viewport()->width());
+        }
+        // Finding and replacing there keeps the window on the screen.
+        editor()->openReplaceBar();
+        QApplication::processEvents();
+        EXPECT_EQ(window->width(), c.width) << "the find bar widened the window";
+        editor()->findBar()->hide();
+    }
+    // A wide screen gives the script its whole line with the panels open.
+    showAt(1920, true, true, false);
+    EXPECT_GE(detail()->widget(0)->width(), editor()->readableWidth());
+}
+
+TEST_F(NarrowWindowTest, TheReferencePanelsTextsAreWholeBesideASecondPanel)
+{
+    showAt(1440, true, false, true);
+    QWidget *reference = detail()->widget(1);
+    ASSERT_TRUE(reference->isVisible());
+    QStringList clipped;
+    for (const QLabel *label : reference->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        // Cut by its own width, or by the visible part of the scroll area it sits in.
+        const QWidget *visibleArea = reference;
+        for (const QWidget *w = label->parentWidget(); w && w != reference; w = w->parentWidget()) {
+            if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
+                visibleArea = area->viewport();
+                break;
+            }
+        }
+        const int right = label->mapTo(visibleArea->window(), QPoint(label->width(), 0)).x();
+        const int edge = visibleArea->mapTo(visibleArea->window(), QPoint(visibleArea->width(), 0)).x();
+        if (label->width() < label->minimumSizeHint().width() || right > edge + 1)
+            clipped << label->text();
+    }
+    EXPECT_EQ(clipped.join(u'\n').toStdString(), "");
+}
+
+} // namespace
+} // namespace tolvex
