@@ -21,6 +21,7 @@
 #include "app/workspace/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/dialogs/dialog_prompts.h"
+#include "app/reader/deep_read_run.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
@@ -708,6 +709,13 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
 {
     // Typing that waits for its pause is part of the document the close asks about.
     FieldCommit::flushWithin(this);
+    // A deep read runs over the window it was started from and goes with it. Once the document
+    // is closed (a quit that already asked, or the controller closing it) nothing is asked again.
+    const bool documentOpen = m_controller && m_controller->documents().contains(m_document);
+    if (documentOpen && !DeepReadRun::mayBeLost({this}, m_controller->prompts())) {
+        event->ignore();
+        return;
+    }
     if (m_document && m_controller) {
         bool lastWindow = true;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
