@@ -22,6 +22,7 @@
 #include "app/window/window_action_groups.h"
 #include "app/dialogs/dialog_prompts.h"
 #include "app/reader/deep_read_run.h"
+#include "app/write/spelling_service.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
@@ -81,6 +82,11 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
     connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);
     connect(document, &Document::modifiedChanged, this, &DocumentWindow::updateTitle);
+    // Spelling that is off for want of a dictionary is said once, by the window that hears it.
+    connect(&SpellingService::instance(), &SpellingService::dictionaryMissing, this, [this] {
+        if (m_controller && SpellingService::instance().takeMissingDictionaryNotice())
+            m_controller->prompts().showError(SpellingService::missingDictionaryMessage());
+    });
     connect(document, &QObject::destroyed, this, [this] {
         // The controller closed the document; the window has nothing left to show.
         m_controller = nullptr;
