@@ -39,6 +39,7 @@ namespace {
 using namespace tolvex;
 using bench::settle;
 using bench::timeSettled;
+using bench::timeUntilIdle;
 
 void press(QWidget *target, int key, const QString &text = {})
 {
@@ -95,54 +96,6 @@ void typeOrErase(QWidget *target, bool &typed, int key = Qt::Key_X, const QStrin
     else
         press(target, key, text);
     typed = !typed;
-}
-
-/// Notes whether the application handled any event, the bench's own wake-up left out.
-class EventWatch : public QObject
-{
-public:
-    explicit EventWatch(int ignoredTimer) : m_ignoredTimer(ignoredTimer) { qApp->installEventFilter(this); }
-    ~EventWatch() override { qApp->removeEventFilter(this); }
-
-    /// Whether an event came since the last call.
-    bool takeSeen() { return std::exchange(m_seen, false); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (!(event->type() == QEvent::Timer && static_cast<QTimerEvent *>(event)->timerId() == m_ignoredTimer))
-            m_seen = true;
-        return false;
-    }
-
-private:
-    int m_ignoredTimer;
-    bool m_seen = false;
-};
-
-/// How long nothing may happen before the window counts as idle; the work a change leaves to
-/// timers (the caches' rebuild, layout in steps, a deferred scroll) comes sooner than this.
-constexpr double quietMilliseconds = 60;
-
-/// The milliseconds from `act` to the end of the last event the application handled before it
-/// fell quiet: posted events, timers and the platform's expose and paint all count, on any
-/// platform. The quiet wait itself is not counted.
-double timeUntilIdle(const std::function<void()> &act)
-{
-    QTimer wake;   // returns the event loop to this function now and then when all is quiet
-    wake.start(2);
-    EventWatch watch(wake.timerId());
-    const auto start = std::chrono::steady_clock::now();
-    act();
-    auto lastWork = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - lastWork).count()
-           < quietMilliseconds) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (watch.takeSeen())
-            lastWork = std::chrono::steady_clock::now();
-    }
-    return std::chrono::duration<double, std::milli>(lastWork - start).count();
 }
 
 /// A stage whose runs time themselves: `prepare` makes the state once (untimed) and returns one run.

@@ -116,9 +116,10 @@ void checkConvertedScript(const QString &text, const QString &fileName);
 /// screenplay has some 13,000 lines.
 inline constexpr qsizetype maximumScriptLines = 100000;
 
-/// The most lines a document package's script may hold: twice what is imported, so that a script
-/// that grew past the import limit while it was written opens again, if more slowly.
-inline constexpr qsizetype maximumDocumentLines = 2 * maximumScriptLines;
+/// The most lines a document package's script may hold: what is imported. Each line is a
+/// paragraph the editor lays out, so a package of more lines held the window as long as an
+/// import past the limit would (twice the import limit took minutes and gigabytes to open).
+inline constexpr qsizetype maximumDocumentLines = maximumScriptLines;
 
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`, or naming
 /// the count when `text` has more than `lineLimit` lines. Lines end at every break the parser

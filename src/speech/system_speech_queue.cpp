@@ -160,6 +160,11 @@ bool SystemSpeechQueue::isSpeaking() const
     return m_current || !m_queued.empty();
 }
 
+std::optional<QString> SystemSpeechQueue::unavailableReason() const
+{
+    return m_synthesizer->unavailableReason();
+}
+
 void SystemSpeechQueue::report(bool finished, const UtteranceHandle &utterance)
 {
     std::function<void(const UtteranceHandle &)> callback;

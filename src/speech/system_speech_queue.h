@@ -69,6 +69,8 @@ public:
     void continueSpeaking() override;
     [[nodiscard]] bool isPaused() const override;
     [[nodiscard]] bool isSpeaking() const override;
+    /// The synthesizer's reason.
+    [[nodiscard]] std::optional<QString> unavailableReason() const override;
 
 private:
     void run();

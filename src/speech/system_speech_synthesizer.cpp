@@ -70,6 +70,19 @@ bool EspeakSpeechSynthesizer::isAvailable()
     return engineSampleRate() > 0;
 }
 
+QString EspeakSpeechSynthesizer::unavailableMessage()
+{
+    return QStringLiteral("The system voices can\u2019t speak: espeak-ng could not be loaded. Install the Debian "
+                          "package espeak-ng (sudo apt install espeak-ng), then restart Tolvex.");
+}
+
+std::optional<QString> EspeakSpeechSynthesizer::unavailableReason() const
+{
+    if (isAvailable())
+        return std::nullopt;
+    return unavailableMessage();
+}
+
 void EspeakSpeechSynthesizer::render(const QString &text, const std::optional<SystemVoice> &voice, double rateScale,
                                      const Delivery &deliver)
 {
@@ -143,6 +156,11 @@ std::vector<SystemVoice> EspeakVoicePlatform::installedVoices() const
         variants.push_back({file, QString::fromUtf8(variant->name), QString(), 1, variant->gender});
     }
     return withGenderedVariants(voices, variants);
+}
+
+std::optional<QString> EspeakVoicePlatform::unavailableReason() const
+{
+    return EspeakSpeechSynthesizer().unavailableReason();
 }
 
 QString EspeakVoicePlatform::currentLanguageCode() const

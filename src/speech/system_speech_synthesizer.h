@@ -40,6 +40,8 @@ public:
     /// and returning once the text is done or the delivery asked to stop.
     virtual void render(const QString &text, const std::optional<SystemVoice> &voice, double rateScale,
                         const Delivery &deliver) = 0;
+    /// Why nothing can be rendered, as the writer is told; none when the synthesizer works.
+    [[nodiscard]] virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 };
 
 /// The espeak-ng library as the system's voices. The library is process-wide and not reentrant:
@@ -49,9 +51,14 @@ class EspeakSpeechSynthesizer : public SystemSpeechSynthesizer
 public:
     /// False when the library or its voice data cannot be loaded; renderings then deliver nothing.
     [[nodiscard]] static bool isAvailable();
+    /// What the writer is told wherever the system voices are needed and espeak-ng could not be
+    /// loaded (or could not start): the cause and the package that brings it.
+    [[nodiscard]] static QString unavailableMessage();
 
     void render(const QString &text, const std::optional<SystemVoice> &voice, double rateScale,
                 const Delivery &deliver) override;
+    /// unavailableMessage() when the library cannot be loaded.
+    [[nodiscard]] std::optional<QString> unavailableReason() const override;
 };
 
 /// The espeak-ng voices as installed system voices: identifier the voice file ("gmw/en-US"),
@@ -72,6 +79,8 @@ public:
     /// The first voice whose language equals the code ignoring case, else the first of the same
     /// language prefix.
     [[nodiscard]] std::optional<SystemVoice> voiceForLanguage(const QString &languageCode) const override;
+    /// EspeakSpeechSynthesizer::unavailableMessage() when the library cannot be loaded.
+    [[nodiscard]] std::optional<QString> unavailableReason() const override;
 };
 
 } // namespace tolvex

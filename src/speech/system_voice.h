@@ -47,6 +47,9 @@ public:
     [[nodiscard]] virtual std::optional<SystemVoice> voiceWithIdentifier(const QString &identifier) const;
     /// The platform's own choice for a language; may be none.
     [[nodiscard]] virtual std::optional<SystemVoice> voiceForLanguage(const QString &languageCode) const = 0;
+    /// Why the platform has no voices at all, as the writer is told (its speech engine could
+    /// not be loaded); none when it works, even with no voice installed.
+    [[nodiscard]] virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 };
 
 } // namespace tolvex

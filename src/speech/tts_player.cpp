@@ -87,6 +87,11 @@ void TTSPlayer::speak(const std::vector<SpeechUnit> &units, const TTSVoiceRouter
         makeUtterances(units, [&ownRouter](const SpeechUnit &unit) { return ownRouter.systemVoice(unit); });
     if (utterances.empty())
         return;
+    // A reading that could only be silence does not start: the writer is told why instead.
+    if (const std::optional<QString> reason = m_synthesizer->unavailableReason()) {
+        emit outputFailed(*reason);
+        return;
+    }
     std::vector<UtteranceHandle> handles;
     for (const Utterance &utterance : utterances)
         handles.push_back(std::make_shared<const Utterance>(utterance));

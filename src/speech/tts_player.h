@@ -56,6 +56,9 @@ public:
     virtual void continueSpeaking() = 0;
     [[nodiscard]] virtual bool isPaused() const = 0;
     [[nodiscard]] virtual bool isSpeaking() const = 0;
+    /// Why nothing handed over could be heard, as the writer is told (the speech engine could
+    /// not be loaded); none when speaking works.
+    [[nodiscard]] virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 };
 
 /// Lives on the main thread; reports from the synthesizer are carried over to it.
@@ -76,7 +79,8 @@ public:
     [[nodiscard]] State state() const { return m_state; }
 
     /// Replaces whatever is being read. Narration takes the router's default system voice.
-    /// Units without a spoken line leave the player idle.
+    /// Units without a spoken line leave the player idle; so does a synthesizer that cannot
+    /// speak, which is reported as outputFailed with its reason.
     void speak(const std::vector<SpeechUnit> &units, const TTSVoiceRouter &router);
     /// Pauses at the next word boundary while speaking, resumes while paused, else nothing.
     void togglePause();
@@ -92,7 +96,8 @@ public:
 
 signals:
     void stateChanged(tolvex::TTSPlayer::State state);
-    /// The reading stopped because it cannot be heard; the player is idle again.
+    /// The reading stopped, or did not start, because it cannot be heard; `message` says why.
+    /// The player is idle again.
     void outputFailed(const QString &message);
 
 private:

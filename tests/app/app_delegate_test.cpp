@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace tolvex {
 namespace {
 
@@ -515,6 +517,52 @@ TEST_F(LaunchTest, QuittingWhileADeepReadRunsAsksBeforeLosingItsAnswer)
     prompts.answers = {true};
     EXPECT_TRUE(delegate.quit());
     EXPECT_TRUE(delegate.controller().documents().isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.questions.size(), 2u) << "the windows closing after the quit ask nothing more";
+}
+
+// Closing the window a deep read runs over loses its answer as a quit would: Close (Ctrl+W) and
+// the title bar's close button ask the quit's question; the saved document stays open when the
+// writer keeps the read running.
+TEST_F(LaunchTest, ClosingTheWindowWhileADeepReadRunsAsksBeforeLosingItsAnswer)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DocumentWindow &)> close;
+    } cases[] = {
+        {"Close command", [](DocumentWindow &window) { window.handleCommand(QString::fromLatin1(StandardCommands::close)); }},
+        {"close button", [](DocumentWindow &window) { window.close(); }},
+    };
+    const QString path = savedDocument(QStringLiteral("Reading.qndl"));
+    delegate.finishLaunching();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.questions.clear();
+        delegate.open({path});
+        ASSERT_EQ(delegate.controller().documents().size(), 1);
+        QPointer<DocumentWindow> window = delegate.windowsOf(delegate.controller().documents()[0]).value(0);
+        ASSERT_TRUE(window);
+        new DeepReadRun(window, ClaudeModel::sonnet, QDateTime::currentDateTimeUtc());
+
+        prompts.answers = {false};
+        c.close(*window);
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.questions[0].message, QStringLiteral("A deep read is still running. Quit anyway?"));
+        EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Quit"));
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(delegate.controller().documents().size(), 1);
+        EXPECT_TRUE(DeepReadRun::runningOver(window));
+
+        prompts.answers = {true};
+        c.close(*window);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(prompts.questions.size(), 2u);
+        EXPECT_TRUE(delegate.controller().documents().isEmpty());
+        EXPECT_TRUE(!window || !window->isVisible());
+    }
 }
 
 } // namespace

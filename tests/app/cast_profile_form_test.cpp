@@ -6,6 +6,7 @@
 #include "app/voices/voice_choices.h"
 #include "app/voices/voice_picker.h"
 #include "core/fountain_parser.h"
+#include "speech/system_speech_synthesizer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,8 +168,9 @@ TEST(VoiceRowTest, AuditionSpeaksTheSampleLineOrSaysWhyNothingCanBeHeard)
 {
     QList<Utterance> spoken;
     bool audio = true;
+    bool engine = true;
     AuditionPlayer player({[&] { return std::make_unique<RecordingQueue>(&spoken); }, [&] { return audio; },
-                           [] { return true; }});
+                           [&] { return engine; }});
     VoiceRow row(&player);
     row.setInputs(voiceInputs(QStringLiteral("MARY (V.O.)"), {}));
     EXPECT_EQ(row.playButton()->toolTip(), QStringLiteral("Hear this voice read for Mary"));
@@ -184,6 +186,14 @@ TEST(VoiceRowTest, AuditionSpeaksTheSampleLineOrSaysWhyNothingCanBeHeard)
     EXPECT_EQ(spoken.size(), 1);
     EXPECT_FALSE(row.auditionMessage()->isHidden());
     EXPECT_EQ(row.auditionMessage()->text(), AuditionPlayer::noAudioOutputMessage());
+
+    // Without espeak-ng nothing could be heard on any device: the cause is the engine, told as
+    // everywhere else.
+    engine = false;
+    row.playButton()->click();
+    EXPECT_EQ(spoken.size(), 1);
+    EXPECT_EQ(row.auditionMessage()->text(), EspeakSpeechSynthesizer::unavailableMessage());
+    EXPECT_TRUE(row.auditionMessage()->text().contains(QStringLiteral("espeak-ng could not be loaded")));
 }
 
 /// A model that answers every read, or fails when told to.

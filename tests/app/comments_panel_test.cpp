@@ -1,6 +1,8 @@
 // The review comments panel: notes grouped under their scenes, hand-written notes edited in
 // place, and each edit one undoable change of the document; imported notes and jumps in a window.
+#include "app/comments/comment_delegate.h"
 #include "app/comments/comment_groups.h"
+#include "app/comments/comment_list_model.h"
 #include "app/comments/comment_row.h"
 #include "app/comments/comments_actions.h"
 #include "app/comments/comments_panel.h"
@@ -15,6 +17,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -96,7 +99,7 @@ TEST(CommentGrouping, ScenesInScriptOrderThenGeneralThenOrphans)
     EXPECT_EQ(groups[1].title, QStringLiteral("Other (scene not found)"));
 }
 
-/// A panel on its own, its edits written back into it as the window would.
+/// A panel on its own, shown, its edits written back into it as the window would.
 class CommentsPanelTest : public ::testing::Test
 {
 protected:
@@ -108,18 +111,35 @@ protected:
                              panel.setComments(comments);
                          });
         panel.setScenes(threeScenes);
+        panel.resize(320, 600);
+        panel.show();
     }
+    /// Each heading as the list shows it: "jump:" for one that takes the editor to its scene.
     [[nodiscard]] QStringList headerTexts() const
     {
         QStringList texts;
         for (const CommentGroup &group : panel.groups()) {
-            QWidget *header = panel.groupHeader(group.id);
-            if (auto *button = qobject_cast<QToolButton *>(header))
-                texts << QStringLiteral("button:") + button->text();
-            else if (auto *label = qobject_cast<QLabel *>(header))
-                texts << QStringLiteral("label:") + label->text();
+            const QModelIndex heading = panel.groupIndex(group.id);
+            texts << (heading.data(CommentListModel::jumpsRole).toBool() ? QStringLiteral("jump:") : QStringLiteral("label:"))
+                         + heading.data().toString();
         }
         return texts;
+    }
+    /// Clicks the list's row of `index`, away from a note's mark.
+    void clickRow(const QModelIndex &index, int x = -1)
+    {
+        QAbstractItemView *list = panel.list();
+        const QRect rect = list->visualRect(index);
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(x < 0 ? rect.center().x() : rect.left() + x, rect.center().y()));
+    }
+    void clickMark(int position)
+    {
+        QAbstractItemView *list = panel.list();
+        const QRect rect = list->visualRect(panel.noteIndex(position));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          CommentDelegate::markRect(rect, list->font()).center());
     }
 
     CommentsPanel panel;
@@ -147,17 +167,21 @@ TEST_F(CommentsPanelTest, EmptyListShowsTheEmptyStateAndAddingMakesAGeneralNote)
     EXPECT_TRUE(added.createdAt.isValid());
     EXPECT_EQ(edits, QStringList{QStringLiteral("Add Note")});
     EXPECT_EQ(panel.countLabel()->text(), QStringLiteral("2"));
-    EXPECT_EQ(headerTexts(), (QStringList{QStringLiteral("button:Sc. 2 — YARD  →"),
+    EXPECT_EQ(headerTexts(), (QStringList{QStringLiteral("jump:Sc. 2 — YARD  →"),
                                           QStringLiteral("label:Overall & general")}));
+    // The new note's fields are open, laid over its row, ready for typing.
     CommentRow *row = panel.row(1);
     ASSERT_NE(row, nullptr);
+    EXPECT_EQ(panel.row(0), nullptr);
     EXPECT_TRUE(row->bodyField()->isVisibleTo(row));
+    EXPECT_EQ(panel.focusWidget(), row->bodyField());
+    EXPECT_EQ(row->geometry(), panel.list()->visualRect(panel.noteIndex(1)));
     EXPECT_EQ(row->bodyField()->placeholderText(), QStringLiteral("Note…"));
     EXPECT_EQ(row->reviewerField()->placeholderText(), QStringLiteral("Who"));
     EXPECT_EQ(row->sceneButton()->text(), QStringLiteral("General"));
 }
 
-TEST_F(CommentsPanelTest, ImportedNotesShowOnlyWhatTheyHave)
+TEST_F(CommentsPanelTest, ImportedNotesShowOnlyWhatTheyHaveAndAreNotEdited)
 {
     ReviewComment full = note(std::nullopt, "Loved the ending.");
     full.prompt = QStringLiteral("What worked?");
@@ -166,44 +190,128 @@ TEST_F(CommentsPanelTest, ImportedNotesShowOnlyWhatTheyHave)
     bare.prompt = QString();
     panel.setComments({{full, bare}});
 
-    CommentRow *first = panel.row(0);
-    CommentRow *second = panel.row(1);
-    ASSERT_TRUE(first && second);
-    EXPECT_TRUE(first->promptLabel()->isVisibleTo(first));
-    EXPECT_EQ(first->promptLabel()->text(), QStringLiteral("What worked?"));
-    EXPECT_EQ(first->bodyLabel()->text(), QStringLiteral("Loved the ending."));
-    EXPECT_EQ(first->reviewerLabel()->text(), QStringLiteral("— Rae"));
-    EXPECT_FALSE(first->bodyField()->isVisibleTo(first));
-    EXPECT_FALSE(first->deleteButton()->isVisibleTo(first));
-    EXPECT_FALSE(second->promptLabel()->isVisibleTo(second));
-    EXPECT_FALSE(second->reviewerLabel()->isVisibleTo(second));
+    const QModelIndex first = panel.noteIndex(0);
+    const QModelIndex second = panel.noteIndex(1);
+    EXPECT_EQ(first.data(CommentListModel::promptRole).toString(), QStringLiteral("What worked?"));
+    EXPECT_EQ(first.data().toString(), QStringLiteral("Loved the ending."));
+    EXPECT_EQ(first.data(CommentListModel::reviewerRole).toString(), QStringLiteral("Rae"));
+    // Without a question or a reviewer, their lines are left out: the body alone.
+    QAbstractItemView *list = panel.list();
+    const int lineHeight = QFontMetrics(list->font()).lineSpacing();
+    EXPECT_GT(list->visualRect(first).height(), list->visualRect(second).height() + lineHeight);
+    EXPECT_LT(list->visualRect(second).height(), 3 * lineHeight);
+
+    clickRow(first);
+    EXPECT_EQ(list->currentIndex(), first);
+    EXPECT_EQ(panel.row(0), nullptr) << "a note read back from a review copy has no fields";
+    EXPECT_TRUE(edits.isEmpty());
+}
+
+// Every note of a long list, and a note of any length, costs the panel only the rows on screen:
+// a widget for each note made a document of a hundred thousand notes hold the window for a
+// minute and more than a gigabyte, and so did one note of megabytes.
+TEST_F(CommentsPanelTest, OnlyTheRowsOnScreenAreBuiltAndLongNotesAreCutInTheirRow)
+{
+    const QList<QWidget *> before = panel.findChildren<QWidget *>();
+    for (const auto source : {ReviewComment::Source::imported, ReviewComment::Source::manual}) {
+        SCOPED_TRACE(source == ReviewComment::Source::manual ? "hand-written" : "imported");
+        ReviewComments many;
+        for (int n = 0; n < 3000; ++n)
+            many.items << note(n % 2 ? std::optional(key("EXT. YARD - NIGHT")) : std::nullopt, "A note.", source);
+        panel.setComments(many);
+        panel.chooseNote(2999);
+        QCoreApplication::processEvents();
+        EXPECT_LT(panel.findChildren<QWidget *>().size(), before.size() + 40);
+        EXPECT_EQ(panel.row(2999) != nullptr, source == ReviewComment::Source::manual);
+    }
+
+    QAbstractItemView *list = panel.list();
+    const int lineHeight = QFontMetrics(list->font()).lineSpacing();
+    QString huge;
+    while (huge.size() < 4'000'000)
+        huge += QStringLiteral("word ");
+    for (const auto source : {ReviewComment::Source::imported, ReviewComment::Source::manual}) {
+        SCOPED_TRACE(source == ReviewComment::Source::manual ? "hand-written" : "imported");
+        ReviewComment longNote = note(std::nullopt, "", source);
+        longNote.body = huge;
+        panel.setComments({{longNote}});
+        EXPECT_LE(list->visualRect(panel.noteIndex(0)).height(), (CommentDelegate::bodyLines + 3) * lineHeight);
+        panel.chooseNote(0);
+        QCoreApplication::processEvents();
+        if (CommentRow *row = panel.row(0)) {
+            // Shown cut short, never edited: a field holding it would lay out megabytes.
+            EXPECT_FALSE(row->bodyField()->isVisibleTo(row));
+            EXPECT_LT(row->bodyLabel()->text().size(), 10000);
+            EXPECT_LE(row->height(), 40 * lineHeight);
+            row->flushEdits();
+        }
+        EXPECT_EQ(panel.comments().items[0].body.size(), huge.size()) << "nothing of the note is lost";
+    }
+}
+
+TEST(CommentDelegateText, LongTextIsCutToItsLinesWithAnEllipsis)
+{
+    const QFont font;
+    const int width = 200;
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int lines;
+        bool cut;
+    };
+    const QList<Case> cases = {
+        {"empty", QString(), 0, false},
+        {"one short line", QStringLiteral("Slower."), 1, false},
+        {"line breaks are kept", QStringLiteral("one\ntwo\nthree"), 3, false},
+        {"more lines than shown", QStringLiteral("1\n2\n3\n4\n5\n6"), 4, true},
+        {"one long paragraph", QStringLiteral("word ").repeated(2000), 4, true},
+        {"one unbroken word", QString(100000, u'x'), 4, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = CommentDelegate::wrappedLines(c.text, font, width, 4);
+        EXPECT_EQ(lines.size(), c.lines);
+        for (const QString &line : lines)
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), width);
+        EXPECT_EQ(!lines.isEmpty() && lines.last().endsWith(QChar(0x2026)), c.cut);
+    }
 }
 
 TEST_F(CommentsPanelTest, ResolvingDimsTheNoteAndKeepsItInItsGroupAndTheCount)
 {
-    panel.setComments({{note(key("INT. HOUSE - DAY"), "Cut the cat.")}});
-    CommentRow *row = panel.row(0);
+    panel.setComments({{note(key("INT. HOUSE - DAY"), "Cut the cat."),
+                        note(key("INT. HOUSE - DAY"), "Mine.", ReviewComment::Source::manual)}});
+    // An imported note by the mark drawn in its row.
+    clickMark(0);
+    EXPECT_TRUE(panel.comments().items[0].resolved);
+    EXPECT_TRUE(panel.noteIndex(0).data(CommentListModel::resolvedRole).toBool());
+    EXPECT_EQ(panel.groups().size(), 1);
+    EXPECT_EQ(panel.countLabel()->text(), QStringLiteral("2"));
+    clickMark(0);
+    EXPECT_FALSE(panel.comments().items[0].resolved);
+
+    // A hand-written one by its fields' button.
+    panel.chooseNote(1);
+    CommentRow *row = panel.row(1);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->resolveButton()->toolTip(), QStringLiteral("Mark resolved"));
     EXPECT_DOUBLE_EQ(row->opacity(), 1.0);
-
     QTest::mouseClick(row->resolveButton(), Qt::LeftButton);
-    EXPECT_TRUE(panel.comments().items[0].resolved);
-    EXPECT_EQ(panel.row(0), row);
+    EXPECT_TRUE(panel.comments().items[1].resolved);
+    EXPECT_EQ(panel.row(1), row);
     EXPECT_EQ(row->resolveButton()->toolTip(), QStringLiteral("Mark unresolved"));
     EXPECT_DOUBLE_EQ(row->opacity(), 0.55);
-    EXPECT_EQ(panel.groups().size(), 1);
-    EXPECT_EQ(panel.countLabel()->text(), QStringLiteral("1"));
-
-    QTest::mouseClick(row->resolveButton(), Qt::LeftButton);
-    EXPECT_FALSE(panel.comments().items[0].resolved);
-    EXPECT_EQ(edits, (QStringList{QStringLiteral("Mark Resolved"), QStringLiteral("Mark Unresolved")}));
+    EXPECT_EQ(edits, (QStringList{QStringLiteral("Mark Resolved"), QStringLiteral("Mark Unresolved"),
+                                  QStringLiteral("Mark Resolved")}));
 }
 
 TEST_F(CommentsPanelTest, ChoosingASceneMovesAnOrphanedHandNote)
 {
     panel.setComments({{note(key("INT. DELETED"), "Was good.", ReviewComment::Source::manual)}});
     EXPECT_EQ(panel.groups().constLast().id, QStringLiteral("orphans"));
+    EXPECT_EQ(panel.row(0), nullptr);
+    clickRow(panel.noteIndex(0));
     CommentRow *row = panel.row(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->sceneButton()->text(), QStringLiteral("General"));
@@ -214,13 +322,28 @@ TEST_F(CommentsPanelTest, ChoosingASceneMovesAnOrphanedHandNote)
     EXPECT_TRUE(items[1]->isSeparator());
     items[4]->trigger();
     EXPECT_EQ(panel.comments().items[0].sceneKey, key("INT. HOUSE - DAY", 1));
-    EXPECT_EQ(headerTexts(), QStringList{QStringLiteral("button:Sc. 3 — HOUSE  →")});
+    EXPECT_EQ(headerTexts(), QStringList{QStringLiteral("jump:Sc. 3 — HOUSE  →")});
     EXPECT_EQ(row->sceneButton()->text(), QStringLiteral("Sc. 3 — HOUSE"));
-    EXPECT_EQ(panel.row(0), row);
+    EXPECT_EQ(panel.row(0), row) << "the fields being used stay open as their note moves";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->geometry(), panel.list()->visualRect(panel.noteIndex(0)));
 
     row->sceneButton()->menu()->actions()[0]->trigger();
     EXPECT_FALSE(panel.comments().items[0].sceneKey);
     EXPECT_EQ(panel.groups().constFirst().id, QStringLiteral("general"));
+}
+
+/// How far the strongest pixel of `area` in `image` stands from `background`, 0 to 1.
+double strongestContrast(const QImage &image, const QRect &area, const QColor &background)
+{
+    double strongest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            strongest = std::max(strongest, std::abs(qGray(pixel.rgb()) - qGray(background.rgb())) / 255.0);
+        }
+    }
+    return strongest;
 }
 
 // The quieter texts follow a change of theme: set once from a light palette, they stayed dark
@@ -228,28 +351,41 @@ TEST_F(CommentsPanelTest, ChoosingASceneMovesAnOrphanedHandNote)
 TEST(CommentsPanelTheme, QuietTextsFollowThePalette)
 {
     QWidget host;
+    host.resize(320, 400);
     auto *panel = new CommentsPanel(&host);
-    ReviewComment note;
-    note.prompt = QStringLiteral("What worked?");
-    note.body = QStringLiteral("The ending.");
-    note.reviewer = QStringLiteral("Rae");
-    note.source = ReviewComment::Source::imported;
-    panel->setComments({{note}});
+    panel->resize(320, 400);
+    ReviewComment quiet;   // a question and a reviewer, both quiet, and no body
+    quiet.prompt = QStringLiteral("What worked?");
+    quiet.reviewer = QStringLiteral("Rae");
+    quiet.source = ReviewComment::Source::imported;
+    ReviewComment loud = quiet;
+    loud.prompt.reset();
+    loud.reviewer.clear();
+    loud.body = QStringLiteral("The ending.");
+    panel->setComments({{quiet, loud}});
+    host.show();
     for (const QColor &text : {QColor(Qt::white), QColor(Qt::black)}) {
+        const QColor background = text == Qt::white ? QColor(Qt::black) : QColor(Qt::white);
         QPalette palette = host.palette();
         palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::Window, text == Qt::white ? QColor(Qt::black) : QColor(Qt::white));
+        palette.setColor(QPalette::Window, background);
         host.setPalette(palette);
+        QCoreApplication::processEvents();
         SCOPED_TRACE(text.name().toStdString());
-        const CommentRow *row = panel->row(0);
-        for (const QWidget *quiet : {static_cast<const QWidget *>(panel->countLabel()),
-                                     static_cast<const QWidget *>(panel->groupHeader(QStringLiteral("general"))),
-                                     static_cast<const QWidget *>(row->promptLabel()),
-                                     static_cast<const QWidget *>(row->reviewerLabel())}) {
-            const QColor drawn = quiet->palette().color(QPalette::WindowText);
-            EXPECT_EQ(drawn.rgb(), text.rgb()) << quiet->objectName().toStdString();
-            EXPECT_LT(drawn.alphaF(), 1.0);
-        }
+        const QColor drawn = panel->countLabel()->palette().color(QPalette::WindowText);
+        EXPECT_EQ(drawn.rgb(), text.rgb());
+        EXPECT_LT(drawn.alphaF(), 1.0);
+
+        QAbstractItemView *list = panel->list();
+        const QImage image = list->viewport()->grab().toImage();
+        const double heading = strongestContrast(image, list->visualRect(panel->groupIndex(QStringLiteral("general"))), background);
+        const double quietNote = strongestContrast(image, list->visualRect(panel->noteIndex(0)), background);
+        const double body = strongestContrast(image, list->visualRect(panel->noteIndex(1)), background);
+        EXPECT_GT(heading, 0.3) << "the heading is drawn, in the text colour";
+        EXPECT_LT(heading, 0.8) << "quieter than the text";
+        EXPECT_GT(quietNote, 0.3);
+        EXPECT_LT(quietNote, 0.8);
+        EXPECT_GT(body, 0.9) << "a note's body at the text's full strength";
     }
 }
 
@@ -261,14 +397,15 @@ TEST_F(CommentsPanelTest, AHandNoteWithALongSceneLabelFitsTheNarrowestPanel)
     panel.setScenes({longScene});
     panel.setComments({{note(longScene.key, "Long.", ReviewComment::Source::manual)}});
     panel.resize(panel.minimumWidth(), 400);
-    panel.show();
+    QCoreApplication::processEvents();
+    panel.chooseNote(0);
     QCoreApplication::processEvents();
     CommentRow *row = panel.row(0);
     ASSERT_NE(row, nullptr);
-    QWidget *header = panel.groupHeader(panel.groups()[0].id);
-    ASSERT_NE(header, nullptr);
-    for (QWidget *part : {header, static_cast<QWidget *>(row->deleteButton()),
-                          static_cast<QWidget *>(row->sceneButton()), static_cast<QWidget *>(row->bodyField())}) {
+    QAbstractItemView *list = panel.list();
+    EXPECT_LE(list->visualRect(panel.groupIndex(panel.groups()[0].id)).right(), list->viewport()->width());
+    for (QWidget *part : {static_cast<QWidget *>(row->deleteButton()), static_cast<QWidget *>(row->sceneButton()),
+                          static_cast<QWidget *>(row->bodyField())}) {
         SCOPED_TRACE(part->objectName().toStdString());
         const QRect box(part->mapTo(&panel, QPoint(0, 0)), part->size());
         EXPECT_LE(box.right(), panel.width());
@@ -281,8 +418,9 @@ TEST_F(CommentsPanelTest, DeleteRemovesEveryNoteWithThatIdentifier)
     ReviewComment twice = note(std::nullopt, "dup", ReviewComment::Source::manual);
     ReviewComment other = note(std::nullopt, "keep", ReviewComment::Source::manual);
     panel.setComments({{twice, other, twice}});
+    panel.chooseNote(2);
     ASSERT_NE(panel.row(2), nullptr);
-    EXPECT_NE(panel.row(0), panel.row(2));
+    EXPECT_EQ(panel.row(0), nullptr) << "the first copy is another note";
 
     panel.deleteNote(7);
     EXPECT_TRUE(edits.isEmpty());
@@ -291,6 +429,9 @@ TEST_F(CommentsPanelTest, DeleteRemovesEveryNoteWithThatIdentifier)
     EXPECT_EQ(panel.comments().items[0].body, QStringLiteral("keep"));
     EXPECT_EQ(edits, QStringList{QStringLiteral("Delete Note")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel.row(0), nullptr);
+    panel.chooseNote(0);
+    ASSERT_NE(panel.row(0), nullptr);
     EXPECT_EQ(panel.row(0)->bodyField()->toPlainText(), QStringLiteral("keep"));
 }
 
@@ -298,15 +439,23 @@ TEST_F(CommentsPanelTest, HeadersAndNotesJumpToTheirSceneOnly)
 {
     panel.setComments({{note(key("EXT. YARD - NIGHT"), "Yard."), note(key("INT. GONE"), "Gone.")}});
     QSignalSpy jumps(&panel, &CommentsPanel::jumpRequested);
-    auto *header = qobject_cast<QToolButton *>(panel.groupHeader(QStringLiteral("scene-Sc. 2 — YARD")));
-    ASSERT_NE(header, nullptr);
-    QTest::mouseClick(header, Qt::LeftButton);
-    QTest::mouseClick(panel.row(0)->bodyLabel(), Qt::LeftButton);
-    QTest::mouseClick(panel.row(1)->bodyLabel(), Qt::LeftButton);   // its scene is gone
+    clickRow(panel.groupIndex(QStringLiteral("scene-Sc. 2 — YARD")));
+    clickRow(panel.noteIndex(0));
+    clickRow(panel.noteIndex(1));   // its scene is gone
+    clickRow(panel.groupIndex(QStringLiteral("orphans")));
     ASSERT_EQ(jumps.size(), 2);
     EXPECT_EQ(jumps[0][0].value<SceneKey>(), key("EXT. YARD - NIGHT"));
     EXPECT_EQ(jumps[1][0].value<SceneKey>(), key("EXT. YARD - NIGHT"));
-    EXPECT_FALSE(qobject_cast<QToolButton *>(panel.groupHeader(QStringLiteral("orphans"))));
+    EXPECT_FALSE(panel.groupIndex(QStringLiteral("orphans")).data(CommentListModel::jumpsRole).toBool());
+    EXPECT_TRUE(edits.isEmpty()) << "a click beside the mark resolves nothing";
+
+    // From the keyboard: Return jumps, Space resolves.
+    panel.list()->setFocus();
+    panel.list()->setCurrentIndex(panel.noteIndex(0));
+    QTest::keyClick(panel.list(), Qt::Key_Return);
+    EXPECT_EQ(jumps.size(), 3);
+    QTest::keyClick(panel.list(), Qt::Key_Space);
+    EXPECT_TRUE(panel.comments().items[0].resolved);
 }
 
 using CommentsWindowTest = testing::SampleWindowTest;
@@ -346,21 +495,22 @@ TEST_F(CommentsWindowTest, ImportedReviewNotesAppearUnderTheirScenes)
     ASSERT_EQ(panel->groups().size(), 2);
     EXPECT_EQ(panel->groups()[0].title, scenes[1].label);
     EXPECT_EQ(panel->groups()[1].id, QStringLiteral("general"));
-    const CommentRow *sceneNote = panel->row(panel->groups()[0].indices[0]);
-    ASSERT_NE(sceneNote, nullptr);
-    EXPECT_EQ(sceneNote->bodyLabel()->text(), QStringLiteral("Slower here."));
-    EXPECT_EQ(sceneNote->reviewerLabel()->text(), QStringLiteral("— Rae"));
-    const CommentRow *overall = panel->row(panel->groups()[1].indices[0]);
-    EXPECT_EQ(overall->promptLabel()->text(), ReviewField::overallPrompts()[0].prompt);
+    const QModelIndex sceneNote = panel->noteIndex(panel->groups()[0].indices[0]);
+    EXPECT_EQ(sceneNote.data().toString(), QStringLiteral("Slower here."));
+    EXPECT_EQ(sceneNote.data(CommentListModel::reviewerRole).toString(), QStringLiteral("Rae"));
+    const QModelIndex overall = panel->noteIndex(panel->groups()[1].indices[0]);
+    EXPECT_EQ(overall.data(CommentListModel::promptRole).toString(), ReviewField::overallPrompts()[0].prompt);
 
     // The header takes the editor to the scene.
     window->setActiveTab(AppTab::cast);
-    QTest::mouseClick(qobject_cast<QToolButton *>(panel->groupHeader(panel->groups()[0].id)), Qt::LeftButton);
+    QAbstractItemView *list = panel->list();
+    const QPoint heading = list->visualRect(panel->groupIndex(panel->groups()[0].id)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, heading);
     EXPECT_EQ(window->activeTab(), AppTab::write);
     EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), 1);
     // Asked again after the editor may have scrolled away, the jump scrolls back to the heading.
     QSignalSpy scrolls(window->editorViewModel(), &EditorViewModel::pendingNavigatorScrollChanged);
-    QTest::mouseClick(qobject_cast<QToolButton *>(panel->groupHeader(panel->groups()[0].id)), Qt::LeftButton);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, heading);
     ASSERT_FALSE(scrolls.isEmpty());
     const auto request = scrolls[0][0].value<std::optional<TextRange>>();
     ASSERT_TRUE(request);
@@ -423,6 +573,8 @@ TEST_F(CommentsWindowTest, EachEditOfAHandNoteIsOneUndoableChange)
         undo->undo();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(panel->comments().items.size(), 1);
+    panel->chooseNote(0);
+    ASSERT_NE(panel->row(0), nullptr);
     const ReviewComment &restored = document->value().comments.items[0];
     EXPECT_EQ(restored.body, QStringLiteral("Trim the opening"));
     EXPECT_TRUE(restored.reviewer.isEmpty());

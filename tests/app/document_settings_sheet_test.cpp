@@ -14,6 +14,7 @@
 #include "neural_voices_fixture.h"
 #include "speech/kokoro_asset_locator.h"
 #include "speech/onnx_model_runtime.h"
+#include "speech/system_speech_synthesizer.h"
 #include "speech/tts_voice_router.h"
 
 #include <QElapsedTimer>
@@ -42,8 +43,11 @@ public:
     std::vector<SystemVoice> voices;
     QString language = QStringLiteral("en-GB");
 
+    std::optional<QString> unavailable;   ///< the engine could not be loaded, and why
+
     std::vector<SystemVoice> installedVoices() const override { return voices; }
     QString currentLanguageCode() const override { return language; }
+    std::optional<QString> unavailableReason() const override { return unavailable; }
     std::optional<SystemVoice> voiceForLanguage(const QString &code) const override
     {
         for (const SystemVoice &voice : voices) {
@@ -400,6 +404,8 @@ TEST_F(DocumentSettingsSheetTest, TheDefaultNarratorNamedIsOneThePickerOffersAnd
     const std::vector<KokoroVoiceCatalog::Entry> neural(KokoroVoiceCatalog::entries().begin() + 24,
                                                         KokoroVoiceCatalog::entries().begin() + 25);
     ASSERT_EQ(neural.front().voice.identifier, QStringLiteral("bm_george"));
+    FixedVoices withoutEngine;
+    withoutEngine.unavailable = EspeakSpeechSynthesizer::unavailableMessage();
     struct Case
     {
         const char *label;
@@ -412,10 +418,12 @@ TEST_F(DocumentSettingsSheetTest, TheDefaultNarratorNamedIsOneThePickerOffersAnd
         {"neural voices installed", true, threeVoices(), QStringLiteral("**George**"), QStringLiteral("kokoro|bm_george")},
         {"system voices only", false, threeVoices(), QStringLiteral("**Aaron**"), QStringLiteral("apple|gb-aaron")},
         {"nothing installed", false, FixedVoices(), QString(), QString()},
+        {"espeak-ng not loadable", false, withoutEngine, QString(), QString()},
     };
     for (const Case &c : cases) {
         platform = c.voices;
         DocumentSettingsSheet::Inputs in = inputs();
+        in.systemVoicesUnavailable = platform.unavailableReason();
         if (c.georgeSpeaks)
             in.kokoroGroups = KokoroVoiceCatalog::groupedEntries(neural);
         in.narratorVoice = [&](const QString &tag) { return currentNarratorVoice(tag, c.georgeSpeaks, platform); };
@@ -423,7 +431,11 @@ TEST_F(DocumentSettingsSheetTest, TheDefaultNarratorNamedIsOneThePickerOffersAnd
         const QString note = sheet.narratorNote()->text();
         if (c.named.isEmpty()) {
             EXPECT_FALSE(note.contains(u'*')) << c.label << ": " << note.toStdString();
-            EXPECT_TRUE(note.contains(QStringLiteral("No voice is installed"))) << c.label;
+            // No voice for want of the engine names the engine, not a missing voice.
+            EXPECT_EQ(note.contains(QStringLiteral("No voice is installed")), !c.voices.unavailable) << c.label;
+            if (c.voices.unavailable) {
+                EXPECT_TRUE(note.contains(*c.voices.unavailable)) << c.label << ": " << note.toStdString();
+            }
             EXPECT_EQ(sheet.narratorPicker()->currentIndex(), -1) << c.label;
             continue;
         }

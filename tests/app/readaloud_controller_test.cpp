@@ -11,6 +11,7 @@
 #include "app/window/document_window.h"
 #include "app/window/sheet_presenter.h"
 #include "speech/system_speech_queue.h"
+#include "speech/system_speech_synthesizer.h"
 
 #include "../speech/m4a_probe.h"
 #include "app_test_support.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <functional>
 #include <mutex>
 
 namespace tolvex {
@@ -62,6 +64,22 @@ class NoDeviceSink : public PcmSink
 {
 public:
     bool play(const std::vector<float> &, int) override { return false; }
+    void discard() override {}
+};
+
+/// A system speech engine that could not be loaded: it renders nothing and says why.
+class MissingEngineSynthesizer : public SystemSpeechSynthesizer
+{
+public:
+    void render(const QString &, const std::optional<SystemVoice> &, double, const Delivery &) override {}
+    std::optional<QString> unavailableReason() const override { return EspeakSpeechSynthesizer::unavailableMessage(); }
+};
+
+/// A sink that takes every buffer, as a working audio device does.
+class AcceptingSink : public PcmSink
+{
+public:
+    bool play(const std::vector<float> &, int) override { return true; }
     void discard() override {}
 };
 
@@ -184,6 +202,35 @@ TEST_F(ReadAloudControllerTest, AReadingNobodyCanHearIsReportedNotFinished)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(prompts.errors, QStringList{TTSPlayer::noAudioDeviceMessage()});
     EXPECT_EQ(readAloudController->systemPlayer().state(), TTSPlayer::State::idle);
+}
+
+// Without espeak-ng, Play showed "Reading…" while it played silence and said nothing, or blamed
+// the audio device when there was none either: the reading does not start and the one cause is
+// told.
+TEST_F(ReadAloudControllerTest, WithoutItsSpeechEnginePlaySaysSoAndReadsNothing)
+{
+    const struct
+    {
+        const char *name;
+        std::function<std::unique_ptr<PcmSink>()> sink;
+    } cases[] = {
+        {"with an audio device", [] { return std::make_unique<AcceptingSink>(); }},
+        {"without one", [] { return std::make_unique<NoDeviceSink>(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.errors.clear();
+        readAloudController->setSpeechQueue(
+            std::make_unique<SystemSpeechQueue>(std::make_unique<MissingEngineSynthesizer>(), c.sink()));
+        QSignalSpy states(&readAloudController->systemPlayer(), &TTSPlayer::stateChanged);
+        window->handleCommand(C::readAloudPlay);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.errors, QStringList{EspeakSpeechSynthesizer::unavailableMessage()});
+        EXPECT_TRUE(states.isEmpty()) << "never playing, never \u201cReading\u2026\u201d";
+        EXPECT_EQ(readAloudController->toolbar()->statusText(), QStringLiteral("Read Aloud"));
+        EXPECT_EQ(readAloudController->systemPlayer().state(), TTSPlayer::State::idle);
+    }
+    EXPECT_TRUE(EspeakSpeechSynthesizer::unavailableMessage().contains(QStringLiteral("apt install espeak-ng")));
 }
 
 TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndStopAct)

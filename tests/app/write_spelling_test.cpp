@@ -5,6 +5,7 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/spelling_service.h"
 #include "spelling/personal_word_list.h"
+#include "export_test_support.h"
 #include "wait_for.h"
 
 #include <QAction>
@@ -189,6 +190,28 @@ TEST_F(EditorSpellingTest, OnlyTheLinesInViewAreCheckedAndScrollingChecksTheRest
     ASSERT_FALSE(middle.empty());
     EXPECT_GT(middle.front().location, longScript.size() / 4);
     EXPECT_LT(middle.back().end(), longScript.size() * 3 / 4);
+}
+
+using SpellingWindowTest = testing::SampleWindowTest;
+
+// With no dictionary installed, spelling was off without a word: the window says so, once, and
+// where to get one.
+TEST_F(SpellingWindowTest, NoDictionaryIsToldOnceWithWhereToGetOne)
+{
+    SpellingService &service = SpellingService::instance();
+    service.useNoDictionary();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.errors, QStringList{SpellingService::missingDictionaryMessage()});
+    EXPECT_TRUE(prompts.errors[0].contains(u"hunspell-en-us"_qs));
+    EXPECT_FALSE(service.isReady());
+
+    service.useNoDictionary();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.errors.size(), 1) << "told once, not at every load";
+
+    const QString folder = QStringLiteral(TOLVEX_TEST_DATA_DIR "/spelling/");
+    service.useDictionary({u"tiny"_qs, folder + u"tiny.aff"_qs, folder + u"tiny.dic"_qs}, path(u"words.txt"_qs));
+    EXPECT_TRUE(service.isReady());
 }
 
 } // namespace

@@ -217,11 +217,11 @@ TEST(ScriptCounts, ScriptsOfMoreLinesThanTheEditorCanLayOutAreRefusedBeforeParsi
     EXPECT_TRUE(refusal([&] { (void)FDXImporter::importFile(FileNode::file(finalDraftFile(paragraphs), QStringLiteral("Lines.fdx"))); })
                     .startsWith(QStringLiteral("\u201cLines.fdx\u201d has ")));
 
-    // A saved document may hold twice as many, so that a script that grew past the import limit
-    // opens again.
+    // A saved document opens what an import opens and no more: twice as many one-letter lines
+    // kept the window busy for most of a minute.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Lines.qndl"));
-    const qsizetype documentLimit = 2 * limit;
+    const qsizetype documentLimit = limit;
     TolvexDocument::fromText(lines(documentLimit)).save(path);
     EXPECT_EQ(TolvexDocument::open(path).text.count(u'\n') + 1, documentLimit);
     TolvexDocument::fromText(lines(documentLimit + 1)).save(path);

@@ -1,50 +1,50 @@
 #include "app/comments/comment_groups.h"
 
-#include <QSet>
-
 namespace tolvex::CommentGrouping {
 
 QList<CommentGroup> groups(const QList<ReviewComment> &items, const QList<ReviewScene> &scenes)
 {
-    QList<CommentGroup> result;
-    QList<bool> placed(items.size(), false);
-    QHash<QString, int> labelUses;
+    // Each key's first scene: a key named twice by `scenes` keeps its notes in the first group.
+    // One pass over the notes, however many scenes the script has.
+    QHash<SceneKey, int> sceneOfKey;
+    sceneOfKey.reserve(scenes.size());
+    for (int scene = 0; scene < scenes.size(); ++scene)
+        if (!sceneOfKey.contains(scenes[scene].key))
+            sceneOfKey.insert(scenes[scene].key, scene);
 
-    for (const ReviewScene &scene : scenes) {
-        CommentGroup group;
-        for (int position = 0; position < items.size(); ++position) {
-            // A key named twice by `scenes` keeps its notes in the first group only.
-            if (!placed[position] && items[position].sceneKey == scene.key)
-                group.indices << position;
-        }
-        if (group.indices.isEmpty())
+    QList<QList<int>> byScene(scenes.size());
+    CommentGroup general{QStringLiteral("general"), QStringLiteral("Overall & general"), std::nullopt, {}};
+    CommentGroup orphans{QStringLiteral("orphans"), QStringLiteral("Other (scene not found)"), std::nullopt, {}};
+    for (int position = 0; position < items.size(); ++position) {
+        const std::optional<SceneKey> &key = items[position].sceneKey;
+        if (!key) {
+            general.indices << position;
             continue;
-        for (int position : std::as_const(group.indices))
-            placed[position] = true;
-        const int use = ++labelUses[scene.label];
-        group.id = QStringLiteral("scene-") + scene.label;
-        if (use > 1)
-            group.id += QStringLiteral(" #%1").arg(use);
-        group.title = scene.label;
-        group.key = scene.key;
-        result << group;
+        }
+        if (const auto found = sceneOfKey.constFind(*key); found != sceneOfKey.constEnd())
+            byScene[*found] << position;
+        else
+            orphans.indices << position;
     }
 
-    CommentGroup general{QStringLiteral("general"), QStringLiteral("Overall & general"), std::nullopt, {}};
-    for (int position = 0; position < items.size(); ++position) {
-        if (!items[position].sceneKey) {
-            general.indices << position;
-            placed[position] = true;
-        }
+    QList<CommentGroup> result;
+    QHash<QString, int> labelUses;
+    for (int scene = 0; scene < scenes.size(); ++scene) {
+        if (byScene[scene].isEmpty())
+            continue;
+        const ReviewScene &named = scenes[scene];
+        CommentGroup group;
+        group.indices = std::move(byScene[scene]);
+        const int use = ++labelUses[named.label];
+        group.id = QStringLiteral("scene-") + named.label;
+        if (use > 1)
+            group.id += QStringLiteral(" #%1").arg(use);
+        group.title = named.label;
+        group.key = named.key;
+        result << group;
     }
     if (!general.indices.isEmpty())
         result << general;
-
-    CommentGroup orphans{QStringLiteral("orphans"), QStringLiteral("Other (scene not found)"), std::nullopt, {}};
-    for (int position = 0; position < items.size(); ++position) {
-        if (!placed[position])
-            orphans.indices << position;
-    }
     if (!orphans.indices.isEmpty())
         result << orphans;
     return result;

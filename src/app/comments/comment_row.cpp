@@ -2,6 +2,7 @@
 #include "app/kit/menu_text.h"
 
 #include "app/comments/comment_colors.h"
+#include "app/comments/comment_fonts.h"
 #include "app/comments/elided_tool_button.h"
 
 #include "app/kit/app_theme.h"
@@ -26,14 +27,12 @@ namespace {
 
 constexpr qreal resolvedOpacity = 0.55;
 constexpr int maximumBodyLines = 5;
-
-QFont scaledFont(const QFont &base, qreal factor, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setWeight(weight);
-    return font;
-}
+/// The longest hand-written note whose text is edited in its field. A field lays out a whole
+/// paragraph at once, so a pasted note of megabytes would hold the window; it is shown cut
+/// short instead, its other fields still editable.
+constexpr qsizetype longestEditableBody = 20000;
+/// How much of a note too long to edit is shown.
+constexpr qsizetype shownOfLongBody = 500;
 
 } // namespace
 
@@ -50,7 +49,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_resolve = new QToolButton(this);
     m_resolve->setObjectName(QStringLiteral("resolve"));
     m_resolve->setAutoRaise(true);
-    m_resolve->setFont(scaledFont(font(), 1.2));
+    m_resolve->setFont(CommentFonts::scaled(font(), 1.2));
     line->addWidget(m_resolve, 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
@@ -60,7 +59,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("prompt"));
     m_prompt->setWordWrap(true);
-    m_prompt->setFont(scaledFont(font(), 0.8, QFont::Medium));
+    m_prompt->setFont(CommentFonts::scaled(font(), 0.8, QFont::Medium));
     column->addWidget(m_prompt);
 
     // A note read back from a review copy: shown, never edited.
@@ -72,12 +71,12 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_bodyLabel->setObjectName(QStringLiteral("body"));
     m_bodyLabel->setWordWrap(true);
     m_bodyLabel->setTextFormat(Qt::PlainText);
-    m_bodyLabel->setFont(scaledFont(font(), 0.95));
+    m_bodyLabel->setFont(CommentFonts::scaled(font(), 0.95));
     importedColumn->addWidget(m_bodyLabel);
     m_reviewerLabel = new QLabel(m_imported);
     m_reviewerLabel->setObjectName(QStringLiteral("reviewer"));
     m_reviewerLabel->setTextFormat(Qt::PlainText);
-    m_reviewerLabel->setFont(scaledFont(font(), 0.8));
+    m_reviewerLabel->setFont(CommentFonts::scaled(font(), 0.8));
     importedColumn->addWidget(m_reviewerLabel);
     column->addWidget(m_imported);
 
@@ -90,7 +89,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_bodyField->setObjectName(QStringLiteral("bodyField"));
     m_bodyField->setPlaceholderText(tr("Note…"));
     m_bodyField->setTabChangesFocus(true);
-    m_bodyField->setFont(scaledFont(font(), 0.95));
+    m_bodyField->setFont(CommentFonts::scaled(font(), 0.95));
     m_bodyField->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_bodyField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bodyField->installEventFilter(this);
@@ -101,13 +100,13 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_reviewerField->setObjectName(QStringLiteral("reviewerField"));
     m_reviewerField->setPlaceholderText(tr("Who"));
     m_reviewerField->setFixedWidth(90);
-    m_reviewerField->setFont(scaledFont(font(), 0.85));
+    m_reviewerField->setFont(CommentFonts::scaled(font(), 0.85));
     details->addWidget(m_reviewerField);
     m_sceneButton = new ElidedToolButton(m_manual);
     m_sceneButton->setObjectName(QStringLiteral("sceneMenu"));
     m_sceneButton->setAutoRaise(true);
     m_sceneButton->setPopupMode(QToolButton::InstantPopup);
-    m_sceneButton->setFont(scaledFont(font(), 0.85));
+    m_sceneButton->setFont(CommentFonts::scaled(font(), 0.85));
     auto *menu = new QMenu(m_sceneButton);
     // A long script's scenes scroll in one column instead of spreading over the screen.
     menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
@@ -119,7 +118,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     m_delete->setAutoRaise(true);
     m_delete->setText(tr("Delete"));
     m_delete->setToolTip(tr("Delete this note"));
-    m_delete->setFont(scaledFont(font(), 0.85));
+    m_delete->setFont(CommentFonts::scaled(font(), 0.85));
     CommentColors::setTextColor(m_delete, ThemeColors::statusRed());
     details->addWidget(m_delete);
     manualColumn->addLayout(details);
@@ -143,7 +142,7 @@ CommentRow::CommentRow(QWidget *parent) : QWidget(parent)
     connect(m_delete, &QToolButton::clicked, this, &CommentRow::deleteRequested);
     // Typing is sent up when it pauses or the field is left: a burst of typing is one change.
     FieldCommit::attach(m_bodyField, [this](const QString &text) {
-        if (text != m_comment.body)
+        if (m_bodyEditable && text != m_comment.body)
             emit bodyEdited(text);
     });
     FieldCommit::attach(m_reviewerField, [this](const QString &text) {
@@ -172,10 +171,17 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
     m_prompt->setText(hasPrompt ? *comment.prompt : QString());
     m_prompt->setVisible(hasPrompt);
 
-    m_imported->setVisible(!manual);
+    // A hand-written note too long for its field reads as an imported one does.
+    m_bodyEditable = manual && comment.body.size() <= longestEditableBody;
+    m_imported->setVisible(!m_bodyEditable);
     m_manual->setVisible(manual);
+    m_bodyField->setVisible(m_bodyEditable);
     if (manual) {
-        FieldCommit::show(m_bodyField, comment.body);
+        if (m_bodyEditable)
+            FieldCommit::show(m_bodyField, comment.body);
+        else
+            m_bodyLabel->setText(comment.body.left(shownOfLongBody) + QChar(0x2026));
+        m_reviewerLabel->setVisible(false);
         FieldCommit::show(m_reviewerField, comment.reviewer);
         if (!m_menuBuilt || scenes != m_scenes)
             rebuildSceneMenu(scenes);
@@ -183,7 +189,8 @@ void CommentRow::setComment(const ReviewComment &comment, const QList<ReviewScen
         m_sceneButton->setText(menuText(sceneLabel));
         m_sceneButton->setToolTip(sceneLabel);
     } else {
-        m_bodyLabel->setText(comment.body);
+        m_bodyLabel->setText(comment.body.size() > longestEditableBody ? comment.body.left(shownOfLongBody) + QChar(0x2026)
+                                                                       : comment.body);
         m_reviewerLabel->setText(QStringLiteral("— ") + comment.reviewer);
         m_reviewerLabel->setVisible(!comment.reviewer.isEmpty());
     }

@@ -64,6 +64,7 @@ private:
     ReviewComment m_comment;
     QList<ReviewScene> m_scenes;
     bool m_menuBuilt = false;
+    bool m_bodyEditable = false;
     QGraphicsOpacityEffect *m_dimming = nullptr;
     QToolButton *m_resolve = nullptr;
     QLabel *m_prompt = nullptr;

@@ -1,15 +1,18 @@
 #include "app/comments/comments_panel.h"
 
 #include "app/comments/comment_colors.h"
+#include "app/comments/comment_delegate.h"
+#include "app/comments/comment_fonts.h"
+#include "app/comments/comment_list_model.h"
+#include "app/comments/comment_list_view.h"
 #include "app/comments/comment_row.h"
-#include "app/comments/elided_tool_button.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -22,14 +25,6 @@ namespace {
 constexpr int narrowest = 260;
 constexpr int idealWidth = 300;
 constexpr int widest = 440;
-
-QFont scaledFont(const QFont &base, qreal factor, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 
@@ -50,11 +45,11 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     header->setContentsMargins(12, 8, 8, 8);
     header->setSpacing(6);
     auto *title = new QLabel(tr("Comments"), this);
-    title->setFont(scaledFont(font(), 1.15, QFont::Bold));
+    title->setFont(CommentFonts::scaled(font(), 1.15, QFont::Bold));
     header->addWidget(title);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("count"));
-    m_count->setFont(scaledFont(font(), 0.85));
+    m_count->setFont(CommentFonts::scaled(font(), 0.85));
     fade(m_count, CommentColors::secondary);
     header->addWidget(m_count);
     header->addStretch(1);
@@ -63,7 +58,7 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     m_add->setAutoRaise(true);
     m_add->setText(QStringLiteral("+"));
     m_add->setToolTip(tr("Add a note by hand"));
-    m_add->setFont(scaledFont(font(), 1.3));
+    m_add->setFont(CommentFonts::scaled(font(), 1.3));
     header->addWidget(m_add);
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("close"));
@@ -85,7 +80,7 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     emptyColumn->setContentsMargins(16, 16, 16, 16);
     emptyColumn->addStretch(1);
     auto *symbol = new QLabel(QStringLiteral("“ ”"), empty);
-    symbol->setFont(scaledFont(font(), 2.6));
+    symbol->setFont(CommentFonts::scaled(font(), 2.6));
     symbol->setAlignment(Qt::AlignCenter);
     fade(symbol, CommentColors::tertiary);
     emptyColumn->addWidget(symbol);
@@ -97,30 +92,35 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
         tr("Import a filled Review PDF (File → Import Review Notes…) or add a note with +."), empty);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
-    hint->setFont(scaledFont(font(), 0.85));
+    hint->setFont(CommentFonts::scaled(font(), 0.85));
     fade(hint, CommentColors::tertiary);
     emptyColumn->addWidget(hint);
     emptyColumn->addStretch(1);
     m_stack->addWidget(empty);
 
-    auto *scroll = m_scroll = new QScrollArea(m_stack);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list = new QWidget(scroll);
-    m_list->setObjectName(QStringLiteral("commentList"));
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(0);
-    m_listLayout->addStretch(1);
-    scroll->setWidget(m_list);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
-    m_stack->addWidget(scroll);
+    m_model = new CommentListModel(this);
+    m_delegate = new CommentDelegate(this);
+    m_list = new CommentListView(m_stack);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_stack->addWidget(m_list);
     column->addWidget(m_stack, 1);
 
     connect(m_add, &QToolButton::clicked, this, &CommentsPanel::addNote);
     connect(m_close, &QToolButton::clicked, this, &CommentsPanel::closeRequested);
+    connect(m_list, &CommentListView::rowChosen, this, &CommentsPanel::rowChosen);
+    connect(m_list, &CommentListView::resolveClicked, this, [this](const QModelIndex &index) {
+        toggleResolved(index.data(CommentListModel::positionRole).toInt());
+    });
+    // Rows measured before are measured again only when they change.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetSizes(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last) {
+                // A note that reads longer or shorter takes another height; the list is laid
+                // out again only then.
+                if (m_delegate->remeasure(first.row(), last.row(), m_list))
+                    emit m_delegate->sizeHintChanged(first);
+            });
     refresh();
 }
 
@@ -161,6 +161,7 @@ void CommentsPanel::setScenes(const QList<ReviewScene> &scenes)
     if (scenes == m_scenes)
         return;
     m_scenes = scenes;
+    m_labels = CommentGrouping::labelByKey(m_scenes);
     refresh();
 }
 
@@ -169,14 +170,28 @@ bool CommentsPanel::showsEmptyState() const
     return m_stack->currentIndex() == 0;
 }
 
-QList<CommentsPanel::RowKey> CommentsPanel::rowKeys() const
+QAbstractItemView *CommentsPanel::list() const
 {
-    QList<RowKey> keys;
-    QHash<QUuid, int> seen;
-    keys.reserve(m_comments.items.size());
-    for (const ReviewComment &comment : m_comments.items)
-        keys << RowKey{comment.id, seen[comment.id]++};
-    return keys;
+    return m_list;
+}
+
+QModelIndex CommentsPanel::noteIndex(int position) const
+{
+    return m_model->noteIndex(position);
+}
+
+QModelIndex CommentsPanel::groupIndex(const QString &groupId) const
+{
+    return m_model->groupIndex(groupId);
+}
+
+CommentsPanel::RowKey CommentsPanel::keyOf(int position) const
+{
+    const QUuid &id = m_comments.items[position].id;
+    int earlier = 0;
+    for (int before = 0; before < position; ++before)
+        earlier += m_comments.items[before].id == id ? 1 : 0;
+    return {id, earlier};
 }
 
 int CommentsPanel::positionOf(const RowKey &key) const
@@ -191,15 +206,9 @@ int CommentsPanel::positionOf(const RowKey &key) const
 
 CommentRow *CommentsPanel::row(int position) const
 {
-    const QList<RowKey> keys = rowKeys();
-    if (position < 0 || position >= keys.size())
+    if (!m_editor || !m_editing || position < 0 || position >= m_comments.items.size())
         return nullptr;
-    return m_rows.value(keys[position]);
-}
-
-QWidget *CommentsPanel::groupHeader(const QString &groupId) const
-{
-    return m_headers.value(groupId);
+    return positionOf(*m_editing) == position ? m_editor.data() : nullptr;
 }
 
 void CommentsPanel::refresh()
@@ -210,106 +219,35 @@ void CommentsPanel::refresh()
     m_stack->setCurrentIndex(count > 0 ? 1 : 0);
 
     m_groups = CommentGrouping::groups(m_comments.items, m_scenes);
-    const QHash<SceneKey, QString> labels = CommentGrouping::labelByKey(m_scenes);
-    const QList<RowKey> keys = rowKeys();
+    m_model->setContent(m_comments, m_groups, m_labels);
 
-    QList<ShownGroup> layout;
-    for (const CommentGroup &group : std::as_const(m_groups)) {
-        ShownGroup shown{group, {}};
-        shown.group.indices.clear();
-        for (int position : group.indices)
-            shown.rows << keys[position];
-        layout << shown;
+    const int editing = m_editing ? positionOf(*m_editing) : -1;
+    if (editing < 0) {
+        closeEditor();
+        return;
     }
-    if (layout != m_shown)
-        rebuildList(layout);
-    for (int position = 0; position < keys.size(); ++position) {
-        if (CommentRow *row = m_rows.value(keys[position]))
-            row->setComment(m_comments.items[position], m_scenes, labels);
-    }
+    m_editor->setComment(m_comments.items[editing], m_scenes, m_labels);
+    placeEditor();
 }
 
-void CommentsPanel::rebuildList(const QList<ShownGroup> &layout)
+void CommentsPanel::placeEditor()
 {
-    m_shown = layout;
-    setUpdatesEnabled(false);
-    // Rows stay (a row being typed in keeps its focus); headers and the closing stretch go.
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        // Later, not now: the click that led here may still be running in that widget.
-        if (QWidget *widget = item->widget(); widget && !qobject_cast<CommentRow *>(widget)) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout *inner = item->layout()) {
-            while (QLayoutItem *part = inner->takeAt(0)) {
-                if (QWidget *widget = part->widget()) {
-                    widget->hide();
-                    widget->deleteLater();
-                }
-                delete part;
-            }
-        }
-        delete item;
-    }
-    m_headers.clear();
-
-    QHash<RowKey, CommentRow *> kept;
-    for (const ShownGroup &shown : layout) {
-        const CommentGroup &group = shown.group;
-        QWidget *header = nullptr;
-        if (group.key) {
-            auto *button = new ElidedToolButton(m_list);
-            button->setAutoRaise(true);
-            button->setText(group.title + QStringLiteral("  →"));
-            button->setToolTip(tr("Go to this scene"));
-            const SceneKey key = *group.key;
-            connect(button, &QToolButton::clicked, this, [this, key] { emit jumpRequested(key); });
-            header = button;
-        } else {
-            auto *label = new QLabel(group.title, m_list);
-            // In line with the text of the scene headers' buttons.
-            label->setContentsMargins(5, 0, 0, 0);
-            header = label;
-        }
-        header->setObjectName(QStringLiteral("header:") + group.id);
-        header->setFont(scaledFont(font(), 0.85, QFont::DemiBold));
-        fade(header, CommentColors::secondary);
-        auto *headerRow = new QHBoxLayout;
-        headerRow->setContentsMargins(8, 8, 8, 2);
-        headerRow->addWidget(header);
-        headerRow->addStretch(1);
-        m_listLayout->addLayout(headerRow);
-        m_headers.insert(group.id, header);
-
-        for (const RowKey &key : shown.rows) {
-            CommentRow *row = m_rows.take(key);
-            if (!row)
-                row = makeRow(key);
-            kept.insert(key, row);
-            m_listLayout->addWidget(row);
-        }
-    }
-    m_listLayout->addStretch(1);
-    // Rows of notes that are gone; a row's own delete button may be what removed it.
-    for (CommentRow *gone : std::as_const(m_rows)) {
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_rows = kept;
-    setUpdatesEnabled(true);
+    const int editing = m_editing && m_editor ? positionOf(*m_editing) : -1;
+    const QModelIndex index = m_model->noteIndex(editing);
+    const bool resized =
+        m_delegate->setEditedRow(index.row(), index.isValid() ? m_editor.data() : nullptr, m_list->viewport()->width());
+    m_list->setEditor(index, m_editor);
+    if (resized)
+        emit m_delegate->sizeHintChanged(index);
 }
 
-CommentRow *CommentsPanel::makeRow(const RowKey &key)
+CommentRow *CommentsPanel::makeEditor(const RowKey &key)
 {
-    auto *row = new CommentRow(m_list);
-    connect(row, &CommentRow::resolveToggled, this, [this, key] {
-        const int position = positionOf(key);
-        if (position < 0)
-            return;
-        const bool resolved = !m_comments.items[position].resolved;
-        edit(key, resolved ? tr("Mark Resolved") : tr("Mark Unresolved"),
-             [resolved](ReviewComment &comment) { comment.resolved = resolved; });
-    });
+    auto *row = new CommentRow(m_list->viewport());
+    row->setAutoFillBackground(true);
+    row->setBackgroundRole(QPalette::Window);
+    row->installEventFilter(this);
+    connect(row, &CommentRow::resolveToggled, this, [this, key] { toggleResolved(positionOf(key)); });
     connect(row, &CommentRow::bodyEdited, this, [this, key](const QString &body) {
         edit(key, tr("Edit Note"), [&body](ReviewComment &comment) { comment.body = body; });
     });
@@ -322,10 +260,87 @@ CommentRow *CommentsPanel::makeRow(const RowKey &key)
     connect(row, &CommentRow::deleteRequested, this, [this, key] { deleteNote(positionOf(key)); });
     connect(row, &CommentRow::selected, this, [this, row] {
         const auto &scene = row->comment().sceneKey;
-        if (scene && CommentGrouping::labelByKey(m_scenes).contains(*scene))
+        if (scene && m_labels.contains(*scene))
             emit jumpRequested(*scene);
     });
     return row;
+}
+
+bool CommentsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The fields grew or shrank (a note typed onto another line): the row follows.
+    if (watched == m_editor && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, &CommentsPanel::placeEditor);
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommentsPanel::openEditor(int position)
+{
+    const RowKey key = keyOf(position);
+    if (m_editor && m_editing == key)
+        return;
+    closeEditor();
+    m_editing = key;
+    m_editor = makeEditor(key);
+    m_editor->setComment(m_comments.items[position], m_scenes, m_labels);
+    placeEditor();
+}
+
+void CommentsPanel::closeEditor()
+{
+    m_editing.reset();
+    if (m_delegate->setEditedRow(-1, nullptr, 0))
+        emit m_delegate->sizeHintChanged({});
+    m_list->setEditor({}, nullptr);
+    if (CommentRow *editor = m_editor.data()) {
+        m_editor = nullptr;
+        // Later, not now: the click that led here may still be running in that widget.
+        editor->removeEventFilter(this);
+        editor->hide();
+        editor->deleteLater();
+    }
+    m_list->viewport()->update();
+}
+
+void CommentsPanel::rowChosen(const QModelIndex &index)
+{
+    if (index.data(CommentListModel::headingRole).toBool()) {
+        if (const CommentGroup *group = m_model->groupOf(index); group && group->key)
+            emit jumpRequested(*group->key);
+        return;
+    }
+    chooseNote(index.data(CommentListModel::positionRole).toInt());
+}
+
+void CommentsPanel::chooseNote(int position)
+{
+    if (position < 0 || position >= m_comments.items.size())
+        return;
+    // Typing left in the fields of another note is kept before they close; it does not move
+    // notes, so `position` still names the same one.
+    const RowKey key = keyOf(position);
+    if (m_editor && m_editing != key)
+        m_editor->flushEdits();
+    position = positionOf(key);
+    if (position < 0)
+        return;
+    m_list->setCurrentIndex(m_model->noteIndex(position));
+    const ReviewComment &note = m_comments.items[position];
+    if (note.source == ReviewComment::Source::manual)
+        openEditor(position);
+    else
+        closeEditor();
+    if (note.sceneKey && m_labels.contains(*note.sceneKey))
+        emit jumpRequested(*note.sceneKey);
+}
+
+void CommentsPanel::toggleResolved(int position)
+{
+    if (position < 0 || position >= m_comments.items.size())
+        return;
+    const bool resolved = !m_comments.items[position].resolved;
+    edit(keyOf(position), resolved ? tr("Mark Resolved") : tr("Mark Unresolved"),
+         [resolved](ReviewComment &comment) { comment.resolved = resolved; });
 }
 
 void CommentsPanel::edit(const RowKey &key, const QString &actionName,
@@ -345,6 +360,8 @@ void CommentsPanel::edit(const RowKey &key, const QString &actionName,
 
 void CommentsPanel::addNote()
 {
+    if (m_editor)
+        m_editor->flushEdits();
     ReviewComment note;
     note.id = QUuid::createUuid();
     note.source = ReviewComment::Source::manual;
@@ -353,10 +370,14 @@ void CommentsPanel::addNote()
     m_comments.items << note;
     refresh();
     emit commentsEdited(m_comments, tr("Add Note"));
-    if (CommentRow *added = row(int(m_comments.items.size()) - 1)) {
-        added->bodyField()->setFocus();
-        QTimer::singleShot(0, added, [this, added] { m_scroll->ensureWidgetVisible(added); });
-    }
+    const int added = int(m_comments.items.size()) - 1;
+    if (positionOf(keyOf(added)) != added)
+        return;
+    openEditor(added);
+    m_list->setCurrentIndex(m_model->noteIndex(added));
+    m_list->scrollTo(m_model->noteIndex(added));
+    if (m_editor)
+        m_editor->bodyField()->setFocus();
 }
 
 void CommentsPanel::deleteNote(int position)
@@ -373,10 +394,8 @@ void CommentsPanel::deleteNote(int position)
 
 void CommentsPanel::flushEdits()
 {
-    // A flush is an edit, which refreshes the rows: walk a copy.
-    const QList<CommentRow *> rows = m_rows.values();
-    for (CommentRow *row : rows)
-        row->flushEdits();
+    if (m_editor)
+        m_editor->flushEdits();
 }
 
 } // namespace tolvex

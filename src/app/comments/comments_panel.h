@@ -1,27 +1,31 @@
 // The review comments side panel: the document's review notes grouped by scene, with a jump to
-// each scene, resolving, and notes written, assigned and deleted by hand. The panel keeps no
+// each scene, resolving, and notes written, assigned and deleted by hand. The list builds only
+// the rows on screen; the note being written gets its fields over its row. The panel keeps no
 // state of its own beyond the last list and scenes it was given; each edit is sent up as the
 // whole new list, one change of the document.
 #pragma once
 
 #include "app/comments/comment_groups.h"
 
-#include <QHash>
+#include <QModelIndex>
 #include <QPair>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
-class QScrollArea;
+class QAbstractItemView;
 class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 
 namespace tolvex {
 
+class CommentDelegate;
+class CommentListModel;
+class CommentListView;
 class CommentRow;
 
 class CommentsPanel : public QWidget
@@ -31,7 +35,8 @@ class CommentsPanel : public QWidget
 public:
     explicit CommentsPanel(QWidget *parent = nullptr);
 
-    /// The document's notes; rows that still show a note keep their widgets (and their focus).
+    /// The document's notes; the note being edited keeps its fields (and their focus) while it
+    /// is still in the list.
     void setComments(const ReviewComments &comments);
     /// Every scene of the script in script order with its label.
     void setScenes(const QList<ReviewScene> &scenes);
@@ -44,13 +49,19 @@ public:
     /// Removes every note that has the identifier of the note at `position`; nothing when the
     /// position is not in the list.
     void deleteNote(int position);
-    /// Sends up typing that is still waiting in any row.
+    /// Sends up typing that is still waiting in the note being edited.
     void flushEdits();
+    /// Shows the note at `position` chosen, and the fields of a hand-written one; a note with a
+    /// scene takes the editor there. Nothing when the position is not in the list.
+    void chooseNote(int position);
 
-    /// The row showing the note at `position`, or null.
+    /// The fields of the note at `position` when it is the one being edited, else null: only
+    /// the hand-written note last chosen or added has them.
     [[nodiscard]] CommentRow *row(int position) const;
-    /// A scene group's header is a button; the general and orphan headers are labels.
-    [[nodiscard]] QWidget *groupHeader(const QString &groupId) const;
+    /// The list's row of the note at `position`, or of the heading of the group `groupId`.
+    [[nodiscard]] QModelIndex noteIndex(int position) const;
+    [[nodiscard]] QModelIndex groupIndex(const QString &groupId) const;
+    [[nodiscard]] QAbstractItemView *list() const;
     [[nodiscard]] QLabel *countLabel() const { return m_count; }
     [[nodiscard]] QToolButton *addButton() const { return m_add; }
     [[nodiscard]] QToolButton *closeButton() const { return m_close; }
@@ -71,39 +82,39 @@ signals:
 private:
     /// A note's identity among the rows: its identifier and how many earlier notes share it.
     using RowKey = QPair<QUuid, int>;
-    /// A group as laid out: rebuilt only when this changes.
-    struct ShownGroup
-    {
-        CommentGroup group;   ///< without its indices, which follow the rows
-        QList<RowKey> rows;
-        friend bool operator==(const ShownGroup &, const ShownGroup &) = default;
-    };
 
     void refresh();
     /// Draws `widget`'s text at `strength` of the panel's text colour, now and after every
     /// change of the palette.
     void fade(QWidget *widget, qreal strength);
-    void rebuildList(const QList<ShownGroup> &layout);
-    [[nodiscard]] QList<RowKey> rowKeys() const;
+    [[nodiscard]] RowKey keyOf(int position) const;
     [[nodiscard]] int positionOf(const RowKey &key) const;
-    [[nodiscard]] CommentRow *makeRow(const RowKey &key);
+    void rowChosen(const QModelIndex &index);
+    void toggleResolved(int position);
+    /// Opens the fields of the hand-written note at `position`, closing any other's first.
+    void openEditor(int position);
+    void closeEditor();
+    /// Lays the open fields over their row again, sized to what they hold.
+    void placeEditor();
+    [[nodiscard]] CommentRow *makeEditor(const RowKey &key);
     void edit(const RowKey &key, const QString &actionName, const std::function<void(ReviewComment &)> &change);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ReviewComments m_comments;
     QList<ReviewScene> m_scenes;
+    QHash<SceneKey, QString> m_labels;
     QList<CommentGroup> m_groups;
-    QList<ShownGroup> m_shown;
-    QHash<RowKey, CommentRow *> m_rows;
-    QHash<QString, QWidget *> m_headers;
+    std::optional<RowKey> m_editing;
+    QPointer<CommentRow> m_editor;
     QList<QPair<QPointer<QWidget>, qreal>> m_faded;
 
     QLabel *m_count = nullptr;
     QToolButton *m_add = nullptr;
     QToolButton *m_close = nullptr;
     QStackedWidget *m_stack = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
+    CommentListModel *m_model = nullptr;
+    CommentDelegate *m_delegate = nullptr;
+    CommentListView *m_list = nullptr;
 };
 
 } // namespace tolvex

@@ -89,6 +89,7 @@ void DocumentSettingsActions::openSheet()
     inputs.kokoroGroups = KokoroVoiceCatalog::groupedEntries(locator);
     inputs.systemVoices =
         systemVoiceGroups(voices->installedVoices(), voices->currentLanguageCode(), QLocale().name());
+    inputs.systemVoicesUnavailable = voices->unavailableReason();
     inputs.narratorVoice = [voices, george](const QString &tag) { return currentNarratorVoice(tag, george, *voices); };
     inputs.livePlayer = [this] { return auditionPlayer()->livePlayer(); };
     inputs.audition = [this, voices](const NarratorVoice &narrator) {

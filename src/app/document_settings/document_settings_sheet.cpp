@@ -156,7 +156,8 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     readAloud->addWidget(m_message);
     // Named after the voice that really speaks when none is chosen, which is George only when
     // the neural voices are installed.
-    m_note = note(narratorVoiceNote(m_inputs.narratorVoice({}), m_inputs.kokoroGroups, m_inputs.systemVoices),
+    m_note = note(narratorVoiceNote(m_inputs.narratorVoice({}), m_inputs.kokoroGroups, m_inputs.systemVoices,
+                                    m_inputs.systemVoicesUnavailable),
                   FontStyle::caption, readAloud);
     m_note->setObjectName(QStringLiteral("narratorNote"));
     readAloud->addWidget(m_note);

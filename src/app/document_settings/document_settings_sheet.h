@@ -41,6 +41,8 @@ public:
         std::vector<KokoroVoiceCatalog::Group> kokoroGroups;
         /// The system voices by language, the script's language first.
         std::vector<SystemVoiceGroup> systemVoices;
+        /// Why there are no system voices at all (their engine could not be loaded), or none.
+        std::optional<QString> systemVoicesUnavailable;
         /// The voice the picker shows and the audition plays for a stored tag.
         std::function<NarratorVoice(const QString &tag)> narratorVoice;
         /// Plays the narrator sample line in a voice; answers why nothing can be heard, or none.

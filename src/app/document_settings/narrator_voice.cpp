@@ -109,7 +109,7 @@ QString markdownEscaped(const QString &text)
 } // namespace
 
 QString narratorVoiceNote(const NarratorVoice &fallback, const std::vector<KokoroVoiceCatalog::Group> &neural,
-                     const std::vector<SystemVoiceGroup> &system)
+                          const std::vector<SystemVoiceGroup> &system, const std::optional<QString> &systemVoicesUnavailable)
 {
     const QString lead = QStringLiteral("Voice for scene headings and action (non-dialogue).");
     const QString tail = QStringLiteral("Character lines use their own assigned voices.");
@@ -130,6 +130,9 @@ QString narratorVoiceNote(const NarratorVoice &fallback, const std::vector<Kokor
                        + u' ' + tail;
         }
     }
+    // No voice because the speech engine is missing is not "none installed": the cause is told.
+    if (systemVoicesUnavailable)
+        return lead + u' ' + markdownEscaped(*systemVoicesUnavailable) + u' ' + tail;
     return lead + u' ' + QStringLiteral("No voice is installed, so nothing can be read aloud yet.") + u' ' + tail;
 }
 

@@ -66,8 +66,10 @@ struct SystemVoiceGroup
 
 /// The note under the narrator picker. It names the voice an unchosen narrator speaks with,
 /// `fallback`, as the rows given to the picker name it; when no row carries it (nothing is
-/// installed) it says that nothing can read.
+/// installed) it says that nothing can read, and why when the system voices could not be
+/// loaded (`systemVoicesUnavailable`, the platform's reason).
 [[nodiscard]] QString narratorVoiceNote(const NarratorVoice &fallback, const std::vector<KokoroVoiceCatalog::Group> &neural,
-                                   const std::vector<SystemVoiceGroup> &system);
+                                        const std::vector<SystemVoiceGroup> &system,
+                                        const std::optional<QString> &systemVoicesUnavailable = std::nullopt);
 
 } // namespace tolvex

@@ -7,10 +7,13 @@
 #include "grounding/claude_model.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 namespace tolvex {
+
+class UserPrompts;
 
 class DeepReadRun : public QObject
 {
@@ -21,6 +24,10 @@ public:
 
     /// The run still waiting for its answer over `home`, if any.
     [[nodiscard]] static DeepReadRun *runningOver(const QObject *home);
+    /// Whether what is about to close (`homes`: the windows going, or the application) may take
+    /// a running deep read with it: true when none runs over any of them, else the writer's
+    /// answer to one question. Its answer is paid for and cannot be fetched again.
+    [[nodiscard]] static bool mayBeLost(const QList<const QObject *> &homes, UserPrompts &prompts);
 
     [[nodiscard]] ClaudeModel model() const { return m_model; }
     [[nodiscard]] const QDateTime &startedAt() const { return m_startedAt; }

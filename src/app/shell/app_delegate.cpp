@@ -242,15 +242,10 @@ void AppDelegate::reopen()
 
 bool AppDelegate::deepReadMayBeLost()
 {
-    bool running = DeepReadRun::runningOver(QCoreApplication::instance()) != nullptr;
+    QList<const QObject *> homes{QCoreApplication::instance()};
     for (QWidget *widget : QApplication::topLevelWidgets())
-        running = running || DeepReadRun::runningOver(widget);
-    if (!running)
-        return true;
-    // The read is paid for when it is sent; its answer cannot be fetched again after a quit.
-    return m_prompts.ask({QStringLiteral("A deep read is still running. Quit anyway?"),
-                          QStringLiteral("Its answer is already paid for and is lost if Tolvex quits before it arrives."),
-                          QStringLiteral("Quit"), QStringLiteral("Keep Running")});
+        homes << widget;
+    return DeepReadRun::mayBeLost(homes, m_prompts);
 }
 
 bool AppDelegate::quit()

@@ -46,7 +46,7 @@ QString AuditionPlayer::noAudioOutputMessage()
 
 QString AuditionPlayer::noSpeechEngineMessage()
 {
-    return QStringLiteral("The system voices (espeak-ng) aren\u2019t available, so the audition can\u2019t be played.");
+    return EspeakSpeechSynthesizer::unavailableMessage();
 }
 
 std::optional<QString> AuditionPlayer::audition(const QString &line, const std::optional<SystemVoice> &voice)

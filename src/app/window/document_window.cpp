@@ -23,6 +23,8 @@
 #include "app/workspace/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/dialogs/dialog_prompts.h"
+#include "app/reader/deep_read_run.h"
+#include "app/write/spelling_service.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
@@ -84,6 +86,11 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);
     connect(document, &Document::modifiedChanged, this, &DocumentWindow::updateTitle);
     connect(document->undoStack(), &QUndoStack::indexChanged, this, &DocumentWindow::publishFocusedValues);
+    // Spelling that is off for want of a dictionary is said once, by the window that hears it.
+    connect(&SpellingService::instance(), &SpellingService::dictionaryMissing, this, [this] {
+        if (m_controller && SpellingService::instance().takeMissingDictionaryNotice())
+            m_controller->prompts().showError(SpellingService::missingDictionaryMessage());
+    });
     connect(document, &QObject::destroyed, this, [this] {
         // The controller closed the document; the window has nothing left to show.
         m_controller = nullptr;
@@ -720,6 +727,13 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
 {
     // Typing that waits for its pause is part of the document the close asks about.
     FieldCommit::flushWithin(this);
+    // A deep read runs over the window it was started from and goes with it. Once the document
+    // is closed (a quit that already asked, or the controller closing it) nothing is asked again.
+    const bool documentOpen = m_controller && m_controller->documents().contains(m_document);
+    if (documentOpen && !DeepReadRun::mayBeLost({this}, m_controller->prompts())) {
+        event->ignore();
+        return;
+    }
     if (m_document && m_controller) {
         bool lastWindow = true;
         for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -79,16 +80,35 @@ void SpellingService::start()
     QThreadPool::globalInstance()->start([ticket, wordListPath, localeName] {
         const QStringList folders = DictionaryLocator::systemFolders();
         const QString name = DictionaryLocator::pick(DictionaryLocator::available(folders), localeName);
-        auto loaded = std::make_shared<LoadedDictionary>(load(DictionaryLocator::find(name, folders), wordListPath));
+        const std::optional<DictionaryFiles> files = DictionaryLocator::find(name, folders);
+        auto loaded = std::make_shared<LoadedDictionary>(load(files, wordListPath));
+        const bool missing = !files;
         QMetaObject::invokeMethod(
             &instance(),
-            [ticket, loaded, wordListPath] {
+            [ticket, loaded, wordListPath, missing] {
                 SpellingService &service = instance();
                 if (ticket == service.m_loadsAsked)
-                    service.adopt(std::move(loaded->dictionary), loaded->personalWords, wordListPath);
+                    service.adopt(std::move(loaded->dictionary), loaded->personalWords, wordListPath, missing);
             },
             Qt::QueuedConnection);
     });
+}
+
+QString SpellingService::missingDictionaryMessage()
+{
+    return QStringLiteral("Spelling isn\u2019t checked: no spelling dictionary is installed. Install the Hunspell "
+                          "dictionary of your language from Debian (for American English, the package "
+                          "hunspell-en-us: sudo apt install hunspell-en-us), then restart Tolvex.");
+}
+
+bool SpellingService::takeMissingDictionaryNotice()
+{
+    // Told once for good: a writer without a dictionary is not reminded at every launch.
+    static const QString toldKey = QStringLiteral("spelling.missingDictionaryTold");
+    if (!m_dictionaryMissing || QSettings().value(toldKey).toBool())
+        return false;
+    QSettings().setValue(toldKey, true);
+    return true;
 }
 
 void SpellingService::useDictionary(const DictionaryFiles &files, const QString &wordListPath)
@@ -96,16 +116,26 @@ void SpellingService::useDictionary(const DictionaryFiles &files, const QString 
     m_started = true;
     ++m_loadsAsked;
     LoadedDictionary loaded = load(files, wordListPath);
-    adopt(std::move(loaded.dictionary), loaded.personalWords, wordListPath);
+    adopt(std::move(loaded.dictionary), loaded.personalWords, wordListPath, false);
+}
+
+void SpellingService::useNoDictionary()
+{
+    m_started = true;
+    ++m_loadsAsked;
+    adopt(nullptr, {}, m_wordListPath, true);
 }
 
 void SpellingService::adopt(std::unique_ptr<SpellDictionary> dictionary, const QStringList &personalWords,
-                            const QString &wordListPath)
+                            const QString &wordListPath, bool missing)
 {
     m_dictionary = std::move(dictionary);
     m_personalWords = personalWords;
     m_wordListPath = wordListPath;
+    m_dictionaryMissing = missing;
     emit wordsChanged();
+    if (missing)
+        emit dictionaryMissing();
 }
 
 QString SpellingService::dictionaryName() const

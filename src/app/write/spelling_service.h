@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 
 namespace tolvex {
 
@@ -31,6 +32,15 @@ public:
     /// Uses these files and this word list instead, loaded at once. A load already under way
     /// is dropped when it arrives.
     void useDictionary(const DictionaryFiles &files, const QString &wordListPath);
+    /// As when no dictionary is installed: nothing is checked, and that is told.
+    void useNoDictionary();
+
+    /// What the writer is told when no dictionary is installed: spelling is not checked, and
+    /// where to get one.
+    [[nodiscard]] static QString missingDictionaryMessage();
+    /// True the first time it is asked after a load found no dictionary, and never again for
+    /// this user: the writer is told once, by the window that asks.
+    [[nodiscard]] bool takeMissingDictionaryNotice();
 
     /// True once a dictionary is loaded; until then, and when none could be, nothing is misspelt.
     [[nodiscard]] bool isReady() const { return m_dictionary != nullptr; }
@@ -43,16 +53,21 @@ public:
 signals:
     /// The words the dictionary accepts changed (loaded, or a word added): check again.
     void wordsChanged();
+    /// A load ended without a dictionary: spelling is not checked.
+    void dictionaryMissing();
 
 private:
     SpellingService() = default;
     ~SpellingService() override;
-    void adopt(std::unique_ptr<SpellDictionary> dictionary, const QStringList &personalWords, const QString &wordListPath);
+    /// `missing`: no dictionary is installed (rather than one that failed to load).
+    void adopt(std::unique_ptr<SpellDictionary> dictionary, const QStringList &personalWords, const QString &wordListPath,
+               bool missing);
 
     std::unique_ptr<SpellDictionary> m_dictionary;
     QString m_wordListPath;
     QStringList m_personalWords;
     bool m_started = false;
+    bool m_dictionaryMissing = false;
     /// Counts the loads asked for; a background load that is not the last one asked is dropped.
     int m_loadsAsked = 0;
 };
