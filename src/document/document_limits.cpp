@@ -35,6 +35,8 @@ std::optional<QString> DocumentLimits::problem(const TolvexDocument &document, c
                                          : TextBundlePackage::write(document.payload(), applicationVersionString(),
                                                                     QDateTime::currentDateTimeUtc());
         FileLimits::checkDocument(package, documentName);
+        if (reach == Reach::package)
+            return std::nullopt;
         if (const auto script = scriptProblem(document.text, documentName, true))
             return script;
         if (reach == Reach::everything) {

@@ -12,6 +12,7 @@ namespace tolvex::DocumentLimits {
 
 /// Which of the open's limits are asked.
 enum class Reach {
+    package,      ///< the package's size and count of files, which materials grow
     refusals,     ///< those an open refuses the whole document for: the script and the package
     everything,   ///< those too for which it sets a side file aside (its size, the review notes)
 };
