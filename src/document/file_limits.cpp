@@ -52,33 +52,6 @@ qint64 treeSize(const QString &path, qint64 enough)
     return tally.bytes;
 }
 
-/// Throws FileLimitError when the side file `name` (or the kept copy of one that did not decode)
-/// is larger than its limit.
-void checkSideFile(const QString &name, qint64 size, const QString &documentName)
-{
-    const QString sideFile = name.endsWith(package::corruptSuffix) ? name.chopped(package::corruptSuffix.size()) : name;
-    if (!sideFile.endsWith(QLatin1String(".json")))
-        return;
-    const qint64 limit = FileLimits::sideFileLimit(sideFile);
-    if (size <= limit)
-        return;
-    throw FileLimitError(QStringLiteral("“%1” in “%2” is %3. Tolvex opens documents whose "
-                                        "“%4” is at most %5.")
-                             .arg(name, documentName, FileLimits::sizeText(size, limit), sideFile,
-                                  FileLimits::sizeText(limit)));
-}
-
-/// Throws FileLimitError when a side file in `resources`, or the kept copy of one that did not
-/// decode ("schedule.json.corrupt"), is larger than its limit: each is read whole and decoded
-/// before the window opens. Links and folders are not side files and are left to the read.
-void checkSideFiles(const QString &resources, const QString &documentName)
-{
-    const QStringList names = QDir(resources).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        checkSideFile(name, QFileInfo(resources + u'/' + name).size(), documentName);
-    }
-}
-
 /// The tree below `node`, counted as addTree counts one on disk.
 void addTree(const FileNode &node, TreeTally &tally)
 {
@@ -116,7 +89,19 @@ void checkTally(const TreeTally &tally, const QString &documentName)
 
 qint64 FileLimits::sideFileLimit(const QString &name)
 {
-    return name == package::historyFile ? maximumHistoryFileSize : maximumSideFileSize;
+    if (name == package::historyFile)
+        return maximumHistoryFileSize;
+    return name == package::infoFileName ? maximumManifestSize : maximumSideFileSize;
+}
+
+std::optional<QString> FileLimits::sideFileExcess(const QString &name, qint64 size, const QString &documentName)
+{
+    const qint64 limit = sideFileLimit(name);
+    if (size <= limit)
+        return std::nullopt;
+    return QStringLiteral("\u201c%1\u201d in \u201c%2\u201d is %3. Tolvex opens documents whose \u201c%1\u201d is at "
+                          "most %4.")
+        .arg(name, documentName, sizeText(size, limit), sizeText(limit));
 }
 
 void FileLimits::checkReviewNoteCount(qsizetype notes, const QString &documentName)
@@ -201,10 +186,15 @@ void FileLimits::checkDocument(const QString &path)
     const qint64 script = treeSize(root + u'/' + package::bundleName + u'/' + package::textFileName, maximumDocumentScriptSize);
     if (script > maximumDocumentScriptSize)
         throwScriptTooLarge(script, info.fileName());
-    checkSideFiles(root + u'/' + package::bundleName + u'/' + package::resourcesFolderName, info.fileName());
     TreeTally tally;
     addTree(root, tally, maximumDocumentSize, maximumDocumentEntries);
     checkTally(tally, info.fileName());
+}
+
+void FileLimits::checkDocumentScriptSize(qint64 bytes, const QString &documentName)
+{
+    if (bytes > maximumDocumentScriptSize)
+        throwScriptTooLarge(bytes, documentName);
 }
 
 void FileLimits::checkDocument(const FileNode &package, const QString &documentName)
@@ -216,33 +206,24 @@ void FileLimits::checkDocument(const FileNode &package, const QString &documentN
         if (tally.bytes > maximumDocumentScriptSize)
             throwScriptTooLarge(tally.bytes, documentName);
     }
-    if (const FileNode *resources = bundle ? bundle->entry(package::resourcesFolderName) : nullptr) {
-        for (const auto &[name, node] : resources->entries()) {
-            if (node.isFile())
-                checkSideFile(name, node.contents().size(), documentName);
-        }
-    }
     TreeTally tally;
     addTree(package, tally);
     checkTally(tally, documentName);
 }
 
-void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)
+FileLimits::LineMeasure FileLimits::measureLines(QStringView text, qsizetype limit)
 {
     // Lines end where the parser and the editor end them. Counting only line feeds measured a
     // file of old Mac line ends as one line, refused as too long, and let a file of a million CRs
     // past the line count.
-    const char16_t *data = QStringView(text).utf16();
+    const char16_t *data = text.utf16();
     const qsizetype size = text.size();
-    // One pass: the count of lines, and the first line past `limit` with its number.
-    qsizetype lines = 1;
+    LineMeasure measure;
     qsizetype start = 0;
-    qsizetype longLine = 0;
-    qsizetype longLength = 0;
     const auto endLine = [&](qsizetype at) {
-        if (longLine == 0 && at - start > limit) {
-            longLine = lines;
-            longLength = at - start;
+        if (measure.longLine == 0 && at - start > limit) {
+            measure.longLine = measure.lines;
+            measure.longLength = at - start;
         }
     };
     for (qsizetype i = 0; i < size; ++i) {
@@ -253,9 +234,15 @@ void FileLimits::checkLineLengths(const QString &text, const QString &fileName, 
         if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
-        ++lines;
+        ++measure.lines;
     }
     endLine(size);
+    return measure;
+}
+
+void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)
+{
+    const auto [lines, longLine, longLength] = measureLines(text, limit);
     // The count is told first: a file of too many short lines is told so before any one line.
     if (lines > lineLimit) {
         const QLocale locale = QLocale::system();

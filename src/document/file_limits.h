@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tolvex {
 
 /// A file was refused for its size or shape before it was read or laid out; `message()` names
@@ -52,9 +54,13 @@ inline constexpr qint64 maximumDocumentSize = qint64(1) * 1024 * 1024 * 1024;
 inline constexpr qint64 maximumDocumentEntries = 100000;
 
 /// The largest side file of a document package ("comments.json", "schedule.json" and the rest)
-/// that is opened. Each is read whole and decoded into lists the window shows; a few thousand
-/// notes, shots or cues take well under a megabyte.
+/// that is decoded. Each is read whole and decoded into lists the window shows; a few thousand
+/// notes, shots or cues take well under a megabyte. A larger one is set aside, not decoded.
 inline constexpr qint64 maximumSideFileSize = qint64(32) * 1024 * 1024;
+
+/// The largest manifest ("info.json") that is decoded: it holds a few identifiers and dates, some
+/// hundred bytes. A larger one is set aside like a side file past its limit.
+inline constexpr qint64 maximumManifestSize = qint64(1) * 1024 * 1024;
 
 /// The largest draft history ("history.json") that is opened: it holds a compressed copy of the
 /// script for every kept draft, room for hundreds of drafts of the longest script.
@@ -64,8 +70,16 @@ inline constexpr qint64 maximumHistoryFileSize = qint64(256) * 1024 * 1024;
 /// its scene. Many readers' copies of a long script stay far below it.
 inline constexpr qsizetype maximumReviewNotes = 100000;
 
-/// The size limit of the side file `name` ("history.json", "comments.json", …).
+/// The largest supporting material that is added, one file: the document holds every one in
+/// memory while it is open.
+inline constexpr qint64 maximumMaterialFileSize = qint64(256) * 1024 * 1024;
+
+/// The size limit of the side file `name` ("history.json", "comments.json", "info.json", …).
 [[nodiscard]] qint64 sideFileLimit(const QString &name);
+
+/// Why the side file `name` of `size` bytes is not decoded when the document `documentName` is
+/// opened ("“comments.json” in “Notes.qndl” is 40 MB. …"); nothing when it is within its limit.
+[[nodiscard]] std::optional<QString> sideFileExcess(const QString &name, qint64 size, const QString &documentName);
 
 /// Throws FileLimitError naming the side file and the document when `notes` review notes are
 /// more than maximumReviewNotes. `documentName` is the name the message gives the document.
@@ -98,10 +112,13 @@ void checkScriptFile(const QString &path);
 
 /// Throws FileLimitError when the files of the package at `path` (links not followed) add up
 /// to more than maximumDocumentSize, it holds more than maximumDocumentEntries files and
-/// folders, its script is larger than maximumDocumentScriptSize, or a side file (or the kept
-/// copy of one that did not decode) is past its own limit.
-/// Nothing is read.
+/// folders, or its script is larger than maximumDocumentScriptSize. Nothing is read. A side file
+/// past its own limit does not refuse the document: the read sets it aside.
 void checkDocument(const QString &path);
+
+/// Throws the FileLimitError checkDocument gives for a script of `bytes` past
+/// maximumDocumentScriptSize.
+void checkDocumentScriptSize(qint64 bytes, const QString &documentName);
 
 /// As above, for a package made in memory: what it would measure once written.
 void checkDocument(const FileNode &package, const QString &documentName);
@@ -120,6 +137,15 @@ inline constexpr qsizetype maximumScriptLines = 100000;
 /// paragraph the editor lays out, so a package of more lines held the window as long as an
 /// import past the limit would (twice the import limit took minutes and gigabytes to open).
 inline constexpr qsizetype maximumDocumentLines = maximumScriptLines;
+
+/// How `text` measures against the line limits of checkLineLengths.
+struct LineMeasure
+{
+    qsizetype lines = 1;
+    qsizetype longLine = 0;     ///< the number of the first line longer than the limit, 0 when none is
+    qsizetype longLength = 0;   ///< its length
+};
+[[nodiscard]] LineMeasure measureLines(QStringView text, qsizetype limit);
 
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`, or naming
 /// the count when `text` has more than `lineLimit` lines. Lines end at every break the parser

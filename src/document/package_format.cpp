@@ -13,6 +13,16 @@
 
 namespace tolvex::package {
 
+const QSet<QString> &sideFileNames()
+{
+    static const QSet<QString> names{castFile,       attachmentsFile,  commentsFile,        breakdownFile,
+                                     scheduleFile,   shotsFile,        consolidationFile,   settingsFile,
+                                     backgroundFile, musicCuesFile,    productionFlagsFile, coverageFile,
+                                     deepCoverageFile, askTolvexFile,  savedReportsFile,    projectBriefFile,
+                                     historyFile,    sourceLinkFile,   exportPrefsFile,     titlePageFile};
+    return names;
+}
+
 namespace {
 
 const QString quendrelBlockKey = QStringLiteral("com.quendrel");

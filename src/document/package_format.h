@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -43,6 +44,10 @@ inline const QString musicCuesFile = QStringLiteral("musiccues.json");
 inline const QString productionFlagsFile = QStringLiteral("productionflags.json");
 inline const QString attachmentsFile = QStringLiteral("attachments.json");
 inline const QString commentsFile = QStringLiteral("comments.json");
+
+/// The side files the reader decodes from "resources", each held to FileLimits::sideFileLimit.
+/// Anything else there, apart from the "imported" folder and ".corrupt" files, is kept untouched.
+[[nodiscard]] const QSet<QString> &sideFileNames();
 
 /// The text flavour named in "info.json": Fountain, although the file is called "text.md".
 inline const QString fountainTypeIdentifier = QStringLiteral("com.quendrel.fountain");

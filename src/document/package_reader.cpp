@@ -19,29 +19,26 @@ namespace {
 
 using namespace package;
 
-/// The side files read from "resources". Anything else there, apart from the "imported" folder
-/// and ".corrupt" files, is kept untouched for the next save.
-const QSet<QString> &knownSideFiles()
+/// Keeps the bytes of a file that is past its limit for the next save, as those of a file that
+/// did not decode, and says why it was not read: whatever a document holds, its script opens.
+void setAside(TextBundlePackage::Payload &payload, const QString &name, const QByteArray &bytes, const QString &why)
 {
-    static const QSet<QString> names{castFile,       attachmentsFile,  commentsFile,        breakdownFile,
-                                     scheduleFile,   shotsFile,        consolidationFile,   settingsFile,
-                                     backgroundFile, musicCuesFile,    productionFlagsFile, coverageFile,
-                                     deepCoverageFile, askTolvexFile,  savedReportsFile,    projectBriefFile,
-                                     historyFile,    sourceLinkFile,   exportPrefsFile,     titlePageFile};
-    return names;
+    payload.corruptResources[name] = bytes;
+    payload.setAside.append(why);
 }
 
 class ResourceReader
 {
 public:
-    ResourceReader(const FileNode &folder, TextBundlePackage::Payload &payload)
-        : m_folder(folder), m_payload(payload)
+    ResourceReader(const FileNode &folder, TextBundlePackage::Payload &payload, const QString &documentName)
+        : m_folder(folder), m_payload(payload), m_documentName(documentName)
     {
     }
 
     /// Runs `decode` over the bytes of the file `name` when it is a regular file. A file that
-    /// does not decode keeps its bytes for the next save; a folder or link of that name is kept
-    /// as it stands.
+    /// does not decode keeps its bytes for the next save; so does one past its limit, which is
+    /// not decoded and is named in the payload's `setAside`. A folder or link of that name is
+    /// kept as it stands.
     void read(const QString &name, const std::function<void(const QByteArray &)> &decode)
     {
         const FileNode *node = m_folder.entry(name);
@@ -51,10 +48,16 @@ public:
             preserve(name, *node);
             return;
         }
+        if (const auto excess = FileLimits::sideFileExcess(name, node->contents().size(), m_documentName)) {
+            setAside(m_payload, name, node->contents(), *excess);
+            return;
+        }
         try {
             decode(node->contents());
         } catch (const DecodingError &) {
             m_payload.corruptResources[name] = node->contents();
+        } catch (const FileLimitError &error) {
+            setAside(m_payload, name, node->contents(), error.message());
         }
     }
 
@@ -68,6 +71,7 @@ public:
 private:
     const FileNode &m_folder;
     TextBundlePackage::Payload &m_payload;
+    const QString &m_documentName;
     FileNode m_preserved = FileNode::directory();
 };
 
@@ -126,7 +130,7 @@ ResourceOutcome readResources(const FileNode &folder, TextBundlePackage::Payload
                               const QString &documentName)
 {
     ResourceOutcome outcome;
-    ResourceReader reader(folder, payload);
+    ResourceReader reader(folder, payload, documentName);
     reader.read(castFile, [&](const QByteArray &b) { payload.castProfiles = castProfilesFromJson(json::parse(b)); });
     reader.read(attachmentsFile, [&](const QByteArray &b) { payload.attachments = Attachments::fromJson(json::parse(b)); });
     reader.read(commentsFile, [&](const QByteArray &b) {
@@ -178,7 +182,7 @@ ResourceOutcome readResources(const FileNode &folder, TextBundlePackage::Payload
             keepEarlierFailure(payload.corruptResources, name.chopped(corruptSuffix.size()), node.contents());
             continue;
         }
-        if (!knownSideFiles().contains(name) && name != importedFolderName)
+        if (!sideFileNames().contains(name) && name != importedFolderName)
             reader.preserve(name, node);
     }
     if (!reader.preserved().entries().empty())
@@ -233,7 +237,13 @@ TextBundlePackage::Payload TextBundlePackage::read(const FileNode &root)
     }
 
     if (const FileNode *info = bundle->entry(infoFileName)) {
-        if (info->isFile()) {
+        const auto excess = info->isFile()
+            ? FileLimits::sideFileExcess(infoFileName, info->contents().size(), root.preferredName())
+            : std::nullopt;
+        if (excess) {
+            // Not parsed: a manifest of hundreds of megabytes held the window for over a minute.
+            setAside(payload, infoFileName, info->contents(), *excess);
+        } else if (info->isFile()) {
             const ManifestReading manifest = readManifest(info->contents());
             if (manifest.identity) {
                 payload.documentId = manifest.identity->documentId;

@@ -59,6 +59,7 @@ int DocumentError::code() const
         return 512;
     case Kind::unreadableScript:
     case Kind::readOnlyFormat:
+    case Kind::pastLimits:
         break;
     }
     return 1;

@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <map>
@@ -51,6 +52,7 @@ public:
         writeUnknown,        ///< the script text could not be encoded
         unreadableScript,    ///< "text.md" is not UTF-8; opening it would lose the script
         readOnlyFormat,      ///< a save over a foreign format the application only imports
+        pastLimits,          ///< a save of a document that an open would refuse
     };
 
     DocumentError(Kind kind, QString message, QString recoverySuggestion = {});
@@ -115,6 +117,9 @@ public:
         /// the package root. Written back unchanged wherever the writer makes nothing of that
         /// name.
         FileNode preservedEntries = FileNode::directory();
+        /// In memory only: why each file that was past its limit when the package was read was
+        /// set aside (kept in `corruptResources`, not decoded), one sentence naming it per file.
+        QStringList setAside;
 
         /// A payload with every field at the value of a new, empty document, with a fresh
         /// identity.

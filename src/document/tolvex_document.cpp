@@ -4,6 +4,7 @@
 
 #include "core/fountain_parser.h"
 #include "document/atomic_package_save.h"
+#include "document/document_limits.h"
 #include "document/file_limits.h"
 #include "document/notification_center.h"
 #include "document/script_counts.h"
@@ -60,7 +61,15 @@ TolvexDocument TolvexDocument::open(const QString &path)
 
 void TolvexDocument::save(const QString &path) const
 {
-    AtomicPackageSave::save(fileNode(QFileInfo(path).fileName()), path);
+    const QString name = QFileInfo(path).fileName();
+    const FileNode package = fileNode(name);
+    // What an open would refuse is not written over what opens: the steps that grow a document
+    // hold it to these limits, and this is the last word should one of them miss.
+    if (const auto problem = DocumentLimits::problem(*this, name, DocumentLimits::Reach::refusals, &package))
+        throw DocumentError(DocumentError::Kind::pastLimits,
+                            QStringLiteral("\u201c%1\u201d wasn\u2019t saved: Tolvex couldn\u2019t open it again.").arg(name),
+                            *problem + QStringLiteral(" The copy on disk is as it was."));
+    AtomicPackageSave::save(package, path);
 }
 
 const QList<ContentType> &TolvexDocument::readableContentTypes()
@@ -172,6 +181,7 @@ TextBundlePackage::Payload TolvexDocument::payload() const
     payload.comments = comments;
     payload.assetFiles = assetFiles;
     payload.preservedEntries = preservedEntries;
+    payload.setAside = setAside;
     return payload;
 }
 
@@ -206,6 +216,7 @@ TolvexDocument TolvexDocument::fromPayload(TextBundlePackage::Payload payload)
     document.comments = std::move(payload.comments);
     document.assetFiles = std::move(payload.assetFiles);
     document.preservedEntries = std::move(payload.preservedEntries);
+    document.setAside = std::move(payload.setAside);
     return document;
 }
 

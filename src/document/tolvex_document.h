@@ -47,6 +47,9 @@ struct TolvexDocument
     QString sidesHighlightColorHex;
     /// Files of the package this version does not read, written back as they came.
     FileNode preservedEntries = FileNode::directory();
+    /// In memory only: why each file past its limit was set aside when the package was read
+    /// (TextBundlePackage::Payload::setAside).
+    QStringList setAside;
 
     /// A new document from Fountain text: the title-page block goes to `titlePage`, the rest to
     /// `text`; every record empty, a fresh identity created now.
@@ -67,7 +70,8 @@ struct TolvexDocument
     /// Reads the file or folder at `path`. Throws DocumentError or FileError.
     [[nodiscard]] static TolvexDocument open(const QString &path);
     /// Saves as the package `path`, atomically: a failure at any point leaves what was there
-    /// before. Throws DocumentError (the save guard first) or FileError.
+    /// before. Throws DocumentError (the save guard first; Kind::pastLimits, writing nothing,
+    /// when an open would refuse the package) or FileError.
     void save(const QString &path) const;
 
     [[nodiscard]] static const QList<ContentType> &readableContentTypes();

@@ -11,6 +11,8 @@
 #include "app/workspace/editor_view_model.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "document/file_limits.h"
+#include "document/script_counts.h"
 #include "app/window/tab_host.h"
 #include "app/window/vitals_cluster.h"
 #include "app/workspace/window_action_group.h"
@@ -24,6 +26,8 @@
 #include "wait_for.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -622,6 +626,49 @@ TEST_F(DocumentWindowTest, NoEnabledMenuItemIsWithoutAHandler)
             orphans << id;
     }
     EXPECT_TRUE(orphans.isEmpty()) << orphans.join(QLatin1Char(' ')).toStdString();
+}
+
+// Regression: the editor took any paste or drop, and a script pasted past what an open takes was
+// saved and then refused whole. Such a paste is kept out with a message; one that fits goes in.
+TEST_F(DocumentWindowTest, APasteThatWouldTakeTheScriptPastItsLimitsIsRefused)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    struct Case
+    {
+        const char *name;
+        QString pasted;
+        const char *refusal;   ///< part of the message, or nothing when the paste goes in
+    };
+    const Case cases[] = {
+        {"lines", QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines), " lines."},
+        {"line length", QString(FileLimits::maximumDocumentLineLength + 1, u'a'), " characters long."},
+        {"scenes", QStringLiteral("INT. A - DAY\n\n").repeated(FileLimits::maximumDocumentCounts.scenes + 1), " scenes."},
+        {"fits", QStringLiteral("\nINT. CAR - DAY\n\nDriving.\n"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        const QString before = document->value().text;
+        auto *data = new QMimeData;
+        data->setText(c.pasted);
+        QGuiApplication::clipboard()->setMimeData(data);
+        window->editor()->moveCursor(QTextCursor::End);
+        window->editor()->paste();
+        QCoreApplication::processEvents();
+        if (!c.refusal) {
+            EXPECT_TRUE(prompts.errors.isEmpty());
+            EXPECT_TRUE(document->value().text.endsWith(QStringLiteral("INT. CAR - DAY\n\nDriving.\n")))
+                << document->value().text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0],
+                  QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit."));
+        EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(c.refusal))) << prompts.errorDetails[0].toStdString();
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "app/window/document_window.h"
 #include "app_test_support.h"
 #include "core/private_temporary_folder.h"
+#include "document/file_limits.h"
 #include "output/report_theme.h"
 
 #include <QAbstractButton>
@@ -832,4 +833,39 @@ TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
     emit sheet->dismissed();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->findChild<ReportPreviewSheet *>(); }, 3000));
     EXPECT_EQ(panel->view(), MaterialsPanel::View::detail);
+}
+
+// Regression: materials were held to their size one by one only when dropped, and never to the
+// document's: a document could grow past what its next open takes, and was then refused whole.
+TEST_F(MaterialsPanelTest, AMaterialThatWouldTakeTheDocumentPastItsLimitsIsNotAdded)
+{
+    const QString folder = scratch.path();
+    const auto sparse = [&](const QString &name, qint64 size) {
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));   // sparse: costs no disk
+        return path;
+    };
+    // One file past what a material can be is refused before it is read.
+    EXPECT_EQ(panel->addFiles({sparse(QStringLiteral("huge.mov"), FileLimits::maximumMaterialFileSize + 1)}), 0);
+    EXPECT_TRUE(panel->message()->text().startsWith(QStringLiteral("\u201chuge.mov\u201d is too large")))
+        << panel->message()->text().toStdString();
+
+    // A document already near its limit (four copies of one set of bytes cost memory once).
+    TolvexDocument value = document->value();
+    const QByteArray quarter(FileLimits::maximumDocumentSize / 4 - 16 * 1024, 'x');
+    for (const char *name : {"a.mov", "b.mov", "c.mov", "d.mov"})
+        value.assetFiles[QString::fromLatin1(name)] = FileNode::file(quarter);
+    document->setValue(value, QStringLiteral("Add"));
+    const auto added = [&] { return document->value().attachments.items.size(); };
+    const std::size_t before = added();
+
+    EXPECT_EQ(panel->addFiles({sparse(QStringLiteral("still.png"), 128 * 1024)}), 0);
+    EXPECT_EQ(added(), before);
+    EXPECT_TRUE(panel->message()->text().startsWith(QStringLiteral("\u201cstill.png\u201d wasn\u2019t added: ")))
+        << panel->message()->text().toStdString();
+    EXPECT_TRUE(panel->message()->text().contains(QStringLiteral("up to 1 GB"))) << panel->message()->text().toStdString();
+    // What still fits goes in.
+    EXPECT_EQ(panel->addFiles({sparse(QStringLiteral("small.txt"), 16)}), 1);
 }

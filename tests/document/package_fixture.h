@@ -4,6 +4,9 @@
 
 #include "core/json_coding.h"
 #include "document/text_bundle_package.h"
+#include "document/tolvex_document.h"
+
+#include <QDir>
 
 #include <QStringList>
 
@@ -17,6 +20,14 @@ inline void PrintTo(const QString &text, std::ostream *out)
 QT_END_NAMESPACE
 
 namespace tolvex::testing {
+
+/// Puts `document` at `path` as its package, past any limit: what a save refuses to write, as
+/// another tool or an older version could have left it.
+inline void writePackage(const TolvexDocument &document, const QString &path)
+{
+    QDir(path).removeRecursively();
+    document.fileNode(std::nullopt).writeTo(path);
+}
 
 inline QDateTime at(const char *iso)
 {

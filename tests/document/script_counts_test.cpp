@@ -8,6 +8,7 @@
 #include "document/script_counts.h"
 #include "core/fountain_parser.h"
 #include "document/tolvex_document.h"
+#include "package_fixture.h"
 #include "zip_fixture.h"
 
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 using namespace tolvex;
 namespace zf = tolvex::zipfixture;
+using tolvex::testing::writePackage;
 
 namespace {
 
@@ -159,7 +161,7 @@ TEST(ScriptCounts, ASavedDocumentIsHeldToFourTimesTheImportLimits)
         TolvexDocument::fromText(atLimit).save(path);
         EXPECT_EQ(TolvexDocument::open(path).text, atLimit) << shape.what;
 
-        TolvexDocument::fromText(shape.fountain(shape.documentLimit + 1)).save(path);
+        writePackage(TolvexDocument::fromText(shape.fountain(shape.documentLimit + 1)), path);
         EXPECT_EQ(refusal([&] { (void)TolvexDocument::open(path); }),
                   QStringLiteral("\u201cMany.qndl\u201d holds %1 %2. Tolvex opens documents of up to %3 %2.")
                       .arg(QLocale::system().toString(shape.documentLimit + 1), QString::fromUtf8(shape.what),
@@ -224,7 +226,7 @@ TEST(ScriptCounts, ScriptsOfMoreLinesThanTheEditorCanLayOutAreRefusedBeforeParsi
     const qsizetype documentLimit = limit;
     TolvexDocument::fromText(lines(documentLimit)).save(path);
     EXPECT_EQ(TolvexDocument::open(path).text.count(u'\n') + 1, documentLimit);
-    TolvexDocument::fromText(lines(documentLimit + 1)).save(path);
+    writePackage(TolvexDocument::fromText(lines(documentLimit + 1)), path);
     EXPECT_EQ(refusal([&] { (void)TolvexDocument::open(path); }),
               message(QStringLiteral("Lines.qndl"), documentLimit + 1, documentLimit));
 }

@@ -44,6 +44,17 @@ private:
     int m_count = 0;
 };
 
+/// The message of the FileLimitError `step` throws; empty when it throws none.
+QString limitRefusal(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const FileLimitError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
 } // namespace
 
 TEST(TolvexDocument, NewFromEmptyTextHasOnlyDefaults)
@@ -217,9 +228,9 @@ TEST(TolvexDocument, ADocumentWithALongPastedParagraphOpensAgainAndOnlyAnAbsurdL
     TolvexDocument::fromText(pasted).save(path);
     EXPECT_EQ(TolvexDocument::open(path).text, pasted);
 
-    TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\n")
-                             + QString(FileLimits::maximumDocumentLineLength + 1, u'a'))
-        .save(path);
+    writePackage(TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\n")
+                                          + QString(FileLimits::maximumDocumentLineLength + 1, u'a')),
+                 path);
     try {
         (void)TolvexDocument::open(path);
         FAIL() << "a line past the limit opened";
@@ -246,7 +257,7 @@ TEST(TolvexDocument, APackageWhoseScriptIsPastItsLimitIsRefusedBeforeItIsRead)
     TolvexDocument::fromText(fits).save(path);
     EXPECT_EQ(TolvexDocument::open(path).text, fits);
 
-    TolvexDocument::fromText(scriptOf(FileLimits::maximumDocumentScriptSize + 4096)).save(path);
+    writePackage(TolvexDocument::fromText(scriptOf(FileLimits::maximumDocumentScriptSize + 4096)), path);
     try {
         (void)TolvexDocument::open(path);
         FAIL() << "a script past the limit opened";
@@ -284,39 +295,73 @@ TEST(TolvexDocument, APackageOfMoreFilesThanItsLimitIsRefusedBeforeItIsRead)
     }
 }
 
-TEST(TolvexDocument, ASideFilePastItsLimitIsRefusedByNameBeforeItIsRead)
+TEST(TolvexDocument, AFilePastItsLimitIsSetAsideByNameAndTheRestOpens)
 {
-    // Regression: side files had no limit of their own; a 700 MB "comments.json" opened at
-    // 2.8 GB after most of a minute.
+    // Regression: a side file past its limit refused the whole document, script included, and
+    // "info.json" had no limit at all (900 MB opened after 89 s at 1.8 GB). Such a file is now
+    // not decoded: it is named, its bytes are kept, and everything else opens.
     struct Case
     {
         const char *file;
         qint64 size;
-        const char *limit;
+        const char *limit;   ///< nothing when the file is not set aside
     };
     const Case cases[] = {
         {"comments.json", FileLimits::maximumSideFileSize + 1, "32 MB"},
-        {"schedule.json.corrupt", FileLimits::maximumSideFileSize + 1, "32 MB"},
+        {"projectbrief.md", FileLimits::maximumSideFileSize + 1, "32 MB"},
         {"history.json", FileLimits::maximumHistoryFileSize + 1, "256 MB"},
+        {"../info.json", FileLimits::maximumManifestSize + 1, "1 MB"},
+        {"schedule.json", FileLimits::maximumSideFileSize, nullptr},   // at its limit: decoded (and fails)
+        {"schedule.json.corrupt", FileLimits::maximumSideFileSize + 1, nullptr},   // never decoded
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
         TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n")).save(path);
         QFile side(path + QStringLiteral("/Document.textbundle/resources/") + QLatin1String(c.file));
-        ASSERT_TRUE(side.open(QIODevice::WriteOnly)) << c.file;
+        ASSERT_TRUE(side.open(QIODevice::WriteOnly));
         ASSERT_TRUE(side.resize(c.size));   // sparse: costs no disk
         side.close();
-        try {
-            (void)TolvexDocument::open(path);
-            ADD_FAILURE() << c.file << " past its limit opened";
-        } catch (const FileLimitError &error) {
-            const QString message = error.message();
-            EXPECT_TRUE(message.startsWith(QStringLiteral("\u201c%1\u201d in \u201cNotes.qndl\u201d is ").arg(QLatin1String(c.file))))
-                << message.toStdString();
-            EXPECT_TRUE(message.endsWith(QStringLiteral(" is at most %1.").arg(QLatin1String(c.limit)))) << message.toStdString();
+
+        const TolvexDocument opened = TolvexDocument::open(path);
+        EXPECT_EQ(opened.text, QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
+        if (!c.limit) {
+            EXPECT_TRUE(opened.setAside.isEmpty()) << opened.setAside.join(u' ').toStdString();
+            continue;
         }
+        const QString name = QFileInfo(QLatin1String(c.file)).fileName();
+        ASSERT_EQ(opened.setAside.size(), 1);
+        EXPECT_EQ(opened.setAside.front(),
+                  QStringLiteral("\u201c%1\u201d in \u201cNotes.qndl\u201d is %2. Tolvex opens documents whose \u201c%1\u201d "
+                                 "is at most %3.")
+                      .arg(name, FileLimits::sizeText(c.size, FileLimits::sideFileLimit(name)), QLatin1String(c.limit)));
+        // Kept, byte for byte, for every later save.
+        ASSERT_TRUE(opened.corruptResources.count(name));
+        EXPECT_EQ(opened.corruptResources.at(name).size(), c.size);
     }
+}
+
+TEST(TolvexDocument, ASetAsideManifestStaysInTheDocumentThroughSaves)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
+    const TolvexDocument written = TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
+    written.save(path);
+    QFile manifest(path + QStringLiteral("/Document.textbundle/info.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    const QByteArray large = "{\"pad\":\"" + QByteArray(FileLimits::maximumManifestSize, 'a') + "\"}";
+    manifest.write(large);
+    manifest.close();
+
+    const TolvexDocument opened = TolvexDocument::open(path);
+    EXPECT_EQ(opened.setAside.size(), 1);
+    EXPECT_NE(opened.documentId, written.documentId);   // the identity it held is not read
+    opened.save(path);
+    const TolvexDocument reopened = TolvexDocument::open(path);
+    EXPECT_TRUE(reopened.setAside.isEmpty());
+    EXPECT_EQ(reopened.documentId, opened.documentId);
+    EXPECT_EQ(reopened.corruptResources.at(QStringLiteral("info.json")), large);
 }
 
 // An import opens from the package a save would write, kept in memory: it is measured against
@@ -351,25 +396,16 @@ TEST(TolvexDocument, APackageInMemoryIsMeasuredAsItsWrittenCopy)
         {"fits", plain, true, ""},
         {"script", withFile(plain, QStringLiteral("Document.textbundle/text.md"), FileLimits::maximumDocumentScriptSize + 1),
          true, "The script in \u201cNotes.qndl\u201d is "},
+        // Set aside by the read, not refused.
         {"side file", withFile(plain, QStringLiteral("Document.textbundle/resources/comments.json"),
                                FileLimits::maximumSideFileSize + 1),
-         true, "\u201ccomments.json\u201d in \u201cNotes.qndl\u201d is "},
-        {"kept copy", withFile(plain, QStringLiteral("Document.textbundle/resources/schedule.json.corrupt"),
-                               FileLimits::maximumSideFileSize + 1),
-         true, "\u201cschedule.json.corrupt\u201d in \u201cNotes.qndl\u201d is "},
+         true, ""},
         {"a picture is no side file", withFile(plain, QStringLiteral("Document.textbundle/resources/poster.png"),
                                                FileLimits::maximumSideFileSize + 1),
          true, ""},
         {"files", crowded, false, "\u201cNotes.qndl\u201d holds more than "},
     };
-    const auto refusal = [](const std::function<void()> &check) {
-        try {
-            check();
-        } catch (const FileLimitError &error) {
-            return error.message();
-        }
-        return QString();
-    };
+    const auto refusal = limitRefusal;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString inMemory = refusal([&] { FileLimits::checkDocument(c.package, QStringLiteral("Notes.qndl")); });
@@ -386,35 +422,68 @@ TEST(TolvexDocument, APackageInMemoryIsMeasuredAsItsWrittenCopy)
     }
 }
 
-TEST(TolvexDocument, MoreReviewNotesThanTheLimitAreRefusedBeforeTheyAreDecoded)
+TEST(TolvexDocument, MoreReviewNotesThanTheLimitAreSetAsideBeforeTheyAreDecoded)
 {
+    // Regression: 100,002 review notes refused the whole document, script included.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Read.qndl"));
     TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n")).save(path);
     const auto writeNotes = [&](qsizetype count) {
-        // Blank entries: the count is refused before any one of them is looked at.
+        // Blank entries: the count is judged before any one of them is looked at.
         QByteArray json = "{\"items\":[";
         for (qsizetype index = 0; index < count; ++index)
             json += index ? ",{}" : "{}";
         json += "]}";
         QFile comments(path + QStringLiteral("/Document.textbundle/resources/comments.json"));
-        ASSERT_TRUE(comments.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(comments.open(QIODevice::WriteOnly));
         comments.write(json);
+        return json;
     };
-    writeNotes(FileLimits::maximumReviewNotes + 1);
-    try {
-        (void)TolvexDocument::open(path);
-        FAIL() << "more review notes than the limit opened";
-    } catch (const FileLimitError &error) {
-        const QLocale locale = QLocale::system();
-        EXPECT_EQ(error.message(), QStringLiteral("\u201ccomments.json\u201d in \u201cRead.qndl\u201d holds %1 review notes. "
-                                                  "Tolvex opens documents of up to %2 review notes.")
-                                       .arg(locale.toString(FileLimits::maximumReviewNotes + 1),
-                                            locale.toString(FileLimits::maximumReviewNotes)));
-    }
-    // Within the limit, undecodable notes are kept aside as before and the document opens.
+    const QByteArray tooMany = writeNotes(FileLimits::maximumReviewNotes + 1);
+    const TolvexDocument opened = TolvexDocument::open(path);
+    EXPECT_EQ(opened.text, QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(opened.setAside, QStringList{QStringLiteral("\u201ccomments.json\u201d in \u201cRead.qndl\u201d holds %1 review "
+                                                         "notes. Tolvex opens documents of up to %2 review notes.")
+                                              .arg(locale.toString(FileLimits::maximumReviewNotes + 1),
+                                                   locale.toString(FileLimits::maximumReviewNotes))});
+    EXPECT_EQ(opened.corruptResources.at(QStringLiteral("comments.json")), tooMany);
+    // Within the limit, undecodable notes are kept aside silently as before.
     writeNotes(3);
-    EXPECT_NO_THROW((void)TolvexDocument::open(path));
+    EXPECT_TRUE(TolvexDocument::open(path).setAside.isEmpty());
+}
+
+TEST(TolvexDocument, ASaveThatAnOpenWouldRefuseWritesNothing)
+{
+    // Regression: nothing held a document to the limits of an open while it was saved, so a
+    // save could replace a document that opens with one that is refused whole.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Grown.qndl"));
+    const TolvexDocument fits = TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
+    fits.save(path);
+
+    QString lines;
+    for (qsizetype line = 0; line < FileLimits::maximumDocumentLines; ++line)
+        lines += QStringLiteral("a\n");
+    TolvexDocument manyLines = fits;
+    manyLines.text += lines;
+    TolvexDocument longLine = fits;
+    longLine.text += QString(FileLimits::maximumDocumentLineLength + 1, u'a');
+    TolvexDocument crowded = fits;
+    for (qint64 index = 0; index < FileLimits::maximumDocumentEntries; ++index)
+        crowded.assetFiles[QString::number(index)] = FileNode::file({});
+    for (const auto &[name, grown] : {std::pair{"lines", manyLines}, {"line length", longLine}, {"files", crowded}}) {
+        SCOPED_TRACE(name);
+        try {
+            grown.save(path);
+            ADD_FAILURE() << "saved";
+        } catch (const DocumentError &error) {
+            EXPECT_EQ(error.kind(), DocumentError::Kind::pastLimits);
+            EXPECT_EQ(error.message(), QStringLiteral("\u201cGrown.qndl\u201d wasn\u2019t saved: Tolvex couldn\u2019t open it again."));
+            EXPECT_TRUE(error.recoverySuggestion().endsWith(QStringLiteral(" The copy on disk is as it was.")));
+        }
+        EXPECT_EQ(TolvexDocument::open(path), fits);
+    }
 }
 
 TEST(TolvexDocument, SaveGuardWritesNothing)

@@ -386,6 +386,13 @@ void DocumentController::addDocument(Document *document)
     connect(document, &Document::filePathChanged, this, [this](const QString &path) { noteNewRecentDocument(path); });
     emit documentAdded(document);
     emit documentsChanged();
+    // Told once its window is there, so that the writer sees which document it is about.
+    const QStringList &setAside = document->value().setAside;
+    if (!setAside.isEmpty())
+        m_prompts.showError(tr("Part of \u201c%1\u201d was set aside.").arg(document->displayName()),
+                            setAside.join(u'\n')
+                                + tr("\n\nWhat was set aside is kept inside the document as it was (its name "
+                                     "followed by \u201c.corrupt\u201d); the script and everything else opened."));
 }
 
 void DocumentController::removeDocument(Document *document)

@@ -1,6 +1,7 @@
 #include "app/materials/material_import.h"
 
 #include "app/materials/material_kind.h"
+#include "document/file_limits.h"
 #include "document/material_text_rendition.h"
 
 #include <QBuffer>
@@ -66,6 +67,13 @@ FileMaterial readFile(const QString &path)
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         material.problem = QStringLiteral("\u201c%1\u201d could not be read.").arg(material.name);
+        return material;
+    }
+    // Judged before a byte is read: the document holds every material in memory.
+    if (info.size() > FileLimits::maximumMaterialFileSize) {
+        material.problem = QStringLiteral("\u201c%1\u201d is too large (%2); a material can be at most %3.")
+                               .arg(material.name, FileLimits::sizeText(info.size(), FileLimits::maximumMaterialFileSize),
+                                    FileLimits::sizeText(FileLimits::maximumMaterialFileSize));
         return material;
     }
     material.readable = true;

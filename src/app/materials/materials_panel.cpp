@@ -12,6 +12,7 @@
 #include "app/materials/material_import.h"
 #include "app/materials/materials_grid.h"
 #include "app/materials/removal_confirmation.h"
+#include "document/document_limits.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -261,6 +262,19 @@ void MaterialsPanel::edit(const QString &actionName, const std::function<void(To
     m_document->setValue(value, actionName);
 }
 
+std::optional<QString> MaterialsPanel::grow(const QString &actionName,
+                                            const std::function<void(TolvexDocument &)> &change)
+{
+    TolvexDocument value = m_document->value();
+    change(value);
+    // Every material is held in memory and written with the document: past the package's limits
+    // the document would be refused whole at its next open.
+    if (auto problem = DocumentLimits::problem(value, m_document->displayName(), DocumentLimits::Reach::package))
+        return problem;
+    m_document->setValue(value, actionName);
+    return std::nullopt;
+}
+
 // ---- The content area ------------------------------------------------------------------------
 
 void MaterialsPanel::refresh()
@@ -419,10 +433,12 @@ std::optional<QString> MaterialsPanel::addFile(const QString &path)
     const MaterialImport::FileMaterial file = MaterialImport::readFile(path);
     if (!file.readable)
         return file.problem;
-    edit(QStringLiteral("Add Material"), [&](TolvexDocument &value) {
+    const auto refused = grow(QStringLiteral("Add Material"), [&](TolvexDocument &value) {
         MaterialEdits::addMaterial(value, file.name, file.bytes, file.kind, defaultMaterialCategory(file.kind), {},
                                    file.rendition);
     });
+    if (refused)
+        return QStringLiteral("\u201c%1\u201d wasn\u2019t added: %2").arg(file.name, *refused);
     return file.problem;
 }
 
@@ -458,10 +474,12 @@ void MaterialsPanel::pasteFromClipboard()
     const std::optional<QByteArray> png = MaterialImport::pastedPicture(data);
     if (!png)
         return;
-    edit(QStringLiteral("Paste Material"), [&](TolvexDocument &value) {
+    const auto refused = grow(QStringLiteral("Paste Material"), [&](TolvexDocument &value) {
         MaterialEdits::addMaterial(value, QStringLiteral("Pasted Image.png"), *png, Attachment::Kind::image,
                                    Attachment::Category::reference, {}, std::nullopt);
     });
+    m_message->setText(refused ? QStringLiteral("The picture wasn\u2019t added: %1").arg(*refused) : QString());
+    m_message->setVisible(refused.has_value());
 }
 
 void MaterialsPanel::addNewNote()

@@ -129,6 +129,10 @@ private:
     void showDetail(const Attachment &record);
     void updateCountLine();
     void edit(const QString &actionName, const std::function<void(TolvexDocument &)> &change);
+    /// edit for a change that adds to the document: refused, with the reason returned and nothing
+    /// changed, when the document would then be too large to open.
+    [[nodiscard]] std::optional<QString> grow(const QString &actionName,
+                                              const std::function<void(TolvexDocument &)> &change);
     std::optional<QString> addFile(const QString &path);
     void showUndoBanner(const Attachment &record);
     void dismissUndoBanner();

@@ -11,6 +11,7 @@
 #include "app/workspace/editor_view_model.h"
 #include "app/write/format_actions.h"
 #include "app/write/fountain_text_editor.h"
+#include "app/write/fountain_text_view.h"
 #include "app/write/write_view.h"
 #include "app/window/banner_strips.h"
 #include "app/window/recovery_notice.h"
@@ -25,6 +26,7 @@
 #include "app/dialogs/dialog_prompts.h"
 #include "app/reader/deep_read_run.h"
 #include "app/write/spelling_service.h"
+#include "document/document_limits.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
@@ -81,6 +83,17 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(m_writeView, &WriteView::textEdited, this, &DocumentWindow::editorTextChanged);
     connect(editor(), &QTextEdit::cursorPositionChanged, this, &DocumentWindow::publishFocusedValues);
     connect(m_writeView->editor(), &FountainTextEditor::textReplaced, this, &DocumentWindow::editorTextReplaced);
+    connect(m_writeView->editor()->textView(), &FountainTextView::insertAsked, this,
+            [this](const QString &scriptAfter, bool *refused) {
+                // A paste or drop that would take the script past what an open takes is kept out
+                // here, before the document holds it; typing cannot get there in any session.
+                const auto problem = DocumentLimits::scriptProblem(scriptAfter, m_document->displayName(), true);
+                if (!problem)
+                    return;
+                *refused = true;
+                prompts().showError(tr("The text wasn\u2019t inserted: with it, the script would be past a limit."),
+                                    *problem);
+            });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DocumentWindow::applyEditorAppearance);
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
     connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);

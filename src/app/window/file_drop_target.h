@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/workspace/window_action_group.h"
+#include "document/file_limits.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -21,7 +22,7 @@ class FileDropTarget : public WindowActionGroup
 public:
     /// The largest file taken from a drop: the document holds every material in memory and
     /// writes it into its package at each save.
-    static constexpr qint64 maximumFileBytes = qint64(256) * 1024 * 1024;
+    static constexpr qint64 maximumFileBytes = FileLimits::maximumMaterialFileSize;
 
     explicit FileDropTarget(DocumentWindow *window);
     ~FileDropTarget() override;

@@ -3,7 +3,10 @@
 #include "app/write/fountain_text_view.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -83,6 +86,23 @@ void FountainTextView::mouseMoveEvent(QMouseEvent *event)
 {
     const UserEventScope scope(m_userEventDepth);
     QTextEdit::mouseMoveEvent(event);
+}
+
+void FountainTextView::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText()) {
+        // The script as the paste or drop would leave it, the selection replaced by the text.
+        const QTextCursor cursor = textCursor();
+        QString after = scriptText();
+        const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
+        const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
+        after.replace(start, end - start, source->text());
+        bool refused = false;
+        emit insertAsked(after, &refused);
+        if (refused)
+            return;
+    }
+    QTextEdit::insertFromMimeData(source);
 }
 
 } // namespace tolvex

@@ -26,6 +26,9 @@ signals:
     /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
     void tabPressed(bool *handled);
     void returnPressed(bool *handled);
+    /// Asked before a paste or drop goes in, with the script as it would then be; `refused` set
+    /// true keeps it out.
+    void insertAsked(const QString &scriptAfter, bool *refused);
 
 protected:
     bool event(QEvent *event) override;
@@ -33,6 +36,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     int m_userEventDepth = 0;

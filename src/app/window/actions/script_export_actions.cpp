@@ -13,6 +13,7 @@
 #include "core/fountain_inline_formatter.h"
 #include "core/highland_exporter.h"
 #include "core/page_geometry.h"
+#include "document/document_limits.h"
 #include "document/fountain_export_text.h"
 #include "output/fdx_exporter.h"
 #include "output/pdf_backend.h"
@@ -233,6 +234,14 @@ void ScriptExportActions::mergeReviewNotes(const ReviewPDFImporter::Review &revi
             comment.sceneKey = keys.value(*comment.sceneKey, *comment.sceneKey);
     }
     value.comments.mergeImported(comments);
+    // Refused here, before anything is saved: a document past a limit on its notes would open
+    // next time with every note set aside.
+    if (const auto problem = DocumentLimits::problem(value, w->document()->displayName())) {
+        w->prompts().showError(QStringLiteral("The review notes weren\u2019t imported: with them, the document would be "
+                                              "past a limit."),
+                               *problem);
+        return;
+    }
     w->document()->setValue(value, QStringLiteral("Import Review Notes"));
     w->setSidePanelShown(SidePanel::comments, true);
 }

@@ -1,0 +1,68 @@
+#include "document/document_limits.h"
+
+#include "document/file_limits.h"
+#include "document/package_format.h"
+#include "document/script_counts.h"
+
+namespace tolvex {
+
+namespace {
+
+/// Throws the FileLimitError an open would for a side file of `package` past its limit.
+void checkSideFiles(const FileNode &package, const QString &documentName)
+{
+    const FileNode *bundle = package.entry(package::bundleName);
+    const FileNode *resources = bundle ? bundle->entry(package::resourcesFolderName) : nullptr;
+    if (!resources)
+        return;
+    for (const auto &[name, node] : resources->entries()) {
+        if (!node.isFile() || !package::sideFileNames().contains(name))
+            continue;
+        if (const auto excess = FileLimits::sideFileExcess(name, node.contents().size(), documentName))
+            throw FileLimitError(*excess);
+    }
+}
+
+} // namespace
+
+std::optional<QString> DocumentLimits::problem(const TolvexDocument &document, const QString &documentName, Reach reach,
+                                               const FileNode *written)
+{
+    try {
+        // The package a save would write: its nodes share the document's bytes, so only the side
+        // files are encoded anew.
+        const FileNode package = written ? *written
+                                         : TextBundlePackage::write(document.payload(), applicationVersionString(),
+                                                                    QDateTime::currentDateTimeUtc());
+        FileLimits::checkDocument(package, documentName);
+        if (reach == Reach::package)
+            return std::nullopt;
+        if (const auto script = scriptProblem(document.text, documentName, true))
+            return script;
+        if (reach == Reach::everything) {
+            FileLimits::checkReviewNoteCount(document.comments.items.size(), documentName);
+            checkSideFiles(package, documentName);
+        }
+    } catch (const FileLimitError &error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const QString &documentName, bool counted)
+{
+    try {
+        // UTF-8 takes at least one byte per UTF-16 unit and at most three.
+        if (body.size() > FileLimits::maximumDocumentScriptSize / 3)
+            FileLimits::checkDocumentScriptSize(body.toUtf8().size(), documentName);
+        FileLimits::checkLineLengths(body, documentName, FileLimits::maximumDocumentLineLength,
+                                     FileLimits::maximumDocumentLines);
+        if (counted)
+            (void)FileLimits::checkScriptBodyCounts(body, documentName, FileLimits::maximumDocumentCounts, true);
+    } catch (const FileLimitError &error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvex

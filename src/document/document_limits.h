@@ -1,0 +1,31 @@
+// Whether a document, as it stands or as a step is about to make it, would open whole again: the
+// limits an open holds a package to, asked before a step grows the document past them.
+#pragma once
+
+#include "document/tolvex_document.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tolvex::DocumentLimits {
+
+/// Which of the open's limits are asked.
+enum class Reach {
+    package,      ///< the package's size and count of files, which materials grow
+    refusals,     ///< those an open refuses the whole document for: the script and the package
+    everything,   ///< those too for which it sets a side file aside (its size, the review notes)
+};
+
+/// Why `document`, saved as `documentName`, would not open whole again: the message an open of
+/// it would give for the first limit it is past. Nothing when it would open whole. `written` is
+/// the package a save is about to write of it, when there is one; otherwise it is made here.
+[[nodiscard]] std::optional<QString> problem(const TolvexDocument &document, const QString &documentName,
+                                             Reach reach = Reach::everything, const FileNode *written = nullptr);
+
+/// Why a script body the editor is about to hold would make its document refused on the next
+/// open: its size, its lines, the length of a line, or (when `counted`) its scenes, notes and
+/// speaking characters. Nothing when it would open.
+[[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted);
+
+} // namespace tolvex::DocumentLimits

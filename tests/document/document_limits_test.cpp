@@ -1,0 +1,87 @@
+// What a step that grows a document is told before it does: whether the document would still open
+// whole, and in the words the open would use.
+#include "document/document_limits.h"
+
+#include "document/file_limits.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tolvex;
+
+namespace {
+
+ReviewComment note(const QString &body)
+{
+    ReviewComment comment;
+    comment.body = body;
+    comment.source = ReviewComment::Source::imported;
+    comment.createdAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    return comment;
+}
+
+} // namespace
+
+// Regression: importing review notes into a document of 99,999 merged past the 100,000 an open
+// takes (or past the size of "comments.json"); the save went through and the next open refused
+// the whole document. The import asks these limits before it changes anything.
+TEST(DocumentLimits, AGrowingDocumentIsToldTheLimitAnOpenWouldHoldItTo)
+{
+    const TolvexDocument base = TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
+    const auto withNotes = [&](qsizetype earlier, qsizetype imported) {
+        TolvexDocument value = base;
+        value.comments.items.reserve(earlier);
+        for (qsizetype index = 0; index < earlier; ++index)
+            value.comments.items.push_back(note(QStringLiteral("Earlier.")));
+        QList<ReviewComment> copy;
+        for (qsizetype index = 0; index < imported; ++index)
+            copy.push_back(note(QStringLiteral("From the copy %1.").arg(index)));
+        value.comments.mergeImported(copy);
+        return value;
+    };
+    TolvexDocument longNotes = base;
+    for (int index = 0; index < 5; ++index)
+        longNotes.comments.items.push_back(note(QString(FileLimits::maximumSideFileSize / 4, u'n')));
+    TolvexDocument heavy = base;
+    const QByteArray half(FileLimits::maximumDocumentSize / 2, 'x');   // shared by both: costs memory once
+    heavy.assetFiles[QStringLiteral("a.mov")] = FileNode::file(half);
+    heavy.assetFiles[QStringLiteral("b.mov")] = FileNode::file(half);
+    TolvexDocument manyLines = base;
+    manyLines.text += QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines);
+
+    const QLocale locale = QLocale::system();
+    struct Case
+    {
+        const char *name;
+        TolvexDocument document;
+        DocumentLimits::Reach reach;
+        QString problem;   ///< the start of the message; empty when the document would open whole
+    };
+    const Case cases[] = {
+        {"notes up to the limit", withNotes(FileLimits::maximumReviewNotes - 3, 3), DocumentLimits::Reach::everything, {}},
+        {"notes past the limit", withNotes(FileLimits::maximumReviewNotes - 1, 3), DocumentLimits::Reach::everything,
+         QStringLiteral("\u201ccomments.json\u201d in \u201cNotes.qndl\u201d holds %1 review notes.")
+             .arg(locale.toString(FileLimits::maximumReviewNotes + 2))},
+        {"notes past the size", longNotes, DocumentLimits::Reach::everything,
+         QStringLiteral("\u201ccomments.json\u201d in \u201cNotes.qndl\u201d is ")},
+        {"notes are no refusal", longNotes, DocumentLimits::Reach::refusals, {}},
+        {"materials past the document", heavy, DocumentLimits::Reach::package,
+         QStringLiteral("\u201cNotes.qndl\u201d is larger than 1 GB.")},
+        {"script lines", manyLines, DocumentLimits::Reach::refusals,
+         QStringLiteral("\u201cNotes.qndl\u201d has %1 lines.").arg(locale.toString(FileLimits::maximumDocumentLines + 4))},
+        {"script is not the package's", manyLines, DocumentLimits::Reach::package, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem = DocumentLimits::problem(c.document, QStringLiteral("Notes.qndl"), c.reach);
+        if (c.problem.isEmpty()) {
+            EXPECT_FALSE(problem) << problem->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->startsWith(c.problem)) << problem->toStdString();
+    }
+}
