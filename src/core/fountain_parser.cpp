@@ -574,13 +574,19 @@ private:
             // it runs on.
             const qsizetype noteEnd = noteClosingLine(i);
             const qsizetype last = noteEnd < 0 ? i : noteEnd;
+            const bool insideAction = !previousIsBlank(i) && !m_elements.empty()
+                && m_elements.back().type == FountainElementType::action;
             appendSceneHeading(i, t, last);
             mark(i, last + 1, LineType::scene);
-            // A heading in capitals, or forced, is one whatever follows it. One written in lower
-            // case with text right under it ("INT - This is not" / "because of this line.")
-            // reads as the first line of that action, as Fountain has it.
-            if (!detail::isForcedSceneHeading(t) && holdsLowerCase(t))
+            // A heading in capitals, or forced, set off from what comes before it is one whatever
+            // follows it. One written in lower case with text right under it ("INT - This is
+            // not" / "because of this line."), or one standing inside a paragraph with text right
+            // above and under it ("She reads the sign:" / "INT. ONLY" / "Old."), reads as a line
+            // of that action, as Fountain has it.
+            if (!detail::isForcedSceneHeading(t) && (holdsLowerCase(t) || insideAction)) {
                 m_absorbableHeading = {i, last};
+                m_absorbIntoPrevious = insideAction;
+            }
             return last + 1;
         }
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
@@ -851,11 +857,20 @@ private:
             paragraph.remove(paragraph.indexOf(u'!'), 1);
         if (m_absorbableHeading && m_absorbableHeading->second + 1 == i && !m_elements.empty()
             && m_elements.back().type == FountainElementType::sceneHeading) {
-            FountainElement &heading = m_elements.back();
-            heading.type = FountainElementType::action;
-            heading.text += u'\n';
-            heading.text += paragraph;
+            // The heading's lines print as the writer typed them, not in the heading's capitals.
+            QString lines = joined(m_absorbableHeading->first, m_absorbableHeading->second + 1,
+                                   [](QStringView whole) { return whole; });
+            lines += u'\n';
+            lines += paragraph;
             mark(m_absorbableHeading->first, k, LineType::action);
+            m_elements.pop_back();
+            // A line standing inside a paragraph goes back into it.
+            if (m_absorbIntoPrevious && !m_elements.empty() && m_elements.back().type == FountainElementType::action) {
+                m_elements.back().text += u'\n';
+                m_elements.back().text += lines;
+                return k;
+            }
+            append(FountainElementType::action, std::move(lines));
             return k;
         }
         // A heading in capitals with action directly under it stays a heading: the writer left
@@ -893,6 +908,8 @@ private:
     QString m_boneyard;
     /// The lines of the last heading when action right under it would take it in.
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
+    /// Whether that heading stood inside a paragraph of action, which takes it back.
+    bool m_absorbIntoPrevious = false;
 };
 
 } // namespace

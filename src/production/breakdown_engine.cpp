@@ -331,13 +331,23 @@ BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &hea
     // A heading written with full stops for separators ("INT.CABIN.DAY") sets its time off with
     // one too, where no dash does.
     bool stopsSeparate = false;
+    // Where a time may start: a prefix written without its period and set off by a dash
+    // ("EXT - BOSTON", "EXT -- PIER") has the dash for its period, and the place follows it. After
+    // "INT." a dash does open the time ("INT. - DAY": a time, no place).
+    qsizetype timeStart = 0;
     if (const auto match = prefixWithBlank.firstMatch(prefixRead)) {
-        parts.intExt = periodPrefix(text::uppercased(match->captured(prefixRead, 1)));
+        const QString prefix = match->captured(prefixRead, 1);
+        parts.intExt = periodPrefix(text::uppercased(prefix));
         locationStart = match->end;
+        timeStart = locationStart;
         stopsSeparate = match->groups[0].second == match->end;
+        if (!prefix.endsWith(u'.')) {
+            while (timeStart < heading.size() && isHyphenOrBlank(heading[timeStart]))
+                ++timeStart;
+        }
     }
     qsizetype locationEnd = heading.size();
-    if (const auto match = time.firstMatch(heading); match && match->start >= locationStart) {
+    if (const auto match = time.firstMatch(heading); match && match->start >= timeStart) {
         parts.timeOfDay = text::trimmed(match->captured(heading, 1));
         // The hyphens that set the time apart belong to neither part: "FOOTHILLS--DAY" is the
         // location FOOTHILLS, not "FOOTHILLS-".

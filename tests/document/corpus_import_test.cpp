@@ -39,13 +39,34 @@ std::vector<FountainElement> flattened(const std::vector<FountainElement> &eleme
     return all;
 }
 
-/// Paragraphs of the given type anywhere in an FDX file (dual-dialogue blocks included).
+/// Paragraphs of the given type that hold words, anywhere in an FDX file (dual-dialogue blocks
+/// included). An empty one, as a new document's first heading, prints nothing.
 qsizetype paragraphsOfType(const QByteArray &fdx, const char *type)
 {
     pugi::xml_document document;
     document.load_buffer(fdx.data(), std::size_t(fdx.size()));
     const std::string query = std::string("//Paragraph[@Type='") + type + "']";
-    return qsizetype(document.select_nodes(query.c_str()).size());
+    qsizetype count = 0;
+    for (const pugi::xpath_node &paragraph : document.select_nodes(query.c_str())) {
+        QString words;
+        for (const pugi::xpath_node &run : paragraph.node().select_nodes(".//Text"))
+            words += QString::fromUtf8(run.node().child_value());
+        if (!text::isBlank(words))
+            ++count;
+    }
+    return count;
+}
+
+/// Whether an FDX file holds any words in its script paragraphs.
+bool holdsWords(const QByteArray &fdx)
+{
+    pugi::xml_document document;
+    document.load_buffer(fdx.data(), std::size_t(fdx.size()));
+    for (const pugi::xpath_node &run : document.select_nodes("/FinalDraft/Content//Paragraph//Text")) {
+        if (!text::isBlank(QString::fromUtf8(run.node().child_value())))
+            return true;
+    }
+    return false;
 }
 
 qsizetype countOf(const std::vector<FountainElement> &elements, FountainElementType type)
@@ -90,7 +111,7 @@ TEST(CorpusImport, FinalDraftFilesKeepEveryHeadingAndSpeaker)
         const QString name = QFileInfo(path).fileName();
         ImportPayload payload;
         ASSERT_NO_THROW(payload = FDXImporter::importFile(FileNode::file(bytes, name))) << name.toStdString();
-        EXPECT_FALSE(text::isBlank(payload.scriptBody)) << name.toStdString();
+        EXPECT_EQ(text::isBlank(payload.scriptBody), !holdsWords(bytes)) << name.toStdString();
         EXPECT_EQ(payload.importedResources.at(QStringLiteral("fdx")).entry(name)->contents(), bytes);
 
         const auto elements = flattened(FountainParser::parse(payload.scriptBody).elements);

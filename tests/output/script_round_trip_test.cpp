@@ -248,7 +248,9 @@ std::string firstDifference(const std::string &expected, const std::string &actu
 TEST_P(ScriptRoundTrip, FountainExportReadsBackAsTheSameScript)
 {
     const Script original = imported(GetParam());
-    ASSERT_FALSE(original.body.isEmpty());
+    // A new document's template holds a title page and one empty heading: nothing of a body, but
+    // still a file that was read.
+    ASSERT_FALSE(original.body.isEmpty() && describePage(original.titlePage).empty());
     const Script back = viaFountain(original);
     EXPECT_EQ(describePage(back.titlePage), describePage(original.titlePage));
     EXPECT_EQ(firstDifference(describeAll(elementsOf(original)), describeAll(elementsOf(back))), "");
