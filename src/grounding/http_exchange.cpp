@@ -286,6 +286,26 @@ bool holdsLineBreak(const QByteArray &text)
 
 } // namespace
 
+QString HttpExchange::failureText(QAbstractSocket::SocketError error, const QString &socketText,
+                                  const QList<QSslError> &certificateErrors)
+{
+    // A refused certificate ends the handshake, and the close that follows would otherwise
+    // hide why.
+    if (!certificateErrors.isEmpty()) {
+        QStringList reasons;
+        for (const QSslError &certificateError : certificateErrors) {
+            if (!reasons.contains(certificateError.errorString()))
+                reasons.append(certificateError.errorString());
+        }
+        return QStringLiteral("The service's certificate was refused: %1.").arg(reasons.join(QStringLiteral("; ")));
+    }
+    if (error == QAbstractSocket::SslHandshakeFailedError)
+        return QStringLiteral("The secure connection to the service could not be set up: %1").arg(socketText);
+    if (error == QAbstractSocket::RemoteHostClosedError || socketText.isEmpty())
+        return QStringLiteral("The connection closed before a reply arrived.");
+    return socketText;
+}
+
 HttpExchange::Reply HttpExchange::post(const Request &request)
 {
     Reply reply;
@@ -335,9 +355,13 @@ HttpExchange::Reply HttpExchange::post(const Request &request)
     QTcpSocket *connection = socket.get();
     const QByteArray message = requestBytes(request);
     const auto send = [&] { connection->write(message); };
-    if (secure)
-        QObject::connect(static_cast<QSslSocket *>(connection), &QSslSocket::encrypted, &loop, send);
-    else
+    QList<QSslError> certificateErrors;
+    if (secure) {
+        auto *secureConnection = static_cast<QSslSocket *>(connection);
+        QObject::connect(secureConnection, &QSslSocket::encrypted, &loop, send);
+        QObject::connect(secureConnection, &QSslSocket::sslErrors, &loop,
+                         [&](const QList<QSslError> &errors) { certificateErrors += errors; });
+    } else
         QObject::connect(connection, &QTcpSocket::connected, &loop, send);
     QObject::connect(connection, &QTcpSocket::readyRead, &loop, [&] {
         reader.feed(connection->readAll());
@@ -349,7 +373,7 @@ HttpExchange::Reply HttpExchange::post(const Request &request)
         judge();
         if (reader.status() > 0)
             finish(Outcome::interrupted);
-        reply.transportError = QStringLiteral("The connection closed before a reply arrived.");
+        reply.transportError = failureText(QAbstractSocket::RemoteHostClosedError, {}, certificateErrors);
         finish(Outcome::transportFailed);
     });
     QObject::connect(connection, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
@@ -359,7 +383,7 @@ HttpExchange::Reply HttpExchange::post(const Request &request)
         judge();
         if (reader.status() > 0)
             finish(Outcome::interrupted);
-        reply.transportError = connection->errorString();
+        reply.transportError = failureText(error, connection->errorString(), certificateErrors);
         finish(Outcome::transportFailed);
     });
 
