@@ -17,12 +17,16 @@ namespace {
 
 using Outcome = HttpExchange::Outcome;
 
-/// Answers every request with `raw`, then closes the connection.
+/// Answers every request with `raw`, then closes the connection; or, given an `endlessFiller`,
+/// follows `raw` with that filler over and over as the client takes it and never closes: a reply
+/// whose next line never ends.
 class RawServer
 {
 public:
-    explicit RawServer(QByteArray raw) : m_raw(std::move(raw))
+    explicit RawServer(QByteArray raw, const QByteArray &endlessFiller = {}) : m_raw(std::move(raw))
     {
+        while (!endlessFiller.isEmpty() && m_piece.size() < 64 * 1024)
+            m_piece += endlessFiller;
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -32,7 +36,14 @@ public:
                         return;
                     m_answered = true;
                     socket->write(m_raw);
-                    socket->disconnectFromHost();
+                    if (m_piece.isEmpty())
+                        socket->disconnectFromHost();
+                    else
+                        more(socket);
+                });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+                    if (!m_piece.isEmpty())
+                        more(socket);
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -52,9 +63,21 @@ public:
 
     [[nodiscard]] const QByteArray &request() const { return m_request; }
 
+    /// Bytes of endless filler written so far.
+    qint64 written = 0;
+
 private:
+    void more(QTcpSocket *socket)
+    {
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 4 * m_piece.size())
+            return;
+        socket->write(m_piece);
+        written += m_piece.size();
+    }
+
     QTcpServer m_server;
     QByteArray m_raw;
+    QByteArray m_piece;
     QByteArray m_request;
     bool m_answered = false;
 };
@@ -115,61 +138,6 @@ TEST(HttpExchangeTest, EachFramingIsReadWholeOrJudgedCutOrRefused)
     }
 }
 
-/// Answers every request with `head`, then `filler` over and over as the client takes it, never
-/// closing: a reply whose next line never ends.
-class EndlessServer
-{
-public:
-    EndlessServer(QByteArray head, QByteArray filler) : m_head(std::move(head)), m_filler(std::move(filler))
-    {
-        while (m_piece.size() < 64 * 1024)
-            m_piece += m_filler;
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_request += socket->readAll();
-                    if (!m_request.contains("\r\n\r\n") || m_answered)
-                        return;
-                    m_answered = true;
-                    socket->write(m_head);
-                    more(socket);
-                });
-                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { more(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    [[nodiscard]] HttpExchange::Reply post()
-    {
-        HttpExchange::Request request;
-        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/v1/messages").arg(m_server.serverPort()));
-        request.body = "{}";
-        request.timeoutMilliseconds = 5000;
-        request.maximumBodyBytes = 4 * 1024 * 1024;
-        return HttpExchange::post(request);
-    }
-
-    qint64 written = 0;
-
-private:
-    void more(QTcpSocket *socket)
-    {
-        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 4 * m_piece.size())
-            return;
-        socket->write(m_piece);
-        written += m_piece.size();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_head;
-    QByteArray m_filler;
-    QByteArray m_piece;
-    QByteArray m_request;
-    bool m_answered = false;
-};
-
 TEST(HttpExchangeTest, ALineThatNeverEndsIsRefusedAtItsBoundNotHeldUntilTheTimeout)
 {
     const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -189,8 +157,8 @@ TEST(HttpExchangeTest, ALineThatNeverEndsIsRefusedAtItsBoundNotHeldUntilTheTimeo
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EndlessServer server(c.head, c.filler);
-        const HttpExchange::Reply reply = server.post();
+        RawServer server(c.head, c.filler);
+        const HttpExchange::Reply reply = server.post(4 * 1024 * 1024);
         EXPECT_EQ(reply.outcome, Outcome::transportFailed);
         EXPECT_TRUE(reply.transportError.contains(QLatin1String("line"))) << reply.transportError.toStdString();
         // Reading stopped near the bound, far short of the 4 MiB the body may take.
