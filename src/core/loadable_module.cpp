@@ -1,5 +1,8 @@
 #include "core/loadable_module.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <dlfcn.h>
 
 namespace tolvex::LoadableModule {
@@ -11,7 +14,43 @@ QString noCandidate()
     return QStringLiteral("no module was named");
 }
 
+/// The path with its links resolved where it exists, so that a tree reached through a link is
+/// recognised as itself.
+QString resolved(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString root = resolved(folder);
+    return !root.isEmpty() && resolved(path).startsWith(root + u'/');
+}
+
 } // namespace
+
+std::vector<QByteArray> candidatesFor(const QByteArray &fileName, const QByteArray &builtModule,
+                                      const QString &executable, const QString &buildRoot)
+{
+    std::vector<QByteArray> found;
+    if (!executable.isEmpty()) {
+        const QDir programFolder = QFileInfo(executable).absoluteDir();
+        const QString installed = QDir::cleanPath(programFolder.filePath(QStringLiteral("../" TOLVEX_MODULE_DIR "/")
+                                                                         + QString::fromLocal8Bit(fileName)));
+        found.push_back(QFile::encodeName(installed));
+    }
+    found.push_back(fileName);
+    if (!builtModule.isEmpty() && !executable.isEmpty() && !buildRoot.isEmpty() && isInside(executable, buildRoot))
+        found.push_back(builtModule);
+    return found;
+}
+
+std::vector<QByteArray> candidates(const QByteArray &fileName, const QByteArray &builtModule)
+{
+    static const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return candidatesFor(fileName, builtModule, executable, QStringLiteral(TOLVEX_BUILD_ROOT));
+}
 
 void *openLibrary(const std::vector<QByteArray> &candidates, QString *failure)
 {

@@ -10,6 +10,16 @@
 
 namespace tolvex::LoadableModule {
 
+/// Where the running program looks for the module file `fileName`, in turn: `<libdir>/tolvex`
+/// beside the program as installed, the bare name (which the program's run path resolves), and
+/// `builtModule`, the module this build made, only when the program itself runs from inside the
+/// build tree: an installed program never looks into the tree it was built in.
+[[nodiscard]] std::vector<QByteArray> candidates(const QByteArray &fileName, const QByteArray &builtModule);
+
+/// As candidates, for the program file `executable` of a build whose tree is `buildRoot`.
+[[nodiscard]] std::vector<QByteArray> candidatesFor(const QByteArray &fileName, const QByteArray &builtModule,
+                                                    const QString &executable, const QString &buildRoot);
+
 /// Opens the first of `candidates` (file names or paths) that loads; nullptr when none does, with
 /// the loader's reason for the last one in `failure`. A library opened is kept for the life of
 /// the process.

@@ -12,8 +12,12 @@ namespace tolvex {
 
 namespace {
 
-/// The status line and headers together; no service sends more before its body.
+/// The status line and headers together; no service sends more before its body. The trailers
+/// after the last chunk are held to the same bound.
 constexpr qsizetype maximumHeadBytes = 64 * 1024;
+/// One chunk-size line (digits and any extension) or the line end after a chunk's data; a real
+/// one is a few bytes, and waiting longer for its end would hold whatever the service sends.
+constexpr qsizetype maximumFramingLineBytes = 4 * 1024;
 /// What the socket may hold before this side reads it: the service waits for us beyond that.
 constexpr qint64 socketBufferBytes = 64 * 1024;
 
@@ -22,7 +26,11 @@ constexpr qint64 socketBufferBytes = 64 * 1024;
 class ReplyReader
 {
 public:
-    enum class State { statusLine, headers, fixedBody, chunkSize, chunkData, chunkEnd, trailers, untilClose, done, tooLarge, malformed };
+    enum class State {
+        statusLine, headers, fixedBody, chunkSize, chunkData, chunkEnd, trailers, untilClose,
+        done, tooLarge, malformed,
+        lineTooLong,   ///< a line of the head, the chunk framing or the trailers passed its bound
+    };
 
     explicit ReplyReader(qint64 cap) : m_cap(cap) {}
 
@@ -35,8 +43,10 @@ public:
                 break;   // waits for more bytes
         }
         m_pending.remove(0, position);
-        if (!ended() && isInHead() && m_headBytes + m_pending.size() > maximumHeadBytes)
-            m_state = State::malformed;
+        // A line still waiting for its end counts as it grows, so a line that never ends is
+        // refused at its bound instead of being held until the timeout.
+        if (!ended() && waitsForLine() && m_pending.size() > lineBudget())
+            m_state = State::lineTooLong;
     }
 
     /// The connection ended: a body that runs until the close is whole now.
@@ -47,24 +57,50 @@ public:
     }
 
     [[nodiscard]] State state() const { return m_state; }
-    [[nodiscard]] bool ended() const { return m_state == State::done || m_state == State::tooLarge || m_state == State::malformed; }
+    [[nodiscard]] bool ended() const
+    {
+        return m_state == State::done || m_state == State::tooLarge || m_state == State::malformed
+               || m_state == State::lineTooLong;
+    }
     [[nodiscard]] int status() const { return m_status; }
     [[nodiscard]] const QByteArray &body() const { return m_body; }
 
 private:
     [[nodiscard]] bool isInHead() const { return m_state == State::statusLine || m_state == State::headers; }
+    [[nodiscard]] bool waitsForLine() const
+    {
+        return isInHead() || m_state == State::chunkSize || m_state == State::chunkEnd || m_state == State::trailers;
+    }
 
-    /// The next line from `position`, without its line end; nullopt until the line is complete.
+    /// How many bytes the line the reader waits for may still take, its line end included.
+    [[nodiscard]] qsizetype lineBudget() const
+    {
+        if (isInHead())
+            return maximumHeadBytes - m_headBytes;
+        if (m_state == State::trailers)
+            return maximumHeadBytes - m_trailerBytes;
+        return maximumFramingLineBytes;
+    }
+
+    /// The next line from `position`, without its line end; nullopt until the line is complete,
+    /// or when it is longer than its bound (the state then says so).
     std::optional<QByteArray> line(qsizetype &position)
     {
         const qsizetype end = m_pending.indexOf('\n', position);
         if (end < 0)
             return std::nullopt;
+        const qsizetype length = end + 1 - position;
+        if (length > lineBudget()) {
+            m_state = State::lineTooLong;
+            return std::nullopt;
+        }
         QByteArray text = m_pending.mid(position, end - position);
         if (text.endsWith('\r'))
             text.chop(1);
         if (isInHead())
-            m_headBytes += end + 1 - position;
+            m_headBytes += length;
+        else if (m_state == State::trailers)
+            m_trailerBytes += length;
         position = end + 1;
         return text;
     }
@@ -159,6 +195,7 @@ private:
         case State::done:
         case State::tooLarge:
         case State::malformed:
+        case State::lineTooLong:
             return false;
         }
         return false;
@@ -214,6 +251,7 @@ private:
     State m_state = State::statusLine;
     QByteArray m_pending;
     qsizetype m_headBytes = 0;
+    qsizetype m_trailerBytes = 0;
     int m_status = 0;
     bool m_chunked = false;
     qint64 m_length = -1;
@@ -247,6 +285,26 @@ bool holdsLineBreak(const QByteArray &text)
 }
 
 } // namespace
+
+QString HttpExchange::failureText(QAbstractSocket::SocketError error, const QString &socketText,
+                                  const QList<QSslError> &certificateErrors)
+{
+    // A refused certificate ends the handshake, and the close that follows would otherwise
+    // hide why.
+    if (!certificateErrors.isEmpty()) {
+        QStringList reasons;
+        for (const QSslError &certificateError : certificateErrors) {
+            if (!reasons.contains(certificateError.errorString()))
+                reasons.append(certificateError.errorString());
+        }
+        return QStringLiteral("The service's certificate was refused: %1.").arg(reasons.join(QStringLiteral("; ")));
+    }
+    if (error == QAbstractSocket::SslHandshakeFailedError)
+        return QStringLiteral("The secure connection to the service could not be set up: %1").arg(socketText);
+    if (error == QAbstractSocket::RemoteHostClosedError || socketText.isEmpty())
+        return QStringLiteral("The connection closed before a reply arrived.");
+    return socketText;
+}
 
 HttpExchange::Reply HttpExchange::post(const Request &request)
 {
@@ -286,6 +344,9 @@ HttpExchange::Reply HttpExchange::post(const Request &request)
         else if (reader.state() == ReplyReader::State::malformed) {
             reply.transportError = QStringLiteral("The service's reply is not HTTP.");
             finish(Outcome::transportFailed);
+        } else if (reader.state() == ReplyReader::State::lineTooLong) {
+            reply.transportError = QStringLiteral("The service sent a reply line longer than any HTTP reply holds; reading stopped there.");
+            finish(Outcome::transportFailed);
         }
     };
 
@@ -294,9 +355,13 @@ HttpExchange::Reply HttpExchange::post(const Request &request)
     QTcpSocket *connection = socket.get();
     const QByteArray message = requestBytes(request);
     const auto send = [&] { connection->write(message); };
-    if (secure)
-        QObject::connect(static_cast<QSslSocket *>(connection), &QSslSocket::encrypted, &loop, send);
-    else
+    QList<QSslError> certificateErrors;
+    if (secure) {
+        auto *secureConnection = static_cast<QSslSocket *>(connection);
+        QObject::connect(secureConnection, &QSslSocket::encrypted, &loop, send);
+        QObject::connect(secureConnection, &QSslSocket::sslErrors, &loop,
+                         [&](const QList<QSslError> &errors) { certificateErrors += errors; });
+    } else
         QObject::connect(connection, &QTcpSocket::connected, &loop, send);
     QObject::connect(connection, &QTcpSocket::readyRead, &loop, [&] {
         reader.feed(connection->readAll());
@@ -308,7 +373,7 @@ HttpExchange::Reply HttpExchange::post(const Request &request)
         judge();
         if (reader.status() > 0)
             finish(Outcome::interrupted);
-        reply.transportError = QStringLiteral("The connection closed before a reply arrived.");
+        reply.transportError = failureText(QAbstractSocket::RemoteHostClosedError, {}, certificateErrors);
         finish(Outcome::transportFailed);
     });
     QObject::connect(connection, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
@@ -318,7 +383,7 @@ HttpExchange::Reply HttpExchange::post(const Request &request)
         judge();
         if (reader.status() > 0)
             finish(Outcome::interrupted);
-        reply.transportError = connection->errorString();
+        reply.transportError = failureText(error, connection->errorString(), certificateErrors);
         finish(Outcome::transportFailed);
     });
 

@@ -4,9 +4,11 @@
 // reply would be held whole before anyone could refuse it.
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSslError>
 #include <QString>
 #include <QUrl>
 
@@ -48,6 +50,12 @@ struct HttpExchange
     /// thread (other work of that thread's event loop goes on meanwhile). Redirects are not
     /// followed: a 3xx status is the reply.
     [[nodiscard]] static Reply post(const Request &request);
+
+    /// What the writer is told when no reply arrived: `error` is how the connection failed
+    /// (RemoteHostClosedError when it closed before replying), `socketText` the socket's own words,
+    /// `certificateErrors` what the TLS layer refused in the service's certificate, if anything.
+    [[nodiscard]] static QString failureText(QAbstractSocket::SocketError error, const QString &socketText,
+                                             const QList<QSslError> &certificateErrors);
 };
 
 } // namespace tolvex

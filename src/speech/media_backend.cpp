@@ -12,11 +12,11 @@ const Backend *openModule(const std::vector<QByteArray> &candidates, QString *fa
 
 const Backend *backend(QString *failure)
 {
-    // The bare name first: the installed program's run path names the folder the module is
-    // installed in; then the module this program was built with.
+    // As installed beside the program first; the module this build made only for a program run
+    // from inside the build tree.
     static QString why;
     static const Backend *const opened =
-        openModule({QByteArrayLiteral("libtolvex_media.so"), QByteArrayLiteral(TOLVEX_MEDIA_BUILD_MODULE)}, &why);
+        openModule(LoadableModule::candidates(QByteArrayLiteral("libtolvex_media.so"), QByteArrayLiteral(TOLVEX_MEDIA_BUILD_MODULE)), &why);
     if (!opened && failure)
         *failure = why;
     return opened;
