@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QPrinter>
 #include <QSettings>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,5 +148,20 @@ protected:
     QTemporaryDir scratch;
     ScriptedPrompts prompts;
 };
+
+/// Puts the caret at `position` and types `text` key by key, Return for each line break, as a
+/// writer types it.
+inline void typeAt(QTextEdit *editor, qsizetype position, const QString &text)
+{
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(int(position));
+    editor->setTextCursor(caret);
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            QTest::keyClicks(editor, QString(c));
+    }
+}
 
 } // namespace tolvex::testing

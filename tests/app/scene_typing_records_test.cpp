@@ -19,6 +19,8 @@
 namespace tolvex {
 namespace {
 
+using testing::typeAt;
+
 using TypingRecordsTest = testing::SampleWindowTest;
 
 // No scene numbers, and three kitchens: only their order tells the kitchens apart.
@@ -132,20 +134,6 @@ TolvexDocument withProductionWork(const QString &text)
     knife.sceneRefs = {QStringLiteral("1"), QStringLiteral("4")};
     value.productionFlags.flags = {knife};
     return value;
-}
-
-/// Puts the caret at `position` and types `text` key by key, Return for each line break.
-void typeAt(QTextEdit *editor, qsizetype position, const QString &text)
-{
-    QTextCursor caret = editor->textCursor();
-    caret.setPosition(int(position));
-    editor->setTextCursor(caret);
-    for (const QChar c : text) {
-        if (c == u'\n')
-            QTest::keyClick(editor, Qt::Key_Return);
-        else
-            QTest::keyClicks(editor, QString(c));
-    }
 }
 
 /// Selects [from, to) and takes it out with Backspace.

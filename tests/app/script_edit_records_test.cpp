@@ -22,6 +22,8 @@
 namespace tolvex {
 namespace {
 
+using testing::typeAt;
+
 using ScriptEditTest = testing::SampleWindowTest;
 
 // Four kitchens without numbers: only their order tells them apart. BOB speaks in the third.
@@ -168,20 +170,6 @@ TolvexDocument withProductionWork(const QString &text)
     dog.sceneRefs = {QStringLiteral("2"), QStringLiteral("4")};
     value.productionFlags.flags = {dog};
     return value;
-}
-
-/// Types `text` key by key at `position`, Return for each line break.
-void typeAt(QTextEdit *editor, qsizetype position, const QString &text)
-{
-    QTextCursor caret = editor->textCursor();
-    caret.setPosition(int(position));
-    editor->setTextCursor(caret);
-    for (const QChar c : text) {
-        if (c == u'\n')
-            QTest::keyClick(editor, Qt::Key_Return);
-        else
-            QTest::keyClicks(editor, QString(c));
-    }
 }
 
 void select(QTextEdit *editor, qsizetype from, qsizetype to)
