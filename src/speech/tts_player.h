@@ -86,6 +86,8 @@ public:
     void togglePause();
     /// Stops at once; reports of the stopped utterances arriving later change nothing.
     void stop();
+    /// Why the system voices cannot speak (the engine could not be loaded); none when they can.
+    [[nodiscard]] std::optional<QString> unavailableReason() const { return m_synthesizer->unavailableReason(); }
 
     /// One utterance per spoken unit at 0.81 times the default rate; pauses and rehearsal gaps
     /// before a line become its pre-utterance delay, those after the last line its

@@ -196,6 +196,26 @@ TEST(VoiceRowTest, AuditionSpeaksTheSampleLineOrSaysWhyNothingCanBeHeard)
     EXPECT_TRUE(row.auditionMessage()->text().contains(QStringLiteral("espeak-ng could not be loaded")));
 }
 
+// Without espeak-ng the Cast row offered an empty "System voices" list that, typed into, said
+// "No voices are installed.": the row names the missing engine, as Play and the audition do.
+TEST(VoiceRowTest, WithoutItsSpeechEngineTheRowSaysWhyItOffersNoSystemVoices)
+{
+    VoiceRow row(nullptr);
+    VoiceRowInputs inputs = voiceInputs(QStringLiteral("MARY"), {});
+    inputs.installedVoices.clear();
+    inputs.systemVoicesUnavailable = EspeakSpeechSynthesizer::unavailableMessage();
+    row.setInputs(inputs);
+    EXPECT_FALSE(row.auditionMessage()->isHidden());
+    EXPECT_EQ(row.auditionMessage()->text(), EspeakSpeechSynthesizer::unavailableMessage());
+    EXPECT_EQ(row.picker()->findText(QStringLiteral("System voices")), -1) << "no heading over nothing";
+    EXPECT_EQ(row.picker()->count(), 1) << "Auto alone";
+
+    // Another character's row keeps saying it; an engine that loads again takes it away.
+    row.setInputs(voiceInputs(QStringLiteral("JOHN"), {}));
+    EXPECT_TRUE(row.auditionMessage()->isHidden());
+    EXPECT_NE(row.picker()->findText(QStringLiteral("System voices")), -1);
+}
+
 /// A model that answers every read, or fails when told to.
 class FakeCastBackend : public LLMBackend
 {

@@ -422,6 +422,28 @@ TEST_F(ReadAloudControllerTest, ExportOfAScopeWithoutSpeechSaysWhyInsteadOfDoing
               ReadAloudController::nothingToExportText(ExportSelection::sceneRange(0, 0)));
 }
 
+// Without espeak-ng the export asked where to save, then failed saying no line gave any audio:
+// the missing engine is told before the save panel, as Play tells it.
+TEST_F(ReadAloudControllerTest, WithoutItsSpeechEngineTheAudioExportSaysSoBeforeAskingWhere)
+{
+    readAloudController->setSpeechQueue(
+        std::make_unique<SystemSpeechQueue>(std::make_unique<MissingEngineSynthesizer>(), std::make_unique<AcceptingSink>()));
+    const struct
+    {
+        const char *what;
+        std::optional<QString> muted;
+    } cases[] = {{"the whole reading", std::nullopt}, {"a reader track", QStringLiteral("ANNA")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.errors.clear();
+        prompts.exportPanels.clear();
+        readAloudController->exportReadAloudAudio({ExportSelection::wholeScript(), c.muted, false, false});
+        EXPECT_FALSE(readAloudController->exportProgress());
+        EXPECT_TRUE(prompts.exportPanels.empty()) << "no save panel for a recording that cannot be made";
+        EXPECT_EQ(prompts.errors, QStringList{EspeakSpeechSynthesizer::unavailableMessage()});
+    }
+}
+
 TEST_F(ReadAloudControllerTest, PlayOnAScopeWithoutSpeechSaysWhyInsteadOfStayingSilent)
 {
     TolvexDocument value = document->value();

@@ -104,6 +104,7 @@ void CastTab::buildView()
                                  window()->document()->value().documentSettings.narratorVoiceTag, locator);
         inputs.resolvedVoice = router.voice(SpeechUnit::speak(QString(), SpeechRole::dialogue, name));
         inputs.installedVoices = m_voices->installedVoices();
+        inputs.systemVoicesUnavailable = m_voices->unavailableReason();
         inputs.languageCode = m_voices->currentLanguageCode();
         inputs.neuralGroups = KokoroVoiceCatalog::groupedEntries(locator);
         return inputs;

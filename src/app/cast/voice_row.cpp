@@ -109,6 +109,11 @@ void VoiceRow::setInputs(const VoiceRowInputs &inputs)
     m_inputs = inputs;
     if (otherCharacter)
         m_message->hide();
+    // The row says why its system voices are missing instead of offering an empty list.
+    if (inputs.systemVoicesUnavailable) {
+        m_message->setText(*inputs.systemVoicesUnavailable);
+        m_message->show();
+    }
     const CastProfile &profile = inputs.profile;
     const QString speakable = TTSMapper::speakableCharacterName(inputs.name);
     m_play->setToolTip(QStringLiteral("Hear this voice read for ") + speakable);
@@ -180,9 +185,11 @@ void VoiceRow::rebuildPicker()
                               KokoroVoiceCatalog::voiceKey(entry.voice));
         }
     }
-    addSectionHeader(m_picker, QStringLiteral("System voices"));
-    for (const VoiceChoices::VoicePickerOption &option :
-         VoiceChoices::systemVoiceOptions(m_inputs.installedVoices, m_inputs.languageCode))
+    const std::vector<VoiceChoices::VoicePickerOption> systemOptions =
+        VoiceChoices::systemVoiceOptions(m_inputs.installedVoices, m_inputs.languageCode);
+    if (!systemOptions.empty())
+        addSectionHeader(m_picker, QStringLiteral("System voices"));
+    for (const VoiceChoices::VoicePickerOption &option : systemOptions)
         m_picker->addItem(option.label, option.id());
 
     const QString stored = profile.preferredVoice ? KokoroVoiceCatalog::voiceKey(*profile.preferredVoice) : QString();

@@ -31,6 +31,8 @@ struct VoiceRowInputs
     std::vector<SystemVoice> installedVoices;
     QString languageCode;
     std::vector<KokoroVoiceCatalog::Group> neuralGroups;   ///< installed neural voices only
+    /// Why the system voices cannot speak (their engine is missing); none when they can.
+    std::optional<QString> systemVoicesUnavailable;
 };
 
 class VoiceRow : public QWidget

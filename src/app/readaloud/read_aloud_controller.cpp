@@ -41,6 +41,17 @@ std::unique_ptr<QueuedSpeechSynthesizer> systemSpeechQueue()
                                                std::make_unique<AudioOutputSink>());
 }
 
+/// True when some spoken line of `units` would be read by a system voice: every line when the
+/// neural voices are not installed, else the lines routed to a system voice.
+bool needsSystemVoices(const std::vector<SpeechUnit> &units, const TTSVoiceRouter &router)
+{
+    const bool neural = router.needsKokoro(units) && KokoroAssetLocator::resolve().isAvailable();
+    const QString system = QString::fromUtf16(TTSVoiceRouter::systemProvider);
+    return std::any_of(units.begin(), units.end(), [&](const SpeechUnit &unit) {
+        return unit.isSpeech() && (!neural || router.voice(unit).provider == system);
+    });
+}
+
 /// The export's outcome as the alert shows it; none for a cancel.
 std::optional<QString> failureMessage(const std::exception_ptr &failure)
 {
@@ -352,6 +363,12 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
     }
     const TTSVoiceRouter router = makeVoiceContext(characters);
     const bool cue = request.cueTone && readerTrack;
+    // A recording whose lines need the system voices while their engine is missing could only
+    // fail after the save panel, under a cause that is not the real one: say it now.
+    if (const std::optional<QString> reason = m_tts->unavailableReason(); reason && needsSystemVoices(units, router)) {
+        window()->prompts().showError(*reason);
+        return;
+    }
 
     const QString suggested =
         ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
