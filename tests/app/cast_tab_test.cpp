@@ -5,6 +5,10 @@
 
 #include "app/cast/cast_view.h"
 #include "app/cast/cast_view_model.h"
+#include "app/cast/cast_profile_form.h"
+#include "app/cast/voice_row.h"
+#include "app/cast/character_reads.h"
+#include "speech/system_speech_synthesizer.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/window/document_window.h"
@@ -166,6 +170,31 @@ protected:
 
     DocumentController controller{prompts};
 };
+
+/// A voice platform whose engine could not be loaded.
+class MissingVoices : public SystemVoicePlatform
+{
+public:
+    std::vector<SystemVoice> installedVoices() const override { return {}; }
+    QString currentLanguageCode() const override { return QStringLiteral("en-US"); }
+    std::optional<SystemVoice> voiceForLanguage(const QString &) const override { return std::nullopt; }
+    std::optional<QString> unavailableReason() const override { return EspeakSpeechSynthesizer::unavailableMessage(); }
+};
+
+// The tab keeps its platform's voice list for the session; the reason the engine is missing must
+// still reach the voice row, or the row offers nothing and says nothing.
+TEST_F(CastTabTest, TheVoiceRowNamesTheMissingSpeechEngine)
+{
+    DocumentWindow *window = openWindow(script);
+    auto *tab = new CastTab(window, std::make_unique<MissingVoices>(), nullptr, std::make_unique<CharacterReads>());
+    window->addActionGroup(tab);   // its view takes the tab's place
+    window->setActiveTab(AppTab::write);
+    window->setActiveTab(AppTab::cast);
+    ASSERT_EQ(window->tabHost()->currentWidget(), tab->view());
+    QLabel *message = tab->view()->form()->voiceRow->auditionMessage();
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(message->text(), EspeakSpeechSynthesizer::unavailableMessage());
+}
 
 TEST_F(CastTabTest, HostedAsTheCastTabListingTheScriptsCharactersWithTheFirstShown)
 {

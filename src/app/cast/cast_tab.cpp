@@ -39,6 +39,7 @@ public:
     {
         return m_platform->voiceForLanguage(languageCode);
     }
+    std::optional<QString> unavailableReason() const override { return m_platform->unavailableReason(); }
 
 private:
     std::unique_ptr<SystemVoicePlatform> m_platform;
