@@ -2,13 +2,15 @@
 // opened until it has fallen idle (`open-idle`), and the comments panel switched on over a
 // hundred thousand notes (`comments-idle`) and over one note of 32 MB (`long-note-idle`). Each
 // `-stall` stage times the same, reporting the longest the event loop was held by one turn,
-// which is what a click waits for at worst.
+// which is what a click waits for at worst. `long-speech-idle` opens the script with one speech
+// added that takes it to the largest file that is imported, a thousand pages under one cue.
 #include "bench_stage.h"
 #include "settled.h"
 
 #include "app/comments/comments_actions.h"
 #include "app/document/document.h"
 #include "app/window/document_window.h"
+#include "document/file_limits.h"
 #include "document/tolvex_document.h"
 
 #include <QApplication>
@@ -101,9 +103,27 @@ double pick(const IdleTiming &timing, bool stall)
     return stall ? timing.longestStall : timing.untilIdle;
 }
 
-bench::Registration opening(const QString &name, int order, bool stall)
+QString asItIs(const QString &script)
 {
-    return bench::Registration{{name, order, nullptr, [stall](const QString &script) {
+    return script;
+}
+
+/// The script and, at its end, one speech that takes it to the largest script file imported.
+QString withALongSpeech(const QString &script)
+{
+    QString text = script + QStringLiteral("\n\nMARA\n");
+    const QString sentence = QStringLiteral("The tide comes in over the wall and nobody on the pier moves. ");
+    while (text.toUtf8().size() + 4 * sentence.size() < FileLimits::maximumScriptFileSize) {
+        for (int line = 0; line < 64; ++line)
+            text += sentence + (line % 2 ? QStringLiteral("\n") : QString());
+    }
+    return text;
+}
+
+bench::Registration opening(const QString &name, int order, bool stall, QString (*scriptOf)(const QString &) = asItIs)
+{
+    return bench::Registration{{name, order, nullptr, [stall, scriptOf](const QString &file) {
+        const QString script = scriptOf(file);
         return std::function<double()>([script, stall] {
             IdleTiming timing;
             ShownWindow open(TolvexDocument::fromText(script), &timing);
@@ -129,6 +149,8 @@ bench::Registration commentsPanel(const QString &name, int order, bool stall,
 
 const bench::Registration openIdle = opening(QStringLiteral("open-idle"), 196, false);
 const bench::Registration openStall = opening(QStringLiteral("open-stall"), 197, true);
+const bench::Registration longSpeechIdle = opening(QStringLiteral("long-speech-idle"), 198, false, withALongSpeech);
+const bench::Registration longSpeechStall = opening(QStringLiteral("long-speech-stall"), 199, true, withALongSpeech);
 const bench::Registration commentsIdle = commentsPanel(QStringLiteral("comments-idle"), 420, false, manyNotesOn);
 const bench::Registration commentsStall = commentsPanel(QStringLiteral("comments-stall"), 421, true, manyNotesOn);
 const bench::Registration longNoteIdle = commentsPanel(QStringLiteral("long-note-idle"), 422, false, oneLongNote);

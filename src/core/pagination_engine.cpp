@@ -20,6 +20,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace tolvex {
 
@@ -424,6 +425,7 @@ struct LineCut
 {
     FountainElement head;
     FountainElement tail;
+    qsizetype printedOffset = 0;   ///< where the tail starts in what the element prints
 };
 
 /// The element's text cut before the printed character at `printedOffset` into two texts that
@@ -519,7 +521,7 @@ std::optional<LineCut> cutAtLine(const FountainElement &element, int width, int 
             tail.type = Type::action;
             tail.text = setInBold(text::uppercased(tail.text));
         }
-        return LineCut{std::move(head), std::move(tail)};
+        return LineCut{std::move(head), std::move(tail), spans[size_t(lines)].start};
     }
     return std::nullopt;
 }
@@ -590,10 +592,17 @@ bool printsNothing(const QString &dialogue)
     return std::all_of(printed.begin(), printed.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; });
 }
 
+/// A dialogue cut between two sentences, and where its tail starts in what it prints.
+struct SentenceCut
+{
+    InlineSplit split;
+    qsizetype printedOffset = 0;
+};
+
 /// The dialogue cut after the most sentences, counted from its start, whose printed lines fit
 /// in `room`: the head prints those sentences and the tail the rest, each with the emphasis it
 /// has in the whole. Nothing when not even the first sentence fits.
-std::optional<InlineSplit> sentencesThatFit(const QString &dialogue, int room)
+std::optional<SentenceCut> sentencesThatFit(const QString &dialogue, int room)
 {
     const PrintedText printed = PrintedText::of(Type::dialogue, dialogue);
     std::vector<qsizetype> fitting;
@@ -606,11 +615,98 @@ std::optional<InlineSplit> sentencesThatFit(const QString &dialogue, int room)
     }
     for (auto at = fitting.rbegin(); at != fitting.rend(); ++at) {
         if (*at >= printed.text.size())
-            return InlineSplit{dialogue, QString()};
+            return SentenceCut{InlineSplit{dialogue, QString()}, printed.text.size()};
         if (auto split = FountainInlineFormatter::split(dialogue, *at))
-            return split;
+            return SentenceCut{std::move(*split), *at};
     }
     return std::nullopt;
+}
+
+/// Whether what is left of an element cut over pages can be read a window at a time: a kind
+/// that prints its text as written, capitals and brackets aside, whose rest stays that kind.
+bool isReadInWindows(Type type)
+{
+    return type != Type::note && type != Type::sceneHeading && !isSetUppercased(type);
+}
+
+/// Elements longer than this are read in windows once they go on over pages.
+constexpr qsizetype kWindowedLength = 32 * 1024;
+
+/// What is left of an element cut over many pages. The steps that cut a page read only the lines
+/// at the start of what they are given, so they are given a window: text that prints the first
+/// few pages of what is left, exactly as the whole would print them (the markup pairs open at
+/// its end are closed there). Handing them the whole at every page would cost the square of the
+/// element's length, minutes for a speech of a few megabytes.
+struct Remainder
+{
+    QString text;           ///< what was left when the window was made
+    QString beyond;         ///< what `text` prints after the window
+    qsizetype placed = 0;   ///< printed characters of `text` placed on pages since
+};
+
+/// Taller than this, a window holds the next page and the lines that decide its end.
+constexpr int kWindowHeight = kBody + 3 * kLine;
+
+/// Puts the start of `rest.text` in `rest.text` and keeps the whole in the returned remainder;
+/// nothing, and `rest` unchanged, when the whole is short enough to be read as it is. The window
+/// grows with the element (about the square root of its length in pages), so that the windows
+/// remade and the pages read in each cost about the same.
+std::optional<Remainder> openWindow(FountainElement &rest)
+{
+    if (rest.text.size() <= kWindowedLength || !isReadInWindows(rest.type))
+        return std::nullopt;
+    const qsizetype pageCharacters =
+        qsizetype(kWindowHeight / kLine + 1) * (PaginationEngine::charactersPerLine(columnWidth(rest.type)) + 8);
+    qsizetype length = 4 * pageCharacters;
+    while (length * length < rest.text.size() * pageCharacters)
+        length *= 2;
+    for (;; length *= 2) {
+        if (length >= rest.text.size())
+            return std::nullopt;
+        std::optional<InlineSplit> split = FountainInlineFormatter::split(rest.text, length);
+        if (!split)
+            return std::nullopt;   // no faithful cut there: read as it is, slowly
+        FountainElement window = rest;
+        window.text = split->head;
+        if (PaginationEngine::measuredHeight(window) > kWindowHeight) {
+            Remainder remainder{std::move(rest.text), std::move(split->tail), 0};
+            rest.text = std::move(window.text);
+            return remainder;
+        }
+    }
+}
+
+/// The whole of what is left, `window` being the rest of a window of `remainder` after its cuts.
+QString wholeRest(const QString &window, const Remainder &remainder)
+{
+    if (remainder.placed <= 0)
+        return remainder.text;
+    if (std::optional<InlineSplit> left = FountainInlineFormatter::split(remainder.text, remainder.placed))
+        return std::move(left->tail);
+    // No faithful cut of the whole where the window was cut: its parts are joined as they are,
+    // so that every character still prints.
+    return window + remainder.beyond;
+}
+
+/// Whether printed text holds nothing but spaces, tabs and line breaks.
+bool printsOnlyBlanks(QStringView printed)
+{
+    return std::all_of(printed.begin(), printed.end(), [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; });
+}
+
+/// Goes on after a window was cut `consumed` printed characters in, leaving `rest`: the same
+/// window while it still holds a page and something to print, else a new one made from what is
+/// left of the whole.
+std::optional<Remainder> followOn(std::optional<Remainder> current, FountainElement &rest, qsizetype consumed)
+{
+    if (!current)
+        return openWindow(rest);
+    current->placed += consumed;
+    if (PaginationEngine::measuredHeight(rest) > kWindowHeight
+        && !printsOnlyBlanks(PrintedText::of(rest.type, rest.text).text))
+        return current;
+    rest.text = wholeRest(rest.text, *current);
+    return openWindow(rest);
 }
 
 class PageCutter
@@ -773,6 +869,7 @@ private:
         if (placeContinuedPlain(element, sceneIndex))
             return;
         FountainElement rest = element;
+        std::optional<Remainder> remainder = openWindow(rest);
         for (;;) {
             const int space = spacing(rest.type);
             const int room = kBody - m_y - space;
@@ -787,8 +884,10 @@ private:
                 if (m_items.empty()) {
                     // Not even one line can be cut off (a single line cannot be taller than a
                     // page); placed as it is.
+                    if (remainder)
+                        rest.text = wholeRest(rest.text, *remainder);
                     append(rest, sceneIndex);
-                    m_y = height;
+                    m_y = PaginationEngine::measuredHeight(rest);
                     return;
                 }
                 closePage();
@@ -797,6 +896,7 @@ private:
             append(cut->head, sceneIndex);
             closePage();
             rest = std::move(cut->tail);
+            remainder = followOn(std::move(remainder), rest, cut->printedOffset);
             sceneIndex.reset();
         }
     }
@@ -1046,6 +1146,7 @@ private:
         // store serves every speech, as most speeches make nothing and a store costs an allocation.
         std::deque<FountainElement> &made = m_made;
         made.clear();
+        m_remainders.clear();
         if (m_items.empty()) {
             placeOnFreshPage(std::move(speech), made);
             return end;
@@ -1076,9 +1177,20 @@ private:
 
     void placeWhole(const Speech &speech, int space)
     {
-        for (const FountainElement *part : speech.parts)
-            append(*part);
-        m_y = checkedSum(m_y, checkedSum(space, speech.total()));
+        int total = 0;
+        for (const FountainElement *part : speech.parts) {
+            const auto windowed = m_remainders.find(part);
+            if (windowed == m_remainders.end()) {
+                append(*part);
+                continue;
+            }
+            // Only where no cut could be made: the whole of what is left goes down, over the page.
+            FountainElement whole = *part;
+            whole.text = wholeRest(part->text, windowed->second);
+            append(whole);
+            total = checkedSum(total, PaginationEngine::measuredHeight(whole) - PaginationEngine::measuredHeight(*part));
+        }
+        m_y = checkedSum(m_y, checkedSum(space, checkedSum(speech.total(), total)));
     }
 
     /// Places a speech at the top of an empty page. A speech taller than the page is split again
@@ -1088,6 +1200,7 @@ private:
     void placeOnFreshPage(Speech speech, std::deque<FountainElement> &made)
     {
         for (;;) {
+            releaseSpent(made, speech);
             if (speech.total() <= kBody) {
                 placeWhole(speech, 0);
                 return;
@@ -1105,6 +1218,20 @@ private:
         }
     }
 
+    /// Drops the elements made for the pages of a speech already closed: the pages hold copies of
+    /// them, and what goes on refers only to those made last, at the back. Kept, the remainders
+    /// of a speech many pages long would add up to the square of its length.
+    void releaseSpent(std::deque<FountainElement> &made, const Speech &speech)
+    {
+        const auto inUse = [&speech](const FountainElement *element) {
+            return std::find(speech.parts.begin(), speech.parts.end(), element) != speech.parts.end();
+        };
+        while (!made.empty() && !inUse(&made.front())) {
+            m_remainders.erase(&made.front());
+            made.pop_front();
+        }
+    }
+
     /// Fills the current page, below `space`, within `room`, with the start of a speech that no
     /// split rule can break, cut at a line boundary where the room runs out and followed by
     /// "(MORE)", closes the page and returns the rest headed by the continued cue. On an empty
@@ -1115,10 +1242,10 @@ private:
     {
         const size_t count = speech.parts.size();
         Speech rest;
-        auto restPart = [&](FountainElement element) {
-            made.push_back(std::move(element));
-            rest.parts.push_back(&made.back());
-            rest.heights.push_back(PaginationEngine::measuredHeight(made.back()));
+        auto restPart = [&](FountainElement element, const FountainElement *cutFrom = nullptr, qsizetype consumed = 0) {
+            const FountainElement *part = keepRest(made, cutFrom, std::move(element), consumed);
+            rest.parts.push_back(part);
+            rest.heights.push_back(PaginationEngine::measuredHeight(*part));
         };
         auto restFrom = [&](size_t first) {
             for (size_t k = first; k < count; ++k) {
@@ -1136,7 +1263,7 @@ private:
                 return std::nullopt;
             append(cut->head);
             closePage();
-            restPart(std::move(cut->tail));
+            restPart(std::move(cut->tail), speech.parts[0], cut->printedOffset);
             restFrom(1);
             return rest;
         }
@@ -1164,7 +1291,7 @@ private:
         closePage();
         restPart(continuationCue(*speech.parts[0]));
         if (cut) {
-            restPart(std::move(cut->tail));
+            restPart(std::move(cut->tail), speech.parts[breaking], cut->printedOffset);
             restFrom(breaking + 1);
         } else {
             restFrom(breaking);
@@ -1248,13 +1375,18 @@ private:
     {
         if (firstRoom < kLine)
             return std::nullopt;
-        const std::optional<InlineSplit> kept = sentencesThatFit(speech.parts[part]->text, firstRoom);
+        const std::optional<SentenceCut> kept = sentencesThatFit(speech.parts[part]->text, firstRoom);
         if (!kept)
             return std::nullopt;
-        const QString firstPart = text::trimmed(kept->head);
-        const QString restText = text::trimmed(kept->tail);
+        const QString firstPart = text::trimmed(kept->split.head);
         if (printsNothing(firstPart))
             return std::nullopt;
+        // A window's end is not the end of the speech: only its start is trimmed.
+        const QStringView tail = kept->split.tail;
+        const QStringView restStart = text::trimmedStartView(tail);
+        const QString restText = m_remainders.contains(speech.parts[part]) ? restStart.toString()
+                                                                           : text::trimmed(restStart);
+        const qsizetype consumed = kept->printedOffset + (tail.size() - restStart.size());
 
         for (size_t k = 0; k < part; ++k)
             append(*speech.parts[k]);
@@ -1262,12 +1394,38 @@ private:
         append(madeElement(Type::more, QStringLiteral("(MORE)")));
         closePage();
         Speech rest = restOf(speech, part + 1, made);
-        if (!printsNothing(restText)) {
-            made.push_back(madeElement(Type::dialogue, restText));
-            rest.parts.insert(rest.parts.begin() + 1, &made.back());
-            rest.heights.insert(rest.heights.begin() + 1, PaginationEngine::measuredHeight(made.back()));
+        const FountainElement *going = keepRest(made, speech.parts[part], madeElement(Type::dialogue, restText), consumed);
+        if (!printsNothingLeft(*going)) {
+            rest.parts.insert(rest.parts.begin() + 1, going);
+            rest.heights.insert(rest.heights.begin() + 1, PaginationEngine::measuredHeight(*going));
         }
         return rest;
+    }
+
+    /// Puts the rest of a part in `made`: `rest` as a cut of `cutFrom` made it, `consumed`
+    /// printed characters in (none for a part that was not cut), read on in windows where the
+    /// part was or the rest is long.
+    const FountainElement *keepRest(std::deque<FountainElement> &made, const FountainElement *cutFrom,
+                                    FountainElement rest, qsizetype consumed)
+    {
+        std::optional<Remainder> current;
+        if (const auto found = m_remainders.find(cutFrom); found != m_remainders.end())
+            current = found->second;
+        std::optional<Remainder> remainder =
+            current ? followOn(std::move(current), rest, consumed) : (cutFrom ? openWindow(rest) : std::nullopt);
+        made.push_back(std::move(rest));
+        if (remainder)
+            m_remainders.insert_or_assign(&made.back(), std::move(*remainder));
+        return &made.back();
+    }
+
+    /// Whether a dialogue prints nothing, the rest of a long one beyond its window included.
+    bool printsNothingLeft(const FountainElement &dialogue) const
+    {
+        if (!printsNothing(dialogue.text))
+            return false;
+        const auto windowed = m_remainders.find(&dialogue);
+        return windowed == m_remainders.end() || printsNothing(wholeRest(dialogue.text, windowed->second));
     }
 
     const std::vector<const FountainElement *> &m_elements;
@@ -1276,6 +1434,8 @@ private:
     mutable std::vector<int> m_heights;   // -1 until measured
     std::vector<PaginatedItem> m_items;
     std::deque<FountainElement> m_made;
+    /// The windows among the elements in `m_made`, with what is left beyond each.
+    std::unordered_map<const FountainElement *, Remainder> m_remainders;
     int m_y = 0;
     int m_sceneCounter = -1;
 };

@@ -22,6 +22,15 @@ namespace tolvex::text {
     return s.sliced(begin, end - begin);
 }
 
+/// Removes spaces and tabs (only those) from the start.
+[[nodiscard]] inline QStringView trimmedStartView(QStringView s)
+{
+    qsizetype begin = 0;
+    while (begin < s.size() && isSpaceOrTab(s[begin]))
+        ++begin;
+    return s.sliced(begin);
+}
+
 /// Full Unicode upper-casing, including expansions such as "ß" -> "SS".
 [[nodiscard]] QString uppercased(const QString &s);
 

@@ -1087,6 +1087,74 @@ TEST(PaginationEngine, AnElementCutAcrossPagesCarriesItsEmphasisAndNeverANote)
     EXPECT_FALSE(printed.contains(QStringLiteral("[[")) || printed.contains(QStringLiteral("]]")) || printed.contains(u'*'));
 }
 
+namespace {
+
+/// The printed words of a text with whether each is bold, in order.
+std::vector<std::pair<QString, bool>> wordsInTheirFace(const QString &text)
+{
+    std::vector<std::pair<QString, bool>> words;
+    for (const InlineRun &run : FountainInlineFormatter::runs(text)) {
+        for (const QString &word : run.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            words.emplace_back(word, run.styles.bold);
+    }
+    return words;
+}
+
+} // namespace
+
+// A speech or an action of a hundred pages is cut a few pages' window at a time, so that a long one
+// costs its length and not its square: every word still prints once, in order, in its face, with
+// bold pairs running across windows, notes and stray markers left as they print in the whole.
+TEST(PaginationEngine, AnElementOfAHundredPagesPrintsEveryWordInItsFace)
+{
+    QStringList rows;
+    for (int i = 1; i <= 5400; ++i) {
+        QString row = QStringLiteral("Row %1 goes on.").arg(i);
+        if (i % 900 == 10)
+            row.prepend(QStringLiteral("**"));   // bold from here ...
+        if (i % 900 == 700)
+            row.append(QStringLiteral("**"));    // ... for some thirty pages
+        if (i % 333 == 0)
+            row.append(QStringLiteral(" [[a note]]"));
+        if (i == 2500)
+            row.append(QStringLiteral(" a stray * here"));
+        rows << row;
+        if (i % 250 == 0)
+            rows << QStringLiteral("  ");   // a line of spaces keeps the element whole
+    }
+    const QString text = rows.join(u'\n');
+    ASSERT_GT(text.size(), 64 * 1024);
+    for (const Type type : {Type::dialogue, Type::action}) {
+        SCOPED_TRACE(int(type));
+        std::vector<FountainElement> script;
+        if (type == Type::dialogue)
+            script.push_back(cue(QStringLiteral("MARA")));
+        script.push_back(element(type, text));
+        const auto pages = paginate(script);
+        ASSERT_GE(pages.size(), 100u);
+        QString pieces;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_LE(usedHeight(pages[p]), PaginationEngine::bodyHeight) << "page " << p;
+            for (const PaginatedItem &item : pages[p].items) {
+                if (item.element.type == type)
+                    pieces += FountainInlineFormatter::plainText(item.element.text) + u'\n';
+            }
+        }
+        EXPECT_EQ(pieces.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+                  FountainInlineFormatter::plainText(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+        std::vector<std::pair<QString, bool>> faces;
+        for (const PaginatedPage &page : pages) {
+            for (const PaginatedItem &item : page.items) {
+                if (item.element.type == type) {
+                    const auto words = wordsInTheirFace(item.element.text);
+                    faces.insert(faces.end(), words.begin(), words.end());
+                }
+            }
+        }
+        EXPECT_TRUE(faces == wordsInTheirFace(text));
+    }
+}
+
 TEST(PaginationEngine, NotesTakeNoLineOnThePage)
 {
     const struct
