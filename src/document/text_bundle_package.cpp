@@ -42,6 +42,7 @@ QString DocumentError::domain() const
     case Kind::corruptFile:
     case Kind::unsupportedScheme:
     case Kind::writeUnknown:
+    case Kind::pastLimits:
         break;
     }
     return QStringLiteral("NSCocoaErrorDomain");
