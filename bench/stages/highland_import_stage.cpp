@@ -4,17 +4,16 @@
 // bundle carries beside its script and what the import must not pay for; run the stage under
 // `/usr/bin/time -v` for the memory it took.
 #include "bench_stage.h"
+#include "import_fixture.h"
 #include "settled.h"
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
-#include "app/document/user_prompts.h"
 #include "app/window/document_window.h"
 #include "core/highland_exporter.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <zlib.h>
 
@@ -28,19 +27,6 @@ using namespace tolvex;
 
 constexpr qint64 pictureSize = qint64(250) * 1024 * 1024;
 constexpr qint64 pictureChunk = qint64(1) * 1024 * 1024;
-
-/// Answers nothing; a failed import is told on the terminal, where the bench's reader sees it.
-class SilentPrompts : public UserPrompts
-{
-public:
-    std::optional<QStringList> chooseFilesToOpen(const QString &, const QList<ContentType> &) override { return {}; }
-    std::optional<QString> chooseSaveLocation(const QString &) override { return {}; }
-    SaveChoice askToSaveChanges(const QString &) override { return SaveChoice::discard; }
-    void showError(const QString &message, const QString &) override
-    {
-        std::fprintf(stderr, "import-highland: %s\n", qPrintable(message));
-    }
-};
 
 void put16(QByteArray &out, quint32 value)
 {
@@ -117,43 +103,35 @@ private:
     quint32 m_count = 0;
 };
 
-/// The bundle on disk, and a controller whose recovery copies stay beside it.
-struct HighlandFixture
+/// The bundle on disk, beside the controller's recovery copies.
+std::shared_ptr<bench::ImportFixture> highlandFile(const QString &script)
 {
-    QTemporaryDir folder;
-    QString path;
-    SilentPrompts prompts;
-    DocumentController controller{prompts};
-
-    explicit HighlandFixture(const QString &script)
-        : path(folder.filePath(QStringLiteral("Bench.highland")))
-    {
-        controller.recoveryStore().setFolder(folder.filePath(QStringLiteral("Recovery")));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "import-highland: cannot write %s\n", qPrintable(path));
-            return;
-        }
-        QByteArray picture(pictureChunk, Qt::Uninitialized);
-        quint32 seed = 2463534242u;   // bytes that do not compress, as a photograph's do not
-        for (char &byte : picture) {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            byte = char(seed);
-        }
-        const QByteArray root = "Bench.textbundle/";
-        const QByteArray text = script.toUtf8();
-        StreamedZip zip(file);
-        zip.add(root + "info.json", HighlandExporter::manifest(), HighlandExporter::manifest().size());
-        zip.add(root + "text.md", text, text.size());
-        zip.add(root + "assets/picture.jpg", picture, pictureSize);
-        zip.finish();
+    auto fixture = std::make_shared<bench::ImportFixture>(QStringLiteral("Bench.highland"));
+    QFile file(fixture->path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "import-highland: cannot write %s\n", qPrintable(fixture->path));
+        return fixture;
     }
-};
+    QByteArray picture(pictureChunk, Qt::Uninitialized);
+    quint32 seed = 2463534242u;   // bytes that do not compress, as a photograph's do not
+    for (char &byte : picture) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        byte = char(seed);
+    }
+    const QByteArray root = "Bench.textbundle/";
+    const QByteArray text = script.toUtf8();
+    StreamedZip zip(file);
+    zip.add(root + "info.json", HighlandExporter::manifest(), HighlandExporter::manifest().size());
+    zip.add(root + "text.md", text, text.size());
+    zip.add(root + "assets/picture.jpg", picture, pictureSize);
+    zip.finish();
+    return fixture;
+}
 
 const bench::Registration importHighland{{QStringLiteral("import-highland"), 191, nullptr, [](const QString &script) {
-    auto fixture = std::make_shared<HighlandFixture>(script);
+    auto fixture = highlandFile(script);
     return std::function<double()>([fixture] {
         Document *document = nullptr;
         std::unique_ptr<DocumentWindow> window;
