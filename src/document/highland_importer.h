@@ -1,5 +1,6 @@
 // Highland files (a ZIP archive holding a Fountain text bundle) to an import payload: the script,
-// its title page, and every other file of the bundle kept as an imported resource.
+// its title page, and the other files of its folder kept as an imported resource, of which only
+// the script is unpacked when the bundle is large.
 #pragma once
 
 #include "document/import_error.h"
