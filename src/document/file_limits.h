@@ -39,6 +39,12 @@ inline constexpr qint64 maximumImportFileSize = 8 * maximumScriptFileSize;
 /// what the archive reader unpacks in all, since a larger one could not be read whole anyway.
 inline constexpr qint64 maximumHighlandFileSize = ZipArchiveReader::maxTotalDecodedSize;
 
+/// The most the files beside a Highland script may take, unpacked, to be kept in the document as
+/// they stand in the bundle. Nothing reads them (an export writes a bundle of its own); past this
+/// the bundle's own bytes are kept instead, undecoded, so that a bundle carrying a picture of
+/// hundreds of megabytes is never unpacked into memory.
+inline constexpr qint64 maximumUnpackedBundleSize = qint64(32) * 1024 * 1024;
+
 /// The largest script a document package may hold: four times what is imported, so that a script
 /// that grew past the import limit while it was written opens again, slowly if need be. Checked
 /// before the package is read.

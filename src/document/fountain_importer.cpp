@@ -49,7 +49,7 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
     const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
-                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}, counts};
+                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}, counts, std::nullopt};
 }
 
 } // namespace tolvex

@@ -9,6 +9,7 @@
 #include "document/legacy_transition_cleaner.h"
 #include "document/script_counts.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -43,23 +44,101 @@ bool isBlankText(const QString &text)
 /// The entry holding `candidate`: the root one, else the shallowest one in a folder (the first in
 /// name order among equally deep ones). Bundles put the script one folder down; a copy further
 /// down is more likely an archived older version than the script itself.
-std::optional<QString> entryFor(const ZipEntryTable &entries, const QString &candidate)
+std::optional<QString> entryFor(const QStringList &names, const QString &candidate)
 {
-    if (entries.contains(candidate))
+    if (std::binary_search(names.cbegin(), names.cend(), candidate))
         return candidate;
     const QString suffix = u'/' + candidate;
     std::optional<QString> best;
     qsizetype bestDepth = 0;
-    for (auto it = entries.keyBegin(); it != entries.keyEnd(); ++it) {
-        if (!it->endsWith(suffix))
+    for (const QString &name : names) {
+        if (!name.endsWith(suffix))
             continue;
-        const qsizetype depth = it->count(u'/');
+        const qsizetype depth = name.count(u'/');
         if (!best || depth < bestDepth) {
-            best = *it;
+            best = name;
             bestDepth = depth;
         }
     }
     return best;
+}
+
+bool isScriptName(const QString &name)
+{
+    return name == fountainCandidate() || name == markdownCandidate() || name.endsWith(u'/' + fountainCandidate())
+           || name.endsWith(u'/' + markdownCandidate());
+}
+
+/// The manifest ("info.json" at the root, else the first in name order in a folder), unpacked
+/// alone, as a table for preferredScreenplayName; empty when there is none or it is larger than
+/// a manifest is.
+ZipEntryTable manifestOf(ZipArchive &archive, const QStringList &names)
+{
+    std::optional<QString> name;
+    if (std::binary_search(names.cbegin(), names.cend(), QStringLiteral("info.json"))) {
+        name = QStringLiteral("info.json");
+    } else {
+        const auto found = std::find_if(names.cbegin(), names.cend(),
+                                        [](const QString &n) { return n.endsWith(QStringLiteral("/info.json")); });
+        if (found != names.cend())
+            name = *found;
+    }
+    if (!name || archive.declaredSize(*name).value_or(FileLimits::maximumManifestSize + 1) > FileLimits::maximumManifestSize)
+        return {};
+    const std::optional<QByteArray> bytes = archive.read(*name);
+    return bytes ? ZipEntryTable{{*name, *bytes}} : ZipEntryTable{};
+}
+
+/// Tells the writer which script was taken when the bundle holds others ("B/text.md" and
+/// "B/text.fountain", or copies in deeper folders): the choice is never made silently.
+std::optional<ImportNotice> choiceNotice(const QStringList &names, const QString &taken, const QString &fileName)
+{
+    QStringList others;
+    for (const QString &name : names) {
+        if (name != taken && isScriptName(name))
+            others << u'\u201c' + name + u'\u201d';
+    }
+    if (others.isEmpty())
+        return std::nullopt;
+    constexpr qsizetype named = 3;
+    QString left = others.mid(0, named).join(QStringLiteral(", "));
+    if (others.size() > named)
+        left += QStringLiteral(" and %1 more").arg(others.size() - named);
+    return ImportNotice{QStringLiteral("\u201c%1\u201d holds more than one screenplay.").arg(fileName),
+                        QStringLiteral("Tolvex imported \u201c%1\u201d, not %2.").arg(taken, left)};
+}
+
+/// The files of the script's folder but the script, under their names inside it: unpacked while
+/// they take no more than maximumUnpackedBundleSize, else the archive itself, kept whole under
+/// `fileName` without a byte of it decoded.
+FileNode keptFiles(ZipArchive &archive, const QStringList &names, const QString &prefix, const QString &script,
+                   const QString &fileName)
+{
+    QStringList kept;
+    qint64 unpacked = 0;
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString rest = name.mid(prefix.size());
+        if (rest.isEmpty() || rest == script)
+            continue;
+        // An entry whose sizes cannot be honest is never unpacked, so it costs nothing.
+        if (const std::optional<qint64> size = archive.declaredSize(name)) {
+            kept << name;
+            unpacked += *size;
+        }
+    }
+    if (unpacked > FileLimits::maximumUnpackedBundleSize) {
+        FileNode folder = FileNode::directory();
+        folder.setEntry(fileName, FileNode::file(archive.bytes(), fileName));
+        return folder;
+    }
+    ZipEntryTable resources;
+    for (const QString &name : std::as_const(kept)) {
+        if (std::optional<QByteArray> bytes = archive.read(name))
+            resources.insert(name.mid(prefix.size()), *bytes);
+    }
+    return HighlandImporter::directoryWrapper(resources);
 }
 
 } // namespace
@@ -78,22 +157,19 @@ ImportPayload HighlandImporter::importFile(const FileNode &node)
 {
     if (!node.isFile())
         throw HighlandImportError(HighlandImportError::Kind::notARegularFile);
-    QStringList damaged;
-    const ZipEntryTable entries = ZipArchiveReader::readEntries(node.contents(), ZipArchiveReader::maxTotalDecodedSize,
-                                                                &damaged);
-    try {
-        return makePayload(entries, ImportNaming::sourceFileName(node, QStringLiteral("Untitled.highland")));
-    } catch (const HighlandImportError &error) {
-        // "No screenplay" would send the writer looking for a file that is there but broken.
-        const auto isScript = [](const QString &name) {
-            return name == fountainCandidate() || name == markdownCandidate()
-                   || name.endsWith(u'/' + fountainCandidate()) || name.endsWith(u'/' + markdownCandidate());
-        };
-        if (error.kind() == HighlandImportError::Kind::noScreenplayFound
-            && std::any_of(damaged.cbegin(), damaged.cend(), isScript))
-            throw HighlandImportError(HighlandImportError::Kind::damagedScreenplay);
-        throw;
-    }
+    ZipArchive archive(node.contents());
+    return makePayload(archive, ImportNaming::sourceFileName(node, QStringLiteral("Untitled.highland")));
+}
+
+ImportPayload HighlandImporter::importFile(const QString &path, const QString &fileName, Resources resources)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw HighlandImportError(HighlandImportError::Kind::notARegularFile);
+    ZipArchive archive = ZipArchive::openFile(path);
+    const QString name = ImportNaming::sourceFileName(fileName.isEmpty() ? info.fileName() : fileName,
+                                                      QStringLiteral("Untitled.highland"));
+    return makePayload(archive, name, resources);
 }
 
 std::optional<QString> HighlandImporter::preferredScreenplayName(const ZipEntryTable &entries)
@@ -125,16 +201,17 @@ std::optional<QString> HighlandImporter::preferredScreenplayName(const ZipEntryT
     return std::nullopt;
 }
 
-ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const QString &fileName)
+ImportPayload HighlandImporter::makePayload(ZipArchive &archive, const QString &fileName, Resources resources)
 {
+    const QStringList names = archive.names();
     QStringList candidates = {fountainCandidate(), markdownCandidate()};
-    if (preferredScreenplayName(entries) == markdownCandidate())
+    if (preferredScreenplayName(manifestOf(archive, names)) == markdownCandidate())
         std::swap(candidates[0], candidates[1]);
 
     QString candidate;
     std::optional<QString> entry;
     for (const QString &name : std::as_const(candidates)) {
-        entry = entryFor(entries, name);
+        entry = entryFor(names, name);
         if (entry) {
             candidate = name;
             break;
@@ -144,37 +221,38 @@ ImportPayload HighlandImporter::makePayload(const ZipEntryTable &entries, const 
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
 
     // A compressed archive can hold a script far larger than itself: the script inside is held
-    // to the same limit as a script file.
-    const qint64 scriptSize = entries.value(*entry).size();
-    if (scriptSize > FileLimits::maximumScriptFileSize)
+    // to the same limit as a script file, by the size the archive gives it, before a byte of it
+    // is unpacked. The first script found decides: one that cannot be read or is blank is not
+    // replaced by the other.
+    const std::optional<qint64> scriptSize = archive.declaredSize(*entry);
+    if (!scriptSize)
+        throw HighlandImportError(HighlandImportError::Kind::damagedScreenplay);
+    if (*scriptSize > FileLimits::maximumScriptFileSize)
         throw FileLimitError(QStringLiteral("The screenplay inside \u201c%1\u201d is %2. Tolvex imports scripts of up "
                                             "to %3.")
-                                 .arg(fileName, FileLimits::sizeText(scriptSize, FileLimits::maximumScriptFileSize),
+                                 .arg(fileName, FileLimits::sizeText(*scriptSize, FileLimits::maximumScriptFileSize),
                                       FileLimits::sizeText(FileLimits::maximumScriptFileSize)));
-    // The first script found decides: a blank or undecodable one is not replaced by the other.
-    const std::optional<QString> script = ImportText::decodeUtf8(entries.value(*entry));
+    const std::optional<QByteArray> bytes = archive.read(*entry);
+    if (!bytes)
+        throw HighlandImportError(HighlandImportError::Kind::damagedScreenplay);
+    const std::optional<QString> script = ImportText::decodeUtf8(*bytes);
     if (!script || isBlankText(*script))
         throw HighlandImportError(HighlandImportError::Kind::noScreenplayFound);
     FileLimits::checkLineLengths(*script, fileName);
 
-    const QString prefix = entry->chopped(candidate.size());
-    ZipEntryTable resources;
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (!it.key().startsWith(prefix))
-            continue;
-        const QString rest = it.key().mid(prefix.size());
-        if (rest.isEmpty() || rest == candidate)
-            continue;
-        resources.insert(rest, it.value());
-    }
-    FileNode folder = directoryWrapper(resources);
+    FileNode folder = resources == Resources::keep
+                          ? keptFiles(archive, names, entry->chopped(candidate.size()), candidate, fileName)
+                          : FileNode::directory();
     folder.setPreferredName(QStringLiteral("highland"));
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*script));
     const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);
-    return ImportPayload{std::move(split.body), std::move(split.titlePage),
+    return ImportPayload{std::move(split.body),
+                         std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (Highland Imported)")),
-                         {{QStringLiteral("highland"), std::move(folder)}}, counts};
+                         {{QStringLiteral("highland"), std::move(folder)}},
+                         counts,
+                         choiceNotice(names, *entry, fileName)};
 }
 
 FileNode HighlandImporter::directoryWrapper(const ZipEntryTable &files)

@@ -1,5 +1,6 @@
 // Highland files (a ZIP archive holding a Fountain text bundle) to an import payload: the script,
-// its title page, and every other file of the bundle kept as an imported resource.
+// its title page, and the other files of its folder kept as an imported resource, of which only
+// the script is unpacked when the bundle is large.
 #pragma once
 
 #include "document/import_error.h"
@@ -27,13 +28,24 @@ private:
     Kind m_kind;
 };
 
-/// The archive's entries (ZipArchiveReader::readEntries: unsafe names, links, entries that fail
-/// their checksum and entries beyond the decoded-size bound are left out), then makePayload with
-/// the node's name or "Untitled.highland". Throws HighlandImportError: `notARegularFile` for a
-/// directory or link, `damagedScreenplay` when no script could be read and a script entry could
-/// not be unpacked (corrupt, failing its checksum, or past the decoded-size bound),
-/// `noScreenplayFound` when the archive holds no readable, non-blank script.
+/// What becomes of the files beside the script.
+enum class Resources {
+    keep,    ///< kept in the payload's "highland" folder
+    leave,   ///< not read: the folder is empty (for a caller that only compares scripts)
+};
+
+/// makePayload over the archive in the node's bytes, named after the node or
+/// "Untitled.highland". Throws HighlandImportError `notARegularFile` for a directory or link, and
+/// what makePayload throws.
 [[nodiscard]] ImportPayload importFile(const FileNode &node);
+
+/// makePayload over the Highland file at `path`, of which only the directory and the entries the
+/// payload needs are read (the whole file only when it has no usable directory, or when its
+/// bytes are kept). `fileName` names it (the path's own name when empty). Throws FileError when
+/// the file cannot be read, HighlandImportError `notARegularFile` for a folder or a device, and
+/// what makePayload throws.
+[[nodiscard]] ImportPayload importFile(const QString &path, const QString &fileName = {},
+                                       Resources resources = Resources::keep);
 
 /// "text.fountain" or "text.md" as the bundle manifest's "type" names a Fountain or a Markdown
 /// flavour; nullopt without a readable manifest. The manifest is the root "info.json", else the
@@ -41,10 +53,16 @@ private:
 [[nodiscard]] std::optional<QString> preferredScreenplayName(const ZipEntryTable &entries);
 
 /// Finds the script ("text.fountain", then "text.md", the manifest's preference first; at the
-/// root or in a folder, the shallowest first), decodes it as strict UTF-8 (a byte-order mark is
-/// dropped), cleans legacy markup, splits off the title page, and keeps every other entry of the
-/// script's folder under "highland". Throws HighlandImportError `noScreenplayFound`.
-[[nodiscard]] ImportPayload makePayload(const ZipEntryTable &entries, const QString &fileName);
+/// root or in a folder, the shallowest first), unpacks only it, decodes it as strict UTF-8 (a
+/// byte-order mark is dropped), cleans legacy markup and splits off the title page. The other
+/// files of the script's folder are kept under "highland" as they stand while they take no more
+/// than FileLimits::maximumUnpackedBundleSize unpacked; past that the archive's own bytes are kept
+/// there whole, under `fileName`. When the bundle holds more than one script the payload's notice
+/// names the one taken. Throws HighlandImportError: `noScreenplayFound` when there is no
+/// readable, non-blank script, `damagedScreenplay` when the script cannot be unpacked (corrupt,
+/// failing its checksum, dishonest sizes); FileLimitError when it is larger than a script may be.
+[[nodiscard]] ImportPayload makePayload(ZipArchive &archive, const QString &fileName,
+                                        Resources resources = Resources::keep);
 
 /// A directory tree of relative paths: empty components are dropped, a folder replaces a file of
 /// the same name, and a path with a component that cannot be a file name on disk (".", "..", or

@@ -82,27 +82,36 @@ HighlandResyncCoordinator::Outcome HighlandResyncCoordinator::attempt(const std:
     if (!url)
         return Outcome::of(Kind::sourceMissing);
 
-    FileNode source;
+    const QString path = url->toLocalFile();
+    const bool highland = link->format == SourceLink::highlandFormat();
+    ImportPayload payload;
     try {
-        source = FileLimits::readScriptFile(url->toLocalFile());
+        FileLimits::checkScriptFile(path);
+        if (highland) {
+            // The script alone tells whether anything changed: the bundle's other files (a
+            // picture can take hundreds of megabytes) are read only for a script that did. The
+            // payload is named as the link knows the file.
+            payload = HighlandImporter::importFile(path, link->originalFilename, HighlandImporter::Resources::leave);
+            if (SourceLink::contentHash(payload.scriptBody) != link->lastSyncedContentHash)
+                payload = HighlandImporter::importFile(path, link->originalFilename);
+        } else {
+            FileNode source = FileNode::readFrom(path);
+            if (!source.isFile())
+                return Outcome::of(Kind::sourceMissing);
+            // The importers name the payload after the node; the link keeps the name the user knows.
+            source.setPreferredName(link->originalFilename);
+            payload = FDXImporter::importFile(source);
+        }
     } catch (const FileLimitError &error) {
+        return {Kind::importFailed, std::nullopt, error.message()};
+    } catch (const HighlandImporter::HighlandImportError &error) {
+        if (error.kind() == HighlandImporter::HighlandImportError::Kind::notARegularFile)
+            return Outcome::of(Kind::sourceMissing);
+        return {Kind::importFailed, std::nullopt, error.message()};
+    } catch (const ImportError &error) {
         return {Kind::importFailed, std::nullopt, error.message()};
     } catch (const FileError &) {
         return Outcome::of(Kind::sourceMissing);
-    }
-    if (!source.isFile())
-        return Outcome::of(Kind::sourceMissing);
-    // The importers name the payload after the node; the link keeps the name the user knows.
-    source.setPreferredName(link->originalFilename);
-
-    ImportPayload payload;
-    try {
-        payload = link->format == SourceLink::highlandFormat() ? HighlandImporter::importFile(source)
-                                                               : FDXImporter::importFile(source);
-    } catch (const ImportError &error) {
-        return {Kind::importFailed, std::nullopt, error.message()};
-    } catch (const FileError &error) {
-        return {Kind::importFailed, std::nullopt, error.message()};
     }
 
     const QString hash = SourceLink::contentHash(payload.scriptBody);

@@ -6,8 +6,13 @@ namespace tolvex {
 
 QString ImportNaming::sourceFileName(const FileNode &node, const QString &fallback)
 {
+    return sourceFileName(node.preferredName(), fallback);
+}
+
+QString ImportNaming::sourceFileName(const QString &path, const QString &fallback)
+{
     // Only the last component: the name also becomes a file name inside the package.
-    const QString name = node.preferredName().section(u'/', -1);
+    const QString name = path.section(u'/', -1);
     return FileNode::isSafeEntryName(name) ? name : fallback;
 }
 

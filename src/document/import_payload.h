@@ -14,6 +14,16 @@
 
 namespace tolvex {
 
+/// What the writer is told about an import once its document's window is up: an alert's
+/// message and the text under it.
+struct ImportNotice
+{
+    QString message;
+    QString details;
+
+    friend bool operator==(const ImportNotice &, const ImportNotice &) = default;
+};
+
 struct ImportPayload
 {
     QString scriptBody;          ///< the Fountain text that becomes the document's text
@@ -25,6 +35,9 @@ struct ImportPayload
     /// What `scriptBody` held when the importer checked it against the script limits, so that
     /// opening it need not parse it again to count.
     std::optional<ScriptCounts> bodyCounts;
+    /// A choice the importer made that the writer should know of (which of two scripts a
+    /// Highland bundle held was taken); nothing when there is none.
+    std::optional<ImportNotice> notice;
 
     friend bool operator==(const ImportPayload &, const ImportPayload &) = default;
 };
@@ -34,6 +47,8 @@ namespace ImportNaming {
 /// The last component of the node's preferred name, or `fallback` when it has none (or one that
 /// cannot be a file name).
 [[nodiscard]] QString sourceFileName(const FileNode &node, const QString &fallback);
+/// The same for a file's path or name.
+[[nodiscard]] QString sourceFileName(const QString &path, const QString &fallback);
 
 /// The file name without its last extension (the text from the last dot; a name without a dot,
 /// or whose only dot starts it, stays whole), followed by `suffix`.

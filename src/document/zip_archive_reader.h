@@ -1,7 +1,8 @@
-// Reads the entries of a ZIP archive into memory: through libzip by its central directory, with a
-// scan of the local records as the fallback that recovers what a truncated archive still holds;
-// stored and DEFLATE entries, with unsafe names and links refused, sizes judged from the directory
-// before anything is inflated, every entry's checksum verified and the total size bounded.
+// Reads the entries of a ZIP archive: through libzip by its central directory, with a scan of the
+// local records as the fallback that recovers what a truncated archive still holds; stored and
+// DEFLATE entries, with unsafe names and links refused, sizes judged from the directory before
+// anything is inflated, every entry's checksum verified and the total size bounded. An archive
+// is listed first and unpacked one entry at a time, so that what is never asked for costs nothing.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tolvex {
@@ -61,5 +63,44 @@ inline constexpr qint64 maxInflatedEntrySize = qint64(512) * 1024 * 1024;
 [[nodiscard]] bool isSafeEntryName(const QString &name);
 
 } // namespace ZipArchiveReader
+
+/// An archive listed when it is opened and unpacked one entry at a time, when asked for. Over bytes
+/// in memory, or over a file of which only the directory and the entries asked for are read (the
+/// whole file only when it has no usable directory and its local records are scanned instead).
+/// Which records are listed, and how they are checked, is what readEntries describes.
+class ZipArchive
+{
+public:
+    /// Over `bytes`, shared, not copied. `budget` bounds the bytes all reads decode together.
+    explicit ZipArchive(QByteArray bytes, qint64 budget = ZipArchiveReader::maxTotalDecodedSize);
+    /// Over the file at `path`. Throws FileError when it cannot be read.
+    [[nodiscard]] static ZipArchive openFile(const QString &path,
+                                                qint64 budget = ZipArchiveReader::maxTotalDecodedSize);
+    ZipArchive(ZipArchive &&) noexcept;
+    ZipArchive &operator=(ZipArchive &&) noexcept;
+    ~ZipArchive();
+
+    /// The names of the entries that can be asked for, in name order: no directories, links,
+    /// unsafe names, encrypted entries or methods other than stored and DEFLATE.
+    [[nodiscard]] QStringList names() const;
+    /// The uncompressed size the archive gives `name`, read without touching its data; nothing
+    /// for a name it does not list and for a size its compressed bytes cannot honestly give.
+    [[nodiscard]] std::optional<qint64> declaredSize(const QString &name) const;
+    /// The bytes of `name`, checked against their CRC-32; nothing when it is not listed, cannot
+    /// be unpacked (corrupt data, a failed checksum, dishonest sizes) or takes more than the
+    /// budget has left.
+    [[nodiscard]] std::optional<QByteArray> read(const QString &name);
+    /// Every entry in the archive's order, the later of two with one name winning; the names of
+    /// those that cannot be read go to `damaged` when it is given.
+    [[nodiscard]] ZipEntryTable readAll(QStringList *damaged = nullptr);
+    /// The archive's own bytes, whole: read from the file for an archive opened on one (throws
+    /// FileError when that fails).
+    [[nodiscard]] QByteArray bytes() const;
+
+private:
+    ZipArchive();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 } // namespace tolvex

@@ -165,9 +165,8 @@ TEST(HighlandImporter, RefusesWhatHoldsNoScreenplay)
          Kind::noScreenplayFound},
         {"corrupt deflate", FileNode::file(zf::archive({zf::Record{"text.md", "\xFF\xFF\xFF\xFF", 8, 100, 0, std::nullopt}})),
          Kind::damagedScreenplay},
-        // Past what one archive may unpack: there, but unreadable.
-        {"script past the archive's budget",
-         FileNode::file(zf::archive({zf::Record{"B/text.md", QByteArray(300 * 1024, '\x5A'), 8, 300u * 1024 * 1024, 0, 0}})),
+        {"script claims more than its bytes can hold",
+         FileNode::file(zf::archive({zf::Record{"B/text.md", zf::deflateRaw("INT. A"), 8, 600u * 1024 * 1024, 0, 0}})),
          Kind::damagedScreenplay},
         {"unknown method", FileNode::file(zf::archive({zf::Record{"text.md", "INT. A", 12, 6, 0, std::nullopt}})),
          Kind::noScreenplayFound},
@@ -289,6 +288,122 @@ TEST(HighlandImporter, AScriptPackedSmallerThanItselfIsHeldToTheScriptLimit)
     }
 }
 
+// Regression: a script past what one archive may unpack was called damaged, without its size,
+// sending the writer to look for a fault the file does not have.
+TEST(HighlandImporter, AScriptTooLargeToUnpackIsRefusedWithItsSizeAndTheLimit)
+{
+    const QByteArray threeMegabytes = QByteArray("Waves against the hull.\n\n").repeated(3 * 1024 * 1024 / 25 + 1).left(3 * 1024 * 1024);
+    const struct { const char *name; zf::Record script; const char *size; } cases[] = {
+        {"past what one archive may unpack", zf::Record{"B/text.md", QByteArray(300 * 1024, '\x5A'), 8, 300u * 1024 * 1024, 0, 0}, "300 MB"},
+        {"deflated", zf::deflated("B/text.md", threeMegabytes), "3 MB"},
+        {"stored", zf::stored("text.fountain", threeMegabytes + "INT. A"), "3.0 MB"},
+    };
+    for (const auto &c : cases) {
+        try {
+            (void)importBytes(zf::archive({zf::stored("B/info.json", HighlandExporter::manifest()), c.script}));
+            ADD_FAILURE() << c.name << ": the script was imported";
+        } catch (const FileLimitError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The screenplay inside \u201cPilot.highland\u201d is %1. Tolvex "
+                                                      "imports scripts of up to 2 MB.").arg(QString::fromUtf8(c.size)))
+                << c.name;
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << c.name << ": " << error.what();
+        }
+    }
+}
+
+// Regression: a bundle holding two scripts gave one of them without a word about the other.
+TEST(HighlandImporter, ABundleOfSeveralScriptsNamesTheOneTaken)
+{
+    const QByteArray markdownManifest = R"({"type": "net.daringfireball.markdown"})";
+    const struct {
+        const char *name;
+        std::vector<zf::Record> records;
+        const char *taken;
+        const char *others;
+    } cases[] = {
+        {"fountain and markdown side by side",
+         {zf::stored("B/text.md", "MARKDOWN"), zf::stored("B/text.fountain", "FOUNTAIN")}, "B/text.fountain",
+         "\u201cB/text.md\u201d"},
+        {"the manifest prefers markdown",
+         {zf::stored("B/info.json", markdownManifest), zf::stored("B/text.fountain", "FOUNTAIN"), zf::stored("B/text.md", "MARKDOWN")},
+         "B/text.md", "\u201cB/text.fountain\u201d"},
+        {"an older copy further down",
+         {zf::stored("B/old/versions/text.md", "OLD"), zf::stored("B/text.md", "CURRENT"), zf::stored("Other/text.md", "OTHER")},
+         "B/text.md", "\u201cB/old/versions/text.md\u201d, \u201cOther/text.md\u201d"},
+        {"many copies", {zf::stored("text.md", "ROOT"), zf::stored("a/text.md", "A"), zf::stored("b/text.md", "B"),
+                         zf::stored("c/text.md", "C"), zf::stored("d/text.md", "D")},
+         "text.md", "\u201ca/text.md\u201d, \u201cb/text.md\u201d, \u201cc/text.md\u201d and 1 more"},
+    };
+    for (const auto &c : cases) {
+        const ImportPayload payload = importBytes(zf::archive(c.records));
+        ASSERT_TRUE(payload.notice) << c.name;
+        EXPECT_EQ(payload.notice->message, QStringLiteral("\u201cPilot.highland\u201d holds more than one screenplay."))
+            << c.name;
+        EXPECT_EQ(payload.notice->details, QStringLiteral("Tolvex imported \u201c%1\u201d, not %2.")
+                                               .arg(QString::fromUtf8(c.taken), QString::fromUtf8(c.others)))
+            << c.name;
+    }
+
+    // One script, wherever it sits, is nothing to tell.
+    EXPECT_FALSE(importBytes(*HighlandExporter::exportText(script, QStringLiteral("Night Run"))).notice);
+    EXPECT_FALSE(importBytes(zf::archive({zf::stored("text.md", "X"), zf::stored("notes.md", "Y")})).notice);
+}
+
+// Regression: every file of a bundle was unpacked into memory, twice over (once more when the
+// window looked at its source), though nothing reads them: a 250 MB picture held the window for
+// seconds and took some 800 MB. Past a bound the archive's own bytes are kept instead.
+TEST(HighlandImporter, ABundleTooLargeToUnpackIsKeptAsItsOwnBytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray picture(FileLimits::maximumUnpackedBundleSize, '\x7F');
+    const QByteArray bundle = zf::archive({zf::stored("B/info.json", HighlandExporter::manifest()),
+                                           zf::stored("B/text.md", "INT. A - DAY\n\nShe waits."),
+                                           zf::stored("B/assets/photo.jpg", picture), zf::stored("Elsewhere/x.txt", "x")});
+    const QString path = folder.filePath(QStringLiteral("Pilot.highland"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bundle);
+    }
+    const FileNode node = FileNode::file(bundle, QStringLiteral("Pilot.highland"));
+    const ImportPayload payload = HighlandImporter::importFile(node);
+    EXPECT_EQ(payload.scriptBody, QStringLiteral("INT. A - DAY\n\nShe waits."));
+    const FileNode &kept = payload.importedResources.at(QStringLiteral("highland"));
+    ASSERT_EQ(kept.entries().size(), 1u);
+    ASSERT_TRUE(kept.entry(QStringLiteral("Pilot.highland")));
+    // The very bytes the import was given, not a copy of them.
+    EXPECT_EQ(kept.entry(QStringLiteral("Pilot.highland"))->contents().constData(), node.contents().constData());
+
+    // Read from the file, the import gives the same; so does a bundle whose directory is gone
+    // (its local records are scanned), and one just within the bound is unpacked as it stands.
+    EXPECT_EQ(HighlandImporter::importFile(path), payload);
+    const std::vector<zf::Record> within = {zf::stored("B/text.md", "INT. A - DAY"),
+                                            zf::stored("B/assets/photo.jpg", picture.left(picture.size() - 4)),
+                                            zf::stored("B/info.json", "{}")};
+    const QString cut = folder.filePath(QStringLiteral("Cut.highland"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(zf::localsOnly(within));
+    }
+    const ImportPayload unpacked = HighlandImporter::importFile(cut);
+    EXPECT_EQ(unpacked, importBytes(zf::archive(within), QStringLiteral("Cut.highland")));
+    EXPECT_EQ(resourcesOf(unpacked).size(), 2u);
+    EXPECT_EQ(resourcesOf(unpacked).at(QStringLiteral("assets/photo.jpg")).size(), picture.size() - 4);
+
+    // Looking only at the script leaves every other file unread.
+    EXPECT_TRUE(HighlandImporter::importFile(path, QString(), HighlandImporter::Resources::leave)
+                    .importedResources.at(QStringLiteral("highland")).entries().empty());
+    EXPECT_THROW((void)HighlandImporter::importFile(folder.filePath(QStringLiteral("Missing.highland"))), FileError);
+    try {
+        (void)HighlandImporter::importFile(folder.path());
+        ADD_FAILURE() << "a folder was imported";
+    } catch (const HighlandImporter::HighlandImportError &error) {
+        EXPECT_EQ(error.kind(), Kind::notARegularFile);
+    }
+}
 
 // A bundle is mostly the pictures it carries: its size says nothing about its script. The script
 // is held to the script limits once unpacked, the archive to what one archive may unpack.

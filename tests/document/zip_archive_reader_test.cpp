@@ -2,7 +2,11 @@
 #include "document/zip_archive_reader.h"
 
 #include "core/stored_zip_writer.h"
+#include "document/file_node.h"
 #include "zip_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,39 @@ TEST(ZipArchiveReader, TotalDecodedSizeIsBounded)
     const auto bounded = ZipArchiveReader::readEntries(bombs, 3'000'000);
     EXPECT_EQ(bounded.keys(), QStringList({"b1", "small"}));
     EXPECT_EQ(bounded.value("b1"), zeros);
+}
+
+TEST(ZipArchiveReader, AnArchiveIsUnpackedOnlyAsFarAsItIsAsked)
+{
+    // A budget for one entry: what is not asked for neither costs it nor is read.
+    const QByteArray text = QByteArray("INT. HOUSE - DAY\n").repeated(50);
+    const zf::Record bomb{"bomb", zf::deflateRaw(QByteArray(4096, '\0')), 8, 600u * 1024 * 1024, 0, std::nullopt};
+    zf::Record broken = zf::stored("broken", text);
+    broken.crc = 0xDEADBEEF;
+    const std::vector<zf::Record> records = {zf::stored("first", text), broken, bomb, zf::deflated("B/second", text)};
+    for (const QByteArray &bytes : {zf::archive(records), zf::localsOnly(records)}) {
+        ZipArchive archive(bytes, text.size());
+        EXPECT_EQ(archive.names(), QStringList({"B/second", "bomb", "broken", "first"}));
+        EXPECT_EQ(archive.declaredSize(QStringLiteral("B/second")), text.size());
+        EXPECT_EQ(archive.declaredSize(QStringLiteral("bomb")), std::nullopt);   // more than its bytes can give
+        EXPECT_EQ(archive.declaredSize(QStringLiteral("missing")), std::nullopt);
+        EXPECT_EQ(archive.read(QStringLiteral("B/second")), text);
+        EXPECT_EQ(archive.read(QStringLiteral("first")), std::nullopt);   // the budget is spent
+        EXPECT_EQ(archive.bytes(), bytes);
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("a.zip"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(zf::archive(records));
+    file.close();
+    ZipArchive onDisk = ZipArchive::openFile(path);
+    EXPECT_EQ(onDisk.read(QStringLiteral("broken")), std::nullopt);
+    EXPECT_EQ(onDisk.read(QStringLiteral("first")), text);
+    EXPECT_EQ(onDisk.bytes(), zf::archive(records));
+    EXPECT_THROW((void)ZipArchive::openFile(folder.filePath(QStringLiteral("missing.zip"))), FileError);
 }
 
 TEST(ZipArchiveReader, InputThatIsNoArchive)

@@ -66,17 +66,16 @@ QString canonicalPath(const QString &path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-ImportPayload runImporter(ImportFormat format, const FileNode &node)
+/// The file at `path` imported: the limits checked first, a Highland bundle read only as far as
+/// the import needs, the other formats read whole.
+ImportPayload runImporter(ImportFormat format, const QString &path)
 {
-    switch (format) {
-    case ImportFormat::highland:
-        return HighlandImporter::importFile(node);
-    case ImportFormat::fountain:
-        return FountainImporter::importFile(node);
-    case ImportFormat::fdx:
-        return FDXImporter::importFile(node);
+    if (format == ImportFormat::highland) {
+        FileLimits::checkScriptFile(path);
+        return HighlandImporter::importFile(path);
     }
-    return FountainImporter::importFile(node);
+    const FileNode node = FileLimits::readScriptFile(path);
+    return format == ImportFormat::fdx ? FDXImporter::importFile(node) : FountainImporter::importFile(node);
 }
 
 } // namespace
@@ -127,8 +126,7 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
 
 Document *DocumentController::importAsNewDocument(const QString &path, ImportFormat format)
 {
-    const FileNode node = FileLimits::readScriptFile(path);
-    const ImportPayload imported = runImporter(format, node);
+    const ImportPayload imported = runImporter(format, path);
 
     TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
     payload.text = imported.scriptBody;
@@ -145,12 +143,16 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     payload.sidesHighlightColorHex = QStringLiteral("#FFCC0040");
     // "(Fountain Imported)" and the like only tell this window from the source's own; everything
     // that names the script (save and export names, report titles) takes the source's name.
-    const QString sourceName =
-        ImportNaming::suggestedName(ImportNaming::sourceFileName(node, QStringLiteral("Untitled")), QString());
+    const QString sourceName = ImportNaming::suggestedName(
+        ImportNaming::sourceFileName(QFileInfo(path).fileName(), QStringLiteral("Untitled")), QString());
     std::optional<CountedBody> counted;
     if (imported.bodyCounts)
         counted = CountedBody{imported.scriptBody, *imported.bodyCounts};
-    return openPackageAsUntitled(payload, imported.suggestedName, sourceName, counted);
+    Document *document = openPackageAsUntitled(payload, imported.suggestedName, sourceName, counted);
+    // Told once its window is there, like anything set aside when a document opens.
+    if (imported.notice)
+        m_prompts.showError(imported.notice->message, imported.notice->details);
+    return document;
 }
 
 Document *DocumentController::openSampleDocument(const TextBundlePackage::Payload &payload, const QString &displayName)

@@ -179,10 +179,15 @@ void SourceLinkActions::relinkToSource()
     try {
         if (!SourceLink::supportedFormats().contains(format))
             throw ImportError(tr("Unknown source format."));
-        const FileNode source = FileLimits::readScriptFile(*path);
-        if (!source.isFile())
-            throw ImportError(tr("Not a file."));
-        payload = finalDraft ? FDXImporter::importFile(source) : HighlandImporter::importFile(source);
+        if (finalDraft) {
+            const FileNode source = FileLimits::readScriptFile(*path);
+            if (!source.isFile())
+                throw ImportError(tr("Not a file."));
+            payload = FDXImporter::importFile(source);
+        } else {
+            FileLimits::checkScriptFile(*path);
+            payload = HighlandImporter::importFile(*path);
+        }
         link = SourceLink::make(QUrl::fromLocalFile(QFileInfo(*path).absoluteFilePath()), format, payload.scriptBody);
     } catch (const std::exception &) {
         link.reset();
