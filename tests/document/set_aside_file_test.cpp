@@ -85,21 +85,27 @@ TEST(SetAsideFile, AFileOnlyCarriedIsNotHeldInMemory)
     // bytes of one a save had set aside.
     struct Case
     {
-        const char *file;   ///< below "resources"
+        const char *file;    ///< in the package
+        const char *saved;   ///< where a save puts its bytes
         qint64 size;
     };
     const Case cases[] = {
-        {"../info.json", FileLimits::maximumManifestSize + 96 * 1024 * 1024},
-        {"comments.json", FileLimits::maximumSideFileSize + 64 * 1024 * 1024},
-        {"history.json", FileLimits::maximumHistoryFileSize + 64 * 1024 * 1024},
-        {"schedule.json.corrupt", 96 * 1024 * 1024},
+        {"Document.textbundle/info.json", "Document.textbundle/resources/info.json.corrupt",
+         FileLimits::maximumManifestSize + 96 * 1024 * 1024},
+        {"Document.textbundle/resources/comments.json", "Document.textbundle/resources/comments.json.corrupt",
+         FileLimits::maximumSideFileSize + 64 * 1024 * 1024},
+        {"Document.textbundle/resources/history.json", "Document.textbundle/resources/history.json.corrupt",
+         FileLimits::maximumHistoryFileSize + 64 * 1024 * 1024},
+        {"Document.textbundle/resources/schedule.json.corrupt", "Document.textbundle/resources/schedule.json.corrupt",
+         96 * 1024 * 1024},
+        {"Other tool.bin", "Other tool.bin", 96 * 1024 * 1024},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
         TolvexDocument::fromText(script).save(path);
-        QFile side(path + QStringLiteral("/Document.textbundle/resources/") + QLatin1String(c.file));
+        QFile side(path + u'/' + QLatin1String(c.file));
         ASSERT_TRUE(side.open(QIODevice::WriteOnly));
         ASSERT_TRUE(side.resize(c.size));   // sparse: costs no disk
         side.close();
@@ -112,11 +118,29 @@ TEST(SetAsideFile, AFileOnlyCarriedIsNotHeldInMemory)
         // A save in place keeps them, and holds them no more than the open did.
         opened.save(path);
         EXPECT_LT(heapInUse() - before, 16 * 1024 * 1024);
-        const QString name = QFileInfo(QLatin1String(c.file)).fileName();
-        const QString kept = name.endsWith(QLatin1String(".corrupt")) ? path + QStringLiteral("/Document.textbundle/resources/") + name
-                                                                       : keptPath(path, name);
-        EXPECT_EQ(QFileInfo(kept).size(), c.size);
+        EXPECT_EQ(QFileInfo(path + u'/' + QLatin1String(c.saved)).size(), c.size);
     }
+}
+
+TEST(SetAsideFile, WhatTheDocumentUsesIsReadWhateverItsSize)
+{
+    // Materials and imported sources are shown, played and re-synced from their bytes: however
+    // large, they are read, as is a side file within its limit.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
+    TolvexDocument::fromText(script).save(path);
+    const QByteArray bytes = noise(2 * FileLimits::maximumHeldCarriedFileSize);
+    const QString bundle = path + QStringLiteral("/Document.textbundle/");
+    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("resources/imported/fdx")));
+    writeBytes(bundle + QStringLiteral("assets/poster.png"), bytes);
+    writeBytes(bundle + QStringLiteral("resources/imported/fdx/source.fdx"), bytes);
+    writeBytes(bundle + QStringLiteral("resources/schedule.json"), bytes);
+
+    const TolvexDocument opened = TolvexDocument::open(path);
+    EXPECT_EQ(opened.assetFiles.at(QStringLiteral("poster.png")).contents(), bytes);
+    EXPECT_EQ(opened.importedResources.at(QStringLiteral("fdx")).entry(QStringLiteral("source.fdx"))->contents(), bytes);
+    EXPECT_EQ(opened.corruptResources.at(QStringLiteral("schedule.json")).contents(), bytes);
+    EXPECT_TRUE(opened.setAside.isEmpty());
 }
 
 TEST(SetAsideFile, ItsBytesSurviveSavesInPlaceAndElsewhere)
