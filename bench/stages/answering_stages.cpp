@@ -1,9 +1,11 @@
 // Whether the window answers under the largest documents the limits let in: a script's window
-// opened until it has fallen idle (`open-idle`), and the comments panel switched on over a
-// hundred thousand notes (`comments-idle`) and over one note of 32 MB (`long-note-idle`). Each
-// `-stall` stage times the same, reporting the longest the event loop was held by one turn,
-// which is what a click waits for at worst. `long-speech-idle` opens the script with one speech
-// added that takes it to the largest file that is imported, a thousand pages under one cue.
+// opened until it has fallen idle (`open-idle`), the same script's package opened from disk
+// beside a 900 MB "info.json" it sets aside (`open-set-aside`, and `open-set-aside-held`: the
+// memory that document holds), and the comments panel switched on over a hundred thousand notes
+// (`comments-idle`) and over one note of 32 MB (`long-note-idle`). Each `-stall` stage times the
+// same, reporting the longest the event loop was held by one turn, which is what a click waits
+// for at worst. `long-speech-idle` opens the script with one speech added that takes it to the
+// largest file that is imported, a thousand pages under one cue.
 #include "bench_stage.h"
 #include "settled.h"
 
@@ -14,8 +16,12 @@
 #include "document/tolvex_document.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <chrono>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -26,6 +32,7 @@ using bench::timeIdle;
 
 constexpr int manyNotes = 100000;
 constexpr qsizetype longNoteSize = qsizetype(31) * 1024 * 1024;
+constexpr qint64 setAsideSize = qint64(900) * 1024 * 1024;
 
 /// A window on `document`, built and shown as the application shows one; `timing` gets the
 /// open until the window is idle.
@@ -132,6 +139,51 @@ bench::Registration opening(const QString &name, int order, bool stall, QString 
     }}};
 }
 
+/// The script saved as a package whose "info.json" is 900 MB of real bytes (not a sparse file),
+/// past its limit: set aside when the package opens. The folder goes with the last run.
+std::shared_ptr<QTemporaryDir> packageWithLargeManifest(const QString &script)
+{
+    auto folder = std::make_shared<QTemporaryDir>();
+    const QString path = folder->filePath(QStringLiteral("Large.qndl"));
+    TolvexDocument::fromText(script).save(path);
+    QFile manifest(path + QStringLiteral("/Document.textbundle/info.json"));
+    if (!manifest.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("open-set-aside: cannot write %s", qPrintable(manifest.fileName()));
+    const QByteArray piece(4 * 1024 * 1024, 'x');
+    for (qint64 written = 0; written < setAsideSize; written += piece.size())
+        manifest.write(piece);
+    return folder;
+}
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+/// The package above opened from disk into its window, until idle (`held`: instead, the
+/// megabytes the opened document holds).
+bench::Registration openingSetAside(const QString &name, int order, bool held)
+{
+    return bench::Registration{{name, order, nullptr, [held](const QString &script) {
+        auto folder = packageWithLargeManifest(script);
+        return std::function<double()>([folder, held] {
+            const QString path = folder->filePath(QStringLiteral("Large.qndl"));
+            if (held) {
+                const qint64 before = heapInUse();
+                const TolvexDocument opened = TolvexDocument::open(path);
+                return double(heapInUse() - before) / (1024 * 1024);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            TolvexDocument value = TolvexDocument::open(path);
+            const double read = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            IdleTiming timing;
+            ShownWindow open(std::move(value), &timing);
+            return read + timing.untilIdle;
+        });
+    }, held ? QStringLiteral("MB") : QString()}};
+}
+
 /// The comments panel switched on in a window whose document holds `comments(script)`.
 bench::Registration commentsPanel(const QString &name, int order, bool stall,
                                   ReviewComments (*comments)(const QString &))
@@ -149,8 +201,10 @@ bench::Registration commentsPanel(const QString &name, int order, bool stall,
 
 const bench::Registration openIdle = opening(QStringLiteral("open-idle"), 196, false);
 const bench::Registration openStall = opening(QStringLiteral("open-stall"), 197, true);
-const bench::Registration longSpeechIdle = opening(QStringLiteral("long-speech-idle"), 198, false, withALongSpeech);
-const bench::Registration longSpeechStall = opening(QStringLiteral("long-speech-stall"), 199, true, withALongSpeech);
+const bench::Registration openSetAside = openingSetAside(QStringLiteral("open-set-aside"), 198, false);
+const bench::Registration openSetAsideHeld = openingSetAside(QStringLiteral("open-set-aside-held"), 199, true);
+const bench::Registration longSpeechIdle = opening(QStringLiteral("long-speech-idle"), 192, false, withALongSpeech);
+const bench::Registration longSpeechStall = opening(QStringLiteral("long-speech-stall"), 193, true, withALongSpeech);
 const bench::Registration commentsIdle = commentsPanel(QStringLiteral("comments-idle"), 420, false, manyNotesOn);
 const bench::Registration commentsStall = commentsPanel(QStringLiteral("comments-stall"), 421, true, manyNotesOn);
 const bench::Registration longNoteIdle = commentsPanel(QStringLiteral("long-note-idle"), 422, false, oneLongNote);

@@ -141,7 +141,9 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
                                 .arg(folder, name, QUuid::createUuid().toString(QUuid::Id128).left(12));
     const QString finalPath = folder + u'/' + name;
     try {
-        root.writeTo(scratch);
+        // Files the document left on disk in the package being replaced are linked, not copied:
+        // that package goes once the new one stands.
+        root.writeTo(scratch, exists(finalPath) ? finalPath : QString());
         syncTree(scratch, root);
     } catch (const FileError &error) {
         removeTree(scratch);
@@ -165,6 +167,7 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
             throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
         }
         syncDirectory(folder);
+        root.takeDiskFilesFrom(finalPath);
         return;
     }
 
@@ -187,6 +190,8 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
         throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
     }
     syncDirectory(folder);
+    // Before the previous package goes: what the document left on disk is in the new one now.
+    root.takeDiskFilesFrom(finalPath);
     removeTree(scratch);   // now the previous package
 }
 

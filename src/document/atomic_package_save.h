@@ -14,7 +14,8 @@ public:
     /// beside it, then swapped in with one rename, and the old package removed only afterwards.
     /// A failed write (full disk, a name the file system refuses) leaves `destination` exactly as
     /// it was and removes the scratch folder; a crash leaves at most that hidden folder, never a
-    /// half-written package. Throws FileError.
+    /// half-written package. Files of `root` left on disk are taken from the new package from
+    /// then on (FileNode::takeDiskFilesFrom). Throws FileError.
     static void save(const FileNode &root, const QString &destination);
 
     /// Tidies what an interrupted save of `destination` left in its folder, as every open and

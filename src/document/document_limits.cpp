@@ -18,7 +18,7 @@ void checkSideFiles(const FileNode &package, const QString &documentName)
     for (const auto &[name, node] : resources->entries()) {
         if (!node.isFile() || !package::sideFileNames().contains(name))
             continue;
-        if (const auto excess = FileLimits::sideFileExcess(name, node.contents().size(), documentName))
+        if (const auto excess = FileLimits::sideFileExcess(name, node.size(), documentName))
             throw FileLimitError(*excess);
     }
 }

@@ -57,7 +57,7 @@ void addTree(const FileNode &node, TreeTally &tally)
 {
     ++tally.entries;
     if (node.isFile())
-        tally.bytes += node.contents().size();
+        tally.bytes += node.size();
     for (const auto &[name, child] : node.entries())
         addTree(child, tally);
 }
@@ -92,6 +92,28 @@ qint64 FileLimits::sideFileLimit(const QString &name)
     if (name == package::historyFile)
         return maximumHistoryFileSize;
     return name == package::infoFileName ? maximumManifestSize : maximumSideFileSize;
+}
+
+bool FileLimits::staysOnDisk(const QString &pathInPackage, qint64 size)
+{
+    using namespace package;
+    const QString bundle = bundleName + u'/';
+    if (!pathInPackage.startsWith(bundle))
+        return size > maximumHeldCarriedFileSize;
+    const QStringView inBundle = QStringView(pathInPackage).mid(bundle.size());
+    if (inBundle == textFileName || inBundle.startsWith(assetsFolderName + u'/'))
+        return false;
+    if (inBundle == infoFileName)
+        return size > sideFileLimit(infoFileName);
+    const QString resources = resourcesFolderName + u'/';
+    if (!inBundle.startsWith(resources))
+        return size > maximumHeldCarriedFileSize;
+    const QString inResources = inBundle.mid(resources.size()).toString();
+    if (inResources.startsWith(importedFolderName + u'/'))
+        return false;
+    if (sideFileNames().contains(inResources))
+        return size > sideFileLimit(inResources);
+    return size > maximumHeldCarriedFileSize;
 }
 
 std::optional<QString> FileLimits::sideFileExcess(const QString &name, qint64 size, const QString &documentName)

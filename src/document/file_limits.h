@@ -68,6 +68,17 @@ inline constexpr qint64 maximumSideFileSize = qint64(32) * 1024 * 1024;
 /// hundred bytes. A larger one is set aside like a side file past its limit.
 inline constexpr qint64 maximumManifestSize = qint64(1) * 1024 * 1024;
 
+/// The largest file a document only carries that is held in memory while the document is open:
+/// the kept bytes of a side file that did not read (".corrupt"), a file of another tool. Nothing
+/// reads them; a larger one stays on disk and each save copies it from there.
+inline constexpr qint64 maximumHeldCarriedFileSize = qint64(1) * 1024 * 1024;
+
+/// Whether the file at `pathInPackage` ("Document.textbundle/info.json") of `size` bytes stays
+/// on disk when the package is opened (FileNode::LeaveOnDisk): a side file or manifest past its
+/// limit, which is set aside undecoded, and a carried file past maximumHeldCarriedFileSize. The
+/// script, the supporting materials and the imported source files are always read.
+[[nodiscard]] bool staysOnDisk(const QString &pathInPackage, qint64 size);
+
 /// The largest draft history ("history.json") that is opened: it holds a compressed copy of the
 /// script for every kept draft, room for hundreds of drafts of the longest script.
 inline constexpr qint64 maximumHistoryFileSize = qint64(256) * 1024 * 1024;

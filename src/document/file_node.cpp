@@ -2,6 +2,7 @@
 #include "document/file_node.h"
 
 #include "core/atomic_file.h"
+#include "document/disk_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +39,17 @@ void checkNames(const FileNode &node, const QString &where)
     }
 }
 
-void writeNode(const FileNode &node, const QString &path)
+} // namespace
+
+void FileNode::writeNode(const FileNode &node, const QString &path, const QString &replacedTree)
 {
     switch (node.kind()) {
     case FileNode::Kind::File: {
+        if (node.m_disk) {
+            const bool inReplacedTree = !replacedTree.isEmpty() && node.m_disk->path().startsWith(replacedTree + u'/');
+            node.m_disk->putAt(path, inReplacedTree);
+            return;
+        }
         QString reason;
         if (!writeFileAtomically(path, node.contents(), &reason))
             throw FileError(QStringLiteral("Could not write %1: %2").arg(path, reason));
@@ -57,12 +65,13 @@ void writeNode(const FileNode &node, const QString &path)
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
             throw FileError(QStringLiteral("Could not create the folder %1: %2").arg(path, systemError(errno)));
         for (const auto &[name, child] : node.entries())
-            writeNode(child, joined(path, name));
+            writeNode(child, joined(path, name), replacedTree);
         return;
     }
 }
 
-FileNode readNode(const QString &path, const QString &name)
+FileNode FileNode::readNode(const QString &path, const QString &name, const QString &pathInTree,
+                            const LeaveOnDisk &leaveOnDisk)
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat info {};
@@ -78,6 +87,11 @@ FileNode readNode(const QString &path, const QString &name)
         return FileNode::symbolicLink(QFile::decodeName(target), name);
     }
     if (S_ISREG(info.st_mode)) {
+        if (leaveOnDisk && leaveOnDisk(pathInTree, qint64(info.st_size))) {
+            FileNode node = FileNode::file({}, name);
+            node.m_disk = std::make_shared<DiskFile>(QFileInfo(path).absoluteFilePath(), DiskFileIdentity::of(info));
+            return node;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw FileError(QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
@@ -98,12 +112,11 @@ FileNode readNode(const QString &path, const QString &name)
         if (::lstat(QFile::encodeName(childPath).constData(), &childInfo) == 0
             && !S_ISREG(childInfo.st_mode) && !S_ISDIR(childInfo.st_mode) && !S_ISLNK(childInfo.st_mode))
             continue;   // a pipe or device inside a package is nothing a document can hold
-        entries.emplace(childName, readNode(childPath, childName));
+        const QString childInTree = pathInTree.isEmpty() ? childName : pathInTree + u'/' + childName;
+        entries.emplace(childName, readNode(childPath, childName, childInTree, leaveOnDisk));
     }
     return FileNode::directory(std::move(entries), name);
 }
-
-} // namespace
 
 FileNode::FileNode() : m_entries(std::make_shared<Entries>()) {}
 
@@ -185,19 +198,56 @@ bool FileNode::isSafeEntryName(const QString &name)
         && !name.contains(QChar(0));
 }
 
-FileNode FileNode::readFrom(const QString &path)
+FileNode FileNode::readFrom(const QString &path, const LeaveOnDisk &leaveOnDisk)
 {
     // The path given is what the person chose, so a link there is followed (to a file or a
     // package); the node keeps the name chosen. Links below it are kept as links.
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
-    return readNode(target.isEmpty() ? path : target, info.fileName());
+    return readNode(target.isEmpty() ? path : target, info.fileName(), QString(), leaveOnDisk);
 }
 
-void FileNode::writeTo(const QString &path) const
+void FileNode::writeTo(const QString &path, const QString &replacedTree) const
 {
     checkNames(*this, path);
-    writeNode(*this, path);
+    writeNode(*this, path, replacedTree);
+}
+
+void FileNode::takeDiskFilesFrom(const QString &path) const
+{
+    if (m_disk) {
+        m_disk->moveTo(QFileInfo(path).absoluteFilePath());
+        return;
+    }
+    for (const auto &[name, child] : entries())
+        child.takeDiskFilesFrom(joined(path, name));
+}
+
+qint64 FileNode::size() const
+{
+    if (m_disk)
+        return m_disk->identity().size;
+    return isFile() ? m_contents.size() : 0;
+}
+
+QByteArray FileNode::readContents() const
+{
+    if (!m_disk)
+        return m_contents;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size()));
+    m_disk->readPieces([&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+void FileNode::readPieces(const std::function<void(QByteArrayView)> &piece) const
+{
+    if (m_disk) {
+        m_disk->readPieces(piece);
+        return;
+    }
+    if (!m_contents.isEmpty())
+        piece(m_contents);
 }
 
 void FileNode::checkWritableNames(const QString &where) const
@@ -211,6 +261,10 @@ bool operator==(const FileNode &a, const FileNode &b)
         return false;
     switch (a.m_kind) {
     case FileNode::Kind::File:
+        if (a.m_disk && b.m_disk)
+            return a.m_disk == b.m_disk || a.m_disk->sameBytes(*b.m_disk);
+        if (a.m_disk || b.m_disk)
+            return a.m_disk ? a.m_disk->sameBytes(b.m_contents) : b.m_disk->sameBytes(a.m_contents);
         // Copies share their bytes: the same buffer needs no byte-by-byte look (a document's
         // assets may run to hundreds of megabytes).
         if (a.m_contents.constData() == b.m_contents.constData())

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -24,6 +26,8 @@ private:
     QString m_message;
 };
 
+class DiskFile;
+
 /// One node of a file tree: a regular file holding bytes, a directory of named children, or a
 /// symbolic link holding its target text.
 ///
@@ -31,11 +35,19 @@ private:
 /// handing a large asset or a whole imported folder from one tree to another costs nothing.
 /// Every node carries a preferred file name; a directory sets it to the entry name of each
 /// child it is given.
+///
+/// A regular file may also be left on disk (isOnDisk()): the node then knows only where its
+/// bytes are and what that file was when it was read (size, inode, modification time). Writing
+/// or reading such a node takes the bytes from there, and fails with a FileError when that file
+/// was changed or removed since: its bytes are never replaced by others, nor dropped, unseen.
 class FileNode
 {
 public:
     enum class Kind { File, Directory, SymbolicLink };
     using Entries = std::map<QString, FileNode>;
+    /// Whether readFrom leaves the regular file at `pathInTree` ("a/b.json", relative to the
+    /// root read) of `size` bytes on disk instead of reading it.
+    using LeaveOnDisk = std::function<bool(const QString &pathInTree, qint64 size)>;
 
     /// An empty directory.
     FileNode();
@@ -52,8 +64,20 @@ public:
     [[nodiscard]] const QString &preferredName() const { return m_preferredName; }
     void setPreferredName(const QString &name) { m_preferredName = name; }
 
-    /// The bytes of a regular file; empty for other kinds.
+    /// The bytes of a regular file held in memory; empty for other kinds and for a file left on
+    /// disk, whose bytes readContents() or readPieces() give.
     [[nodiscard]] const QByteArray &contents() const { return m_contents; }
+    /// True for a regular file whose bytes stay on disk.
+    [[nodiscard]] bool isOnDisk() const { return m_disk != nullptr; }
+    /// The size of a regular file, in memory or on disk; 0 for other kinds.
+    [[nodiscard]] qint64 size() const;
+    /// The bytes of a regular file, read from disk for one left there. Throws FileError when that
+    /// file changed since it was read.
+    [[nodiscard]] QByteArray readContents() const;
+    /// Hands the bytes of a regular file to `piece` in order, a megabyte at a time for a file left
+    /// on disk, which is never read whole. Throws FileError when that file changed since it was
+    /// read (possibly after some pieces were handed on).
+    void readPieces(const std::function<void(QByteArrayView)> &piece) const;
     /// The target of a symbolic link; empty for other kinds.
     [[nodiscard]] const QString &linkTarget() const { return m_linkTarget; }
 
@@ -72,14 +96,24 @@ public:
 
     /// Reads the tree rooted at `path`. A symbolic link at `path` itself is followed (the node
     /// keeps the link's name); links inside the tree are kept as links and never followed;
-    /// sockets, pipes and devices are left out. Throws FileError when something cannot be read.
-    [[nodiscard]] static FileNode readFrom(const QString &path);
+    /// sockets, pipes and devices are left out. A regular file for which `leaveOnDisk` answers
+    /// true is not read: its node stays on disk. Throws FileError when something cannot be read.
+    [[nodiscard]] static FileNode readFrom(const QString &path, const LeaveOnDisk &leaveOnDisk = {});
 
-    /// Creates the tree at `path`, which must not exist yet. Every file goes through QSaveFile.
-    /// Names that would leave their directory (empty, ".", "..", or holding "/" or NUL) are
-    /// refused before anything is written. Throws FileError; a failure part-way leaves what was
-    /// written so far for the caller to remove (AtomicPackageSave writes into a scratch folder).
-    void writeTo(const QString &path) const;
+    /// Creates the tree at `path`, which must not exist yet. Every file goes through QSaveFile;
+    /// a file left on disk is copied piece by piece (or cloned where the file system can), after
+    /// checking that it is still what was read. One that lies below `replacedTree` (the folder
+    /// this tree is about to replace, which the caller then removes) is linked instead of copied
+    /// where the file system allows. Names that would leave their directory (empty, ".", "..",
+    /// or holding "/" or NUL) are refused before anything is written. Throws FileError; a failure
+    /// part-way leaves what was written so far for the caller to remove (AtomicPackageSave
+    /// writes into a scratch folder).
+    void writeTo(const QString &path, const QString &replacedTree = {}) const;
+
+    /// Once this tree stands at `path` (written there by writeTo, then moved into place), every
+    /// file of it left on disk is taken from there from now on, in every copy of its node: the
+    /// file it was read from may be about to go (the package the save replaced).
+    void takeDiskFilesFrom(const QString &path) const;
 
     /// Throws the FileError writeTo would throw, naming `where`, when a name below this node
     /// cannot be put on disk; writes nothing.
@@ -89,17 +123,23 @@ public:
     [[nodiscard]] static bool isSafeEntryName(const QString &name);
 
     /// Same kind, same bytes or link target, same children recursively. Preferred names are
-    /// not compared: they only matter when a node is put on disk without a parent.
+    /// not compared: they only matter when a node is put on disk without a parent. A file left
+    /// on disk equals its copies without a look at its bytes; against another file, it is read
+    /// piece by piece, and one that cannot be read equals nothing else.
     friend bool operator==(const FileNode &, const FileNode &);
 
 private:
     [[nodiscard]] Entries &mutableEntries();
+    static void writeNode(const FileNode &node, const QString &path, const QString &replacedTree);
+    [[nodiscard]] static FileNode readNode(const QString &path, const QString &name, const QString &pathInTree,
+                                           const LeaveOnDisk &leaveOnDisk);
 
     Kind m_kind = Kind::Directory;
     QString m_preferredName;
     QByteArray m_contents;
     QString m_linkTarget;
     std::shared_ptr<Entries> m_entries;   // shared between copies until one of them changes
+    std::shared_ptr<DiskFile> m_disk;     // shared by every copy, so that a save moves them all
 };
 
 } // namespace tolvex

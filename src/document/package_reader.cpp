@@ -21,9 +21,10 @@ using namespace package;
 
 /// Keeps the bytes of a file that is past its limit for the next save, as those of a file that
 /// did not decode, and says why it was not read: whatever a document holds, its script opens.
-void setAside(TextBundlePackage::Payload &payload, const QString &name, const QByteArray &bytes, const QString &why)
+/// The node is kept as it came: one left on disk is never read.
+void setAside(TextBundlePackage::Payload &payload, const QString &name, const FileNode &file, const QString &why)
 {
-    payload.corruptResources[name] = bytes;
+    payload.corruptResources[name] = file;
     payload.setAside.append(why);
 }
 
@@ -48,16 +49,16 @@ public:
             preserve(name, *node);
             return;
         }
-        if (const auto excess = FileLimits::sideFileExcess(name, node->contents().size(), m_documentName)) {
-            setAside(m_payload, name, node->contents(), *excess);
+        if (const auto excess = FileLimits::sideFileExcess(name, node->size(), m_documentName)) {
+            setAside(m_payload, name, *node, *excess);
             return;
         }
         try {
-            decode(node->contents());
+            decode(node->readContents());
         } catch (const DecodingError &) {
-            m_payload.corruptResources[name] = node->contents();
+            m_payload.corruptResources[name] = *node;
         } catch (const FileLimitError &error) {
-            setAside(m_payload, name, node->contents(), error.message());
+            setAside(m_payload, name, *node, error.message());
         }
     }
 
@@ -78,23 +79,23 @@ private:
 /// Adds the bytes of an earlier failure, read back from "<name>.corrupt". When the file of that
 /// name failed again in this read, the fresh bytes keep the name and the earlier ones move to
 /// the first free numbered name ("schedule.json.2"), so neither is ever dropped.
-void keepEarlierFailure(KeptBytes &kept, const QString &name, const QByteArray &bytes)
+void keepEarlierFailure(KeptBytes &kept, const QString &name, const FileNode &file)
 {
     const auto existing = kept.find(name);
     if (existing == kept.end()) {
-        kept.emplace(name, bytes);
+        kept.emplace(name, file);
         return;
     }
-    if (existing->second == bytes)
+    if (existing->second == file)
         return;
     for (int n = 2;; ++n) {
         const QString numbered = name + u'.' + QString::number(n);
         const auto slot = kept.find(numbered);
         if (slot == kept.end()) {
-            kept.emplace(numbered, bytes);
+            kept.emplace(numbered, file);
             return;
         }
-        if (slot->second == bytes)
+        if (slot->second == file)
             return;
     }
 }
@@ -179,7 +180,7 @@ ResourceOutcome readResources(const FileNode &folder, TextBundlePackage::Payload
     // The kept bytes of earlier failures, in name order so that numbered copies keep theirs.
     for (const auto &[name, node] : folder.entries()) {
         if (name.endsWith(corruptSuffix) && name.size() > corruptSuffix.size() && node.isFile()) {
-            keepEarlierFailure(payload.corruptResources, name.chopped(corruptSuffix.size()), node.contents());
+            keepEarlierFailure(payload.corruptResources, name.chopped(corruptSuffix.size()), node);
             continue;
         }
         if (!sideFileNames().contains(name) && name != importedFolderName)
@@ -223,7 +224,7 @@ TextBundlePackage::Payload TextBundlePackage::read(const FileNode &root)
         if (textNode->isFile()) {
             // Opening undecodable bytes as an empty or mangled script would let the next save
             // write over the writer's work; refuse instead, and say why.
-            const auto decoded = decodeUtf8(textNode->contents());
+            const auto decoded = decodeUtf8(textNode->readContents());
             if (!decoded)
                 throw DocumentError(DocumentError::Kind::unreadableScript,
                                     QStringLiteral("The script of this document isn't valid UTF-8 text."),
@@ -238,20 +239,21 @@ TextBundlePackage::Payload TextBundlePackage::read(const FileNode &root)
 
     if (const FileNode *info = bundle->entry(infoFileName)) {
         const auto excess = info->isFile()
-            ? FileLimits::sideFileExcess(infoFileName, info->contents().size(), root.preferredName())
+            ? FileLimits::sideFileExcess(infoFileName, info->size(), root.preferredName())
             : std::nullopt;
         if (excess) {
             // Not parsed: a manifest of hundreds of megabytes held the window for over a minute.
-            setAside(payload, infoFileName, info->contents(), *excess);
+            setAside(payload, infoFileName, *info, *excess);
         } else if (info->isFile()) {
-            const ManifestReading manifest = readManifest(info->contents());
+            const QByteArray bytes = info->readContents();
+            const ManifestReading manifest = readManifest(bytes);
             if (manifest.identity) {
                 payload.documentId = manifest.identity->documentId;
                 payload.createdAt = manifest.identity->createdAt;
             }
             // A manifest of ours that cannot be read held the document's identity: keep it.
             if (manifest.unreadable)
-                payload.corruptResources[infoFileName] = info->contents();
+                payload.corruptResources[infoFileName] = *info;
         } else {
             bundlePreserved.setEntry(infoFileName, *info);
         }

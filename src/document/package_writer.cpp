@@ -156,8 +156,8 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
         put(commentsFile, json::encode(payload.comments.toJson()));
     if (!payload.importedResources.empty())
         resources.setEntry(importedFolderName, folderOf(payload.importedResources));
-    for (const auto &[name, bytes] : payload.corruptResources)
-        put(name + corruptSuffix, bytes);
+    for (const auto &[name, kept] : payload.corruptResources)
+        resources.setEntry(name + corruptSuffix, kept);
 
     FileNode bundle = FileNode::directory();
     bundle.setEntry(textFileName, textFile);

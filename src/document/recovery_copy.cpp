@@ -92,13 +92,18 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
         const QByteArray pathBytes = path.toUtf8();
         if (pathBytes.size() > qsizetype(kMaximumPathSize))
             throw RecoveryCopyError(QStringLiteral("A package path is too long to store."));
-        const QByteArray linkTarget = node->isSymbolicLink() ? node->linkTarget().toUtf8() : QByteArray();
-        const QByteArrayView data = node->isFile() ? QByteArrayView(node->contents()) : QByteArrayView(linkTarget);
         encoder.u8(node->isDirectory() ? 'D' : node->isFile() ? 'F' : 'L');
         encoder.u32(quint32(pathBytes.size()));
         encoder.bytes(pathBytes);
-        encoder.u64(quint64(data.size()));
-        encoder.bytes(data);
+        if (node->isFile()) {
+            // A file left on disk goes in piece by piece, checked to be the file the document read.
+            encoder.u64(quint64(node->size()));
+            node->readPieces([&encoder](QByteArrayView piece) { encoder.bytes(piece); });
+            continue;
+        }
+        const QByteArray linkTarget = node->isSymbolicLink() ? node->linkTarget().toUtf8() : QByteArray();
+        encoder.u64(quint64(linkTarget.size()));
+        encoder.bytes(linkTarget);
     }
     encoder.finish();
 }

@@ -39,7 +39,9 @@ namespace tolvex {
 using BreakdownOverrides = QHash<SceneKey, BreakdownOverrideData>;
 using DepartmentNotes = QMap<QString, QString>;
 using FileNodes = std::map<QString, FileNode>;
-using KeptBytes = std::map<QString, QByteArray>;
+/// Bytes a document carries without reading them, by name: regular-file nodes, in memory or
+/// left on disk.
+using KeptBytes = std::map<QString, FileNode>;
 
 /// A document could not be opened or saved. `domain()` and `code()` identify the failure for
 /// callers that branch on it; `message()` and `recoverySuggestion()` are shown to the user.
@@ -105,7 +107,8 @@ public:
         QString projectBrief;
         DraftHistory draftHistory;
         /// Bytes of side files that could not be read, by side-file name ("schedule.json"); each
-        /// goes back to disk as "<name>.corrupt" beside the freshly written file. A name may
+        /// goes back to disk as "<name>.corrupt" beside the freshly written file. A large one
+        /// stays on disk (FileNode::isOnDisk) and is copied from there at each save. A name may
         /// carry a number ("schedule.json.2") when an earlier failure's bytes had to make room.
         KeptBytes corruptResources;
         Attachments attachments;

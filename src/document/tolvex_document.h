@@ -67,11 +67,15 @@ struct TolvexDocument
     /// document never saved); the save guard runs first.
     [[nodiscard]] FileNode fileNode(const std::optional<QString> &destinationName) const;
 
-    /// Reads the file or folder at `path`. Throws DocumentError or FileError.
+    /// Reads the file or folder at `path`. Files set aside for their size and large carried
+    /// files are not read: they stay on disk (FileLimits::staysOnDisk). Throws DocumentError or
+    /// FileError.
     [[nodiscard]] static TolvexDocument open(const QString &path);
     /// Saves as the package `path`, atomically: a failure at any point leaves what was there
-    /// before. Throws DocumentError (the save guard first; Kind::pastLimits, writing nothing,
-    /// when an open would refuse the package) or FileError.
+    /// before. Files left on disk are copied from where they are and taken from `path` after
+    /// the save; one changed or removed by another program since it was read fails the save
+    /// with a FileError naming it, writing nothing. Throws DocumentError (the save guard first;
+    /// Kind::pastLimits, writing nothing, when an open would refuse the package) or FileError.
     void save(const QString &path) const;
 
     [[nodiscard]] static const QList<ContentType> &readableContentTypes();

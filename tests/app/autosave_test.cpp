@@ -6,6 +6,7 @@
 #include "app/document/recovery_store.h"
 #include "app/window/document_window.h"
 #include "app/window/recovery_notice.h"
+#include "document/file_limits.h"
 #include "document/recovery_copy.h"
 #include "document/tolvex_document.h"
 
@@ -313,6 +314,46 @@ TEST_F(AutosaveTest, ACopyDamagedAfterItWasOfferedIsSetAsideNotOpened)
     EXPECT_TRUE(next->documents().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(offered[0].copyPath + QLatin1String(RecoveryStore::damagedSuffix)));
     EXPECT_TRUE(next->recoverableDocuments().isEmpty());
+}
+
+TEST_F(AutosaveTest, ASetAsideFileTravelsThroughSavesTheCopyAndTheRestore)
+{
+    // The manifest past its limit stays on disk while the document is open: the save in place
+    // replaces the file it was read from, so the copy written after it, and the save after the
+    // restore, take its bytes from where that save put them.
+    const QString package = savedPackage(QStringLiteral("Large.qndl"), QStringLiteral("INT. HALL - DAY\n"));
+    QByteArray manifest(qsizetype(FileLimits::maximumManifestSize + 512), 'm');
+    for (qsizetype i = 0; i < manifest.size(); i += 997)
+        manifest[i] = char('a' + i % 26);
+    {
+        QFile file(package + QStringLiteral("/Document.textbundle/info.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(manifest), manifest.size());
+    }
+    const QString kept = package + QStringLiteral("/Document.textbundle/resources/info.json.corrupt");
+    const auto keptBytes = [&kept] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        auto crashed = launch();
+        Document *document = crashed->openDocument(package);
+        ASSERT_NE(document, nullptr);
+        document->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+        ASSERT_TRUE(crashed->save(document));
+        EXPECT_EQ(keptBytes(), manifest);
+        document->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
+        ASSERT_TRUE(DocumentController::autosaverOf(document)->saveNow());
+    }
+
+    auto next = launch();
+    const QList<RecoverableDocument> offered = next->recoverableDocuments();
+    ASSERT_EQ(offered.size(), 1);
+    Document *restored = next->restoreRecoveredDocument(offered[0]);
+    EXPECT_EQ(restored->value().text, QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
+    ASSERT_TRUE(next->save(restored));
+    EXPECT_EQ(keptBytes(), manifest);
+    EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
 }
 
 } // namespace

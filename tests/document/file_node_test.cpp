@@ -140,3 +140,44 @@ TEST(FileNode, ReadingAMissingPathFails)
     QTemporaryDir scratch;
     EXPECT_THROW((void)FileNode::readFrom(scratch.filePath(QStringLiteral("missing"))), FileError);
 }
+
+TEST(FileNode, AFileLeftOnDiskReadsWritesAndComparesAsItsBytes)
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("Package.qndl"));
+    const FileNode tree = sampleTree();
+    tree.writeTo(path);
+    const FileNode::LeaveOnDisk poster = [](const QString &pathInTree, qint64) {
+        return pathInTree == QLatin1String("assets/poster.png");
+    };
+    const FileNode back = FileNode::readFrom(path, poster);
+    const FileNode &left = *back.entry(QStringLiteral("assets"))->entry(QStringLiteral("poster.png"));
+    const FileNode &held = *tree.entry(QStringLiteral("assets"))->entry(QStringLiteral("poster.png"));
+
+    ASSERT_TRUE(left.isOnDisk());
+    EXPECT_TRUE(left.contents().isEmpty());
+    EXPECT_EQ(left.size(), held.size());
+    EXPECT_EQ(left.readContents(), held.contents());
+    EXPECT_EQ(back, tree);
+    EXPECT_EQ(FileNode::readFrom(path, poster), back);   // another read of the same file
+    EXPECT_NE(left, FileNode::file(QByteArray("\x89PNG\0\x01\xfe", 7)));   // same size, other bytes
+
+    // Written elsewhere it is a copy; over the tree it came from, a link to the same file.
+    back.writeTo(scratch.filePath(QStringLiteral("Copy.qndl")));
+    back.writeTo(scratch.filePath(QStringLiteral("Next.qndl")), path);
+    EXPECT_EQ(FileNode::readFrom(scratch.filePath(QStringLiteral("Copy.qndl"))), tree);
+    EXPECT_EQ(FileNode::readFrom(scratch.filePath(QStringLiteral("Next.qndl"))), tree);
+
+    // Once taken from the copy, it no longer needs the file it was read from.
+    back.takeDiskFilesFrom(scratch.filePath(QStringLiteral("Copy.qndl")));
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_EQ(left.readContents(), held.contents());
+    EXPECT_EQ(back, tree);
+
+    // A file changed since it was read equals nothing, and reading it fails.
+    QFile copied(scratch.filePath(QStringLiteral("Copy.qndl/assets/poster.png")));
+    ASSERT_TRUE(copied.resize(3));
+    EXPECT_NE(back, tree);
+    EXPECT_THROW((void)left.readContents(), FileError);
+    EXPECT_THROW(back.writeTo(scratch.filePath(QStringLiteral("Third.qndl"))), FileError);
+}

@@ -144,7 +144,7 @@ inline TextBundlePackage::Payload fullPayload()
     draft.compressed = DraftStore::compress(p.text);
     p.draftHistory.entries = {draft};
 
-    p.corruptResources.emplace(QStringLiteral("schedule.json"), QByteArray("{not json"));
+    p.corruptResources.emplace(QStringLiteral("schedule.json"), FileNode::file("{not json"));
 
     Attachment poster;
     poster.id = QUuid::createUuid();

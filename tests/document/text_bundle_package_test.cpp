@@ -428,7 +428,7 @@ TEST(PackageRecovery, BadScheduleSurvivesTwoSaveOpenRounds)
         EXPECT_EQ(resourcesOf(saved).entry(QStringLiteral("schedule.json.corrupt"))->contents(), bad) << round;
         EXPECT_NO_THROW((void)Schedule::fromJson(jsonOf(saved, QStringLiteral("schedule.json")))) << round;
         opened = TextBundlePackage::read(saved);
-        EXPECT_EQ(opened.corruptResources, (KeptBytes{{QStringLiteral("schedule.json"), bad}})) << round;
+        EXPECT_EQ(opened.corruptResources, (KeptBytes{{QStringLiteral("schedule.json"), FileNode::file(bad)}})) << round;
     }
 }
 
@@ -450,9 +450,9 @@ TEST(PackageRecovery, EveryUnreadableSideFileKeepsItsBytes)
     const FileNode base = written(TextBundlePackage::Payload::empty());
     for (const auto &[name, bytes] : cases) {
         const TextBundlePackage::Payload opened = TextBundlePackage::read(withResource(base, name, bytes));
-        EXPECT_EQ(opened.corruptResources, (KeptBytes{{name, bytes}})) << name.toStdString();
+        EXPECT_EQ(opened.corruptResources, (KeptBytes{{name, FileNode::file(bytes)}})) << name.toStdString();
         const TextBundlePackage::Payload again = reopened(opened);
-        EXPECT_EQ(again.corruptResources, (KeptBytes{{name, bytes}})) << name.toStdString();
+        EXPECT_EQ(again.corruptResources, (KeptBytes{{name, FileNode::file(bytes)}})) << name.toStdString();
     }
     const TextBundlePackage::Payload noColour =
         TextBundlePackage::read(withResource(base, QStringLiteral("export-prefs.json"), "{}"));
@@ -463,7 +463,7 @@ TEST(PackageRecovery, UnreadableManifestOfOursKeepsItsBytes)
 {
     const QByteArray broken = R"({"transient": false, "type": "t", "version": 2, "com.quendrel": {"documentId": "nope"}})";
     const TextBundlePackage::Payload opened = TextBundlePackage::read(rootWithInfo(broken));
-    EXPECT_EQ(opened.corruptResources, (KeptBytes{{QStringLiteral("info.json"), broken}}));
+    EXPECT_EQ(opened.corruptResources, (KeptBytes{{QStringLiteral("info.json"), FileNode::file(broken)}}));
     EXPECT_EQ(reopened(opened).corruptResources, opened.corruptResources);
 
     const QByteArray foreign = R"({"transient": true, "type": "net.daringfireball.markdown", "version": 2})";
@@ -482,13 +482,13 @@ TEST(PackageRecovery, FileThatFailsAgainNeverDropsTheEarlierBytes)
         opened = TextBundlePackage::read(withResource(written(opened), QStringLiteral("schedule.json"), damage));
     }
     QList<QByteArray> kept;
-    for (const auto &[name, bytes] : opened.corruptResources) {
+    for (const auto &[name, file] : opened.corruptResources) {
         EXPECT_TRUE(name.startsWith(QStringLiteral("schedule.json"))) << name.toStdString();
-        kept << bytes;
+        kept << file.contents();
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (QList<QByteArray>{first, second, third}));
-    EXPECT_EQ(opened.corruptResources.at(QStringLiteral("schedule.json")), third);
+    EXPECT_EQ(opened.corruptResources.at(QStringLiteral("schedule.json")).contents(), third);
     // And they stay put through further plain saves.
     EXPECT_EQ(reopened(reopened(opened)).corruptResources, opened.corruptResources);
 
@@ -557,7 +557,7 @@ TEST(PackageRecovery, FolderWhereAFileBelongsIsMovedBesideNotLost)
     };
     for (const Case &c : cases) {
         TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
-        payload.corruptResources.emplace(QStringLiteral("schedule.json"), QByteArray("old damage"));
+        payload.corruptResources.emplace(QStringLiteral("schedule.json"), FileNode::file("old damage"));
         FileNode root = written(payload);
         FileNode bundle = bundleOf(root);
         if (c.inResources) {

@@ -361,7 +361,7 @@ TEST(TolvexDocument, ASetAsideManifestStaysInTheDocumentThroughSaves)
     const TolvexDocument reopened = TolvexDocument::open(path);
     EXPECT_TRUE(reopened.setAside.isEmpty());
     EXPECT_EQ(reopened.documentId, opened.documentId);
-    EXPECT_EQ(reopened.corruptResources.at(QStringLiteral("info.json")), large);
+    EXPECT_EQ(reopened.corruptResources.at(QStringLiteral("info.json")).readContents(), large);
 }
 
 // An import opens from the package a save would write, kept in memory: it is measured against
@@ -447,7 +447,7 @@ TEST(TolvexDocument, MoreReviewNotesThanTheLimitAreSetAsideBeforeTheyAreDecoded)
                                                          "notes. Tolvex opens documents of up to %2 review notes.")
                                               .arg(locale.toString(FileLimits::maximumReviewNotes + 1),
                                                    locale.toString(FileLimits::maximumReviewNotes))});
-    EXPECT_EQ(opened.corruptResources.at(QStringLiteral("comments.json")), tooMany);
+    EXPECT_EQ(opened.corruptResources.at(QStringLiteral("comments.json")).readContents(), tooMany);
     // Within the limit, undecodable notes are kept aside silently as before.
     writeNotes(3);
     EXPECT_TRUE(TolvexDocument::open(path).setAside.isEmpty());

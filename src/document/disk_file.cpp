@@ -1,0 +1,268 @@
+// Reading, comparing and copying a file left on disk, each time checking it is the file read.
+#include "document/disk_file.h"
+
+#include "document/file_node.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvex {
+
+namespace {
+
+constexpr qint64 pieceSize = qint64(1) << 20;
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+/// Why a file left on disk can no longer be used; said of the document, whose package held it.
+QString changedReason(const QString &path)
+{
+    return QStringLiteral("\u201c%1\u201d was changed or removed by another program after the document was opened")
+        .arg(path);
+}
+
+/// An open descriptor on a file left on disk, checked to be the file that was read.
+class CheckedSource
+{
+public:
+    CheckedSource(const QString &path, const DiskFileIdentity &identity) : m_path(path), m_identity(identity)
+    {
+        m_descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (m_descriptor < 0) {
+            const int error = errno;
+            if (error == ENOENT || error == ELOOP || error == ENOTDIR)
+                throw FileError(changedReason(path));
+            throw FileError(QStringLiteral("Could not open %1: %2").arg(path, systemError(error)));
+        }
+        checkUnchanged();
+    }
+    ~CheckedSource() { ::close(m_descriptor); }
+    CheckedSource(const CheckedSource &) = delete;
+    CheckedSource &operator=(const CheckedSource &) = delete;
+
+    [[nodiscard]] int descriptor() const { return m_descriptor; }
+
+    /// Throws FileError unless the open file still is the one read: called before the first byte
+    /// and after the last, so a file changed part-way is caught too.
+    void checkUnchanged() const
+    {
+        struct stat info {};
+        if (::fstat(m_descriptor, &info) != 0 || DiskFileIdentity::of(info) != m_identity)
+            throw FileError(changedReason(m_path));
+    }
+
+    /// The next piece, at most `limit` bytes; throws FileError when the file ends early.
+    QByteArray read(qint64 limit)
+    {
+        QByteArray piece(qsizetype(std::min(limit, pieceSize)), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < piece.size()) {
+            const ssize_t count = ::read(m_descriptor, piece.data() + done, size_t(piece.size() - done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throw FileError(QStringLiteral("Could not read %1: %2").arg(m_path, systemError(errno)));
+            if (count == 0)
+                throw FileError(changedReason(m_path));
+            done += qsizetype(count);
+        }
+        return piece;
+    }
+
+    [[nodiscard]] const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    DiskFileIdentity m_identity;
+    int m_descriptor = -1;
+};
+
+/// Writes all of `bytes` to `descriptor`; false with errno set when the disk refuses.
+bool writeAll(int descriptor, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.data() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += qsizetype(count);
+    }
+    return true;
+}
+
+/// Copies `size` bytes from `source` to the open `file`: in the kernel where it can (which
+/// clones the blocks on a file system that shares them), else piece by piece.
+void copyBytes(CheckedSource &source, QSaveFile &file, qint64 size, const QString &destination)
+{
+    const auto fail = [&destination](int error) {
+        throw FileError(QStringLiteral("Could not write %1: %2").arg(destination, systemError(error)));
+    };
+    qint64 left = size;
+    bool inKernel = true;
+    while (left > 0) {
+        if (inKernel) {
+            const ssize_t count = ::copy_file_range(source.descriptor(), nullptr, file.handle(), nullptr,
+                                                    size_t(std::min<qint64>(left, qint64(1) << 30)), 0);
+            if (count < 0 && errno == EINTR)
+                continue;
+            // Only the first call tells whether the kernel copies between these two files.
+            if (count < 0 && left == size
+                && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                continue;
+            }
+            if (count < 0)
+                fail(errno);
+            if (count == 0)
+                throw FileError(changedReason(source.path()));
+            left -= qint64(count);
+            continue;
+        }
+        const QByteArray piece = source.read(left);
+        if (!writeAll(file.handle(), piece))
+            fail(errno);
+        left -= piece.size();
+    }
+}
+
+} // namespace
+
+DiskFileIdentity DiskFileIdentity::of(const struct stat &info)
+{
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
+}
+
+DiskFile::DiskFile(QString path, DiskFileIdentity identity) : m_place{std::move(path), identity} {}
+
+DiskFile::Place DiskFile::place() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_place;
+}
+
+QString DiskFile::path() const
+{
+    return place().path;
+}
+
+DiskFileIdentity DiskFile::identity() const
+{
+    return place().identity;
+}
+
+void DiskFile::readPieces(const std::function<void(QByteArrayView)> &piece) const
+{
+    const Place at = place();
+    CheckedSource source(at.path, at.identity);
+    for (qint64 left = at.identity.size; left > 0;) {
+        const QByteArray bytes = source.read(left);
+        piece(bytes);
+        left -= bytes.size();
+    }
+    source.checkUnchanged();
+}
+
+bool DiskFile::sameBytes(const DiskFile &other) const
+{
+    const Place mine = place();
+    const Place theirs = other.place();
+    if (mine.identity == theirs.identity)
+        return true;
+    if (mine.identity.size != theirs.identity.size)
+        return false;
+    try {
+        CheckedSource a(mine.path, mine.identity);
+        CheckedSource b(theirs.path, theirs.identity);
+        for (qint64 left = mine.identity.size; left > 0;) {
+            const QByteArray piece = a.read(left);
+            if (piece != b.read(left))
+                return false;
+            left -= piece.size();
+        }
+        a.checkUnchanged();
+        b.checkUnchanged();
+        return true;
+    } catch (const FileError &) {
+        return false;
+    }
+}
+
+bool DiskFile::sameBytes(const QByteArray &bytes) const
+{
+    const Place at = place();
+    if (at.identity.size != bytes.size())
+        return false;
+    try {
+        qsizetype offset = 0;
+        bool same = true;
+        readPieces([&](QByteArrayView piece) {
+            same = same && piece == QByteArrayView(bytes).sliced(offset, piece.size());
+            offset += piece.size();
+        });
+        return same;
+    } catch (const FileError &) {
+        return false;
+    }
+}
+
+void DiskFile::putAt(const QString &destination, bool mayLink) const
+{
+    const Place at = place();
+    const QByteArray target = QFile::encodeName(destination);
+    if (mayLink && ::link(QFile::encodeName(at.path).constData(), target.constData()) == 0) {
+        // The link is checked, not the name it was made from: that name may have been given to
+        // another file between the look and the link.
+        struct stat info {};
+        if (::lstat(target.constData(), &info) == 0 && DiskFileIdentity::of(info) == at.identity)
+            return;
+        ::unlink(target.constData());
+        throw FileError(QStringLiteral("Could not write %1: %2").arg(destination, changedReason(at.path)));
+    }
+
+    CheckedSource source = [&]() -> CheckedSource {
+        try {
+            return CheckedSource(at.path, at.identity);
+        } catch (const FileError &error) {
+            throw FileError(QStringLiteral("Could not write %1: %2").arg(destination, error.message()));
+        }
+    }();
+    QSaveFile file(destination);
+    // Unbuffered, and written through its descriptor only, so nothing waits in a buffer of its own.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw FileError(QStringLiteral("Could not write %1: %2").arg(destination, file.errorString()));
+    try {
+        copyBytes(source, file, at.identity.size, destination);
+        source.checkUnchanged();
+    } catch (const FileError &error) {
+        file.cancelWriting();
+        if (error.message().startsWith(QLatin1String("Could not write ")))
+            throw;
+        throw FileError(QStringLiteral("Could not write %1: %2").arg(destination, error.message()));
+    }
+    if (!file.commit())
+        throw FileError(QStringLiteral("Could not write %1: %2").arg(destination, file.errorString()));
+}
+
+void DiskFile::moveTo(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const std::lock_guard lock(m_mutex);
+    m_place = {path, DiskFileIdentity::of(info)};
+}
+
+} // namespace tolvex
