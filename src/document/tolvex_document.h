@@ -69,6 +69,9 @@ struct TolvexDocument
 
     /// Reads the file or folder at `path`. Throws DocumentError or FileError.
     [[nodiscard]] static TolvexDocument open(const QString &path);
+    /// The package tree a save as `name` writes: fileNode() with the save guard, held to what an
+    /// open takes. Throws DocumentError as save() does, before anything is written.
+    [[nodiscard]] FileNode packageToSave(const QString &name) const;
     /// Saves as the package `path`, atomically: a failure at any point leaves what was there
     /// before. Throws DocumentError (the save guard first; Kind::pastLimits, writing nothing,
     /// when an open would refuse the package) or FileError.
