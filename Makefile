@@ -11,7 +11,7 @@ DESTDIR ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = fountain_importer fdx_importer highland_importer package_reader recovery_copy review_pdf_importer asset_manifest \
-          package_from_disk lm_reply single_instance_message
+          package_from_disk lm_reply http_exchange single_instance_message
 CORPUS_DIR ?= ../shared/corpus
 
 .PHONY: deps configure build run test install bench fuzz clean

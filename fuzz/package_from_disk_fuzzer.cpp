@@ -4,6 +4,11 @@
 // its file out); the first byte's bits make the first eight of them links or folders instead.
 // Opening gives a document or a typed error, never a crash, and a document that opened saves and
 // opens again with the same script.
+// What only the disk shows (links, folders where files belong, sizes, a save left behind) is read
+// from disk, in a memory-backed folder where the system has one so that no run waits on the
+// drive. The resave is checked in memory: the tree a save would write, refused or passed as the
+// save refuses it, read back as an open reads the written package. Writing trees to disk and
+// reading them again is what the package tests cover.
 #include "core/private_temporary_folder.h"
 #include "document/file_limits.h"
 #include "document/package_format.h"
@@ -11,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -68,17 +74,25 @@ bool writePackage(const QString &root, const QByteArray &bytes)
     return true;
 }
 
+/// The folder the packages are built in: one in memory (/dev/shm) when the system has it, so that
+/// the runs measure the reader rather than the drive; otherwise this process's own folder.
+QString scratchFolder()
+{
+    static QTemporaryDir inMemory(QStringLiteral("/dev/shm/tolvex-fuzz-XXXXXX"));
+    if (inMemory.isValid())
+        return inMemory.path();
+    return PrivateTemporaryFolder::newFolder();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const QString folder = PrivateTemporaryFolder::newFolder();
+    static const QString folder = scratchFolder();
     if (folder.isEmpty())
         std::abort();
     const QString path = folder + QStringLiteral("/Fuzz.qndl");
-    const QString again = folder + QStringLiteral("/Again.qndl");
     QDir(path).removeRecursively();
-    QDir(again).removeRecursively();
     if (!writePackage(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
 
@@ -92,12 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const FileError &) {
         return 0;
     }
+
+    const QString again = QStringLiteral("Again.qndl");
+    FileNode saved;
     try {
-        document.save(again);
-    } catch (const std::exception &) {
-        return 0;   // the disk refused; what was there is checked by the package tests
+        saved = document.packageToSave(again);
+        saved.checkWritableNames(again);
+    } catch (const DocumentError &) {
+        return 0;   // the save refuses before writing; what such a save leaves is the package tests' part
+    } catch (const FileError &) {
+        return 0;
     }
-    if (TolvexDocument::open(again).text != document.text)
+    // Read back as an open reads the package just written: its sizes, then its tree.
+    FileLimits::checkDocument(saved, again);
+    if (TolvexDocument::read(ContentType::forPath(again), saved).text != document.text)
         std::abort();   // a resave changed the script
     return 0;
 }

@@ -6,11 +6,12 @@
 #include "core/private_temporary_folder.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,36 +31,46 @@ struct Exchange
     QStringList paths;
 };
 
-/// Sends `bytes` on a new connection and waits, running the instance's events, until it answers
-/// or closes. A message without its line end is cut off by the sender, as a launch that dies
-/// part-way does.
+/// Sends `bytes` on a new connection and runs the instance's events until both ends of it are
+/// gone: the instance answered or closed, and its side of the connection was deleted. Nothing
+/// waits a fixed time; the deadline only catches an instance that neither answers nor closes.
+/// A message without its line end is cut off by the sender once the instance has taken the
+/// connection, as a launch that dies part-way does.
 Exchange exchange(SingleInstance &instance, const QByteArray &bytes)
 {
     Exchange result;
-    const QMetaObject::Connection counting =
-        QObject::connect(&instance, &SingleInstance::launched, [&](const QStringList &paths) {
-            ++result.launches;
-            result.paths = paths;
-        });
+    QEventLoop loop;
+    QObject::connect(&instance, &SingleInstance::launched, &loop, [&](const QStringList &paths) {
+        ++result.launches;
+        result.paths = paths;
+    });
+    const bool cutOff = !bytes.contains('\n');
     QLocalSocket client;
+    QObject::connect(&client, &QLocalSocket::connected, &loop, [&] { client.write(bytes); });
+    QObject::connect(&client, &QLocalSocket::readyRead, &loop, [&] { result.reply += client.readAll(); });
+    // Checked after every event. Every exchange before this one ended with the instance holding
+    // no connection, so one held now is this one. The loop ends once the client is unconnected
+    // and the instance's side is deleted (its sockets leave that list as they go).
+    QTimer settle;
+    settle.setInterval(0);
+    QObject::connect(&settle, &QTimer::timeout, &loop, [&] {
+        if (cutOff && client.state() == QLocalSocket::ConnectedState && instance.connectionCount() > 0)
+            client.disconnectFromServer();
+        if (client.state() == QLocalSocket::UnconnectedState && instance.connectionCount() == 0)
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [] {
+        std::abort();   // the instance neither answered nor closed the connection
+    });
     client.connectToServer(instance.serverName());
-    const QDeadlineTimer deadline(2000);
-    while (client.state() == QLocalSocket::ConnectingState && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (client.state() != QLocalSocket::ConnectedState)
-        std::abort();   // the instance stopped taking launches
-    client.write(bytes);
-    if (!bytes.contains('\n')) {
-        client.flush();
-        client.disconnectFromServer();
-    }
-    while (client.state() != QLocalSocket::UnconnectedState && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        result.reply += client.readAll();
-    }
+    settle.start();
+    deadline.start(2000);
+    loop.exec();
     result.reply += client.readAll();
-    QCoreApplication::processEvents();
-    QObject::disconnect(counting);
+    if (client.error() == QLocalSocket::ServerNotFoundError || client.error() == QLocalSocket::ConnectionRefusedError)
+        std::abort();   // the instance stopped taking launches
     return result;
 }
 

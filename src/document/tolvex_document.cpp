@@ -60,17 +60,21 @@ TolvexDocument TolvexDocument::open(const QString &path)
     return read(type, FileNode::readFrom(path, FileLimits::staysOnDisk));
 }
 
-void TolvexDocument::save(const QString &path) const
+FileNode TolvexDocument::packageToSave(const QString &name) const
 {
-    const QString name = QFileInfo(path).fileName();
-    const FileNode package = fileNode(name);
+    FileNode package = fileNode(name);
     // What an open would refuse is not written over what opens: the steps that grow a document
     // hold it to these limits, and this is the last word should one of them miss.
     if (const auto problem = DocumentLimits::problem(*this, name, DocumentLimits::Reach::refusals, &package))
         throw DocumentError(DocumentError::Kind::pastLimits,
                             QStringLiteral("\u201c%1\u201d wasn\u2019t saved: Tolvex couldn\u2019t open it again.").arg(name),
                             *problem + QStringLiteral(" The copy on disk is as it was."));
-    AtomicPackageSave::save(package, path);
+    return package;
+}
+
+void TolvexDocument::save(const QString &path) const
+{
+    AtomicPackageSave::save(packageToSave(QFileInfo(path).fileName()), path);
 }
 
 const QList<ContentType> &TolvexDocument::readableContentTypes()

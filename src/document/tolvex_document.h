@@ -71,6 +71,9 @@ struct TolvexDocument
     /// files are not read: they stay on disk (FileLimits::staysOnDisk). Throws DocumentError or
     /// FileError.
     [[nodiscard]] static TolvexDocument open(const QString &path);
+    /// The package tree a save as `name` writes: fileNode() with the save guard, held to what an
+    /// open takes. Throws DocumentError as save() does, before anything is written.
+    [[nodiscard]] FileNode packageToSave(const QString &name) const;
     /// Saves as the package `path`, atomically: a failure at any point leaves what was there
     /// before. Files left on disk are copied from where they are and taken from `path` after
     /// the save; one changed or removed by another program since it was read fails the save

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace tolvex {
@@ -189,11 +190,16 @@ void SingleInstance::acceptConnections()
         });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
-        // A connection that says nothing in time is closed, so silent ones cannot pile up.
-        QTimer::singleShot(m_limits.idleTimeoutMilliseconds, socket, [this, socket] {
+        // A connection that says nothing in time is closed, so silent ones cannot pile up. The
+        // timer belongs to the connection and goes with it, rather than waiting out its time
+        // after every launch.
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, this, [this, socket] {
             if (!socket->property("answered").toBool())
                 closeConnection(socket);
         });
+        idle->start(m_limits.idleTimeoutMilliseconds);
         // Bytes may have arrived with the connection.
         if (socket->bytesAvailable() > 0)
             serve(socket);
@@ -215,7 +221,9 @@ void SingleInstance::serve(QLocalSocket *socket)
             closeConnection(socket);
         return;
     }
-    const std::optional<QStringList> paths = filesOf(socket->readLine(maximumMessageBytes).trimmed());
+    // Bounded by what has arrived: a bare bound would have every launch set aside its full size.
+    const qint64 bound = std::min(socket->bytesAvailable() + 1, maximumMessageBytes);
+    const std::optional<QStringList> paths = filesOf(socket->readLine(bound).trimmed());
     if (!paths) {
         closeConnection(socket);
         return;

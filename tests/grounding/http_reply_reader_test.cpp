@@ -1,0 +1,76 @@
+// The reply reader on its own: a reply reads the same whether its bytes come at once or one at a
+// time, and a refused body is let go whichever way it went past the cap.
+#include "grounding/http_reply_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+using Outcome = HttpExchange::Outcome;
+
+struct Read
+{
+    Outcome outcome;
+    int status;
+    QByteArray body;
+};
+
+/// Feeds `reply` in pieces of `piece` bytes until the reader decides, then closes.
+Read read(const QByteArray &reply, qint64 cap, qsizetype piece)
+{
+    HttpReplyReader reader(cap);
+    std::optional<Outcome> decided;
+    for (qsizetype at = 0; at < reply.size() && !decided; at += piece)
+        decided = reader.feed(reply.mid(at, piece));
+    return {decided ? *decided : reader.closed(), reader.status(), reader.body()};
+}
+
+TEST(HttpReplyReaderTest, AReplyReadsTheSameInOnePieceAndByteByByte)
+{
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct Case
+    {
+        const char *name;
+        QByteArray reply;
+        Outcome outcome;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"announced length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", Outcome::complete, 200, "hello"},
+        {"chunks with an extension and trailers", chunked + "3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nX-A: 1\r\nX-B: 2\r\n\r\n",
+         Outcome::complete, 200, "hello"},
+        {"an interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 529 Overloaded\nContent-Length: 2\n\nno",
+         Outcome::complete, 529, "no"},
+        {"until the close", "HTTP/1.0 500 Oops\r\n\r\nbroke", Outcome::complete, 500, "broke"},
+        {"cut short of its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", Outcome::interrupted, 200,
+         "hello"},
+        {"a chunk announced past the cap after others", chunked + "8\r\n12345678\r\n9\r\n", Outcome::tooLarge, 200, ""},
+        {"a chunk announced as large as a size can be", chunked + "8\r\n12345678\r\n7fffffffffffffff\r\n",
+         Outcome::tooLarge, 200, ""},
+        {"a body growing past the cap", "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(17, 'x'), Outcome::tooLarge, 200, ""},
+        {"a chunk-size line past its bound", chunked + "1;" + QByteArray(5000, 'x') + "\r\na\r\n0\r\n\r\n",
+         Outcome::transportFailed, 200, ""},
+        {"a header line past the head's bound", "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(66 * 1024, 'a') + "\r\n\r\n",
+         Outcome::transportFailed, 200, ""},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", Outcome::transportFailed, 0, ""},
+        {"a status code with white space", "HTTP/1.1 \t00 OK\r\nContent-Length: 0\r\n\r\n", Outcome::transportFailed, 0,
+         ""},
+        {"a status code with a sign", "HTTP/1.1 +20 OK\r\nContent-Length: 0\r\n\r\n", Outcome::transportFailed, 0, ""},
+        {"a status code below 100", "HTTP/1.1 010 OK\r\nContent-Length: 0\r\n\r\n", Outcome::transportFailed, 0, ""},
+        {"a status code past 599", "HTTP/1.1 600 OK\r\nContent-Length: 0\r\n\r\n", Outcome::transportFailed, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const qsizetype piece : {c.reply.size(), qsizetype(1)}) {
+            SCOPED_TRACE(piece);
+            const Read got = read(c.reply, 16, piece);
+            EXPECT_EQ(got.outcome, c.outcome);
+            EXPECT_EQ(got.status, c.status);
+            EXPECT_EQ(got.body, c.body);
+        }
+    }
+}
+
+} // namespace
+} // namespace tolvex
