@@ -19,6 +19,7 @@
 #include <array>
 #include <deque>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -1023,16 +1024,27 @@ private:
             // Each page takes of every column the lines that fit, and a column that goes on ends
             // with "(MORE)" and picks up under its cue marked "(CONT'D)", as a speech does.
             FountainElement rest = element;
+            std::map<QUuid, Remainder> windows;   // of the column parts read in windows, by id
+            forEachColumnPart(rest, [&windows](FountainElement &part) {
+                if (std::optional<Remainder> window = openWindow(part))
+                    windows.emplace(part.id, std::move(*window));
+            });
             while (PaginationEngine::dualDialogueHeight(rest) > kBody - m_y - space) {
-                std::optional<FountainElement> head = cutDualDialogue(rest, kBody - m_y - space);
+                std::vector<ColumnCut> cuts;
+                std::optional<FountainElement> head = cutDualDialogue(rest, kBody - m_y - space, &cuts);
                 if (head) {
                     append(*head);
+                    followOnInColumns(rest, cuts, windows);
                 } else if (m_items.empty()) {
                     break;   // not even a cue and two lines fit on an empty page: placed as it is
                 }
                 closePage();
                 space = 0;
             }
+            forEachColumnPart(rest, [&windows](FountainElement &part) {
+                if (const auto window = windows.find(part.id); window != windows.end())
+                    part.text = wholeRest(part.text, window->second);
+            });
             append(rest);
             m_y = checkedSum(m_y, checkedSum(space, PaginationEngine::dualDialogueHeight(rest)));
             return;
@@ -1048,8 +1060,49 @@ private:
     /// The part of a dual-dialogue block that fits in `room`; `block` keeps the rest. Nothing,
     /// and `block` unchanged, when a column that goes on cannot keep its cue with at least two
     /// lines of its speech above "(MORE)".
-    static std::optional<FountainElement> cutDualDialogue(FountainElement &block, int room)
+    /// A part of a dual-dialogue column cut across a page: its id, which its rest keeps, and
+    /// where its rest starts in what it prints.
+    struct ColumnCut
     {
+        QUuid id;
+        qsizetype printedOffset = 0;
+    };
+
+    template<typename Visit>
+    static void forEachColumnPart(FountainElement &block, const Visit &visit)
+    {
+        for (auto column : {&FountainElement::left, &FountainElement::right}) {
+            if (block.*column) {
+                for (FountainElement &part : *(block.*column))
+                    visit(part);
+            }
+        }
+    }
+
+    /// Goes on with the windows of the column parts that `cuts` cut, in `block`'s columns.
+    static void followOnInColumns(FountainElement &block, const std::vector<ColumnCut> &cuts,
+                                  std::map<QUuid, Remainder> &windows)
+    {
+        for (const ColumnCut &cut : cuts) {
+            const auto window = windows.find(cut.id);
+            if (window == windows.end())
+                continue;
+            std::optional<Remainder> next = std::move(window->second);
+            forEachColumnPart(block, [&](FountainElement &part) {
+                if (part.id == cut.id && next)
+                    next = followOn(std::move(next), part, cut.printedOffset);
+            });
+            if (next)
+                window->second = std::move(*next);
+            else
+                windows.erase(window);
+        }
+    }
+
+    static std::optional<FountainElement> cutDualDialogue(FountainElement &block, int room,
+                                                          std::vector<ColumnCut> *cuts = nullptr)
+    {
+        std::vector<ColumnCut> made;
         FountainElement head = block;
         FountainElement rest = block;
         rest.id = freshUuid();
@@ -1059,13 +1112,15 @@ private:
                 continue;
             }
             std::optional<std::pair<std::vector<FountainElement>, std::vector<FountainElement>>> cut =
-                cutColumn(*(block.*column), room);
+                cutColumn(*(block.*column), room, &made);
             if (!cut)
                 return std::nullopt;
             head.*column = std::move(cut->first);
             rest.*column = std::move(cut->second);
         }
         block = std::move(rest);
+        if (cuts)
+            *cuts = std::move(made);
         return head;
     }
 
@@ -1074,7 +1129,7 @@ private:
     /// rest starts with the cue marked "(CONT'D)". Nothing when fewer than two lines of the
     /// speech would stay with the cue.
     static std::optional<std::pair<std::vector<FountainElement>, std::vector<FountainElement>>>
-    cutColumn(const std::vector<FountainElement> &column, int room)
+    cutColumn(const std::vector<FountainElement> &column, int room, std::vector<ColumnCut> *cuts = nullptr)
     {
         if (column.empty())
             return std::nullopt;
@@ -1099,6 +1154,8 @@ private:
         if (k < column.size()) {
             if (auto cut = cutAtLine(column[k], dualDialogueColumnWidth, speechRoom - used, columnElementHeight)) {
                 used += columnElementHeight(cut->head);
+                if (cuts)
+                    cuts->push_back({cut->tail.id, cut->printedOffset});
                 head.push_back(std::move(cut->head));
                 tail.push_back(std::move(cut->tail));
             } else {

@@ -1102,9 +1102,10 @@ std::vector<std::pair<QString, bool>> wordsInTheirFace(const QString &text)
 
 } // namespace
 
-// A speech or an action of a hundred pages is cut a few pages' window at a time, so that a long one
-// costs its length and not its square: every word still prints once, in order, in its face, with
-// bold pairs running across windows, notes and stray markers left as they print in the whole.
+// A speech, an action or a dual-dialogue column of a hundred pages is cut a few pages' window at a
+// time, so that a long one costs its length and not its square: every word still prints once, in
+// order, in its face, with bold pairs running across windows, notes and stray markers left as they
+// print in the whole.
 TEST(PaginationEngine, AnElementOfAHundredPagesPrintsEveryWordInItsFace)
 {
     QStringList rows;
@@ -1124,33 +1125,43 @@ TEST(PaginationEngine, AnElementOfAHundredPagesPrintsEveryWordInItsFace)
     }
     const QString text = rows.join(u'\n');
     ASSERT_GT(text.size(), 64 * 1024);
-    for (const Type type : {Type::dialogue, Type::action}) {
-        SCOPED_TRACE(int(type));
+    enum class Shape { speech, action, dualColumn };
+    for (const Shape shape : {Shape::speech, Shape::action, Shape::dualColumn}) {
+        SCOPED_TRACE(int(shape));
+        const Type type = shape == Shape::action ? Type::action : Type::dialogue;
         std::vector<FountainElement> script;
-        if (type == Type::dialogue)
+        if (shape == Shape::dualColumn)
+            script = {cue(QStringLiteral("ODA"), true), element(Type::dialogue, QStringLiteral("Go on.")),
+                      cue(QStringLiteral("MARA"), true)};
+        else if (shape == Shape::speech)
             script.push_back(cue(QStringLiteral("MARA")));
         script.push_back(element(type, text));
         const auto pages = paginate(script);
         ASSERT_GE(pages.size(), 100u);
-        QString pieces;
+        // The pieces of the long text, in order: in the dual block, its right column's.
+        std::vector<QString> pieces;
         for (size_t p = 0; p < pages.size(); ++p) {
             EXPECT_LE(usedHeight(pages[p]), PaginationEngine::bodyHeight) << "page " << p;
             for (const PaginatedItem &item : pages[p].items) {
-                if (item.element.type == type)
-                    pieces += FountainInlineFormatter::plainText(item.element.text) + u'\n';
-            }
-        }
-        EXPECT_EQ(pieces.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
-                  FountainInlineFormatter::plainText(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
-        std::vector<std::pair<QString, bool>> faces;
-        for (const PaginatedPage &page : pages) {
-            for (const PaginatedItem &item : page.items) {
-                if (item.element.type == type) {
-                    const auto words = wordsInTheirFace(item.element.text);
-                    faces.insert(faces.end(), words.begin(), words.end());
+                if (shape != Shape::dualColumn && item.element.type == type)
+                    pieces.push_back(item.element.text);
+                if (shape == Shape::dualColumn && item.element.type == Type::dualDialogue && item.element.right) {
+                    for (const FountainElement &part : *item.element.right) {
+                        if (part.type == Type::dialogue)
+                            pieces.push_back(part.text);
+                    }
                 }
             }
         }
+        QString printed;
+        std::vector<std::pair<QString, bool>> faces;
+        for (const QString &piece : pieces) {
+            printed += FountainInlineFormatter::plainText(piece) + u'\n';
+            const auto words = wordsInTheirFace(piece);
+            faces.insert(faces.end(), words.begin(), words.end());
+        }
+        EXPECT_EQ(printed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+                  FountainInlineFormatter::plainText(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
         EXPECT_TRUE(faces == wordsInTheirFace(text));
     }
 }
