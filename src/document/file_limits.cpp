@@ -101,8 +101,11 @@ bool FileLimits::staysOnDisk(const QString &pathInPackage, qint64 size)
     if (!pathInPackage.startsWith(bundle))
         return size > maximumHeldCarriedFileSize;
     const QStringView inBundle = QStringView(pathInPackage).mid(bundle.size());
-    if (inBundle == textFileName || inBundle.startsWith(assetsFolderName + u'/'))
+    if (inBundle == textFileName)
         return false;
+    // A material is read when it is shown, played or exported: a large one waits on disk.
+    if (inBundle.startsWith(assetsFolderName + u'/'))
+        return size > maximumHeldCarriedFileSize;
     if (inBundle == infoFileName)
         return size > sideFileLimit(infoFileName);
     const QString resources = resourcesFolderName + u'/';

@@ -51,7 +51,7 @@ inline constexpr qint64 maximumUnpackedBundleSize = qint64(32) * 1024 * 1024;
 inline constexpr qint64 maximumDocumentScriptSize = 4 * maximumScriptFileSize;
 
 /// The largest document package that is opened: its script and every supporting material
-/// together, all of which are held in memory while the document is open.
+/// together. Materials past maximumHeldCarriedFileSize wait on disk while it is open.
 inline constexpr qint64 maximumDocumentSize = qint64(1) * 1024 * 1024 * 1024;
 
 /// The most files and folders a document package may hold, the package itself included: every
@@ -75,8 +75,9 @@ inline constexpr qint64 maximumHeldCarriedFileSize = qint64(1) * 1024 * 1024;
 
 /// Whether the file at `pathInPackage` ("Document.textbundle/info.json") of `size` bytes stays
 /// on disk when the package is opened (FileNode::LeaveOnDisk): a side file or manifest past its
-/// limit, which is set aside undecoded, and a carried file past maximumHeldCarriedFileSize. The
-/// script, the supporting materials and the imported source files are always read.
+/// limit, which is set aside undecoded, and a carried file or a supporting material past
+/// maximumHeldCarriedFileSize (a material is read when it is shown, played or exported). The
+/// script and the imported source files are always read.
 [[nodiscard]] bool staysOnDisk(const QString &pathInPackage, qint64 size);
 
 /// The largest draft history ("history.json") that is opened: it holds a compressed copy of the

@@ -69,6 +69,12 @@ public:
     [[nodiscard]] const QByteArray &contents() const { return m_contents; }
     /// True for a regular file whose bytes stay on disk.
     [[nodiscard]] bool isOnDisk() const { return m_disk != nullptr; }
+    /// What a regular file's bytes are, the same for every copy of one node (with its size,
+    /// enough to tell whether a file is still the one seen before without reading it).
+    [[nodiscard]] const void *bytesIdentity() const
+    {
+        return m_disk ? static_cast<const void *>(m_disk.get()) : static_cast<const void *>(m_contents.constData());
+    }
     /// The size of a regular file, in memory or on disk; 0 for other kinds.
     [[nodiscard]] qint64 size() const;
     /// The bytes of a regular file, read from disk for one left there. Throws FileError when that

@@ -869,3 +869,52 @@ TEST_F(MaterialsPanelTest, AMaterialThatWouldTakeTheDocumentPastItsLimitsIsNotAd
     // What still fits goes in.
     EXPECT_EQ(panel->addFiles({sparse(QStringLiteral("small.txt"), 16)}), 1);
 }
+
+// A document of large materials held every one of them in memory for as long as it was open (a
+// package of 1 GB of materials took more than 1 GB): a material past a megabyte now waits on disk,
+// and is read when its tile, its pane or a save needs it. Taken away and brought back it is still
+// the file on disk, and a save keeps its bytes.
+TEST_F(MaterialsPanelTest, ALargeMaterialWaitsOnDiskAndStillShowsComesBackAndSaves)
+{
+    QImage noise(900, 900, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            row[x] = seed = seed * 1664525u + 1013904223u;
+    }
+    QByteArray poster;
+    QBuffer buffer(&poster);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    ASSERT_GT(poster.size(), FileLimits::maximumHeldCarriedFileSize);
+
+    const QUuid id = add(QStringLiteral("poster.png"), poster);
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Posters.qndl"));
+    document->value().save(path);
+
+    Document *opened = controller.openDocument(path);
+    ASSERT_NE(opened, nullptr);
+    QPointer<DocumentWindow> other = new DocumentWindow(opened, &controller);
+    auto *otherPanel = qobject_cast<MaterialsPanel *>(other->sidePanel(SidePanel::materials));
+    ASSERT_NE(otherPanel, nullptr);
+    QCoreApplication::processEvents();
+    const auto file = [opened] { return opened->value().assetFiles.at(QStringLiteral("poster.png")); };
+    EXPECT_TRUE(file().isOnDisk());
+    EXPECT_TRUE(otherPanel->grid()->tile(id)->showsPicture());
+    otherPanel->select(id);
+    ASSERT_NE(otherPanel->detailPane(), nullptr);
+    EXPECT_TRUE(otherPanel->detailPane()->showsPicture());
+    otherPanel->showAll();
+
+    otherPanel->removeWithUndo(id);
+    EXPECT_FALSE(opened->value().assetFiles.contains(QStringLiteral("poster.png")));
+    otherPanel->undoLastRemoval();
+    EXPECT_TRUE(file().isOnDisk()) << "brought back as the file it was, not read into memory";
+
+    opened->setTyping(opened->value().text + QStringLiteral("\n\nINT. GALLERY - DAY\n"));
+    opened->saveTo(path);
+    EXPECT_EQ(TolvexDocument::open(path).assetFiles.at(QStringLiteral("poster.png")).readContents(), poster);
+    opened->undoStack()->setClean();
+    delete other.data();
+}

@@ -99,6 +99,8 @@ TEST(SetAsideFile, AFileOnlyCarriedIsNotHeldInMemory)
         {"Document.textbundle/resources/schedule.json.corrupt", "Document.textbundle/resources/schedule.json.corrupt",
          96 * 1024 * 1024},
         {"Other tool.bin", "Other tool.bin", 96 * 1024 * 1024},
+        // A material is read when it is shown or played, not for the whole session.
+        {"Document.textbundle/assets/poster.png", "Document.textbundle/assets/poster.png", 96 * 1024 * 1024},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -122,10 +124,10 @@ TEST(SetAsideFile, AFileOnlyCarriedIsNotHeldInMemory)
     }
 }
 
-TEST(SetAsideFile, WhatTheDocumentUsesIsReadWhateverItsSize)
+TEST(SetAsideFile, WhatTheDocumentUsesIsReadOrWaitsOnDiskForItsReader)
 {
-    // Materials and imported sources are shown, played and re-synced from their bytes: however
-    // large, they are read, as is a side file within its limit.
+    // Imported sources are re-synced from their bytes: however large, they are read, as is a side
+    // file within its limit. A material past a megabyte waits on disk and reads back whole.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
     TolvexDocument::fromText(script).save(path);
@@ -137,7 +139,8 @@ TEST(SetAsideFile, WhatTheDocumentUsesIsReadWhateverItsSize)
     writeBytes(bundle + QStringLiteral("resources/schedule.json"), bytes);
 
     const TolvexDocument opened = TolvexDocument::open(path);
-    EXPECT_EQ(opened.assetFiles.at(QStringLiteral("poster.png")).contents(), bytes);
+    EXPECT_TRUE(opened.assetFiles.at(QStringLiteral("poster.png")).isOnDisk());
+    EXPECT_EQ(opened.assetFiles.at(QStringLiteral("poster.png")).readContents(), bytes);
     EXPECT_EQ(opened.importedResources.at(QStringLiteral("fdx")).entry(QStringLiteral("source.fdx"))->contents(), bytes);
     EXPECT_EQ(opened.corruptResources.at(QStringLiteral("schedule.json")).contents(), bytes);
     EXPECT_TRUE(opened.setAside.isEmpty());

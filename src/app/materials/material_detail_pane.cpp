@@ -194,11 +194,11 @@ private:
     }
 };
 
-MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::optional<QByteArray> &assetData,
+MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::optional<FileNode> &assetFile,
                                        bool startInEdit, PresentSheet presentSheet, OpenFile openFile, QWidget *parent)
     : QWidget(parent)
     , m_record(record)
-    , m_assetData(assetData)
+    , m_assetFile(assetFile)
     , m_presentSheet(std::move(presentSheet))
     , m_openFile(std::move(openFile))
     , m_editing(startInEdit)
@@ -370,10 +370,10 @@ void MaterialDetailPane::buildDocumentSection(QVBoxLayout *column)
     connect(m_edit, &QPushButton::clicked, this, &MaterialDetailPane::toggleEditing);
 }
 
-void MaterialDetailPane::setRecord(const Attachment &record, const std::optional<QByteArray> &assetData)
+void MaterialDetailPane::setRecord(const Attachment &record, const std::optional<FileNode> &assetFile)
 {
     m_record = record;
-    m_assetData = assetData;
+    m_assetFile = assetFile;
     showRecord();
 }
 
@@ -395,8 +395,19 @@ QString MaterialDetailPane::renditionText() const
 void MaterialDetailPane::showRecord()
 {
     QPixmap picture;
-    if (m_record.kind == Attachment::Kind::image && m_assetData)
-        picture.loadFromData(*m_assetData);
+    if (m_record.kind == Attachment::Kind::image && m_assetFile) {
+        if (m_assetFile->bytesIdentity() != m_shownPictureBytes || m_assetFile->size() != m_shownPictureSize) {
+            m_shownPicture = QPixmap();
+            try {
+                m_shownPicture.loadFromData(m_assetFile->readContents());
+            } catch (const FileError &) {
+                // Changed or removed on disk since the document was opened: no picture.
+            }
+            m_shownPictureBytes = m_assetFile->bytesIdentity();
+            m_shownPictureSize = m_assetFile->size();
+        }
+        picture = m_shownPicture;
+    }
     m_picture->setPicture(picture);
     m_picture->setVisible(!picture.isNull());
     m_symbol->setVisible(picture.isNull());
@@ -469,8 +480,14 @@ void MaterialDetailPane::toggleEditing()
 
 void MaterialDetailPane::previewOriginalFile()
 {
-    if (!m_assetData)
+    if (!m_assetFile)
         return;
+    QByteArray bytes;
+    try {
+        bytes = m_assetFile->readContents();
+    } catch (const FileError &) {
+        return;   // changed or removed on disk since the document was opened
+    }
     const QString name = m_record.filename.isEmpty() ? QStringLiteral("preview") : QFileInfo(m_record.filename).fileName();
     // The viewer shows the file's name, so it is kept, in a new folder of the process's private
     // one: another user can neither read the material nor plant a file under that name.
@@ -478,7 +495,7 @@ void MaterialDetailPane::previewOriginalFile()
     if (folder.isEmpty())
         return;
     const QString path = QDir(folder).filePath(name);
-    if (!writeFileAtomically(path, *m_assetData))
+    if (!writeFileAtomically(path, bytes))
         return;   // nothing to show; the viewer is not asked to open a file that is not there
     if (m_openFile)
         m_openFile(path);

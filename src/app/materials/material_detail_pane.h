@@ -5,8 +5,10 @@
 
 #include "app/sheets/report_preview_sheet.h"
 #include "core/attachments.h"
+#include "document/file_node.h"
 
 #include <QByteArray>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -40,12 +42,12 @@ public:
     using OpenFile = std::function<void(const QString &path)>;
 
     /// `startInEdit` opens the text section with its editor showing.
-    MaterialDetailPane(const Attachment &record, const std::optional<QByteArray> &assetData, bool startInEdit,
+    MaterialDetailPane(const Attachment &record, const std::optional<FileNode> &assetFile, bool startInEdit,
                        PresentSheet presentSheet, OpenFile openFile, QWidget *parent = nullptr);
 
     [[nodiscard]] const Attachment &record() const { return m_record; }
     /// The record and bytes as the document now has them; a field being typed in keeps its text.
-    void setRecord(const Attachment &record, const std::optional<QByteArray> &assetData);
+    void setRecord(const Attachment &record, const std::optional<FileNode> &assetFile);
 
     [[nodiscard]] bool isEditing() const { return m_editing; }
     /// "Edit" / "Done": leaving the editor hands its text to syncSourceRequested.
@@ -99,7 +101,12 @@ private:
     [[nodiscard]] QString renditionText() const;
 
     Attachment m_record;
-    std::optional<QByteArray> m_assetData;
+    std::optional<FileNode> m_assetFile;
+    /// The picture last drawn from `m_assetFile`, and what its bytes were: a change elsewhere in
+    /// the document neither reads nor decodes the file again.
+    QPixmap m_shownPicture;
+    const void *m_shownPictureBytes = nullptr;
+    qint64 m_shownPictureSize = -1;
     PresentSheet m_presentSheet;
     OpenFile m_openFile;
     bool m_editing = false;

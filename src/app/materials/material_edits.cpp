@@ -49,7 +49,8 @@ std::optional<RemovedMaterial> remove(TolvexDocument &value, const QUuid &id)
     const Attachment *record = find(value, id);
     if (!record)
         return std::nullopt;
-    RemovedMaterial removed{*record, assetData(value, record->filename)};
+    const FileNode *file = assetFile(value, record->filename);
+    RemovedMaterial removed{*record, file ? std::optional<FileNode>(*file) : std::nullopt};
     if (const auto filename = value.attachments.remove(id))
         value.assetFiles.erase(*filename);
     return removed;
@@ -58,9 +59,11 @@ std::optional<RemovedMaterial> remove(TolvexDocument &value, const QUuid &id)
 void restore(TolvexDocument &value, const RemovedMaterial &removed)
 {
     Attachment record = removed.attachment;
-    if (removed.data) {
+    if (removed.file) {
         record.filename = value.uniqueAssetFilename(record.filename);
-        value.assetFiles[record.filename] = FileNode::file(*removed.data, record.filename);
+        FileNode file = *removed.file;
+        file.setPreferredName(record.filename);
+        value.assetFiles[record.filename] = std::move(file);
     }
     value.attachments.items.push_back(record);
 }
@@ -116,19 +119,31 @@ const Attachment *find(const TolvexDocument &value, const QUuid &id)
     return nullptr;
 }
 
-std::optional<QByteArray> assetData(const TolvexDocument &value, const QString &filename)
+const FileNode *assetFile(const TolvexDocument &value, const QString &filename)
 {
     const auto file = value.assetFiles.find(filename);
     if (file == value.assetFiles.end() || !file->second.isFile())
+        return nullptr;
+    return &file->second;
+}
+
+std::optional<QByteArray> assetData(const TolvexDocument &value, const QString &filename)
+{
+    const FileNode *file = assetFile(value, filename);
+    if (!file)
         return std::nullopt;
-    return file->second.contents();
+    try {
+        return file->readContents();
+    } catch (const FileError &) {
+        return std::nullopt;   // changed or removed on disk since the document was opened
+    }
 }
 
 qint64 totalAssetBytes(const TolvexDocument &value)
 {
     qint64 total = 0;
     for (const auto &[name, node] : value.assetFiles)
-        total += node.contents().size();
+        total += node.size();
     return total;
 }
 

@@ -24,11 +24,12 @@ Attachment addMaterial(TolvexDocument &value, const QString &preferredName, cons
 /// A new empty note "Untitled Note.md" with an empty text, so its text section shows at once.
 Attachment addNewNote(TolvexDocument &value);
 
-/// A removed record exactly as it was, with the bytes of its file when it had one.
+/// A removed record exactly as it was, with its file when it had one (in memory or still on
+/// disk, so that taking a large material away and back never reads it).
 struct RemovedMaterial
 {
     Attachment attachment;
-    std::optional<QByteArray> data;
+    std::optional<FileNode> file;
 };
 
 /// Removes the record with `id` and its file; nothing when no record has it.
@@ -53,6 +54,8 @@ void syncNoteSource(TolvexDocument &value, const QUuid &id, const QString &text)
 [[nodiscard]] const Attachment *find(const TolvexDocument &value, const QUuid &id);
 /// The bytes of the record's file; nothing when the document has no regular file of that name.
 [[nodiscard]] std::optional<QByteArray> assetData(const TolvexDocument &value, const QString &filename);
+/// The file of the material `filename`, in memory or left on disk; nullptr when it has none.
+[[nodiscard]] const FileNode *assetFile(const TolvexDocument &value, const QString &filename);
 
 /// The bytes of every asset file, whether or not a record names it.
 [[nodiscard]] qint64 totalAssetBytes(const TolvexDocument &value);

@@ -4,22 +4,26 @@
 
 namespace tolvex {
 
-QPixmap MaterialThumbnails::picture(const Attachment &record, const std::optional<QByteArray> &bytes)
+QPixmap MaterialThumbnails::picture(const Attachment &record, const FileNode *file)
 {
-    if (record.kind != Attachment::Kind::image || !bytes)
+    if (record.kind != Attachment::Kind::image || !file || !file->isFile())
         return {};
-    // Bytes shared with the cached ones are the same picture: nothing is decoded again.
+    // The same bytes, in memory or on disk, are the same picture: nothing is read or decoded again.
     const auto cached = m_pictures.constFind(record.filename);
-    if (cached != m_pictures.constEnd() && cached->first.constData() == bytes->constData()
-        && cached->first.size() == bytes->size())
+    if (cached != m_pictures.constEnd() && cached->first.bytesIdentity() == file->bytesIdentity()
+        && cached->first.size() == file->size())
         return cached->second;
     QImage image;
-    if (!image.loadFromData(*bytes))
-        return {};
+    try {
+        if (!image.loadFromData(file->readContents()))
+            return {};
+    } catch (const FileError &) {
+        return {};   // changed or removed on disk since the document was opened
+    }
     if (image.width() > edge || image.height() > edge)
         image = image.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QPixmap picture = QPixmap::fromImage(image);
-    m_pictures.insert(record.filename, {*bytes, picture});
+    m_pictures.insert(record.filename, {*file, picture});
     return picture;
 }
 

@@ -21,16 +21,17 @@ public:
     /// The longest side of a tile's picture; larger pictures are scaled down to it.
     static constexpr int edge = 480;
 
-    /// The picture of `record` drawn from `bytes`, its file's contents; none for materials that
-    /// are not images, missing files and bytes that do not decode.
-    [[nodiscard]] QPixmap picture(const Attachment &record, const std::optional<QByteArray> &bytes);
+    /// The picture of `record` drawn from `file`, the material's file; none for materials that
+    /// are not images, missing files and bytes that do not read or decode. A file seen before is
+    /// neither read nor decoded again.
+    [[nodiscard]] QPixmap picture(const Attachment &record, const FileNode *file);
 
     /// Drops the pictures of files `value` no longer holds.
     void forgetRemoved(const TolvexDocument &value);
 
 private:
-    /// Decoded pictures by file name, with the bytes they came from.
-    QHash<QString, std::pair<QByteArray, QPixmap>> m_pictures;
+    /// Decoded pictures by file name, with the file they came from.
+    QHash<QString, std::pair<FileNode, QPixmap>> m_pictures;
 };
 
 } // namespace tolvex

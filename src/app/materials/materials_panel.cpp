@@ -315,7 +315,7 @@ void MaterialsPanel::refresh()
         // Edits elsewhere in the document (the script, its breakdown) leave the grid as it is.
         GridState shown{value.attachments, m_filter, {}};
         for (const auto &[name, node] : value.assetFiles)
-            shown.assets.push_back({name, node.contents().constData(), node.contents().size()});
+            shown.assets.push_back({name, node.bytesIdentity(), node.size()});
         if (m_shownGrid == shown && m_stack->currentWidget() == m_gridPage)
             continue;
         m_shownGrid = shown;
@@ -326,7 +326,7 @@ void MaterialsPanel::refresh()
         m_grid->setMaterials(value.attachments.items, m_filter,
                              [this](const Attachment &record) {
                                  return m_thumbnails.picture(record,
-                                                             MaterialEdits::assetData(m_document->value(), record.filename));
+                                                             MaterialEdits::assetFile(m_document->value(), record.filename));
                              },
                              gold());
         updateCountLine();
@@ -337,7 +337,8 @@ void MaterialsPanel::refresh()
 
 void MaterialsPanel::showDetail(const Attachment &record)
 {
-    const std::optional<QByteArray> bytes = MaterialEdits::assetData(m_document->value(), record.filename);
+    const FileNode *found = MaterialEdits::assetFile(m_document->value(), record.filename);
+    const std::optional<FileNode> bytes = found ? std::optional<FileNode>(*found) : std::nullopt;
     if (m_pane && m_pane->record().id == record.id) {
         m_pane->setRecord(record, bytes);
         m_stack->setCurrentWidget(m_detailPage);

@@ -158,8 +158,8 @@ private:
         struct Asset
         {
             QString name;
-            const char *data = nullptr;
-            qsizetype size = 0;
+            const void *bytes = nullptr;   // FileNode::bytesIdentity
+            qint64 size = 0;
             friend bool operator==(const Asset &, const Asset &) = default;
         };
         Attachments attachments;

@@ -339,8 +339,13 @@ AudioMetadata ReadAloudController::exportMetadata(const QString &path) const
     metadata.album = title;
     if (const std::optional<Attachment> cover = document.attachments.coverArt()) {
         const auto file = document.assetFiles.find(cover->filename);
-        if (file != document.assetFiles.end() && file->second.isFile())
-            metadata.artworkData = file->second.contents();
+        if (file != document.assetFiles.end() && file->second.isFile()) {
+            try {
+                metadata.artworkData = file->second.readContents();
+            } catch (const FileError &) {
+                // Changed or removed on disk since the document was opened: no artwork.
+            }
+        }
     }
     return metadata;
 }
