@@ -112,8 +112,10 @@ bool FileLimits::staysOnDisk(const QString &pathInPackage, qint64 size)
     if (!inBundle.startsWith(resources))
         return size > maximumHeldCarriedFileSize;
     const QString inResources = inBundle.mid(resources.size()).toString();
+    // The imported source's files are kept for the next export and re-sync, which take them from
+    // the source itself: a large one (a Highland bundle's own bytes) waits on disk.
     if (inResources.startsWith(importedFolderName + u'/'))
-        return false;
+        return size > maximumHeldCarriedFileSize;
     if (sideFileNames().contains(inResources))
         return size > sideFileLimit(inResources);
     return size > maximumHeldCarriedFileSize;

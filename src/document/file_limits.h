@@ -75,9 +75,9 @@ inline constexpr qint64 maximumHeldCarriedFileSize = qint64(1) * 1024 * 1024;
 
 /// Whether the file at `pathInPackage` ("Document.textbundle/info.json") of `size` bytes stays
 /// on disk when the package is opened (FileNode::LeaveOnDisk): a side file or manifest past its
-/// limit, which is set aside undecoded, and a carried file or a supporting material past
-/// maximumHeldCarriedFileSize (a material is read when it is shown, played or exported). The
-/// script and the imported source files are always read.
+/// limit, which is set aside undecoded, and a carried file, a supporting material or a file of the
+/// imported source past maximumHeldCarriedFileSize (a material is read when it is shown, played or
+/// exported). The script is always read.
 [[nodiscard]] bool staysOnDisk(const QString &pathInPackage, qint64 size);
 
 /// The largest draft history ("history.json") that is opened: it holds a compressed copy of the

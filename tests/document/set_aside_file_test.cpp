@@ -126,8 +126,8 @@ TEST(SetAsideFile, AFileOnlyCarriedIsNotHeldInMemory)
 
 TEST(SetAsideFile, WhatTheDocumentUsesIsReadOrWaitsOnDiskForItsReader)
 {
-    // Imported sources are re-synced from their bytes: however large, they are read, as is a side
-    // file within its limit. A material past a megabyte waits on disk and reads back whole.
+    // A side file within its limit is read however large. A material or an imported source's
+    // file past a megabyte waits on disk and reads back whole.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
     TolvexDocument::fromText(script).save(path);
@@ -141,7 +141,8 @@ TEST(SetAsideFile, WhatTheDocumentUsesIsReadOrWaitsOnDiskForItsReader)
     const TolvexDocument opened = TolvexDocument::open(path);
     EXPECT_TRUE(opened.assetFiles.at(QStringLiteral("poster.png")).isOnDisk());
     EXPECT_EQ(opened.assetFiles.at(QStringLiteral("poster.png")).readContents(), bytes);
-    EXPECT_EQ(opened.importedResources.at(QStringLiteral("fdx")).entry(QStringLiteral("source.fdx"))->contents(), bytes);
+    EXPECT_TRUE(opened.importedResources.at(QStringLiteral("fdx")).entry(QStringLiteral("source.fdx"))->isOnDisk());
+    EXPECT_EQ(opened.importedResources.at(QStringLiteral("fdx")).entry(QStringLiteral("source.fdx"))->readContents(), bytes);
     EXPECT_EQ(opened.corruptResources.at(QStringLiteral("schedule.json")).contents(), bytes);
     EXPECT_TRUE(opened.setAside.isEmpty());
 }
