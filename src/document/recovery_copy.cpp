@@ -1,6 +1,10 @@
 #include "document/recovery_copy.h"
 
+#include "document/disk_file.h"
+#include "document/file_limits.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -8,8 +12,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace tolvex {
 
@@ -17,10 +25,17 @@ namespace {
 
 // Layout, all integers big-endian:
 //   magic (12 bytes) | u32 header length | header JSON | u32 node count
-//   node: u8 kind ('D', 'F', 'L') | u32 path length | path (UTF-8, "/"-joined) | u64 data length | data
+//   node: u8 kind ('D', 'F', 'L', 'R') | u32 path length | path (UTF-8, "/"-joined) | u64 data length | data
 //   u32 CRC-32 of every byte before it
+// A file the document left on disk is stored by reference ('R'): its data is the identity the
+// file had when read (u64 device, inode, size, modification time in nanoseconds) and its path on
+// disk. Only such a copy says version 2; every other copy is written as version 1, which the
+// releases before references read too.
 constexpr char kMagic[] = "TOLVEX-RCV1\n";
+constexpr char kMagicWithReferences[] = "TOLVEX-RCV2\n";
 constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
+static_assert(sizeof(kMagicWithReferences) == sizeof(kMagic));
+constexpr qsizetype kReferenceIdentitySize = 4 * 8;
 constexpr quint32 kMaximumHeaderSize = 1024 * 1024;
 constexpr quint32 kMaximumPathSize = 64 * 1024;
 
@@ -76,6 +91,7 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
 {
     std::vector<std::pair<QString, const FileNode *>> nodes;
     collectNodes(copy.package, QString(), nodes);
+    const bool references = std::any_of(nodes.begin(), nodes.end(), [](const auto &node) { return node.second->isOnDisk(); });
 
     const QJsonObject header{
         {QStringLiteral("originalPath"), copy.originalPath},
@@ -84,7 +100,7 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
     };
     const QByteArray headerBytes = QJsonDocument(header).toJson(QJsonDocument::Compact);
 
-    encoder.bytes(QByteArrayView(kMagic, kMagicSize));
+    encoder.bytes(QByteArrayView(references ? kMagicWithReferences : kMagic, kMagicSize));
     encoder.u32(quint32(headerBytes.size()));
     encoder.bytes(headerBytes);
     encoder.u32(quint32(nodes.size()));
@@ -92,13 +108,28 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
         const QByteArray pathBytes = path.toUtf8();
         if (pathBytes.size() > qsizetype(kMaximumPathSize))
             throw RecoveryCopyError(QStringLiteral("A package path is too long to store."));
+        if (const DiskFile *disk = node->diskFile()) {
+            // Named, not copied: a file the document left on disk may run to gigabytes, and it is
+            // still there for the restore, which checks it is the file read.
+            const DiskFile::Place place = disk->place();
+            const QByteArray diskPath = QFile::encodeName(place.path);
+            encoder.u8('R');
+            encoder.u32(quint32(pathBytes.size()));
+            encoder.bytes(pathBytes);
+            encoder.u64(quint64(kReferenceIdentitySize + diskPath.size()));
+            encoder.u64(place.identity.device);
+            encoder.u64(place.identity.inode);
+            encoder.u64(quint64(place.identity.size));
+            encoder.u64(quint64(place.identity.modifiedNanoseconds));
+            encoder.bytes(diskPath);
+            continue;
+        }
         encoder.u8(node->isDirectory() ? 'D' : node->isFile() ? 'F' : 'L');
         encoder.u32(quint32(pathBytes.size()));
         encoder.bytes(pathBytes);
         if (node->isFile()) {
-            // A file left on disk goes in piece by piece, checked to be the file the document read.
             encoder.u64(quint64(node->size()));
-            node->readPieces([&encoder](QByteArrayView piece) { encoder.bytes(piece); });
+            encoder.bytes(node->contents());
             continue;
         }
         const QByteArray linkTarget = node->isSymbolicLink() ? node->linkTarget().toUtf8() : QByteArray();
@@ -138,6 +169,23 @@ private:
     qsizetype m_position = 0;
 };
 
+/// The file left on disk that a reference names; nothing when its data is not one.
+std::optional<FileNode> referencedFile(QByteArrayView data)
+{
+    if (data.size() <= kReferenceIdentitySize)
+        return std::nullopt;
+    Decoder fields(data);
+    DiskFileIdentity identity;
+    identity.device = fields.u64();
+    identity.inode = fields.u64();
+    identity.size = qint64(fields.u64());
+    identity.modifiedNanoseconds = qint64(fields.u64());
+    const QByteArrayView pathBytes = fields.take(quint64(fields.remaining()));
+    if (identity.size < 0 || !pathBytes.startsWith('/') || pathBytes.contains('\0'))
+        return std::nullopt;
+    return FileNode::fileOnDisk(QFile::decodeName(pathBytes.toByteArray()), identity);
+}
+
 /// The directory node at `components` below `root`, or nullptr when a step is missing or not a
 /// directory.
 FileNode *directoryAt(FileNode &root, const QStringList &components)
@@ -163,7 +211,10 @@ QByteArray RecoveryCopy::encode() const
 
 RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
 {
-    if (bytes.size() < kMagicSize + 4 + 4 + 4 || bytes.first(kMagicSize) != QByteArrayView(kMagic, kMagicSize))
+    if (bytes.size() < kMagicSize + 4 + 4 + 4)
+        throw RecoveryCopyError(QStringLiteral("The file is not a Tolvex recovery copy."));
+    const bool references = bytes.first(kMagicSize) == QByteArrayView(kMagicWithReferences, kMagicSize);
+    if (!references && bytes.first(kMagicSize) != QByteArrayView(kMagic, kMagicSize))
         throw RecoveryCopyError(QStringLiteral("The file is not a Tolvex recovery copy."));
     const QByteArrayView body = bytes.first(bytes.size() - 4);
     const quint32 storedCrc = qFromBigEndian<quint32>(bytes.last(4).data());
@@ -233,6 +284,13 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
         case 'L':
             parent->setEntry(name, FileNode::symbolicLink(QString::fromUtf8(data)));
             break;
+        case 'R': {
+            std::optional<FileNode> file = references ? referencedFile(data) : std::nullopt;
+            if (!file)
+                throw Decoder::damaged();
+            parent->setEntry(name, std::move(*file));
+            break;
+        }
         default:
             throw Decoder::damaged();
         }
@@ -240,6 +298,65 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
     if (decoder.remaining() != 0)
         throw Decoder::damaged();
     return copy;
+}
+
+namespace {
+
+/// True when `path` names a file below the folder `package`, both as they resolve now.
+bool liesInside(const QString &path, const QString &package)
+{
+    if (package.isEmpty())
+        return false;
+    const QString folder = QFileInfo(package).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !folder.isEmpty() && file.startsWith(folder + u'/');
+}
+
+void reattach(FileNode &directory, const QString &prefix, const QString &packagePath, QStringList &notes)
+{
+    std::vector<QString> names;
+    for (const auto &[name, child] : directory.entries()) {
+        if (child.isDirectory() || child.isOnDisk())
+            names.push_back(name);
+    }
+    for (const QString &name : names) {
+        FileNode &child = *directory.mutableEntry(name);
+        const QString inPackage = prefix.isEmpty() ? name : prefix + u'/' + name;
+        if (child.isDirectory()) {
+            reattach(child, inPackage, packagePath, notes);
+            continue;
+        }
+        const DiskFile::Place was = child.diskFile()->place();
+        struct stat info {};
+        const bool regular = ::lstat(QFile::encodeName(was.path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+        if (regular && DiskFileIdentity::of(info) == was.identity)
+            continue;
+        const QString wasSize = FileLimits::sizeText(was.identity.size);
+        if (regular && liesInside(was.path, packagePath)) {
+            // The save of the restored document replaces that package: it keeps the file as it
+            // is now rather than delete it with the folder it stands in.
+            child = FileNode::fileOnDisk(was.path, DiskFileIdentity::of(info), name);
+            notes << QStringLiteral("\u201c%1\u201d (%2), which the document carries as \u201c%3\u201d, was changed by "
+                                    "another program after the recovery copy was written; the recovered document keeps "
+                                    "it as it now stands (%4).")
+                         .arg(was.path, wasSize, inPackage, FileLimits::sizeText(qint64(info.st_size)));
+            continue;
+        }
+        directory.removeEntry(name);
+        notes << QStringLiteral("\u201c%1\u201d (%2), which the document carried as \u201c%3\u201d, was removed or "
+                                "changed by another program after the recovery copy was written; the recovered "
+                                "document opened without it.")
+                     .arg(was.path, wasSize, inPackage);
+    }
+}
+
+} // namespace
+
+QStringList RecoveryCopy::reattachFilesOnDisk(const QString &packagePath)
+{
+    QStringList notes;
+    reattach(package, QString(), packagePath, notes);
+    return notes;
 }
 
 void RecoveryCopy::writeTo(const QString &path) const
@@ -250,23 +367,32 @@ void RecoveryCopy::writeTo(const QString &path) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Could not write the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
     bool failed = false;
-    QByteArray pending;
-    const auto flush = [&file, &failed, &pending] {
+    const auto put = [&file, &failed](QByteArrayView bytes) {
         // A short write (the disk filled up part way) is followed by another for the rest, which
         // fails with the system's reason ("No space left on device") for the message.
         qsizetype done = 0;
-        while (!failed && done < pending.size()) {
-            const qint64 written = file.write(pending.constData() + done, pending.size() - done);
+        while (!failed && done < bytes.size()) {
+            const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
             if (written <= 0)
                 failed = true;
             else
                 done += qsizetype(written);
         }
+    };
+    // Small pieces are gathered so that the unbuffered file sees few, large writes; a large one
+    // (a material's bytes) goes straight from the document's buffer, never copied.
+    constexpr qsizetype chunk = 1024 * 1024;
+    QByteArray pending;
+    const auto flush = [&pending, &put] {
+        put(pending);
         pending.clear();
     };
-    // Small pieces are gathered so that the unbuffered file sees few, large writes.
-    constexpr qsizetype chunk = 1024 * 1024;
-    Encoder encoder([&pending, &flush](QByteArrayView piece) {
+    Encoder encoder([&pending, &flush, &put](QByteArrayView piece) {
+        if (piece.size() >= chunk) {
+            flush();
+            put(piece);
+            return;
+        }
         pending.append(piece);
         if (pending.size() >= chunk)
             flush();

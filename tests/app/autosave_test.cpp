@@ -344,16 +344,55 @@ TEST_F(AutosaveTest, ASetAsideFileTravelsThroughSavesTheCopyAndTheRestore)
         EXPECT_EQ(keptBytes(), manifest);
         document->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
         ASSERT_TRUE(DocumentController::autosaverOf(document)->saveNow());
+        // The copy names the set-aside file instead of holding its bytes.
+        EXPECT_LT(QFileInfo(copyOf(document)).size(), 64 * 1024);
     }
+    prompts.errors.clear();   // the open said the manifest was set aside
 
     auto next = launch();
     const QList<RecoverableDocument> offered = next->recoverableDocuments();
     ASSERT_EQ(offered.size(), 1);
     Document *restored = next->restoreRecoveredDocument(offered[0]);
     EXPECT_EQ(restored->value().text, QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
+    EXPECT_TRUE(restored->value().corruptResources.at(QStringLiteral("info.json")).isOnDisk());
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
     ASSERT_TRUE(next->save(restored));
     EXPECT_EQ(keptBytes(), manifest);
     EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
+}
+
+TEST_F(AutosaveTest, ARestoreWhoseSetAsideFileIsGoneOpensTheEditsAndNamesWhatIsMissing)
+{
+    const QString package = savedPackage(QStringLiteral("Large.qndl"), QStringLiteral("INT. HALL - DAY\n"));
+    const QString manifest = package + QStringLiteral("/Document.textbundle/info.json");
+    {
+        QFile file(manifest);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(FileLimits::maximumManifestSize + 512));
+    }
+    {
+        auto crashed = launch();
+        Document *document = crashed->openDocument(package);
+        ASSERT_NE(document, nullptr);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        document->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+        crashed->flushAutosaves();
+    }
+    ASSERT_TRUE(QFile::remove(manifest));
+
+    auto next = launch();
+    const QList<RecoverableDocument> offered = next->recoverableDocuments();
+    ASSERT_EQ(offered.size(), 1);
+    Document *restored = next->restoreRecoveredDocument(offered[0]);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->value().text, QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+    EXPECT_TRUE(restored->value().corruptResources.empty());
+    ASSERT_EQ(prompts.errors, QStringList{QStringLiteral("Part of \u201cLarge\u201d could not be recovered as it was.")});
+    EXPECT_TRUE(prompts.errorDetails[0].contains(manifest)) << prompts.errorDetails[0].toStdString();
+
+    ASSERT_TRUE(next->save(restored));
+    EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
 }
 
 } // namespace
