@@ -2,8 +2,9 @@
 // bytes): writing it, as every autosave does on the interface thread (`autosave-set-aside`),
 // restoring it into a document (`restore-set-aside`) and the memory that restored document holds
 // (`restore-set-aside-held`, MB). `autosave-materials` writes the copy of a document holding
-// 300 MB of supporting materials, which the document keeps in memory and the copy must hold;
-// run a stage alone under `/usr/bin/time -v` for its peak memory.
+// 300 MB of supporting materials, which the document keeps in memory and the copy must hold (in
+// the background), and `autosave-materials-interface` times the part of it left on the interface
+// thread; run a stage alone under `/usr/bin/time -v` for its peak memory.
 #include "bench_stage.h"
 
 #include "document/recovery_copy.h"
@@ -106,23 +107,32 @@ bench::Registration restoring(const QString &name, int order, bool held)
 const bench::Registration restoreSetAside = restoring(QStringLiteral("restore-set-aside"), 201, false);
 const bench::Registration restoreSetAsideHeld = restoring(QStringLiteral("restore-set-aside-held"), 202, true);
 
-const bench::Registration autosaveMaterials{{QStringLiteral("autosave-materials"), 203, nullptr, [](const QString &script) {
-    auto folder = std::make_shared<QTemporaryDir>();
-    auto document = std::make_shared<TolvexDocument>(TolvexDocument::fromText(script));
-    // Materials are held in memory while the document is open: three films of 100 MB.
-    for (int n = 1; n <= 3; ++n) {
-        const QString name = QStringLiteral("take-%1.mov").arg(n);
-        document->assetFiles[name] = FileNode::file(QByteArray(qsizetype(materialsSize / 3), char('a' + n)), name);
-    }
-    return std::function<double()>([folder, document] {
-        RecoveryCopy copy;
-        copy.displayName = QStringLiteral("Materials");
-        copy.savedAt = QDateTime::currentDateTimeUtc();
-        const auto start = std::chrono::steady_clock::now();
-        copy.package = document->fileNode(std::nullopt);
-        copy.writeTo(folder->filePath(QStringLiteral("materials.tolvex-recovery")));
-        return millisecondsSince(start);
-    });
-}}};
+/// The copy of a document holding 300 MB of supporting materials (held in memory while it is
+/// open, three films of 100 MB): `interface` times only the tree taken on the interface thread,
+/// else the whole copy, which the background write takes.
+bench::Registration materialsCopy(const QString &name, int order, bool interface)
+{
+    return bench::Registration{{name, order, nullptr, [interface](const QString &script) {
+        auto folder = std::make_shared<QTemporaryDir>();
+        auto document = std::make_shared<TolvexDocument>(TolvexDocument::fromText(script));
+        for (int n = 1; n <= 3; ++n) {
+            const QString file = QStringLiteral("take-%1.mov").arg(n);
+            document->assetFiles[file] = FileNode::file(QByteArray(qsizetype(materialsSize / 3), char('a' + n)), file);
+        }
+        return std::function<double()>([folder, document, interface] {
+            RecoveryCopy copy;
+            copy.displayName = QStringLiteral("Materials");
+            copy.savedAt = QDateTime::currentDateTimeUtc();
+            const auto start = std::chrono::steady_clock::now();
+            copy.package = document->fileNode(std::nullopt);
+            if (!interface)
+                copy.writeTo(folder->filePath(QStringLiteral("materials.tolvex-recovery")));
+            return millisecondsSince(start);
+        });
+    }}};
+}
+
+const bench::Registration autosaveMaterials = materialsCopy(QStringLiteral("autosave-materials"), 203, false);
+const bench::Registration autosaveMaterialsInterface = materialsCopy(QStringLiteral("autosave-materials-interface"), 204, true);
 
 } // namespace

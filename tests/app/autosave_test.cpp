@@ -316,6 +316,54 @@ TEST_F(AutosaveTest, ACopyDamagedAfterItWasOfferedIsSetAsideNotOpened)
     EXPECT_TRUE(next->recoverableDocuments().isEmpty());
 }
 
+TEST_F(AutosaveTest, ACopyDueAfterAPauseIsWrittenInTheBackgroundOneAtATime)
+{
+    // Regression: the copy was written on the interface thread, materials and all (300 MB of
+    // them held the window half a second at every pause in the typing). In the background, a
+    // second copy must never run beside the first, and a save or a quit must never leave an
+    // older copy behind or go before the copy being written is done.
+    const QString package = savedPackage(QStringLiteral("Reel.qndl"), QStringLiteral("INT. BOOTH - DAY\n"));
+    {
+        QFile material(package + QStringLiteral("/Document.textbundle/assets/take.mov"));
+        ASSERT_TRUE(material.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(material.resize(96 * 1024 * 1024));
+    }
+    auto controller = launch();
+    Document *document = controller->openDocument(package);
+    ASSERT_NE(document, nullptr);
+    Autosaver *autosaver = DocumentController::autosaverOf(document);
+    const auto copiedText = [autosaver] {
+        return TolvexDocument::read(ContentType::nativeDocument(), RecoveryCopy::readFrom(autosaver->copyPath()).package)
+            .text;
+    };
+    const auto typeUntilWriting = [&](const QString &text) {
+        document->setTyping(text);
+        return QTest::qWaitFor([autosaver] { return autosaver->isWriting(); }, 3000);
+    };
+
+    // Typing on while a copy is written gets a copy of its own once that one is done.
+    ASSERT_TRUE(typeUntilWriting(QStringLiteral("INT. BOOTH - DAY\n\nOne.")));
+    document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nOne. Two."));
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] { return !autosaver->isWriting() && !autosaver->hasPendingChanges(); }, 5000));
+    EXPECT_EQ(copiedText(), QStringLiteral("INT. BOOTH - DAY\n\nOne. Two."));
+
+    // A quit while a copy is written waits for it, then writes the changes since.
+    ASSERT_TRUE(typeUntilWriting(QStringLiteral("INT. BOOTH - DAY\n\nThree.")));
+    document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nThree. Four."));
+    controller->flushAutosaves();
+    EXPECT_FALSE(autosaver->isWriting());
+    EXPECT_EQ(copiedText(), QStringLiteral("INT. BOOTH - DAY\n\nThree. Four."));
+
+    // A save while a copy is written leaves no copy behind, then or later.
+    const QString copy = autosaver->copyPath();
+    ASSERT_TRUE(typeUntilWriting(QStringLiteral("INT. BOOTH - DAY\n\nFive.")));
+    ASSERT_TRUE(controller->save(document));
+    QTest::qWait(200);
+    EXPECT_TRUE(autosaver->copyPath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(index().isEmpty());
+}
+
 TEST_F(AutosaveTest, ASetAsideFileTravelsThroughSavesTheCopyAndTheRestore)
 {
     // The manifest past its limit stays on disk while the document is open: the save in place
