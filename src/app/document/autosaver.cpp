@@ -98,15 +98,20 @@ Autosaver::Written Autosaver::writeCopies(const RecoveryCopy &copy, const QStrin
     return written;
 }
 
+bool Autosaver::copyIsDue()
+{
+    if (!m_document->isModified()) {
+        discard();   // back to its saved state: nothing to recover
+        return false;
+    }
+    return m_pending;
+}
+
 bool Autosaver::saveNow()
 {
     m_timer.stop();
     finishWriting();
-    if (!m_document->isModified()) {
-        discard();
-        return true;
-    }
-    if (!m_pending)
+    if (!copyIsDue())
         return true;
 
     RecoveryCopy copy;
@@ -122,13 +127,7 @@ bool Autosaver::saveNow()
 void Autosaver::saveInBackground()
 {
     // One copy at a time: the one being written sees to the changes since once it is done.
-    if (isWriting())
-        return;
-    if (!m_document->isModified()) {
-        discard();
-        return;
-    }
-    if (!m_pending)
+    if (isWriting() || !copyIsDue())
         return;
 
     // The tree is taken here, on the interface thread; its bytes are shared with the document,
@@ -145,7 +144,13 @@ void Autosaver::saveInBackground()
     std::promise<Written> promise;
     m_running = promise.get_future();
     m_writer = std::thread([this, promise = std::move(promise), copy = std::move(copy), destination, fallback]() mutable {
-        promise.set_value(writeCopies(copy, destination, fallback));
+        Written written;
+        try {
+            written = writeCopies(copy, destination, fallback);
+        } catch (...) {
+            written.reason = tr("it could not be written");   // never past this thread's end
+        }
+        promise.set_value(std::move(written));
         // Delivered on the interface thread; dropped when this autosaver is gone by then (it
         // waits for this thread before it goes).
         QMetaObject::invokeMethod(this, &Autosaver::finishWrittenCopy, Qt::QueuedConnection);

@@ -75,6 +75,9 @@ private:
     void documentChanged();
     void modifiedChanged(bool modified);
     [[nodiscard]] QString destinationFor() const;
+    /// Whether there are changes the copy does not hold; removes the copy of a document that is
+    /// no longer edited.
+    [[nodiscard]] bool copyIsDue();
     /// Starts writing the copy on another thread, when it is due and none is being written.
     void saveInBackground();
     /// The copy of the document as it is now, with where it goes and where it goes when that
