@@ -4,7 +4,8 @@
 // (`restore-set-aside-held`, MB). `autosave-materials` writes the copy of a document holding
 // 300 MB of supporting materials, which the document keeps in memory and the copy must hold (in
 // the background), and `autosave-materials-interface` times the part of it left on the interface
-// thread; run a stage alone under `/usr/bin/time -v` for its peak memory.
+// thread, and `restore-materials` restores that copy; run a stage alone under `/usr/bin/time -v`
+// for its peak memory.
 #include "bench_stage.h"
 
 #include "document/recovery_copy.h"
@@ -131,6 +132,27 @@ bench::Registration materialsCopy(const QString &name, int order, bool interface
         });
     }}};
 }
+
+/// The copy of that document restored: read, checked and decoded into a document.
+const bench::Registration restoreMaterials{{QStringLiteral("restore-materials"), 205, nullptr, [](const QString &script) {
+    auto folder = std::make_shared<QTemporaryDir>();
+    TolvexDocument document = TolvexDocument::fromText(script);
+    for (int n = 1; n <= 3; ++n) {
+        const QString file = QStringLiteral("take-%1.mov").arg(n);
+        document.assetFiles[file] = FileNode::file(QByteArray(qsizetype(materialsSize / 3), char('a' + n)), file);
+    }
+    RecoveryCopy copy;
+    copy.displayName = QStringLiteral("Materials");
+    copy.savedAt = QDateTime::currentDateTimeUtc();
+    copy.package = document.fileNode(std::nullopt);
+    const QString path = folder->filePath(QStringLiteral("materials.tolvex-recovery"));
+    copy.writeTo(path);
+    return std::function<double()>([folder, path] {
+        const auto start = std::chrono::steady_clock::now();
+        const TolvexDocument restored = TolvexDocument::read(ContentType::nativeDocument(), RecoveryCopy::readFrom(path).package);
+        return millisecondsSince(start);
+    });
+}}};
 
 const bench::Registration autosaveMaterials = materialsCopy(QStringLiteral("autosave-materials"), 203, false);
 const bench::Registration autosaveMaterialsInterface = materialsCopy(QStringLiteral("autosave-materials-interface"), 204, true);
