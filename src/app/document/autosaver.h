@@ -56,7 +56,8 @@ public:
     [[nodiscard]] bool isFailing() const { return m_failing; }
 
 signals:
-    /// A copy holding the document as it is now was written to `path`.
+    /// A copy was written to `path`, holding the document as it was when the copy was taken
+    /// (changes made while it was written are still pending).
     void copyWritten(const QString &path);
     /// Writing the copy failed, beside the package and in the data folder; the document is
     /// still open and unchanged. `reason` is fit to show (the system's word for the cause).
