@@ -139,25 +139,30 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
     encoder.finish();
 }
 
-/// Reads forward through the bytes; every read is checked against what is left.
+/// Reads forward through the bytes of a copy, in memory or in a file; every read is checked
+/// against what is left. Read from a file, a file node's bytes go straight into the buffer the
+/// document keeps, never through a second copy of the whole file.
 class Decoder
 {
 public:
-    explicit Decoder(QByteArrayView data) : m_data(data) {}
+    explicit Decoder(QByteArrayView data) : m_data(data), m_size(data.size()) {}
+    Decoder(QIODevice &file, qint64 size) : m_file(&file), m_size(size) {}
 
-    [[nodiscard]] qsizetype remaining() const { return m_data.size() - m_position; }
+    [[nodiscard]] qint64 remaining() const { return m_size - m_position; }
 
-    QByteArrayView take(quint64 count)
+    QByteArray take(quint64 count)
     {
         if (count > quint64(remaining()))
             throw damaged();
-        const QByteArrayView out = m_data.sliced(m_position, qsizetype(count));
-        m_position += qsizetype(count);
+        QByteArray out = m_file ? m_file->read(qint64(count)) : m_data.sliced(qsizetype(m_position), qsizetype(count)).toByteArray();
+        if (out.size() != qsizetype(count))
+            throw damaged();
+        m_position += qint64(count);
         return out;
     }
     quint8 u8() { return quint8(take(1)[0]); }
-    quint32 u32() { return qFromBigEndian<quint32>(take(4).data()); }
-    quint64 u64() { return qFromBigEndian<quint64>(take(8).data()); }
+    quint32 u32() { return qFromBigEndian<quint32>(take(4).constData()); }
+    quint64 u64() { return qFromBigEndian<quint64>(take(8).constData()); }
 
     static RecoveryCopyError damaged()
     {
@@ -166,8 +171,25 @@ public:
 
 private:
     QByteArrayView m_data;
-    qsizetype m_position = 0;
+    QIODevice *m_file = nullptr;
+    qint64 m_size = 0;
+    qint64 m_position = 0;
 };
+
+RecoveryCopyError notACopy()
+{
+    return RecoveryCopyError(QStringLiteral("The file is not a Tolvex recovery copy."));
+}
+
+/// Whether a copy starting with `magic` may name files on disk; throws for one that is no copy.
+bool mayHoldReferences(QByteArrayView magic)
+{
+    if (magic == QByteArrayView(kMagicWithReferences, kMagicSize))
+        return true;
+    if (magic != QByteArrayView(kMagic, kMagicSize))
+        throw notACopy();
+    return false;
+}
 
 /// The file left on disk that a reference names; nothing when its data is not one.
 std::optional<FileNode> referencedFile(QByteArrayView data)
@@ -209,26 +231,17 @@ QByteArray RecoveryCopy::encode() const
     return out;
 }
 
-RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
-{
-    if (bytes.size() < kMagicSize + 4 + 4 + 4)
-        throw RecoveryCopyError(QStringLiteral("The file is not a Tolvex recovery copy."));
-    const bool references = bytes.first(kMagicSize) == QByteArrayView(kMagicWithReferences, kMagicSize);
-    if (!references && bytes.first(kMagicSize) != QByteArrayView(kMagic, kMagicSize))
-        throw RecoveryCopyError(QStringLiteral("The file is not a Tolvex recovery copy."));
-    const QByteArrayView body = bytes.first(bytes.size() - 4);
-    const quint32 storedCrc = qFromBigEndian<quint32>(bytes.last(4).data());
-    const uLong start = crc32_z(0, nullptr, 0);
-    if (quint32(crc32_z(start, reinterpret_cast<const Bytef *>(body.data()), size_t(body.size()))) != storedCrc)
-        throw Decoder::damaged();
+namespace {
 
-    Decoder decoder(body);
-    decoder.take(quint64(kMagicSize));
+/// The copy whose CRC was found right, read from its start.
+RecoveryCopy decodeChecked(Decoder &decoder)
+{
+    const bool references = mayHoldReferences(decoder.take(quint64(kMagicSize)));
     const quint32 headerSize = decoder.u32();
     if (headerSize > kMaximumHeaderSize)
         throw Decoder::damaged();
     QJsonParseError parseError;
-    const QJsonDocument header = QJsonDocument::fromJson(decoder.take(headerSize).toByteArray(), &parseError);
+    const QJsonDocument header = QJsonDocument::fromJson(decoder.take(headerSize), &parseError);
     if (parseError.error != QJsonParseError::NoError || !header.isObject())
         throw Decoder::damaged();
     const QJsonObject fields = header.object();
@@ -255,11 +268,11 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
         const quint32 pathSize = decoder.u32();
         if (pathSize == 0 || pathSize > kMaximumPathSize)
             throw Decoder::damaged();
-        const QByteArrayView pathBytes = decoder.take(pathSize);
+        const QByteArray pathBytes = decoder.take(pathSize);
         const QString path = QString::fromUtf8(pathBytes);
         if (path.toUtf8() != pathBytes)   // not UTF-8: the name would change on the way in
             throw Decoder::damaged();
-        const QByteArrayView data = decoder.take(decoder.u64());
+        QByteArray data = decoder.take(decoder.u64());
 
         QStringList components = path.split(QLatin1Char('/'));
         const QString name = components.takeLast();
@@ -279,7 +292,7 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
             parent->setEntry(name, FileNode::directory());
             break;
         case 'F':
-            parent->setEntry(name, FileNode::file(data.toByteArray()));
+            parent->setEntry(name, FileNode::file(std::move(data)));
             break;
         case 'L':
             parent->setEntry(name, FileNode::symbolicLink(QString::fromUtf8(data)));
@@ -298,6 +311,24 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
     if (decoder.remaining() != 0)
         throw Decoder::damaged();
     return copy;
+}
+
+constexpr qsizetype kSmallestCopy = kMagicSize + 4 + 4 + 4;
+
+} // namespace
+
+RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
+{
+    if (bytes.size() < kSmallestCopy)
+        throw notACopy();
+    (void)mayHoldReferences(bytes.first(kMagicSize));
+    const QByteArrayView body = bytes.first(bytes.size() - 4);
+    const quint32 storedCrc = qFromBigEndian<quint32>(bytes.last(4).data());
+    const uLong start = crc32_z(0, nullptr, 0);
+    if (quint32(crc32_z(start, reinterpret_cast<const Bytef *>(body.data()), size_t(body.size()))) != storedCrc)
+        throw Decoder::damaged();
+    Decoder decoder(body);
+    return decodeChecked(decoder);
 }
 
 namespace {
@@ -408,9 +439,36 @@ RecoveryCopy RecoveryCopy::readFrom(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Could not read the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
-    if (file.size() > maximumFileSize)
-        throw RecoveryCopyError(QStringLiteral("The recovery copy is damaged."));
-    return decode(file.readAll());
+    const qint64 size = file.size();
+    if (size > maximumFileSize)
+        throw Decoder::damaged();
+    if (size < kSmallestCopy)
+        throw notACopy();
+    const auto unreadable = [&] {
+        return FileError(QStringLiteral("Could not read the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
+    };
+    (void)mayHoldReferences(file.read(kMagicSize));
+    // The CRC is checked first, a megabyte at a time, so that nothing of a damaged copy is built
+    // and the copy is never held twice (its bytes, then the tree made of them).
+    if (!file.seek(0))
+        throw unreadable();
+    uLong crc = crc32_z(0, nullptr, 0);
+    for (qint64 left = size - 4; left > 0;) {
+        const QByteArray piece = file.read(std::min<qint64>(left, 1024 * 1024));
+        if (piece.isEmpty())
+            throw unreadable();
+        crc = crc32_z(crc, reinterpret_cast<const Bytef *>(piece.constData()), size_t(piece.size()));
+        left -= piece.size();
+    }
+    const QByteArray stored = file.read(4);
+    if (stored.size() != 4)
+        throw unreadable();
+    if (quint32(crc) != qFromBigEndian<quint32>(stored.constData()))
+        throw Decoder::damaged();
+    if (!file.seek(0))
+        throw unreadable();
+    Decoder decoder(file, size - 4);
+    return decodeChecked(decoder);
 }
 
 } // namespace tolvex

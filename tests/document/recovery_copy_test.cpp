@@ -146,8 +146,17 @@ TEST(RecoveryCopy, DamagedOrForgedBytesAreRefused)
         {"reference of a negative size", forged({{'R', "a", reference("/tmp/a", ~quint64(0))}}, "TOLVEX-RCV2\n")},
         {"another version", forged({{'F', "a", "x"}}, "TOLVEX-RCV3\n")},
     };
-    for (const Case &c : cases)
+    // The same from a file, which is read without being held whole.
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("copy.tolvex-recovery"));
+    for (const Case &c : cases) {
         EXPECT_THROW((void)RecoveryCopy::decode(c.bytes), RecoveryCopyError) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        EXPECT_THROW((void)RecoveryCopy::readFrom(path), RecoveryCopyError) << c.name;
+    }
 
     // A node count far beyond the bytes that follow is refused before anything is reserved.
     QByteArray lying = forged({{'F', "a", "x"}});
