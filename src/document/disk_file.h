@@ -31,10 +31,18 @@ struct DiskFileIdentity
 class DiskFile
 {
 public:
+    /// Where the bytes are and what that file was when read, taken together.
+    struct Place
+    {
+        QString path;
+        DiskFileIdentity identity;
+    };
+
     DiskFile(QString path, DiskFileIdentity identity);
 
     [[nodiscard]] QString path() const;
     [[nodiscard]] DiskFileIdentity identity() const;
+    [[nodiscard]] Place place() const;
 
     /// Hands the bytes to `piece` in order, a megabyte at a time. Throws FileError when the file
     /// is no longer the one read (possibly after some pieces were handed on).
@@ -57,13 +65,6 @@ public:
     void moveTo(const QString &path);
 
 private:
-    struct Place
-    {
-        QString path;
-        DiskFileIdentity identity;
-    };
-    [[nodiscard]] Place place() const;
-
     mutable std::mutex m_mutex;
     Place m_place;
 };

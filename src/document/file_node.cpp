@@ -88,9 +88,7 @@ FileNode FileNode::readNode(const QString &path, const QString &name, const QStr
     }
     if (S_ISREG(info.st_mode)) {
         if (leaveOnDisk && leaveOnDisk(pathInTree, qint64(info.st_size))) {
-            FileNode node = FileNode::file({}, name);
-            node.m_disk = std::make_shared<DiskFile>(QFileInfo(path).absoluteFilePath(), DiskFileIdentity::of(info));
-            return node;
+            return FileNode::fileOnDisk(QFileInfo(path).absoluteFilePath(), DiskFileIdentity::of(info), name);
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -147,6 +145,13 @@ FileNode FileNode::symbolicLink(QString target, QString preferredName)
     node.m_entries.reset();
     node.m_linkTarget = std::move(target);
     node.m_preferredName = std::move(preferredName);
+    return node;
+}
+
+FileNode FileNode::fileOnDisk(const QString &path, const DiskFileIdentity &identity, QString preferredName)
+{
+    FileNode node = file({}, std::move(preferredName));
+    node.m_disk = std::make_shared<DiskFile>(path, identity);
     return node;
 }
 

@@ -27,6 +27,7 @@ private:
 };
 
 class DiskFile;
+struct DiskFileIdentity;
 
 /// One node of a file tree: a regular file holding bytes, a directory of named children, or a
 /// symbolic link holding its target text.
@@ -55,6 +56,11 @@ public:
     [[nodiscard]] static FileNode file(QByteArray contents, QString preferredName = {});
     [[nodiscard]] static FileNode directory(Entries entries = {}, QString preferredName = {});
     [[nodiscard]] static FileNode symbolicLink(QString target, QString preferredName = {});
+    /// A regular file left on disk at the absolute `path`, taken to be the file `identity`
+    /// describes: one read before and named again (a recovery copy names such files instead of
+    /// holding them). Nothing is looked at here; every use checks the file as for one read.
+    [[nodiscard]] static FileNode fileOnDisk(const QString &path, const DiskFileIdentity &identity,
+                                             QString preferredName = {});
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] bool isFile() const { return m_kind == Kind::File; }
@@ -75,6 +81,9 @@ public:
     {
         return m_disk ? static_cast<const void *>(m_disk.get()) : static_cast<const void *>(m_contents.constData());
     }
+    /// Where the bytes of a file left on disk are and what that file was when read; nullptr for
+    /// every other node.
+    [[nodiscard]] const DiskFile *diskFile() const { return m_disk.get(); }
     /// The size of a regular file, in memory or on disk; 0 for other kinds.
     [[nodiscard]] qint64 size() const;
     /// The bytes of a regular file, read from disk for one left there. Throws FileError when that

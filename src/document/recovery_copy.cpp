@@ -1,6 +1,10 @@
 #include "document/recovery_copy.h"
 
+#include "document/disk_file.h"
+#include "document/file_limits.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -8,8 +12,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace tolvex {
 
@@ -17,10 +25,17 @@ namespace {
 
 // Layout, all integers big-endian:
 //   magic (12 bytes) | u32 header length | header JSON | u32 node count
-//   node: u8 kind ('D', 'F', 'L') | u32 path length | path (UTF-8, "/"-joined) | u64 data length | data
+//   node: u8 kind ('D', 'F', 'L', 'R') | u32 path length | path (UTF-8, "/"-joined) | u64 data length | data
 //   u32 CRC-32 of every byte before it
+// A file the document left on disk is stored by reference ('R'): its data is the identity the
+// file had when read (u64 device, inode, size, modification time in nanoseconds) and its path on
+// disk. Only such a copy says version 2; every other copy is written as version 1, which the
+// releases before references read too.
 constexpr char kMagic[] = "TOLVEX-RCV1\n";
+constexpr char kMagicWithReferences[] = "TOLVEX-RCV2\n";
 constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
+static_assert(sizeof(kMagicWithReferences) == sizeof(kMagic));
+constexpr qsizetype kReferenceIdentitySize = 4 * 8;
 constexpr quint32 kMaximumHeaderSize = 1024 * 1024;
 constexpr quint32 kMaximumPathSize = 64 * 1024;
 
@@ -76,6 +91,7 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
 {
     std::vector<std::pair<QString, const FileNode *>> nodes;
     collectNodes(copy.package, QString(), nodes);
+    const bool references = std::any_of(nodes.begin(), nodes.end(), [](const auto &node) { return node.second->isOnDisk(); });
 
     const QJsonObject header{
         {QStringLiteral("originalPath"), copy.originalPath},
@@ -84,7 +100,7 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
     };
     const QByteArray headerBytes = QJsonDocument(header).toJson(QJsonDocument::Compact);
 
-    encoder.bytes(QByteArrayView(kMagic, kMagicSize));
+    encoder.bytes(QByteArrayView(references ? kMagicWithReferences : kMagic, kMagicSize));
     encoder.u32(quint32(headerBytes.size()));
     encoder.bytes(headerBytes);
     encoder.u32(quint32(nodes.size()));
@@ -92,13 +108,28 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
         const QByteArray pathBytes = path.toUtf8();
         if (pathBytes.size() > qsizetype(kMaximumPathSize))
             throw RecoveryCopyError(QStringLiteral("A package path is too long to store."));
+        if (const DiskFile *disk = node->diskFile()) {
+            // Named, not copied: a file the document left on disk may run to gigabytes, and it is
+            // still there for the restore, which checks it is the file read.
+            const DiskFile::Place place = disk->place();
+            const QByteArray diskPath = QFile::encodeName(place.path);
+            encoder.u8('R');
+            encoder.u32(quint32(pathBytes.size()));
+            encoder.bytes(pathBytes);
+            encoder.u64(quint64(kReferenceIdentitySize + diskPath.size()));
+            encoder.u64(place.identity.device);
+            encoder.u64(place.identity.inode);
+            encoder.u64(quint64(place.identity.size));
+            encoder.u64(quint64(place.identity.modifiedNanoseconds));
+            encoder.bytes(diskPath);
+            continue;
+        }
         encoder.u8(node->isDirectory() ? 'D' : node->isFile() ? 'F' : 'L');
         encoder.u32(quint32(pathBytes.size()));
         encoder.bytes(pathBytes);
         if (node->isFile()) {
-            // A file left on disk goes in piece by piece, checked to be the file the document read.
             encoder.u64(quint64(node->size()));
-            node->readPieces([&encoder](QByteArrayView piece) { encoder.bytes(piece); });
+            encoder.bytes(node->contents());
             continue;
         }
         const QByteArray linkTarget = node->isSymbolicLink() ? node->linkTarget().toUtf8() : QByteArray();
@@ -108,25 +139,30 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
     encoder.finish();
 }
 
-/// Reads forward through the bytes; every read is checked against what is left.
+/// Reads forward through the bytes of a copy, in memory or in a file; every read is checked
+/// against what is left. Read from a file, a file node's bytes go straight into the buffer the
+/// document keeps, never through a second copy of the whole file.
 class Decoder
 {
 public:
-    explicit Decoder(QByteArrayView data) : m_data(data) {}
+    explicit Decoder(QByteArrayView data) : m_data(data), m_size(data.size()) {}
+    Decoder(QIODevice &file, qint64 size) : m_file(&file), m_size(size) {}
 
-    [[nodiscard]] qsizetype remaining() const { return m_data.size() - m_position; }
+    [[nodiscard]] qint64 remaining() const { return m_size - m_position; }
 
-    QByteArrayView take(quint64 count)
+    QByteArray take(quint64 count)
     {
         if (count > quint64(remaining()))
             throw damaged();
-        const QByteArrayView out = m_data.sliced(m_position, qsizetype(count));
-        m_position += qsizetype(count);
+        QByteArray out = m_file ? m_file->read(qint64(count)) : m_data.sliced(qsizetype(m_position), qsizetype(count)).toByteArray();
+        if (out.size() != qsizetype(count))
+            throw damaged();
+        m_position += qint64(count);
         return out;
     }
     quint8 u8() { return quint8(take(1)[0]); }
-    quint32 u32() { return qFromBigEndian<quint32>(take(4).data()); }
-    quint64 u64() { return qFromBigEndian<quint64>(take(8).data()); }
+    quint32 u32() { return qFromBigEndian<quint32>(take(4).constData()); }
+    quint64 u64() { return qFromBigEndian<quint64>(take(8).constData()); }
 
     static RecoveryCopyError damaged()
     {
@@ -135,8 +171,42 @@ public:
 
 private:
     QByteArrayView m_data;
-    qsizetype m_position = 0;
+    QIODevice *m_file = nullptr;
+    qint64 m_size = 0;
+    qint64 m_position = 0;
 };
+
+RecoveryCopyError notACopy()
+{
+    return RecoveryCopyError(QStringLiteral("The file is not a Tolvex recovery copy."));
+}
+
+/// Whether a copy starting with `magic` may name files on disk; throws for one that is no copy.
+bool mayHoldReferences(QByteArrayView magic)
+{
+    if (magic == QByteArrayView(kMagicWithReferences, kMagicSize))
+        return true;
+    if (magic != QByteArrayView(kMagic, kMagicSize))
+        throw notACopy();
+    return false;
+}
+
+/// The file left on disk that a reference names; nothing when its data is not one.
+std::optional<FileNode> referencedFile(QByteArrayView data)
+{
+    if (data.size() <= kReferenceIdentitySize)
+        return std::nullopt;
+    Decoder fields(data);
+    DiskFileIdentity identity;
+    identity.device = fields.u64();
+    identity.inode = fields.u64();
+    identity.size = qint64(fields.u64());
+    identity.modifiedNanoseconds = qint64(fields.u64());
+    const QByteArrayView pathBytes = fields.take(quint64(fields.remaining()));
+    if (identity.size < 0 || !pathBytes.startsWith('/') || pathBytes.contains('\0'))
+        return std::nullopt;
+    return FileNode::fileOnDisk(QFile::decodeName(pathBytes.toByteArray()), identity);
+}
 
 /// The directory node at `components` below `root`, or nullptr when a step is missing or not a
 /// directory.
@@ -161,23 +231,17 @@ QByteArray RecoveryCopy::encode() const
     return out;
 }
 
-RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
-{
-    if (bytes.size() < kMagicSize + 4 + 4 + 4 || bytes.first(kMagicSize) != QByteArrayView(kMagic, kMagicSize))
-        throw RecoveryCopyError(QStringLiteral("The file is not a Tolvex recovery copy."));
-    const QByteArrayView body = bytes.first(bytes.size() - 4);
-    const quint32 storedCrc = qFromBigEndian<quint32>(bytes.last(4).data());
-    const uLong start = crc32_z(0, nullptr, 0);
-    if (quint32(crc32_z(start, reinterpret_cast<const Bytef *>(body.data()), size_t(body.size()))) != storedCrc)
-        throw Decoder::damaged();
+namespace {
 
-    Decoder decoder(body);
-    decoder.take(quint64(kMagicSize));
+/// The copy whose CRC was found right, read from its start.
+RecoveryCopy decodeChecked(Decoder &decoder)
+{
+    const bool references = mayHoldReferences(decoder.take(quint64(kMagicSize)));
     const quint32 headerSize = decoder.u32();
     if (headerSize > kMaximumHeaderSize)
         throw Decoder::damaged();
     QJsonParseError parseError;
-    const QJsonDocument header = QJsonDocument::fromJson(decoder.take(headerSize).toByteArray(), &parseError);
+    const QJsonDocument header = QJsonDocument::fromJson(decoder.take(headerSize), &parseError);
     if (parseError.error != QJsonParseError::NoError || !header.isObject())
         throw Decoder::damaged();
     const QJsonObject fields = header.object();
@@ -204,11 +268,11 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
         const quint32 pathSize = decoder.u32();
         if (pathSize == 0 || pathSize > kMaximumPathSize)
             throw Decoder::damaged();
-        const QByteArrayView pathBytes = decoder.take(pathSize);
+        const QByteArray pathBytes = decoder.take(pathSize);
         const QString path = QString::fromUtf8(pathBytes);
         if (path.toUtf8() != pathBytes)   // not UTF-8: the name would change on the way in
             throw Decoder::damaged();
-        const QByteArrayView data = decoder.take(decoder.u64());
+        QByteArray data = decoder.take(decoder.u64());
 
         QStringList components = path.split(QLatin1Char('/'));
         const QString name = components.takeLast();
@@ -228,11 +292,18 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
             parent->setEntry(name, FileNode::directory());
             break;
         case 'F':
-            parent->setEntry(name, FileNode::file(data.toByteArray()));
+            parent->setEntry(name, FileNode::file(std::move(data)));
             break;
         case 'L':
             parent->setEntry(name, FileNode::symbolicLink(QString::fromUtf8(data)));
             break;
+        case 'R': {
+            std::optional<FileNode> file = references ? referencedFile(data) : std::nullopt;
+            if (!file)
+                throw Decoder::damaged();
+            parent->setEntry(name, std::move(*file));
+            break;
+        }
         default:
             throw Decoder::damaged();
         }
@@ -240,6 +311,83 @@ RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
     if (decoder.remaining() != 0)
         throw Decoder::damaged();
     return copy;
+}
+
+constexpr qsizetype kSmallestCopy = kMagicSize + 4 + 4 + 4;
+
+} // namespace
+
+RecoveryCopy RecoveryCopy::decode(QByteArrayView bytes)
+{
+    if (bytes.size() < kSmallestCopy)
+        throw notACopy();
+    (void)mayHoldReferences(bytes.first(kMagicSize));
+    const QByteArrayView body = bytes.first(bytes.size() - 4);
+    const quint32 storedCrc = qFromBigEndian<quint32>(bytes.last(4).data());
+    const uLong start = crc32_z(0, nullptr, 0);
+    if (quint32(crc32_z(start, reinterpret_cast<const Bytef *>(body.data()), size_t(body.size()))) != storedCrc)
+        throw Decoder::damaged();
+    Decoder decoder(body);
+    return decodeChecked(decoder);
+}
+
+namespace {
+
+/// True when `path` names a file below the folder `package`, both as they resolve now.
+bool liesInside(const QString &path, const QString &package)
+{
+    if (package.isEmpty())
+        return false;
+    const QString folder = QFileInfo(package).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !folder.isEmpty() && file.startsWith(folder + u'/');
+}
+
+void reattach(FileNode &directory, const QString &prefix, const QString &packagePath, QStringList &notes)
+{
+    std::vector<QString> names;
+    for (const auto &[name, child] : directory.entries()) {
+        if (child.isDirectory() || child.isOnDisk())
+            names.push_back(name);
+    }
+    for (const QString &name : names) {
+        FileNode &child = *directory.mutableEntry(name);
+        const QString inPackage = prefix.isEmpty() ? name : prefix + u'/' + name;
+        if (child.isDirectory()) {
+            reattach(child, inPackage, packagePath, notes);
+            continue;
+        }
+        const DiskFile::Place was = child.diskFile()->place();
+        struct stat info {};
+        const bool regular = ::lstat(QFile::encodeName(was.path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+        if (regular && DiskFileIdentity::of(info) == was.identity)
+            continue;
+        const QString wasSize = FileLimits::sizeText(was.identity.size);
+        if (regular && liesInside(was.path, packagePath)) {
+            // The save of the restored document replaces that package: it keeps the file as it
+            // is now rather than delete it with the folder it stands in.
+            child = FileNode::fileOnDisk(was.path, DiskFileIdentity::of(info), name);
+            notes << QStringLiteral("\u201c%1\u201d (%2), which the document carries as \u201c%3\u201d, was changed by "
+                                    "another program after the recovery copy was written; the recovered document keeps "
+                                    "it as it now stands (%4).")
+                         .arg(was.path, wasSize, inPackage, FileLimits::sizeText(qint64(info.st_size)));
+            continue;
+        }
+        directory.removeEntry(name);
+        notes << QStringLiteral("\u201c%1\u201d (%2), which the document carried as \u201c%3\u201d, was removed or "
+                                "changed by another program after the recovery copy was written; the recovered "
+                                "document opened without it.")
+                     .arg(was.path, wasSize, inPackage);
+    }
+}
+
+} // namespace
+
+QStringList RecoveryCopy::reattachFilesOnDisk(const QString &packagePath)
+{
+    QStringList notes;
+    reattach(package, QString(), packagePath, notes);
+    return notes;
 }
 
 void RecoveryCopy::writeTo(const QString &path) const
@@ -250,23 +398,32 @@ void RecoveryCopy::writeTo(const QString &path) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Could not write the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
     bool failed = false;
-    QByteArray pending;
-    const auto flush = [&file, &failed, &pending] {
+    const auto put = [&file, &failed](QByteArrayView bytes) {
         // A short write (the disk filled up part way) is followed by another for the rest, which
         // fails with the system's reason ("No space left on device") for the message.
         qsizetype done = 0;
-        while (!failed && done < pending.size()) {
-            const qint64 written = file.write(pending.constData() + done, pending.size() - done);
+        while (!failed && done < bytes.size()) {
+            const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
             if (written <= 0)
                 failed = true;
             else
                 done += qsizetype(written);
         }
+    };
+    // Small pieces are gathered so that the unbuffered file sees few, large writes; a large one
+    // (a material's bytes) goes straight from the document's buffer, never copied.
+    constexpr qsizetype chunk = 1024 * 1024;
+    QByteArray pending;
+    const auto flush = [&pending, &put] {
+        put(pending);
         pending.clear();
     };
-    // Small pieces are gathered so that the unbuffered file sees few, large writes.
-    constexpr qsizetype chunk = 1024 * 1024;
-    Encoder encoder([&pending, &flush](QByteArrayView piece) {
+    Encoder encoder([&pending, &flush, &put](QByteArrayView piece) {
+        if (piece.size() >= chunk) {
+            flush();
+            put(piece);
+            return;
+        }
         pending.append(piece);
         if (pending.size() >= chunk)
             flush();
@@ -282,9 +439,36 @@ RecoveryCopy RecoveryCopy::readFrom(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Could not read the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
-    if (file.size() > maximumFileSize)
-        throw RecoveryCopyError(QStringLiteral("The recovery copy is damaged."));
-    return decode(file.readAll());
+    const qint64 size = file.size();
+    if (size > maximumFileSize)
+        throw Decoder::damaged();
+    if (size < kSmallestCopy)
+        throw notACopy();
+    const auto unreadable = [&] {
+        return FileError(QStringLiteral("Could not read the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
+    };
+    (void)mayHoldReferences(file.read(kMagicSize));
+    // The CRC is checked first, a megabyte at a time, so that nothing of a damaged copy is built
+    // and the copy is never held twice (its bytes, then the tree made of them).
+    if (!file.seek(0))
+        throw unreadable();
+    uLong crc = crc32_z(0, nullptr, 0);
+    for (qint64 left = size - 4; left > 0;) {
+        const QByteArray piece = file.read(std::min<qint64>(left, 1024 * 1024));
+        if (piece.isEmpty())
+            throw unreadable();
+        crc = crc32_z(crc, reinterpret_cast<const Bytef *>(piece.constData()), size_t(piece.size()));
+        left -= piece.size();
+    }
+    const QByteArray stored = file.read(4);
+    if (stored.size() != 4)
+        throw unreadable();
+    if (quint32(crc) != qFromBigEndian<quint32>(stored.constData()))
+        throw Decoder::damaged();
+    if (!file.seek(0))
+        throw unreadable();
+    Decoder decoder(file, size - 4);
+    return decodeChecked(decoder);
 }
 
 } // namespace tolvex

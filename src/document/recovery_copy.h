@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -38,11 +39,21 @@ struct RecoveryCopy
     FileNode package = FileNode::directory();
 
     /// The file's bytes: a magic line, a JSON header, every node of the tree in path order, and a
-    /// CRC-32 of all that precedes it. Throws RecoveryCopyError when a node cannot be stored.
+    /// CRC-32 of all that precedes it. A file left on disk is named (its path and what the file
+    /// was when read), not read. Throws RecoveryCopyError when a node cannot be stored.
     [[nodiscard]] QByteArray encode() const;
     /// Reads bytes made by encode(). Throws RecoveryCopyError for anything else, never reading
     /// outside `bytes` and never building a tree with a name that could leave its folder.
     [[nodiscard]] static RecoveryCopy decode(QByteArrayView bytes);
+
+    /// Looks up the files the copy names on disk instead of holding them (files the document had
+    /// left on disk), before the copy is restored. One there and unchanged stays named, so the
+    /// restored document holds none of its bytes. One changed since, inside `packagePath` (the
+    /// package a save of the restored document replaces; empty when none), is named as it now
+    /// stands, so that such a save carries it along instead of deleting it. Any other (gone,
+    /// or changed elsewhere) is left out of the tree. Returns one sentence, fit to show, per file
+    /// not found as it was.
+    [[nodiscard]] QStringList reattachFilesOnDisk(const QString &packagePath);
 
     /// Writes the copy to `path` through QSaveFile, so a failed or interrupted write leaves the
     /// previous copy whole. Throws FileError.

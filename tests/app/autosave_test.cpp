@@ -316,6 +316,54 @@ TEST_F(AutosaveTest, ACopyDamagedAfterItWasOfferedIsSetAsideNotOpened)
     EXPECT_TRUE(next->recoverableDocuments().isEmpty());
 }
 
+TEST_F(AutosaveTest, ACopyDueAfterAPauseIsWrittenInTheBackgroundOneAtATime)
+{
+    // Regression: the copy was written on the interface thread, materials and all (300 MB of
+    // them held the window half a second at every pause in the typing). In the background, a
+    // second copy must never run beside the first, and a save or a quit must never leave an
+    // older copy behind or go before the copy being written is done.
+    const QString package = savedPackage(QStringLiteral("Reel.qndl"), QStringLiteral("INT. BOOTH - DAY\n"));
+    {
+        QFile material(package + QStringLiteral("/Document.textbundle/assets/take.mov"));
+        ASSERT_TRUE(material.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(material.resize(96 * 1024 * 1024));
+    }
+    auto controller = launch();
+    Document *document = controller->openDocument(package);
+    ASSERT_NE(document, nullptr);
+    Autosaver *autosaver = DocumentController::autosaverOf(document);
+    const auto copiedText = [autosaver] {
+        return TolvexDocument::read(ContentType::nativeDocument(), RecoveryCopy::readFrom(autosaver->copyPath()).package)
+            .text;
+    };
+    const auto typeUntilWriting = [&](const QString &text) {
+        document->setTyping(text);
+        return QTest::qWaitFor([autosaver] { return autosaver->isWriting(); }, 3000);
+    };
+
+    // Typing on while a copy is written gets a copy of its own once that one is done.
+    ASSERT_TRUE(typeUntilWriting(QStringLiteral("INT. BOOTH - DAY\n\nOne.")));
+    document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nOne. Two."));
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] { return !autosaver->isWriting() && !autosaver->hasPendingChanges(); }, 5000));
+    EXPECT_EQ(copiedText(), QStringLiteral("INT. BOOTH - DAY\n\nOne. Two."));
+
+    // A quit while a copy is written waits for it, then writes the changes since.
+    ASSERT_TRUE(typeUntilWriting(QStringLiteral("INT. BOOTH - DAY\n\nThree.")));
+    document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nThree. Four."));
+    controller->flushAutosaves();
+    EXPECT_FALSE(autosaver->isWriting());
+    EXPECT_EQ(copiedText(), QStringLiteral("INT. BOOTH - DAY\n\nThree. Four."));
+
+    // A save while a copy is written leaves no copy behind, then or later.
+    const QString copy = autosaver->copyPath();
+    ASSERT_TRUE(typeUntilWriting(QStringLiteral("INT. BOOTH - DAY\n\nFive.")));
+    ASSERT_TRUE(controller->save(document));
+    QTest::qWait(200);
+    EXPECT_TRUE(autosaver->copyPath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(index().isEmpty());
+}
+
 TEST_F(AutosaveTest, ASetAsideFileTravelsThroughSavesTheCopyAndTheRestore)
 {
     // The manifest past its limit stays on disk while the document is open: the save in place
@@ -344,16 +392,55 @@ TEST_F(AutosaveTest, ASetAsideFileTravelsThroughSavesTheCopyAndTheRestore)
         EXPECT_EQ(keptBytes(), manifest);
         document->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
         ASSERT_TRUE(DocumentController::autosaverOf(document)->saveNow());
+        // The copy names the set-aside file instead of holding its bytes.
+        EXPECT_LT(QFileInfo(copyOf(document)).size(), 64 * 1024);
     }
+    prompts.errors.clear();   // the open said the manifest was set aside
 
     auto next = launch();
     const QList<RecoverableDocument> offered = next->recoverableDocuments();
     ASSERT_EQ(offered.size(), 1);
     Document *restored = next->restoreRecoveredDocument(offered[0]);
     EXPECT_EQ(restored->value().text, QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
+    EXPECT_TRUE(restored->value().corruptResources.at(QStringLiteral("info.json")).isOnDisk());
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
     ASSERT_TRUE(next->save(restored));
     EXPECT_EQ(keptBytes(), manifest);
     EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n\nFootsteps. A door."));
+}
+
+TEST_F(AutosaveTest, ARestoreWhoseSetAsideFileIsGoneOpensTheEditsAndNamesWhatIsMissing)
+{
+    const QString package = savedPackage(QStringLiteral("Large.qndl"), QStringLiteral("INT. HALL - DAY\n"));
+    const QString manifest = package + QStringLiteral("/Document.textbundle/info.json");
+    {
+        QFile file(manifest);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(FileLimits::maximumManifestSize + 512));
+    }
+    {
+        auto crashed = launch();
+        Document *document = crashed->openDocument(package);
+        ASSERT_NE(document, nullptr);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        document->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+        crashed->flushAutosaves();
+    }
+    ASSERT_TRUE(QFile::remove(manifest));
+
+    auto next = launch();
+    const QList<RecoverableDocument> offered = next->recoverableDocuments();
+    ASSERT_EQ(offered.size(), 1);
+    Document *restored = next->restoreRecoveredDocument(offered[0]);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->value().text, QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
+    EXPECT_TRUE(restored->value().corruptResources.empty());
+    ASSERT_EQ(prompts.errors, QStringList{QStringLiteral("Part of \u201cLarge\u201d could not be recovered as it was.")});
+    EXPECT_TRUE(prompts.errorDetails[0].contains(manifest)) << prompts.errorDetails[0].toStdString();
+
+    ASSERT_TRUE(next->save(restored));
+    EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // rather than opened.
 #include "document/recovery_copy.h"
 
+#include "document/disk_file.h"
 #include "document/tolvex_document.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -59,13 +61,20 @@ QByteArray u64(quint64 value)
 }
 
 /// A copy built by hand from raw nodes (kind, path, data), with a valid CRC.
-QByteArray forged(const std::vector<std::tuple<char, QByteArray, QByteArray>> &nodes)
+QByteArray forged(const std::vector<std::tuple<char, QByteArray, QByteArray>> &nodes,
+                  const QByteArray &magic = "TOLVEX-RCV1\n")
 {
     const QByteArray header = R"({"displayName":"X","originalPath":"","savedAt":"2026-03-01T09:30:15.000Z"})";
-    QByteArray bytes = "TOLVEX-RCV1\n" + u32(quint32(header.size())) + header + u32(quint32(nodes.size()));
+    QByteArray bytes = magic + u32(quint32(header.size())) + header + u32(quint32(nodes.size()));
     for (const auto &[kind, path, data] : nodes)
         bytes += QByteArray(1, kind) + u32(quint32(path.size())) + path + u64(quint64(data.size())) + data;
     return withFixedCrc(bytes + "CRC!");
+}
+
+/// The data of a reference node: identity, then the path on disk.
+QByteArray reference(const QByteArray &path, quint64 size = 10)
+{
+    return u64(1) + u64(2) + u64(size) + u64(3) + path;
 }
 
 } // namespace
@@ -129,15 +138,64 @@ TEST(RecoveryCopy, DamagedOrForgedBytesAreRefused)
         {"unknown kind", forged({{'Z', "a", "x"}})},
         {"folder with data", forged({{'D', "a", "x"}})},
         {"not UTF-8", forged({{'F', "caf\xe9", "x"}})},
+        {"reference in a copy of the first version", forged({{'R', "a", reference("/tmp/a")}})},
+        {"reference to a relative path", forged({{'R', "a", reference("tmp/a")}}, "TOLVEX-RCV2\n")},
+        {"reference without a path", forged({{'R', "a", reference("")}}, "TOLVEX-RCV2\n")},
+        {"reference cut short", forged({{'R', "a", reference("/tmp/a").left(20)}}, "TOLVEX-RCV2\n")},
+        {"reference with a NUL", forged({{'R', "a", reference(QByteArray("/tmp/a\0b", 8))}}, "TOLVEX-RCV2\n")},
+        {"reference of a negative size", forged({{'R', "a", reference("/tmp/a", ~quint64(0))}}, "TOLVEX-RCV2\n")},
+        {"another version", forged({{'F', "a", "x"}}, "TOLVEX-RCV3\n")},
     };
-    for (const Case &c : cases)
+    // The same from a file, which is read without being held whole.
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("copy.tolvex-recovery"));
+    for (const Case &c : cases) {
         EXPECT_THROW((void)RecoveryCopy::decode(c.bytes), RecoveryCopyError) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        EXPECT_THROW((void)RecoveryCopy::readFrom(path), RecoveryCopyError) << c.name;
+    }
 
     // A node count far beyond the bytes that follow is refused before anything is reserved.
     QByteArray lying = forged({{'F', "a", "x"}});
     const qsizetype countAt = 12 + 4 + qFromBigEndian<quint32>(lying.constData() + 12);
     lying.replace(countAt, 4, u32(0xFFFFFFFFu));
     EXPECT_THROW((void)RecoveryCopy::decode(withFixedCrc(lying)), RecoveryCopyError);
+}
+
+TEST(RecoveryCopy, AFileLeftOnDiskIsNamedNotCopied)
+{
+    // Regression: a file the document left on disk (a set-aside side file of hundreds of
+    // megabytes) was read into every copy, on the interface thread, and held whole by the
+    // restored document.
+    QTemporaryDir scratch;
+    const QString large = scratch.filePath(QStringLiteral("caf\u00e9 large.bin"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("head of the file"), 16);
+        ASSERT_TRUE(file.resize(64 * 1024 * 1024));   // sparse: costs no disk
+    }
+    RecoveryCopy copy = sampleCopy();
+    FileNode read = FileNode::readFrom(scratch.path(), [](const QString &, qint64) { return true; });
+    copy.package.setEntry(QStringLiteral("kept.bin"), *read.entry(QStringLiteral("caf\u00e9 large.bin")));
+
+    const QByteArray bytes = copy.encode();
+    EXPECT_LT(bytes.size(), 4096);
+    EXPECT_TRUE(bytes.startsWith("TOLVEX-RCV2\n"));
+    const RecoveryCopy back = RecoveryCopy::decode(bytes);
+    const FileNode *kept = back.package.entry(QStringLiteral("kept.bin"));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(kept->isOnDisk());
+    EXPECT_EQ(kept->diskFile()->path(), QFileInfo(large).absoluteFilePath());
+    EXPECT_EQ(kept->size(), 64 * 1024 * 1024);
+    EXPECT_TRUE(kept->readContents().startsWith("head of the file"));
+    EXPECT_EQ(back.package, copy.package);
+
+    // A copy of nothing but bytes stays in the first version, which every release reads.
+    EXPECT_TRUE(sampleCopy().encode().startsWith("TOLVEX-RCV1\n"));
 }
 
 TEST(RecoveryCopy, AFailedWriteLeavesThePreviousCopyWhole)

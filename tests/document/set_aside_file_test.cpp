@@ -202,7 +202,7 @@ TEST(SetAsideFile, ItsBytesSurviveSavesInPlaceAndElsewhere)
                                    ->entry(QStringLiteral("resources"))
                                    ->entry(name + QStringLiteral(".corrupt"));
         ASSERT_NE(kept, nullptr);
-        EXPECT_EQ(kept->contents(), bytes);
+        EXPECT_EQ(kept->readContents(), bytes);
     }
 }
 
@@ -258,9 +258,128 @@ TEST(SetAsideFile, ChangedOnDiskSinceTheOpenFailsTheSaveAndLeavesThePackage)
         EXPECT_TRUE(snapshot(path) == before) << "the package changed";
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("Notes.qndl")});
+        // The recovery copy names the file without reading it: the edits are kept, and its
+        // restore says what became of the file.
         RecoveryCopy copy;
         copy.savedAt = QDateTime::currentDateTimeUtc();
         copy.package = document.fileNode(std::nullopt);
-        EXPECT_THROW(copy.writeTo(folder.filePath(QStringLiteral("copy.recovery"))), FileError);
+        EXPECT_NO_THROW(copy.writeTo(folder.filePath(QStringLiteral("copy.recovery"))));
+    }
+}
+
+namespace {
+
+/// A saved package whose "info.json" is past its limit: `head` in real bytes, then zeros to
+/// `size` (sparse, so a large one costs no disk). Gives the package's path.
+QString packageWithLargeManifest(const QTemporaryDir &folder, const QByteArray &head, qint64 size)
+{
+    const QString path = folder.filePath(QStringLiteral("Notes.qndl"));
+    TolvexDocument::fromText(script).save(path);
+    QFile manifest(path + QStringLiteral("/Document.textbundle/info.json"));
+    EXPECT_TRUE(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(manifest.write(head), head.size());
+    EXPECT_TRUE(manifest.resize(size));
+    return path;
+}
+
+/// The recovery copy of `document`, as an autosave writes it, read back from disk.
+RecoveryCopy writtenAndReadBack(const TolvexDocument &document, const QString &originalPath, const QString &copyPath)
+{
+    RecoveryCopy copy;
+    copy.originalPath = originalPath;
+    copy.displayName = QStringLiteral("Notes");
+    copy.savedAt = QDateTime::currentDateTimeUtc();
+    copy.package = document.fileNode(std::nullopt);
+    copy.writeTo(copyPath);
+    return RecoveryCopy::readFrom(copyPath);
+}
+
+} // namespace
+
+TEST(SetAsideFile, ARecoveryCopyNamesItAndItsRestoreHoldsNoneOfIt)
+{
+    // Regression: every autosave streamed the set-aside bytes into the copy (900 MB took seconds
+    // on the interface thread), and the restored document held them all in memory.
+    QTemporaryDir folder;
+    const qint64 size = 96 * 1024 * 1024;
+    const QByteArray head = noise(2 * 1024 * 1024);
+    const QString path = packageWithLargeManifest(folder, head, size);
+    TolvexDocument document = TolvexDocument::open(path);
+    document.text += QStringLiteral("\nINT. ROAD - NIGHT\n");
+
+    const QString copyPath = folder.filePath(QStringLiteral("copy.recovery"));
+    const qint64 before = heapInUse();
+    RecoveryCopy copy = writtenAndReadBack(document, path, copyPath);
+    EXPECT_LT(QFileInfo(copyPath).size(), 64 * 1024) << "the copy holds the set-aside bytes";
+
+    EXPECT_EQ(copy.reattachFilesOnDisk(path), QStringList());
+    const TolvexDocument restored = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
+    EXPECT_LT(heapInUse() - before, 16 * 1024 * 1024);
+    EXPECT_EQ(restored.text, document.text);
+    ASSERT_TRUE(restored.corruptResources.count(QStringLiteral("info.json")));
+    EXPECT_TRUE(restored.corruptResources.at(QStringLiteral("info.json")).isOnDisk());
+
+    // Saved over its package, and elsewhere, it carries the bytes whole.
+    restored.save(path);
+    const QByteArray kept = fileBytes(keptPath(path, QStringLiteral("info.json")));
+    EXPECT_EQ(kept.size(), size);
+    EXPECT_TRUE(kept.startsWith(head));
+    EXPECT_EQ(TolvexDocument::open(path).text, document.text);
+    restored.save(folder.filePath(QStringLiteral("Elsewhere.qndl")));
+    EXPECT_EQ(fileBytes(keptPath(folder.filePath(QStringLiteral("Elsewhere.qndl")), QStringLiteral("info.json"))), kept);
+}
+
+TEST(SetAsideFile, ARestoreAfterItChangedOrWentOpensTheScriptAndLosesNothingOnDisk)
+{
+    // The copy holds the writer's edits but only names the set-aside file. Once that file is gone,
+    // the edits open without it, and the note says so. Once it changed inside the package a save
+    // of the restored document replaces, the document keeps it as it now stands, so that save
+    // does not delete it; changed anywhere else, the file is left alone and out of the document.
+    const QByteArray head = noise(FileLimits::maximumManifestSize + 4096);
+    const QByteArray changed = QByteArray(head).replace(100, 7, "changed");
+    struct Case
+    {
+        const char *label;
+        bool remove;             ///< else rewritten
+        bool restoredOverIt;     ///< the restore saves over the package that holds it
+        const char *note;
+        bool keptAfterSave;      ///< the save over the package keeps the changed bytes
+    };
+    const Case cases[] = {
+        {"removed", true, true, "the recovered document opened without it", false},
+        {"rewritten, restored over its package", false, true, "keeps it as it now stands", true},
+        {"rewritten, restored as another document", false, false, "the recovered document opened without it", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir folder;
+        const QString path = packageWithLargeManifest(folder, head, head.size());
+        const QString manifest = path + QStringLiteral("/Document.textbundle/info.json");
+        TolvexDocument document = TolvexDocument::open(path);
+        document.text += QStringLiteral("\nINT. ROAD - NIGHT\n");
+        RecoveryCopy copy = writtenAndReadBack(document, path, folder.filePath(QStringLiteral("copy.recovery")));
+
+        if (c.remove) {
+            ASSERT_TRUE(QFile::remove(manifest));
+        } else {
+            writeBytes(manifest, changed);
+            QFile(manifest).setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
+        }
+        const QStringList notes = copy.reattachFilesOnDisk(c.restoredOverIt ? path : QString());
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes[0].contains(manifest)) << notes[0].toStdString();
+        EXPECT_TRUE(notes[0].contains(QLatin1String(c.note))) << notes[0].toStdString();
+
+        const TolvexDocument restored = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
+        EXPECT_EQ(restored.text, document.text);
+        if (!c.restoredOverIt) {
+            EXPECT_TRUE(restored.corruptResources.empty());
+            EXPECT_EQ(fileBytes(manifest), changed) << "the file elsewhere is left as it is";
+            continue;
+        }
+        restored.save(path);
+        EXPECT_EQ(TolvexDocument::open(path).text, document.text);
+        EXPECT_EQ(fileBytes(keptPath(path, QStringLiteral("info.json"))),
+                  c.keptAfterSave ? changed : QByteArray("<missing>"));
     }
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 
 namespace tolvex {
 
@@ -16,13 +17,16 @@ Autosaver::Autosaver(Document *document, RecoveryStore &store)
     : QObject(document), m_document(document), m_store(store)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { saveNow(); });
+    connect(&m_timer, &QTimer::timeout, this, &Autosaver::saveInBackground);
     connect(document, &Document::changed, this, &Autosaver::documentChanged);
     connect(document, &Document::modifiedChanged, this, &Autosaver::modifiedChanged);
 }
 
 Autosaver::~Autosaver()
 {
+    // Quitting or closing waits for a copy being written: a copy cut off by the exit would be
+    // the previous one, but the index must know of a new one.
+    finishWriting();
     if (!m_copyPath.isEmpty())
         m_store.unmarkLive(m_copyPath);
 }
@@ -66,55 +70,132 @@ QString Autosaver::destinationFor() const
     return beside;
 }
 
-bool Autosaver::saveNow()
+bool Autosaver::takeCopy(RecoveryCopy &copy, QString &destination, QString &fallback, QString *reason) const
 {
-    m_timer.stop();
-    if (!m_document->isModified()) {
-        discard();
-        return true;
-    }
-    if (!m_pending)
-        return true;
-
-    RecoveryCopy copy;
     copy.originalPath = m_document->isUntitled() ? QString() : m_document->filePath();
     copy.displayName = m_document->displayName();
     copy.savedAt = QDateTime::currentDateTimeUtc();
-    QString reason;
-    QString written;
     try {
         copy.package = m_document->value().fileNode(std::nullopt);
-        // A document that moved (Save As of an untitled one) gets a copy at its new place; a
-        // place that cannot take it (a full or gone disk) gives way to the data folder.
-        const QString destination = m_copyPath.isEmpty() ? destinationFor() : m_copyPath;
-        if (writeCopy(copy, destination, &reason)) {
-            written = destination;
-        } else {
-            const QString fallback = m_store.untitledCopyPath();
-            if (writeCopy(copy, fallback, &reason))
-                written = fallback;
-        }
     } catch (const std::exception &) {
-        reason = tr("the document could not be copied");
-    }
-    if (written.isEmpty()) {
-        // The edits stay in memory; a later change, or the timer, tries again.
-        m_failing = true;
-        m_timer.start(m_longestWait);
-        emit copyFailed(reason);
+        *reason = tr("the document could not be copied");
         return false;
     }
-    if (written != m_copyPath) {
+    // A document that moved (Save As of an untitled one) gets a copy at its new place; a place
+    // that cannot take it (a full or gone disk) gives way to the data folder.
+    destination = m_copyPath.isEmpty() ? destinationFor() : m_copyPath;
+    fallback = m_store.untitledCopyPath();
+    return true;
+}
+
+Autosaver::Written Autosaver::writeCopies(const RecoveryCopy &copy, const QString &destination, const QString &fallback)
+{
+    Written written;
+    if (writeCopy(copy, destination, &written.reason))
+        written.path = destination;
+    else if (writeCopy(copy, fallback, &written.reason))
+        written.path = fallback;
+    return written;
+}
+
+bool Autosaver::copyIsDue()
+{
+    if (!m_document->isModified()) {
+        discard();   // back to its saved state: nothing to recover
+        return false;
+    }
+    return m_pending;
+}
+
+bool Autosaver::saveNow()
+{
+    m_timer.stop();
+    finishWriting();
+    if (!copyIsDue())
+        return true;
+
+    RecoveryCopy copy;
+    QString destination;
+    QString fallback;
+    Written written;
+    if (takeCopy(copy, destination, fallback, &written.reason))
+        written = writeCopies(copy, destination, fallback);
+    m_pending = false;
+    return noteWritten(written);
+}
+
+void Autosaver::saveInBackground()
+{
+    // One copy at a time: the one being written sees to the changes since once it is done.
+    if (isWriting() || !copyIsDue())
+        return;
+
+    // The tree is taken here, on the interface thread; its bytes are shared with the document,
+    // which copies any it changes from now on, so the writing thread reads them undisturbed.
+    RecoveryCopy copy;
+    QString destination;
+    QString fallback;
+    Written failure;
+    m_pending = false;
+    if (!takeCopy(copy, destination, fallback, &failure.reason)) {
+        noteWritten(failure);
+        return;
+    }
+    std::promise<Written> promise;
+    m_running = promise.get_future();
+    m_writer = std::thread([this, promise = std::move(promise), copy = std::move(copy), destination, fallback]() mutable {
+        Written written;
+        try {
+            written = writeCopies(copy, destination, fallback);
+        } catch (...) {
+            written.reason = tr("it could not be written");   // never past this thread's end
+        }
+        promise.set_value(std::move(written));
+        // Delivered on the interface thread; dropped when this autosaver is gone by then (it
+        // waits for this thread before it goes).
+        QMetaObject::invokeMethod(this, &Autosaver::finishWrittenCopy, Qt::QueuedConnection);
+    });
+}
+
+void Autosaver::finishWrittenCopy()
+{
+    // A later write may be running by the time an earlier one's notice arrives: it is not waited for.
+    if (m_running.valid() && m_running.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        finishWriting();
+}
+
+void Autosaver::finishWriting()
+{
+    if (!m_running.valid())
+        return;
+    const Written written = m_running.get();
+    m_writer.join();
+    noteWritten(written);
+    // Changes made while it was written get a copy of their own after the usual pause.
+    if (m_pending && !m_timer.isActive())
+        m_timer.start(m_quiet);
+}
+
+bool Autosaver::noteWritten(const Written &written)
+{
+    if (written.path.isEmpty()) {
+        // The edits stay in memory; a later change, or the timer, tries again.
+        m_pending = true;
+        m_failing = true;
+        m_timer.start(m_longestWait);
+        emit copyFailed(written.reason);
+        return false;
+    }
+    if (written.path != m_copyPath) {
         if (!m_copyPath.isEmpty()) {
             // The older copy elsewhere holds less than this one: only the newest is offered.
             m_store.unmarkLive(m_copyPath);
             m_store.remove(m_copyPath);
         }
-        m_copyPath = written;
+        m_copyPath = written.path;
         m_store.markLive(m_copyPath);
         m_store.remember(m_copyPath);
     }
-    m_pending = false;
     emit copyWritten(m_copyPath);
     if (m_failing) {
         m_failing = false;
@@ -142,6 +223,8 @@ bool Autosaver::writeCopy(const RecoveryCopy &copy, const QString &path, QString
 
 void Autosaver::discard()
 {
+    m_timer.stop();
+    finishWriting();
     m_timer.stop();
     m_pending = false;
     if (m_copyPath.isEmpty())

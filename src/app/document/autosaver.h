@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <future>
+#include <thread>
+
 namespace tolvex {
 
 class Document;
@@ -32,10 +35,15 @@ public:
 
     /// Writes the copy now when there are changes it does not hold yet: where it belongs, else in
     /// the data folder. False when both writes failed (the copy written before, if any, is still
-    /// whole); it is then tried again after the longer wait, changes or not.
+    /// whole); it is then tried again after the longer wait, changes or not. A copy being written
+    /// in the background is finished first. (The copies due after a pause are written in the
+    /// background: a document's materials, held in memory, may run to hundreds of megabytes.)
     bool saveNow();
-    /// Removes the copy, if any: the document was saved, closed or discarded.
+    /// Removes the copy, if any: the document was saved, closed or discarded. A copy being
+    /// written is finished first, so none is left behind.
     void discard();
+    /// A copy is being written in the background.
+    [[nodiscard]] bool isWriting() const { return m_running.valid(); }
     /// Goes on writing into an existing copy (a restored document's), which counts as current.
     void adopt(const QString &copyPath);
     /// Writes a copy of its own at once and only then removes `oldCopyPath`.
@@ -48,7 +56,8 @@ public:
     [[nodiscard]] bool isFailing() const { return m_failing; }
 
 signals:
-    /// A copy holding the document as it is now was written to `path`.
+    /// A copy was written to `path`, holding the document as it was when the copy was taken
+    /// (changes made while it was written are still pending).
     void copyWritten(const QString &path);
     /// Writing the copy failed, beside the package and in the data folder; the document is
     /// still open and unchanged. `reason` is fit to show (the system's word for the cause).
@@ -57,11 +66,36 @@ signals:
     void copyRestored();
 
 private:
+    /// Where a write put the copy (empty when nowhere), and why not.
+    struct Written
+    {
+        QString path;
+        QString reason;
+    };
+
     void documentChanged();
     void modifiedChanged(bool modified);
     [[nodiscard]] QString destinationFor() const;
+    /// Whether there are changes the copy does not hold; removes the copy of a document that is
+    /// no longer edited.
+    [[nodiscard]] bool copyIsDue();
+    /// Starts writing the copy on another thread, when it is due and none is being written.
+    void saveInBackground();
+    /// The copy of the document as it is now, with where it goes and where it goes when that
+    /// fails; false, with the reason, when the document cannot be copied.
+    bool takeCopy(RecoveryCopy &copy, QString &destination, QString &fallback, QString *reason) const;
+    /// Puts the copy at `destination`, else at `fallback`. Touches nothing of this object: it runs
+    /// on the writing thread.
+    [[nodiscard]] static Written writeCopies(const RecoveryCopy &copy, const QString &destination,
+                                             const QString &fallback);
+    /// Waits for the copy being written, if any, and takes note of where it went.
+    void finishWriting();
+    /// As finishWriting, once the copy being written is done; nothing before.
+    void finishWrittenCopy();
+    /// Takes note of where the copy went; false when it was written nowhere.
+    bool noteWritten(const Written &written);
     /// Puts the copy at `path`; false, with the reason, when it could not.
-    bool writeCopy(const RecoveryCopy &copy, const QString &path, QString *reason);
+    static bool writeCopy(const RecoveryCopy &copy, const QString &path, QString *reason);
 
     Document *m_document;
     RecoveryStore &m_store;
@@ -72,6 +106,8 @@ private:
     QString m_copyPath;
     bool m_pending = false;
     bool m_failing = false;
+    std::future<Written> m_running;   ///< the copy being written in the background, one at a time
+    std::thread m_writer;              ///< the thread writing it, joined once it is done
 };
 
 } // namespace tolvex

@@ -311,8 +311,14 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
 {
     TolvexDocument value;
     RecoveryCopy copy;
+    QStringList notRecovered;
+    bool originalOpen = false;
     try {
         copy = RecoveryCopy::readFrom(recovered.copyPath);
+        originalOpen = !copy.originalPath.isEmpty() && documentForPath(copy.originalPath);
+        // Files the document left on disk come back from there; the package they are looked for
+        // in is the one a save of the restored document replaces.
+        notRecovered = copy.reattachFilesOnDisk(originalOpen ? QString() : copy.originalPath);
         value = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
     } catch (const FileError &) {
         throw;   // unreadable just now; the copy stays for another try
@@ -325,7 +331,6 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
     }
 
     auto *document = new Document(std::move(value), this);
-    const bool originalOpen = !copy.originalPath.isEmpty() && documentForPath(copy.originalPath);
     if (!copy.originalPath.isEmpty() && !originalOpen)
         document->setFilePath(canonicalPath(copy.originalPath));
     else
@@ -341,6 +346,10 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
             autosaver->adopt(recovered.copyPath);
         }
     }
+    if (!notRecovered.isEmpty())
+        m_prompts.showError(tr("Part of \u201c%1\u201d could not be recovered as it was.").arg(document->displayName()),
+                            notRecovered.join(u'\n')
+                                + tr("\n\nThe script and everything else the recovery copy holds opened."));
     return document;
 }
 

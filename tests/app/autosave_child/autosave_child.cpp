@@ -10,6 +10,8 @@
 #include "app/shell/app_delegate.h"
 #include "app/window/document_window.h"
 #include "app/write/fountain_text_editor.h"
+#include "document/recovery_copy.h"
+#include "document/tolvex_document.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -56,9 +58,13 @@ int main(int argc, char **argv)
     delegate.controller().recoveryStore().setFolder(arguments[4]);
     delegate.controller().setAutosaveDelays(100, 400);
     tolvex::Document *document = delegate.controller().newDocument();
+    // The text the copy holds, read back: typing goes on while a copy is written, so the
+    // document may be ahead of it by then.
     QObject::connect(tolvex::DocumentController::autosaverOf(document), &tolvex::Autosaver::copyWritten,
-                     [document] {
-                         std::printf("SAVED %s\n", document->value().text.toUtf8().toBase64().constData());
+                     [](const QString &path) {
+                         const tolvex::TolvexDocument copied = tolvex::TolvexDocument::read(
+                             tolvex::ContentType::nativeDocument(), tolvex::RecoveryCopy::readFrom(path).package);
+                         std::printf("SAVED %s\n", copied.text.toUtf8().toBase64().constData());
                          std::fflush(stdout);
                      });
     const QList<tolvex::DocumentWindow *> windows = delegate.windowsOf(document);
