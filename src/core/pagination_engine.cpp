@@ -585,12 +585,17 @@ std::vector<const FountainElement *> groupedDualDialogue(const std::vector<Fount
     return grouped;
 }
 
+/// Whether printed text holds nothing but spaces, tabs and line breaks.
+bool printsOnlyBlanks(QStringView printed)
+{
+    return std::all_of(printed.begin(), printed.end(), [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; });
+}
+
 /// Whether a dialogue text prints no more than blank lines: only spaces, tabs and line breaks
 /// once its markup is gone. A line of no-break spaces prints: it keeps its width on the page.
 bool printsNothing(const QString &dialogue)
 {
-    const QString printed = PrintedText::of(Type::dialogue, dialogue).text;
-    return std::all_of(printed.begin(), printed.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; });
+    return printsOnlyBlanks(PrintedText::of(Type::dialogue, dialogue).text);
 }
 
 /// A dialogue cut between two sentences, and where its tail starts in what it prints.
@@ -687,12 +692,6 @@ QString wholeRest(const QString &window, const Remainder &remainder)
     // No faithful cut of the whole where the window was cut: its parts are joined as they are,
     // so that every character still prints.
     return window + remainder.beyond;
-}
-
-/// Whether printed text holds nothing but spaces, tabs and line breaks.
-bool printsOnlyBlanks(QStringView printed)
-{
-    return std::all_of(printed.begin(), printed.end(), [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; });
 }
 
 /// Goes on after a window was cut `consumed` printed characters in, leaving `rest`: the same
@@ -794,13 +793,7 @@ private:
         if (heightOf(i) == 0)
             return true;
         return FountainInlineFormatter::holdsNote(element.text)
-               && isBlankPrint(PrintedText::of(element.type, element.text).text);
-    }
-
-    static bool isBlankPrint(QStringView printed)
-    {
-        return std::all_of(printed.begin(), printed.end(),
-                           [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; });
+               && printsOnlyBlanks(PrintedText::of(element.type, element.text).text);
     }
 
     int heightOf(size_t i) const
