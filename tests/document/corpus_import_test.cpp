@@ -11,6 +11,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <string_view>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -52,6 +55,30 @@ qsizetype paragraphsOfType(const QByteArray &fdx, const char *type)
         for (const pugi::xpath_node &run : paragraph.node().select_nodes(".//Text"))
             words += QString::fromUtf8(run.node().child_value());
         if (!text::isBlank(words))
+            ++count;
+    }
+    return count;
+}
+
+/// Action paragraphs in capitals that stand directly over a Dialogue paragraph: some files style
+/// a cue so (a stage play's `ARMIN/PRIEST`), and a reader takes them for the cue they are.
+qsizetype cuesStyledAsAction(const QByteArray &fdx)
+{
+    pugi::xml_document document;
+    document.load_buffer(fdx.data(), std::size_t(fdx.size()));
+    const pugi::xpath_node_set paragraphs = document.select_nodes("//Paragraph");
+    qsizetype count = 0;
+    for (std::size_t i = 0; i + 1 < paragraphs.size(); ++i) {
+        const pugi::xml_node paragraph = paragraphs[i].node();
+        if (std::string_view(paragraph.attribute("Type").value()) != "Action"
+            || std::string_view(paragraphs[i + 1].node().attribute("Type").value()) != "Dialogue")
+            continue;
+        QString words;
+        for (const pugi::xpath_node &run : paragraph.select_nodes(".//Text"))
+            words += QString::fromUtf8(run.node().child_value());
+        words = words.trimmed();
+        const bool holdsLetters = std::any_of(words.begin(), words.end(), [](QChar c) { return c.isLetter(); });
+        if (holdsLetters && words == words.toUpper())
             ++count;
     }
     return count;
@@ -117,7 +144,9 @@ TEST(CorpusImport, FinalDraftFilesKeepEveryHeadingAndSpeaker)
         const auto elements = flattened(FountainParser::parse(payload.scriptBody).elements);
         EXPECT_EQ(countOf(elements, FountainElementType::sceneHeading), paragraphsOfType(bytes, "Scene Heading"))
             << name.toStdString();
-        EXPECT_EQ(countOf(elements, FountainElementType::character), paragraphsOfType(bytes, "Character"))
+        // Every Character paragraph is a cue, and so is a cue the file styles as action.
+        EXPECT_EQ(countOf(elements, FountainElementType::character),
+                  paragraphsOfType(bytes, "Character") + cuesStyledAsAction(bytes))
             << name.toStdString();
     }
 }
