@@ -1106,11 +1106,12 @@ bool FountainParser::continuesTitleValue(const FountainLines &lines, qsizetype i
         --above;
     if (above < 0 || isBlankLine(lines[above]))
         return false;
-    // ...and down to a key line below, with nothing but such lines between.
+    // ...and down to a key line or an indented line of a value below, with nothing but such
+    // lines between: a "!" set between two lines of a value belongs to it, as it stands.
     for (qsizetype k = index + 1; k < lines.size(); ++k) {
         if (plainLine(k))
             continue;
-        return !isBlankLine(lines[k]) && keyValueMatch(lines[k]).has_value();
+        return !isBlankLine(lines[k]) && (startsWithSpaceOrTab(lines[k]) || keyValueMatch(lines[k]).has_value());
     }
     return false;
 }

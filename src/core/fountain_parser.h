@@ -90,8 +90,8 @@ public:
     /// after it that is not such a line is an indented line of text that goes on with the value.
     [[nodiscard]] static bool isEmptyValueLine(const FountainLines &lines, qsizetype index);
     /// True when line `index` is an unindented line inside a multi-line title-page value: it
-    /// follows a key line or such a line directly, and a key line follows it before any blank
-    /// line ("Credit: Written by" / "in plain text" / "Author: Jo").
+    /// follows a key line or such a line directly, and a key line or an indented value line
+    /// follows it before any blank line ("Credit: Written by" / "in plain text" / "Author: Jo").
     [[nodiscard]] static bool continuesTitleValue(const FountainLines &lines, qsizetype index);
     /// Reads the title block at the start of the lines.
     [[nodiscard]] static TitlePageExtraction extractTitlePage(const FountainLines &lines);

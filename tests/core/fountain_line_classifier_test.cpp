@@ -92,6 +92,13 @@ TEST(FountainLineClassifier, ClassesRealScriptShapesAsThePageReadsThem)
     }
 }
 
+// A file that opens with a title page: its lines are drawn as the title page takes them.
+TEST(FountainLineClassifier, ClassesTitlePageShapesAsThePageReadsThem)
+{
+    for (const auto &shape : script_shapes::titlePageShapes())
+        EXPECT_EQ(classes(shape.text), shape.classes) << shape.name;
+}
+
 TEST(FountainLineClassifier, BodyHasNoTitleLines)
 {
     QStringList out;

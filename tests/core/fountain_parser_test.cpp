@@ -213,6 +213,25 @@ TEST(FountainParser, ReadsRealScriptShapesAsTheirWritersMeantThem)
     }
 }
 
+// A whole file: what its title page holds and what its body prints, nothing of either lost.
+TEST(FountainParser, ReadsTitlePageShapesAsTheirWritersMeantThem)
+{
+    for (const auto &shape : script_shapes::titlePageShapes()) {
+        const ParsedFountain parsed = FountainParser::parse(shape.text);
+        const auto split = FountainParser::splitLines(shape.text);
+        QStringList entries;
+        if (FountainParser::hasTitlePage(split.lines)) {
+            for (const auto &[key, value] : FountainParser::extractTitlePage(split.lines).entries)
+                entries.append(key + u':' + value);
+        }
+        EXPECT_EQ(entries, shape.entries) << shape.name;
+        QStringList got;
+        for (const auto &element : parsed.elements)
+            got.append(describe(element));
+        EXPECT_EQ(got, shape.page) << shape.name;
+    }
+}
+
 // What a cue feeds: the cast, the voices and the printed page see the name alone.
 TEST(FountainParser, CueNamesLeaveOutExtensionsNotesAndHiddenSpaces)
 {

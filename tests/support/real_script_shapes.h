@@ -164,6 +164,34 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"two-line action broken without a full stop", u"ジョンは窓の外を見る\n雨が降っている。"_qs,
          {u"action:ジョンは窓の外を見る\n雨が降っている。"_qs}, {"action", "action"}},
         {"lower-case Latin line stays action", u"john\nHello."_qs, {"action:john\nHello."}, {"action", "action"}},
+
+    };
+    return shapes;
+}
+
+/// A whole file that may open with a title page: the entries read off it (each as "key:value"),
+/// the body's elements, and the class the editor draws each line of the file in.
+struct TitlePageShape
+{
+    const char *name;
+    QString text;
+    QStringList entries;
+    QStringList page;
+    QStringList classes;
+};
+
+inline const std::vector<TitlePageShape> &titlePageShapes()
+{
+    static const std::vector<TitlePageShape> shapes{
+        {"a lone \"!\" and an indented note under the last key",
+         u"Title: DIRTY DANCING\nContact: github.com/kk\n!\n    *Work in progress.*\n\n\n## Prologue"_qs,
+         {"Title:DIRTY DANCING", "Contact:github.com/kk\n!\n*Work in progress.*"}, {"section:Prologue L2"},
+         {"title", "title", "title", "title", "blank", "blank", "section"}},
+        {"a lone \"!\" between two keys", u"Author: Eleanor\n!\nContact: kk\n\nHello."_qs,
+         {"Author:Eleanor\n!", "Contact:kk"}, {"action:Hello."}, {"title", "title", "title", "blank", "action"}},
+        // Ordinary lines the value rules must leave to the script.
+        {"an unindented line under the last key", u"Title: A\nThe sea roars.\n\nINT. HOUSE"_qs, {"Title:A"},
+         {"action:The sea roars.", "sceneHeading:INT. HOUSE"}, {"title", "action", "blank", "scene"}},
     };
     return shapes;
 }
