@@ -19,6 +19,7 @@
 #include "output/pdf_exporter.h"
 #include "print/script_print_view.h"
 #include "../output/pdf_reading.h"
+#include "corpus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -545,6 +547,166 @@ TEST(PrintedWords, ATitleOfSeveralLinesKeepsItsCreditAndAuthorBelowIt)
     checkDocument(drawings[0].second, script, drawings[0].first);
     checkDocument(drawings[1].second, script, drawings[1].first);
     checkDocument(drawings[2].second, script, drawings[2].first);
+}
+
+/// Checks the sheets a title page takes from `firstPage` on: every word of the page once, each
+/// within the text area of its sheet (between the margins, above the bottom margin), none drawn
+/// over another.
+void checkTitleSheets(const Poppler::Document &document, int firstPage, int sheets, const TitlePageInfo &titlePage,
+                      const QString &what)
+{
+    const TitlePageLayout layout = TitlePageLayout::standard();
+    QList<PdfWord> all;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        const QList<PdfWord> words = testing::pageWords(document, firstPage + sheet);
+        const QString where = what + QStringLiteral(" sheet %1").arg(sheet + 1);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            // Glyph boxes reach a little below the line box the layout counts.
+            EXPECT_LE(words[i].box.bottom(), layout.pageHeight - layout.bottomMargin + 3)
+                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " below the bottom margin";
+            EXPECT_GE(words[i].box.top(), layout.topMargin - 3)
+                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " above the top margin";
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                EXPECT_FALSE(words[i].box.adjusted(1, 2, -1, -2).intersects(words[j].box.adjusted(1, 2, -1, -2)))
+                    << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " over "
+                    << qPrintable(describe(words[j]));
+            }
+        }
+        all += words;
+    }
+    checkTitlePage(all, titlePage, what);
+}
+
+/// A field of `count` numbered lines, each starting with `word`.
+QString numberedLines(const QString &word, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1 %2").arg(word).arg(i);
+    return lines.join(u'\n');
+}
+
+TEST(PrintedWords, EveryLineOfALongTitlePageFieldPrintsOnASheetOfItsOwnWithNothingOverlapping)
+{
+    struct Case
+    {
+        const char *name;
+        QString TitlePageInfo::*field;
+        QString text;
+    };
+    // A cast list set as the contact block, as Final Draft files carry one; a title so long that
+    // the credit block and the bottom row no longer fit under it on the first sheet.
+    const Case cases[] = {
+        {"a contact block of 37 lines", &TitlePageInfo::contact,
+         QStringLiteral("Oregon Shakespeare Festival\n") + numberedLines(QStringLiteral("Player"), 36)},
+        {"a title of 32 lines", &TitlePageInfo::title, numberedLines(QStringLiteral("Title"), 32)},
+        {"a title of 28 lines", &TitlePageInfo::title, numberedLines(QStringLiteral("Title"), 28)},
+        {"a revision stack of 30 lines", &TitlePageInfo::revision, numberedLines(QStringLiteral("Revised"), 30)},
+        {"notes of 60 lines", &TitlePageInfo::notes, numberedLines(QStringLiteral("Note"), 60)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        script.titlePage.title = QStringLiteral("Harbour Lights");
+        script.titlePage.credit = QStringLiteral("Written by");
+        script.titlePage.author = QStringLiteral("Mara Quinn");
+        script.titlePage.contact = QStringLiteral("Mara Quinn\n14 Pier Road");
+        script.titlePage.draftDate = QStringLiteral("Draft 3");
+        script.titlePage.*c.field = c.text;
+        script.parsed = FountainParser::parseBody(QStringLiteral("INT. LIGHTHOUSE - NIGHT\n\nThe lamp turns.\n"));
+        script.parsed.titlePage = script.titlePage;
+        script.pages =
+            PaginationEngine::paginate(script.parsed.elements, script.titlePage, PageGeometry::standard(), false);
+        const int sheets = int(TitlePageSheets::split(script.titlePage, TitlePageLayout::standard()).size());
+        ASSERT_GE(sheets, 2);
+
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const std::pair<QString, QString> drawings[] = {
+            {QStringLiteral("PDF"), exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf")))},
+            {QStringLiteral("print"), printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf")))},
+            {QStringLiteral("preview"), previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf")))},
+            {QStringLiteral("Title Page tab"), titleTabPdf(script.titlePage, scratch.filePath(QStringLiteral("tab.pdf")))},
+        };
+        for (const auto &[what, path] : drawings) {
+            const auto document = testing::loadPdf(path);
+            ASSERT_TRUE(document) << qPrintable(what);
+            const bool tab = what == QStringLiteral("Title Page tab");
+            ASSERT_EQ(document->numPages(), sheets + (tab ? 0 : 1)) << qPrintable(what);
+            checkTitleSheets(*document, 0, sheets, script.titlePage, what);
+        }
+    }
+}
+
+/// The words of a Final Draft file's title page as the file holds them: the text runs of every
+/// paragraph of a "TitlePage" element's "Content" (its header and footer are no part of it).
+QStringList finalDraftTitlePageWords(const QByteArray &fdx)
+{
+    QXmlStreamReader reader(fdx);
+    QStringList open;
+    QString text;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            open << reader.name().toString();
+            if (open.size() >= 3 && open.at(open.size() - 3) == u"TitlePage" && open.at(open.size() - 2) == u"Content"
+                && open.last() == u"Paragraph")
+                text += u'\n';
+        } else if (reader.isEndElement()) {
+            open.removeLast();
+        } else if (reader.isCharacters()) {
+            const qsizetype content = open.lastIndexOf(QStringLiteral("Content"));
+            if (content >= 1 && open.at(content - 1) == u"TitlePage" && content + 1 < open.size()
+                && open.at(content + 1) == u"Paragraph" && open.last() == u"Text")
+                text += reader.text();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return wordsOf(text);
+}
+
+TEST(PrintedWords, EveryWordOfEachCorpusTitlePageReachesThePdf)
+{
+    // Fountain and Final Draft files alike, the real-world ones included: the title page's sheets
+    // hold every word of every field; a Final Draft title page's words are taken from the file.
+    QStringList files = testsupport::corpusFiles(QString(), {QStringLiteral("*.fountain"), QStringLiteral("*.fdx")});
+    int titled = 0;
+    for (const QString &path : std::as_const(files)) {
+        SCOPED_TRACE(path.toStdString());
+        Script script = openScript(path);
+        const bool finalDraft = path.endsWith(QStringLiteral(".fdx"));
+        const QStringList fileWords =
+            finalDraft ? finalDraftTitlePageWords(testsupport::corpusBytes(path)) : QStringList();
+        if (!script.pages.front().titlePage) {
+            EXPECT_EQ(fileWords, QStringList()) << "the file's title page is lost";
+            continue;
+        }
+        ++titled;
+        // Only the title page is drawn: the body pages are the corpus body test's.
+        script.pages.resize(1);
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const auto document = testing::loadPdf(exportedPdf(script, scratch.filePath(QStringLiteral("title.pdf"))));
+        ASSERT_TRUE(document);
+        const int sheets = document->numPages();
+        checkTitleSheets(*document, 0, sheets, script.titlePage, QStringLiteral("PDF"));
+
+        if (!finalDraft)
+            continue;
+        QStringList printed;
+        for (int sheet = 0; sheet < sheets; ++sheet) {
+            for (const PdfWord &word : testing::pageWords(*document, sheet))
+                printed << readAs(word.text).toCaseFolded();
+        }
+        for (const QString &word : fileWords) {
+            // The title prints in capitals.
+            const qsizetype at = printed.indexOf(readAs(word).toCaseFolded());
+            EXPECT_GE(at, 0) << "'" << word.toStdString() << "' of the file's title page is not printed";
+            if (at >= 0)
+                printed.removeAt(at);
+        }
+    }
+    EXPECT_GT(titled, 10);
 }
 
 /// The lines of a body page's text as poppler reads them, top to bottom, without the page number.
