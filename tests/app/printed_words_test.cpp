@@ -709,6 +709,62 @@ TEST(PrintedWords, EveryWordOfEachCorpusTitlePageReachesThePdf)
     EXPECT_GT(titled, 10);
 }
 
+TEST(PrintedWords, AFinalDraftTitlePagePrintsItsCreditsTogetherInTheOrderTyped)
+{
+    const auto centred = [](const QByteArrayList &lines) {
+        QByteArray paragraphs;
+        for (const QByteArray &line : lines)
+            paragraphs += "<Paragraph Alignment=\"Center\"><Text>" + line + "</Text></Paragraph>";
+        return paragraphs;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArrayList typed;
+        QStringList printed;
+    } cases[] = {
+        {"a novelist after the line that credits the novel",
+         {"Moreau", "Written by", "March Monday", "Based on the novel by", "John Doe"},
+         {"MOREAU", "Written by", "March Monday", "Based on the novel by", "John Doe"}},
+        {"a further credit after the author",
+         {"Farmland", "Written by", "Jo Park", "Story by", "John Doe"},
+         {"FARMLAND", "Written by", "Jo Park", "Story by", "John Doe"}},
+        {"a title in the words of a source",
+         {"BASED ON A TRUE STORY", "Written by", "Jo Park"},
+         {"BASED ON A TRUE STORY", "Written by", "Jo Park"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString path = scratch.filePath(QStringLiteral("Typed.fdx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft><Content>"
+                   "<Paragraph Type=\"Action\"><Text>The lamp turns.</Text></Paragraph></Content>"
+                   "<TitlePage><Content>" + centred(c.typed) + "</Content></TitlePage></FinalDraft>");
+        file.close();
+        const Script script = openScript(path);
+        const auto document = testing::loadPdf(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))));
+        ASSERT_TRUE(document);
+        // The lines as read down the title page, each a few line boxes at most below the one
+        // before it: the credits stand together, none left for the notes at the foot of the page.
+        QStringList lines;
+        QList<double> tops;
+        for (const PdfWord &word : inReadingOrder(testing::pageWords(*document, 0))) {
+            if (!tops.isEmpty() && qAbs(word.box.top() - tops.last()) <= 4.0) {
+                lines.last() += u' ' + word.text;
+                continue;
+            }
+            lines << word.text;
+            tops << word.box.top();
+        }
+        EXPECT_EQ(lines.join(QStringLiteral(" / ")).toStdString(), c.printed.join(QStringLiteral(" / ")).toStdString());
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            EXPECT_LE(tops.at(i) - tops.at(i - 1), 3 * TitlePageLayout::standard().creditLineSpacing) << i;
+    }
+}
+
 /// The lines of a body page's text as poppler reads them, top to bottom, without the page number.
 QStringList bodyLines(const Poppler::Document &document, int page)
 {
