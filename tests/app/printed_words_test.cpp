@@ -441,6 +441,34 @@ void checkTitlePage(const QList<PdfWord> &read, const TitlePageInfo &titlePage, 
     EXPECT_EQ(sorted(drawnCharacters), sorted(expected.join(QString()))) << qPrintable(where);
 }
 
+/// Checks the sheets a title page takes from `firstPage` on: every word of the page once, each
+/// within the text area of its sheet (between the margins, above the bottom margin), none drawn
+/// over another.
+void checkTitleSheets(const Poppler::Document &document, int firstPage, int sheets, const TitlePageInfo &titlePage,
+                      const QString &what)
+{
+    const TitlePageLayout layout = TitlePageLayout::standard();
+    QList<PdfWord> all;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        const QList<PdfWord> words = testing::pageWords(document, firstPage + sheet);
+        const QString where = what + QStringLiteral(" sheet %1").arg(sheet + 1);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            // Glyph boxes reach a little below the line box the layout counts.
+            EXPECT_LE(words[i].box.bottom(), layout.pageHeight - layout.bottomMargin + 3)
+                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " below the bottom margin";
+            EXPECT_GE(words[i].box.top(), layout.topMargin - 3)
+                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " above the top margin";
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                EXPECT_FALSE(words[i].box.adjusted(1, 2, -1, -2).intersects(words[j].box.adjusted(1, 2, -1, -2)))
+                    << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " over "
+                    << qPrintable(describe(words[j]));
+            }
+        }
+        all += words;
+    }
+    checkTitlePage(all, titlePage, what);
+}
+
 void checkDocument(const QString &path, const Script &script, const QString &what)
 {
     const auto document = testing::loadPdf(path);
@@ -457,14 +485,12 @@ void checkDocument(const QString &path, const Script &script, const QString &wha
     int pdfPage = 0;
     for (size_t n = 0; n < script.pages.size(); ++n) {
         const PaginatedPage &page = script.pages[n];
-        QList<PdfWord> read;
-        for (int sheet = 0; sheet < sheets.at(n); ++sheet)
-            read += testing::pageWords(*document, pdfPage++);
         if (page.titlePage) {
-            checkTitlePage(read, *page.titlePage, what + QStringLiteral(" title page"));
+            checkTitleSheets(*document, pdfPage, sheets.at(n), *page.titlePage, what + QStringLiteral(" title page"));
+            pdfPage += sheets.at(n);
             continue;
         }
-        checkBodyPage(read, page, what + QStringLiteral(" body page %1").arg(++body));
+        checkBodyPage(testing::pageWords(*document, pdfPage++), page, what + QStringLiteral(" body page %1").arg(++body));
     }
 }
 
@@ -547,34 +573,6 @@ TEST(PrintedWords, ATitleOfSeveralLinesKeepsItsCreditAndAuthorBelowIt)
     checkDocument(drawings[0].second, script, drawings[0].first);
     checkDocument(drawings[1].second, script, drawings[1].first);
     checkDocument(drawings[2].second, script, drawings[2].first);
-}
-
-/// Checks the sheets a title page takes from `firstPage` on: every word of the page once, each
-/// within the text area of its sheet (between the margins, above the bottom margin), none drawn
-/// over another.
-void checkTitleSheets(const Poppler::Document &document, int firstPage, int sheets, const TitlePageInfo &titlePage,
-                      const QString &what)
-{
-    const TitlePageLayout layout = TitlePageLayout::standard();
-    QList<PdfWord> all;
-    for (int sheet = 0; sheet < sheets; ++sheet) {
-        const QList<PdfWord> words = testing::pageWords(document, firstPage + sheet);
-        const QString where = what + QStringLiteral(" sheet %1").arg(sheet + 1);
-        for (qsizetype i = 0; i < words.size(); ++i) {
-            // Glyph boxes reach a little below the line box the layout counts.
-            EXPECT_LE(words[i].box.bottom(), layout.pageHeight - layout.bottomMargin + 3)
-                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " below the bottom margin";
-            EXPECT_GE(words[i].box.top(), layout.topMargin - 3)
-                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " above the top margin";
-            for (qsizetype j = i + 1; j < words.size(); ++j) {
-                EXPECT_FALSE(words[i].box.adjusted(1, 2, -1, -2).intersects(words[j].box.adjusted(1, 2, -1, -2)))
-                    << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " over "
-                    << qPrintable(describe(words[j]));
-            }
-        }
-        all += words;
-    }
-    checkTitlePage(all, titlePage, what);
 }
 
 /// A field of `count` numbered lines, each starting with `word`.
