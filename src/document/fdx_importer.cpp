@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -498,7 +499,8 @@ public:
             return true;
         }
         if (startsWithWord(line, u"based on")) {
-            m_next = Next::byline;
+            // "Based on the novel by" leaves the novelist to the next line.
+            m_next = endsWithWord(line, u"by") ? Next::name : Next::byline;
             return true;
         }
         switch (m_next) {
@@ -521,6 +523,10 @@ public:
         return false;
     }
 
+    /// A further credit ("Story by" after the writer's name) was taken into the source: the
+    /// name on the next line goes with it.
+    void takeName() { m_next = Next::name; }
+
     /// A line of another kind came between: what follows is no longer the source.
     void end() { m_next = Next::none; }
 
@@ -530,9 +536,42 @@ private:
         return line.startsWith(word) && line.size() > word.size() && !line.at(word.size()).isLetterOrNumber();
     }
 
+    static bool endsWithWord(const QString &line, QStringView word)
+    {
+        return line.endsWith(word) && line.size() > word.size()
+               && !line.at(line.size() - word.size() - 1).isLetterOrNumber();
+    }
+
     enum class Next { none, work, byline, name };
     Next m_next = Next::none;
 };
+
+/// A credit phrase that waits for the name on the next line ("Written by", "Based on").
+bool awaitsName(const QString &text)
+{
+    const QString line = text::lowercased(trimmedWhitespaceAndNewlines(text));
+    return line == u"by" || line.endsWith(u" by") || line == u"based on";
+}
+
+/// The first untyped centred line with text, when the page has no paragraph typed as its title
+/// and that line is no credit waiting for a name.
+std::optional<std::size_t> leadingTitleLine(const std::vector<pugi::xml_node> &paragraphs, const std::vector<QString> &texts)
+{
+    for (const pugi::xml_node &paragraph : paragraphs) {
+        if (text::lowercased(titlePageKind(paragraph)) == u"title")
+            return std::nullopt;
+    }
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (!titlePageKind(paragraphs[i]).isEmpty() || trimmedWhitespaceAndNewlines(texts[i]).isEmpty())
+            continue;
+        if (attribute(paragraphs[i], "Alignment") != u"Center")
+            continue;
+        if (awaitsName(texts[i]))
+            return std::nullopt;
+        return i;
+    }
+    return std::nullopt;
+}
 
 /// The title-page lines of the paragraphs selected as //TitlePage/Content/Paragraph.
 QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budget)
@@ -546,9 +585,12 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
     texts.reserve(paragraphs.size());
     for (const pugi::xml_node &paragraph : paragraphs)
         texts.push_back(paragraphText(paragraph, Reading::asWritten, budget));
+    // The first centred line of a page without a typed title is its title, whatever its words
+    // ("BASED ON A TRUE STORY"), unless it is a credit that waits for the name after it.
+    const std::optional<std::size_t> leadingTitle = leadingTitleLine(paragraphs, texts);
     // A title set on several centred lines ("THE LONG" / "GOODBYE") stands above the credit:
     // every centred line before the first credit is a line of the title.
-    std::size_t firstCredit = 0;
+    std::size_t firstCredit = leadingTitle ? *leadingTitle + 1 : 0;
     while (firstCredit < paragraphs.size() && !isCredit(paragraphs[firstCredit], texts[firstCredit]))
         ++firstCredit;
     const bool creditFollows = firstCredit < paragraphs.size();
@@ -569,10 +611,23 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
             if (trimmedWhitespaceAndNewlines(text).isEmpty())
                 continue;
             const QString alignment = attribute(paragraph, "Alignment").value_or(QString());
+            if (i == leadingTitle) {
+                add(QStringLiteral("Title"), text);
+                titleSeen = true;
+                continue;
+            }
             if (alignment != u"Center") {
                 source.end();
             } else if (source.takes(text)) {
                 add(QStringLiteral("Source"), text);
+                previousWasCredit = false;
+                continue;
+            }
+            if (isCredit(paragraph, text) && authorSeen) {
+                // A further credit after the writer's name ("Story by" and a name) is read with
+                // its name as the source, so the two print together, in the order typed.
+                add(QStringLiteral("Source"), text);
+                source.takeName();
                 previousWasCredit = false;
                 continue;
             }

@@ -367,7 +367,7 @@ void drawTitleBlock(QPainter &painter, const TitleBlock &block, double x, double
 void PDFExporter::drawTitlePage(QPainter &painter, const TitlePageInfo &titlePage,
                                 const TitlePageLayout &layout, const std::optional<QString> &scopeLabel)
 {
-    drawTitleSheet(painter, {titlePage, false, false}, layout, scopeLabel);
+    drawTitleSheet(painter, TitlePageSheets::split(titlePage, layout).front(), layout, scopeLabel);
 }
 
 void PDFExporter::drawTitleSheet(QPainter &painter, const TitlePageSheet &sheet, const TitlePageLayout &layout,
@@ -391,30 +391,19 @@ void PDFExporter::drawTitleSheet(QPainter &painter, const TitlePageSheet &sheet,
         return laid;
     };
 
-    // A continuation sheet goes on with the fields and notes from the top margin.
-    if (sheet.continuation) {
-        double y = layout.topMargin;
-        for (std::size_t i = 0; i < titlePage.customFields.size(); ++i) {
-            const bool continued = i == 0 && sheet.continuesField;
-            for (const QString &line : TitlePageSheets::customFieldLines(titlePage.customFields.at(i), continued))
-                y += layout.creditLineSpacing * block(line, fonts.regular, Qt::AlignHCenter, y, contentWidth).lines;
-        }
-        if (!titlePage.notes.isEmpty())
-            block(titlePage.notes, fonts.regular, Qt::AlignHCenter,
-                  titlePage.customFields.empty() ? y : y + layout.notesTopPadding, contentWidth);
-        return;
-    }
-
-    // A title of several lines moves the scope label and the credit block down below it.
-    const double creditTop = TitlePageSheets::creditTop(titlePage, layout);
-    block(TitlePageSheets::titleText(titlePage), fonts.bold, Qt::AlignHCenter, layout.titleTop, contentWidth);
-    if (scopeLabel && !scopeLabel->isEmpty())
+    // Every block starts where the sheet puts it, so that what does not fit goes on to the next
+    // sheet rather than past the paper's edge.
+    const QString title = TitlePageSheets::titleText(sheet);
+    if (!title.isEmpty())
+        block(title, fonts.bold, Qt::AlignHCenter, sheet.titleTop, contentWidth);
+    // A title of several lines moves the scope label down below it, with the credit block.
+    if (!sheet.continuation && scopeLabel && !scopeLabel->isEmpty())
         block(*scopeLabel, fonts.italic, Qt::AlignHCenter,
-              layout.titleTop + layout.lineHeight + 4 + (creditTop - layout.creditTop), contentWidth);
+              layout.titleTop + layout.lineHeight + 4 + (sheet.creditTop - layout.creditTop), contentWidth);
 
     // A field of several lines (or one that wraps) takes a line spacing for each of its lines, so
     // the next field starts below it.
-    double y = creditTop;
+    double y = sheet.creditTop;
     auto centred = [&](const QString &field, const QFont &font) {
         if (field.isEmpty())
             return;
@@ -431,45 +420,25 @@ void PDFExporter::drawTitleSheet(QPainter &painter, const TitlePageSheet &sheet,
             y += layout.sourceTopPadding;
         centred(titlePage.episode, fonts.italic);
     }
-    if (!titlePage.customFields.empty())
-        y += layout.customFieldsTopPadding;
-    for (const TitlePageField &field : titlePage.customFields) {
-        for (const QString &line : TitlePageSheets::customFieldLines(field, false))
+    y = sheet.customFieldsTop;
+    for (std::size_t i = 0; i < titlePage.customFields.size(); ++i) {
+        const bool continued = i == 0 && sheet.continuesField;
+        for (const QString &line : TitlePageSheets::customFieldLines(titlePage.customFields.at(i), continued))
             centred(line, fonts.regular);
     }
 
-    // The bottom row and the notes below it are laid out first: when they would run past the
-    // bottom margin they move up together, as far as the blocks above leave room, so that long
-    // notes stay on the page.
-    const TitleBlock contact = laidOut(titlePage.contact, fonts.regular, Qt::AlignLeft, halfWidth);
-    std::vector<TitleBlock> dates;
-    double datesHeight = 0;
+    if (!titlePage.contact.isEmpty())
+        block(titlePage.contact, fonts.regular, Qt::AlignLeft, sheet.bottomRowTop, halfWidth);
+    double r = sheet.bottomRowTop;
     for (const QString *field : {&titlePage.draftDate, &titlePage.revision, &titlePage.copyright}) {
         if (field->isEmpty())
             continue;
-        dates.push_back(laidOut(*field, fonts.regular, Qt::AlignRight, halfWidth));
-        datesHeight += layout.creditLineSpacing * dates.back().lines;
-    }
-    const double contactHeight = titlePage.contact.isEmpty() ? 0 : layout.creditLineSpacing * contact.lines;
-    const double rowBottom = layout.bottomRowTop + std::max({layout.creditLineSpacing, datesHeight, contactHeight});
-    const TitleBlock notes = laidOut(titlePage.notes, fonts.regular, Qt::AlignHCenter, contentWidth);
-    double shift = 0;
-    if (!titlePage.notes.isEmpty()) {
-        const double notesBottom = rowBottom + layout.notesTopPadding + notes.height;
-        const double limit = layout.pageHeight - layout.bottomMargin;
-        const double room = layout.bottomRowTop - (y + layout.creditLineSpacing);
-        shift = std::clamp(notesBottom - limit, 0.0, std::max(0.0, room));
-    }
-    const double rowTop = layout.bottomRowTop - shift;
-    if (!titlePage.contact.isEmpty())
-        drawTitleBlock(painter, contact, left, rowTop);
-    double r = rowTop;
-    for (const TitleBlock &date : dates) {
+        const TitleBlock date = laidOut(*field, fonts.regular, Qt::AlignRight, halfWidth);
         drawTitleBlock(painter, date, left + contentWidth - halfWidth, r);
         r += layout.creditLineSpacing * date.lines;
     }
     if (!titlePage.notes.isEmpty())
-        drawTitleBlock(painter, notes, left, rowBottom - shift + layout.notesTopPadding);
+        block(titlePage.notes, fonts.regular, Qt::AlignHCenter, sheet.notesTop, contentWidth);
 }
 
 // ---- whole files --------------------------------------------------------------------------

@@ -60,14 +60,14 @@ public:
                  const std::optional<SidesHighlight> &sides, const std::optional<QString> &scopeLabel,
                  const QSet<QUuid> &revisedElementIDs);
 
-    /// Draws a title page that fits one sheet: title, optional scope label, credits and the
-    /// bottom row. A taller one takes the sheets of `TitlePageSheets::split`, each drawn with
-    /// `drawTitleSheet`.
+    /// Draws the first sheet of a title page: title, optional scope label, credits and the
+    /// bottom row. A page too tall for one sheet takes all the sheets of
+    /// `TitlePageSheets::split`, each drawn with `drawTitleSheet`.
     static void drawTitlePage(QPainter &painter, const TitlePageInfo &titlePage,
                               const TitlePageLayout &layout, const std::optional<QString> &scopeLabel);
 
-    /// Draws one sheet of a title page: the first as a title page, a continuation with its custom
-    /// fields from the top margin and its notes after them.
+    /// Draws one sheet of a title page, each of its blocks at the top the sheet gives it; the
+    /// scope label only on the first sheet.
     static void drawTitleSheet(QPainter &painter, const TitlePageSheet &sheet, const TitlePageLayout &layout,
                                const std::optional<QString> &scopeLabel);
 

@@ -167,43 +167,60 @@ TEST(TitlePageLayoutBlocks, LongNotesMoveUpWithTheBottomRowToStayOnThePage)
 
 TEST(TitlePageView, ATitlePageTallerThanItsPaperGoesOnOverSheetsWithoutOverlap)
 {
-    const TitlePageInfo info = testing::castListTitlePage();
-    TitlePageView view(info);
-    ASSERT_GE(view.sheets().size(), 2u) << "the cast list needs a second sheet";
-    EXPECT_EQ(view.page(), view.sheets().front());
-    EXPECT_EQ(view.page()->titlePage(), info);
+    const auto numbered = [](const QString &word, int count) {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("%1 %2").arg(word).arg(i);
+        return lines.join(u'\n');
+    };
+    TitlePageInfo longContact = testing::castListTitlePage(4);
+    longContact.contact = numbered(QStringLiteral("Player"), 37);
+    TitlePageInfo longTitle = testing::castListTitlePage(4);
+    longTitle.title = numbered(QStringLiteral("Title"), 32);
+    const std::pair<const char *, TitlePageInfo> cases[] = {
+        {"a cast list among the custom fields", testing::castListTitlePage()},
+        {"a cast list as the contact block", longContact},
+        {"a title of 32 lines", longTitle},
+    };
+    for (const auto &[name, info] : cases) {
+        SCOPED_TRACE(name);
+        TitlePageView view(info);
+        ASSERT_GE(view.sheets().size(), 2u) << "the page needs a second sheet";
+        EXPECT_EQ(view.page(), view.sheets().front());
+        EXPECT_EQ(view.page()->titlePage(), info);
 
-    const QFont body = PlatformFontResolver::font(standard().bodyFontName, standard().bodyFontSize);
-    QStringList shown;
-    for (std::size_t sheet = 0; sheet < view.sheets().size(); ++sheet) {
-        SCOPED_TRACE(sheet);
-        const std::vector<PlacedText> &blocks = view.sheets().at(sheet)->blocks();
-        std::vector<QRectF> boxes;
-        for (const PlacedText &block : blocks) {
-            shown << block.text.text.simplified().split(u' ', Qt::SkipEmptyParts);
-            const QSizeF size = measuredSize(block.text, block.width, body);
-            boxes.emplace_back(block.origin, QSizeF(block.width, size.height()));
-            EXPECT_LE(boxes.back().bottom(), standard().pageHeight - standard().bottomMargin + 0.5)
-                << block.text.text.left(40).toStdString();
-        }
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                // Blocks side by side in the bottom row share lines but not columns.
-                EXPECT_FALSE(boxes.at(i).adjusted(0, 1, 0, -1).intersects(boxes.at(j).adjusted(0, 1, 0, -1))
-                             && qAbs(boxes.at(i).left() - boxes.at(j).left()) < 1)
-                    << blocks.at(i).text.text.left(30).toStdString() << " over "
-                    << blocks.at(j).text.text.left(30).toStdString();
+        const QFont body = PlatformFontResolver::font(standard().bodyFontName, standard().bodyFontSize);
+        QStringList shown;
+        for (std::size_t sheet = 0; sheet < view.sheets().size(); ++sheet) {
+            SCOPED_TRACE(sheet);
+            const std::vector<PlacedText> &blocks = view.sheets().at(sheet)->blocks();
+            std::vector<QRectF> boxes;
+            for (const PlacedText &block : blocks) {
+                shown << block.text.text.simplified().split(u' ', Qt::SkipEmptyParts);
+                const QSizeF size = measuredSize(block.text, block.width, body);
+                boxes.emplace_back(block.origin, QSizeF(block.width, size.height()));
+                EXPECT_LE(boxes.back().bottom(), standard().pageHeight - standard().bottomMargin + 0.5)
+                    << block.text.text.left(40).toStdString();
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                    // Blocks side by side in the bottom row share lines but not columns.
+                    EXPECT_FALSE(boxes.at(i).adjusted(0, 1, 0, -1).intersects(boxes.at(j).adjusted(0, 1, 0, -1))
+                                 && qAbs(boxes.at(i).left() - boxes.at(j).left()) < 1)
+                        << blocks.at(i).text.text.left(30).toStdString() << " over "
+                        << blocks.at(j).text.text.left(30).toStdString();
+                }
             }
         }
-    }
-    QStringList expected = testing::titlePageWords(info);
-    shown.sort();
-    expected.sort();
-    EXPECT_EQ(shown, expected);
+        QStringList expected = testing::titlePageWords(info);
+        shown.sort();
+        expected.sort();
+        EXPECT_EQ(shown, expected);
 
-    // A shorter page takes back the sheets it no longer needs.
-    view.setTitlePage(testing::castListTitlePage(4));
-    EXPECT_EQ(view.sheets().size(), 1u);
+        // A shorter page takes back the sheets it no longer needs.
+        view.setTitlePage(testing::castListTitlePage(4));
+        EXPECT_EQ(view.sheets().size(), 1u);
+    }
 }
 
 TEST(TitlePageView, SingleClickOnThePageRunsTheActionOnlyWhenOneIsGiven)

@@ -19,6 +19,7 @@
 #include "output/pdf_exporter.h"
 #include "print/script_print_view.h"
 #include "../output/pdf_reading.h"
+#include "corpus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +441,34 @@ void checkTitlePage(const QList<PdfWord> &read, const TitlePageInfo &titlePage, 
     EXPECT_EQ(sorted(drawnCharacters), sorted(expected.join(QString()))) << qPrintable(where);
 }
 
+/// Checks the sheets a title page takes from `firstPage` on: every word of the page once, each
+/// within the text area of its sheet (between the margins, above the bottom margin), none drawn
+/// over another.
+void checkTitleSheets(const Poppler::Document &document, int firstPage, int sheets, const TitlePageInfo &titlePage,
+                      const QString &what)
+{
+    const TitlePageLayout layout = TitlePageLayout::standard();
+    QList<PdfWord> all;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        const QList<PdfWord> words = testing::pageWords(document, firstPage + sheet);
+        const QString where = what + QStringLiteral(" sheet %1").arg(sheet + 1);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            // Glyph boxes reach a little below the line box the layout counts.
+            EXPECT_LE(words[i].box.bottom(), layout.pageHeight - layout.bottomMargin + 3)
+                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " below the bottom margin";
+            EXPECT_GE(words[i].box.top(), layout.topMargin - 3)
+                << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " above the top margin";
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                EXPECT_FALSE(words[i].box.adjusted(1, 2, -1, -2).intersects(words[j].box.adjusted(1, 2, -1, -2)))
+                    << qPrintable(where) << ": " << qPrintable(describe(words[i])) << " over "
+                    << qPrintable(describe(words[j]));
+            }
+        }
+        all += words;
+    }
+    checkTitlePage(all, titlePage, what);
+}
+
 void checkDocument(const QString &path, const Script &script, const QString &what)
 {
     const auto document = testing::loadPdf(path);
@@ -455,14 +485,12 @@ void checkDocument(const QString &path, const Script &script, const QString &wha
     int pdfPage = 0;
     for (size_t n = 0; n < script.pages.size(); ++n) {
         const PaginatedPage &page = script.pages[n];
-        QList<PdfWord> read;
-        for (int sheet = 0; sheet < sheets.at(n); ++sheet)
-            read += testing::pageWords(*document, pdfPage++);
         if (page.titlePage) {
-            checkTitlePage(read, *page.titlePage, what + QStringLiteral(" title page"));
+            checkTitleSheets(*document, pdfPage, sheets.at(n), *page.titlePage, what + QStringLiteral(" title page"));
+            pdfPage += sheets.at(n);
             continue;
         }
-        checkBodyPage(read, page, what + QStringLiteral(" body page %1").arg(++body));
+        checkBodyPage(testing::pageWords(*document, pdfPage++), page, what + QStringLiteral(" body page %1").arg(++body));
     }
 }
 
@@ -545,6 +573,194 @@ TEST(PrintedWords, ATitleOfSeveralLinesKeepsItsCreditAndAuthorBelowIt)
     checkDocument(drawings[0].second, script, drawings[0].first);
     checkDocument(drawings[1].second, script, drawings[1].first);
     checkDocument(drawings[2].second, script, drawings[2].first);
+}
+
+/// A field of `count` numbered lines, each starting with `word`.
+QString numberedLines(const QString &word, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1 %2").arg(word).arg(i);
+    return lines.join(u'\n');
+}
+
+TEST(PrintedWords, EveryLineOfALongTitlePageFieldPrintsOnASheetOfItsOwnWithNothingOverlapping)
+{
+    struct Case
+    {
+        const char *name;
+        QString TitlePageInfo::*field;
+        QString text;
+    };
+    // A cast list set as the contact block, as Final Draft files carry one; a title so long that
+    // the credit block and the bottom row no longer fit under it on the first sheet.
+    const Case cases[] = {
+        {"a contact block of 37 lines", &TitlePageInfo::contact,
+         QStringLiteral("Oregon Shakespeare Festival\n") + numberedLines(QStringLiteral("Player"), 36)},
+        {"a title of 32 lines", &TitlePageInfo::title, numberedLines(QStringLiteral("Title"), 32)},
+        {"a title of 28 lines", &TitlePageInfo::title, numberedLines(QStringLiteral("Title"), 28)},
+        {"a revision stack of 30 lines", &TitlePageInfo::revision, numberedLines(QStringLiteral("Revised"), 30)},
+        {"notes of 60 lines", &TitlePageInfo::notes, numberedLines(QStringLiteral("Note"), 60)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        script.titlePage.title = QStringLiteral("Harbour Lights");
+        script.titlePage.credit = QStringLiteral("Written by");
+        script.titlePage.author = QStringLiteral("Mara Quinn");
+        script.titlePage.contact = QStringLiteral("Mara Quinn\n14 Pier Road");
+        script.titlePage.draftDate = QStringLiteral("Draft 3");
+        script.titlePage.*c.field = c.text;
+        script.parsed = FountainParser::parseBody(QStringLiteral("INT. LIGHTHOUSE - NIGHT\n\nThe lamp turns.\n"));
+        script.parsed.titlePage = script.titlePage;
+        script.pages =
+            PaginationEngine::paginate(script.parsed.elements, script.titlePage, PageGeometry::standard(), false);
+        const int sheets = int(TitlePageSheets::split(script.titlePage, TitlePageLayout::standard()).size());
+        ASSERT_GE(sheets, 2);
+
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const std::pair<QString, QString> drawings[] = {
+            {QStringLiteral("PDF"), exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf")))},
+            {QStringLiteral("print"), printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf")))},
+            {QStringLiteral("preview"), previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf")))},
+            {QStringLiteral("Title Page tab"), titleTabPdf(script.titlePage, scratch.filePath(QStringLiteral("tab.pdf")))},
+        };
+        for (const auto &[what, path] : drawings) {
+            const auto document = testing::loadPdf(path);
+            ASSERT_TRUE(document) << qPrintable(what);
+            const bool tab = what == QStringLiteral("Title Page tab");
+            ASSERT_EQ(document->numPages(), sheets + (tab ? 0 : 1)) << qPrintable(what);
+            checkTitleSheets(*document, 0, sheets, script.titlePage, what);
+        }
+    }
+}
+
+/// The words of a Final Draft file's title page as the file holds them: the text runs of every
+/// paragraph of a "TitlePage" element's "Content" (its header and footer are no part of it).
+QStringList finalDraftTitlePageWords(const QByteArray &fdx)
+{
+    QXmlStreamReader reader(fdx);
+    QStringList open;
+    QString text;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            open << reader.name().toString();
+            if (open.size() >= 3 && open.at(open.size() - 3) == u"TitlePage" && open.at(open.size() - 2) == u"Content"
+                && open.last() == u"Paragraph")
+                text += u'\n';
+        } else if (reader.isEndElement()) {
+            open.removeLast();
+        } else if (reader.isCharacters()) {
+            const qsizetype content = open.lastIndexOf(QStringLiteral("Content"));
+            if (content >= 1 && open.at(content - 1) == u"TitlePage" && content + 1 < open.size()
+                && open.at(content + 1) == u"Paragraph" && open.last() == u"Text")
+                text += reader.text();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return wordsOf(text);
+}
+
+TEST(PrintedWords, EveryWordOfEachCorpusTitlePageReachesThePdf)
+{
+    // Fountain and Final Draft files alike, the real-world ones included: the title page's sheets
+    // hold every word of every field; a Final Draft title page's words are taken from the file.
+    QStringList files = testsupport::corpusFiles(QString(), {QStringLiteral("*.fountain"), QStringLiteral("*.fdx")});
+    int titled = 0;
+    for (const QString &path : std::as_const(files)) {
+        SCOPED_TRACE(path.toStdString());
+        Script script = openScript(path);
+        const bool finalDraft = path.endsWith(QStringLiteral(".fdx"));
+        const QStringList fileWords =
+            finalDraft ? finalDraftTitlePageWords(testsupport::corpusBytes(path)) : QStringList();
+        if (!script.pages.front().titlePage) {
+            EXPECT_EQ(fileWords, QStringList()) << "the file's title page is lost";
+            continue;
+        }
+        ++titled;
+        // Only the title page is drawn: the body pages are the corpus body test's.
+        script.pages.resize(1);
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const auto document = testing::loadPdf(exportedPdf(script, scratch.filePath(QStringLiteral("title.pdf"))));
+        ASSERT_TRUE(document);
+        const int sheets = document->numPages();
+        checkTitleSheets(*document, 0, sheets, script.titlePage, QStringLiteral("PDF"));
+
+        if (!finalDraft)
+            continue;
+        QStringList printed;
+        for (int sheet = 0; sheet < sheets; ++sheet) {
+            for (const PdfWord &word : testing::pageWords(*document, sheet))
+                printed << readAs(word.text).toCaseFolded();
+        }
+        for (const QString &word : fileWords) {
+            // The title prints in capitals.
+            const qsizetype at = printed.indexOf(readAs(word).toCaseFolded());
+            EXPECT_GE(at, 0) << "'" << word.toStdString() << "' of the file's title page is not printed";
+            if (at >= 0)
+                printed.removeAt(at);
+        }
+    }
+    EXPECT_GT(titled, 10);
+}
+
+TEST(PrintedWords, AFinalDraftTitlePagePrintsItsCreditsTogetherInTheOrderTyped)
+{
+    const auto centred = [](const QByteArrayList &lines) {
+        QByteArray paragraphs;
+        for (const QByteArray &line : lines)
+            paragraphs += "<Paragraph Alignment=\"Center\"><Text>" + line + "</Text></Paragraph>";
+        return paragraphs;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArrayList typed;
+        QStringList printed;
+    } cases[] = {
+        {"a novelist after the line that credits the novel",
+         {"Moreau", "Written by", "March Monday", "Based on the novel by", "John Doe"},
+         {"MOREAU", "Written by", "March Monday", "Based on the novel by", "John Doe"}},
+        {"a further credit after the author",
+         {"Farmland", "Written by", "Jo Park", "Story by", "John Doe"},
+         {"FARMLAND", "Written by", "Jo Park", "Story by", "John Doe"}},
+        {"a title in the words of a source",
+         {"BASED ON A TRUE STORY", "Written by", "Jo Park"},
+         {"BASED ON A TRUE STORY", "Written by", "Jo Park"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString path = scratch.filePath(QStringLiteral("Typed.fdx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><FinalDraft><Content>"
+                   "<Paragraph Type=\"Action\"><Text>The lamp turns.</Text></Paragraph></Content>"
+                   "<TitlePage><Content>" + centred(c.typed) + "</Content></TitlePage></FinalDraft>");
+        file.close();
+        const Script script = openScript(path);
+        const auto document = testing::loadPdf(exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))));
+        ASSERT_TRUE(document);
+        // The lines as read down the title page, each a few line boxes at most below the one
+        // before it: the credits stand together, none left for the notes at the foot of the page.
+        QStringList lines;
+        QList<double> tops;
+        for (const PdfWord &word : inReadingOrder(testing::pageWords(*document, 0))) {
+            if (!tops.isEmpty() && qAbs(word.box.top() - tops.last()) <= 4.0) {
+                lines.last() += u' ' + word.text;
+                continue;
+            }
+            lines << word.text;
+            tops << word.box.top();
+        }
+        EXPECT_EQ(lines.join(QStringLiteral(" / ")).toStdString(), c.printed.join(QStringLiteral(" / ")).toStdString());
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            EXPECT_LE(tops.at(i) - tops.at(i - 1), 3 * TitlePageLayout::standard().creditLineSpacing) << i;
+    }
 }
 
 /// The lines of a body page's text as poppler reads them, top to bottom, without the page number.

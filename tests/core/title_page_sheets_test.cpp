@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tolvex {
 namespace {
 
@@ -38,7 +40,9 @@ TEST(TitlePageSheets, APageThatFitsIsOneSheetAsItWas)
     for (const TitlePageInfo &page : {TitlePageInfo(), few, longNotes}) {
         const std::vector<TitlePageSheet> sheets = TitlePageSheets::split(page, TitlePageLayout::standard());
         ASSERT_EQ(sheets.size(), 1u) << page.title.toStdString();
-        EXPECT_EQ(sheets.front(), (TitlePageSheet{page, false, false}));
+        EXPECT_EQ(sheets.front().fields, page);
+        EXPECT_FALSE(sheets.front().continuation);
+        EXPECT_FALSE(sheets.front().continuesField);
     }
 }
 
@@ -133,6 +137,86 @@ TEST(TitlePageSheets, NotesTooLongForTheFirstSheetFollowOnTheNext)
             printed << sheet.fields.notes;
     }
     EXPECT_EQ(printed.join(u'\n'), page.notes);
+}
+
+/// A field of `count` numbered lines, each starting with `word`.
+QString numberedLines(const QString &word, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1 %2").arg(word).arg(i);
+    return lines.join(u'\n');
+}
+
+TEST(TitlePageSheets, EveryLineOfEveryFieldIsOnExactlyOneSheetInOrder)
+{
+    const TitlePageLayout &layout = TitlePageLayout::standard();
+    struct Case
+    {
+        const char *name;
+        std::function<void(TitlePageInfo &)> make;
+    };
+    const Case cases[] = {
+        // A cast list set as the contact block, as Final Draft files carry one.
+        {"a contact block of 37 lines", [](TitlePageInfo &p) { p.contact = numberedLines(QStringLiteral("Player"), 37); }},
+        {"a title of 32 lines above credit, author and contact",
+         [](TitlePageInfo &p) { p.title = numberedLines(QStringLiteral("Title"), 32); }},
+        {"a title of 28 lines", [](TitlePageInfo &p) { p.title = numberedLines(QStringLiteral("Title"), 28); }},
+        {"a title taller than a sheet", [](TitlePageInfo &p) { p.title = numberedLines(QStringLiteral("Title"), 90); }},
+        {"forty authors", [](TitlePageInfo &p) { p.author = numberedLines(QStringLiteral("Author"), 40); }},
+        {"a long source and episode",
+         [](TitlePageInfo &p) {
+             p.source = numberedLines(QStringLiteral("Source"), 30);
+             p.episode = numberedLines(QStringLiteral("Episode"), 10);
+         }},
+        {"a long revision history beside the contact",
+         [](TitlePageInfo &p) {
+             p.revision = numberedLines(QStringLiteral("Revision"), 20);
+             p.copyright = numberedLines(QStringLiteral("Copyright"), 12);
+         }},
+        {"everything long at once",
+         [](TitlePageInfo &p) {
+             p.title = numberedLines(QStringLiteral("Title"), 30);
+             p.contact = numberedLines(QStringLiteral("Player"), 60);
+             p.notes = numberedLines(QStringLiteral("Note"), 50);
+             p.customFields.push_back({QStringLiteral("Cast"), numberedLines(QStringLiteral("Cast"), 50)});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TitlePageInfo page;
+        page.title = QStringLiteral("Harbour Lights");
+        page.credit = QStringLiteral("Written by");
+        page.author = QStringLiteral("Mara Quinn");
+        page.contact = QStringLiteral("Mara Quinn\n14 Pier Road");
+        page.draftDate = QStringLiteral("Draft 3");
+        c.make(page);
+        const std::vector<TitlePageSheet> sheets = TitlePageSheets::split(page, layout);
+        ASSERT_GE(sheets.size(), 2u) << "too tall for one sheet";
+
+        // Each field's lines, read over the sheets in order, are the field as typed.
+        TitlePageInfo joined;
+        for (const TitlePageSheet &sheet : sheets) {
+            for (QString TitlePageInfo::*field :
+                 {&TitlePageInfo::title, &TitlePageInfo::credit, &TitlePageInfo::author, &TitlePageInfo::source,
+                  &TitlePageInfo::episode, &TitlePageInfo::contact, &TitlePageInfo::draftDate, &TitlePageInfo::revision,
+                  &TitlePageInfo::copyright, &TitlePageInfo::notes}) {
+                if (sheet.fields.*field == QString())
+                    continue;
+                joined.*field += (joined.*field).isEmpty() ? sheet.fields.*field : u'\n' + sheet.fields.*field;
+            }
+        }
+        joined.customFields = joinedFields(sheets);
+        EXPECT_EQ(joined, page);
+
+        EXPECT_FALSE(sheets.front().continuation);
+        for (std::size_t i = 1; i < sheets.size(); ++i)
+            EXPECT_TRUE(sheets.at(i).continuation) << i;
+        // The first sheet keeps the page's opening and its bottom row in their places.
+        EXPECT_TRUE(page.title.startsWith(sheets.front().fields.title));
+        EXPECT_FALSE(sheets.front().fields.contact.isEmpty());
+        EXPECT_LE(sheets.front().bottomRowTop, layout.bottomRowTop);
+    }
 }
 
 } // namespace

@@ -266,9 +266,24 @@ TEST(FDXImporter, ABasedOnLineAndTheWorkAfterItAreTheSource)
              info.contact = QStringLiteral("12 Pier Road");
              return info;
          }()},
+        {"a novel whose author stands on the next line",
+         centred({"Moreau", "Written by", "March Monday", "Based on the novel by", "John Doe"}),
+         page("Moreau", "Written by", "March Monday", "Based on the novel by\nJohn Doe", "")},
+        {"a further credit after the author, with its name",
+         centred({"Farmland", "Written by", "Jo Park", "Story by", "John Doe"}),
+         page("Farmland", "Written by", "Jo Park", "Story by\nJohn Doe", "")},
+        {"a title in the words of a source", centred({"BASED ON A TRUE STORY", "Written by", "Jo Park"}),
+         page("BASED ON A TRUE STORY", "Written by", "Jo Park", "", "")},
         // Negatives: lines that only look alike keep their keys.
         {"a title that starts with the words", centred({"Based Online", "by", "Jo Park"}),
          page("Based Online", "by", "Jo Park", "", "")},
+        {"a page that opens on its credit has no title", centred({"Written by", "Jo Park"}),
+         page("", "Written by", "Jo Park", "", "")},
+        {"after a typed title the first centred line is no title",
+         "<Paragraph Type=\"Title\"><Text>Farmland</Text></Paragraph>" + centred({"Based on a true story"}),
+         page("Farmland", "", "", "Based on a true story", "")},
+        {"a first credit is no source", centred({"Farmland", "Story by", "John Doe", "Second draft"}),
+         page("Farmland", "Story by", "John Doe", "", "Second draft")},
     };
     for (const auto &c : cases) {
         const QByteArray fdx = script(paragraph("Action", "x"), "<TitlePage><Content>" + c.paragraphs + "</Content></TitlePage>");

@@ -166,7 +166,8 @@ TEST(PdfExporter, TitlePageBlocksSitAtTheirLayoutPositions)
         {QStringLiteral("Street"), Edge::Right, 108 + 9 * 7.2, 664},
         {QStringLiteral("2026"), Edge::Right, 540, 648},
         {QStringLiteral("Blue"), Edge::Right, 540, 662},
-        {QStringLiteral("Private"), Edge::Left, 324 - 3.5 * 7.2, 676 + 14},
+        // Three line boxes below the row's top, as the preview and the Title Page tab put them.
+        {QStringLiteral("Private"), Edge::Left, 324 - 3.5 * 7.2, 648 + 3 * 14 + 14},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word.toStdString());

@@ -71,7 +71,7 @@ double creditBlockBottom(const TitlePageInfo &titlePage, const TitlePageLayout &
 
 std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const TitlePageLayout &layout)
 {
-    return layoutTitleSheet({titlePage, false, false}, layout);
+    return layoutTitleSheet(TitlePageSheets::split(titlePage, layout).front(), layout);
 }
 
 std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const TitlePageLayout &layout)
@@ -81,30 +81,16 @@ std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const Titl
     const double width = layout.contentWidth();
     std::vector<PlacedText> blocks;
 
-    if (sheet.continuation) {
-        double y = layout.topMargin;
-        for (std::size_t i = 0; i < titlePage.customFields.size(); ++i) {
-            const bool continued = i == 0 && sheet.continuesField;
-            for (const QString &line : TitlePageSheets::customFieldLines(titlePage.customFields.at(i), continued)) {
-                BoxedField placed = lineInBox(line, fonts.body, layout, y);
-                blocks.push_back(std::move(placed.block));
-                y += layout.creditLineSpacing * placed.lines;
-            }
-        }
-        if (!titlePage.notes.isEmpty()) {
-            const double top = titlePage.customFields.empty() ? y : y + layout.notesTopPadding;
-            blocks.push_back({QPointF(layout.leftMargin, top), width,
-                              InlineEmphasis::attributedString(titlePage.notes, fonts.body), Qt::AlignHCenter, {}, {}});
-        }
-        return blocks;
+    // Every block starts where the sheet puts it, as on paper.
+    const QString title = sheet.continuation ? titlePage.title
+                                             : (titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title);
+    if (!title.isEmpty()) {
+        blocks.push_back({QPointF(layout.leftMargin, sheet.titleTop), width,
+                          uppercasedAttributed(InlineEmphasis::attributedString(title, fonts.bold)), Qt::AlignHCenter,
+                          {}, {}});
     }
 
-    const QString title = titlePage.title.isEmpty() ? QStringLiteral("Untitled") : titlePage.title;
-    blocks.push_back({QPointF(layout.leftMargin, layout.titleTop), width,
-                      uppercasedAttributed(InlineEmphasis::attributedString(title, fonts.bold)), Qt::AlignHCenter, {}, {}});
-
-    // A title of several lines moves the credit block down below it.
-    double y = TitlePageSheets::creditTop(titlePage, layout);
+    double y = sheet.creditTop;
     auto boxed = [&](const QString &field, const QFont &font, double top) {
         BoxedField placed = lineInBox(field, font, layout, top);
         blocks.push_back(std::move(placed.block));
@@ -125,41 +111,26 @@ std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const Titl
         y += boxed(titlePage.episode, fonts.italic, y);
     }
 
-    double customY = creditBlockBottom(titlePage, layout) + layout.customFieldsTopPadding;
-    for (const TitlePageField &field : titlePage.customFields) {
-        for (const QString &line : TitlePageSheets::customFieldLines(field, false))
+    double customY = sheet.customFieldsTop;
+    for (std::size_t i = 0; i < titlePage.customFields.size(); ++i) {
+        const bool continued = i == 0 && sheet.continuesField;
+        for (const QString &line : TitlePageSheets::customFieldLines(titlePage.customFields.at(i), continued))
             customY += boxed(line, fonts.body, customY);
     }
-    const double upperBottom = titlePage.customFields.empty() ? y : customY;
 
-    // The bottom row and the notes below it move up together when long notes would run past the
-    // bottom margin, as far as the blocks above leave room, so that the notes stay on the page.
     const double column = columnWidth(layout);
-    const double notesTop = layout.bottomRowTop + 3 * layout.creditLineSpacing + layout.notesTopPadding;
-    double shift = 0;
-    if (!titlePage.notes.isEmpty()) {
-        const double notesHeight =
-            measuredSize(InlineEmphasis::attributedString(titlePage.notes, fonts.body), width, fonts.body).height();
-        const double limit = layout.pageHeight - layout.bottomMargin;
-        const double room = layout.bottomRowTop - (upperBottom + layout.creditLineSpacing);
-        shift = qBound(0.0, notesTop + notesHeight - limit, qMax(0.0, room));
-    }
-    const double rowTop = layout.bottomRowTop - shift;
     if (!titlePage.contact.isEmpty()) {
         AttributedText contact = InlineEmphasis::attributedString(titlePage.contact, fonts.body);
-        blocks.push_back({QPointF(layout.leftMargin, rowTop), column, std::move(contact), Qt::AlignLeft, {}, {}});
+        blocks.push_back({QPointF(layout.leftMargin, sheet.bottomRowTop), column, std::move(contact), Qt::AlignLeft, {}, {}});
     }
     // The right stack sits against the right end of the content width, each line against its
     // trailing edge; a wrapped line keeps its leading alignment inside its own box.
-    std::vector<AttributedText> rightLines;
+    const double rightEdge = layout.leftMargin + width;
+    double rightY = sheet.bottomRowTop;
     for (const QString *field : {&titlePage.draftDate, &titlePage.revision, &titlePage.copyright}) {
         if (field->isEmpty())
             continue;
-        rightLines.push_back(InlineEmphasis::attributedString(*field, fonts.body));
-    }
-    const double rightEdge = layout.leftMargin + width;
-    double rightY = rowTop;
-    for (AttributedText &line : rightLines) {
+        AttributedText line = InlineEmphasis::attributedString(*field, fonts.body);
         const QSizeF size = measuredSize(line, column, fonts.body);
         const double lineWidth = qMin(column, size.width() + 0.5);
         blocks.push_back({QPointF(rightEdge - lineWidth, rightY), lineWidth, std::move(line), Qt::AlignLeft, {}, {}});
@@ -167,7 +138,7 @@ std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const Titl
     }
 
     if (!titlePage.notes.isEmpty()) {
-        blocks.push_back({QPointF(layout.leftMargin, notesTop - shift), width,
+        blocks.push_back({QPointF(layout.leftMargin, sheet.notesTop), width,
                           InlineEmphasis::attributedString(titlePage.notes, fonts.body), Qt::AlignHCenter, {}, {}});
     }
     return blocks;

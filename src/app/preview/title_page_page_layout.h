@@ -14,14 +14,13 @@ namespace tolvex::preview {
 /// empty, with the extra space above source (or episode) when either is set.
 [[nodiscard]] double creditBlockBottom(const TitlePageInfo &titlePage, const TitlePageLayout &layout);
 
-/// Every text block of the title page in page points, in drawing order: title, credit lines,
-/// custom fields, contact, the draft date / revision / copyright stack and notes. Empty fields
-/// give no block; a field of spaces is not empty.
+/// Every text block of the title page's first sheet in page points, in drawing order: title,
+/// credit lines, custom fields, contact, the draft date / revision / copyright stack and notes.
+/// Empty fields give no block; a field of spaces is not empty.
 [[nodiscard]] std::vector<PlacedText> layoutTitlePage(const TitlePageInfo &titlePage, const TitlePageLayout &layout);
 
-/// The blocks of one sheet of a title page (`TitlePageSheets::split`): the first as
-/// `layoutTitlePage`, a continuation with its custom fields from the top margin and its notes
-/// after them.
+/// The blocks of one sheet of a title page (`TitlePageSheets::split`), each at the top the sheet
+/// gives it.
 [[nodiscard]] std::vector<PlacedText> layoutTitleSheet(const TitlePageSheet &sheet, const TitlePageLayout &layout);
 
 } // namespace tolvex::preview
