@@ -203,14 +203,16 @@ void FindBar::showPosition(int count, int current)
                                   : counted(count, tr("match"), tr("matches")));
 }
 
-void FindBar::showReplaced(int count, const QStringList &places)
+void FindBar::showReplaced(int count, const QStringList &places, const QStringList &notes)
 {
     if (count == 0) {
         m_status->setFullText(tr("Not found"));
         return;
     }
     const QString replaced = tr("Replaced %1").arg(count);
-    m_status->setFullText(places.isEmpty() ? replaced : replaced + u": "_qs + places.join(u", "_qs));
+    QStringList parts{places.isEmpty() ? replaced : replaced + u": "_qs + places.join(u", "_qs)};
+    parts << notes;
+    m_status->setFullText(parts.join(u" \u00B7 "_qs));
 }
 
 QSize FindBar::minimumSizeHint() const

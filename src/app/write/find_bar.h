@@ -62,9 +62,9 @@ public:
     [[nodiscard]] bool isReplaceOffered() const { return m_replaceOffered; }
     /// "2 of 7", "7 matches", "Not found", or nothing while the field is empty.
     void showPosition(int count, int current);
-    /// "Replaced 7: 2 cues, 5 in dialogue" after Replace All, `places` saying where they were;
-    /// "Not found" for none.
-    void showReplaced(int count, const QStringList &places);
+    /// "Replaced 7: 2 cues, 5 in dialogue" after Replace All, `places` saying where they were,
+    /// then each of `notes` (what else changed along) after a middle dot; "Not found" for none.
+    void showReplaced(int count, const QStringList &places, const QStringList &notes = {});
 
     /// Narrower than its row of controls: on a narrow pane beside open panels the bar gives way
     /// (its last controls out of sight) rather than widening the window past the screen.
