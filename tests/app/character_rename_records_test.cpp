@@ -76,7 +76,12 @@ protected:
         window->ensureDerivedCurrent();
     }
 
-    [[nodiscard]] QString barText() const { return window->writeView()->editor()->findBar()->status()->fullText(); }
+    /// The count, then what else the Replace All changed.
+    [[nodiscard]] QStringList barText() const
+    {
+        const FindBar *bar = window->writeView()->editor()->findBar();
+        return {bar->status()->fullText(), bar->replaceNote()->fullText()};
+    }
 
     [[nodiscard]] QStringList kitchenCast(const TolvexDocument &value) const
     {
@@ -125,8 +130,8 @@ TEST_F(CharacterRenameRecords, RenamedInEveryCueTheRecordsTakeTheNewNameInOneUnd
     replaceAll(QStringLiteral("Bob"), QStringLiteral("Robert"));
     ASSERT_EQ(document->value().text, QString(script).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT"))
                                           .replace(QStringLiteral("Bob"), QStringLiteral("Robert")));
-    EXPECT_EQ(barText(), QStringLiteral("Replaced 4: 3 cues, 1 in action \u00B7 BOB's cast profile and 1 breakdown "
-                                        "correction moved to ROBERT"));
+    EXPECT_EQ(barText(), (QStringList{"Replaced 4: 3 cues, 1 in action",
+                                      "BOB's cast profile and 1 breakdown correction moved to ROBERT"}));
 
     const QString file = path(QStringLiteral("renamed.qndl"));
     document->saveTo(file);
@@ -156,8 +161,8 @@ TEST_F(CharacterRenameRecords, WhileTheOldNameStillSpeaksItsRecordsStayAndTheBar
 {
     replaceAll(QStringLiteral("BOB (V.O.)"), QStringLiteral("ROBERT (V.O.)"));
     ASSERT_TRUE(document->value().text.endsWith(QStringLiteral("ROBERT (V.O.)\nBye now.\n")));
-    EXPECT_EQ(barText(), QStringLiteral("Replaced 1: 1 cue \u00B7 BOB still has cues: its cast profile and 1 breakdown "
-                                        "correction stay with BOB"));
+    EXPECT_EQ(barText(), (QStringList{"Replaced 1: 1 cue",
+                                      "BOB still has cues: its cast profile and 1 breakdown correction stay with BOB"}));
     EXPECT_EQ(document->value().castProfiles, before.castProfiles);
     EXPECT_EQ(kitchenCast(document->value()), (QStringList{"BOB", "DOG"}));
     document->undoStack()->undo();

@@ -386,8 +386,9 @@ TEST_F(ScriptEditRecords, RenameCutAndReattachLeaveEveryRecordOnItsSceneAndName)
     editor->findBar()->replaceAllButton()->click();
     const QString renamed = kitchen1 + kitchen2 + QString(kitchen3).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT")) + kitchen4;
     ASSERT_EQ(document->value().text, renamed);
-    EXPECT_EQ(editor->findBar()->status()->fullText(),
-              QStringLiteral("Replaced 1: 1 cue \u00B7 BOB's cast profile and 1 breakdown correction moved to ROBERT"));
+    EXPECT_EQ(editor->findBar()->status()->fullText(), QStringLiteral("Replaced 1: 1 cue"));
+    EXPECT_EQ(editor->findBar()->replaceNote()->fullText(),
+              QStringLiteral("BOB's cast profile and 1 breakdown correction moved to ROBERT"));
 
     // 2. The second kitchen cut: its correction and shots wait, set aside.
     now += 2000;
