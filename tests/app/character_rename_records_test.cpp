@@ -3,6 +3,7 @@
 // the call sheets and the day out of days call the character by the name the script now gives.
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view.h"
+#include "app/cast/cast_view_model.h"
 #include "app/document/document.h"
 #include "app/kit/elided_label.h"
 #include "app/window/actions/schedule_paperwork.h"
@@ -100,13 +101,18 @@ protected:
         return called;
     }
 
-    [[nodiscard]] QStringList castTabRows() const
+    [[nodiscard]] CastTab *castTab() const
     {
-        CastTab *tab = nullptr;
         for (WindowActionGroup *group : window->actionGroups()) {
             if (auto *cast = qobject_cast<CastTab *>(group))
-                tab = cast;
+                return cast;
         }
+        return nullptr;
+    }
+
+    [[nodiscard]] QStringList castTabRows() const
+    {
+        CastTab *tab = castTab();
         window->setActiveTab(AppTab::cast);
         QStringList rows;
         for (int i = 0; tab && i < tab->view()->list()->count(); ++i) {
@@ -127,7 +133,10 @@ protected:
 // without his performer beside an orphan BOB, and the paperwork called BOB for ROBERT's scene.
 TEST_F(CharacterRenameRecords, RenamedInEveryCueTheRecordsTakeTheNewNameInOneUndoStep)
 {
+    ASSERT_NE(castTab(), nullptr);
+    castTab()->viewModel()->setSelectedCharacter(QStringLiteral("BOB"));
     replaceAll(QStringLiteral("Bob"), QStringLiteral("Robert"));
+    EXPECT_EQ(castTab()->viewModel()->selectedCharacter(), QStringLiteral("ROBERT")) << "the Cast tab stays on him";
     ASSERT_EQ(document->value().text, QString(script).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT"))
                                           .replace(QStringLiteral("Bob"), QStringLiteral("Robert")));
     EXPECT_EQ(barText(), (QStringList{"Replaced 4: 3 cues, 1 in action",
