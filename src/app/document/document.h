@@ -47,7 +47,7 @@ public:
     using RecordsEdit = std::function<TolvexDocument(TolvexDocument)>;
     /// A new script, with the records as they stand, as setValue writes it; `alongside` then
     /// changes the records it brought along (a character renamed with its cues), in the same
-    /// undo step.
+    /// undo step. Nothing happens when the script is the one that stands.
     void setText(const QString &text, const QString &actionName, const RecordsEdit &alongside);
     /// A value the application fills in on its own, such as the default schedule a tab builds the
     /// first time it is shown: one undo step like setValue, but a document that was unchanged

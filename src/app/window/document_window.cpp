@@ -4,7 +4,6 @@
 
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view_model.h"
-
 #include "app/kit/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"

@@ -66,7 +66,7 @@ public:
     /// bring records named in the replaced words along in the same edit.
     [[nodiscard]] bool isReplacingAll() const { return m_replacingAll; }
     /// What the owner changed along with the Replace All being reported, said in the find bar
-    /// after where the replacements were.
+    /// beside the replace buttons.
     void setReplaceAllNotes(const QStringList &notes) { m_replaceAllNotes = notes; }
     /// The history the editor's edits go into (the document's). The right-click menu's Undo and
     /// Redo act on it and name its steps; without one they are not offered.
