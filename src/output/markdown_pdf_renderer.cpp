@@ -40,6 +40,8 @@ struct Block
     Paragraph paragraph;
     bool sectionRule = false;
     bool heading = false; ///< kept on one page with the start of what follows it
+    /// For a section heading ("## "), its line: a page that begins inside the section repeats it.
+    QString sectionLine;
     bool pageBreak = false; ///< draws nothing; what follows starts a new page
 };
 
@@ -212,6 +214,8 @@ Block blockForLine(const QString &line, bool inHeader, const ReportTheme &theme)
     if (block.text.isEmpty())
         return {};
     block.heading = line.startsWith(u"# ") || line.startsWith(u"## ") || line.startsWith(u"### ");
+    if (block.sectionRule)
+        block.sectionLine = line;
     return block;
 }
 
@@ -267,7 +271,8 @@ struct ReportLayout
 {
     ReportTheme theme;
     ReportHeader header;
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    std::vector<std::unique_ptr<QTextLayout>> layouts;   ///< one per block
+    std::vector<std::unique_ptr<QTextLayout>> continuedHeadings;
     std::vector<ReportPage> pages;
 };
 
@@ -353,10 +358,33 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
         report.pages.emplace_back();
 
     double y = 0;
+    // The section the text being placed belongs to, until a page break ends it.
+    const Block *section = nullptr;
+    // A page that begins inside a section opens with its heading again, marked as continued, so
+    // that what it lists is never read under no name (a master schedule's scenes under no day).
+    const auto startPage = [&](bool insideSection) {
+        report.pages.emplace_back();
+        y = 0;
+        if (!insideSection || !section || !report.theme.furniture.continuedSectionHeadings)
+            return;
+        const Block continued = blockForLine(section->sectionLine + QStringLiteral(" (continued)"), false, report.theme);
+        report.continuedHeadings.push_back(layoutBlock(continued, report.theme.fonts.body, width));
+        QTextLayout &heading = *report.continuedHeadings.back();
+        ReportPage &page = report.pages.back();
+        for (int index = 0; index < heading.lineCount(); ++index) {
+            QTextLine line = heading.lineAt(index);
+            line.setPosition(QPointF(line.position().x(), y));
+            page.lines.push_back({&heading, index});
+            y += line.height() + continued.paragraph.lineSpacing;
+        }
+        page.rules.push_back({&heading, y - continued.paragraph.lineSpacing});
+        y += continued.paragraph.spacingAfter;
+    };
     for (std::size_t b = 0; b < count; ++b) {
         const Block &block = blocks.at(b);
         QTextLayout &layout = *report.layouts.at(b);
         if (block.pageBreak) {
+            section = nullptr;
             // A break at the top of a page would only leave that page empty.
             if (y > 0 || !report.pages.back().lines.empty()) {
                 report.pages.emplace_back();
@@ -364,10 +392,12 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
             }
             continue;
         }
-        if (block.heading && y > 0 && keptGroupBottom(blocks, report.layouts, b, y) > height) {
-            report.pages.emplace_back();
-            y = 0;
-        }
+        if (block.sectionRule)
+            section = nullptr;
+        if (block.heading && y > 0 && keptGroupBottom(blocks, report.layouts, b, y) > height)
+            startPage(true);
+        if (block.sectionRule)
+            section = &block;
         // Space before a paragraph is left out at the top of a page, where it would only push
         // the text below the margin line.
         if (y > 0)
@@ -375,10 +405,8 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
         for (int index = 0; index < layout.lineCount(); ++index) {
             QTextLine line = layout.lineAt(index);
             const double lineHeight = line.height();
-            if (y > 0 && y + lineHeight > height) {
-                report.pages.emplace_back();
-                y = 0;
-            }
+            if (y > 0 && y + lineHeight > height)
+                startPage(true);
             line.setPosition(QPointF(line.position().x(), y));
             ReportPage &page = report.pages.back();
             page.lines.push_back({&layout, index});

@@ -56,6 +56,9 @@ struct ReportTheme
         bool sectionRules = false; ///< hairline under every second-level heading
         std::optional<QString> footerText; ///< appended to the page-number footer
         bool pageNumberOnly = false; ///< draw "Page N of M" even without footer text
+        /// A page that begins inside a second-level section opens with its heading again,
+        /// followed by "(continued)".
+        bool continuedSectionHeadings = false;
         bool operator==(const Furniture &) const = default;
     };
 

@@ -137,10 +137,15 @@ QString CallSheetExporter::sceneLine(const CallSheetScene &scene)
     if (counts(scene.sceneNumber))
         parts << QStringLiteral("**") + *scene.sceneNumber + QStringLiteral("**");
 
-    QString heading = scene.intExt.isEmpty() ? QString() : scene.intExt + u' ';
-    heading += counts(scene.location) ? scene.location : scene.heading;
-    if (!scene.timeOfDay.isEmpty())
-        heading += dash() + scene.timeOfDay;
+    // The crew reads the heading as the script has it: rebuilt from its parts it would print
+    // marks the writer never typed (an em dash for the hyphen before the time of day).
+    QString heading = scene.heading;
+    if (!counts(heading)) {
+        heading = scene.intExt.isEmpty() ? QString() : scene.intExt + u' ';
+        heading += scene.location;
+        if (!scene.timeOfDay.isEmpty())
+            heading += dash() + scene.timeOfDay;
+    }
     // Scenes that repeat a heading (and number) would print the same line: say which one it is.
     if (scene.sameHeadingCount > 1)
         heading += QStringLiteral(" (%1 of %2)").arg(scene.occurrence + 1).arg(scene.sameHeadingCount);

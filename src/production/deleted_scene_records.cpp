@@ -23,6 +23,19 @@ QString shotLine(const Shot &shot)
     return QStringLiteral("Shot") + number + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
+/// `own` followed by the items of `kept` it lacks; nothing when it lacks none.
+std::optional<QStringList> withAdded(const QStringList &own, const QStringList &kept)
+{
+    QStringList joined = own;
+    for (const QString &item : kept) {
+        if (!joined.contains(item))
+            joined << item;
+    }
+    if (joined.size() == own.size())
+        return std::nullopt;
+    return joined;
+}
+
 } // namespace
 
 QString Kept::title() const
@@ -95,21 +108,31 @@ std::vector<Kept> kept(const BreakdownOverrides &overrides, const ShotList &shot
     return result;
 }
 
-Records reattach(const Records &records, const SceneKey &deleted, const SceneKey &scene)
+Records reattach(const Records &records, const SceneKey &deleted, const SceneKey &scene, const SceneBreakdown &shown)
 {
     if (!deleted.isOfDeletedScene() || scene.isOfDeletedScene())
         return records;
     Records result = discard(records, deleted);
     if (const auto correction = records.overrides.constFind(deleted); correction != records.overrides.cend()) {
-        BreakdownOverrideData &target = result.overrides[scene];
-        if (correction->cast)
-            target.cast = correction->cast;
+        BreakdownOverrideData target = result.overrides.value(scene);
+        if (correction->cast) {
+            if (const std::optional<QStringList> joined = withAdded(shown.cast, *correction->cast))
+                target.cast = joined;
+        }
         if (correction->elements) {
             BreakdownElements elements = target.elements.value_or(BreakdownElements{});
-            for (auto it = correction->elements->cbegin(); it != correction->elements->cend(); ++it)
-                elements.insert(it.key(), it.value());
-            target.elements = elements;
+            bool added = false;
+            for (auto it = correction->elements->cbegin(); it != correction->elements->cend(); ++it) {
+                if (const std::optional<QStringList> joined = withAdded(shown.elements.value(it.key()), it.value())) {
+                    elements.insert(it.key(), *joined);
+                    added = true;
+                }
+            }
+            if (added)
+                target.elements = elements;
         }
+        if (target.cast || target.elements)
+            result.overrides.insert(scene, target);
     }
     const QList<Shot> keptShots = records.shots.shotsForScene(deleted);
     if (!keptShots.isEmpty())

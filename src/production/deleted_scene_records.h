@@ -47,11 +47,13 @@ struct Records
     friend bool operator==(const Records &, const Records &) = default;
 };
 
-/// The records with what `deleted` keeps given to the scene `scene`: each list its correction
-/// carries replaces the scene's (a list it leaves out keeps the scene's own), and its shots
-/// follow the scene's shots. Nothing is left under `deleted`. Unchanged when `deleted` is not a
-/// key of a deleted scene or `scene` is one.
-[[nodiscard]] Records reattach(const Records &records, const SceneKey &deleted, const SceneKey &scene);
+/// The records with what `deleted` keeps given to the scene `scene`, whose breakdown as shown
+/// (its own correction applied) is `shown`: each kept list adds the items the scene's list lacks
+/// after the scene's own, so a scene keeps the cast that speaks in it; a list that gains nothing
+/// is left to follow the script. The kept shots follow the scene's shots. Nothing is left under
+/// `deleted`. Unchanged when `deleted` is not a key of a deleted scene or `scene` is one.
+[[nodiscard]] Records reattach(const Records &records, const SceneKey &deleted, const SceneKey &scene,
+                               const SceneBreakdown &shown);
 
 /// The records without anything kept under `deleted`; unchanged when it is not a key of a
 /// deleted scene.

@@ -101,6 +101,21 @@ QList<ShootDay> ScheduleEditor::moveScene(const QList<ShootDay> &days, const Sce
     return result;
 }
 
+QList<ShootDay> ScheduleEditor::removeScene(const QList<ShootDay> &days, const SceneKey &scene)
+{
+    const qsizetype holder = indexOfDayHolding(days, scene);
+    if (holder < 0)
+        return days;
+    QList<ShootDay> result = days;
+    ShootDay &day = result[holder];
+    day.sceneRefs.removeAll(scene);
+    const auto holds = [](const std::optional<QString> &detail) { return detail && !detail->trimmed().isEmpty(); };
+    // The day's details are the crew's work: they stay on an empty day rather than vanish.
+    if (day.sceneRefs.isEmpty() && !holds(day.date) && !holds(day.callTime) && !holds(day.address) && !holds(day.notes))
+        result.removeAt(holder);
+    return result;
+}
+
 QList<ShootDay> ScheduleEditor::unscheduleScene(const QList<ShootDay> &days, const SceneKey &scene)
 {
     QList<ShootDay> result = days;

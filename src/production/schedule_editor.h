@@ -24,6 +24,11 @@ namespace ScheduleEditor {
 /// missing, or when the target was that emptied day.
 [[nodiscard]] QList<ShootDay> moveScene(const QList<ShootDay> &days, const SceneKey &scene, const QUuid &targetDayId);
 
+/// Takes the scene off the first day holding it (every equal ref there), as for a slot whose
+/// scene has left the script. A day left without scenes goes, unless it holds a date, call
+/// time, address or notes; unchanged when no day holds the scene.
+[[nodiscard]] QList<ShootDay> removeScene(const QList<ShootDay> &days, const SceneKey &scene);
+
 /// Moves the scene from the first day holding it to the end of the first Unscheduled day,
 /// appending such a day at the end of the list when there is none.
 [[nodiscard]] QList<ShootDay> unscheduleScene(const QList<ShootDay> &days, const SceneKey &scene);

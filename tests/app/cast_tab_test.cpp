@@ -240,6 +240,15 @@ TEST_F(CastTabTest, APartAddedOnlyInTheBreakdownIsListedAndTakesAProfile)
     view->list()->setCurrentRow(2);
     EXPECT_EQ(view->headerName()->text(), QStringLiteral("DOG"));
     EXPECT_EQ(view->headerScenes()->text(), QStringLiteral("1 scene"));
+    // Its row counted its cues: a "0" beside a header saying it is in a scene.
+    QWidget *row = view->list()->itemWidget(view->list()->item(2));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("castRowCount")), nullptr);
+    EXPECT_EQ(row->findChild<ElidedLabel *>(QStringLiteral("castRowDetail"))->fullText(),
+              QStringLiteral("Unassigned \u00b7 no lines"));
+    EXPECT_EQ(view->list()->itemWidget(view->list()->item(0))->findChild<QLabel *>(QStringLiteral("castRowCount"))->text(),
+              QStringLiteral("3"))
+        << "a speaking part still shows its cues";
     view->form()->tierPicker->activated(3);   // Guest Star
     EXPECT_EQ(document->value().castProfiles.value(QStringLiteral("DOG")).tier, CastingTier::guest);
     EXPECT_EQ(listed(view), (QStringList{"DOG", "ANNA", "BOB"})) << "listed by its tier, not as an orphan profile";

@@ -66,12 +66,15 @@ TEST(BreakdownRowTest, ClosedCardShowsOnlyTheHeaderWithItsCount)
     EXPECT_EQ(toggles.count(), 1);
 }
 
-TEST(BreakdownRowTest, CountStaysPluralForOneElement)
+// The badge read "1 elements".
+TEST(BreakdownRowTest, CountIsSingularForOneElement)
 {
     SceneBreakdown scene;
     scene.heading = u"EXT. ROAD - DAY"_qs;
     scene.cast = {u"MARA"_qs};
-    EXPECT_EQ(labelText(*makeRow(scene, false), u"elementCount"_qs), u"1 elements"_qs);
+    EXPECT_EQ(labelText(*makeRow(scene, false), u"elementCount"_qs), u"1 element"_qs);
+    scene.cast.clear();
+    EXPECT_EQ(labelText(*makeRow(scene, false), u"elementCount"_qs), u"0 elements"_qs);
 }
 
 TEST(BreakdownRowTest, OpenCardShowsEveryDepartmentEvenWhenEmpty)

@@ -87,12 +87,18 @@ TEST_F(KeptRecords, ShownThenReattachedToTheChosenSceneInOneUndoableStep)
     QTest::mouseClick(card.reattachButton, Qt::LeftButton);
     settle();
 
-    const TolvexDocument &after = document->value();
-    EXPECT_FALSE(after.breakdownOverrides.contains(cutKitchen));
-    EXPECT_TRUE(after.shotList.shotsForScene(cutKitchen).isEmpty());
-    EXPECT_EQ(after.breakdownOverrides.value(keys[1]), before.breakdownOverrides.value(cutKitchen));
-    EXPECT_EQ(after.shotList.shotsForScene(keys[1]), before.shotList.shotsForScene(cutKitchen));
-    EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"ANNA", "DOG"}));
+    // What was kept joins what the yard has: BEN, who speaks there, stays in its cast.
+    const QString file = path(QStringLiteral("reattached.qndl"));
+    document->saveTo(file);
+    for (const TolvexDocument &after : {document->value(), TolvexDocument::open(file)}) {
+        EXPECT_FALSE(after.breakdownOverrides.contains(cutKitchen));
+        EXPECT_TRUE(after.shotList.shotsForScene(cutKitchen).isEmpty());
+        EXPECT_EQ(after.breakdownOverrides.value(keys[1]).cast, (QStringList{"BEN", "ANNA", "DOG"}));
+        EXPECT_EQ(after.breakdownOverrides.value(keys[1]).elements,
+                  (BreakdownElements{{QStringLiteral("props"), {QStringLiteral("knife")}}}));
+        EXPECT_EQ(after.shotList.shotsForScene(keys[1]), before.shotList.shotsForScene(cutKitchen));
+    }
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"BEN", "ANNA", "DOG"}));
     EXPECT_EQ(document->undoStack()->count(), 1);
     EXPECT_TRUE(sheet->cards().isEmpty());
     EXPECT_TRUE(sheet->emptyNote()->isVisible());

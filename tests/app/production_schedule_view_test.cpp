@@ -50,6 +50,18 @@ SceneKey key(const QString &heading, const std::optional<QString> &number = std:
     return {heading, number, 0};
 }
 
+/// A script of scenes headed as given, the keys `key` makes for them: slots of scenes in it.
+std::vector<SceneBreakdown> scenesHeaded(const QStringList &headings)
+{
+    std::vector<SceneBreakdown> scenes;
+    for (const QString &heading : headings) {
+        SceneBreakdown scene;
+        scene.heading = heading;
+        scenes.push_back(scene);
+    }
+    return scenes;
+}
+
 /// The menu as the user sees it on opening it: the tab fills its menus only then.
 const QMenu *opened(const QMenu *menu)
 {
@@ -173,16 +185,37 @@ TEST_F(ScheduleViewTest, NumberedSceneFollowsAnEditedHeading)
     EXPECT_EQ(lastFill()[0].sceneRefs[0].heading, u"INT. GRAND HALL - DAY"_qs);
 }
 
-TEST_F(ScheduleViewTest, CardsShowBadgesTitlesAndCounts)
+// A slot whose scene was cut from the script stays on its day, struck through; counted as a
+// scene it made "2 scenes" of a day whose call sheet says 1.
+TEST_F(ScheduleViewTest, CardsShowBadgesTitlesAndCountsOfScenesInTheScript)
 {
-    const QList<ShootDay> days{day(u"  Hall  "_qs, {key(u"INT. HALL - DAY"_qs)}), day(std::nullopt),
-                               day(u"Unscheduled"_qs, {key(u"A"_qs), key(u"B"_qs)})};
-    open(days, {});
+    const QList<ShootDay> days{day(u"  Hall  "_qs, {key(u"INT. HALL - DAY"_qs), key(u"INT. CUT - DAY"_qs)}),
+                               day(std::nullopt),
+                               day(u"Unscheduled"_qs, {key(u"EXT. A - DAY"_qs), key(u"EXT. B - DAY"_qs)})};
+    open(days, breakdownsOf(u"INT. HALL - DAY\n\nOne.\n\nEXT. A - DAY\n\nTwo.\n\nEXT. B - DAY\n\nThree.\n"_qs));
     EXPECT_EQ(view->cardHeaderTexts(0), (QStringList{u"Day 1"_qs, u"Hall"_qs, u"1 scene"_qs}));
     EXPECT_EQ(view->cardHeaderTexts(1), (QStringList{u"Day 2"_qs, u"Day 2"_qs, u"0 scenes"_qs}));
     EXPECT_EQ(view->cardHeaderTexts(2), (QStringList{u"\u2014"_qs, u"Unscheduled"_qs, u"2 scenes"_qs}));
     EXPECT_EQ(view->dayMenu(2), nullptr);
-    EXPECT_EQ(view->summaryLabel()->text(), u"2 days \u00B7 3 scenes"_qs) << "the Unscheduled bucket is no day";
+    EXPECT_EQ(view->summaryLabel()->text(), u"2 days \u00B7 3 scenes"_qs)
+        << "the Unscheduled bucket is no day, the cut scene's slot no scene";
+}
+
+// A slot marked "Not in script" could be moved from day to day but never taken off.
+TEST_F(ScheduleViewTest, ASlotWhoseSceneWasCutCanBeRemoved)
+{
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdownsOf(threeLocations));
+    const SceneKey cut = key(u"INT. CELLAR - NIGHT"_qs);
+    open({day(u"Hall"_qs, {keys[0], cut, keys[2]}), day(u"Yard"_qs, {keys[1], keys[3]})}, breakdownsOf(threeLocations));
+    ASSERT_NE(view->sceneMenu(0, 1), nullptr);
+    EXPECT_EQ(action(view->sceneMenu(0, 0), u"Remove from Schedule"_qs), nullptr)
+        << "a scene of the script is moved, not removed";
+    QAction *remove = action(view->sceneMenu(0, 1), u"Remove from Schedule"_qs);
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    ASSERT_GE(writes->count(), 1);
+    EXPECT_EQ(lastWrite()[0].sceneRefs, (QList<SceneKey>{keys[0], keys[2]}));
+    EXPECT_EQ(lastWrite()[1].sceneRefs, (QList<SceneKey>{keys[1], keys[3]}));
 }
 
 // The day and scene menus' buttons drew the style's menu arrow over their dots.
@@ -281,7 +314,8 @@ TEST(ScheduleTextsTest, MenuTargetsSkipThisDayAndTheBucket)
 
 TEST_F(ScheduleViewTest, MenusOfASingleOrdinaryDayOfferNoOtherDay)
 {
-    open({day(u"Hall"_qs, {key(u"A"_qs), key(u"B"_qs)}), day(u"Unscheduled"_qs, {key(u"C"_qs)})}, {});
+    open({day(u"Hall"_qs, {key(u"A"_qs), key(u"B"_qs)}), day(u"Unscheduled"_qs, {key(u"C"_qs)})},
+         scenesHeaded({u"A"_qs, u"B"_qs, u"C"_qs}));
     QMenu *merge = submenu(view->dayMenu(0), u"Merge into\u2026"_qs);
     ASSERT_NE(merge, nullptr);
     EXPECT_EQ(actionTexts(merge), QStringList{u"No other days to merge into"_qs});
@@ -430,7 +464,7 @@ TEST_F(ScheduleViewTest, DaysAreNumberedAsThePaperworkNumbersThem)
 {
     // The bucket can stand between shooting days once a scene went from it to a new day.
     open({day(u"Hall"_qs, {key(u"A"_qs)}), day(u"Unscheduled"_qs, {key(u"B"_qs)}), day(std::nullopt, {key(u"C"_qs)})},
-         {});
+         scenesHeaded({u"A"_qs, u"B"_qs, u"C"_qs}));
     EXPECT_EQ(view->cardHeaderTexts(0).value(0), u"Day 1"_qs);
     EXPECT_EQ(view->cardHeaderTexts(1).value(0), u"\u2014"_qs);
     EXPECT_EQ(view->cardHeaderTexts(2), (QStringList{u"Day 2"_qs, u"Day 2"_qs, u"1 scene"_qs}));
@@ -492,7 +526,8 @@ namespace {
 // schedule thousands of actions before the tab could show.
 TEST_F(ScheduleViewTest, MenusAreFilledWhenOpened)
 {
-    open({day(u"Hall"_qs, {key(u"A"_qs), key(u"B"_qs)}), day(u"Yard"_qs, {key(u"C"_qs)})}, {});
+    open({day(u"Hall"_qs, {key(u"A"_qs), key(u"B"_qs)}), day(u"Yard"_qs, {key(u"C"_qs)})},
+         scenesHeaded({u"A"_qs, u"B"_qs, u"C"_qs}));
     EXPECT_TRUE(view->sceneMenu(0, 0)->actions().isEmpty());
     EXPECT_TRUE(view->sceneMenu(1, 0)->actions().isEmpty());
     EXPECT_TRUE(view->dayMenu(0)->actions().isEmpty());

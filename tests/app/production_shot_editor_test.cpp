@@ -85,6 +85,22 @@ TEST_F(ShotEditorTest, AddShotToAnEmptySceneCreatesShotOne)
     EXPECT_EQ(sheet->rows()[0]->movePicker->currentText(), u"\u2014"_qs);
 }
 
+// Focus stayed on Add Shot: the description of the shot just added was a click away, and a
+// second Space added another shot.
+TEST_F(ShotEditorTest, AddShotPutsTheCaretInTheNewShotsDescription)
+{
+    open(listWith({shot(u"1"_qs), shot(u"2"_qs)}));
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    clickAdd();
+    ASSERT_EQ(sheet->rows().size(), 3);
+    EXPECT_TRUE(sheet->rows()[2]->descriptionField->hasFocus());
+    QTest::keyClicks(sheet->rows()[2]->descriptionField, u"Tilt up"_qs);
+    FieldCommit::flushWithin(sheet.get());
+    EXPECT_EQ(sheet->shotList().shotsForScene(kitchen).last().description, u"Tilt up"_qs);
+    EXPECT_EQ(sheet->rows().size(), 3);
+}
+
 // The empty state's wrapped explanation used to be given one line's height and cut off.
 TEST_F(ShotEditorTest, EmptyStateTextIsShownWhole)
 {

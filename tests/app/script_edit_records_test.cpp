@@ -2,6 +2,10 @@
 // pauses, cut and paste) leaves each production record on the scene it was made for, in the
 // saved package too, whatever the writer's rhythm.
 #include "app/document/document.h"
+#include "app/kit/elided_label.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/kept_records_sheet.h"
+#include "app/window/actions/schedule_paperwork.h"
 #include "app/window/document_window.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
@@ -12,6 +16,7 @@
 
 #include "export_test_support.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
@@ -354,6 +359,97 @@ TEST_F(ScriptEditRecords, TypingInAHeadingWithRecordsIsOneUndoStep)
     EXPECT_EQ(document->value(), scheduled) << "one Undo takes back the word and its records' keys";
     document->undoStack()->redo();
     EXPECT_EQ(attached(document->value()), attached(scheduled));
+}
+
+// A writer's afternoon on the four kitchens: BOB renamed ROBERT with Replace All, the second
+// kitchen cut and its kept correction and shots reattached to ROBERT's scene. Each step once
+// left records on the old name or on the wrong scene; after save and reopen every record is on
+// its scene, under the name the script gives.
+TEST_F(ScriptEditRecords, RenameCutAndReattachLeaveEveryRecordOnItsSceneAndName)
+{
+    // BOB's kitchen corrected to BOB, DOG; BOB played by Tom Jones.
+    TolvexDocument start = before;
+    BreakdownOverrideData bobs;
+    bobs.cast = QStringList{QStringLiteral("BOB"), QStringLiteral("DOG")};
+    start.breakdownOverrides.insert(keysOf(script)[2], bobs);
+    CastProfile bob;
+    bob.performer = QStringLiteral("Tom Jones");
+    start.castProfiles.insert(QStringLiteral("BOB"), bob);
+    document->setValue(start);
+    window->ensureDerivedCurrent();
+
+    // 1. Replace All: Bob becomes Robert, his records with him.
+    FountainTextEditor *editor = window->writeView()->editor();
+    editor->openReplaceBar();
+    editor->findBar()->field()->setText(QStringLiteral("Bob"));
+    editor->findBar()->replaceField()->setText(QStringLiteral("Robert"));
+    editor->findBar()->replaceAllButton()->click();
+    const QString renamed = kitchen1 + kitchen2 + QString(kitchen3).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT")) + kitchen4;
+    ASSERT_EQ(document->value().text, renamed);
+    EXPECT_EQ(editor->findBar()->status()->fullText(), QStringLiteral("Replaced 1: 1 cue"));
+    EXPECT_EQ(editor->findBar()->replaceNote()->fullText(),
+              QStringLiteral("BOB's cast profile and 1 breakdown correction moved to ROBERT"));
+
+    // 2. The second kitchen cut: its correction and shots wait, set aside.
+    now += 2000;
+    select(window->editor(), kitchen1.size(), kitchen1.size() + kitchen2.size());
+    QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+    const QString cut = kitchen1 + QString(kitchen3).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT")) + kitchen4;
+    ASSERT_EQ(document->value().text, cut);
+    window->ensureDerivedCurrent();
+
+    // 3. Breakdown > Kept from deleted scenes > Review... > Reattach onto ROBERT's scene.
+    window->setActiveTab(AppTab::breakdown);
+    QApplication::processEvents();
+    auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+    ASSERT_NE(breakdown, nullptr);
+    ASSERT_TRUE(breakdown->reviewKeptButton()->isVisible());
+    QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->cards().size(), 1);
+    const KeptRecordsSheet::Card card = sheet->cards().first();
+    ASSERT_EQ(card.scenePicker->count(), 4);   // the prompt, then the three kitchens left
+    card.scenePicker->setCurrentIndex(2);
+    QTest::mouseClick(card.reattachButton, Qt::LeftButton);
+    window->ensureDerivedCurrent();
+    sheet->close();
+    window->setActiveTab(AppTab::write);
+
+    // 4. The review step: a revised review copy read back here must leave each note on its
+    //    scene too. (Added with the review-note matching.)
+
+    // Saved and reopened: every record on its scene, under the name the script now gives.
+    const QList<SceneKey> keys = keysOf(cut);
+    ASSERT_EQ(keys.size(), 3);
+    const TolvexDocument saved = savedAndReopened();
+    for (const TolvexDocument &value : {document->value(), saved}) {
+        const bool reopened = &value == &saved;
+        SCOPED_TRACE(reopened ? "saved and reopened" : "in the window");
+        BreakdownOverrideData roberts;
+        roberts.cast = QStringList{QStringLiteral("ROBERT"), QStringLiteral("DOG"), QStringLiteral("ANNA")};
+        roberts.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
+        EXPECT_EQ(value.breakdownOverrides.value(keys[1]), roberts)
+            << "ROBERT, who speaks there, keeps his place beside what the cut kitchen kept";
+        EXPECT_EQ(value.shotList.shotsForScene(keys[1]).size(), 3);
+        EXPECT_FALSE(value.breakdownOverrides.contains(keys[0]));
+        EXPECT_FALSE(value.breakdownOverrides.contains(keys[2]));
+        EXPECT_TRUE(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList).empty());
+        EXPECT_EQ(value.schedule.days[0].sceneRefs.value(0), keys[2]) << "Day 1 still shoots the last kitchen";
+        EXPECT_TRUE(value.schedule.days[1].sceneRefs.contains(keys[1])) << "Day 2 still shoots ROBERT's scene";
+        ASSERT_EQ(value.comments.items.size(), 1);
+        EXPECT_EQ(value.comments.items[0].sceneKey, keys[1]) << "the note on BOB's scene stays on it";
+        EXPECT_FALSE(value.castProfiles.contains(QStringLiteral("BOB")));
+        EXPECT_EQ(value.castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));
+    }
+    // The paperwork calls ROBERT, and those reattached, for Day 2.
+    const CallSheet sheets = SchedulePaperwork::callSheets(window->derived(), document->value());
+    QStringList called;
+    for (const CallSheetCastGroup &group : sheets.days.at(1).castByTier)
+        called << group.names;
+    called.sort();
+    EXPECT_EQ(called, (QStringList{"ANNA", "DOG", "ROBERT"}));
 }
 
 } // namespace

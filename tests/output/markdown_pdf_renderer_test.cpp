@@ -283,6 +283,52 @@ TEST_F(MarkdownPDFRendererTest, APageBreakLineStartsANewPageButNeverAnEmptyOne)
     EXPECT_FALSE(pageText(*document, 1).contains(u'\f'));
 }
 
+// A master schedule's page that began inside a day listed its scenes under no day name.
+TEST_F(MarkdownPDFRendererTest, APageThatBeginsInsideASectionNamesItAgainWhenTheThemeSaysSo)
+{
+    // Day 1 runs over two pages and a half; Day 2 opens a page of its own after a page break
+    // and runs on; Day 3 starts at the top of a page by itself.
+    QStringList lines{QStringLiteral("# Master Schedule"), QStringLiteral("## Day 1 \u2014 Hall"),
+                      QStringLiteral("### Scenes")};
+    for (int i = 1; i <= 90; ++i)
+        lines << QStringLiteral("- Hallscene %1 (1/8)").arg(i);
+    lines << MarkdownPageBreak::line() << QStringLiteral("## Day 2");
+    for (int i = 1; i <= 50; ++i)
+        lines << QStringLiteral("- Yardscene %1 (1/8)").arg(i);
+    ReportTheme continued = ReportTheme::report();
+    continued.furniture.continuedSectionHeadings = true;
+    const auto document = rendered(lines.join(u'\n'), continued);
+    ASSERT_NE(document, nullptr);
+    ASSERT_GE(document->numPages(), 5);
+    // The first line of each page's text, below the running header.
+    const auto firstLine = [](const Poppler::Document &pdf, int page) {
+        const QStringList shown = pageLines(pdf, page);
+        return shown.value(shown.value(0) == QStringLiteral("MASTER SCHEDULE") ? 1 : 0);
+    };
+    QStringList firstLines;
+    for (int page = 0; page < document->numPages(); ++page)
+        firstLines << firstLine(*document, page);
+    EXPECT_EQ(firstLines[0], QStringLiteral("Master Schedule"));
+    EXPECT_EQ(firstLines[1], QStringLiteral("Day 1 \u2014 Hall (continued)"));
+    EXPECT_EQ(firstLines[2], QStringLiteral("Day 1 \u2014 Hall (continued)"));
+    EXPECT_EQ(firstLines[3], QStringLiteral("Day 2")) << "a page break ends the section it was in";
+    EXPECT_EQ(firstLines[4], QStringLiteral("Day 2 (continued)"));
+    // Every scene is drawn once, in order, none lost to the repeated headings.
+    QStringList scenes;
+    for (int page = 0; page < document->numPages(); ++page) {
+        for (const QString &line : pageLines(*document, page)) {
+            if (line.contains(QStringLiteral("scene ")))
+                scenes << line.section(u' ', 1, 2);
+        }
+    }
+    EXPECT_EQ(scenes.size(), 140);
+    EXPECT_EQ(scenes.value(90), QStringLiteral("Yardscene 1"));
+
+    const auto plain = rendered(lines.join(u'\n'));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(firstLine(*plain, 1).contains(QStringLiteral("Hallscene"))) << "other reports run on as before";
+}
+
 TEST_F(MarkdownPDFRendererTest, ForeignMarkupIsDrawnAsItsCharacters)
 {
     // Text that reaches reports from a script (scene headings, notes) may look like links,

@@ -61,7 +61,9 @@ CallSheetScene sheetScene(std::optional<QString> number, const QString &intExt, 
     scene.intExt = intExt;
     scene.location = location;
     scene.timeOfDay = time;
-    scene.heading = QStringLiteral("EXT. THE FULL HEADING");
+    // The heading as a writer would type it, hyphen before the time of day.
+    scene.heading = (QStringList{intExt, location}.join(u' ') + (time.isEmpty() ? QString() : QStringLiteral(" - ") + time))
+                        .trimmed();
     scene.pageCountDisplay = QStringLiteral("1 3/8");
     scene.cast = std::move(cast);
     return scene;
@@ -259,7 +261,7 @@ TEST(CallSheetExporter, DayBlockPrintsOnlyTheFieldsThatCount)
         {"everything", full,
          {"## Day 1 \u2014 Mon 3 June", "**Call:** 18:00 \u00B7 **Location:** 12 Elm St",
           "**Pages:** 1 3/8 \u00B7 **1** scene \u00B7 **Locations:** DINER, LOT", "", "### Scenes",
-          "- **12** \u00B7 INT. KITCHEN \u2014 NIGHT \u00B7 1 3/8 \u00B7 ALICE, BOB", "", "### Cast",
+          "- **12** \u00B7 INT. KITCHEN - NIGHT \u00B7 1 3/8 \u00B7 ALICE, BOB", "", "### Cast",
           "- **Guest Star:** ALICE", "- **Voice Only:** BOB", "", "### Notes", "Rain gear.", "Quiet on set."}},
         {"blank date, call and notes", blanks, {"## Day 1", "**Location:** Stage 2", "**Pages:** 0/8 \u00B7 **0** scenes"}},
     };
@@ -267,8 +269,14 @@ TEST(CallSheetExporter, DayBlockPrintsOnlyTheFieldsThatCount)
         EXPECT_EQ(CallSheetExporter::dayBlock(c.day).split(u'\n'), c.lines) << c.name;
 }
 
-TEST(CallSheetExporter, SceneLineJoinsTheKnownParts)
+// A call sheet printed "INT. GALLEY \u2014 DAY" for a scene the script heads "INT. GALLEY - DAY".
+TEST(CallSheetExporter, SceneLineJoinsTheKnownPartsWithTheHeadingAsWritten)
 {
+    CallSheetScene galley = sheetScene(std::nullopt, "INT.", "GALLEY", "DAY");
+    CallSheetScene unparsed = sheetScene(std::nullopt, {}, {}, {});
+    unparsed.heading = QStringLiteral("GALLEY, LATER");
+    CallSheetScene bare = sheetScene(std::nullopt, "INT.", "ROOF", "DAY");
+    bare.heading.clear();
     struct Case
     {
         const char *name;
@@ -277,15 +285,11 @@ TEST(CallSheetExporter, SceneLineJoinsTheKnownParts)
     };
     const Case cases[] = {
         {"all parts", sheetScene(QStringLiteral("12"), "INT.", "KITCHEN", "NIGHT", {"ALICE", "BOB"}),
-         "**12** \u00B7 INT. KITCHEN \u2014 NIGHT \u00B7 1 3/8 \u00B7 ALICE, BOB"},
-        {"no number, no cast", sheetScene(std::nullopt, "EXT.", "YARD", "DAY"), "EXT. YARD \u2014 DAY \u00B7 1 3/8"},
+         "**12** \u00B7 INT. KITCHEN - NIGHT \u00B7 1 3/8 \u00B7 ALICE, BOB"},
+        {"the hyphen the writer typed", galley, "INT. GALLEY - DAY \u00B7 1 3/8"},
         {"blank number", sheetScene(QStringLiteral(" "), "EXT.", "YARD", {}), "EXT. YARD \u00B7 1 3/8"},
-        {"no prefix and no location: the full heading", sheetScene(std::nullopt, {}, {}, {}),
-         "EXT. THE FULL HEADING \u00B7 1 3/8"},
-        {"blank location: the full heading", sheetScene(std::nullopt, "INT.", " ", "DAY"),
-         "INT. EXT. THE FULL HEADING \u2014 DAY \u00B7 1 3/8"},
-        {"untrimmed parts are tested as they are", sheetScene(std::nullopt, " ", "ROOF", " "),
-         "  ROOF \u2014   \u00B7 1 3/8"},
+        {"a heading without prefix or time", unparsed, "GALLEY, LATER \u00B7 1 3/8"},
+        {"no heading text: put together from its parts", bare, "INT. ROOF \u2014 DAY \u00B7 1 3/8"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CallSheetExporter::sceneLine(c.scene), QString::fromUtf8(c.line)) << c.name;
@@ -317,9 +321,9 @@ TEST(CallSheetExporter, RepeatedHeadingsPrintDistinctLines)
     QStringList lines;
     for (const CallSheetScene &scene : sheet.days[0].scenes)
         lines << CallSheetExporter::sceneLine(scene);
-    EXPECT_EQ(lines, (QStringList{"EXT. PATIO \u2014 DAY (2 of 3) \u00B7 1/8 \u00B7 BRICK",
-                                  "EXT. PATIO \u2014 DAY (3 of 3) \u00B7 1/8 \u00B7 STEEL",
-                                  "INT. HALL \u2014 DAY \u00B7 1/8 \u00B7 STEEL"}));
+    EXPECT_EQ(lines, (QStringList{"EXT. PATIO - DAY (2 of 3) \u00B7 1/8 \u00B7 BRICK",
+                                  "EXT. PATIO - DAY (3 of 3) \u00B7 1/8 \u00B7 STEEL",
+                                  "INT. HALL - DAY \u00B7 1/8 \u00B7 STEEL"}));
 }
 
 // A scheduled patio scene is cut from the script while its namesake stays. Its slot stays on the
@@ -341,6 +345,6 @@ TEST(CallSheetBuilder, ASceneCutFromTheScriptIsNoSceneToShoot)
     ASSERT_EQ(sheet.days.size(), 1u);
     EXPECT_EQ(CallSheetExporter::dayBlock(sheet.days[0]).split(u'\n'),
               (QStringList{"## Day 1", "**Pages:** 1/8 \u00B7 **1** scene \u00B7 **Locations:** HALL", "", "### Scenes",
-                           "- ~~EXT. PATIO - DAY~~ \u00B7 *Not in script*", "- INT. HALL \u2014 DAY \u00B7 1/8 \u00B7 STEEL",
+                           "- ~~EXT. PATIO - DAY~~ \u00B7 *Not in script*", "- INT. HALL - DAY \u00B7 1/8 \u00B7 STEEL",
                            "", "### Cast", "- **Unassigned:** STEEL"}));
 }

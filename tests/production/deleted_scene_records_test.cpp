@@ -59,9 +59,22 @@ TEST(DeletedSceneRecords, ListsAndDescribesWhatIsKept)
     EXPECT_TRUE(kept({}, empty).empty());
 }
 
-TEST(DeletedSceneRecords, ReattachAndDiscard)
+SceneBreakdown shown(QStringList cast, BreakdownElements elements = {})
+{
+    SceneBreakdown scene;
+    scene.cast = std::move(cast);
+    scene.elements = std::move(elements);
+    return scene;
+}
+
+// Reattaching once replaced the chosen scene's lists with the kept ones: BOB, who speaks in
+// the scene, left its cast and every paper. What was kept is added to what the scene has.
+TEST(DeletedSceneRecords, ReattachAddsToTheScenesOwnListsAndDiscardLetsGo)
 {
     const Records before = records();
+    // The hall as the Breakdown shows it: BOB speaks, its correction's lamp and van applied.
+    const SceneBreakdown hallShown = shown({"BOB"}, {{"props", {"lamp"}}, {"vehicles", {"van"}}, {"wardrobe", {}}});
+    const SceneBreakdown yardShown = shown({"BEN"}, {{"props", {}}, {"wardrobe", {"apron"}}});
     struct Case
     {
         const char *name;
@@ -73,17 +86,23 @@ TEST(DeletedSceneRecords, ReattachAndDiscard)
         qsizetype keptLeft;
     };
     const Case cases[] = {
-        {"a correction onto a corrected scene: its lists replace, the scene's others stay, shots follow",
-         reattach(before, gone, hall),
-         correction(QStringList{"ANNA", "DOG"}, BreakdownElements{{"props", {"knife"}}, {"vehicles", {"van"}}, {"wardrobe", {}}}),
+        {"onto a corrected scene: kept items follow its own, an empty kept list adds nothing, shots follow",
+         reattach(before, gone, hall, hallShown),
+         correction(QStringList{"BOB", "ANNA", "DOG"}, BreakdownElements{{"props", {"lamp", "knife"}}, {"vehicles", {"van"}}}),
          std::nullopt, {"1", "2A"}, {}, 1},
-        {"shots alone onto a scene without records", reattach(before, alsoGone, yard),
+        {"onto a scene the script alone made: the cast that speaks in it stays", reattach(before, gone, yard, yardShown),
+         before.overrides.value(hall), correction(QStringList{"BEN", "ANNA", "DOG"}, BreakdownElements{{"props", {"knife"}}}),
+         {"1"}, {"2A"}, 1},
+        {"onto a scene that has it all already: nothing is pinned",
+         reattach(before, gone, yard, shown({"DOG", "ANNA"}, {{"props", {"knife"}}})), before.overrides.value(hall),
+         std::nullopt, {"1"}, {"2A"}, 1},
+        {"shots alone onto a scene without records", reattach(before, alsoGone, yard, yardShown),
          before.overrides.value(hall), std::nullopt, {"1"}, {"1", ""}, 1},
         {"discarded", discard(before, gone), before.overrides.value(hall), std::nullopt, {"1"}, {}, 1},
         {"a scene of the script is no kept record to discard", discard(before, hall), before.overrides.value(hall),
          std::nullopt, {"1"}, {}, 2},
-        {"nothing is reattached to a deleted scene", reattach(before, gone, alsoGone), before.overrides.value(hall),
-         std::nullopt, {"1"}, {}, 2},
+        {"nothing is reattached to a deleted scene", reattach(before, gone, alsoGone, yardShown),
+         before.overrides.value(hall), std::nullopt, {"1"}, {}, 2},
     };
     const auto numbers = [](const QList<Shot> &shots) {
         QStringList result;
@@ -99,6 +118,7 @@ TEST(DeletedSceneRecords, ReattachAndDiscard)
         EXPECT_EQ(numbers(c.result.shots.shotsForScene(yard)), c.yardShots);
         EXPECT_EQ(qsizetype(kept(c.result.overrides, c.result.shots).size()), c.keptLeft);
     }
-    EXPECT_EQ(reattach(before, gone, hall).shots.shotsForScene(hall).last(), before.shots.shotsForScene(gone).first())
+    EXPECT_EQ(reattach(before, gone, hall, hallShown).shots.shotsForScene(hall).last(),
+              before.shots.shotsForScene(gone).first())
         << "a reattached shot keeps its id, number and description";
 }

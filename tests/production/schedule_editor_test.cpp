@@ -137,6 +137,28 @@ TEST(ScheduleEditor, UnschedulesScenes)
     });
 }
 
+// A slot whose scene left the script could be moved from day to day but never taken off.
+TEST(ScheduleEditor, RemovesASlot)
+{
+    using namespace ScheduleEditor;
+    const auto withoutDates = [](QList<ShootDay> days) {
+        for (ShootDay &day : days)
+            day.date.reset();
+        return days;
+    };
+    expectEdits({
+        {"one of several", "A:1 2|B:3", [](const Fixture &f) { return removeScene(f.days, scene(1)); }, "A:2|B:3"},
+        {"from the bucket", "A:1|U:2 3", [](const Fixture &f) { return removeScene(f.days, scene(3)); }, "A:1|U:2"},
+        {"every copy on the first day holding it, none elsewhere", "A:1 2 1|B:1",
+         [](const Fixture &f) { return removeScene(f.days, scene(1)); }, "A:2|B:1"},
+        {"a day left empty keeps its date", "A:1|B:2", [](const Fixture &f) { return removeScene(f.days, scene(1)); },
+         "A:|B:2"},
+        {"a day left empty with no details goes", "A:1|B:2",
+         [&](const Fixture &f) { return removeScene(withoutDates(f.days), scene(1)); }, "B:2"},
+        {"a scene on no day", "A:1", [](const Fixture &f) { return removeScene(f.days, scene(2)); }, "="},
+    });
+}
+
 TEST(ScheduleEditor, MovesScenesToNewDays)
 {
     using namespace ScheduleEditor;

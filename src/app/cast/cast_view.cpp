@@ -299,11 +299,16 @@ void CastView::refreshList()
         QString second = displayName(profile.tier);
         if (!profile.aliasOf.isEmpty())
             second += QStringLiteral(" \u00b7 alias of ") + profile.aliasOf;
+        // A part added in the Breakdown has no cue to count: a "0" there read as no scene,
+        // beside a header that says it is in one.
+        const bool speaks = row.second > 0;
+        if (!speaks)
+            second += QStringLiteral(" \u00b7 no lines");
         auto *item = new QListWidgetItem(m_list);
         item->setData(nameRole, row.first);
         item->setData(Qt::AccessibleTextRole, row.first);
         QWidget *widget = rowWidget(profile.aliasOf.isEmpty() ? std::nullopt : std::optional(CastMarkKind::alias),
-                                    row.first, QString::number(row.second), second, m_list);
+                                    row.first, speaks ? QString::number(row.second) : QString(), second, m_list);
         item->setSizeHint(rowSize(widget));
         m_list->setItemWidget(item, widget);
         if (selected == row.first)

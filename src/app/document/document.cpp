@@ -154,6 +154,18 @@ Document::~Document() = default;
 
 void Document::setValue(const TolvexDocument &value, const QString &actionName)
 {
+    setValue(value, actionName, {});
+}
+
+void Document::setText(const QString &text, const QString &actionName, const RecordsEdit &alongside)
+{
+    TolvexDocument value = m_value;
+    value.text = text;
+    setValue(value, actionName, alongside);
+}
+
+void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside)
+{
     if (!(value.draftHistory == m_value.draftHistory))
         setDraftHistory(value.draftHistory);
     if (value.text == m_value.text) {
@@ -182,6 +194,8 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName)
     keepWritten<&TolvexDocument::breakdownOverrides, &TolvexDocument::shotList, &TolvexDocument::schedule,
                 &TolvexDocument::comments, &TolvexDocument::musicCues, &TolvexDocument::background,
                 &TolvexDocument::productionFlags>(next, value, m_value);
+    if (alongside)
+        next = alongside(std::move(next));
     const unsigned parts = changedParts(m_value, next);
     DocumentChange change = DocumentChange::between(m_value, next, edits);
     setLines(moves.lines, next.text);

@@ -43,6 +43,12 @@ public:
     /// step, so nothing writes the script without them; records it holds otherwise are taken
     /// as written for the new script.
     void setValue(const TolvexDocument &value, const QString &actionName = {});
+    /// Changes the records once they followed their scenes into a new script.
+    using RecordsEdit = std::function<TolvexDocument(TolvexDocument)>;
+    /// A new script, with the records as they stand, as setValue writes it; `alongside` then
+    /// changes the records it brought along (a character renamed with its cues), in the same
+    /// undo step. Nothing happens when the script is the one that stands.
+    void setText(const QString &text, const QString &actionName, const RecordsEdit &alongside);
     /// A value the application fills in on its own, such as the default schedule a tab builds the
     /// first time it is shown: one undo step like setValue, but a document that was unchanged
     /// stays unchanged, so closing it asks to save no work the user did not do.
@@ -105,6 +111,7 @@ signals:
 
 private:
     friend class DocumentEdit;
+    void setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside);
     void push(QUndoCommand *edit);
     void apply(TolvexDocument value, unsigned parts);
     void step(const DocumentChange &change, bool forward, unsigned parts);

@@ -182,7 +182,8 @@ QString BreakdownRowView::numberText() const
 
 QString BreakdownRowView::elementCountText() const
 {
-    return QString::number(m_scene.elementCount()) + u" elements"_qs;
+    const qsizetype count = m_scene.elementCount();
+    return QString::number(count) + (count == 1 ? u" element"_qs : u" elements"_qs);
 }
 
 QString BreakdownRowView::shotsButtonText(qsizetype shotCount)

@@ -126,7 +126,7 @@ void KeptRecordsSheet::rebuild()
         widgets.reattachButton = new QPushButton(u"Reattach"_qs, frame);
         widgets.reattachButton->setAutoDefault(false);
         widgets.reattachButton->setEnabled(false);
-        widgets.reattachButton->setToolTip(u"Give these records to the chosen scene"_qs);
+        widgets.reattachButton->setToolTip(u"Add these records to what the chosen scene has"_qs);
         actions->addWidget(widgets.reattachButton);
         widgets.discardButton = new QPushButton(u"Discard"_qs, frame);
         widgets.discardButton->setAutoDefault(false);

@@ -242,14 +242,16 @@ void ScheduleView::openDayDetails(const QUuid &dayId)
     sheet->open();
 }
 
-QString ScheduleView::summaryLine(const QList<ShootDay> &days, bool hasScenes)
+QString ScheduleView::summaryLine(const QList<ShootDay> &days, bool hasScenes,
+                                  const std::function<bool(const SceneKey &)> &isInScript)
 {
     if (days.isEmpty())
         return hasScenes ? u"Schedule will be generated"_qs : u"No scenes in script"_qs;
     qsizetype scenes = 0;
     qsizetype shootingDays = 0;
     for (const ShootDay &day : days) {
-        scenes += day.sceneRefs.size();
+        scenes += isInScript ? std::count_if(day.sceneRefs.cbegin(), day.sceneRefs.cend(), isInScript)
+                             : day.sceneRefs.size();
         // The Unscheduled bucket holds scenes waiting for a day; it is no day of shooting.
         shootingDays += isUnscheduled(day) ? 0 : 1;
     }
@@ -423,7 +425,6 @@ QString ScheduleView::dayTotals(const ShootDay &day) const
 void ScheduleView::rebuild()
 {
     const bool hasScenes = !m_breakdowns.empty();
-    m_summary->setText(summaryLine(m_days, hasScenes));
     m_addMissingButton->setVisible(ScheduleEditor::hasMissingScenes(m_days, m_breakdowns));
     m_exportButton->setEnabled(!m_days.isEmpty());
     if (hasScenes) {
@@ -443,6 +444,7 @@ void ScheduleView::rebuild()
         // Occurrences count up from 0, so the last one seen gives the number of scenes.
         m_sameHeading[SceneKey{keys[i].heading, keys[i].sceneNumber, 0}] = keys[i].occurrence + 1;
     }
+    m_summary->setText(summaryLine(m_days, hasScenes, [this](const SceneKey &ref) { return isInScript(ref); }));
 
     for (QWidget *card : std::as_const(m_cards)) {
         m_cardsLayout->removeWidget(card);
@@ -527,6 +529,10 @@ void ScheduleView::fillSceneMenu(QMenu *menu, const QUuid &dayId, int position)
                                         [this, ref] { write(ScheduleEditor::moveSceneToNewDay(m_days, ref)); });
     // Moving a shooting day's only scene would leave its details behind on nothing.
     newDay->setEnabled(ScheduleEditor::moveSceneToNewDay(m_days, ref) != m_days);
+    if (!isInScript(ref)) {
+        menu->addSeparator();
+        menu->addAction(u"Remove from Schedule"_qs, this, [this, ref] { write(ScheduleEditor::removeScene(m_days, ref)); });
+    }
     if (!unscheduled && position >= 1) {
         menu->addSeparator();
         menu->addAction(u"Split day at this scene"_qs, this,
@@ -553,7 +559,10 @@ QWidget *ScheduleView::dayCard(int index)
     content.badge = content.unscheduled ? u"\u2014"_qs : u"Day "_qs + QString::number(dayNumber);
     content.title = dayTitle(day, dayNumber);
     content.totals = dayTotals(day);
-    content.count = counted(day.sceneRefs.size(), u"scene"_qs);
+    // A slot whose scene was cut stays in sight, struck through, but the day does not shoot it.
+    content.count = counted(std::count_if(day.sceneRefs.cbegin(), day.sceneRefs.cend(),
+                                          [this](const SceneKey &ref) { return isInScript(ref); }),
+                            u"scene"_qs);
     QStringList headingTexts;
     for (int position = 0; position < day.sceneRefs.size(); ++position) {
         const SceneKey &ref = day.sceneRefs[position];

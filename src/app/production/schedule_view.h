@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,8 +66,11 @@ public:
     void openDayDetails(const QUuid &dayId);
     [[nodiscard]] DayDetailsSheet *dayDetailsSheet() const { return m_detailsSheet; }
 
-    /// "N day(s) · M scene(s)", or the empty-schedule texts.
-    [[nodiscard]] static QString summaryLine(const QList<ShootDay> &days, bool hasScenes);
+    /// "N day(s) · M scene(s)", or the empty-schedule texts. A slot counts as a scene only when
+    /// `isInScript` holds for it (every slot when none is given): one whose scene was cut is
+    /// nothing to shoot.
+    [[nodiscard]] static QString summaryLine(const QList<ShootDay> &days, bool hasScenes,
+                                             const std::function<bool(const SceneKey &)> &isInScript = {});
     /// "Unscheduled", the trimmed label, or "Day N".
     [[nodiscard]] static QString dayTitle(const ShootDay &day, int dayNumber);
     /// The day's number as the call sheets, master schedule and day-out-of-days print it: its

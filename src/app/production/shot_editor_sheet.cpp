@@ -205,6 +205,7 @@ ShotEditorSheet::ShotEditorSheet(const SceneKey &scene, const QString &sceneHead
     column->addWidget(sectionDivider(this));
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -288,6 +289,11 @@ void ShotEditorSheet::appendNewShot()
     Shot shot;
     shot.number = ShotListEditor::nextShotNumber(m_shotList, m_scene);
     write(ShotListEditor::addShot(m_shotList, m_scene, shot));
+    // The writer goes on to describe the shot just added, not to add another.
+    if (ShotRowEditor *added = m_rows.value(shot.id)) {
+        added->descriptionField->setFocus(Qt::OtherFocusReason);
+        m_scroll->ensureWidgetVisible(added);
+    }
 }
 
 QList<ShotRowEditor *> ShotEditorSheet::rows() const

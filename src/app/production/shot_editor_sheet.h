@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -94,6 +95,7 @@ private:
 
     SceneKey m_scene;
     ShotList m_shotList;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_emptyState = nullptr;
     QHash<QUuid, ShotRowEditor *> m_rows;

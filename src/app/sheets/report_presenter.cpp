@@ -73,10 +73,11 @@ bool ReportPresenter::presentReportPreview(const QString &reportName, const QStr
     return true;
 }
 
-bool ReportPresenter::presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown)
+bool ReportPresenter::presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
+                                            const ReportTheme &theme)
 {
-    return presentReportPreview(reportName, title, std::nullopt, [&markdown](const QString &path) {
-        return MarkdownPDFRenderer::render(markdown, path, ReportTheme::report());
+    return presentReportPreview(reportName, title, std::nullopt, [&markdown, theme](const QString &path) {
+        return MarkdownPDFRenderer::render(markdown, path, theme);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/sheets/csv_preview_sheet.h"
 #include "app/sheets/report_preview_sheet.h"
 #include "app/workspace/window_context.h"
+#include "output/report_theme.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,7 +34,8 @@ public:
     bool presentReportPreview(const QString &reportName, const QString &title,
                               const std::optional<QString> &suggestedName, const RenderStep &render);
     /// A Markdown report drawn in the fixed report theme.
-    bool presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown);
+    bool presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
+                               const ReportTheme &theme = ReportTheme::report());
     /// Shows CSV text; the file is named after the export title and `suffix`.
     void presentCSVPreview(const QString &csv, const QString &suffix, const QString &title);
     /// As above with the file name given.

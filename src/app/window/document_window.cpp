@@ -2,6 +2,8 @@
 
 #include "app/window/detail_splitter.h"
 
+#include "app/cast/cast_tab.h"
+#include "app/cast/cast_view_model.h"
 #include "app/kit/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
@@ -26,6 +28,8 @@
 #include "app/dialogs/dialog_prompts.h"
 #include "app/reader/deep_read_run.h"
 #include "app/write/spelling_service.h"
+#include "core/fountain_parser.h"
+#include "document/character_rename.h"
 #include "document/document_limits.h"
 #include "production/cursor_scene_locator.h"
 
@@ -654,9 +658,35 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
 {
     if (!m_document)
         return;
-    TolvexDocument next = m_document->value();
-    next.text = text;
-    m_document->setValue(next, actionName);
+    FountainTextEditor *script = m_writeView->editor();
+    if (!script->isReplacingAll()) {
+        TolvexDocument next = m_document->value();
+        next.text = text;
+        m_document->setValue(next, actionName);
+        return;
+    }
+    // A character renamed in every cue takes its profile and pinned casts along, in the same
+    // undo step; one that still speaks keeps them, and the find bar says so either way.
+    const ParsedFountain after = FountainParser::parseBody(text);
+    const std::vector<CharacterRename::Rename> renames =
+        CharacterRename::ofCues(FountainParser::parseBody(m_document->value().text), after);
+    const QSet<QString> speaking = CharacterRename::speakingNames(after);
+    QStringList notes;
+    m_document->setText(text, actionName, [&](TolvexDocument records) {
+        return CharacterRename::followReplace(std::move(records), renames, speaking, notes);
+    });
+    script->setReplaceAllNotes(notes);
+    // The Cast tab stays on the character it showed, under its new name.
+    for (WindowActionGroup *group : m_actionGroups) {
+        auto *cast = qobject_cast<CastTab *>(group);
+        if (!cast || !cast->viewModel()->selectedCharacter())
+            continue;
+        const QString selected = *cast->viewModel()->selectedCharacter();
+        for (const CharacterRename::Rename &rename : renames) {
+            if (selected == rename.from && !speaking.contains(rename.from))
+                cast->viewModel()->setSelectedCharacter(rename.to);
+        }
+    }
 }
 
 QString DocumentWindow::sceneStorageGroup(const QString &path)

@@ -61,12 +61,12 @@ void ProductionEdits::setDepartmentNotes(const DepartmentNotes &notes)
     m_document->setValue(value, tr("Edit Department Notes"));
 }
 
-void ProductionEdits::reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene)
+void ProductionEdits::reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene, const SceneBreakdown &shown)
 {
     if (!m_document)
         return;
     const TolvexDocument &value = m_document->value();
-    setKeptRecords(DeletedSceneRecords::reattach({value.breakdownOverrides, value.shotList}, deleted, scene),
+    setKeptRecords(DeletedSceneRecords::reattach({value.breakdownOverrides, value.shotList}, deleted, scene, shown),
                    tr("Reattach Kept Records"));
 }
 

@@ -35,9 +35,9 @@ public:
     /// step with the script): written like an edit, but an unchanged document stays unchanged.
     void fillInScheduleDays(const QList<ShootDay> &days);
     void setDepartmentNotes(const DepartmentNotes &notes);
-    /// Gives what the deleted scene `deleted` keeps (correction and shots) to the scene `scene`,
-    /// as one change of the document (`DeletedSceneRecords::reattach`).
-    void reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene);
+    /// Adds what the deleted scene `deleted` keeps (correction and shots) to the scene `scene`,
+    /// shown as `shown`, as one change of the document (`DeletedSceneRecords::reattach`).
+    void reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene, const SceneBreakdown &shown);
     /// Lets what the deleted scene `deleted` keeps go, as one change of the document.
     void discardKeptRecords(const SceneKey &deleted);
 

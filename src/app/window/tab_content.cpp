@@ -133,7 +133,16 @@ QWidget *TabContent::makeBreakdown()
     view->setObjectName(QStringLiteral("breakdownView"));
     view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     connect(view, &BreakdownView::overrideRequested, m_edits, &ProductionEdits::applyBreakdownUpdate);
-    connect(view, &BreakdownView::keptRecordsReattached, m_edits, &ProductionEdits::reattachKeptRecords);
+    connect(view, &BreakdownView::keptRecordsReattached, this, [this](const SceneKey &deleted, const SceneKey &scene) {
+        // What is kept joins the scene as the writer sees it, its own cast and correction included.
+        m_window->ensureDerivedCurrent();
+        const std::vector<SceneBreakdown> &shown = m_window->derived().breakdownsWithOverrides;
+        const QList<SceneKey> keys = SceneKey::keysForScenes(shown);
+        const qsizetype index = keys.indexOf(scene);
+        if (index < 0 || size_t(index) >= shown.size())
+            return;
+        m_edits->reattachKeptRecords(deleted, scene, shown[size_t(index)]);
+    });
     connect(view, &BreakdownView::keptRecordsDiscarded, m_edits, &ProductionEdits::discardKeptRecords);
     connect(view, &BreakdownView::shotListEdited, m_edits, &ProductionEdits::setShotList);
     connect(view, &BreakdownView::consolidationEdited, m_edits, &ProductionEdits::setConsolidation);

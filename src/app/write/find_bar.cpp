@@ -135,7 +135,13 @@ FindBar::FindBar(QWidget *parent)
     m_replaceAll->setObjectName(u"replaceAllButton"_qs);
     m_replaceAll->setAutoDefault(false);
     row->addWidget(m_replaceAll);
-    row->addStretch(1);
+    // What a Replace All did besides the text (a character's records renamed with it) has room
+    // of its own beside the buttons, rather than at the far end of a crowded count.
+    m_replaceNote = new ElidedLabel(QString(), m_replaceRow);
+    m_replaceNote->setObjectName(u"replaceNote"_qs);
+    m_replaceNote->setForegroundRole(QPalette::PlaceholderText);
+    m_replaceNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_replaceNote, 1);
     rows->addWidget(m_replaceRow);
 
     connect(m_next, &QToolButton::clicked, this, &FindBar::nextRequested);
@@ -191,6 +197,7 @@ void FindBar::setReplaceOffered(bool offered)
 
 void FindBar::showPosition(int count, int current)
 {
+    m_replaceNote->setFullText(QString());
     if (m_field->text().isEmpty()) {
         m_status->setFullText(QString());
         return;
@@ -203,8 +210,9 @@ void FindBar::showPosition(int count, int current)
                                   : counted(count, tr("match"), tr("matches")));
 }
 
-void FindBar::showReplaced(int count, const QStringList &places)
+void FindBar::showReplaced(int count, const QStringList &places, const QStringList &notes)
 {
+    m_replaceNote->setFullText(notes.join(u" \u00B7 "_qs));
     if (count == 0) {
         m_status->setFullText(tr("Not found"));
         return;

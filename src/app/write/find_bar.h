@@ -63,8 +63,11 @@ public:
     /// "2 of 7", "7 matches", "Not found", or nothing while the field is empty.
     void showPosition(int count, int current);
     /// "Replaced 7: 2 cues, 5 in dialogue" after Replace All, `places` saying where they were;
-    /// "Not found" for none.
-    void showReplaced(int count, const QStringList &places);
+    /// "Not found" for none. `notes` (what else changed along) show beside the replace buttons
+    /// until the next search.
+    void showReplaced(int count, const QStringList &places, const QStringList &notes = {});
+    /// What the last Replace All changed besides the text; empty otherwise.
+    [[nodiscard]] ElidedLabel *replaceNote() const { return m_replaceNote; }
 
     /// Narrower than its row of controls: on a narrow pane beside open panels the bar gives way
     /// (its last controls out of sight) rather than widening the window past the screen.
@@ -93,6 +96,7 @@ private:
     QLineEdit *m_replaceField = nullptr;
     QPushButton *m_replace = nullptr;
     QPushButton *m_replaceAll = nullptr;
+    ElidedLabel *m_replaceNote = nullptr;
     bool m_replaceOffered = true;
 };
 

@@ -62,6 +62,12 @@ public:
     void replaceCurrent();
     /// Replaces every match at once, as one edit of the script; gives how many.
     int replaceAll();
+    /// True while Replace All reports its new script (textReplaced), so that its owner can
+    /// bring records named in the replaced words along in the same edit.
+    [[nodiscard]] bool isReplacingAll() const { return m_replacingAll; }
+    /// What the owner changed along with the Replace All being reported, said in the find bar
+    /// beside the replace buttons.
+    void setReplaceAllNotes(const QStringList &notes) { m_replaceAllNotes = notes; }
     /// The history the editor's edits go into (the document's). The right-click menu's Undo and
     /// Redo act on it and name its steps; without one they are not offered.
     void setUndoStack(QUndoStack *stack);
@@ -172,6 +178,8 @@ private:
     bool m_ignoreContentChanges = false;
     /// Set while a change of size is under way.
     bool m_holdTextHeight = false;
+    bool m_replacingAll = false;
+    QStringList m_replaceAllNotes;
     int m_containerWidth = 432;
 };
 

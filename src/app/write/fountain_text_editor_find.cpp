@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QUndoStack>
 
+#include <utility>
+
 namespace tolvex {
 
 void FountainTextEditor::openFindBar()
@@ -120,8 +122,11 @@ int FountainTextEditor::replaceAll()
         else if (match.location < caret)
             newCaret = match.location + (newCaret - caret) + replacement.size();
     }
+    m_replaceAllNotes.clear();
+    m_replacingAll = true;
     applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
-    m_findBar->showReplaced(int(found.size()), places);
+    m_replacingAll = false;
+    m_findBar->showReplaced(int(found.size()), places, std::exchange(m_replaceAllNotes, {}));
     return int(found.size());
 }
 

@@ -11,6 +11,7 @@
 #include "casting/cast_exporter.h"
 #include "casting/cast_posting_form_exporter.h"
 #include "core/fountain_inline_formatter.h"
+#include "output/report_theme.h"
 #include "production/call_sheet.h"
 #include "production/call_sheet_exporter.h"
 #include "production/dod_grid.h"
@@ -37,6 +38,9 @@ struct Report
     QString title;    ///< the preview's heading
     QString suffix;   ///< after the export title in the file name
     std::function<QString(const DerivedData &, const TolvexDocument &)> build;
+    /// A page that begins inside a section names it again: a day's scenes listed under no day
+    /// could be taken for the day before's.
+    bool continuedSectionHeadings = false;
 };
 
 MasterSchedule masterSchedule(const DerivedData &d, const TolvexDocument &doc)
@@ -70,7 +74,8 @@ const QHash<QString, Report> &catalogue()
           [](const DerivedData &d, const TolvexDocument &doc) {
               const MasterSchedule master = masterSchedule(d, doc);
               return MasterScheduleExporter::markdown(master.days, master.unscheduled, d.parsed.titlePage);
-          }}},
+          },
+          true}},
         {C::exportMasterScheduleCSV,
          {K::csv, QStringLiteral("Master Schedule (CSV)"), QStringLiteral("Master Schedule"),
           [](const DerivedData &d, const TolvexDocument &doc) {
@@ -171,10 +176,13 @@ bool ReportExportActions::handleCommand(const QString &name)
     WindowContext *w = window();
     const QString text = it->build(w->derived(), w->document()->value());
     ReportPresenter &presenter = ReportPresenter::of(w);
-    if (it->kind == Report::Kind::csv)
+    if (it->kind == Report::Kind::csv) {
         presenter.presentCSVPreview(text, it->suffix, it->title);
-    else
-        presenter.presentMarkdownReport(it->suffix, it->title, text);
+        return true;
+    }
+    ReportTheme theme = ReportTheme::report();
+    theme.furniture.continuedSectionHeadings = it->continuedSectionHeadings;
+    presenter.presentMarkdownReport(it->suffix, it->title, text, theme);
     return true;
 }
 

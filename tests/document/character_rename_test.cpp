@@ -1,0 +1,142 @@
+// A character renamed in its cues, and the records kept under its name that go along or stay.
+#include "document/character_rename.h"
+
+#include "core/fountain_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+using CharacterRename::Rename;
+
+std::vector<Rename> renamesBetween(const char *before, const char *after)
+{
+    return CharacterRename::ofCues(FountainParser::parseBody(QString::fromUtf8(before)),
+                                   FountainParser::parseBody(QString::fromUtf8(after)));
+}
+
+TEST(CharacterRename, NamesFollowTheirCuesOneForOne)
+{
+    struct Case
+    {
+        const char *what;
+        const char *before;
+        const char *after;
+        std::vector<Rename> renames;
+    };
+    const Case cases[] = {
+        {"every cue renamed, extensions aside", "BOB\nHi.\n\nANNA\nYo.\n\nBOB (V.O.)\nBye.\n",
+         "ROBERT\nHi.\n\nANNA\nYo.\n\nROBERT (V.O.)\nBye.\n", {{"BOB", "ROBERT"}}},
+        {"only some cues renamed: still a rename, the old name speaks on", "BOB\nHi.\n\nBOB (V.O.)\nBye.\n",
+         "BOB\nHi.\n\nROBERT (V.O.)\nBye.\n", {{"BOB", "ROBERT"}}},
+        {"two names merged into one", "ANNA\nHi.\n\nANN\nYo.\n", "ANNA\nHi.\n\nANNA\nYo.\n", {{"ANN", "ANNA"}}},
+        {"one name's cues given two names: no rename", "BOB\nHi.\n\nBOB\nYo.\n", "ROB\nHi.\n\nBERT\nYo.\n", {}},
+        {"a cue that became action: the pairing would not hold", "BOB\nHi.\n\nANNA\nYo.\n",
+         "Bob\nHi.\n\nANNA\nYo.\n", {}},
+        {"words changed in dialogue and action only", "Bob waves.\n\nANNA\nBob!\n", "Rob waves.\n\nANNA\nRob!\n",
+         {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(renamesBetween(c.before, c.after), c.renames) << c.what;
+}
+
+CastProfile profile(const char *performer, const char *aliasOf = "")
+{
+    CastProfile p;
+    p.performer = QString::fromUtf8(performer);
+    p.aliasOf = QString::fromUtf8(aliasOf);
+    return p;
+}
+
+/// BOB played by Tom Jones, BOBBY folded onto him; a kitchen pins BOB, DOG and a hall pins
+/// ANNA alone.
+TolvexDocument records()
+{
+    TolvexDocument document;
+    document.castProfiles.insert(QStringLiteral("BOB"), profile("Tom Jones"));
+    document.castProfiles.insert(QStringLiteral("BOBBY"), profile("", "BOB"));
+    BreakdownOverrideData kitchen;
+    kitchen.cast = QStringList{QStringLiteral("BOB"), QStringLiteral("DOG")};
+    document.breakdownOverrides.insert(SceneKey{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0}, kitchen);
+    BreakdownOverrideData hall;
+    hall.cast = QStringList{QStringLiteral("ANNA")};
+    hall.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("BOB's hat")}}};
+    document.breakdownOverrides.insert(SceneKey{QStringLiteral("INT. HALL - DAY"), std::nullopt, 0}, hall);
+    return document;
+}
+
+QStringList castOf(const TolvexDocument &document, const char *heading)
+{
+    return document.breakdownOverrides.value(SceneKey{QString::fromUtf8(heading), std::nullopt, 0}).cast.value_or(QStringList());
+}
+
+TEST(CharacterRename, ARenameTakesTheProfileAliasesAndPinnedCastsAlong)
+{
+    const TolvexDocument before = records();
+    EXPECT_EQ(CharacterRename::recordsNaming(before, QStringLiteral("BOB")),
+              (QStringList{"cast profile", "1 breakdown correction", "1 alias link"}));
+    EXPECT_TRUE(CharacterRename::recordsNaming(before, QStringLiteral("ANNE")).isEmpty());
+
+    const TolvexDocument after = CharacterRename::renamed(before, {QStringLiteral("BOB"), QStringLiteral("ROBERT")});
+    EXPECT_FALSE(after.castProfiles.contains(QStringLiteral("BOB")));
+    EXPECT_EQ(after.castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));
+    EXPECT_EQ(after.castProfiles.value(QStringLiteral("BOBBY")).aliasOf, QStringLiteral("ROBERT"));
+    EXPECT_EQ(castOf(after, "INT. KITCHEN - DAY"), (QStringList{"ROBERT", "DOG"}));
+    EXPECT_EQ(castOf(after, "INT. HALL - DAY"), QStringList{"ANNA"});
+    EXPECT_EQ(after.breakdownOverrides.value(SceneKey{QStringLiteral("INT. HALL - DAY"), std::nullopt, 0}).elements,
+              before.breakdownOverrides.value(SceneKey{QStringLiteral("INT. HALL - DAY"), std::nullopt, 0}).elements)
+        << "a prop is no cast";
+
+    // Merged into a character already pinned beside it: listed once, where the first stood.
+    TolvexDocument both = before;
+    both.breakdownOverrides[SceneKey{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0}].cast =
+        QStringList{QStringLiteral("DOG"), QStringLiteral("BOB"), QStringLiteral("ANNA")};
+    EXPECT_EQ(castOf(CharacterRename::renamed(both, {QStringLiteral("BOB"), QStringLiteral("ANNA")}), "INT. KITCHEN - DAY"),
+              (QStringList{"DOG", "ANNA"}));
+    // An alias of the new name onto the old would fold the character onto itself.
+    both.castProfiles.insert(QStringLiteral("ROBERT"), profile("", "BOB"));
+    const TolvexDocument merged = CharacterRename::renamed(both, {QStringLiteral("BOB"), QStringLiteral("ROBERT")});
+    EXPECT_EQ(merged.castProfiles.value(QStringLiteral("ROBERT")).aliasOf, QString());
+    EXPECT_EQ(merged.castProfiles.value(QStringLiteral("BOB")).performer, QStringLiteral("Tom Jones"))
+        << "a profile of the new name's own is never written over";
+}
+
+TEST(CharacterRename, AReplaceAllRenamesOnlyNamesThatSpeakNoMore)
+{
+    const TolvexDocument before = records();
+    const Rename bob{QStringLiteral("BOB"), QStringLiteral("ROBERT")};
+    TolvexDocument withRobert = before;
+    withRobert.castProfiles.insert(QStringLiteral("ROBERT"), profile("Ray Hill"));
+    struct Case
+    {
+        const char *what;
+        TolvexDocument document;
+        QSet<QString> speaking;
+        QString robertPerformer;   ///< ROBERT's after the Replace All
+        QStringList kitchen;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"no cue of BOB left", before, {"ROBERT", "ANNA"}, "Tom Jones", {"ROBERT", "DOG"},
+         {"BOB's cast profile, 1 breakdown correction and 1 alias link moved to ROBERT"}},
+        {"BOB still speaks", before, {"BOB", "ROBERT"}, "", {"BOB", "DOG"},
+         {"BOB still has cues: its cast profile, 1 breakdown correction and 1 alias link stay with BOB"}},
+        {"ROBERT has a profile of his own", withRobert, {"ROBERT"}, "Ray Hill", {"ROBERT", "DOG"},
+         {"BOB's 1 breakdown correction and 1 alias link moved to ROBERT; its cast profile stays, as ROBERT has "
+          "one of its own"}},
+    };
+    for (const Case &c : cases) {
+        QStringList notes;
+        const TolvexDocument after = CharacterRename::followReplace(c.document, {bob}, c.speaking, notes);
+        EXPECT_EQ(after.castProfiles.value(QStringLiteral("ROBERT")).performer, c.robertPerformer) << c.what;
+        EXPECT_EQ(castOf(after, "INT. KITCHEN - DAY"), c.kitchen) << c.what;
+        EXPECT_EQ(notes, c.notes) << c.what;
+    }
+    QStringList notes;
+    EXPECT_EQ(CharacterRename::followReplace(before, {{QStringLiteral("ANNE"), QStringLiteral("ANNA")}}, {}, notes), before);
+    EXPECT_TRUE(notes.isEmpty()) << "a name nothing keeps says nothing";
+}
+
+} // namespace
+} // namespace tolvex
