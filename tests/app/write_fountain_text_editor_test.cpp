@@ -290,6 +290,30 @@ TEST_F(FountainTextEditorTest, EveryQuickReturnReachesTheTextAfterEachKindOfLine
     }
 }
 
+// Shift+Return put a line separator inside one paragraph: the editor drew "FRED" and the words
+// under it as one cue while the page printed a cue and its speech.
+TEST_F(FountainTextEditorTest, ShiftReturnBreaksTheLineAsThePageDoes)
+{
+    open(u"INT. HOUSE - DAY\n\n"_qs);
+    placeCaret(18);
+    QTest::keyClicks(editor->textView(), u"FRED"_qs);
+    QTest::keyClick(editor->textView(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor->textView(), u"Hello there."_qs);
+    QTest::keyClick(editor->textView(), Qt::Key_Enter, Qt::ShiftModifier);
+    QTest::keyClicks(editor->textView(), u"Bye."_qs);
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\nFRED\nHello there.\nBye."_qs);
+    EXPECT_EQ(edits->last().at(0).toString(), editor->text());
+    EXPECT_EQ(caret(), int(editor->text().size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 2000));
+
+    // Each line in its own paragraph, drawn as what the page prints there.
+    QTextDocument *document = editor->textView()->document();
+    ASSERT_EQ(document->blockCount(), 5);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(2)), LineType::character);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(3)), LineType::dialogue);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(4)), LineType::dialogue);
+}
+
 // Taking a note's closing marker away left the lines below it open: every line down to the next
 // "]]" in the script was painted (and restyled) as part of the note until the pause.
 TEST_F(FountainTextEditorTest, ANoteOpenedByAnEditStopsAtTheBlankLine)

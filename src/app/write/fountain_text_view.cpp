@@ -67,6 +67,17 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    // Shift+Return would put a line separator inside the paragraph: one block drawn in one look
+    // while the page breaks the line there. A script's lines end in one way only, so it is an
+    // ordinary line break, without the blank line Return may add.
+    const bool shifted = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    if (shifted && !isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(QStringLiteral("\n"));
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 
