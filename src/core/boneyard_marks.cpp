@@ -25,6 +25,19 @@ qsizetype boneyardEnd(QStringView text, qsizetype from, int &depth)
     return -1;
 }
 
+qsizetype unclosedBoneyardOpening(QStringView line, int &depth)
+{
+    for (qsizetype open = line.indexOf(u"/*"); open >= 0;) {
+        depth = 1;
+        const qsizetype end = boneyardEnd(line, open + 2, depth);
+        if (end < 0)
+            return open;
+        open = line.indexOf(u"/*", end);
+    }
+    depth = 0;
+    return -1;
+}
+
 QString withoutBoneyardsInLines(QString text)
 {
     qsizetype open = text.indexOf(u"/*");

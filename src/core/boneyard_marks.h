@@ -18,6 +18,11 @@ namespace tolvex::detail {
 /// are.
 [[nodiscard]] qsizetype boneyardEnd(QStringView text, qsizetype from, int &depth);
 
+/// Where a boneyard opens in the line without closing on it ("He waits. /* the rest"), past the
+/// boneyards that open and close within it, with `depth` set to how many stay open; -1 when none
+/// does.
+[[nodiscard]] qsizetype unclosedBoneyardOpening(QStringView line, int &depth);
+
 /// The text without the boneyards that open and close within one of its lines: "He waits.
 /// /* a cut line */ Then goes." prints "He waits.  Then goes.". Marks that pair across a line
 /// break, and a mark left without its partner, stay as they are.

@@ -455,7 +455,7 @@ public:
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
              std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to))
+          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to)), m_text(span(lines, from, to))
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -738,7 +738,7 @@ private:
         mark(i, i + 1, LineType::character);
 
         qsizetype k = i + 1;
-        while (k < m_to) {
+        while (k < m_to && m_boneyardDepth == 0) {
             if (spokenText(m_lines[k])) {
                 k = appendDialogue(k, {});
                 continue;
@@ -829,9 +829,16 @@ private:
     qsizetype appendDialogue(qsizetype k, QStringView opening)
     {
         qsizetype end = k;
-        while (end < m_to && spokenText(m_lines[end]))
+        qsizetype hidden = -1;
+        while (hidden < 0 && end < m_to && spokenText(m_lines[end])) {
+            hidden = hiddenFrom(end);
             ++end;
+        }
         QString words = joined(k, end, [](QStringView line) { return *spokenText(line); });
+        if (hidden >= 0) {
+            const QStringView last = *spokenText(m_lines[end - 1]);
+            words.chop(last.size() - (hidden - (last.data() - m_lines[end - 1].data())));
+        }
         if (words.contains(u"/*"))
             words = detail::withoutBoneyardsInLines(std::move(words));
         if (!opening.isEmpty())
@@ -867,18 +874,44 @@ private:
             || detail::matchesSynopsisTest(line) || detail::opensWithBoneyardMark(t);
     }
 
+    /// Where line k opens a boneyard that it does not close, or -1. From there on the walk is
+    /// in that boneyard, so the paragraph or speech ends with the line, and what the line hides
+    /// after the mark opens the boneyard's text.
+    qsizetype hiddenFrom(qsizetype k)
+    {
+        const QStringView line = m_lines[k];
+        if (!line.contains(u"/*"))
+            return -1;
+        int depth = 0;
+        const qsizetype open = detail::unclosedBoneyardOpening(line, depth);
+        if (open < 0)
+            return -1;
+        // A mark that nothing below closes is text, as the editor draws it ("Ratio 2/*3").
+        const qsizetype below = line.data() + line.size() - m_text.data();
+        int rest = depth;
+        if (detail::boneyardEnd(m_text, below, rest) < 0)
+            return -1;
+        m_boneyardDepth = depth;
+        m_boneyard = line.mid(open + 2).toString() + u'\n';
+        return open;
+    }
+
     qsizetype actionParagraph(qsizetype i, QStringView t)
     {
         // The lines a note runs on stay in the paragraph whatever they hold, a line of spaces
         // included, so the note is never cut in two and printed.
         qsizetype noteEnd = noteClosingLine(i);
+        qsizetype hidden = hiddenFrom(i);
         qsizetype k = i + 1;
-        while (k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
+        while (hidden < 0 && k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
             if (k >= noteEnd)
                 noteEnd = noteClosingLine(k);
+            hidden = hiddenFrom(k);
             ++k;
         }
         QString paragraph = joined(i, k, [](QStringView whole) { return whole; });
+        if (hidden >= 0)
+            paragraph.chop(m_lines[k - 1].size() - hidden);
         if (paragraph.contains(u"/*"))
             paragraph = detail::withoutBoneyardsInLines(std::move(paragraph));
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
@@ -932,6 +965,8 @@ private:
     const CaselessCueEvidence &m_evidence;
     std::vector<LineType> *m_classes;
     FountainNotes::OpeningScan m_openings;
+    /// The text the walked lines stand in.
+    QStringView m_text;
     std::vector<FountainElement> m_elements;
     /// How many boneyards are open, one inside another.
     int m_boneyardDepth = 0;
