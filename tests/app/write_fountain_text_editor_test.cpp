@@ -8,8 +8,11 @@
 #include "app/write/page_container_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -312,6 +315,17 @@ TEST_F(FountainTextEditorTest, ShiftReturnBreaksTheLineAsThePageDoes)
     EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(2)), LineType::character);
     EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(3)), LineType::dialogue);
     EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(4)), LineType::dialogue);
+
+    // Soft line breaks pasted from a word processor break the line the same way.
+    auto *data = new QMimeData;
+    data->setText(u"\n\nMAY\u2028Hi.\u2029Bye."_qs);
+    QGuiApplication::clipboard()->setMimeData(data);
+    editor->textView()->paste();
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\nFRED\nHello there.\nBye.\n\nMAY\nHi.\nBye."_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 2000));
+    ASSERT_EQ(document->blockCount(), 9);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(6)), LineType::character);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(7)), LineType::dialogue);
 }
 
 // Taking a note's closing marker away left the lines below it open: every line down to the next
