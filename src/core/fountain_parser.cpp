@@ -397,9 +397,10 @@ bool isPlainTitleLine(QStringView line)
 /// lines; each one after the first must open with an entry, and a line that is no entry ends the
 /// block. A group is a title page's when it holds a key the page names or two keys of its own
 /// ("Titel: DIE TÜR" / "Autor: Max Mustermann"): a single line with a colon opens the script
-/// ("Mr. Brown's office: late at night.", "場所：東京の駅"). Groups before that one ride along
-/// with it, plain lines that run a value on under its key included ("Authors: Written by" /
-/// "Jane Doe"); a group of one custom key after it is the script's own ("SUPER: LOS ANGELES").
+/// ("Mr. Brown's office: late at night.", "場所：東京の駅"), and so do directions that repeat
+/// their word ("SUPER: PARIS, 1942" / "SUPER: TWO YEARS LATER"). Groups before that one ride
+/// along with it, plain lines that run a value on under its key included ("Authors: Written by"
+/// / "Jane Doe"); a group of one custom key after it is the script's own ("SUPER: LOS ANGELES").
 qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
 {
     static const Regex indentation(u"^\\s+");
@@ -407,7 +408,7 @@ qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
     qsizetype group = first;
     while (group >= 0 && FountainParser::isTitlePageStart(lines, group)) {
         const qsizetype depth = indentedKeyValueMatch(lines[group])->indent;
-        int keys = 0;
+        QStringList keys;   // the group's own keys, each once
         bool named = false;
         qsizetype k = group;
         for (; k < lines.size(); ++k) {
@@ -417,8 +418,10 @@ qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
             if (isBlankLine(line))
                 break;
             if (const auto match = indentedKeyValueMatch(line)) {
-                keys += match->indent <= depth ? 1 : 0;
-                named = named || TitlePageInfo::isNamedKey(match->entry.key.toString());
+                const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
+                if (match->indent <= depth && !keys.contains(key))
+                    keys.append(key);
+                named = named || TitlePageInfo::isNamedKey(key);
                 continue;
             }
             if (indentation.contains(line) || FountainParser::continuesTitleValue(lines, k))
@@ -426,7 +429,7 @@ qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
             if (!isPlainTitleLine(line))
                 break;
         }
-        if (named || keys >= 2)
+        if (named || keys.size() >= 2)
             last = group;
         if (k < lines.size() && !isBlankLine(lines[k]))
             return last;   // a line of script ends the block

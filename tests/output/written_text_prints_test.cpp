@@ -99,6 +99,8 @@ TEST(WrittenTextPrints, EachLineOnItsPageAndNothingThatIsHidden)
         {"an opening line with a colon over action",
          u"Mr. Brown's office: late at night.\nHe sits alone.\n\nINT. HOUSE - DAY"_qs, {},
          {"Mr. Brown's office: late at night.", "He sits alone."}, {}},
+        {"directions that repeat their word", u"SUPER: PARIS, 1942\nSUPER: TWO YEARS LATER\n\nINT. CAFE - DAY"_qs, {},
+         {"SUPER: PARIS, 1942", "SUPER: TWO YEARS LATER"}, {}},
         {"an opening line with a fullwidth colon", u"場所：東京の駅\n\nINT。 病院-日\n\n雨。"_qs, {},
          {u"場所：東京の駅"_qs, u"雨。"_qs}, {}},
     };

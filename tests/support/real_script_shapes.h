@@ -237,6 +237,9 @@ inline const std::vector<TitlePageShape> &titlePageShapes()
          {"action", "action", "blank", "scene"}},
         {"an opening line with a fullwidth colon", u"場所：東京の駅\n\nINT。 病院-日"_qs, {},
          {u"action:場所：東京の駅"_qs, u"sceneHeading:INT。 病院-日"_qs}, {"action", "blank", "scene"}},
+        {"directions that repeat their word", u"SUPER: PARIS, 1942\nSUPER: TWO YEARS LATER\n\nINT. CAFE - DAY"_qs, {},
+         {"action:SUPER: PARIS, 1942\nSUPER: TWO YEARS LATER", "sceneHeading:INT. CAFE - DAY"},
+         {"action", "action", "blank", "scene"}},
         {"a group of one custom key after the page", u"Title: A\n\nSUPER: LOS ANGELES\n\nRain."_qs, {"Title:A"},
          {"action:SUPER: LOS ANGELES", "action:Rain."}, {"title", "blank", "action", "blank", "action"}},
     };
