@@ -478,7 +478,9 @@ public:
         return std::move(m_elements);
     }
 
-    [[nodiscard]] bool endsInBoneyard() const { return m_boneyardDepth > 0; }
+    /// A boneyard is open at the end of the lines walked, or a mark inside a line may open one
+    /// that lines beyond them close: either way the lines after them belong to this walk.
+    [[nodiscard]] bool endsInBoneyard() const { return m_boneyardDepth > 0 || m_markClosedBeyond; }
 
 private:
     /// The text that lines [from, to) stand in, which the views share.
@@ -893,8 +895,10 @@ private:
         // A mark that nothing below closes is text, as the editor draws it ("Ratio 2/*3").
         const qsizetype below = line.data() + line.size() - m_text.data();
         int rest = depth;
-        if (detail::boneyardEnd(m_text, below, rest) < 0)
+        if (detail::boneyardEnd(m_text, below, rest) < 0) {
+            m_markClosedBeyond = true;
             return -1;
+        }
         m_boneyardDepth = depth;
         m_boneyard = line.mid(open + 2).toString() + u'\n';
         return open;
@@ -974,6 +978,8 @@ private:
     std::vector<FountainElement> m_elements;
     /// How many boneyards are open, one inside another.
     int m_boneyardDepth = 0;
+    /// A mark inside a line opened no boneyard as nothing in these lines closes it.
+    bool m_markClosedBeyond = false;
     QString m_boneyard;
     /// The lines of the last heading when action right under it would take it in.
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;

@@ -101,7 +101,8 @@ public:
                                                                 const std::vector<qsizetype> &lineOffsets,
                                                                 qsizetype totalLength);
     /// The elements of body lines [from, to) walked on their own, and whether a boneyard is
-    /// still open after them. `to` is the end of the lines or a line that follows an empty one.
+    /// still open after them, or may be opened by a mark that only later lines would close.
+    /// `to` is the end of the lines or a line that follows an empty one.
     struct BodyRange
     {
         std::vector<FountainElement> elements;
