@@ -1,5 +1,6 @@
 #include "core/fountain_parser.h"
 
+#include "core/boneyard_marks.h"
 #include "core/caseless_cue_evidence.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
@@ -383,18 +384,32 @@ bool isAllWhitespace(QStringView line)
     return true;
 }
 
+/// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
+/// value may run on onto it, where it stands among the entries.
+bool isPlainTitleLine(QStringView line)
+{
+    return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
+        && !FountainParser::isSceneHeadingLine(line) && !FountainParser::isTransition(line);
+}
+
 /// The start of the last group of title-page entries, from the group at line `first` on, that
-/// holds a key the page names; -1 when none does. Groups are parted by blank lines; each one
-/// after the first must open with an entry, and a line that is no entry ends the block. Custom
-/// keys ride along with a named one, before it or in its group; a group of custom keys alone
-/// after the last named one is the script's own ("SUPER: LOS ANGELES"), as is a block without a
-/// named key ("Mr. Brown's office: late at night.").
-qsizetype lastNamedGroup(const FountainLines &lines, qsizetype first)
+/// makes the block a title page by its shape; -1 when none does. Groups are parted by blank
+/// lines; each one after the first must open with an entry, and a line that is no entry ends the
+/// block. A group is a title page's when it holds a key the page names or two keys of its own
+/// ("Titel: DIE TÜR" / "Autor: Max Mustermann"): a single line with a colon opens the script
+/// ("Mr. Brown's office: late at night.", "場所：東京の駅"), and so do directions that repeat
+/// their word ("SUPER: PARIS, 1942" / "SUPER: TWO YEARS LATER"). Groups before that one ride
+/// along with it, plain lines that run a value on under its key included ("Authors: Written by"
+/// / "Jane Doe"); a group of one custom key after it is the script's own ("SUPER: LOS ANGELES").
+qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
 {
     static const Regex indentation(u"^\\s+");
     qsizetype last = -1;
     qsizetype group = first;
     while (group >= 0 && FountainParser::isTitlePageStart(lines, group)) {
+        const qsizetype depth = indentedKeyValueMatch(lines[group])->indent;
+        QStringList keys;   // the group's own keys, each once
+        bool named = false;
         qsizetype k = group;
         for (; k < lines.size(); ++k) {
             const QStringView line = lines[k];
@@ -403,14 +418,22 @@ qsizetype lastNamedGroup(const FountainLines &lines, qsizetype first)
             if (isBlankLine(line))
                 break;
             if (const auto match = indentedKeyValueMatch(line)) {
-                if (TitlePageInfo::isNamedKey(match->entry.key.toString()))
-                    last = group;
+                const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
+                if (match->indent <= depth && !keys.contains(key))
+                    keys.append(key);
+                named = named || TitlePageInfo::isNamedKey(key);
                 continue;
             }
             if (indentation.contains(line) || FountainParser::continuesTitleValue(lines, k))
                 continue;
-            return last;   // a line of script ends the block
+            if (!isPlainTitleLine(line))
+                break;
         }
+        if (named || keys.size() >= 2)
+            last = group;
+        if (k < lines.size() && !isBlankLine(lines[k]))
+            return last;   // a line of script ends the block
+        // Plain lines that end a group stay the script's unless a later group carries them.
         group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
     }
     return last;
@@ -435,7 +458,8 @@ public:
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
              std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to))
+          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to)),
+          m_text(span(lines, from, to))
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -454,7 +478,9 @@ public:
         return std::move(m_elements);
     }
 
-    [[nodiscard]] bool endsInBoneyard() const { return m_inBoneyard; }
+    /// A boneyard is open at the end of the lines walked, or a mark inside a line may open one
+    /// that lines beyond them close: either way the lines after them belong to this walk.
+    [[nodiscard]] bool endsInBoneyard() const { return m_boneyardDepth > 0 || m_markClosedBeyond; }
 
 private:
     /// The text that lines [from, to) stand in, which the views share.
@@ -496,7 +522,7 @@ private:
             mark(i, i + 1, LineType::scene);
             return;
         }
-        append(FountainElementType::action, rest.toString());
+        append(FountainElementType::action, detail::withoutBoneyardsInLines(rest.toString()));
         mark(i, i + 1, LineType::action);
     }
 
@@ -505,14 +531,14 @@ private:
         const QStringView line = m_lines[i];
         const QStringView t = text::trimmedView(line);
 
-        if (m_inBoneyard) {
+        if (m_boneyardDepth > 0) {
             // The writer may go on after the "*/" on its line: the boneyard ends there all the
             // same, where waiting for a line that ends in "*/" would hide the rest of the script.
-            if (const qsizetype close = t.indexOf(u"*/"); close >= 0) {
+            if (const qsizetype end = detail::boneyardEnd(t, 0, m_boneyardDepth); end >= 0) {
+                m_boneyard += t.first(end - 2);
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
-                m_inBoneyard = false;
-                appendAfterBoneyard(i, t.mid(close + 2));
+                appendAfterBoneyard(i, t.mid(end));
             } else {
                 m_boneyard += line;
                 m_boneyard += u'\n';
@@ -529,20 +555,22 @@ private:
             mark(i, i + 1, LineType::blank);
             return i + 1;
         }
+        if (detail::startsWithLiteral(t, u"*/")) {
+            // A closing mark whose opening went missing hides nothing, and prints nothing itself.
+            append(FountainElementType::boneyard, QString());
+            appendAfterBoneyard(i, t.mid(2));
+            return i + 1;
+        }
         if (detail::startsWithLiteral(t, u"/*")) {
-            if (detail::endsWithLiteral(t, u"*/")) {
-                QString inner = t.toString();
-                inner.replace(QStringLiteral("/*"), QString());
-                inner.replace(QStringLiteral("*/"), QString());
-                append(FountainElementType::boneyard, inner);
-                mark(i, i + 1, LineType::boneyard);
-            } else if (const qsizetype close = t.indexOf(u"*/", 2); close >= 0) {
-                // "/* cut */ She runs.": what the markers hold is set aside, and the rest stays.
-                append(FountainElementType::boneyard, t.sliced(2, close - 2).toString());
-                appendAfterBoneyard(i, t.mid(close + 2));
+            int depth = 1;
+            if (const qsizetype end = detail::boneyardEnd(t, 2, depth); end >= 0) {
+                // "/* cut */ She runs.": what the marks hold is set aside, and the rest stays.
+                append(FountainElementType::boneyard, t.sliced(2, end - 4).toString());
+                appendAfterBoneyard(i, t.mid(end));
             } else {
-                m_inBoneyard = true;
-                m_boneyard = QStringLiteral("\n");
+                m_boneyardDepth = depth;
+                // What the opening line hides after its mark belongs to the boneyard too.
+                m_boneyard = t.mid(2).toString() + u'\n';
                 mark(i, i + 1, LineType::boneyard);
             }
             return i + 1;
@@ -716,7 +744,7 @@ private:
         mark(i, i + 1, LineType::character);
 
         qsizetype k = i + 1;
-        while (k < m_to) {
+        while (k < m_to && m_boneyardDepth == 0) {
             if (spokenText(m_lines[k])) {
                 k = appendDialogue(k, {});
                 continue;
@@ -726,6 +754,9 @@ private:
                 mark(k, k + 1, LineType::blank);
                 break;
             }
+            if (detail::opensWithBoneyardMark(m))
+                break;   // what it hides is no part of the speech
+
             // A parenthetical too long for its line goes on to the line that closes it.
             const qsizetype last = parentheticalEnd(k);
             const QStringView spoken = wordsAfterParenthetical(k, last);
@@ -781,7 +812,7 @@ private:
         if (line.size() == 2 && line[0].isSpace() && line[1].isSpace())
             return line;
         const QStringView m = text::trimmedView(line);
-        if (m.isEmpty() || FountainParser::isParentheticalLine(line))
+        if (m.isEmpty() || FountainParser::isParentheticalLine(line) || detail::opensWithBoneyardMark(m))
             return std::nullopt;
         return m;
     }
@@ -804,9 +835,18 @@ private:
     qsizetype appendDialogue(qsizetype k, QStringView opening)
     {
         qsizetype end = k;
-        while (end < m_to && spokenText(m_lines[end]))
+        qsizetype hidden = -1;
+        while (hidden < 0 && end < m_to && spokenText(m_lines[end])) {
+            hidden = hiddenFrom(end);
             ++end;
+        }
         QString words = joined(k, end, [](QStringView line) { return *spokenText(line); });
+        if (hidden >= 0) {
+            const QStringView last = *spokenText(m_lines[end - 1]);
+            words.chop(last.size() - (hidden - (last.data() - m_lines[end - 1].data())));
+        }
+        if (words.contains(u"/*"))
+            words = detail::withoutBoneyardsInLines(std::move(words));
         if (!opening.isEmpty())
             words = end > k ? opening.toString() + u'\n' + words : opening.toString();
         append(FountainElementType::dialogue, std::move(words));
@@ -837,7 +877,31 @@ private:
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)
             || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
-            || detail::matchesSynopsisTest(line);
+            || detail::matchesSynopsisTest(line) || detail::opensWithBoneyardMark(t);
+    }
+
+    /// Where line k opens a boneyard that it does not close, or -1. From there on the walk is
+    /// in that boneyard, so the paragraph or speech ends with the line, and what the line hides
+    /// after the mark opens the boneyard's text.
+    qsizetype hiddenFrom(qsizetype k)
+    {
+        const QStringView line = m_lines[k];
+        if (!line.contains(u"/*"))
+            return -1;
+        int depth = 0;
+        const qsizetype open = detail::unclosedBoneyardOpening(line, depth);
+        if (open < 0)
+            return -1;
+        // A mark that nothing below closes is text, as the editor draws it ("Ratio 2/*3").
+        const qsizetype below = line.data() + line.size() - m_text.data();
+        int rest = depth;
+        if (detail::boneyardEnd(m_text, below, rest) < 0) {
+            m_markClosedBeyond = true;
+            return -1;
+        }
+        m_boneyardDepth = depth;
+        m_boneyard = line.mid(open + 2).toString() + u'\n';
+        return open;
     }
 
     qsizetype actionParagraph(qsizetype i, QStringView t)
@@ -845,13 +909,19 @@ private:
         // The lines a note runs on stay in the paragraph whatever they hold, a line of spaces
         // included, so the note is never cut in two and printed.
         qsizetype noteEnd = noteClosingLine(i);
+        qsizetype hidden = hiddenFrom(i);
         qsizetype k = i + 1;
-        while (k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
+        while (hidden < 0 && k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
             if (k >= noteEnd)
                 noteEnd = noteClosingLine(k);
+            hidden = hiddenFrom(k);
             ++k;
         }
         QString paragraph = joined(i, k, [](QStringView whole) { return whole; });
+        if (hidden >= 0)
+            paragraph.chop(m_lines[k - 1].size() - hidden);
+        if (paragraph.contains(u"/*"))
+            paragraph = detail::withoutBoneyardsInLines(std::move(paragraph));
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
@@ -903,8 +973,13 @@ private:
     const CaselessCueEvidence &m_evidence;
     std::vector<LineType> *m_classes;
     FountainNotes::OpeningScan m_openings;
+    /// The text the walked lines stand in.
+    QStringView m_text;
     std::vector<FountainElement> m_elements;
-    bool m_inBoneyard = false;
+    /// How many boneyards are open, one inside another.
+    int m_boneyardDepth = 0;
+    /// A mark inside a line opened no boneyard as nothing in these lines closes it.
+    bool m_markClosedBeyond = false;
     QString m_boneyard;
     /// The lines of the last heading when action right under it would take it in.
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
@@ -1004,7 +1079,7 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
 bool FountainParser::hasTitlePage(const FountainLines &lines)
 {
     const qsizetype first = nextNonBlankLine(lines, 0);
-    return first >= 0 && lastNamedGroup(lines, first) >= 0;
+    return first >= 0 && lastTitleGroup(lines, first) >= 0;
 }
 
 bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
@@ -1047,7 +1122,8 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
     qsizetype keyIndent = anyDepth;
     const qsizetype first = nextNonBlankLine(lines, 0);
-    const qsizetype lastNamed = first < 0 ? -1 : lastNamedGroup(lines, first);
+    const qsizetype lastGroup = first < 0 ? -1 : lastTitleGroup(lines, first);
+    qsizetype group = first;   // where the group of the line at `index` opens
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
@@ -1060,9 +1136,10 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
             const qsizetype next = nextNonBlankLine(lines, index + 1);
-            if (next < 0 || next > lastNamed || !isTitlePageStart(lines, next))
+            if (next < 0 || next > lastGroup || !isTitlePageStart(lines, next))
                 break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
+            group = next;
             index = next;
             continue;
         }
@@ -1076,7 +1153,11 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
             ++index;
             continue;
         }
-        if (key && (indentation.contains(line) || continuesTitleValue(lines, index))) {
+        // Plain lines under the last entry of a group run its value on when a later group of the
+        // page follows; under the page's last group they are the script's.
+        if (key
+            && (indentation.contains(line) || continuesTitleValue(lines, index)
+                || (group < lastGroup && isPlainTitleLine(line)))) {
             valueLines.append(text::trimmed(line));
             result.consumedLines = index + 1;
             ++index;
@@ -1093,11 +1174,7 @@ bool FountainParser::continuesTitleValue(const FountainLines &lines, qsizetype i
 {
     if (index <= 0 || index >= lines.size())
         return false;
-    const auto plainLine = [&](qsizetype k) {
-        const QStringView line = lines[k];
-        return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
-            && !isSceneHeadingLine(line) && !isTransition(line);
-    };
+    const auto plainLine = [&](qsizetype k) { return isPlainTitleLine(lines[k]); };
     if (!plainLine(index))
         return false;
     // Up to the key line or the value lines above it...

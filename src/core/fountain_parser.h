@@ -76,9 +76,10 @@ public:
     /// Offsets are UTF-16 positions in the text as given.
     [[nodiscard]] static FountainLineSplit splitLines(const QString &text);
 
-    /// True when the first non-blank line opens a title-page entry and its group of entries
-    /// holds a key the page names (Title, Credit, Author, Source, Draft date, Contact ...): an
-    /// opening line such as "Mr. Brown's office: late at night." or "場所：東京の駅" is script.
+    /// True when the first non-blank line opens a title-page entry and a group of entries from
+    /// there holds a key the page names (Title, Credit, Author, Source, Draft date, Contact ...)
+    /// or two keys in any words ("Titel:" / "Autor:"): a single opening line such as "Mr. Brown's
+    /// office: late at night." or "場所：東京の駅" is script.
     [[nodiscard]] static bool hasTitlePage(const FountainLines &lines);
     /// True when line `index` opens a title-page entry: a key line (which may stand indented)
     /// with a value, or a key line without one whose next non-blank line is indented or is itself
@@ -100,7 +101,8 @@ public:
                                                                 const std::vector<qsizetype> &lineOffsets,
                                                                 qsizetype totalLength);
     /// The elements of body lines [from, to) walked on their own, and whether a boneyard is
-    /// still open after them. `to` is the end of the lines or a line that follows an empty one.
+    /// still open after them, or may be opened by a mark that only later lines would close.
+    /// `to` is the end of the lines or a line that follows an empty one.
     struct BodyRange
     {
         std::vector<FountainElement> elements;

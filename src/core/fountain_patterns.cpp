@@ -2,6 +2,7 @@
 
 #include "core/line_break.h"
 #include "core/regex.h"
+#include "core/section_title_shape.h"
 #include "core/text.h"
 
 #include <QTextBoundaryFinder>
@@ -117,8 +118,7 @@ bool matchesSectionTest(QStringView line)
         ++run;
     if (run == line.size())
         return false;
-    // "#Acte 1": a title that opens with a capital (or a letter without case) right after the
-    // marks is a section as much as "# Acte 1"; "#1", "#5 bus" and "#hashtag" stay text.
+    // "#Acte 1" is a section as much as "# Acte 1"; "#1", "#5 bus" and hashtags stay text.
     if (sectionTitleFollowsMarks(line, run))
         return true;
     if (const auto white = isKnownWhiteSpace(line[run]))
@@ -129,13 +129,7 @@ bool matchesSectionTest(QStringView line)
 
 bool sectionTitleFollowsMarks(QStringView line, qsizetype marks)
 {
-    if (marks >= line.size())
-        return false;
-    const QChar c = line[marks];
-    char32_t letter = c.unicode();
-    if (c.isHighSurrogate() && marks + 1 < line.size() && line[marks + 1].isLowSurrogate())
-        letter = QChar::surrogateToUcs4(c, line[marks + 1]);
-    return QChar::isLetter(letter) && !QChar::isLower(letter);
+    return isGluedSectionTitle(line, marks);
 }
 
 bool matchesSynopsisTest(QStringView line)

@@ -35,10 +35,9 @@ template <std::size_t N>
 /// then a full stop or white space, then more: "INT. HOUSE", "int house", "INT.CABIN.DAY". Each
 /// "." may also be the ideographic "。" or the fullwidth "．" that Japanese and Chinese input gives.
 [[nodiscard]] bool matchesSceneHeadingPattern(QStringView text);
-/// "^#+\s" found in the line, or the marks followed at once by a letter that is not lower case
-/// ("#Acte 1").
+/// "^#+\s" found in the line, or the marks followed at once by a section's title ("#Acte 1").
 [[nodiscard]] bool matchesSectionTest(QStringView line);
-/// A letter that is not lower case stands right after the `marks` "#"s that open the line.
+/// A section's title stands right after the `marks` "#"s that open the line (isGluedSectionTitle).
 [[nodiscard]] bool sectionTitleFollowsMarks(QStringView line, qsizetype marks);
 /// "^=\s" found in the line.
 [[nodiscard]] bool matchesSynopsisTest(QStringView line);

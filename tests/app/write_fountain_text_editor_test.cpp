@@ -8,8 +8,11 @@
 #include "app/write/page_container_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -288,6 +291,41 @@ TEST_F(FountainTextEditorTest, EveryQuickReturnReachesTheTextAfterEachKindOfLine
         EXPECT_EQ(editor->textView()->toPlainText(), expected);
         EXPECT_EQ(caret(), c.caret + 8);
     }
+}
+
+// Shift+Return put a line separator inside one paragraph: the editor drew "FRED" and the words
+// under it as one cue while the page printed a cue and its speech.
+TEST_F(FountainTextEditorTest, ShiftReturnBreaksTheLineAsThePageDoes)
+{
+    open(u"INT. HOUSE - DAY\n\n"_qs);
+    placeCaret(18);
+    QTest::keyClicks(editor->textView(), u"FRED"_qs);
+    QTest::keyClick(editor->textView(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor->textView(), u"Hello there."_qs);
+    QTest::keyClick(editor->textView(), Qt::Key_Enter, Qt::ShiftModifier);
+    QTest::keyClicks(editor->textView(), u"Bye."_qs);
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\nFRED\nHello there.\nBye."_qs);
+    EXPECT_EQ(edits->last().at(0).toString(), editor->text());
+    EXPECT_EQ(caret(), int(editor->text().size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 2000));
+
+    // Each line in its own paragraph, drawn as what the page prints there.
+    QTextDocument *document = editor->textView()->document();
+    ASSERT_EQ(document->blockCount(), 5);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(2)), LineType::character);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(3)), LineType::dialogue);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(4)), LineType::dialogue);
+
+    // Soft line breaks pasted from a word processor break the line the same way.
+    auto *data = new QMimeData;
+    data->setText(u"\n\nMAY\u2028Hi.\u2029Bye."_qs);
+    QGuiApplication::clipboard()->setMimeData(data);
+    editor->textView()->paste();
+    EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\nFRED\nHello there.\nBye.\n\nMAY\nHi.\nBye."_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 2000));
+    ASSERT_EQ(document->blockCount(), 9);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(6)), LineType::character);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document->findBlockByNumber(7)), LineType::dialogue);
 }
 
 // Taking a note's closing marker away left the lines below it open: every line down to the next

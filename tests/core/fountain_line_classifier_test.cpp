@@ -59,7 +59,7 @@ TEST(FountainLineClassifier, ClassifiesLines)
         {"boneyard closed before text", "\n/* start\nend */ more\nAfter.", {"blank", "boneyard", "action", "action"}},
         {"one-line boneyard before text", "\n/* cut */ She runs.\nAfter.", {"blank", "action", "action"}},
         {"notes", "\n[[x]]\n[[]]\n[[x]", {"blank", "note", "note", "action"}},
-        {"sections", "\n  # Act One\n#act\n#Act\n# Act", {"blank", "action", "action", "section", "section"}},
+        {"sections", "\n  # Act One\n#act\n#Act\n# Act", {"blank", "action", "action", "action", "section"}},
         {"synopsis and page breaks", "\n===\n  ===  \n= Summary\n=Summary",
          {"blank", "pagebreak", "pagebreak", "synopsis", "action"}},
         {"page break keeps the flags", "\n===\nJOHN\nHi", {"blank", "pagebreak", "character", "dialogue"}},

@@ -115,7 +115,7 @@ TEST(FountainParser, ElementRules)
         {"note line", "[[ remember ]]", {"note:remember"}},
         {"note inside action", "Some action\n[[ remember ]]", {"action:Some action\n[[ remember ]]"}},
         {"sections", "## Act Two\n\n##  Act Two\n\n#Act",
-         {"section:Act Two L2", "section: Act Two L2", "section:Act L1"}},
+         {"section:Act Two L2", "section: Act Two L2", "action:#Act"}},
         {"synopsis and page break", "= A short summary\n\n===",
          {"synopsis:A short summary", "pageBreak:"}},
         {"whitespace lines", "   \n  ", {"action:   "}},

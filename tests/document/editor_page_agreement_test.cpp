@@ -2,6 +2,7 @@
 // corpus, the class the editor draws a line in is the kind of the element the parse makes of it.
 // The elements are laid back onto the lines from their own texts, so this holds the classifier
 // to the parse, not to itself.
+#include "core/boneyard_marks.h"
 #include "core/fountain_element.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_parser.h"
@@ -68,7 +69,11 @@ bool opens(const FountainElement &element, const QString &line, const QString &o
     case FountainElementType::boneyard:
     case FountainElementType::note:
     case FountainElementType::centered: return t.contains(wanted, Qt::CaseInsensitive);
-    default: return t.startsWith(wanted, Qt::CaseInsensitive) || t.endsWith(wanted, Qt::CaseInsensitive);
+    default: {
+        // What the line hides between "/*" and "*/" never reaches the element.
+        const QString shown = detail::withoutBoneyardsInLines(line).trimmed();
+        return shown.startsWith(wanted, Qt::CaseInsensitive) || shown.endsWith(wanted, Qt::CaseInsensitive);
+    }
     }
 }
 

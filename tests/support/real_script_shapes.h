@@ -165,6 +165,31 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {u"action:ジョンは窓の外を見る\n雨が降っている。"_qs}, {"action", "action"}},
         {"lower-case Latin line stays action", u"john\nHello."_qs, {"action:john\nHello."}, {"action", "action"}},
 
+        // Hidden text, wherever it opens, and the hashtags a section must leave to the script.
+        {"a boneyard line right under action", u"He waits.\n/* a cut line */\nHe leaves."_qs,
+         {"action:He waits.", "boneyard: a cut line ", "action:He leaves."}, {"action", "boneyard", "action"}},
+        {"a boneyard right under a speech", u"ANNA\nWell.\n/*ISAAK\nTold me about it.*/\n\nHe leaves."_qs,
+         {"character:ANNA", "dialogue:Well.", "boneyard:ISAAK\nTold me about it.", "action:He leaves."},
+         {"character", "dialogue", "boneyard", "boneyard", "blank", "action"}},
+        {"a boneyard inside a line", u"He waits. /* a cut line */ Then goes.\n\nANNA\nYes /*no*/ sir."_qs,
+         {"action:He waits.  Then goes.", "character:ANNA", "dialogue:Yes  sir."},
+         {"action", "blank", "character", "dialogue"}},
+        {"a boneyard opening inside a line and closing lines below",
+         u"He waits. /* cut\nINT. HOUSE - DAY\nmore */ He leaves.\n\nANNA\nYes. /* no\nsir */\n\nEnd."_qs,
+         {"action:He waits. ", "boneyard: cut\nINT. HOUSE - DAY\nmore ", "action:He leaves.", "character:ANNA",
+          "dialogue:Yes. ", "boneyard: no\nsir ", "action:End."},
+         {"action", "boneyard", "action", "blank", "character", "dialogue", "boneyard", "blank", "action"}},
+        {"a closing mark without its opening", u"He waits.\n*/\nHe leaves."_qs,
+         {"action:He waits.", "boneyard:", "action:He leaves."}, {"action", "boneyard", "action"}},
+        {"slashes and stars in action stay", u"Path: a/b *and* 2*3/4.\nHe */ waits /*."_qs,
+         {"action:Path: a/b *and* 2*3/4.\nHe */ waits /*."}, {"action", "action"}},
+        {"hashtags opening lines of action", u"#TeamEdward shirts fill the hall.\n\n#MeToo is sprayed on the wall.\n\n"
+                                              u"#Blessed and #TBT everywhere.\n\n#Act"_qs,
+         {"action:#TeamEdward shirts fill the hall.", "action:#MeToo is sprayed on the wall.",
+          "action:#Blessed and #TBT everywhere.", "action:#Act"},
+         {"action", "blank", "action", "blank", "action", "blank", "action"}},
+        {"section of a numbered part with its title", u"#ACT II: The Storm\n\nRain."_qs,
+         {"section:ACT II: The Storm L1", "action:Rain."}, {"section", "blank", "action"}},
     };
     return shapes;
 }
@@ -189,9 +214,34 @@ inline const std::vector<TitlePageShape> &titlePageShapes()
          {"title", "title", "title", "title", "blank", "blank", "section"}},
         {"a lone \"!\" between two keys", u"Author: Eleanor\n!\nContact: kk\n\nHello."_qs,
          {"Author:Eleanor\n!", "Contact:kk"}, {"action:Hello."}, {"title", "title", "title", "blank", "action"}},
-        // Ordinary lines the value rules must leave to the script.
+        {"a value run on under its key between groups",
+         u"Title: MY FILM\n\nAuthors: Written by\nJane Doe\n\nDraft date: May 1\n\nINT. HOUSE - DAY"_qs,
+         {"Title:MY FILM", "Authors:Written by\nJane Doe", "Draft date:May 1"}, {"sceneHeading:INT. HOUSE - DAY"},
+         {"title", "blank", "title", "title", "blank", "title", "blank", "scene"}},
+        // Keys in the writer's own words and language: the page's shape, not its words, tells it.
+        {"keys in German", u"Titel: DIE TÜR\nAutor: Max Mustermann\n\nINT. FLUR - NACHT"_qs,
+         {u"Titel:DIE TÜR"_qs, "Autor:Max Mustermann"}, {"sceneHeading:INT. FLUR - NACHT"},
+         {"title", "title", "blank", "scene"}},
+        {"keys in Spanish", u"Título: LA PUERTA\nAutor: Juan Pérez\n\nEXT. CALLE - DÍA"_qs,
+         {u"Título:LA PUERTA"_qs, u"Autor:Juan Pérez"_qs}, {u"sceneHeading:EXT. CALLE - DÍA"_qs},
+         {"title", "title", "blank", "scene"}},
+        {"keys in Japanese", u"タイトル：扉\n作者：山田太郎\n\nINT。 病院-日"_qs,
+         {u"タイトル:扉"_qs, u"作者:山田太郎"_qs}, {u"sceneHeading:INT。 病院-日"_qs}, {"title", "title", "blank", "scene"}},
+        {"keys in the writer's own words", u"Film: THE DOOR\nWritten by: Jane Roe\n\nINT. HALL - DAY"_qs,
+         {"Film:THE DOOR", "Written by:Jane Roe"}, {"sceneHeading:INT. HALL - DAY"}, {"title", "title", "blank", "scene"}},
+        // Ordinary lines the title-page rules must leave to the script.
         {"an unindented line under the last key", u"Title: A\nThe sea roars.\n\nINT. HOUSE"_qs, {"Title:A"},
          {"action:The sea roars.", "sceneHeading:INT. HOUSE"}, {"title", "action", "blank", "scene"}},
+        {"an opening line with a colon over action", u"Mr. Brown's office: late at night.\nHe sits alone.\n\nINT. HOUSE"_qs,
+         {}, {"action:Mr. Brown's office: late at night.\nHe sits alone.", "sceneHeading:INT. HOUSE"},
+         {"action", "action", "blank", "scene"}},
+        {"an opening line with a fullwidth colon", u"場所：東京の駅\n\nINT。 病院-日"_qs, {},
+         {u"action:場所：東京の駅"_qs, u"sceneHeading:INT。 病院-日"_qs}, {"action", "blank", "scene"}},
+        {"directions that repeat their word", u"SUPER: PARIS, 1942\nSUPER: TWO YEARS LATER\n\nINT. CAFE - DAY"_qs, {},
+         {"action:SUPER: PARIS, 1942\nSUPER: TWO YEARS LATER", "sceneHeading:INT. CAFE - DAY"},
+         {"action", "action", "blank", "scene"}},
+        {"a group of one custom key after the page", u"Title: A\n\nSUPER: LOS ANGELES\n\nRain."_qs, {"Title:A"},
+         {"action:SUPER: LOS ANGELES", "action:Rain."}, {"title", "blank", "action", "blank", "action"}},
     };
     return shapes;
 }

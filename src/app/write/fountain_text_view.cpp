@@ -67,6 +67,17 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    // Shift+Return would put a line separator inside the paragraph: one block drawn in one look
+    // while the page breaks the line there. A script's lines end in one way only, so it is an
+    // ordinary line break, without the blank line Return may add.
+    const bool shifted = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    if (shifted && !isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(QStringLiteral("\n"));
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 
@@ -91,16 +102,29 @@ void FountainTextView::mouseMoveEvent(QMouseEvent *event)
 void FountainTextView::insertFromMimeData(const QMimeData *source)
 {
     if (source && source->hasText()) {
+        // A word processor's soft line break, pasted in, breaks the line as the page breaks it,
+        // so it starts a line of its own here too rather than one drawn inside another.
+        QString pasted = source->text();
+        for (QChar &c : pasted) {
+            if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = u'\n';
+        }
         // The script as the paste or drop would leave it, the selection replaced by the text.
         const QTextCursor cursor = textCursor();
         QString after = scriptText();
         const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
         const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
-        after.replace(start, end - start, source->text());
+        after.replace(start, end - start, pasted);
         bool refused = false;
         emit insertAsked(after, &refused);
         if (refused)
             return;
+        if (pasted != source->text()) {
+            QMimeData plain;
+            plain.setText(pasted);
+            QTextEdit::insertFromMimeData(&plain);
+            return;
+        }
     }
     QTextEdit::insertFromMimeData(source);
 }
