@@ -3,9 +3,11 @@
 #include "app/cast/cast_view.h"
 #include "app/document/document.h"
 #include "app/kit/menu_commands.h"
+#include "app/materials/materials_panel.h"
 #include "app/registers/music_cues_entry_sheet.h"
 #include "app/registers/register_actions.h"
 #include "app/window/production_edits.h"
+#include "app/window/toolbar_items.h"
 #include "document/file_limits.h"
 #include "document/package_format.h"
 #include "document/text_bundle_package.h"
@@ -65,6 +67,8 @@ TEST_F(DocumentGrowthTest, AStepPastASideFilesSizeIsRefusedAndNothingIsLost)
         std::function<void(TolvexDocument &, qsizetype)> fill;
         std::function<void(DocumentWindow &)> grow;
         AppTab tab = AppTab::write;   ///< shown before the document is filled
+        /// What the writer was told, when not in an alert.
+        std::function<QString(DocumentWindow &)> told = {};
     };
     const Case cases[] = {
         {"a cast profile", package::castFile,
@@ -116,24 +120,54 @@ TEST_F(DocumentGrowthTest, AStepPastASideFilesSizeIsRefusedAndNothingIsLost)
              data.cues << cue;
              emit group->musicSheet()->edited(data, QStringLiteral("Add Cue"));
          }},
+        {"a material note", package::attachmentsFile,
+         [](TolvexDocument &value, qsizetype length) {
+             Attachment filler;
+             filler.id = QUuid(QStringLiteral("{6f1d2a3b-0000-4000-8000-000000000001}"));
+             filler.filename = QStringLiteral("filler.txt");
+             filler.title = QStringLiteral("Filler");
+             filler.caption = QString(length, u'c');
+             filler.addedAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+             value.assetFiles[filler.filename] = FileNode::file("filler", filler.filename);
+             value.attachments.items = {filler};
+         },
+         [](DocumentWindow &w) {
+             w.setShowMaterials(true);
+             auto *panel = qobject_cast<MaterialsPanel *>(w.sidePanel(SidePanel::materials));
+             ASSERT_NE(panel, nullptr);
+             panel->addNewNote();
+         },
+         AppTab::write,
+         [](DocumentWindow &w) {
+             auto *panel = qobject_cast<MaterialsPanel *>(w.sidePanel(SidePanel::materials));
+             return panel ? panel->message()->text() : QString();
+         }},
     };
+    const TolvexDocument original = document->value();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        document->setValue(original);
         window->setActiveTab(c.tab);
         window->ensureDerivedCurrent();
         QCoreApplication::processEvents();
-        const TolvexDocument full = nearTheLimit(document->value(), c.file, c.fill);
+        const TolvexDocument full = nearTheLimit(original, c.file, c.fill);
         document->setValue(full);
         const int steps = document->undoStack()->count();
         prompts.errors.clear();
         prompts.errorDetails.clear();
 
         c.grow(*window);
-        ASSERT_EQ(prompts.errors.size(), 1);
-        EXPECT_TRUE(prompts.errors[0].endsWith(QStringLiteral(": with it, the document would be past a limit.")))
-            << prompts.errors[0].toStdString();
-        EXPECT_TRUE(prompts.errorDetails[0].startsWith(QStringLiteral("\u201c%1\u201d in ").arg(c.file)))
-            << prompts.errorDetails[0].toStdString();
+        if (c.told) {
+            EXPECT_TRUE(prompts.errors.isEmpty());
+            EXPECT_TRUE(c.told(*window).contains(QStringLiteral(" wasn\u2019t added: \u201c%1\u201d in ").arg(c.file)))
+                << c.told(*window).toStdString();
+        } else {
+            ASSERT_EQ(prompts.errors.size(), 1);
+            EXPECT_TRUE(prompts.errors[0].endsWith(QStringLiteral(": with it, the document would be past a limit.")))
+                << prompts.errors[0].toStdString();
+            EXPECT_TRUE(prompts.errorDetails[0].startsWith(QStringLiteral("\u201c%1\u201d in ").arg(c.file)))
+                << prompts.errorDetails[0].toStdString();
+        }
         EXPECT_TRUE(document->value() == full);
         EXPECT_EQ(document->undoStack()->count(), steps);
 
