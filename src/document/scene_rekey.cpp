@@ -558,7 +558,57 @@ Lines linesAfter(Lines lines, QStringView before, const Span &edit)
     return lines;
 }
 
+SceneLikeness::WordPairs wordPairsOf(const SceneIdentity &scene, QStringView text)
+{
+    qsizetype lineEnd = std::min(scene.start, text.size());
+    const qsizetype end = std::clamp(scene.end, lineEnd, text.size());
+    while (lineEnd < end && !isLineBreak(text[lineEnd]))
+        ++lineEnd;
+    return SceneLikeness::wordPairsOf(scene.key.heading, text.mid(lineEnd, end - lineEnd));
+}
+
+namespace {
+
+/// The candidates for pairing the scenes of `before` that have a sketch with those of `after`:
+/// every scene under the same heading, however unlike, and a scene under another heading that
+/// keeps most of the text. Only scenes sharing a sketched pair are measured across headings.
+std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<SceneIdentity> &before,
+                                                         const std::vector<const SceneLikeness::WordPairs *> &sketches,
+                                                         const std::vector<SceneIdentity> &after,
+                                                         const std::vector<SceneLikeness::WordPairs> &afterPairs)
+{
+    QHash<quint32, std::vector<size_t>> scenesByPair;
+    for (size_t j = 0; j < after.size(); ++j) {
+        for (const quint32 pair : afterPairs[j])
+            scenesByPair[pair].push_back(j);
+    }
+    std::vector<SceneLikeness::Candidate> candidates;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!sketches[i])
+            continue;
+        QSet<size_t> sharing;
+        for (const quint32 pair : *sketches[i]) {
+            if (const auto holders = scenesByPair.constFind(pair); holders != scenesByPair.cend()) {
+                for (const size_t j : *holders)
+                    sharing.insert(j);
+            }
+        }
+        for (size_t j = 0; j < after.size(); ++j) {
+            const bool sameHeading = before[i].key.heading == after[j].key.heading;
+            if (!sameHeading && !sharing.contains(j))
+                continue;
+            const double likeness = sharing.contains(j) ? SceneLikeness::likenessToSketch(*sketches[i], afterPairs[j]) : 0;
+            if (sameHeading || likeness >= SceneLikeness::sameScene)
+                candidates.push_back({i, j, likeness});
+        }
+    }
+    return candidates;
+}
+
+} // namespace
+
 QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
+                                     const QHash<SceneKey, SceneLikeness::WordPairs> &thenSketches,
                                      const std::vector<SceneIdentity> &now, QStringView nowText)
 {
     QHash<SceneKey, SceneKey> keys;
@@ -583,17 +633,57 @@ QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<Sce
         }
     }
     std::vector<SceneIdentity> before;
+    std::vector<const SceneLikeness::WordPairs *> sketches;
     for (const SceneKey &key : then) {
-        if (!keys.contains(key))
-            before.push_back({key, {}});
+        if (keys.contains(key))
+            continue;
+        before.push_back({key, {}});
+        const auto sketch = thenSketches.constFind(key);
+        sketches.push_back(sketch == thenSketches.cend() ? nullptr : &*sketch);
     }
     std::vector<SceneIdentity> rest;
     for (size_t j = 0; j < now.size(); ++j) {
         if (!taken[j])
             rest.push_back(now[j]);
     }
+    const Pairs inOrder = pairedScenes(before, rest);
+
+    // An edited scene is the one most like it; heading order only decides between equals, and
+    // between scenes whose text the copy does not describe.
+    Pairs pairs;
+    if (std::any_of(sketches.begin(), sketches.end(), [](const auto *sketch) { return sketch != nullptr; })) {
+        std::vector<SceneLikeness::WordPairs> restPairs;
+        restPairs.reserve(rest.size());
+        for (const SceneIdentity &scene : rest)
+            restPairs.push_back(wordPairsOf(scene, nowText));
+        pairs = SceneLikeness::pairMostAlike(likenessCandidates(before, sketches, rest, restPairs), inOrder);
+    }
     std::vector<bool> paired(before.size(), false);
-    for (const auto &[i, j] : pairedScenes(before, rest)) {
+    std::vector<bool> restTaken(rest.size(), false);
+    for (const auto &[i, j] : pairs) {
+        paired[i] = true;
+        restTaken[j] = true;
+    }
+    std::vector<SceneIdentity> leftBefore;
+    std::vector<size_t> leftBeforeIndex;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!paired[i]) {
+            leftBefore.push_back(before[i]);
+            leftBeforeIndex.push_back(i);
+        }
+    }
+    std::vector<SceneIdentity> leftRest;
+    std::vector<size_t> leftRestIndex;
+    for (size_t j = 0; j < rest.size(); ++j) {
+        if (!restTaken[j]) {
+            leftRest.push_back(rest[j]);
+            leftRestIndex.push_back(j);
+        }
+    }
+    for (const auto &[i, j] : pairedScenes(leftBefore, leftRest))
+        pairs.emplace_back(leftBeforeIndex[i], leftRestIndex[j]);
+
+    for (const auto &[i, j] : pairs) {
         paired[i] = true;
         keys.insert(before[i].key, rest[j].key);
     }

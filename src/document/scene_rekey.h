@@ -9,6 +9,7 @@
 #include "core/fountain_element.h"
 #include "document/tolvex_document.h"
 #include "production/scene_key.h"
+#include "production/scene_likeness.h"
 
 #include <QHash>
 #include <QSet>
@@ -151,12 +152,19 @@ struct Span
 /// every run: the scene is known again by it while its text stays as it is.
 [[nodiscard]] quint64 digestOf(const SceneIdentity &scene, QStringView text);
 
+/// The word pairs of the text of `scene` (SceneLikeness), its heading read without its scene
+/// number: what tells a scene from others under the same heading after its text was edited.
+[[nodiscard]] SceneLikeness::WordPairs wordPairsOf(const SceneIdentity &scene, QStringView text);
+
 /// Where the scenes of the script as it once stood (`then`: their keys, in order) are now: a
 /// scene whose text is still word for word what it was (`thenDigests`, by `digestOf`, where
-/// known) is that scene wherever it went; the others pair with the rest of `now` by equal
-/// headings in order (numbers aside), as `between` pairs; one left without a partner was deleted
+/// known) is that scene wherever it went; one whose sketch is known (`thenSketches`, of
+/// `wordPairsOf`) pairs with the most alike of the rest, under its heading (numbers aside) or,
+/// when most of its text is kept, under another; equally alike scenes go by heading order, as
+/// `between` pairs, and so do scenes without a sketch. One left without a partner was deleted
 /// since and maps to a key of a deleted scene.
 [[nodiscard]] QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
+                                                  const QHash<SceneKey, SceneLikeness::WordPairs> &thenSketches,
                                                   const std::vector<SceneIdentity> &now, QStringView nowText);
 
 /// The register's name of a scene reference whose scene was deleted.

@@ -63,9 +63,10 @@ TolvexDocument TolvexDocument::open(const QString &path)
 FileNode TolvexDocument::packageToSave(const QString &name) const
 {
     FileNode package = fileNode(name);
-    // What an open would refuse is not written over what opens: the steps that grow a document
-    // hold it to these limits, and this is the last word should one of them miss.
-    if (const auto problem = DocumentLimits::problem(*this, name, DocumentLimits::Reach::refusals, &package))
+    // What an open would refuse, or set aside (a note past the count, a side file past its size),
+    // is not written over what opens: the steps that grow a document hold it to these limits,
+    // and this is the last word should one of them miss.
+    if (const auto problem = DocumentLimits::problem(*this, name, DocumentLimits::Reach::everything, &package))
         throw DocumentError(DocumentError::Kind::pastLimits,
                             QStringLiteral("\u201c%1\u201d wasn\u2019t saved: Tolvex couldn\u2019t open it again.").arg(name),
                             *problem + QStringLiteral(" The copy on disk is as it was."));

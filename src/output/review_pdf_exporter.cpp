@@ -65,7 +65,7 @@ struct RailBox
 {
     QString label;
     std::optional<SceneKey> key;
-    std::optional<quint64> textDigest;
+    ReviewField::SceneTrace trace;
     double top = 0;
     double bottom = 0;
 };
@@ -211,7 +211,7 @@ int drawnHeight(const FountainElement &element)
 
 /// The scenes that start on the page, each with the span of the rail beside it.
 QList<RailBox> railEntries(const PaginatedPage &page, const QList<SceneKey> &sceneKeys,
-                           const QList<quint64> &sceneTextDigests, const PageGeometry &geometry)
+                           const QList<ReviewField::SceneTrace> &sceneTraces, const PageGeometry &geometry)
 {
     QList<RailBox> entries;
     const int lineHeight = geometry.lineHeight();
@@ -227,8 +227,8 @@ QList<RailBox> railEntries(const PaginatedPage &page, const QList<SceneKey> &sce
             const int index = item.sceneIndex.value_or(0);
             if (item.sceneIndex && index >= 0 && index < sceneKeys.size())
                 entry.key = sceneKeys[index];
-            if (entry.key && index < sceneTextDigests.size())
-                entry.textDigest = sceneTextDigests[index];
+            if (entry.key && index < sceneTraces.size())
+                entry.trace = sceneTraces[index];
             entry.label = ReviewLabel::label(element.text, element.sceneNumber, index);
             entry.top = y;
             entries.append(entry);
@@ -254,7 +254,7 @@ void addRail(QList<RailBox> entries, int pageIndex, double push, QList<DrawItem>
         const QRectF box(kRailX, entry.top + 13 + extra, kRailWidth, height);
         draw.append(BoxItem{box});
         if (entry.key)
-            fields.append({ReviewField::noteName(*entry.key, entry.textDigest), pageIndex, box});
+            fields.append({ReviewField::noteName(*entry.key, entry.trace), pageIndex, box});
     }
 }
 
@@ -377,7 +377,8 @@ PageGeometry ReviewPDFExporter::reviewGeometry()
 }
 
 bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, const QList<SceneKey> &sceneKeys,
-                                const QString &title, const QString &filePath, const QList<quint64> &sceneTextDigests)
+                                const QString &title, const QString &filePath,
+                                const QList<ReviewField::SceneTrace> &sceneTraces)
 {
     // The fields are added by the PDF module; without it there is no review copy to draw.
     const pdf::Backend *module = pdf::backend();
@@ -396,7 +397,7 @@ bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, co
         // A heading of several lines pushes the first page's script down with its rail, into
         // the bottom margin, rather than over the heading.
         const double push = pageIndex == 0 ? addFirstPageHeader(title, draw, fields) : 0;
-        addRail(railEntries(pages[i], sceneKeys, sceneTextDigests, geometry), pageIndex, push, draw, fields);
+        addRail(railEntries(pages[i], sceneKeys, sceneTraces, geometry), pageIndex, push, draw, fields);
         pdfPages.append({pageRect, [page = pages[i], pageIndex, geometry, headerFooter, pageRect, draw, push](QPainter &painter) {
                              painter.save();
                              painter.translate(0, push);

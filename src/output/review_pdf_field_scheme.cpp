@@ -81,9 +81,9 @@ QString reviewerName()
     return reviewerFieldName();
 }
 
-QString noteName(const SceneKey &key, std::optional<quint64> textDigest)
+QString noteName(const SceneKey &key, const SceneTrace &trace)
 {
-    return notePrefix() + encodeKey(key, textDigest);
+    return notePrefix() + encodeKey(key, trace);
 }
 
 QString overallName(const QString &slug)
@@ -91,14 +91,24 @@ QString overallName(const QString &slug)
     return overallPrefix() + slug;
 }
 
-QString encodeKey(const SceneKey &key, std::optional<quint64> textDigest)
+QString encodeKey(const SceneKey &key, const SceneTrace &trace)
 {
+    const std::optional<quint64> &textDigest = trace.digest;
     QByteArray json = "{\"heading\":" + jsonString(key.heading) + ",\"occurrence\":"
                       + QByteArray::number(key.occurrence);
     if (key.sceneNumber)
         json += ",\"sceneNumber\":" + jsonString(*key.sceneNumber);
     if (textDigest)
         json += ",\"textDigest\":\"" + QByteArray::number(*textDigest, 16).rightJustified(16, '0') + '"';
+    if (!trace.sketch.empty()) {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(trace.sketch.size() * 4));
+        for (const quint32 hash : trace.sketch) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.append(char((hash >> shift) & 0xff));
+        }
+        json += ",\"textSketch\":\"" + bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + '"';
+    }
     json += '}';
     return QString::fromLatin1(
         json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
@@ -137,6 +147,32 @@ std::optional<quint64> textDigestOf(const QJsonObject &object)
     return ok ? std::optional<quint64>(digest) : std::nullopt;
 }
 
+/// The sketch a key carries; empty when it has none or one that does not read as a sketch (more
+/// hashes than a sketch keeps, or not in ascending order).
+SceneLikeness::WordPairs textSketchOf(const QJsonObject &object)
+{
+    const QJsonValue value = object.value(QStringLiteral("textSketch"));
+    if (!value.isString())
+        return {};
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+        value.toString().toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    const QByteArray &bytes = *decoded;
+    if (bytes.size() % 4 != 0 || size_t(bytes.size() / 4) > SceneLikeness::sketchSize)
+        return {};
+    SceneLikeness::WordPairs sketch;
+    for (qsizetype at = 0; at < bytes.size(); at += 4) {
+        quint32 hash = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            hash = hash << 8 | quint8(bytes.at(at + k));
+        if (!sketch.empty() && hash <= sketch.back())
+            return {};
+        sketch.push_back(hash);
+    }
+    return sketch;
+}
+
 std::optional<SceneKey> keyOf(const QJsonObject &object)
 {
     try {
@@ -163,7 +199,7 @@ std::optional<Decoded> decode(const QString &fieldName)
         const std::optional<SceneKey> key = object ? keyOf(*object) : std::nullopt;
         if (!key)
             return std::nullopt;
-        return Decoded::scene(*key, textDigestOf(*object));
+        return Decoded::scene(*key, SceneTrace{textDigestOf(*object), textSketchOf(*object)});
     }
     if (fieldName.startsWith(overallPrefix())) {
         const QString slug = fieldName.mid(overallPrefix().size());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "production/scene_key.h"
+#include "production/scene_likeness.h"
 
 #include <QHash>
 #include <QList>
@@ -23,6 +24,18 @@ struct OverallPrompt
     friend bool operator==(const OverallPrompt &, const OverallPrompt &) = default;
 };
 
+/// What a note field carries of its scene's text as the copy was made, by which the note finds
+/// the scene again after the script was edited.
+struct SceneTrace
+{
+    /// The digest of the scene's whole text: the same scene while it reads word for word the same.
+    std::optional<quint64> digest;
+    /// The sketch of its word pairs (SceneLikeness::sketchOf): the scene most like it, once edited.
+    SceneLikeness::WordPairs sketch;
+
+    friend bool operator==(const SceneTrace &, const SceneTrace &) = default;
+};
+
 /// What a field name stands for.
 struct Decoded
 {
@@ -30,15 +43,14 @@ struct Decoded
 
     Kind kind = Kind::reviewer;
     SceneKey sceneKey;   ///< `scene` only
-    /// `scene` only, when the copy carries it: the digest of the scene's text when the copy was
-    /// made, by which the scene is known again after others like it were written.
-    std::optional<quint64> sceneTextDigest;
+    /// `scene` only: what the copy carries of the scene's text, where it carries anything.
+    SceneTrace sceneTrace;
     QString slug;        ///< `overall` only
     QString prompt;      ///< `overall` only: the table's prompt, or the slug when it has none
 
-    [[nodiscard]] static Decoded scene(const SceneKey &key, std::optional<quint64> textDigest = std::nullopt)
+    [[nodiscard]] static Decoded scene(const SceneKey &key, const SceneTrace &trace = {})
     {
-        return {Kind::scene, key, textDigest, {}, {}};
+        return {Kind::scene, key, trace, {}, {}};
     }
     [[nodiscard]] static Decoded overall(const QString &slug, const QString &prompt)
     {
@@ -51,15 +63,16 @@ struct Decoded
 
 /// "tolvex.reviewer": the reader's name.
 [[nodiscard]] QString reviewerName();
-/// "tolvex.note." + encodeKey(key, textDigest).
-[[nodiscard]] QString noteName(const SceneKey &key, std::optional<quint64> textDigest = std::nullopt);
+/// "tolvex.note." + encodeKey(key, trace).
+[[nodiscard]] QString noteName(const SceneKey &key, const SceneTrace &trace = {});
 /// "tolvex.overall." + the slug, unchanged.
 [[nodiscard]] QString overallName(const QString &slug);
 
 /// The key as compact JSON (members sorted, "/" escaped, other text as UTF-8), in URL-safe
 /// Base64 without padding; with a text digest, the member "textDigest" holds it as 16 lower-case
-/// hexadecimal digits (readers of keys ignore members they do not know). Never fails.
-[[nodiscard]] QString encodeKey(const SceneKey &key, std::optional<quint64> textDigest = std::nullopt);
+/// hexadecimal digits, and with a sketch, "textSketch" holds its hashes as 4 big-endian bytes each
+/// in URL-safe Base64 (readers of keys ignore members they do not know). Never fails.
+[[nodiscard]] QString encodeKey(const SceneKey &key, const SceneTrace &trace = {});
 /// Reverses encodeKey and also reads keys written with padding, any JSON whitespace, member order
 /// or escaping. Nothing for text outside the alphabet (spaces and line breaks included) or bytes
 /// that are not a JSON scene key.

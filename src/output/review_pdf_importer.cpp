@@ -26,6 +26,7 @@ struct Answers
     QList<std::pair<QString, QString>> generalAnswers;
     QList<SceneKey> scenes;   ///< every scene field, answered or not, once each
     QHash<SceneKey, quint64> sceneTextDigests;
+    QHash<SceneKey, SceneLikeness::WordPairs> sceneSketches;
     QSet<SceneKey> seenScenes;
 };
 
@@ -37,8 +38,10 @@ void readField(const PdfFormField &field, Answers &answers)
     if (decoded->kind == ReviewField::Decoded::Kind::scene && !answers.seenScenes.contains(decoded->sceneKey)) {
         answers.seenScenes.insert(decoded->sceneKey);
         answers.scenes.append(decoded->sceneKey);
-        if (decoded->sceneTextDigest)
-            answers.sceneTextDigests.insert(decoded->sceneKey, *decoded->sceneTextDigest);
+        if (decoded->sceneTrace.digest)
+            answers.sceneTextDigests.insert(decoded->sceneKey, *decoded->sceneTrace.digest);
+        if (!decoded->sceneTrace.sketch.empty())
+            answers.sceneSketches.insert(decoded->sceneKey, decoded->sceneTrace.sketch);
     }
     const QString text = QString::fromStdString(field.value).trimmed();
     if (text.size() > ReviewPDFImporter::maximumAnswerLength)
@@ -123,6 +126,7 @@ ReviewPDFImporter::Review ReviewPDFImporter::importReview(const QString &filePat
     Review review;
     review.scenes = answers.scenes;
     review.sceneTextDigests = answers.sceneTextDigests;
+    review.sceneSketches = answers.sceneSketches;
     QList<ReviewComment> &comments = review.comments;
     for (const auto &[key, text] : answers.sceneNotes) {
         ReviewComment comment = importedComment(text, answers.reviewer, now);

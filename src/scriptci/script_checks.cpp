@@ -13,6 +13,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tolvex::ScriptCI {
 
@@ -78,20 +79,60 @@ QMap<QString, QString> headingsByNumberOf(const ScriptReport &report)
     return headings;
 }
 
+QMap<QString, int> sceneIndexByNumberOf(const ScriptReport &report)
+{
+    QMap<QString, int> indexes;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (!scene.number.isEmpty())
+            indexes.insert(scene.number, scene.index);
+    }
+    return indexes;
+}
+
+/// The scenes without a number, in script order.
+std::vector<const ScriptReport::Scene *> unnumberedScenesOf(const ScriptReport &report)
+{
+    std::vector<const ScriptReport::Scene *> scenes;
+    for (const ScriptReport::Scene &scene : report.scenes) {
+        if (scene.number.isEmpty())
+            scenes.push_back(&scene);
+    }
+    return scenes;
+}
+
 QStringList unnumberedHeadingsOf(const ScriptReport &report)
 {
     QStringList headings;
-    for (const ScriptReport::Scene &scene : report.scenes) {
-        if (scene.number.isEmpty())
-            headings << scene.heading;
-    }
+    for (const ScriptReport::Scene *scene : unnumberedScenesOf(report))
+        headings << scene->heading;
     return headings;
 }
 
-/// For each heading of `later`, whether it pairs with one of `earlier` when the two lists are
-/// matched in order (a longest common subsequence). Of two scenes that read the same, the one
-/// standing where the earlier one stood is the one that was there; the other is new.
-std::vector<bool> pairedInOrder(const QStringList &earlier, const QStringList &later)
+QList<int> unnumberedSceneIndexesOf(const ScriptReport &report)
+{
+    QList<int> indexes;
+    for (const ScriptReport::Scene *scene : unnumberedScenesOf(report))
+        indexes << scene->index;
+    return indexes;
+}
+
+/// Scenes of one version, for pairing with another's: each one's heading and, where known, its
+/// scene index for asking its text.
+struct SceneSide
+{
+    QStringList headings;
+    QList<int> indexes;   ///< empty when unknown
+    const std::function<SceneLikeness::WordPairs(int)> *text = nullptr;
+
+    [[nodiscard]] bool hasTexts() const { return text && *text && indexes.size() == headings.size(); }
+};
+
+/// For each scene of `later`, whether it pairs with one of `earlier` that reads the same heading.
+/// Of scenes that repeat a heading, as many pair as both sides have; which ones is decided by
+/// their texts where known (the most alike), else by the order they stand in (a longest common
+/// subsequence): of two scenes that read the same, the one standing where the earlier one stood
+/// is the one that was there, the other is new.
+std::vector<bool> pairedScenes(const SceneSide &earlier, const SceneSide &later)
 {
     QHash<QString, int> symbols;
     const auto intern = [&symbols](const QStringList &headings) {
@@ -101,11 +142,67 @@ std::vector<bool> pairedInOrder(const QStringList &earlier, const QStringList &l
             ids.push_back(*symbols.insert(heading, symbols.value(heading, int(symbols.size()))));
         return ids;
     };
-    const std::vector<int> earlierIds = intern(earlier);
-    const std::vector<int> laterIds = intern(later);
-    std::vector<bool> paired(size_t(later.size()), true);
-    for (qsizetype inserted : detail::shortestEditScript(earlierIds, laterIds).insertions)
-        paired[size_t(inserted)] = false;
+    const std::vector<int> earlierIds = intern(earlier.headings);
+    const std::vector<int> laterIds = intern(later.headings);
+    const detail::EditScript script = detail::shortestEditScript(earlierIds, laterIds);
+    SceneLikeness::Pairs inOrder;
+    {
+        size_t removal = 0;
+        size_t insertion = 0;
+        size_t i = 0;
+        size_t j = 0;
+        while (i < earlierIds.size() && j < laterIds.size()) {
+            if (removal < script.removals.size() && script.removals[removal] == qsizetype(i)) {
+                ++removal;
+                ++i;
+            } else if (insertion < script.insertions.size() && script.insertions[insertion] == qsizetype(j)) {
+                ++insertion;
+                ++j;
+            } else {
+                inOrder.emplace_back(i++, j++);
+            }
+        }
+    }
+
+    // Scenes grouped by heading: where the later side has no more scenes than the earlier, every
+    // one pairs; only a group with more has a choice to make, and only there are texts asked for.
+    QHash<int, std::vector<size_t>> earlierBySymbol;
+    QHash<int, std::vector<size_t>> laterBySymbol;
+    for (size_t i = 0; i < earlierIds.size(); ++i)
+        earlierBySymbol[earlierIds[i]].push_back(i);
+    for (size_t j = 0; j < laterIds.size(); ++j)
+        laterBySymbol[laterIds[j]].push_back(j);
+    const bool texts = earlier.hasTexts() && later.hasTexts();
+    std::unordered_map<size_t, SceneLikeness::WordPairs> earlierTexts;
+    std::unordered_map<size_t, SceneLikeness::WordPairs> laterTexts;
+    const auto textOf = [](const SceneSide &side, std::unordered_map<size_t, SceneLikeness::WordPairs> &cache,
+                           size_t at) -> const SceneLikeness::WordPairs & {
+        auto found = cache.find(at);
+        if (found == cache.end())
+            found = cache.emplace(at, (*side.text)(side.indexes[qsizetype(at)])).first;
+        return found->second;
+    };
+    std::vector<bool> paired(size_t(later.headings.size()), false);
+    std::vector<SceneLikeness::Candidate> candidates;
+    for (auto group = laterBySymbol.cbegin(); group != laterBySymbol.cend(); ++group) {
+        const std::vector<size_t> &laterGroup = group.value();
+        const std::vector<size_t> earlierGroup = earlierBySymbol.value(group.key());
+        if (laterGroup.size() <= earlierGroup.size()) {
+            for (const size_t j : laterGroup)
+                paired[j] = true;
+            continue;
+        }
+        for (const size_t i : earlierGroup) {
+            for (const size_t j : laterGroup) {
+                const double likeness = texts ? SceneLikeness::likeness(textOf(earlier, earlierTexts, i),
+                                                                        textOf(later, laterTexts, j))
+                                              : 0.0;
+                candidates.push_back({i, j, likeness});
+            }
+        }
+    }
+    for (const auto &[i, j] : SceneLikeness::pairMostAlike(std::move(candidates), inOrder))
+        paired[j] = true;
     return paired;
 }
 
@@ -326,6 +423,8 @@ Baseline::Baseline(const ScriptReport &report)
     , scenePages(startPagesByNumber(report))
     , headingsByNumber(headingsByNumberOf(report))
     , unnumberedHeadings(unnumberedHeadingsOf(report))
+    , sceneIndexByNumber(sceneIndexByNumberOf(report))
+    , unnumberedSceneIndexes(unnumberedSceneIndexesOf(report))
 {
 }
 
@@ -338,7 +437,8 @@ std::vector<Check> runChecks(const ScriptReport &report, std::optional<int> expe
     return checks;
 }
 
-std::optional<Delta> delta(const ScriptReport &report, const std::optional<Baseline> &baseline)
+std::optional<Delta> delta(const ScriptReport &report, const std::optional<Baseline> &baseline,
+                           const SceneTexts &texts)
 {
     if (!baseline)
         return std::nullopt;
@@ -352,10 +452,12 @@ std::optional<Delta> delta(const ScriptReport &report, const std::optional<Basel
     result.bandTo = report.runtimeBand;
     // A number that appeared on a scene that was there unnumbered, or went from a scene that is
     // still there, numbers or clears a scene; it neither adds nor removes one. Scenes are paired
-    // in script order, so a new scene that repeats an old heading is the one reported added.
+    // by heading, and by text among those that repeat one, so a new scene that repeats an old
+    // heading is the one reported added.
     const QMap<QString, QString> headingByNumber = headingsByNumberOf(report);
+    const QMap<QString, int> indexByNumber = sceneIndexByNumberOf(report);
     QStringList freshNumbers;
-    QStringList freshHeadings;
+    SceneSide fresh{{}, {}, &texts.current};
     QSet<QString> seen;
     for (const ScriptReport::Scene &scene : report.scenes) {
         if (scene.number.isEmpty() || seen.contains(scene.number))
@@ -364,12 +466,14 @@ std::optional<Delta> delta(const ScriptReport &report, const std::optional<Basel
         const auto before = baseline->scenePages.constFind(scene.number);
         if (before == baseline->scenePages.cend()) {
             freshNumbers << scene.number;
-            freshHeadings << headingByNumber.value(scene.number);
+            fresh.headings << headingByNumber.value(scene.number);
+            fresh.indexes << indexByNumber.value(scene.number);
         } else if (before.value() != current.value(scene.number)) {
             result.moved << scene.number;
         }
     }
-    const std::vector<bool> wasThere = pairedInOrder(baseline->unnumberedHeadings, freshHeadings);
+    const SceneSide unnumberedThen{baseline->unnumberedHeadings, baseline->unnumberedSceneIndexes, &texts.baseline};
+    const std::vector<bool> wasThere = pairedScenes(unnumberedThen, fresh);
     for (qsizetype k = 0; k < freshNumbers.size(); ++k)
         (wasThere[size_t(k)] ? result.numbered : result.added) << freshNumbers[k];
 
@@ -384,10 +488,14 @@ std::optional<Delta> delta(const ScriptReport &report, const std::optional<Basel
         const int pageB = baseline->scenePages.value(b);
         return pageA != pageB ? pageA < pageB : scalarLess(a, b);
     });
-    QStringList goneHeadings;
-    for (const QString &number : goneNumbers)
-        goneHeadings << baseline->headingsByNumber.value(number);
-    const std::vector<bool> stillThere = pairedInOrder(unnumberedHeadingsOf(report), goneHeadings);
+    SceneSide gone{{}, {}, &texts.baseline};
+    for (const QString &number : goneNumbers) {
+        gone.headings << baseline->headingsByNumber.value(number);
+        if (baseline->sceneIndexByNumber.contains(number))
+            gone.indexes << baseline->sceneIndexByNumber.value(number);
+    }
+    const SceneSide unnumberedNow{unnumberedHeadingsOf(report), unnumberedSceneIndexesOf(report), &texts.current};
+    const std::vector<bool> stillThere = pairedScenes(unnumberedNow, gone);
     for (qsizetype k = 0; k < goneNumbers.size(); ++k) {
         // A baseline stored before headings were kept cannot tell a cleared number from a removed scene.
         const bool cleared = stillThere[size_t(k)] && baseline->headingsByNumber.contains(goneNumbers[k]);
@@ -402,9 +510,9 @@ std::optional<Delta> delta(const ScriptReport &report, const std::optional<Basel
 }
 
 BuildReport build(const ScriptReport &report, const std::optional<Baseline> &baseline,
-                  std::optional<int> expectedPageCount)
+                  std::optional<int> expectedPageCount, const SceneTexts &texts)
 {
-    return {report, runChecks(report, expectedPageCount), delta(report, baseline)};
+    return {report, runChecks(report, expectedPageCount), delta(report, baseline, texts)};
 }
 
 BuildReport build(const QString &fountain, const std::optional<Baseline> &baseline,
@@ -435,6 +543,14 @@ Check Check::fromJson(const QJsonValue &value)
 
 namespace {
 
+QJsonArray indexesToJson(const QList<int> &indexes)
+{
+    QJsonArray array;
+    for (const int index : indexes)
+        array.append(index);
+    return array;
+}
+
 QJsonObject headingsToJson(const QMap<QString, QString> &headings)
 {
     QJsonObject object;
@@ -452,7 +568,9 @@ QJsonObject Baseline::toJson() const
             {QStringLiteral("runtimeBand"), runtimeBand},
             {QStringLiteral("scenePages"), pagesToJson(scenePages)},
             {QStringLiteral("headingsByNumber"), headingsToJson(headingsByNumber)},
-            {QStringLiteral("unnumberedHeadings"), json::fromStringList(unnumberedHeadings)}};
+            {QStringLiteral("unnumberedHeadings"), json::fromStringList(unnumberedHeadings)},
+            {QStringLiteral("sceneIndexByNumber"), pagesToJson(sceneIndexByNumber)},
+            {QStringLiteral("unnumberedSceneIndexes"), indexesToJson(unnumberedSceneIndexes)}};
 }
 
 Baseline Baseline::fromJson(const QJsonValue &value)
@@ -474,6 +592,14 @@ Baseline Baseline::fromJson(const QJsonValue &value)
     }
     if (const auto headings = reader.optionalArray(QStringLiteral("unnumberedHeadings")))
         baseline.unnumberedHeadings = json::toStringList(*headings, QStringLiteral("unnumberedHeadings"));
+    if (const auto indexes = reader.optionalObject(QStringLiteral("sceneIndexByNumber"))) {
+        for (auto it = indexes->begin(); it != indexes->end(); ++it)
+            baseline.sceneIndexByNumber.insert(it.key(), detail::storedInt(it.value(), QStringLiteral("sceneIndexByNumber")));
+    }
+    if (const auto indexes = reader.optionalArray(QStringLiteral("unnumberedSceneIndexes"))) {
+        for (const QJsonValue &index : *indexes)
+            baseline.unnumberedSceneIndexes << detail::storedInt(index, QStringLiteral("unnumberedSceneIndexes"));
+    }
     return baseline;
 }
 

@@ -2,6 +2,7 @@
 // scenes, runtime and numbered scenes against the state it was opened in.
 #pragma once
 
+#include "production/scene_likeness.h"
 #include "scriptci/script_report.h"
 
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,12 +44,18 @@ struct Baseline
     QMap<QString, QString> headingsByNumber;
     /// The headings of the scenes without a number, in script order.
     QStringList unnumberedHeadings;
+    /// Scene number -> the scene index (ScriptReport::Scene::index) of the scene it names, as
+    /// headingsByNumber; and the scene index of each of unnumberedHeadings. They say which text
+    /// SceneTexts is asked for.
+    QMap<QString, int> sceneIndexByNumber;
+    QList<int> unnumberedSceneIndexes;
 
     Baseline() = default;
     explicit Baseline(const ScriptReport &report);
 
     [[nodiscard]] QJsonObject toJson() const;
-    /// Every key is required but "headingsByNumber" and "unnumberedHeadings". Throws DecodingError.
+    /// Every key is required but "headingsByNumber", "unnumberedHeadings", "sceneIndexByNumber"
+    /// and "unnumberedSceneIndexes". Throws DecodingError.
     [[nodiscard]] static Baseline fromJson(const QJsonValue &value);
 
     friend bool operator==(const Baseline &, const Baseline &) = default;
@@ -106,11 +114,24 @@ struct BuildReport
 /// "locations specified".
 [[nodiscard]] std::vector<Check> runChecks(const ScriptReport &report, std::optional<int> expectedPageCount);
 
-/// The change against the baseline; none without one. Unnumbered scenes never appear in it.
-[[nodiscard]] std::optional<Delta> delta(const ScriptReport &report, const std::optional<Baseline> &baseline);
+/// The texts of the scenes of the baseline's script and of the report's, by scene index: what
+/// tells apart scenes that repeat a heading when one of them was written or cut. Asked only
+/// then, and only for those scenes; without them such scenes pair in script order.
+struct SceneTexts
+{
+    std::function<SceneLikeness::WordPairs(int sceneIndex)> baseline;
+    std::function<SceneLikeness::WordPairs(int sceneIndex)> current;
+};
+
+/// The change against the baseline; none without one. Unnumbered scenes never appear in it. A
+/// scene that got a number and reads a heading the baseline had without one was numbered, not
+/// added (and the other way round for numbers cleared); of several such scenes, the ones most
+/// like the baseline's (`texts`) are the ones that were there.
+[[nodiscard]] std::optional<Delta> delta(const ScriptReport &report, const std::optional<Baseline> &baseline,
+                                         const SceneTexts &texts = {});
 
 [[nodiscard]] BuildReport build(const ScriptReport &report, const std::optional<Baseline> &baseline,
-                                std::optional<int> expectedPageCount);
+                                std::optional<int> expectedPageCount, const SceneTexts &texts = {});
 /// The same for a Fountain text: parsed, paginated without notes, reported, then checked.
 [[nodiscard]] BuildReport build(const QString &fountain, const std::optional<Baseline> &baseline,
                                 std::optional<int> expectedPageCount);

@@ -9,6 +9,7 @@
 #include "app/kit/menu_commands.h"
 #include "app/window/toolbar_items.h"
 #include "app/workspace/editor_view_model.h"
+#include "document/file_limits.h"
 #include "output/review_pdf_field_scheme.h"
 
 #include "export_test_support.h"
@@ -16,6 +17,7 @@
 #include "wait_for.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QMenu>
@@ -581,6 +583,46 @@ TEST_F(CommentsWindowTest, EachEditOfAHandNoteIsOneUndoableChange)
     EXPECT_FALSE(restored.resolved);
     EXPECT_EQ(panel->row(0)->bodyField()->toPlainText(), QStringLiteral("Trim the opening"));
     EXPECT_TRUE(panel->row(0)->reviewerField()->text().isEmpty());
+    document->undoStack()->setClean();
+}
+
+
+// Regression: a note added with "+" went into the document uncounted, and the save wrote a note
+// past what an open takes, so the next open set every note aside. The "+" is refused in the
+// open's words, the document and the panel stay as they were, and the saved document opens with
+// every note.
+TEST_F(CommentsWindowTest, ANoteAddedPastTheLimitIsRefusedAndEveryNoteStaysReadable)
+{
+    TolvexDocument value = document->value();
+    ReviewComment earlier = note(std::nullopt, "Earlier.", ReviewComment::Source::manual);
+    value.comments.items.reserve(FileLimits::maximumReviewNotes);
+    for (qsizetype index = 0; index < FileLimits::maximumReviewNotes; ++index) {
+        earlier.id = QUuid::createUuid();
+        value.comments.items.push_back(earlier);
+    }
+    document->setValue(value);
+    window->setShowComments(true);
+    CommentsPanel *panel = panelOf(*window);
+    ASSERT_NE(panel, nullptr);
+    const int steps = document->undoStack()->count();
+
+    QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("The note wasn\u2019t added: with it, the document would be past a limit."));
+    const QLocale locale = QLocale::system();
+    EXPECT_TRUE(prompts.errorDetails[0].contains(
+        QStringLiteral("holds %1 review notes. Tolvex opens documents of up to %2 review notes.")
+            .arg(locale.toString(FileLimits::maximumReviewNotes + 1), locale.toString(FileLimits::maximumReviewNotes))))
+        << prompts.errorDetails[0].toStdString();
+    EXPECT_EQ(document->value().comments.items.size(), FileLimits::maximumReviewNotes);
+    EXPECT_EQ(document->undoStack()->count(), steps);
+    EXPECT_EQ(panel->comments(), document->value().comments);
+
+    const QString saved = path(QStringLiteral("Notes.qndl"));
+    document->saveTo(saved);
+    const TolvexDocument reopened = TolvexDocument::open(saved);
+    EXPECT_TRUE(reopened.setAside.isEmpty()) << reopened.setAside.join(u'\n').toStdString();
+    EXPECT_EQ(reopened.comments.items.size(), FileLimits::maximumReviewNotes);
     document->undoStack()->setClean();
 }
 

@@ -480,6 +480,46 @@ TEST_F(DraftWindowTest, WhatChangedNamesTheScenesTheParserReads)
     EXPECT_EQ(popover.findChild<QLabel *>("changeValue-Numbered")->text(), QStringLiteral("4 scenes"));
 }
 
+// Regression: of three kitchens, the popover named the last one added whichever the writer wrote:
+// a new kitchen written as scene 3 was reported "added #4", one written at the top "added #2".
+// The new kitchen is the one whose text no kitchen of the opened script had.
+TEST_F(DraftWindowTest, ThePopoverNamesTheKitchenTheWriterWrote)
+{
+    const QString kitchens[] = {QStringLiteral("INT. KITCHEN - DAY\n\nAnna boils the kettle.\n\n"),
+                                QStringLiteral("INT. KITCHEN - DAY\n\nBen reads the paper aloud.\n\n"),
+                                QStringLiteral("INT. KITCHEN - DAY\n\nEve burns the toast again.\n\n")};
+    const QString fresh = QStringLiteral("INT. KITCHEN - DAY\n\nA cat walks across the table.\n\n");
+    const struct
+    {
+        const char *name;
+        QString written;
+        const char *added;
+    } cases[] = {
+        {"written as scene 3", kitchens[0] + kitchens[1] + fresh + kitchens[2], "#3"},
+        {"written at the top", fresh + kitchens[0] + kitchens[1] + kitchens[2], "#1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvexDocument value;
+        value.text = kitchens[0] + kitchens[1] + kitchens[2];
+        DocumentWindow *window = openWindow(value);
+        window->ensureDerivedCurrent();
+        window->document()->setTyping(c.written);
+        window->ensureDerivedCurrent();
+        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+        window->ensureDerivedCurrent();
+
+        ASSERT_TRUE(window->derived().scriptCIReport);
+        ScriptStatusPopover popover(*window->derived().scriptCIReport, 4, [] {});
+        const auto *added = popover.findChild<QLabel *>("changeValue-Added");
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->text(), QString::fromLatin1(c.added));
+        const auto *numbered = popover.findChild<QLabel *>("changeValue-Numbered");
+        ASSERT_NE(numbered, nullptr);
+        EXPECT_EQ(numbered->text(), QStringLiteral("3 scenes"));
+    }
+}
+
 // ---- the changes sheet ----------------------------------------------------------------------
 
 TEST(ScriptDiffText, CaptionsCountScenesAndLines)

@@ -6,6 +6,7 @@
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
+#include "document/scene_rekey.h"
 #include "output/review_pdf_field_scheme.h"
 #include "production/scene_key.h"
 
@@ -329,6 +330,130 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirSceneAfterALikeSceneWasWrittenAbove
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].sceneKey, now[1]) << "the kitchen Anna speaks in, not the new one above it";
     EXPECT_EQ(items[1].sceneKey, now[2]);
+}
+
+/// The key, in `text`, of the one scene whose text holds `words`.
+std::optional<SceneKey> keyOfSceneWith(const QString &text, const QString &words)
+{
+    std::optional<SceneKey> found;
+    for (const SceneRekey::SceneIdentity &scene : SceneRekey::scenesOf(text)) {
+        if (QStringView(text).mid(scene.start, scene.end - scene.start).contains(words)) {
+            EXPECT_FALSE(found) << "two scenes hold " << words.toStdString();
+            found = scene.key;
+        }
+    }
+    return found;
+}
+
+/// The scene key of every scene note of the document saved to `path` and opened again, by body.
+QHash<QString, SceneKey> savedNoteScenes(Document &document, const QString &path)
+{
+    document.saveTo(path);
+    const TolvexDocument reopened = TolvexDocument::open(path);
+    EXPECT_TRUE(reopened.setAside.isEmpty());
+    QHash<QString, SceneKey> scenes;
+    for (const ReviewComment &comment : reopened.comments.items) {
+        if (comment.sceneKey)
+            scenes.insert(comment.body, *comment.sceneKey);
+    }
+    return scenes;
+}
+
+// Regression: a note on a scene edited after the copy went out (a word changed, or Add Scene
+// Numbers) no longer knew the scene by its text and went by heading order, onto a kitchen
+// written above it. It goes to the scene most like the noted one, and is saved there.
+TEST_F(ExportScriptTest, ReviewNotesFindTheirEditedScenePastALikeSceneWrittenAbove)
+{
+    const QString first = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n\n");
+    const QString noted = QStringLiteral("INT. KITCHEN - DAY\n\nBEN pours the tea and burns his hand.\n\nBEN\nOuch.\n\n");
+    const QString last = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nBye.\n");
+    const QString fresh = QStringLiteral("INT. KITCHEN - DAY\n\nEVE waits by the door.\n\n");
+    struct Case
+    {
+        const char *name;
+        QString revised;          ///< the script after the copy went out
+        bool addSceneNumbers;     ///< then Add Scene Numbers
+    };
+    const Case cases[] = {
+        {"one word of the noted scene changed", first + fresh + QString(noted).replace(QStringLiteral("burns"), QStringLiteral("scalds")) + last, false},
+        {"scene numbers added", first + fresh + noted + last, true},
+        {"a kitchen written at the top, a word changed", fresh + first + QString(noted).replace(QStringLiteral("tea"), QStringLiteral("coffee")) + last,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvexDocument value = document->value();
+        value.text = first + noted + last;
+        value.comments = {};
+        document->setValue(value);
+        window->ensureDerivedCurrent();
+        const QString copy = path(QStringLiteral("copy.pdf"));
+        prompts.exportLocations.push_back(copy);
+        window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+        const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+        ASSERT_EQ(then.size(), 3);
+        const QString filled = path(QStringLiteral("filled.pdf"));
+        ASSERT_TRUE(testing::fillIn(copy, filled, {{testing::noteField(copy, then[1]), QStringLiteral("Ben's hand.")}}));
+
+        value = document->value();
+        value.text = c.revised;
+        document->setValue(value);
+        if (c.addSceneNumbers) {
+            ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+        }
+        window->ensureDerivedCurrent();
+        prompts.filesToRead.push_back(filled);
+        importReviewNotes();
+        ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+        const std::optional<SceneKey> bens = keyOfSceneWith(document->value().text, QStringLiteral("his hand"));
+        ASSERT_TRUE(bens);
+        EXPECT_EQ(savedNoteScenes(*document, path(QStringLiteral("Kitchens.qndl"))).value(QStringLiteral("Ben's hand.")),
+                  *bens);
+    }
+}
+
+// The four kitchens the records follow through Replace All and Reattach, sent out as a review copy
+// and revised before the copy came back: a kitchen written above BOB's, one word of the second
+// kitchen changed, then Add Scene Numbers. Each note comes back to its kitchen.
+TEST_F(ExportScriptTest, ARevisedReviewCopyOfTheFourKitchensFindsEachKitchen)
+{
+    // Four kitchens without numbers: only their order tells them apart. BOB speaks in the third.
+    const QString kitchen1 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n\n");
+    const QString kitchen2 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nTea?\n\n");
+    const QString kitchen3 = QStringLiteral("INT. KITCHEN - DAY\n\nBOB\nMorning.\n\n");
+    const QString kitchen4 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nBye.\n");
+    TolvexDocument value = document->value();
+    value.text = kitchen1 + kitchen2 + kitchen3 + kitchen4;
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    prompts.exportLocations.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_EQ(then.size(), 4);
+    const QString filled = path(QStringLiteral("filled.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, filled,
+                                {{testing::noteField(copy, then[0]), QStringLiteral("First.")},
+                                 {testing::noteField(copy, then[1]), QStringLiteral("Second.")},
+                                 {testing::noteField(copy, then[2]), QStringLiteral("Bob's.")},
+                                 {testing::noteField(copy, then[3]), QStringLiteral("Last.")}}));
+
+    value = document->value();
+    value.text = kitchen1 + QString(kitchen2).replace(QStringLiteral("Tea?"), QStringLiteral("Coffee?"))
+                 + QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nHello?\n\n") + kitchen3 + kitchen4;
+    document->setValue(value);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+    window->ensureDerivedCurrent();
+    prompts.filesToRead.push_back(filled);
+    importReviewNotes();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+
+    const QString &text = document->value().text;
+    const QHash<QString, SceneKey> saved = savedNoteScenes(*document, path(QStringLiteral("Four Kitchens.qndl")));
+    EXPECT_EQ(saved.value(QStringLiteral("First.")), keyOfSceneWith(text, QStringLiteral("Kettle on.")));
+    EXPECT_EQ(saved.value(QStringLiteral("Second.")), keyOfSceneWith(text, QStringLiteral("Coffee?")));
+    EXPECT_EQ(saved.value(QStringLiteral("Bob's.")), keyOfSceneWith(text, QStringLiteral("Morning.")));
+    EXPECT_EQ(saved.value(QStringLiteral("Last.")), keyOfSceneWith(text, QStringLiteral("Bye.")));
 }
 
 // A reader who revised a note and sent the copy back again: the revision replaces the earlier

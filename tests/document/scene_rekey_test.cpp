@@ -1,7 +1,12 @@
 // Pairing the scenes of two versions of a script, and the records that follow the pairs.
 #include "document/scene_rekey.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tolvex {
 namespace {
@@ -310,11 +315,195 @@ TEST(SceneRekey, ACopysScenesAreKnownAgainByTheirText)
     const QList<SceneKey> copy{thenScenes[0].key, thenScenes[1].key};
     const QHash<SceneKey, quint64> digests{{copy[0], SceneRekey::digestOf(thenScenes[0], then)},
                                            {copy[1], SceneRekey::digestOf(thenScenes[1], then)}};
-    const auto keys = SceneRekey::keysSince(copy, digests, SceneRekey::scenesOf(now), now);
+    const auto keys = SceneRekey::keysSince(copy, digests, {}, SceneRekey::scenesOf(now), now);
     EXPECT_EQ(keys.value(copy[0]), key("INT. KITCHEN - DAY", {}, 1));
     EXPECT_EQ(keys.value(copy[1]), key("EXT. YARD - DAY"));
-    const auto byHeadings = SceneRekey::keysSince(copy, {}, SceneRekey::scenesOf(now), now);
+    const auto byHeadings = SceneRekey::keysSince(copy, {}, {}, SceneRekey::scenesOf(now), now);
     EXPECT_EQ(byHeadings.value(copy[0]), key("INT. KITCHEN - DAY")) << "headings alone pair in order";
+}
+
+
+/// What a review copy keeps of each scene of `text`: keys in order, digests and sketches.
+struct Copy
+{
+    QList<SceneKey> keys;
+    QHash<SceneKey, quint64> digests;
+    QHash<SceneKey, SceneLikeness::WordPairs> sketches;
+};
+
+Copy copyOf(const QString &text)
+{
+    Copy copy;
+    for (const SceneRekey::SceneIdentity &scene : SceneRekey::scenesOf(text)) {
+        copy.keys << scene.key;
+        copy.digests.insert(scene.key, SceneRekey::digestOf(scene, text));
+        copy.sketches.insert(scene.key, SceneLikeness::sketchOf(SceneRekey::wordPairsOf(scene, text)));
+    }
+    return copy;
+}
+
+/// The key `then` scene `noted` of `copy` goes to in `now`, as the position of that scene in
+/// `now`; -1 when it goes to a deleted scene's key.
+int positionNow(const Copy &copy, int noted, const QString &now)
+{
+    const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(now);
+    const SceneKey target =
+        SceneRekey::keysSince(copy.keys, copy.digests, copy.sketches, scenes, now).value(copy.keys[noted]);
+    for (size_t j = 0; j < scenes.size(); ++j) {
+        if (scenes[j].key == target)
+            return int(j);
+    }
+    return -1;
+}
+
+// Regression: a note whose scene was edited since the copy was made (one word changed, or numbers
+// added) lost its scene's digest and went by heading order, onto a scene that repeats the
+// heading and was written above it. It goes to the scene most like the one it was written on.
+TEST(SceneRekey, ACopysEditedSceneGoesToTheSceneMostLikeIt)
+{
+    const QString lead = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n\n");
+    const QString noted = QStringLiteral("INT. KITCHEN - DAY\n\nBEN pours the tea and burns his hand.\n\nBEN\nOuch.\n\n");
+    const QString tail = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nBye.\n");
+    const QString fresh = QStringLiteral("INT. KITCHEN - DAY\n\nEVE waits by the door.\n\n");
+    // A long scene, past what a sketch holds whole, and a twin sharing its long action.
+    QString action;
+    for (int i = 0; i < 60; ++i)
+        action += QStringLiteral("word%1 ").arg(i);
+    const QString longNoted = QStringLiteral("INT. HALL - NIGHT\n\n") + action + QStringLiteral("\n\nANNA\nWho is there at this hour?\n\n");
+    const QString longTwin = QStringLiteral("INT. HALL - NIGHT\n\n") + action + QStringLiteral("\n\nBEN\nOnly the cat, go back to sleep.\n\n");
+    QString longEdited = longNoted;
+    longEdited.replace(QStringLiteral("hour"), QStringLiteral("time"));
+
+    struct Case
+    {
+        const char *what;
+        QString then;
+        int noted;
+        QString now;
+        int expected;   ///< the noted scene's position now; -1 for a deleted scene's key
+    };
+    const Case cases[] = {
+        {"one word changed, a twin written above", lead + noted + tail, 1,
+         lead + fresh + QString(noted).replace(QStringLiteral("burns"), QStringLiteral("scalds")) + tail, 2},
+        {"numbers added, a twin written above", lead + noted + tail, 1,
+         QStringLiteral("INT. KITCHEN - DAY #1#\n\nANNA\nKettle on.\n\nINT. KITCHEN - DAY #2#\n\nEVE waits by the door.\n\n")
+             + QString(noted).replace(QStringLiteral("DAY\n"), QStringLiteral("DAY #3#\n"))
+             + QStringLiteral("INT. KITCHEN - DAY #4#\n\nANNA\nBye.\n"),
+         2},
+        {"a twin written at the top", lead + noted + tail, 1,
+         fresh + lead + QString(noted).replace(QStringLiteral("tea"), QStringLiteral("coffee")) + tail, 2},
+        {"its heading changed, its text kept", lead + noted + tail, 1,
+         lead + fresh + QString(noted).replace(QStringLiteral("DAY"), QStringLiteral("NIGHT")) + tail, 2},
+        {"a long scene edited, a twin sharing most of it above", longNoted + tail, 0, longTwin + longEdited + tail, 1},
+        {"the noted scene cut, no other under its heading", noted + QStringLiteral("EXT. YARD - DAY\n\nRain.\n"), 0,
+         QStringLiteral("EXT. YARD - DAY\n\nRain.\n"), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Copy copy = copyOf(c.then);
+        EXPECT_EQ(positionNow(copy, c.noted, c.now), c.expected);
+        // Every other scene of the copy that is still there word for word stays its own.
+        const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(c.now);
+        const auto keys = SceneRekey::keysSince(copy.keys, copy.digests, copy.sketches, scenes, c.now);
+        QSet<SceneKey> targets;
+        for (const SceneKey &then : copy.keys) {
+            if (!keys.value(then).isOfDeletedScene())
+                EXPECT_FALSE(targets.contains(keys.value(then))) << "two scenes of the copy went to one scene";
+            targets.insert(keys.value(then));
+        }
+    }
+}
+
+/// The word pairs of a text as an independent reader counts them: lower-cased words, joined.
+QSet<QString> wordPairTexts(const QString &heading, const QString &body)
+{
+    static const QRegularExpression words(QStringLiteral("[\\p{L}\\p{N}]+"));
+    QSet<QString> pairs;
+    QString previous = QStringLiteral("^");
+    for (const QString &part : {heading, body}) {
+        for (auto it = words.globalMatch(part); it.hasNext();) {
+            const QString word = it.next().captured().toLower();
+            pairs.insert(previous + u' ' + word);
+            previous = word;
+        }
+    }
+    return pairs;
+}
+
+double exactLikeness(const QSet<QString> &a, const QSet<QString> &b)
+{
+    const qsizetype shared = QSet<QString>(a).intersect(b).size();
+    return double(shared) / double(a.size() + b.size() - shared);
+}
+
+// Seeded random revisions of scripts whose scenes repeat headings: a noted scene has a few of its
+// words changed (and numbers may be added), and new scenes under its heading are written around
+// it. The note must go to the revised scene, which an independent count of word pairs confirms
+// is the most alike by far.
+TEST(SceneRekey, RandomRevisionsFindTheRevisedSceneAmongLikeOnes)
+{
+    std::mt19937 random(20261213);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    QStringList vocabulary;
+    for (int i = 0; i < 400; ++i)
+        vocabulary << QStringLiteral("w%1").arg(i);
+    const QStringList headings{QStringLiteral("INT. KITCHEN - DAY"), QStringLiteral("EXT. YARD - NIGHT")};
+    const auto body = [&](int length) {
+        QStringList words;
+        for (int i = 0; i < length; ++i)
+            words << vocabulary[below(int(vocabulary.size()))];
+        return words;
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
+        struct Scene
+        {
+            QString heading;
+            QStringList words;
+        };
+        std::vector<Scene> then;
+        const int count = 2 + below(6);
+        for (int i = 0; i < count; ++i)
+            then.push_back({headings[below(2)], body(3 + below(250))});
+        const int noted = below(count);
+        std::vector<Scene> now = then;
+        Scene &revised = now[size_t(noted)];
+        const int changes = 1 + below(std::max<int>(1, int(revised.words.size()) / 12));
+        for (int k = 0; k < changes; ++k)
+            revised.words[below(int(revised.words.size()))] = QStringLiteral("changed%1").arg(k);
+        const Scene revisedScene = revised;
+        int revisedAt = noted;
+        const int twins = 1 + below(3);
+        for (int k = 0; k < twins; ++k) {
+            const int at = below(int(now.size()) + 1);
+            now.insert(now.begin() + at, Scene{then[size_t(noted)].heading, body(3 + below(250))});
+            if (at <= revisedAt)
+                ++revisedAt;
+        }
+        const bool numbered = below(2) == 1;
+        const auto textOf = [](const std::vector<Scene> &scenes, bool numbers) {
+            QString text;
+            for (size_t i = 0; i < scenes.size(); ++i) {
+                text += scenes[i].heading + (numbers ? QStringLiteral(" #%1#").arg(i + 1) : QString())
+                        + QStringLiteral("\n\n") + scenes[i].words.join(u' ') + QStringLiteral("\n\n");
+            }
+            return text;
+        };
+        const QString thenText = textOf(then, false);
+        const QString nowText = textOf(now, numbered);
+
+        // The generator's answer, checked by an independent count: the revised scene is the most
+        // alike of the scenes now, by more than what counts as equally alike.
+        const QSet<QString> notedPairs = wordPairTexts(then[size_t(noted)].heading, then[size_t(noted)].words.join(u' '));
+        const double revisedLikeness =
+            exactLikeness(notedPairs, wordPairTexts(revisedScene.heading, revisedScene.words.join(u' ')));
+        for (size_t j = 0; j < now.size(); ++j) {
+            if (int(j) != revisedAt)
+                ASSERT_GT(revisedLikeness - exactLikeness(notedPairs, wordPairTexts(now[j].heading, now[j].words.join(u' '))),
+                          SceneLikeness::equallyAlike);
+        }
+        EXPECT_EQ(positionNow(copyOf(thenText), noted, nowText), revisedAt);
+    }
 }
 
 } // namespace

@@ -456,7 +456,8 @@ TEST(TolvexDocument, MoreReviewNotesThanTheLimitAreSetAsideBeforeTheyAreDecoded)
 TEST(TolvexDocument, ASaveThatAnOpenWouldRefuseWritesNothing)
 {
     // Regression: nothing held a document to the limits of an open while it was saved, so a
-    // save could replace a document that opens with one that is refused whole.
+    // save could replace a document that opens with one that is refused whole, or one whose
+    // notes the open sets aside.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Grown.qndl"));
     const TolvexDocument fits = TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
@@ -472,7 +473,14 @@ TEST(TolvexDocument, ASaveThatAnOpenWouldRefuseWritesNothing)
     TolvexDocument crowded = fits;
     for (qint64 index = 0; index < FileLimits::maximumDocumentEntries; ++index)
         crowded.assetFiles[QString::number(index)] = FileNode::file({});
-    for (const auto &[name, grown] : {std::pair{"lines", manyLines}, {"line length", longLine}, {"files", crowded}}) {
+    // Notes past the count an open takes would be set aside whole at the next open.
+    TolvexDocument manyNotes = fits;
+    ReviewComment note;
+    note.body = QStringLiteral("Tighter.");
+    note.createdAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    manyNotes.comments.items.fill(note, FileLimits::maximumReviewNotes + 1);
+    for (const auto &[name, grown] : {std::pair{"lines", manyLines}, {"line length", longLine}, {"files", crowded},
+                                      {"review notes", manyNotes}}) {
         SCOPED_TRACE(name);
         try {
             grown.save(path);

@@ -81,6 +81,56 @@ TEST(ReviewFieldTest, DecodeKeyAcceptsOtherWritersAndRejectsDamage)
         EXPECT_EQ(ReviewField::decodeKey(QString::fromLatin1(c.encoded)), c.expected) << c.name;
 }
 
+// A note field carries what its scene read as the copy was made, so that the note finds the scene
+// again once it is edited. Copies travel between versions: the words' hashes and their bytes
+// are pinned, and a sketch that does not read is no sketch (the key still reads).
+TEST(ReviewFieldTest, ANoteFieldCarriesItsScenesTextAndDamageLeavesOnlyTheKey)
+{
+    const SceneKey kitchen = key(QStringLiteral("INT. KITCHEN - DAY"));
+    const SceneLikeness::WordPairs pairs = SceneLikeness::wordPairsOf(u"INT. KITCHEN - DAY", u"Anna waits.");
+    EXPECT_EQ(pairs, (SceneLikeness::WordPairs{0x0f285e94u, 0x115c56e6u, 0x5a64ac03u, 0x779dfbcbu, 0xca424ea4u}));
+    const ReviewField::SceneTrace trace{0x1234abcdull, SceneLikeness::sketchOf(pairs)};
+    EXPECT_EQ(ReviewField::encodeKey(kitchen, trace), QStringLiteral("eyJoZWFkaW5nIjoiSU5ULiBLSVRDSEVOIC0gREFZIiwib2NjdXJyZW5jZSI6MCwidGV4dERpZ2VzdCI6IjAwMDAwMDAwMTIzNGFiY2QiLCJ0ZXh0U2tldGNoIjoiRHloZWxCRmNWdVphWkt3RGQ1Mzd5OHBDVHFRIn0"));
+    EXPECT_EQ(ReviewField::decode(ReviewField::noteName(kitchen, trace)), ReviewField::Decoded::scene(kitchen, trace));
+
+    const auto withSketch = [](const QByteArray &sketch) {
+        const QByteArray json = "{\"heading\":\"X\",\"textSketch\":\"" + sketch + "\"}";
+        return QStringLiteral("tolvex.note.")
+               + QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    const auto hashes = [](std::initializer_list<quint32> values) {
+        QByteArray bytes;
+        for (const quint32 value : values) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.append(char(value >> shift));
+        }
+        return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    QByteArray tooMany;
+    for (quint32 value = 1; value <= SceneLikeness::sketchSize + 1; ++value)
+        tooMany += QByteArray(1, char(0)) + QByteArray(1, char(0)) + QByteArray(1, char(value >> 8)) + QByteArray(1, char(value));
+    const struct
+    {
+        const char *name;
+        QString field;
+        SceneLikeness::WordPairs sketch;
+    } cases[] = {
+        {"ascending hashes", withSketch(hashes({1, 7, 0xfffffffe})), {1, 7, 0xfffffffe}},
+        {"out of order", withSketch(hashes({7, 1})), {}},
+        {"a hash twice", withSketch(hashes({7, 7})), {}},
+        {"a cut hash", withSketch(hashes({7}).left(3)), {}},
+        {"more than a sketch holds", withSketch(tooMany.toBase64(QByteArray::Base64UrlEncoding)), {}},
+        {"not Base64", withSketch("!!!!"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = ReviewField::decode(c.field);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->sceneKey, key(QStringLiteral("X")));
+        EXPECT_EQ(decoded->sceneTrace.sketch, c.sketch);
+    }
+}
+
 TEST(ReviewFieldTest, DecodeTellsReviewFieldsFromOthers)
 {
     const QString lands = ReviewField::promptBySlug().value(QStringLiteral("lands"));

@@ -266,6 +266,56 @@ TEST(ScriptChecks, ASceneThatRepeatsAHeadingIsNamedWhereItStands)
     }
 }
 
+// Regression: of scenes that repeat a heading, the one reported added (or removed) was the one the
+// order of headings left over, the last twin, whichever one the writer wrote (or cut). With the
+// scenes' texts the new one is the one unlike any that was there.
+TEST(ScriptChecks, TheTwinWrittenOrCutIsKnownByItsText)
+{
+    const auto textsOf = [](const QStringList &bodies) {
+        return [bodies](int index) {
+            return SceneLikeness::wordPairsOf(u"INT. KITCHEN - DAY", bodies.value(index));
+        };
+    };
+    const QStringList three{"Anna boils the kettle.", "Ben reads the paper aloud.", "Eve burns the toast again."};
+    const QString fresh = QStringLiteral("A cat walks across the table.");
+    struct Case
+    {
+        const char *name;
+        ScriptReport baseline;
+        QStringList baselineBodies;
+        ScriptReport now;
+        QStringList nowBodies;
+        QStringList added;
+        QStringList numbered;
+        QStringList removed;
+        QStringList unnumbered;
+    };
+    const auto kitchens = [](std::initializer_list<const char *> numbers) {
+        std::vector<ScriptReport::Scene> scenes;
+        for (const char *number : numbers)
+            scenes.push_back(scene("INT. KITCHEN - DAY", number));
+        return reportOf(std::move(scenes));
+    };
+    const Case cases[] = {
+        {"a kitchen written as the third, then numbers added", kitchens({"", "", ""}), three,
+         kitchens({"1", "2", "3", "4"}), {three[0], three[1], fresh, three[2]}, {"3"}, {"1", "2", "4"}, {}, {}},
+        {"a kitchen written at the top, then numbers added", kitchens({"", "", ""}), three,
+         kitchens({"1", "2", "3", "4"}), {fresh, three[0], three[1], three[2]}, {"1"}, {"2", "3", "4"}, {}, {}},
+        {"the second kitchen cut, then numbers cleared", kitchens({"1", "2", "3"}), three, kitchens({"", ""}),
+         {three[0], three[2]}, {}, {}, {"2"}, {"1", "3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto delta = ScriptCI::delta(c.now, ScriptCI::Baseline(c.baseline),
+                                           ScriptCI::SceneTexts{textsOf(c.baselineBodies), textsOf(c.nowBodies)});
+        ASSERT_TRUE(delta);
+        EXPECT_EQ(delta->added, c.added);
+        EXPECT_EQ(delta->numbered, c.numbered);
+        EXPECT_EQ(delta->removed, c.removed);
+        EXPECT_EQ(delta->unnumbered, c.unnumbered);
+    }
+}
+
 TEST(ScriptChecks, BuildReportRoundTripsThroughJson)
 {
     const auto report = reportOf({scene("INT. A", "1", 1), scene("EXT. FOREST", "1", 2)});

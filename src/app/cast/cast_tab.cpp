@@ -4,6 +4,7 @@
 #include "app/cast/cast_view_model.h"
 #include "app/cast/character_reads.h"
 #include "app/document/document.h"
+#include "app/document/document_growth.h"
 #include "app/kit/menu_commands.h"
 #include "app/voices/audition_player.h"
 #include "app/voices/live_player_host.h"
@@ -151,7 +152,11 @@ void CastTab::storeProfile(const QString &name, const CastProfile &profile, cons
         return;
     TolvexDocument value = document->value();
     value.castProfiles.insert(name, profile);
-    document->setValue(value, actionName);
+    // The profiles are one file of the document: past its size the next open would set every
+    // profile aside. The view is given the profiles back as they stand.
+    if (!DocumentGrowth::apply(*document, value, actionName, window()->prompts(),
+                               QStringLiteral("The profile wasn\u2019t saved")))
+        refresh();
 }
 
 void CastTab::removeProfile(const QString &name)

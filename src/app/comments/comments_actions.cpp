@@ -2,6 +2,7 @@
 
 #include "app/comments/comments_panel.h"
 #include "app/document/document.h"
+#include "app/document/document_growth.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/editor_view_model.h"
 #include "app/workspace/window_context.h"
@@ -46,8 +47,19 @@ void CommentsActions::buildPanel()
                 if (!w || !w->document())
                     return;
                 TolvexDocument value = w->document()->value();
+                const bool grows = growsNotes(value.comments, comments);
+                const bool adds = comments.items.size() > value.comments.items.size();
                 value.comments = comments;
-                w->document()->setValue(value, actionName);
+                if (!grows) {
+                    w->document()->setValue(value, actionName);
+                    return;
+                }
+                // A note too many, or notes too long, would have the next open set every note
+                // aside: the step is refused and the panel shows the notes as they stand.
+                if (!DocumentGrowth::apply(*w->document(), value, actionName, w->prompts(),
+                                           adds ? QStringLiteral("The note wasn\u2019t added")
+                                                : QStringLiteral("The note wasn\u2019t changed")))
+                    feedComments();
             });
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
     connect(m_panel, &CommentsPanel::closeRequested, host->widget(),
@@ -55,6 +67,19 @@ void CommentsActions::buildPanel()
     m_scenesStale = true;
     feedComments();
     host->setSidePanel(SidePanel::comments, m_panel);
+}
+
+bool CommentsActions::growsNotes(const ReviewComments &before, const ReviewComments &after)
+{
+    if (after.items.size() > before.items.size())
+        return true;
+    const auto length = [](const ReviewComments &comments) {
+        qsizetype total = 0;
+        for (const ReviewComment &comment : comments.items)
+            total += comment.body.size() + comment.reviewer.size() + comment.prompt.value_or(QString()).size();
+        return total;
+    };
+    return length(after) > length(before);
 }
 
 QList<ReviewScene> CommentsActions::reviewScenes(const DerivedData &derived)

@@ -29,6 +29,9 @@ public:
     /// Makes the scene of `key` the editor's active scene and shows it; nothing when the scene
     /// is not in the script.
     void jumpToScene(const SceneKey &key);
+    /// Whether `after` holds more notes than `before`, or longer ones: a change that can take
+    /// the document past the limits on its notes.
+    [[nodiscard]] static bool growsNotes(const ReviewComments &before, const ReviewComments &after);
 
 private:
     void buildPanel();

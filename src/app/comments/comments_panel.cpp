@@ -370,6 +370,9 @@ void CommentsPanel::addNote()
     m_comments.items << note;
     refresh();
     emit commentsEdited(m_comments, tr("Add Note"));
+    // A note the document could not take was refused, and the panel was given its notes back.
+    if (m_comments.items.isEmpty() || m_comments.items.back().id != note.id)
+        return;
     const int added = int(m_comments.items.size()) - 1;
     if (positionOf(keyOf(added)) != added)
         return;

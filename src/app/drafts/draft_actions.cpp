@@ -1,6 +1,8 @@
 #include "app/drafts/draft_actions.h"
 
 #include "app/document/document.h"
+#include "app/document/document_growth.h"
+#include "app/document/user_prompts.h"
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
@@ -70,7 +72,27 @@ void DraftActions::takeSnapshot()
     history.entries = DraftStore::snapshot(value.draftHistory.entries, value.text, now(), derived.bodyPageCount(),
                                            qint64(derived.scenes.size()), DraftStore::coalesceWindow,
                                            derived.runtimeBandText());
+    // The drafts are one file of the document: past its size the next open would set every
+    // draft aside. The writer is told once; the snapshots wait until drafts are let go.
+    if (const auto problem = historyProblem(*document, history)) {
+        if (!m_toldHistoryFull)
+            w->prompts().showError(QStringLiteral("The draft wasn\u2019t kept: with it, the document would be past a "
+                                                  "limit."),
+                                   *problem);
+        m_toldHistoryFull = true;
+        return;
+    }
+    m_toldHistoryFull = false;
     document->recordDraftSnapshot(history);
+}
+
+std::optional<QString> DraftActions::historyProblem(const Document &document, const DraftHistory &history)
+{
+    TolvexDocument value = document.value();
+    if (history == value.draftHistory)
+        return std::nullopt;
+    value.draftHistory = history;
+    return DocumentGrowth::problem(document, value);
 }
 
 void DraftActions::openTimeline()
@@ -88,9 +110,18 @@ void DraftActions::openTimeline()
     m_timeline = view;
     updateTimeline();
     QPointer<Document> document(w->document());
-    connect(view, &DraftsView::historyEdited, this, [document](const DraftHistory &history) {
-        if (document)
-            document->setDraftHistory(history);
+    connect(view, &DraftsView::historyEdited, this, [this, document](const DraftHistory &history) {
+        if (!document)
+            return;
+        if (const auto problem = historyProblem(*document, history)) {
+            if (WindowContext *w = window())
+                w->prompts().showError(QStringLiteral("The drafts weren\u2019t changed: with the change, the document "
+                                                      "would be past a limit."),
+                                       *problem);
+            updateTimeline();
+            return;
+        }
+        document->setDraftHistory(history);
     });
     connect(view, &DraftsView::restoreRequested, this, &DraftActions::restoreText);
     connect(view, &DraftsView::undoRestoreRequested, this, &DraftActions::undoRestore);

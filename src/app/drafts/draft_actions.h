@@ -16,6 +16,7 @@
 
 namespace tolvex {
 
+class Document;
 
 class DraftActions : public WindowActionGroup
 {
@@ -57,6 +58,9 @@ public:
     [[nodiscard]] static QString draftsHelp(int count);
 
 private:
+    /// Why the document with `history` as its drafts would not open whole again; nothing when
+    /// it would.
+    [[nodiscard]] static std::optional<QString> historyProblem(const Document &document, const DraftHistory &history);
     void updateButton();
     void updateTimeline();
     [[nodiscard]] QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
@@ -67,6 +71,7 @@ private:
     QPointer<ScriptDiffView> m_changes;
     std::optional<int> m_restoreIndex;   ///< the undo stack's index just after the last restore
     QString m_restoredText;
+    bool m_toldHistoryFull = false;   ///< a snapshot was refused, and the writer told so
 };
 
 } // namespace tolvex

@@ -2,6 +2,7 @@
 #include "app/materials/materials_panel.h"
 
 #include "app/document/document.h"
+#include "app/document/document_growth.h"
 #include "app/document/user_prompts.h"
 #include "app/materials/category_chip_row.h"
 #include "app/materials/drop_highlight.h"
@@ -268,8 +269,9 @@ std::optional<QString> MaterialsPanel::grow(const QString &actionName,
     TolvexDocument value = m_document->value();
     change(value);
     // Every material is held in memory and written with the document: past the package's limits
-    // the document would be refused whole at its next open.
-    if (auto problem = DocumentLimits::problem(value, m_document->displayName(), DocumentLimits::Reach::package))
+    // the document would be refused whole at its next open, and past the size of the list of
+    // materials every material would be set aside.
+    if (auto problem = DocumentGrowth::problem(*m_document, value))
         return problem;
     m_document->setValue(value, actionName);
     return std::nullopt;
@@ -486,7 +488,12 @@ void MaterialsPanel::pasteFromClipboard()
 void MaterialsPanel::addNewNote()
 {
     Attachment note;
-    edit(QStringLiteral("New Note"), [&](TolvexDocument &value) { note = MaterialEdits::addNewNote(value); });
+    const auto refused =
+        grow(QStringLiteral("New Note"), [&](TolvexDocument &value) { note = MaterialEdits::addNewNote(value); });
+    m_message->setText(refused ? QStringLiteral("The note wasn\u2019t added: %1").arg(*refused) : QString());
+    m_message->setVisible(refused.has_value());
+    if (refused)
+        return;
     m_noteToEdit = note.id;
     select(note.id);
 }

@@ -1,6 +1,7 @@
 #include "app/registers/register_actions.h"
 
 #include "app/document/document.h"
+#include "app/document/document_growth.h"
 #include "app/kit/menu_commands.h"
 #include "app/registers/background_entry_sheet.h"
 #include "app/registers/music_cues_entry_sheet.h"
@@ -67,6 +68,15 @@ bool RegisterActions::handleCommand(const QString &name)
     return true;
 }
 
+void RegisterActions::store(const TolvexDocument &value, const QString &action)
+{
+    // Each register is one file of the document: past its size the next open would set the
+    // whole register aside. The sheets are given the registers back as they stand.
+    if (!DocumentGrowth::apply(*window()->document(), value, action, window()->prompts(),
+                               QStringLiteral("The change wasn\u2019t made")))
+        refreshSheets();
+}
+
 void RegisterActions::openBackground()
 {
     if (m_background)
@@ -76,7 +86,7 @@ void RegisterActions::openBackground()
     connect(sheet, &BackgroundEntrySheet::edited, this, [this](const BackgroundData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
         value.background = data;
-        window()->document()->setValue(value, action);
+        store(value, action);
     });
     connect(sheet, &RegisterEntrySheet::doneRequested, sheet, &QDialog::accept);
     connect(sheet, &BackgroundEntrySheet::exportRequested, this, [this, sheet](bool groupByDay) {
@@ -97,7 +107,7 @@ void RegisterActions::openMusicCues()
     connect(sheet, &MusicCuesEntrySheet::edited, this, [this](const MusicCueData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
         value.musicCues = data;
-        window()->document()->setValue(value, action);
+        store(value, action);
     });
     connect(sheet, &RegisterEntrySheet::doneRequested, sheet, &QDialog::accept);
     connect(sheet, &MusicCuesEntrySheet::exportRequested, this, [this, sheet](MusicCueExportFormat format) {
@@ -117,7 +127,7 @@ void RegisterActions::openFlags()
     connect(sheet, &ProductionFlagsEntrySheet::edited, this, [this](const ProductionFlagData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
         value.productionFlags = data;
-        window()->document()->setValue(value, action);
+        store(value, action);
     });
     connect(sheet, &RegisterEntrySheet::doneRequested, sheet, &QDialog::accept);
     connect(sheet, &ProductionFlagsEntrySheet::exportRequested, this, [this, sheet](ProductionFlagExportTarget target) {

@@ -13,6 +13,8 @@
 
 namespace tolvex {
 
+struct TolvexDocument;
+
 class BackgroundEntrySheet;
 class MusicCuesEntrySheet;
 class ProductionFlagsEntrySheet;
@@ -47,6 +49,8 @@ private:
     void openMusicCues();
     void openFlags();
     void refreshSheets();
+    /// Writes a register's edit into the document, unless it would take it past a limit.
+    void store(const TolvexDocument &value, const QString &action);
 
     BackendFactory m_backends;
     QPointer<BackgroundEntrySheet> m_background;

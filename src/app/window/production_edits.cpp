@@ -1,11 +1,15 @@
 #include "app/window/production_edits.h"
 
 #include "app/document/document.h"
+#include "app/document/document_growth.h"
 #include "app/production/breakdown_view.h"
 
 namespace tolvex {
 
-ProductionEdits::ProductionEdits(Document *document, QObject *parent) : QObject(parent), m_document(document) {}
+ProductionEdits::ProductionEdits(Document *document, UserPrompts *prompts, QObject *parent)
+    : QObject(parent), m_document(document), m_prompts(prompts)
+{
+}
 
 void ProductionEdits::applyBreakdownUpdate(const SceneKey &key, const BreakdownOverrideData &correction)
 {
@@ -22,7 +26,15 @@ void ProductionEdits::setShotList(const ShotList &shotList)
         return;
     TolvexDocument value = m_document->value();
     value.shotList = shotList;
-    m_document->setValue(value, tr("Edit Shots"));
+    // The shots are one file of the document: past its size the next open would set every shot
+    // aside.
+    if (!m_prompts) {
+        m_document->setValue(value, tr("Edit Shots"));
+        return;
+    }
+    if (!DocumentGrowth::apply(*m_document, value, tr("Edit Shots"), *m_prompts,
+                               QStringLiteral("The shots weren\u2019t changed")))
+        emit refused();
 }
 
 void ProductionEdits::setConsolidation(const ConsolidationData &consolidation)

@@ -16,13 +16,16 @@
 namespace tolvex {
 
 class Document;
+class UserPrompts;
 
 class ProductionEdits : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ProductionEdits(Document *document, QObject *parent = nullptr);
+    /// Edits that grow the document are held to its limits; `prompts` tells the writer of a
+    /// refusal.
+    explicit ProductionEdits(Document *document, UserPrompts *prompts = nullptr, QObject *parent = nullptr);
 
     /// Merges `correction` into the stored override of the scene `key`: a list the correction
     /// carries replaces the stored one, a list it leaves out keeps its stored value. The key is
@@ -41,10 +44,16 @@ public:
     /// Lets what the deleted scene `deleted` keeps go, as one change of the document.
     void discardKeptRecords(const SceneKey &deleted);
 
+signals:
+    /// An edit was refused and the document stays as it was: views showing the edit show the
+    /// document again.
+    void refused();
+
 private:
     void setKeptRecords(const DeletedSceneRecords::Records &records, const QString &actionName);
 
     QPointer<Document> m_document;
+    UserPrompts *m_prompts = nullptr;
 };
 
 } // namespace tolvex

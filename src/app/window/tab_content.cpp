@@ -25,7 +25,8 @@ namespace tolvex {
 TabContent::TabContent(DocumentWindow *window, TitlePageActions *titlePage)
     : QObject(window), m_window(window), m_titlePage(titlePage)
 {
-    m_edits = new ProductionEdits(window->document(), this);
+    m_edits = new ProductionEdits(window->document(), &window->prompts(), this);
+    connect(m_edits, &ProductionEdits::refused, this, &TabContent::refresh);
     m_breakdownViewModel = new BreakdownViewModel(this);
     TabHost *host = window->tabHost();
     host->setViewFactory(AppTab::titlepage, [this] { return makeTitle(); });

@@ -7,6 +7,7 @@
 #include "core/page_geometry.h"
 #include "core/runtime_estimator.h"
 #include "core/text.h"
+#include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 #include "production/breakdown_engine.h"
 #include "production/scene_key.h"
@@ -88,7 +89,26 @@ void DerivedData::rebuild(const TolvexDocument &document)
         scriptBaseline = ScriptCI::Baseline(report);
         sessionStartText = document.text;
     }
-    scriptCIReport = ScriptCI::build(report, scriptBaseline, std::nullopt);
+    // Scenes that repeat a heading are told apart by their texts, read only when the checks ask.
+    ScriptCI::SceneTexts texts;
+    std::optional<std::vector<SceneRekey::SceneIdentity>> currentScenes;
+    texts.current = [&](int index) {
+        if (!currentScenes)
+            currentScenes = SceneRekey::scenesOf(parsed, document.text.size());
+        return index >= 0 && size_t(index) < currentScenes->size()
+            ? SceneRekey::wordPairsOf((*currentScenes)[size_t(index)], document.text)
+            : SceneLikeness::WordPairs();
+    };
+    texts.baseline = [this](int index) {
+        if (!sessionStartText)
+            return SceneLikeness::WordPairs();
+        if (!sessionStartScenes)
+            sessionStartScenes = SceneRekey::scenesOf(*sessionStartText);
+        return index >= 0 && size_t(index) < sessionStartScenes->size()
+            ? SceneRekey::wordPairsOf((*sessionStartScenes)[size_t(index)], *sessionStartText)
+            : SceneLikeness::WordPairs();
+    };
+    scriptCIReport = ScriptCI::build(report, scriptBaseline, std::nullopt, texts);
 }
 
 void DerivedData::titlePageChanged(const TitlePageInfo &titlePage)

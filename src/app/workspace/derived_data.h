@@ -9,6 +9,7 @@
 #include "core/fountain_element.h"
 #include "core/fountain_reparser.h"
 #include "core/pagination_engine.h"
+#include "document/scene_rekey.h"
 #include "production/breakdown_override_data.h"
 #include "production/scene_breakdown.h"
 #include "scriptci/script_checks.h"
@@ -69,6 +70,8 @@ struct DerivedData
     std::optional<ScriptCI::BuildReport> scriptCIReport;
     std::optional<ScriptCI::Baseline> scriptBaseline;   ///< taken at the first full rebuild
     std::optional<QString> sessionStartText;            ///< the text at the first full rebuild
+    /// The scenes of sessionStartText, found the first time the checks ask for one's text.
+    std::optional<std::vector<SceneRekey::SceneIdentity>> sessionStartScenes;
     std::vector<int> sceneBoundaries;
     std::vector<NavigatorEntry> navigatorEntries;
     std::vector<NotesPanelView::Note> sidebarInlineNotes;

@@ -169,13 +169,13 @@ void ScriptExportActions::exportReviewPDF()
     const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
     // Each note field carries what its scene's text was, for notes to find it again.
     const QString &text = w->document()->value().text;
-    QList<quint64> digests;
+    QList<ReviewField::SceneTrace> traces;
     const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(text);
     if (qsizetype(scenes.size()) == keys.size()) {
         for (const SceneRekey::SceneIdentity &scene : scenes)
-            digests << SceneRekey::digestOf(scene, text);
+            traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(SceneRekey::wordPairsOf(scene, text))});
     }
-    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path, digests)) {
+    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path, traces)) {
         QString failure;
         showExportFailure(w->prompts(), choice->path,
                           pdf::backend(&failure) ? QString() : pdf::unavailableMessage(failure));
@@ -226,9 +226,11 @@ void ScriptExportActions::mergeReviewNotes(const ReviewPDFImporter::Review &revi
     }
     TolvexDocument value = w->document()->value();
     // The copy names scenes as the script stood when it was made; numbers added or scenes
-    // written since have changed their keys. A scene whose text is as it was is known by it.
+    // written since have changed their keys. A scene is known by its text: as it was, or the
+    // most like it.
     const QHash<SceneKey, SceneKey> keys =
-        SceneRekey::keysSince(review.scenes, review.sceneTextDigests, SceneRekey::scenesOf(value.text), value.text);
+        SceneRekey::keysSince(review.scenes, review.sceneTextDigests, review.sceneSketches,
+                              SceneRekey::scenesOf(value.text), value.text);
     for (ReviewComment &comment : comments) {
         if (comment.sceneKey)
             comment.sceneKey = keys.value(*comment.sceneKey, *comment.sceneKey);

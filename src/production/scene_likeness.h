@@ -1,0 +1,64 @@
+// How alike two versions of a scene read, by the word pairs of their texts: a scene is known again
+// after an edit, and told apart from another scene that repeats its heading.
+#pragma once
+
+#include <QStringView>
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+namespace tolvex::SceneLikeness {
+
+/// The distinct pairs of neighbouring words of a scene's text, as sorted hashes. Words are runs
+/// of letters and digits, compared case folded; the first word pairs with the start of the
+/// scene, so a one-word scene still has a pair. The hashes are the same in every run and on
+/// every machine: review copies carry them.
+using WordPairs = std::vector<quint32>;
+
+/// The word pairs of a scene whose heading reads `heading` (its text without the scene number)
+/// and whose lines below the heading are `body`.
+[[nodiscard]] WordPairs wordPairsOf(QStringView heading, QStringView body);
+
+/// The most hashes a sketch keeps.
+inline constexpr size_t sketchSize = 64;
+
+/// What a copy keeps of a scene's text: the sketchSize smallest of its word pairs (all of them
+/// for a short scene), which estimate its likeness to any later text.
+[[nodiscard]] WordPairs sketchOf(const WordPairs &pairs);
+
+/// How alike two texts read, from 0 to 1: the pairs they share over the pairs either has. Two
+/// empty texts are alike (1).
+[[nodiscard]] double likeness(const WordPairs &a, const WordPairs &b);
+
+/// The same, estimated from the sketch of an earlier text (sketchOf) and all the pairs of a later
+/// one: exact when the sketch holds every pair of its text, otherwise measured over the hashes
+/// the sketch covers.
+[[nodiscard]] double likenessToSketch(const WordPairs &sketch, const WordPairs &pairs);
+
+/// Likenesses closer than this are equally good: something else (the order of the scenes)
+/// decides between them. Wider than the sketch's usual error.
+inline constexpr double equallyAlike = 0.1;
+
+/// The likeness at which a text is the same scene even under another heading: half its word
+/// pairs kept.
+inline constexpr double sameScene = 0.5;
+
+/// A possible pairing of scene `then` of an earlier version with scene `now` of a later one.
+struct Candidate
+{
+    size_t then = 0;
+    size_t now = 0;
+    double likeness = 0;
+};
+
+using Pairs = std::vector<std::pair<size_t, size_t>>;
+
+/// Pairs scenes, each at most once, the most alike first. Among the candidates left whose
+/// likeness is within equallyAlike of the best one left, a pair of `preferred` (the pairing by
+/// heading order) goes first; otherwise the best one, the earlier scenes first on equal
+/// likeness. So no scene is paired with one plainly less like it while the likelier is free.
+/// Pairs come out in the order they were made.
+[[nodiscard]] Pairs pairMostAlike(std::vector<Candidate> candidates, const Pairs &preferred);
+
+} // namespace tolvex::SceneLikeness

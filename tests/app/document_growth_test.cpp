@@ -1,0 +1,184 @@
+// Every step that grows a document past what its next open reads whole is refused in that open's
+// words, and the document, its undo history and its saved package stay as they were.
+#include "app/cast/cast_view.h"
+#include "app/document/document.h"
+#include "app/kit/menu_commands.h"
+#include "app/materials/materials_panel.h"
+#include "app/registers/music_cues_entry_sheet.h"
+#include "app/registers/register_actions.h"
+#include "app/window/production_edits.h"
+#include "app/window/toolbar_items.h"
+#include "document/file_limits.h"
+#include "document/package_format.h"
+#include "document/text_bundle_package.h"
+
+#include "export_test_support.h"
+
+#include <QUndoStack>
+
+#include <functional>
+
+namespace tolvex {
+namespace {
+
+using DocumentGrowthTest = testing::SampleWindowTest;
+
+/// The size the side file `name` of `value` is written with.
+qint64 sideFileSize(const TolvexDocument &value, const QString &name)
+{
+    const FileNode package = TextBundlePackage::write(value.payload(), applicationVersionString(), QDateTime::currentDateTimeUtc());
+    const FileNode *file = package.entry(package::bundleName)->entry(package::resourcesFolderName)->entry(name);
+    return file ? file->size() : 0;
+}
+
+/// `value` with `fill` (given a length) grown until the side file `name` is a few bytes short of
+/// the size an open reads.
+TolvexDocument nearTheLimit(TolvexDocument value, const QString &name,
+                            const std::function<void(TolvexDocument &, qsizetype)> &fill)
+{
+    const qsizetype first = qsizetype(FileLimits::maximumSideFileSize) - 4096;
+    fill(value, first);
+    const qint64 missing = FileLimits::maximumSideFileSize - sideFileSize(value, name);
+    fill(value, first + qsizetype(missing) - 8);
+    const qint64 size = sideFileSize(value, name);
+    EXPECT_LE(size, FileLimits::maximumSideFileSize);
+    EXPECT_GT(size, FileLimits::maximumSideFileSize - 16);
+    return value;
+}
+
+RegisterActions *registerActions(const DocumentWindow &window)
+{
+    for (WindowActionGroup *group : window.actionGroups()) {
+        if (auto *found = qobject_cast<RegisterActions *>(group))
+            return found;
+    }
+    return nullptr;
+}
+
+// Regression: a profile, a shot or a register row written into a document whose file for them
+// was nearly full went in uncounted, and the next open set the whole file aside.
+TEST_F(DocumentGrowthTest, AStepPastASideFilesSizeIsRefusedAndNothingIsLost)
+{
+    const SceneKey scene = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides).value(0);
+    struct Case
+    {
+        const char *name;
+        QString file;
+        std::function<void(TolvexDocument &, qsizetype)> fill;
+        std::function<void(DocumentWindow &)> grow;
+        AppTab tab = AppTab::write;   ///< shown before the document is filled
+        /// What the writer was told, when not in an alert.
+        std::function<QString(DocumentWindow &)> told = {};
+    };
+    const Case cases[] = {
+        {"a cast profile", package::castFile,
+         [](TolvexDocument &value, qsizetype length) {
+             CastProfile profile;
+             profile.physical = QString(length, u'p');
+             value.castProfiles.insert(QStringLiteral("ZED"), profile);
+         },
+         [](DocumentWindow &w) {
+             auto *view = w.findChild<CastView *>();
+             ASSERT_NE(view, nullptr);
+             CastProfile profile;
+             profile.performer = QStringLiteral("Jo Bright");
+             emit view->profileEdited(QStringLiteral("NEW CHARACTER"), profile);
+         },
+         AppTab::cast},
+        {"a shot", package::shotsFile,
+         [&scene](TolvexDocument &value, qsizetype length) {
+             Shot shot;
+             shot.number = QStringLiteral("1");
+             shot.description = QString(length, u'd');
+             value.shotList = ShotList{}.setShots(scene, {shot});
+         },
+         [&scene](DocumentWindow &w) {
+             auto *edits = w.findChild<ProductionEdits *>();
+             ASSERT_NE(edits, nullptr);
+             QList<Shot> shots = w.document()->value().shotList.shotsForScene(scene);
+             Shot more;
+             more.number = QStringLiteral("2");
+             more.description = QStringLiteral("Wide on the harbour.");
+             shots << more;
+             edits->setShotList(w.document()->value().shotList.setShots(scene, shots));
+         }},
+        {"a music cue", package::musicCuesFile,
+         [](TolvexDocument &value, qsizetype length) {
+             MusicCue cue;
+             cue.title = QStringLiteral("Theme");
+             cue.notes = QString(length, u'n');
+             value.musicCues.cues = {cue};
+         },
+         [](DocumentWindow &w) {
+             RegisterActions *group = registerActions(w);
+             ASSERT_NE(group, nullptr);
+             ASSERT_TRUE(group->handleCommand(QString::fromLatin1(Commands::openMusicCues)));
+             ASSERT_NE(group->musicSheet(), nullptr);
+             MusicCueData data = w.document()->value().musicCues;
+             MusicCue cue;
+             cue.title = QStringLiteral("Great Balls of Fire");
+             data.cues << cue;
+             emit group->musicSheet()->edited(data, QStringLiteral("Add Cue"));
+         }},
+        {"a material note", package::attachmentsFile,
+         [](TolvexDocument &value, qsizetype length) {
+             Attachment filler;
+             filler.id = QUuid(QStringLiteral("{6f1d2a3b-0000-4000-8000-000000000001}"));
+             filler.filename = QStringLiteral("filler.txt");
+             filler.title = QStringLiteral("Filler");
+             filler.caption = QString(length, u'c');
+             filler.addedAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+             value.assetFiles[filler.filename] = FileNode::file("filler", filler.filename);
+             value.attachments.items = {filler};
+         },
+         [](DocumentWindow &w) {
+             w.setShowMaterials(true);
+             auto *panel = qobject_cast<MaterialsPanel *>(w.sidePanel(SidePanel::materials));
+             ASSERT_NE(panel, nullptr);
+             panel->addNewNote();
+         },
+         AppTab::write,
+         [](DocumentWindow &w) {
+             auto *panel = qobject_cast<MaterialsPanel *>(w.sidePanel(SidePanel::materials));
+             return panel ? panel->message()->text() : QString();
+         }},
+    };
+    const TolvexDocument original = document->value();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        document->setValue(original);
+        window->setActiveTab(c.tab);
+        window->ensureDerivedCurrent();
+        QCoreApplication::processEvents();
+        const TolvexDocument full = nearTheLimit(original, c.file, c.fill);
+        document->setValue(full);
+        const int steps = document->undoStack()->count();
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+
+        c.grow(*window);
+        if (c.told) {
+            EXPECT_TRUE(prompts.errors.isEmpty());
+            EXPECT_TRUE(c.told(*window).contains(QStringLiteral(" wasn\u2019t added: \u201c%1\u201d in ").arg(c.file)))
+                << c.told(*window).toStdString();
+        } else {
+            ASSERT_EQ(prompts.errors.size(), 1);
+            EXPECT_TRUE(prompts.errors[0].endsWith(QStringLiteral(": with it, the document would be past a limit.")))
+                << prompts.errors[0].toStdString();
+            EXPECT_TRUE(prompts.errorDetails[0].startsWith(QStringLiteral("\u201c%1\u201d in ").arg(c.file)))
+                << prompts.errorDetails[0].toStdString();
+        }
+        EXPECT_TRUE(document->value() == full);
+        EXPECT_EQ(document->undoStack()->count(), steps);
+
+        const QString saved = path(QStringLiteral("Full.qndl"));
+        document->saveTo(saved);
+        const TolvexDocument reopened = TolvexDocument::open(saved);
+        EXPECT_TRUE(reopened.setAside.isEmpty()) << reopened.setAside.join(u'\n').toStdString();
+        EXPECT_TRUE(reopened.corruptResources.empty());
+    }
+    document->undoStack()->setClean();
+}
+
+} // namespace
+} // namespace tolvex
