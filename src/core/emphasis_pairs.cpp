@@ -12,8 +12,20 @@ namespace {
 
 enum class Around : quint8 { space, punctuation, noSpaceScript, word };
 
+Around classOfAscii(char16_t c)
+{
+    if (c == u' ' || (c >= u'\t' && c <= u'\r'))
+        return Around::space;
+    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+        return Around::word;
+    return c < 0x20 || c == 0x7F ? Around::word : Around::punctuation;
+}
+
 Around classOf(char32_t c)
 {
+    // Most characters of most scripts are ASCII: read without asking the Unicode tables.
+    if (c < 0x80)
+        return classOfAscii(char16_t(c));
     // A note taken out stands at a word's edge, as a character of a script without spaces does:
     // a word to the marker beside it, a boundary to the word beyond.
     if (c == EmphasisPairs::notePlaceholder.unicode())
@@ -121,40 +133,55 @@ public:
         {
             qsizetype start;
             qsizetype length;
-            bool wordEdgeBefore;
+            bool wordEdgeBefore = true;   ///< a word may start after it: only punctuation back to a space
+            bool wordEdgeAfter = true;    ///< and end before it
         };
         std::vector<Found> found;
-        bool edge = true;   // a word may start here: only punctuation since a space
         const qsizetype count = m_text.size();
-        for (qsizetype i = 0; i < count;) {
-            if (isMarkerAt(i)) {
-                qsizetype end = i + 1;
-                while (end < count && m_text[end] == m_text[i] && isMarkerAt(end))
-                    ++end;
-                found.push_back({i, end - i, edge});
-                i = end;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!EmphasisPairs::isMarkerCharacter(m_text[i]) || !isMarkerAt(i))
                 continue;
-            }
-            const char32_t c = codePointAt(m_text, i);
-            if (const Edge e = edgeOf(classOf(c)); e != Edge::unchanged)
-                edge = e == Edge::open;
-            i += QChar::requiresSurrogates(c) ? 2 : 1;
+            qsizetype end = i + 1;
+            while (end < count && m_text[end] == m_text[i] && isMarkerAt(end))
+                ++end;
+            found.push_back({i, end - i});
+            i = end - 1;
         }
-
-        // The same from the end: whether a word may end after each run.
-        std::vector<bool> wordEdgeAfter(found.size(), true);
-        edge = true;
-        qsizetype i = count;
-        for (size_t k = found.size(); k-- > 0;) {
-            const qsizetype runEnd = found[k].start + found[k].length;
-            while (i > runEnd) {
+        // Each looks past the punctuation beside it; a run of markers on the way is punctuation
+        // too, so the answer found for it carries on.
+        for (size_t k = 0; k < found.size(); ++k) {
+            const qsizetype previousEnd = k > 0 ? found[k - 1].start + found[k - 1].length : -1;
+            bool edge = true;
+            for (qsizetype i = found[k].start; i > 0;) {
+                if (i == previousEnd) {
+                    edge = found[k - 1].wordEdgeBefore;
+                    break;
+                }
                 const char32_t c = codePointBefore(m_text, i);
-                if (const Edge e = edgeOf(classOf(c)); e != Edge::unchanged)
+                if (const Edge e = edgeOf(classOf(c)); e != Edge::unchanged) {
                     edge = e == Edge::open;
+                    break;
+                }
                 i -= QChar::requiresSurrogates(c) ? 2 : 1;
             }
-            wordEdgeAfter[k] = edge;
-            i = found[k].start;
+            found[k].wordEdgeBefore = edge;
+        }
+        for (size_t k = found.size(); k-- > 0;) {
+            const qsizetype nextStart = k + 1 < found.size() ? found[k + 1].start : -1;
+            bool edge = true;
+            for (qsizetype i = found[k].start + found[k].length; i < count;) {
+                if (i == nextStart) {
+                    edge = found[k + 1].wordEdgeAfter;
+                    break;
+                }
+                const char32_t c = codePointAt(m_text, i);
+                if (const Edge e = edgeOf(classOf(c)); e != Edge::unchanged) {
+                    edge = e == Edge::open;
+                    break;
+                }
+                i += QChar::requiresSurrogates(c) ? 2 : 1;
+            }
+            found[k].wordEdgeAfter = edge;
         }
 
         std::vector<Delimiter> delimiters;
@@ -167,7 +194,7 @@ public:
             Delimiter delimiter = flanking(run.start, run.length);
             if (keepsToWordEdges(marker)) {
                 delimiter.canOpen = delimiter.canOpen && run.wordEdgeBefore;
-                delimiter.canClose = delimiter.canClose && wordEdgeAfter[k];
+                delimiter.canClose = delimiter.canClose && run.wordEdgeAfter;
             }
             if (delimiter.canOpen || delimiter.canClose)
                 delimiters.push_back(delimiter);
@@ -242,11 +269,6 @@ bool pairsByLength(const Delimiter &opener, const Delimiter &closer)
 }
 
 } // namespace
-
-bool EmphasisPairs::isMarkerCharacter(QChar c)
-{
-    return c == u'*' || c == u'_' || c == u'~' || c == u'+';
-}
 
 std::vector<EmphasisPair> EmphasisPairs::find(QStringView text, const InlineLiterals &literals)
 {

@@ -48,7 +48,10 @@ inline constexpr QChar notePlaceholder = QChar(0xFDD0);
 [[nodiscard]] std::vector<EmphasisPair> find(QStringView text, const InlineLiterals &literals);
 
 /// Whether `c` is a character that may be a marker.
-[[nodiscard]] bool isMarkerCharacter(QChar c);
+[[nodiscard]] constexpr bool isMarkerCharacter(QChar c)
+{
+    return c == u'*' || c == u'_' || c == u'~' || c == u'+';
+}
 
 } // namespace EmphasisPairs
 } // namespace tolvex

@@ -31,8 +31,17 @@ bool mayHoldNote(QStringView text)
 bool mayHoldMarker(QStringView text)
 {
     for (const QChar c : text) {
-        if (EmphasisPairs::isMarkerCharacter(c) || c == u'\\' || c == EmphasisPairs::notePlaceholder)
+        switch (c.unicode()) {
+        case u'*':
+        case u'_':
+        case u'~':
+        case u'+':
+        case u'\\':
+        case EmphasisPairs::notePlaceholder.unicode():
             return true;
+        default:
+            break;
+        }
     }
     return false;
 }
