@@ -72,12 +72,17 @@ char32_t codePointAt(QStringView text, qsizetype index)
 
 /// Where a word's edge is, seen from a marker: a space, the text's end, or a character of a
 /// script without spaces lets a word start or end there; a letter or digit does not, and
-/// punctuation is looked past.
+/// punctuation is looked past. An apostrophe or a dash joins words of prose ("_Steel_'s",
+/// "l'_amour_", "_no_--said"), so a word may end or start at one; the dots and signs of a
+/// file name or an address ("shot._V1_AL_.jpg") do not.
 enum class Edge : quint8 { open, closed, unchanged };
 
-Edge edgeOf(Around around)
+Edge edgeOf(char32_t c)
 {
-    switch (around) {
+    if (c == u'\'' || c == u'-' || c == 0x2019 || c == 0x02BC
+        || (c >= 0x80 && QChar::category(c) == QChar::Punctuation_Dash))
+        return Edge::open;
+    switch (classOf(c)) {
     case Around::space:
     case Around::noSpaceScript:
         return Edge::open;
@@ -158,7 +163,7 @@ public:
                     break;
                 }
                 const char32_t c = codePointBefore(m_text, i);
-                if (const Edge e = edgeOf(classOf(c)); e != Edge::unchanged) {
+                if (const Edge e = edgeOf(c); e != Edge::unchanged) {
                     edge = e == Edge::open;
                     break;
                 }
@@ -175,7 +180,7 @@ public:
                     break;
                 }
                 const char32_t c = codePointAt(m_text, i);
-                if (const Edge e = edgeOf(classOf(c)); e != Edge::unchanged) {
+                if (const Edge e = edgeOf(c); e != Edge::unchanged) {
                     edge = e == Edge::open;
                     break;
                 }

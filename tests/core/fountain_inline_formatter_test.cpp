@@ -153,6 +153,13 @@ TEST(FountainInlineFormatter, AMarkerPairsOnlyWhereItCanOpenOrClose)
         {"a quoted underline", t(u"\"_Casablanca_\""),
          {{plain, t(u"\"")}, {looks({Style::Underline}), t(u"Casablanca")}, {plain, t(u"\"")}}},
         {"a single tilde pair is text", t(u"~5~ and ~~~x~~~"), {{plain, t(u"~5~ and ~~~x~~~")}}},
+        // An apostrophe or a dash joins words of prose, where an underline may end or start.
+        {"an underlined name with its possessive", t(u"_Steel_'s face"),
+         {{looks({Style::Underline}), t(u"Steel")}, {plain, t(u"'s face")}}},
+        {"an underline after an elision", t(u"l'_amour_ fou"),
+         {{plain, t(u"l'")}, {looks({Style::Underline}), t(u"amour")}, {plain, t(u" fou")}}},
+        {"an underline between dashes", t(u"He stops--_no_--turns."),
+         {{plain, t(u"He stops--")}, {looks({Style::Underline}), t(u"no")}, {plain, t(u"--turns.")}}},
         {"pairs may run over lines", t(u"_one\ntwo_"), {{looks({Style::Underline}), t(u"one\ntwo")}}},
         // A note taken out of a line still stands between the markers around it.
         {"a note at the end of a bold run", t(u"**Stop it [[louder?]]** she says."),
