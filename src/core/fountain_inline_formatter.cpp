@@ -1,14 +1,12 @@
 #include "core/fountain_inline_formatter.h"
 
+#include "core/emphasis_pairs.h"
 #include "core/fountain_notes.h"
 #include "core/inline_literals.h"
 #include "core/regex.h"
 #include "core/text.h"
 
-#include <QTextBoundaryFinder>
-
-#include <array>
-#include <limits>
+#include <algorithm>
 
 namespace tolvex {
 
@@ -29,163 +27,24 @@ bool mayHoldNote(QStringView text)
     return false;
 }
 
-bool isMarkerCharacter(QChar c)
-{
-    return c == u'*' || c == u'_' || c == u'~' || c == u'+';
-}
-
 /// Whether the text holds a marker or a backslash that may escape one.
 bool mayHoldMarker(QStringView text)
 {
     for (const QChar c : text) {
-        if (isMarkerCharacter(c) || c == u'\\')
+        switch (c.unicode()) {
+        case u'*':
+        case u'_':
+        case u'~':
+        case u'+':
+        case u'\\':
+        case EmphasisPairs::notePlaceholder.unicode():
             return true;
+        default:
+            break;
+        }
     }
     return false;
 }
-
-// Below the combining marks, with no "\r\n" pair, every UTF-16 unit is a character of its own.
-bool isOneUnitPerCharacter(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].unicode() >= 0x300)
-            return false;
-        if (text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')
-            return false;
-    }
-    return true;
-}
-
-// The text as a sequence of user-perceived characters. The search for the marker that closes a
-// pair resumes where the last search for that marker stopped: the scan only moves forward, so a
-// text full of unpaired markers still scans in linear time. `literals` were read from the whole
-// text, in which this one starts at `base`.
-class MarkerScan
-{
-public:
-    MarkerScan(QStringView text, const InlineLiterals &literals, qsizetype base)
-        : m_text(text), m_literals(literals), m_base(base)
-    {
-        m_oneUnitPerCharacter = isOneUnitPerCharacter(text);
-        if (m_oneUnitPerCharacter)
-            return;
-        m_bounds.reserve(text.size() + 1);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
-        m_bounds.push_back(0);
-        while (finder.toNextBoundary() != -1)
-            m_bounds.push_back(finder.position());
-        if (m_bounds.back() != text.size())
-            m_bounds.push_back(text.size());
-    }
-
-    template<typename Report>
-    void scan(Report &&report)
-    {
-        const qsizetype count = characterCount();
-        qsizetype p = 0;
-        while (p < count) {
-            if (isEscapeAt(p)) {
-                ++p;   // prints nothing: the character after it prints as itself
-                continue;
-            }
-            if (tryPair(p, 3, u'*', Closer::threeStars, InlineStyle::BoldItalic, report)
-                || tryPair(p, 2, u'*', Closer::twoStars, InlineStyle::Bold, report)
-                || tryPair(p, 1, u'*', Closer::star, InlineStyle::Italic, report)
-                || tryPair(p, 1, u'_', Closer::underscore, InlineStyle::Underline, report)
-                || tryPair(p, 2, u'~', Closer::twoTildes, InlineStyle::Strikethrough, report)
-                || tryPair(p, 1, u'+', Closer::plus, InlineStyle::Highlight, report))
-                continue;
-            // No pair opens here: the characters up to the next marker or escape print as they are.
-            qsizetype next = p + 1;
-            while (next < count && !isMarkerAt(next) && !isEscapeAt(next))
-                ++next;
-            report(InlineStyle::Plain, span(p, next));
-            p = next;
-        }
-    }
-
-private:
-    static constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
-
-    enum Closer { threeStars, twoStars, star, underscore, twoTildes, plus, closerCount };
-
-    qsizetype characterCount() const
-    {
-        return m_oneUnitPerCharacter ? m_text.size() : qsizetype(m_bounds.size()) - 1;
-    }
-
-    qsizetype bound(qsizetype index) const { return m_oneUnitPerCharacter ? index : m_bounds[size_t(index)]; }
-
-    bool isLiteralAt(qsizetype index) const { return m_literals.isLiteral(m_base + bound(index)); }
-
-    bool isEscapeAt(qsizetype index) const
-    {
-        return !m_literals.isEmpty() && bound(index + 1) - bound(index) == 1 && m_literals.isEscape(m_base + bound(index));
-    }
-
-    bool is(qsizetype index, char16_t marker) const
-    {
-        if (index >= characterCount())
-            return false;
-        return bound(index + 1) - bound(index) == 1 && m_text[bound(index)] == marker && !isLiteralAt(index);
-    }
-
-    bool isMarkerAt(qsizetype index) const
-    {
-        return bound(index + 1) - bound(index) == 1 && isMarkerCharacter(m_text[bound(index)]) && !isLiteralAt(index);
-    }
-
-    bool isRun(qsizetype index, qsizetype width, char16_t marker) const
-    {
-        for (qsizetype k = 0; k < width; ++k) {
-            if (!is(index + k, marker))
-                return false;
-        }
-        return true;
-    }
-
-    QStringView span(qsizetype from, qsizetype to) const
-    {
-        return m_text.mid(bound(from), bound(to) - bound(from));
-    }
-
-    // The first run of `width` copies of `marker` at or after `from`. Each closer is only ever
-    // asked for at the same or a later position, so a search starts where the last one ended.
-    qsizetype nextRun(Closer closer, qsizetype from, qsizetype width, char16_t marker)
-    {
-        qsizetype &found = m_found[closer];
-        if (from <= found)
-            return found;
-        const qsizetype count = characterCount();
-        for (qsizetype i = from; i < count; ++i) {
-            if (isRun(i, width, marker))
-                return found = i;
-        }
-        return found = kNone;
-    }
-
-    // A marker of `width` copies of `marker` at p pairs with the next such marker at or after the
-    // end of the opening one.
-    template<typename Report>
-    bool tryPair(qsizetype &p, qsizetype width, char16_t marker, Closer closer, InlineStyle style, Report &report)
-    {
-        if (!isRun(p, width, marker))
-            return false;
-        const qsizetype close = nextRun(closer, p + width, width, marker);
-        if (close == kNone)
-            return false;
-        report(style, span(p + width, close));
-        p = close + width;
-        return true;
-    }
-
-    QStringView m_text;
-    const InlineLiterals &m_literals;
-    qsizetype m_base = 0;
-    bool m_oneUnitPerCharacter = true;
-    std::vector<qsizetype> m_bounds;
-    std::array<qsizetype, closerCount> m_found{-1, -1, -1, -1, -1, -1};
-};
 
 } // namespace
 
@@ -205,15 +64,15 @@ std::vector<std::pair<qsizetype, qsizetype>> noteSpans(QStringView text)
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     const qsizetype count = text.size();
     const auto isPair = [&](qsizetype at, QChar c) { return at + 1 < count && text[at] == c && text[at + 1] == c; };
-    for (qsizetype open = text.indexOf(u"[["); open >= 0;) {
+    for (qsizetype open = FountainNotes::nextOpening(text, 0); open >= 0;) {
         qsizetype at = open + 2;
         while (at < count && !isPair(at, u']') && !isPair(at, u'[') && !FountainNotes::startsBlankLine(text, at))
             ++at;
         if (isPair(at, u']')) {
             spans.emplace_back(open, at + 2);
-            open = text.indexOf(u"[[", at + 2);
+            open = FountainNotes::nextOpening(text, at + 2);
         } else {
-            open = text.indexOf(u"[[", open + 1);
+            open = FountainNotes::nextOpening(text, open + 1);
         }
     }
     return spans;
@@ -221,7 +80,8 @@ std::vector<std::pair<qsizetype, qsizetype>> noteSpans(QStringView text)
 
 /// The text as it prints: every note removed, and with it the line it stood on when the note
 /// (or a run of notes) filled its lines alone, so that a note of its own lines leaves no blank
-/// line behind. A note inside a line leaves the line's other words as they were.
+/// line behind. A note inside a line leaves the line's other words as they were, and a
+/// placeholder that prints nothing where it stood: "**Stop [[louder?]]**" stays bold.
 QString printedWithoutNotes(const QString &text)
 {
     if (!mayHoldNote(text))
@@ -245,7 +105,8 @@ QString printedWithoutNotes(const QString &text)
             ++lineEnd;
         const bool startsLine = lineStart == 0 || text[lineStart - 1] == u'\n';
         const bool endsLine = lineEnd == text.size() || text[lineEnd] == u'\n';
-        if (startsLine && endsLine && lineStart >= copied) {
+        const bool ownLines = startsLine && endsLine && lineStart >= copied;
+        if (ownLines) {
             if (lineEnd < text.size()) {
                 from = lineStart;
                 to = lineEnd + 1;
@@ -257,6 +118,9 @@ QString printedWithoutNotes(const QString &text)
         if (from < copied)
             from = copied;
         result.append(QStringView(text).mid(copied, from - copied));
+        // Inside a line the note still stands between the markers around it.
+        if (!ownLines)
+            result.append(EmphasisPairs::notePlaceholder);
         copied = to;
     }
     result.append(QStringView(text).mid(copied));
@@ -319,50 +183,82 @@ QString markerOf(InlineStyle kind)
     return {};
 }
 
-/// Hands `visit` every printed stretch of `text` (a text without notes that starts at `base` in
-/// the text being read) in order: where it starts, its length, its looks and the kinds of the
-/// pairs around it, outermost first. The content of a matched pair is read again on its own, so
-/// a pair inside a pair ("_**A**_") loses its markers too. A pair never holds its own marker, so
-/// the depth stays below the number of marker kinds.
+/// Hands `visit` every printed stretch of `text` (a text without notes) in order: where it
+/// starts, its length, its looks and the kinds of the pairs around it, outermost first. The
+/// markers of matched pairs and the backslashes that escape a character print nothing.
 template<typename Visit>
-void walkPrinted(QStringView text, qsizetype base, const InlineLiterals &literals, InlineStyles styles,
-                 std::vector<InlineStyle> &open, Visit &visit)
+void walkPrinted(QStringView text, const InlineLiterals &literals, Visit &visit)
 {
+    std::vector<InlineStyle> open;
+    InlineStyles styles;
     if (text.isEmpty())
         return;
     if (!mayHoldMarker(text)) {
-        visit(base, text.size(), styles, open);
+        visit(0, text.size(), styles, open);
         return;
     }
-    MarkerScan(text, literals, base).scan([&](InlineStyle kind, QStringView piece) {
-        if (piece.isEmpty())
-            return;
-        const qsizetype at = base + (piece.utf16() - text.utf16());
-        if (kind == InlineStyle::Plain) {
-            visit(at, piece.size(), styles, open);
-            return;
+    const std::vector<EmphasisPair> pairs = EmphasisPairs::find(text, literals);
+    // The markers in text order; pairs nest, so each closing marker closes the pair opened last.
+    struct Marker
+    {
+        qsizetype at;
+        qsizetype width;
+        const EmphasisPair *opens;   ///< nothing for a closing marker
+    };
+    std::vector<Marker> markers;
+    markers.reserve(2 * pairs.size());
+    for (const EmphasisPair &pair : pairs) {
+        markers.push_back({pair.open, pair.width, &pair});
+        markers.push_back({pair.close, pair.width, nullptr});
+    }
+    std::sort(markers.begin(), markers.end(), [](const Marker &a, const Marker &b) { return a.at < b.at; });
+
+    std::vector<InlineStyles> outer;
+    // An escaping backslash and a note's placeholder print nothing; the character after an
+    // escape prints as itself.
+    const auto printUpTo = [&](qsizetype from, qsizetype to) {
+        qsizetype start = from;
+        for (qsizetype i = from; i < to; ++i) {
+            if (!literals.isEscape(i) && text[i] != EmphasisPairs::notePlaceholder)
+                continue;
+            if (i > start)
+                visit(start, i - start, styles, open);
+            start = i + 1;
         }
-        open.push_back(kind);
-        walkPrinted(piece, at, literals, styles.with(kind), open, visit);
-        open.pop_back();
-    });
+        if (to > start)
+            visit(start, to - start, styles, open);
+    };
+    qsizetype printed = 0;
+    for (const Marker &marker : markers) {
+        printUpTo(printed, marker.at);
+        printed = marker.at + marker.width;
+        if (marker.opens) {
+            outer.push_back(styles);
+            styles = styles.with(marker.opens->kind);
+            open.push_back(marker.opens->kind);
+        } else {
+            styles = outer.back();
+            outer.pop_back();
+            open.pop_back();
+        }
+    }
+    printUpTo(printed, text.size());
 }
 
 /// The runs of a text without notes: stretches of one set of looks, neighbours merged.
 std::vector<InlineRun> runsOf(const QString &withoutNotes)
 {
     std::vector<InlineRun> result;
-    std::vector<InlineStyle> open;
     auto visit = [&](qsizetype start, qsizetype length, InlineStyles styles, const std::vector<InlineStyle> &) {
         const QStringView piece = QStringView(withoutNotes).mid(start, length);
-        // Unpaired characters arrive one at a time; they join the run before them.
+        // Pieces cut at an escape join the run before them.
         if (!result.empty() && result.back().styles == styles) {
             result.back().text.append(piece);
             return;
         }
         result.push_back({styles, piece.toString()});
     };
-    walkPrinted(withoutNotes, 0, InlineLiterals(withoutNotes), InlineStyles(), open, visit);
+    walkPrinted(withoutNotes, InlineLiterals(withoutNotes), visit);
     return result;
 }
 
@@ -402,11 +298,10 @@ QString FountainInlineFormatter::plainText(const QString &text)
         return withoutNotes;
     QString result;
     result.reserve(withoutNotes.size());
-    std::vector<InlineStyle> open;
     auto visit = [&](qsizetype start, qsizetype length, InlineStyles, const std::vector<InlineStyle> &) {
         result.append(QStringView(withoutNotes).mid(start, length));
     };
-    walkPrinted(withoutNotes, 0, InlineLiterals(withoutNotes), InlineStyles(), open, visit);
+    walkPrinted(withoutNotes, InlineLiterals(withoutNotes), visit);
     return result;
 }
 
@@ -438,7 +333,6 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
     };
     std::vector<Piece> pieces;
     qsizetype printed = 0;
-    std::vector<InlineStyle> open;
     auto visit = [&](qsizetype start, qsizetype length, InlineStyles, const std::vector<InlineStyle> &around) {
         if (!pieces.empty() && pieces.back().start + pieces.back().length == start && pieces.back().open == around) {
             pieces.back().length += length;
@@ -448,7 +342,7 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
         printed += length;
     };
     const InlineLiterals literals(withoutNotes);
-    walkPrinted(withoutNotes, 0, literals, InlineStyles(), open, visit);
+    walkPrinted(withoutNotes, literals, visit);
     if (printedOffset <= 0 || printedOffset >= printed)
         return std::nullopt;
 
@@ -460,27 +354,77 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
     // The head ends after its last printed character and the tail starts at its first one; the
     // markers between them are written again where each piece needs them.
     const Piece &before = within > 0 ? after : pieces[k - 1];
-    const qsizetype headEnd = within > 0 ? after.start + within : before.start + before.length;
+    qsizetype headEnd = within > 0 ? after.start + within : before.start + before.length;
     qsizetype tailStart = after.start + within;
     // A character printed as itself keeps its escape.
     if (literals.isEscape(tailStart - 1))
         --tailStart;
 
+    // A marker closes only after a word and opens only before one, so the markers written again
+    // go inside the blanks at the cut; those blanks lose the look, which no reader sees.
+    const auto isBlank = [&](qsizetype at) {
+        return withoutNotes[at] == EmphasisPairs::notePlaceholder || withoutNotes[at].isSpace();
+    };
+    qsizetype closeAt = headEnd;
+    if (!before.open.empty()) {
+        while (closeAt > before.start && isBlank(closeAt - 1))
+            --closeAt;
+    }
+    qsizetype openAt = tailStart;
+    if (!after.open.empty()) {
+        while (openAt < withoutNotes.size() && openAt < after.start + after.length && isBlank(openAt))
+            ++openAt;
+    }
+
     InlineSplit result;
-    result.head = withoutNotes.left(headEnd);
+    result.head = withoutNotes.left(closeAt);
     for (auto kind = before.open.rbegin(); kind != before.open.rend(); ++kind)
         result.head += markerOf(*kind);
+    result.head += QStringView(withoutNotes).mid(closeAt, headEnd - closeAt);
+    result.tail = QStringView(withoutNotes).mid(tailStart, openAt - tailStart).toString();
     for (const InlineStyle kind : after.open)
         result.tail += markerOf(kind);
-    result.tail += QStringView(withoutNotes).mid(tailStart);
+    result.tail += QStringView(withoutNotes).mid(openAt);
+    result.head.remove(EmphasisPairs::notePlaceholder);
+    result.tail.remove(EmphasisPairs::notePlaceholder);
 
     // A marker that finds no partner in the whole may find one among the markers written again;
     // such a cut has no faithful pair of texts.
     const std::vector<InlineRun> whole = runs(withoutNotes);
-    if (runs(result.head) != runsCut(whole, printedOffset, true)
-        || runs(result.tail) != runsCut(whole, printedOffset, false))
+    if (!printsAlike(runs(result.head), runsCut(whole, printedOffset, true))
+        || !printsAlike(runs(result.tail), runsCut(whole, printedOffset, false)))
         return std::nullopt;
     return result;
+}
+
+bool FountainInlineFormatter::printsAlike(const std::vector<InlineRun> &a, const std::vector<InlineRun> &b)
+{
+    if (a == b)
+        return true;
+    // Character by character: the runs may be cut differently where only blanks differ.
+    auto left = a.begin();
+    auto right = b.begin();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (;;) {
+        while (left != a.end() && i >= left->text.size()) {
+            ++left;
+            i = 0;
+        }
+        while (right != b.end() && j >= right->text.size()) {
+            ++right;
+            j = 0;
+        }
+        if (left == a.end() || right == b.end())
+            return left == a.end() && right == b.end();
+        const QChar c = left->text[i];
+        if (c != right->text[j])
+            return false;
+        if (!c.isSpace() && left->styles != right->styles)
+            return false;
+        ++i;
+        ++j;
+    }
 }
 
 } // namespace tolvex

@@ -51,16 +51,14 @@ struct InlineSplit
 
 /// Interprets emphasis markers ("***", "**", "*", "_", "~~", "+") and notes ("[[…]]").
 ///
-/// Markers pair from left to right: at each position the markers are tried in that order, each
-/// pairing with the next occurrence of the same marker, and a marker without a partner stays as a
-/// visible character. The content of a pair is read again the same way, so pairs nest and a run
-/// carries the looks of every pair around it ("_***both***_" is bold, italic and underlined).
-/// Positions count user-perceived characters, so a marker with a combining mark on it is a
-/// different character. A marker character escaped with a backslash, and an underscore inside a
-/// word, print as themselves and never pair (InlineLiterals); the escaping backslash prints
-/// nothing. Notes (found as FountainNotes says) are removed before any pairing; in
-/// what prints (`plainText`, `runs`, `split`) a note that stands alone on its lines takes those
-/// lines with it, so it leaves no blank line behind.
+/// A marker is emphasis only where it can open or close a pair, by the characters around it
+/// (EmphasisPairs): "*italic*", "_two words_" and "**_x_**" are styled, while "2 + 2", "C++",
+/// "4*", "* * *", "NAME ______" and "snake_case" print every character the writer typed. Pairs
+/// nest, so a run carries the looks of every pair around it ("_***both***_" is bold, italic and
+/// underlined). A marker character escaped with a backslash prints as itself and never pairs
+/// (InlineLiterals); the escaping backslash prints nothing. Notes (found as FountainNotes says)
+/// are removed before any pairing; in what prints (`plainText`, `runs`, `split`) a note that
+/// stands alone on its lines takes those lines with it, so it leaves no blank line behind.
 class FountainInlineFormatter
 {
 public:
@@ -85,6 +83,11 @@ public:
     /// Nothing when the offset is out of range or no such pair of texts exists (a marker left
     /// unpaired in the whole would pair with one of the added markers).
     [[nodiscard]] static std::optional<InlineSplit> split(const QString &text, qsizetype printedOffset);
+
+    /// Whether two lists of runs print the same characters in the same looks, the looks of blanks
+    /// aside (an underlined space where a line ends shows nothing): how markup written by the
+    /// program, which keeps its markers off the blanks, is checked against the text it stands for.
+    [[nodiscard]] static bool printsAlike(const std::vector<InlineRun> &a, const std::vector<InlineRun> &b);
 
     /// The contents of the notes, in order, trimmed of spaces and tabs (an empty note counts).
     [[nodiscard]] static QStringList notes(const QString &text);

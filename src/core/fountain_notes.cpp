@@ -10,8 +10,22 @@ namespace tolvex::FountainNotes {
 const Regex &pattern()
 {
     // Lazy to the first "]]"; each step checks that neither "[[" nor an empty line starts there.
-    static const Regex note(u"\\[\\[((?:(?!\\[\\[|\\n\\r?\\n)[\\s\\S])*?)\\]\\]");
+    // The look behind takes an odd run of backslashes before the brackets for an escape.
+    static const Regex note(
+        u"(?<!(?<!\\\\)\\\\(?:\\\\\\\\){0,64})\\[\\[((?:(?!\\[\\[|\\n\\r?\\n)[\\s\\S])*?)\\]\\]");
     return note;
+}
+
+qsizetype nextOpening(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u"[[", from); at >= 0; at = text.indexOf(u"[[", at + 1)) {
+        qsizetype backslashes = 0;
+        while (at - backslashes > 0 && text[at - backslashes - 1] == u'\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return at;
+    }
+    return -1;
 }
 
 bool startsBlankLine(QStringView text, qsizetype index)
@@ -30,11 +44,11 @@ bool leavesOpen(QStringView line)
     // answer for nearly all of them.
     if (!line.contains(u'['))
         return false;
-    for (qsizetype at = line.indexOf(u"[["); at >= 0;) {
+    for (qsizetype at = nextOpening(line, 0); at >= 0;) {
         const qsizetype close = line.indexOf(u"]]", at + 2);
         const qsizetype reopen = line.indexOf(u"[[", at + 2);
         if (close >= 0 && (reopen < 0 || close < reopen))
-            at = line.indexOf(u"[[", close + 2);
+            at = nextOpening(line, close + 2);
         else if (reopen >= 0)
             at = reopen;
         else

@@ -12,11 +12,17 @@ class Regex;
 /// A note runs from "[[" to the nearest "]]" when no other "[[" and no empty line come between
 /// them. A bracket pair without its partner within that reach is text, so a stray "[[" or "]]"
 /// never swallows the script around it. A line that holds only spaces is not empty: writers keep
-/// an element whole across it (the two-space line), and a note inside the element with it.
+/// an element whole across it (the two-space line), and a note inside the element with it. A
+/// backslash before the first bracket ("\[[") makes it a bracket that prints, so no note opens
+/// there.
 namespace FountainNotes {
 
 /// The note pattern; group 1 is a note's content.
 [[nodiscard]] const Regex &pattern();
+
+/// Where the next "[[" that may open a note starts, at or after `from`: one whose first bracket
+/// no backslash escapes (backslashes before it pair off, so "\\[[" opens one). -1 when none.
+[[nodiscard]] qsizetype nextOpening(QStringView text, qsizetype from);
 
 /// Whether an empty line starts at text[index]: a line feed, then at once another one (a "\r"
 /// before it belongs to the break). No note runs across one.
@@ -76,6 +82,7 @@ public:
             return line.contains(u"[[");   // asked out of order, or of another text
         if (m_next < start) {
             m_searchedFrom = start;
+            // Escaped openings pass here; the reader of the line looks at them again.
             // A search for one character runs many to a step; the second bracket is checked by hand.
             m_next = m_text.indexOf(u'[', start);
             while (m_next >= 0 && (m_next + 1 >= m_text.size() || m_text[m_next + 1] != u'['))

@@ -1,13 +1,17 @@
 #include "core/inline_literals.h"
 
+#include "core/text.h"
+
 namespace tolvex {
 
 namespace {
 
-/// A letter, a digit or a mark on one: what an underscore inside a word stands between.
+/// A letter, a digit or a mark on one: what an underscore inside a word stands between. Scripts
+/// written without spaces run their words together, so a character of theirs is no such letter:
+/// "他说_非常_重要" underlines.
 bool isWordCharacter(char32_t c)
 {
-    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+    return (QChar::isLetterOrNumber(c) || QChar::isMark(c)) && !text::isOfScriptWithoutSpaces(c);
 }
 
 char32_t codePointEndingBefore(QStringView text, qsizetype index)

@@ -18,7 +18,8 @@ namespace tolvex {
 ///   twos, each two printing one backslash, so "\\*" prints a backslash and keeps the "*" a
 ///   marker. A backslash before anything else prints as typed ("C:\new", "\\server").
 /// - An underscore between two letters or digits is part of the word ("snake_case_name.txt"),
-///   not an underline marker; "_word_" and "_two words_" still underline.
+///   not an underline marker; "_word_" and "_two words_" still underline. Letters of scripts
+///   written without spaces do not count: "他说_非常_重要" may underline.
 class InlineLiterals
 {
 public:

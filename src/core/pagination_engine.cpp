@@ -478,9 +478,13 @@ QString setInBold(const QString &text)
         else
             wanted.push_back(std::move(run));
     }
-    QString bold;
+    // One bold pair around the whole, the other looks inside it. Markers lean on words, so the
+    // blanks at the ends of a run stay outside its markers.
+    QString inner;
     for (const InlineRun &run : wanted) {
         QString open;
+        if (run.styles.italic)
+            open += u'*';
         if (run.styles.underline)
             open += u'_';
         if (run.styles.strikethrough)
@@ -489,10 +493,28 @@ QString setInBold(const QString &text)
             open += u'+';
         QString close = open;
         std::reverse(close.begin(), close.end());
-        const QString weight = run.styles.italic ? QStringLiteral("***") : QStringLiteral("**");
-        bold += open + weight + run.text + weight + close;
+        qsizetype from = 0;
+        qsizetype to = run.text.size();
+        while (from < to && run.text[from].isSpace())
+            ++from;
+        while (to > from && run.text[to - 1].isSpace())
+            --to;
+        if (open.isEmpty() || from == to)
+            inner += run.text;
+        else
+            inner += run.text.left(from) + open + run.text.mid(from, to - from) + close + run.text.mid(to);
     }
-    return FountainInlineFormatter::runs(bold) == wanted ? bold : text;
+    qsizetype from = 0;
+    qsizetype to = inner.size();
+    while (from < to && inner[from].isSpace())
+        ++from;
+    while (to > from && inner[to - 1].isSpace())
+        --to;
+    if (from == to)
+        return text;
+    const QString bold = inner.left(from) + QStringLiteral("**") + inner.mid(from, to - from) + QStringLiteral("**")
+                         + inner.mid(to);
+    return FountainInlineFormatter::printsAlike(FountainInlineFormatter::runs(bold), wanted) ? bold : text;
 }
 
 /// Cuts `element` after as many of its printed lines at `width` as fit in `room` by `height`

@@ -52,4 +52,8 @@ namespace tolvex::text {
 /// Compares two texts by Unicode code point after canonical composition.
 [[nodiscard]] int compareCanonical(const QString &a, const QString &b);
 
+/// Whether `c` belongs to a script written without spaces between words (Chinese, Japanese,
+/// Thai, Lao, Khmer, Burmese), where a character stands at the edge of a word.
+[[nodiscard]] bool isOfScriptWithoutSpaces(char32_t c);
+
 } // namespace tolvex::text

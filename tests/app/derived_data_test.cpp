@@ -227,7 +227,7 @@ TEST(DerivedDataTest, ExportTitleNeverNamesAFileWithoutAName)
         {"Imported (FDX Imported)", "The Title", "Imported (FDX Imported)"},
         {"", "**Bold** Title [[note]]", "Bold Title"},
         {"", "[[only a note]]", "Untitled"},
-        {"", "** **", "Untitled"},
+        {"", "**[[tbd]]** ", "Untitled"},
         // A title page's two-line title names the script on one line: windows, sheets, files and
         // print jobs have no room for its line break.
         {"", "Night\n  _Ferry_  \n\n[[draft]]", "Night Ferry"},
@@ -279,8 +279,9 @@ TEST(ScreenplayNavigatorTest, NotesFollowTheSceneTheyAreWrittenIn)
 
 TEST(NotesExtractionTest, NoteLinesBoneyardAndInlineNotesInScriptOrder)
 {
+    // An escaped opening is a bracket the writer typed, no note.
     const QString text = QStringLiteral("INT. ROOM - DAY\n\n[[ whole line ]]\n\nAction [[a]] then [[ ]].\n\n"
-                                        "/*\n  buried  \n*/\n\n[[   ]]\n");
+                                        "He types \\[[not a note]].\n\n/*\n  buried  \n*/\n\n[[   ]]\n");
     const auto notes = NotesPanelView::extractNotes(FountainParser::parse(text));
     std::vector<std::pair<NotesPanelView::NoteKind, QString>> got;
     for (const auto &note : notes)

@@ -19,6 +19,7 @@
 #include "output/pdf_exporter.h"
 #include "print/script_print_view.h"
 #include "../output/pdf_reading.h"
+#include "../support/inline_markup_cases.h"
 #include "corpus.h"
 
 #include <QCoreApplication>
@@ -1027,6 +1028,32 @@ TEST(PrintedWords, FinalDraftTextPrintsAsTheFileSaysItInThePdfAndThePreview)
         const testing::PdfWord cue = testing::findWord(*document, 0, QStringLiteral("SHAG"));
         const testing::PdfWord speech = testing::findWord(*document, 0, QStringLiteral("need"));
         EXPECT_GT(cue.box.left(), speech.box.left()) << qPrintable(pdf);
+    }
+}
+
+// A line prints what the writer typed: the markers meant as characters, the escaped ones and an
+// escaped note opening reach the PDF and the preview, and only paired markers are left out. The
+// same lines are held against the formatter and the editor.
+TEST(PrintedWords, EveryLineOfTheMarkupTablePrintsWhatTheWriterTyped)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString heading = QStringLiteral("INT. ROOM - DAY");
+    int n = 0;
+    for (const inline_cases::InlineMarkupCase &c : inline_cases::inlineMarkupCases()) {
+        SCOPED_TRACE(c.name);
+        const Script script = typedScript(heading + QStringLiteral("\n\n!") + c.typed + u'\n');
+        ASSERT_EQ(script.pages.size(), 1u);
+        const std::string expected = readAs(heading + inline_cases::printedText(c.runs)).toStdString();
+        ++n;
+        for (const QString &pdf : {exportedPdf(script, scratch.filePath(QStringLiteral("script-%1.pdf").arg(n))),
+                                   previewPdf(script, scratch.filePath(QStringLiteral("preview-%1.pdf").arg(n)))}) {
+            const auto document = testing::loadPdf(pdf);
+            ASSERT_TRUE(document);
+            QStringList lines = testing::pageLines(*document, 0);
+            lines.removeAll(QStringLiteral("1."));
+            EXPECT_EQ(readAs(lines.join(QString())).toStdString(), expected) << qPrintable(pdf);
+        }
     }
 }
 

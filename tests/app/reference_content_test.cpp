@@ -19,25 +19,30 @@ QStringList summary(const std::vector<MarkupGroup> &groups)
     return lines;
 }
 
-TEST(MarkupReference, FourGroupsOfEighteenRowsInOrder)
+TEST(MarkupReference, FourGroupsOfRowsInOrder)
 {
     const auto &groups = markupReference();
     EXPECT_EQ(summary(groups),
               QStringList({"Script: INT. / EXT. | ! | @NAME | ( ) | ^ | TO: / > | ~ | #3#",
                            QString::fromUtf8("Structure: # \u2026 ###### | = | ==="),
-                           "Formatting: *italic* | **bold** | _underline_ | +highlight+ | ~~strike~~",
+                           "Formatting: *italic* | **bold** | _underline_ | +highlight+ | ~~strike~~ | \\*",
                            QString::fromUtf8("Notes: [[ note ]] | /* \u2026 */")}));
     QStringList badged;
     for (const MarkupGroup &group : groups)
         for (const MarkupRow &row : group.rows) {
             if (row.isNew)
                 badged << row.token;
+            const bool emphasis = group.title == "Formatting" && row.token != "\\*";
             EXPECT_EQ(row.example.has_value(), group.title == "Formatting") << row.token.toStdString();
-            EXPECT_EQ(row.detail.isEmpty(), group.title == "Formatting") << row.token.toStdString();
-            if (row.example) {
+            EXPECT_EQ(row.detail.isEmpty(), emphasis) << row.token.toStdString();
+            if (row.example && emphasis) {
                 EXPECT_EQ(*row.example, row.token);
             }
         }
+    // The escape row teaches every escape, and its sample shows the stars it keeps.
+    const MarkupRow &escape = groups[2].rows.back();
+    for (const char *escaped : {"\\*", "\\_", "\\+", "\\~", "\\["})
+        EXPECT_TRUE(escape.detail.contains(QString::fromLatin1(escaped))) << escaped;
     EXPECT_EQ(badged, QStringList({"+highlight+", "~~strike~~"}));
     EXPECT_EQ(groups[1].rows[0].detail, QString::fromUtf8("Section header for the outline \u00b7 1\u20136 levels \u00b7 not printed"));
     EXPECT_EQ(groups[0].rows[2].detail, QString::fromUtf8("Force a character cue (e.g. @McB \u2192 MCB)"));

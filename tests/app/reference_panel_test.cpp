@@ -250,6 +250,15 @@ TEST_F(ReferencePanelTest, MarkupRowsShowTokenExampleBadgeAndDetail)
     ASSERT_TRUE(strike.badge());
     EXPECT_EQ(strike.badge()->text(), "NEW");
 
+    // The escape row shows its sample's stars as stars, beside a detail that names the escapes.
+    MarkupRowView escape(formatting.back());
+    EXPECT_EQ(escape.tokenLabel()->text(), "\\*");
+    ASSERT_TRUE(escape.exampleLabel());
+    EXPECT_TRUE(escape.exampleLabel()->text().contains("*not italic*"));
+    EXPECT_FALSE(escape.exampleLabel()->text().contains("<i>"));
+    ASSERT_TRUE(escape.detailLabel());
+    EXPECT_TRUE(escape.detailLabel()->text().contains("\\["));
+
     MarkupRowView transition(markupReference()[0].rows[5]);
     EXPECT_EQ(transition.tokenLabel()->text(), "TO: / >");
     EXPECT_EQ(transition.tokenLabel()->width(), MarkupRowView::tokenColumnWidth);

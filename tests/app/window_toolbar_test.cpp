@@ -269,7 +269,8 @@ TEST(WindowHeading, TitleFromTheTitlePageAndCountsBelowIt)
         {QStringLiteral("Rain [[working title]]"), QStringLiteral("Rain")},
         {QStringLiteral("NIGHT\nFERRY"), QStringLiteral("NIGHT FERRY")},
         {QStringLiteral("5 * 3"), QStringLiteral("5 * 3")},
-        {QStringLiteral("****"), QStringLiteral("Untitled")},
+        {QStringLiteral("**[[tbd]]**"), QStringLiteral("Untitled")},
+        {QStringLiteral("* * *"), QStringLiteral("* * *")},
     };
     for (const auto &t : titles) {
         document.titlePage.title = t.written;

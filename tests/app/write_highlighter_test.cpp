@@ -1,6 +1,7 @@
 // The editor's block highlighter: line looks, zones, emphasis and hidden markers as drawn.
 #include "app/write/fountain_highlighter.h"
 
+#include "../support/inline_markup_cases.h"
 #include "../support/real_script_shapes.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_notes.h"
@@ -278,14 +279,19 @@ TEST(FountainHighlighterTest, DrawsRealScriptShapesAsThePagePrintsThem)
     }
 }
 
-// The editor underlines, emboldens and slants exactly the words the page does, nested pairs
-// included; the markers it hides are the ones the page leaves out.
+// The editor underlines, emboldens, slants, strikes and marks exactly the words the page does,
+// nested pairs included; the markers it hides are the ones the page leaves out, and a marker the
+// writer meant as a character stays in sight. Held to the same table as the page.
 TEST(FountainHighlighterTest, NestedEmphasisLooksAsItPrints)
 {
+    std::vector<inline_cases::InlineMarkupCase> cases = inline_cases::inlineMarkupCases();
     for (const QString &text : {u"Through _the *Leupold* scope_ he sees."_qs, u"A *slanted _and underlined_ word*."_qs,
-                                u"So **bold +and marked+ too** here."_qs, u"Plain _under_ *slant* end"_qs}) {
-        SCOPED_TRACE(text.toStdString());
-        Styled styled(text, false, {0, 0});
+                                u"So **bold +and marked+ too** here."_qs, u"Plain _under_ *slant* end"_qs})
+        cases.push_back({"nested", text, FountainInlineFormatter::runs(text)});
+    for (const inline_cases::InlineMarkupCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString &text = c.typed;
+        Styled styled(text, false, {text.size() + 10, 0});   // the caret away from every marker
         QString drawn;
         std::vector<InlineStyles> drawnStyles;
         for (int i = 0; i < text.size(); ++i) {
@@ -297,16 +303,17 @@ TEST(FountainHighlighterTest, NestedEmphasisLooksAsItPrints)
             looks.bold = isBold(format);
             looks.italic = format.fontItalic();
             looks.underline = format.fontUnderline();
+            looks.strikethrough = format.fontStrikeOut();
             looks.highlight = format.background().style() != Qt::NoBrush;
             drawnStyles.push_back(looks);
         }
         QString printed;
         std::vector<InlineStyles> printedStyles;
-        for (const InlineRun &run : FountainInlineFormatter::runs(text)) {
+        for (const InlineRun &run : c.runs) {
             printed += run.text;
             printedStyles.insert(printedStyles.end(), size_t(run.text.size()), run.styles);
         }
-        ASSERT_EQ(drawn, printed);
+        ASSERT_EQ(drawn.toStdString(), printed.toStdString());
         for (size_t i = 0; i < printedStyles.size(); ++i)
             EXPECT_EQ(drawnStyles[i], printedStyles[i]) << "at " << i << " '" << QString(printed[qsizetype(i)]).toStdString() << "'";
     }

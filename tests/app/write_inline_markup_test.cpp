@@ -3,6 +3,8 @@
 
 #include "core/fountain_inline_formatter.h"
 
+#include "../support/inline_markup_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +53,9 @@ TEST(InlineMarkupRunTest, FindsEmphasisRunsInAcceptanceOrder)
          {{Kind::escape, u"*"_qs, 7}, {Kind::escape, u"*"_qs, 11}}},
         {"an escaped star inside a pair", u"*a\\*b*"_qs, {{Kind::italic, u"a\\*b"_qs, 0}, {Kind::escape, u"*"_qs, 2}}},
         {"a backslash before anything else is text", u"C:\\new"_qs, {}},
-        {"an escaped note opening is the note's", u"\\[[note]]"_qs, {}},
+        {"an escaped note opening is a bracket", u"\\[[note]]"_qs, {{Kind::escape, u"["_qs, 0}}},
+        {"plus signs and stars the writer meant", u"C++ and 2 + 2, 4* of 5*"_qs, {}},
+        {"markers paired across a note, as on the page", u"*a [[x]] b*"_qs, {{Kind::italic, u"a [[x]] b"_qs, 0}}},
         {"kinds listed in pattern order", u"+hi+ ~~gone~~ _u_ *i* **b**"_qs,
          {{Kind::bold, u"b"_qs, 22}, {Kind::italic, u"i"_qs, 18}, {Kind::underline, u"u"_qs, 14},
           {Kind::strikethrough, u"gone"_qs, 5}, {Kind::highlight, u"hi"_qs, 0}}},
@@ -80,7 +84,10 @@ TEST(InlineMarkupRunTest, WithTheCaretAwayALineShowsWhatThePagePrints)
         u"**_bold underline_** and \\\\*word*"_qs,
         u"a _b_c d_ e and [\\[not a note]]"_qs,
     };
-    for (const QString &line : lines) {
+    QStringList all(std::begin(lines), std::end(lines));
+    for (const inline_cases::InlineMarkupCase &c : inline_cases::inlineMarkupCases())
+        all << c.typed;
+    for (const QString &line : std::as_const(all)) {
         std::vector<TextRange> hidden = InlineMarkup::hiddenMarkerRanges(InlineMarkupRun::find(line), {line.size() + 10, 0});
         std::sort(hidden.begin(), hidden.end(), [](const TextRange &a, const TextRange &b) { return a.location > b.location; });
         QString shown = line;

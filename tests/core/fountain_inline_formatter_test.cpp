@@ -4,6 +4,8 @@
 
 #include "core/inline_literals.h"
 
+#include "../support/inline_markup_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -42,8 +44,9 @@ TEST(FountainInlineFormatter, PlainTextDropsPairedMarkersAndNotes)
         {"title in underline and bold", t(u"_**BRICK & STEEL**_"), t(u"BRICK & STEEL")},
         {"three deep", t(u"+_**deep**_+ end"), t(u"deep end")},
         {"unpaired marker inside a pair stays", t(u"**5 * 3**"), t(u"5 * 3")},
-        {"unclosed triple falls through", t(u"***word"), t(u"*word")},
-        {"empty pairs vanish", t(u"a****b__c"), t(u"abc")},
+        {"an unclosed triple is text", t(u"***word"), t(u"***word")},
+        {"markers inside a word with no partner are text", t(u"a****b__c"), t(u"a****b__c")},
+        {"a run of stars between blanks is text", t(u"a **** b"), t(u"a **** b")},
         {"single tilde stays", t(u"~5 minutes"), t(u"~5 minutes")},
         {"note first", t(u"Go [[check this]] now"), t(u"Go  now")},
         {"note across lines", t(u"A[[line one\nline two]]B"), t(u"AB")},
@@ -128,6 +131,41 @@ TEST(FountainInlineFormatter, NestedPairsPrintAsTheirLooksNeverAsText)
         {"three deep", t(u"+_**deep**_+ end"),
          {{looks({Style::Highlight, Style::Underline, Style::Bold}), t(u"deep")}, {InlineStyles(), t(u" end")}}},
         {"an unpaired marker inside a pair stays", t(u"**5 * 3**"), {{looks({Style::Bold}), t(u"5 * 3")}}},
+    });
+}
+
+// A marker is emphasis only where it can open or close a pair; elsewhere it is the writer's
+// character. The same lines are held against the editor and the printed pages.
+TEST(FountainInlineFormatter, AMarkerPairsOnlyWhereItCanOpenOrClose)
+{
+    for (const inline_cases::InlineMarkupCase &c : inline_cases::inlineMarkupCases()) {
+        EXPECT_EQ(FountainInlineFormatter::runs(c.typed), c.runs) << c.name;
+        EXPECT_EQ(FountainInlineFormatter::plainText(c.typed), inline_cases::printedText(c.runs)) << c.name;
+    }
+    const InlineStyles plain;
+    expectRuns({
+        // A closer pairs with the nearest opener; what stood between them is text.
+        {"the nearer opener wins", t(u"*a _b* c_"), {{looks({Style::Italic}), t(u"a _b")}, {plain, t(u" c_")}}},
+        {"a closer after a blank is no closer", t(u"*a * b*"), {{looks({Style::Italic}), t(u"a * b")}}},
+        {"stars may close inside a word", t(u"un*frigging*believable"),
+         {{plain, t(u"un")}, {looks({Style::Italic}), t(u"frigging")}, {plain, t(u"believable")}}},
+        {"bold and italic from one run", t(u"***a** b*"), {{looks({Style::Bold, Style::Italic}), t(u"a")}, {looks({Style::Italic}), t(u" b")}}},
+        {"a quoted underline", t(u"\"_Casablanca_\""),
+         {{plain, t(u"\"")}, {looks({Style::Underline}), t(u"Casablanca")}, {plain, t(u"\"")}}},
+        {"a single tilde pair is text", t(u"~5~ and ~~~x~~~"), {{plain, t(u"~5~ and ~~~x~~~")}}},
+        // An apostrophe or a dash joins words of prose, where an underline may end or start.
+        {"an underlined name with its possessive", t(u"_Steel_'s face"),
+         {{looks({Style::Underline}), t(u"Steel")}, {plain, t(u"'s face")}}},
+        {"an underline after an elision", t(u"l'_amour_ fou"),
+         {{plain, t(u"l'")}, {looks({Style::Underline}), t(u"amour")}, {plain, t(u" fou")}}},
+        {"an underline between dashes", t(u"He stops--_no_--turns."),
+         {{plain, t(u"He stops--")}, {looks({Style::Underline}), t(u"no")}, {plain, t(u"--turns.")}}},
+        {"pairs may run over lines", t(u"_one\ntwo_"), {{looks({Style::Underline}), t(u"one\ntwo")}}},
+        // A note taken out of a line still stands between the markers around it.
+        {"a note at the end of a bold run", t(u"**Stop it [[louder?]]** she says."),
+         {{looks({Style::Bold}), t(u"Stop it ")}, {plain, t(u" she says.")}}},
+        {"a bold note prints nothing", t(u"**[[draft]]**"), {}},
+        {"a marker inside a note pairs with nothing outside it", t(u"a *b [[c*]] d"), {{plain, t(u"a *b  d")}}},
     });
 }
 
@@ -227,20 +265,22 @@ TEST(FountainInlineFormatter, SplitPiecesPrintTheirPartWithTheLooksItHadInTheWho
         InlineSplit expected;
     } cases[] = {
         {"plain", t(u"one two"), t(u"one "), {t(u"one "), t(u"two")}},
-        {"inside a bold pair", t(u"a **bold words** b"), t(u"a bold "), {t(u"a **bold **"), t(u"**words** b")}},
-        {"inside nested pairs", t(u"_**BRICK & STEEL**_"), t(u"BRICK "), {t(u"_**BRICK **_"), t(u"_**& STEEL**_")}},
+        // Markers lean on words, so those written again at a cut stay inside its blanks.
+        {"inside a bold pair", t(u"a **bold words** b"), t(u"a bold "), {t(u"a **bold** "), t(u"**words** b")}},
+        {"inside nested pairs", t(u"_**BRICK & STEEL**_"), t(u"BRICK "), {t(u"_**BRICK**_ "), t(u"_**& STEEL**_")}},
+        {"blanks at the start of the tail", t(u"**one  two**"), t(u"one "), {t(u"**one** "), t(u" **two**")}},
         {"between two pairs", t(u"*one* _two_"), t(u"one"), {t(u"*one*"), t(u" _two_")}},
         {"right before a pair", t(u"one *two*"), t(u"one "), {t(u"one "), t(u"*two*")}},
         {"a note across the cut is left out", t(u"Go [[a note\nthat runs on]] now or never"), t(u"Go  now "),
          {t(u"Go  now "), t(u"or never")}},
-        {"emphasis across lines", t(u"~~struck\nthrough~~ text"), t(u"struck\n"), {t(u"~~struck\n~~"), t(u"~~through~~ text")}},
+        {"emphasis across lines", t(u"~~struck\nthrough~~ text"), t(u"struck\n"), {t(u"~~struck~~\n"), t(u"~~through~~ text")}},
         {"an escaped marker keeps its escape", t(u"*one*\\*two"), t(u"one"), {t(u"*one*"), t(u"\\*two")}},
-        {"an escaped marker inside a pair", t(u"**a \\*b**"), t(u"a "), {t(u"**a **"), t(u"**\\*b**")}},
+        {"an escaped marker inside a pair", t(u"**a \\*b**"), t(u"a "), {t(u"**a** "), t(u"**\\*b**")}},
     };
     for (const auto &c : cases) {
         const auto split = FountainInlineFormatter::split(c.input, c.head.size());
         ASSERT_TRUE(split) << c.name;
-        EXPECT_EQ(*split, c.expected) << c.name;
+        EXPECT_EQ(*split, c.expected) << c.name << ": " << qPrintable(split->head) << " | " << qPrintable(split->tail);
         EXPECT_EQ(FountainInlineFormatter::plainText(split->head) + FountainInlineFormatter::plainText(split->tail),
                   FountainInlineFormatter::plainText(c.input)) << c.name;
     }
@@ -257,6 +297,8 @@ TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
     EXPECT_EQ(FountainInlineFormatter::notes(t(u"[[\tline one\nline two \n]]")),
               QStringList{t(u"line one\nline two \n")});
     EXPECT_TRUE(FountainInlineFormatter::notes(t(u"no notes *here*")).isEmpty());
+    EXPECT_TRUE(FountainInlineFormatter::notes(t(u"He types \\[[not a note]] here.")).isEmpty());
+    EXPECT_EQ(FountainInlineFormatter::notes(t(u"\\[[[a note]] after a bracket")), QStringList{t(u"a note")});
     EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"Go [[check]] *now*")), t(u"Go  *now*"));
     EXPECT_EQ(FountainInlineFormatter::removeNotes(t(u"[[unclosed")), t(u"[[unclosed"));
     // Only the "[[" nearest the "]]" opens the note; an earlier unmatched one stays text.
@@ -272,12 +314,15 @@ TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
 
 TEST(FountainInlineFormatter, LongTextsKeepEveryCharacterThatIsNotAPairedMarker)
 {
-    const QString paired = t(u"a _b").repeated(100000);
-    EXPECT_EQ(FountainInlineFormatter::plainText(paired), t(u"a b").repeated(100000));
+    const QString paired = t(u"a _b_ ").repeated(100000);
+    EXPECT_EQ(FountainInlineFormatter::plainText(paired), t(u"a b ").repeated(100000));
     const QString escaped = t(u"a\\*b").repeated(100000);
     EXPECT_EQ(FountainInlineFormatter::plainText(escaped), t(u"a*b").repeated(100000));
     const QString unpaired = t(u"**").append(QString(200000, u'a')).append(t(u"_~~+"));
-    EXPECT_EQ(FountainInlineFormatter::plainText(unpaired), QString(200000, u'a').append(t(u"_~~+")));
+    EXPECT_EQ(FountainInlineFormatter::plainText(unpaired), unpaired);
+    // Closers that find no opener of their kind among many openers of another.
+    const QString mixed = t(u"*a ").repeated(100000).append(t(u"b_ ").repeated(100000));
+    EXPECT_EQ(FountainInlineFormatter::plainText(mixed), mixed);
 }
 
 TEST(FountainInlineFormatter, ANoteOnLinesOfItsOwnLeavesNoBlankLineInWhatPrints)
@@ -309,7 +354,8 @@ TEST(FountainInlineFormatter, PlainLineJoinsATitlesLinesWithASpace)
         {"two lines", "NIGHT\nFERRY", "NIGHT FERRY"},
         {"indented lines and blank ones", "  Night \n\n   Ferry\n", "Night Ferry"},
         {"a note on a line of its own", "Night\n[[working title]]\nFerry", "Night Ferry"},
-        {"nothing but markup", "** **", ""},
+        {"markup around words", "**Night** _Ferry_", "Night Ferry"},
+        {"stars around a blank are text", "** **", "** **"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FountainInlineFormatter::plainLine(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.name;

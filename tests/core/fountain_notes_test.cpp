@@ -32,14 +32,21 @@ TEST(FountainNotes, ANoteNeverSpansAnEmptyLineOrAnotherOpening)
         {"unclosed", "Bob [[ waits.", "Bob [[ waits."},
         {"empty note", "x[[]]y", "xy"},
         {"the blank line ends a stray opening, not the next note", "[[ stray\n\nkeep [[real]]", "[[ stray\n\nkeep "},
+        // A backslash makes the first bracket print; backslashes before it pair off.
+        {"an escaped opening", "He types \\[[not a note]] here", "He types \\[[not a note]] here"},
+        {"a note after an escaped bracket", "a \\[[[note]] b", "a \\[ b"},
+        {"two backslashes escape each other", "a \\\\[[note]] b", "a \\\\ b"},
+        {"three escape the bracket", "a \\\\\\[[not]] b", "a \\\\\\[[not]] b"},
+        {"an escaped opening across lines", "\\[[one\ntwo]] b", "\\[[one\ntwo]] b"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(FountainNotes::removed(text), QString::fromUtf8(c.withoutNotes));
         EXPECT_EQ(FountainInlineFormatter::removeNotes(text), QString::fromUtf8(c.withoutNotes));
+        EXPECT_EQ(FountainInlineFormatter::holdsNote(text), text != QString::fromUtf8(c.withoutNotes));
         // The forward check the editor runs from each "[[" agrees with the pattern.
-        for (qsizetype open = text.indexOf(u"[["); open >= 0; open = text.indexOf(u"[[", open + 1)) {
+        for (qsizetype open = FountainNotes::nextOpening(text, 0); open >= 0; open = FountainNotes::nextOpening(text, open + 1)) {
             const auto match = FountainNotes::pattern().firstMatch(text, open);
             const bool matchedHere = match && match->start == open;
             EXPECT_EQ(FountainNotes::closes(text, open + 2), matchedHere) << "opening at " << open;
@@ -59,6 +66,8 @@ TEST(FountainNotes, OnlyALineThatIsOneWholeNoteIsANoteElement)
         {"  [[ remember ]]  ", FountainElementType::note},
         {"[[a]] and [[b]]", FountainElementType::action},
         {"[[ stray [[ real ]]", FountainElementType::action},
+        {"\\[[ not a note ]]", FountainElementType::action},
+        {"\\[[ not a note\nover two lines ]]", FountainElementType::action},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

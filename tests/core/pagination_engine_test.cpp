@@ -1080,8 +1080,14 @@ TEST(PaginationEngine, AnElementCutAcrossPagesCarriesItsEmphasisAndNeverANote)
     const auto tailRuns = FountainInlineFormatter::runs(tail.text);
     ASSERT_FALSE(headRuns.empty());
     ASSERT_FALSE(tailRuns.empty());
-    EXPECT_TRUE(headRuns.back().styles.bold) << qPrintable(headRuns.back().text);
-    EXPECT_TRUE(tailRuns.front().styles.bold) << qPrintable(tailRuns.front().text);
+    // The blanks at the cut carry no look a reader sees; the words on either side stay bold.
+    const auto holdsWord = [](const InlineRun &run) { return !run.text.trimmed().isEmpty(); };
+    const auto lastWords = std::find_if(headRuns.rbegin(), headRuns.rend(), holdsWord);
+    const auto firstWords = std::find_if(tailRuns.begin(), tailRuns.end(), holdsWord);
+    ASSERT_NE(lastWords, headRuns.rend());
+    ASSERT_NE(firstWords, tailRuns.end());
+    EXPECT_TRUE(lastWords->styles.bold) << qPrintable(lastWords->text);
+    EXPECT_TRUE(firstWords->styles.bold) << qPrintable(firstWords->text);
     const QString printed = FountainInlineFormatter::plainText(head.text) + FountainInlineFormatter::plainText(tail.text);
     EXPECT_EQ(printed, FountainInlineFormatter::plainText(action.text));
     EXPECT_FALSE(printed.contains(QStringLiteral("[[")) || printed.contains(QStringLiteral("]]")) || printed.contains(u'*'));

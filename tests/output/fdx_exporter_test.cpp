@@ -103,8 +103,13 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
         {"nested pairs print as their looks, not as markers", element(Type::action, QStringLiteral("_**BRICK & STEEL**_ *at _last_*")),
          "<Paragraph Type=\"Action\"><Text Style=\"Bold+Underline\">BRICK &amp; STEEL</Text><Text> </Text>"
          "<Text Style=\"Italic\">at </Text><Text Style=\"Italic+Underline\">last</Text></Paragraph>\n"},
-        {"italic run is one run", element(Type::dialogue, QStringLiteral("*a **b** c*")),
-         "<Paragraph Type=\"Dialogue\"><Text Style=\"Italic\">a b c</Text></Paragraph>\n"},
+        {"bold inside italic", element(Type::dialogue, QStringLiteral("*a **b** c*")),
+         "<Paragraph Type=\"Dialogue\"><Text Style=\"Italic\">a </Text><Text Style=\"Bold+Italic\">b</Text>"
+         "<Text Style=\"Italic\"> c</Text></Paragraph>\n"},
+        {"an escaped note opening prints its brackets", element(Type::action, QStringLiteral("He types \\[[not a note]] here.")),
+         "<Paragraph Type=\"Action\"><Text>He types [[not a note]] here.</Text></Paragraph>\n"},
+        {"markers that open and close nothing", element(Type::action, QStringLiteral("C++ and 2 + 2, 4* of 5*, NAME ___")),
+         "<Paragraph Type=\"Action\"><Text>C++ and 2 + 2, 4* of 5*, NAME ___</Text></Paragraph>\n"},
         {"strikethrough and highlight unstyled", element(Type::dialogue, QStringLiteral("a ~~b~~ +c+")),
          "<Paragraph Type=\"Dialogue\"><Text>a </Text><Text>b</Text><Text> </Text><Text>c</Text></Paragraph>\n"},
         {"note in dialogue dropped", element(Type::dialogue, QStringLiteral("Go[[ cut?]] now.")),
@@ -218,7 +223,7 @@ TEST(FDXExporter, OmitsATitlePageWithNothingToWrite)
     creditAndNotes.credit = QStringLiteral("by");
     creditAndNotes.notes = QStringLiteral("Draft notes");
     TitlePageInfo onlyMarkup;
-    onlyMarkup.title = QStringLiteral("[[tbd]] ** **");
+    onlyMarkup.title = QStringLiteral("[[tbd]] [[later]] ");
     onlyMarkup.source = QStringLiteral(" \n\t");
 
     for (const TitlePageInfo &page : {creditAndNotes, onlyMarkup})

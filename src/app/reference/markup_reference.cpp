@@ -50,6 +50,9 @@ std::vector<MarkupGroup> buildReference()
              formatting(QStringLiteral("_underline_")),
              formatting(QStringLiteral("+highlight+"), true),
              formatting(QStringLiteral("~~strike~~"), true),
+             row(QStringLiteral("\\*"),
+                 QStringLiteral("Escape \u2014 a backslash prints the character after it as typed: \\* \\_ \\+ \\~ \\["),
+                 QStringLiteral("\\*not italic\\*")),
          }},
         {freshUuid(), QStringLiteral("Notes"),
          {

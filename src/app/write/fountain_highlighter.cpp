@@ -92,7 +92,8 @@ bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun
             open = false;
             continue;
         }
-        const qsizetype start = line.indexOf(opener, index);
+        const qsizetype start =
+            kind == InlineZoneRun::Kind::note ? FountainNotes::nextOpening(line, index) : line.indexOf(opener, index);
         if (start < 0)
             return false;
         const qsizetype contentStart = start + 2;
@@ -126,16 +127,15 @@ int scanZones(QStringView line, qsizetype linePosition, int stateIn, const Close
     return state;
 }
 
-std::vector<TextRange> zoneMarkers(const std::vector<ZonePiece> &pieces)
+std::vector<InlineZonePiece> zonePieces(const std::vector<ZonePiece> &pieces)
 {
-    std::vector<TextRange> markers;
+    std::vector<InlineZonePiece> zones;
     for (const ZonePiece &piece : pieces) {
-        if (piece.hasOpen)
-            markers.push_back({piece.start, 2});
-        if (piece.hasClose)
-            markers.push_back({piece.end - 2, 2});
+        const qsizetype from = piece.start + (piece.hasOpen ? 2 : 0);
+        const qsizetype to = std::max(from, piece.end - (piece.hasClose ? 2 : 0));
+        zones.push_back({piece.kind, {piece.start, piece.end - piece.start}, {from, to - from}});
     }
-    return markers;
+    return zones;
 }
 
 TextRange shifted(const TextRange &range, qsizetype by)
@@ -320,7 +320,7 @@ void FountainBlockHighlighter::setSelection(const TextRange &selection)
                 const QTextBlock previous = block.previous();
                 scanZones(line, block.position(), previous.isValid() ? std::max(0, previous.userState()) : 0,
                           closerFollows, &pieces);
-                const auto runs = InlineMarkupRun::findInLine(line, block.position(), zoneMarkers(pieces));
+                const auto runs = InlineMarkupRun::findInLine(line, block.position(), zonePieces(pieces));
                 const bool changes = std::any_of(runs.begin(), runs.end(), [&](const InlineMarkupRun &run) {
                     return InlineMarkup::touches(old, run.runRange) != InlineMarkup::touches(selection, run.runRange);
                 });
@@ -503,7 +503,7 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
         });
     }
 
-    for (const InlineMarkupRun &run : InlineMarkupRun::findInLine(text, 0, zoneMarkers(pieces))) {
+    for (const InlineMarkupRun &run : InlineMarkupRun::findInLine(text, 0, zonePieces(pieces))) {
         // Each character keeps the trait it already has, so a run nested in another (or in an
         // italic line, or in a note) takes both looks, as it prints.
         const qsizetype from = run.contentRange.location;

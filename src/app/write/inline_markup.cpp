@@ -1,11 +1,13 @@
-// Pattern scans for notes, boneyard and emphasis over the whole text.
+// Notes and boneyard found by their patterns, emphasis paired as the page pairs it.
 #include "app/write/inline_markup.h"
 
+#include "core/emphasis_pairs.h"
 #include "core/fountain_notes.h"
 #include "core/inline_literals.h"
 #include "core/regex.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tolvex {
 
@@ -48,30 +50,83 @@ const Regex &boneyardPattern()
     return pattern;
 }
 
-struct EmphasisPattern
+int rank(InlineMarkupRun::Kind kind)
 {
-    InlineMarkupRun::Kind kind;
-    const Regex &pattern;
-    QChar markerCharacter;   ///< a line without it cannot match
-};
-
-// Bold italic first, so that its three asterisks are never read as bold with one left over.
-const std::vector<EmphasisPattern> &emphasisPatterns()
-{
-    static const Regex boldItalic(u"\\*\\*\\*([^*\\n]+?)\\*\\*\\*");
-    static const Regex bold(u"\\*\\*([^*\\n]+?)\\*\\*");
-    static const Regex italic(u"(?<!\\*)\\*([^*\\n]+?)\\*(?!\\*)");
-    static const Regex underline(u"_([^_\\n]+?)_");
-    static const Regex strikethrough(u"~~([^~\\n]+?)~~");
-    static const Regex highlight(u"\\+([^+\\n]+?)\\+");
     using Kind = InlineMarkupRun::Kind;
-    static const std::vector<EmphasisPattern> patterns{{Kind::boldItalic, boldItalic, u'*'},
-                                                       {Kind::bold, bold, u'*'},
-                                                       {Kind::italic, italic, u'*'},
-                                                       {Kind::underline, underline, u'_'},
-                                                       {Kind::strikethrough, strikethrough, u'~'},
-                                                       {Kind::highlight, highlight, u'+'}};
-    return patterns;
+    switch (kind) {
+    case Kind::boldItalic: return 0;
+    case Kind::bold: return 1;
+    case Kind::italic: return 2;
+    case Kind::underline: return 3;
+    case Kind::strikethrough: return 4;
+    case Kind::highlight: return 5;
+    case Kind::escape: return 6;
+    }
+    return 7;
+}
+
+InlineMarkupRun::Kind kindOf(InlineStyle style)
+{
+    using Kind = InlineMarkupRun::Kind;
+    switch (style) {
+    case InlineStyle::BoldItalic: return Kind::boldItalic;
+    case InlineStyle::Bold: return Kind::bold;
+    case InlineStyle::Italic: return Kind::italic;
+    case InlineStyle::Underline: return Kind::underline;
+    case InlineStyle::Strikethrough: return Kind::strikethrough;
+    case InlineStyle::Highlight:
+    case InlineStyle::Plain: break;
+    }
+    return Kind::highlight;
+}
+
+bool mayHoldMarkup(QStringView text)
+{
+    for (const QChar c : text) {
+        if (EmphasisPairs::isMarkerCharacter(c) || c == u'\\')
+            return true;
+    }
+    return false;
+}
+
+/// Adds the runs of `read`, a text whose character i stands at `origin(i)` in the line (shifted
+/// by `offset`). A marker whose characters are not side by side in the line (a note stood
+/// between them) makes no run there.
+template<typename Origin>
+void addRuns(std::vector<InlineMarkupRun> &runs, QStringView read, Origin origin, qsizetype offset)
+{
+    if (!mayHoldMarkup(read))
+        return;
+    const InlineLiterals literals(read);
+    const auto placed = [&](qsizetype at, qsizetype width) -> std::optional<TextRange> {
+        const qsizetype start = origin(at);
+        if (origin(at + width - 1) != start + width - 1)
+            return std::nullopt;
+        return TextRange{offset + start, width};
+    };
+    for (const EmphasisPair &pair : EmphasisPairs::find(read, literals)) {
+        const std::optional<TextRange> open = placed(pair.open, pair.width);
+        const std::optional<TextRange> close = placed(pair.close, pair.width);
+        if (!open || !close)
+            continue;
+        runs.push_back({kindOf(pair.kind),
+                        {open->location, close->end() - open->location},
+                        *open,
+                        {open->end(), close->location - open->end()},
+                        *close});
+    }
+    if (literals.isEmpty())
+        return;
+    for (qsizetype i = 0; i + 1 < read.size(); ++i) {
+        if (!literals.isEscape(i))
+            continue;
+        if (const std::optional<TextRange> escape = placed(i, 2))
+            runs.push_back({InlineMarkupRun::Kind::escape,
+                            *escape,
+                            {escape->location, 1},
+                            {escape->location + 1, 1},
+                            {escape->end(), 0}});
+    }
 }
 
 } // namespace
@@ -106,99 +161,80 @@ std::vector<InlineZoneRun> InlineZoneRun::find(const QString &text)
 }
 
 std::vector<InlineMarkupRun> InlineMarkupRun::findInLine(QStringView line, qsizetype offset,
-                                                         const std::vector<TextRange> &excluded)
+                                                         const std::vector<InlineZonePiece> &zones)
 {
     std::vector<InlineMarkupRun> runs;
-    // Runs nest as they do on the page ("_the *Leupold* scope_" is underlined throughout): a run
-    // may lie wholly inside another's content, never across its markers.
-    const auto isFree = [&](const MarkedSpan &span) {
-        const auto clashes = [&](const TextRange &other) { return span.run.sharesCharacterWith(other); };
-        if (std::any_of(excluded.begin(), excluded.end(), clashes))
-            return false;
-        return std::none_of(runs.begin(), runs.end(), [&](const InlineMarkupRun &run) {
-            return clashes(run.runRange) && !span.content.holds(run.runRange) && !run.contentRange.holds(span.run);
-        });
-    };
-    // An escaped marker character or an underscore inside a word is no marker, as on the page:
-    // the patterns read a copy of the line in which such characters are neutral.
-    const InlineLiterals literals(line);
-    QString neutral;
-    if (!literals.isEmpty()) {
-        neutral = line.toString();
-        for (qsizetype i = 0; i < neutral.size(); ++i) {
-            if (literals.isLiteral(i))
-                neutral[i] = QChar(u'\x01');
+    if (zones.empty()) {
+        addRuns(runs, line, [](qsizetype i) { return i; }, offset);
+    } else {
+        // The line as the page reads it: boneyard never reaches the page, and a note leaves a
+        // placeholder that stands between the markers around it.
+        QString read;
+        std::vector<qsizetype> origin;
+        read.reserve(line.size());
+        origin.reserve(size_t(line.size()));
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const auto zone = std::find_if(zones.begin(), zones.end(), [&](const InlineZonePiece &piece) {
+                return i >= piece.span.location && i < piece.span.end();
+            });
+            if (zone == zones.end()) {
+                read.append(line[i]);
+                origin.push_back(i);
+            } else if (zone->kind == InlineZoneRun::Kind::note && i == zone->span.location) {
+                read.append(EmphasisPairs::notePlaceholder);
+                origin.push_back(i);
+            }
+        }
+        addRuns(runs, read, [&](qsizetype i) { return origin[size_t(i)]; }, offset);
+        for (const InlineZonePiece &zone : zones) {
+            if (zone.kind != InlineZoneRun::Kind::note || zone.content.length == 0)
+                continue;
+            const qsizetype from = zone.content.location;
+            addRuns(runs, line.mid(from, zone.content.length), [from](qsizetype i) { return from + i; }, offset);
         }
     }
-    const QStringView read = literals.isEmpty() ? line : QStringView(neutral);
-    for (const EmphasisPattern &emphasis : emphasisPatterns()) {
-        if (!read.contains(emphasis.markerCharacter))
-            continue;
-        for (const MarkedSpan &span : markedSpans(emphasis.pattern, read, markerLength(emphasis.kind), offset)) {
-            if (isFree(span))
-                runs.push_back({emphasis.kind, span.run, span.open, span.content, span.close});
-        }
-    }
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        if (!literals.isEscape(i))
-            continue;
-        const qsizetype start = offset + i;
-        const MarkedSpan escape{{start, 2}, {start, 1}, {start + 1, 1}, {start + 2, 0}};
-        if (isFree(escape))
-            runs.push_back({Kind::escape, escape.run, escape.open, escape.content, escape.close});
-    }
+    std::stable_sort(runs.begin(), runs.end(), [](const InlineMarkupRun &a, const InlineMarkupRun &b) {
+        if (rank(a.kind) != rank(b.kind))
+            return rank(a.kind) < rank(b.kind);
+        return a.runRange.location < b.runRange.location;
+    });
     return runs;
 }
 
 std::vector<InlineMarkupRun> InlineMarkupRun::find(const QString &text)
 {
-    std::vector<TextRange> excluded;
-    for (const InlineZoneRun &zone : InlineZoneRun::find(text)) {
-        excluded.push_back(zone.openMarkerRange);
-        excluded.push_back(zone.closeMarkerRange);
-    }
-    std::sort(excluded.begin(), excluded.end(),
-              [](const TextRange &a, const TextRange &b) { return a.location < b.location; });
-    // Emphasis never crosses a line break, so each line is matched on its own; only the zone
-    // markers of that line can stand in a run's way.
+    std::vector<InlineZoneRun> zones = InlineZoneRun::find(text);
+    std::sort(zones.begin(), zones.end(), [](const InlineZoneRun &a, const InlineZoneRun &b) {
+        return a.runRange.location < b.runRange.location;
+    });
+    // Emphasis never crosses a line break, so each line is paired on its own with the parts of
+    // notes and boneyards that lie on it.
     std::vector<InlineMarkupRun> runs;
-    std::vector<TextRange> lineExcluded;
+    std::vector<InlineZonePiece> pieces;
+    size_t firstZone = 0;
     qsizetype start = 0;
-    auto nextExcluded = excluded.cbegin();
     while (start <= text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        lineExcluded.clear();
-        while (nextExcluded != excluded.cend() && nextExcluded->end() <= start)
-            ++nextExcluded;
-        for (auto it = nextExcluded; it != excluded.cend() && it->location < end; ++it)
-            lineExcluded.push_back(*it);
-        const std::vector<InlineMarkupRun> line = findInLine(QStringView(text).mid(start, end - start), start,
-                                                             lineExcluded);
+        while (firstZone < zones.size() && zones[firstZone].runRange.end() <= start)
+            ++firstZone;
+        pieces.clear();
+        const auto onLine = [&](const TextRange &range) {
+            const qsizetype from = std::max(range.location, start);
+            const qsizetype to = std::min(range.end(), end);
+            return TextRange{from - start, std::max<qsizetype>(0, to - from)};
+        };
+        for (size_t k = firstZone; k < zones.size() && zones[k].runRange.location < end; ++k) {
+            const InlineZoneRun &zone = zones[k];
+            if (zone.runRange.end() <= start)
+                continue;
+            pieces.push_back({zone.kind, onLine(zone.runRange), onLine(zone.contentRange)});
+        }
+        const std::vector<InlineMarkupRun> line = findInLine(QStringView(text).mid(start, end - start), start, pieces);
         runs.insert(runs.end(), line.begin(), line.end());
         start = end + 1;
     }
-    // Each line lists its runs pattern by pattern; across lines they go pattern by pattern too.
-    const auto rank = [](Kind kind) {
-        switch (kind) {
-        case Kind::boldItalic:
-            return 0;
-        case Kind::bold:
-            return 1;
-        case Kind::italic:
-            return 2;
-        case Kind::underline:
-            return 3;
-        case Kind::strikethrough:
-            return 4;
-        case Kind::highlight:
-            return 5;
-        case Kind::escape:
-            return 6;
-        }
-        return 7;
-    };
     std::stable_sort(runs.begin(), runs.end(),
                      [&](const InlineMarkupRun &a, const InlineMarkupRun &b) { return rank(a.kind) < rank(b.kind); });
     return runs;

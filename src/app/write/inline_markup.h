@@ -28,6 +28,14 @@ struct InlineZoneRun
     friend bool operator==(const InlineZoneRun &, const InlineZoneRun &) = default;
 };
 
+/// The part of a note or a boneyard that lies on one line, in offsets into that line.
+struct InlineZonePiece
+{
+    InlineZoneRun::Kind kind = InlineZoneRun::Kind::note;
+    TextRange span;      ///< its markers on the line and its content
+    TextRange content;   ///< its content on the line
+};
+
 /// A paired emphasis span on one line, never empty.
 struct InlineMarkupRun
 {
@@ -43,15 +51,15 @@ struct InlineMarkupRun
     TextRange closeMarkerRange;
 
     /// All bold italic runs, then bold, italic, underline, strikethrough and highlight runs, then
-    /// escapes. Escaped marker characters and underscores inside words pair with nothing, as on
-    /// the page (InlineLiterals). A match that shares a character with a run already taken, or
-    /// with a note or boneyard marker, is dropped; so emphasis inside a note's content is found
-    /// but never emphasis across its markers.
+    /// escapes. The markers pair as they do on the page (EmphasisPairs), on each line with its
+    /// notes and boneyard taken out, as the page never sees them; runs nest. The content of a
+    /// note is paired on its own, so emphasis inside a note shows, and no run crosses a note's
+    /// or a boneyard's markers.
     [[nodiscard]] static std::vector<InlineMarkupRun> find(const QString &text);
     /// The runs of one line (no line break inside), in the order `find` takes them. `offset` is
-    /// added to every range; `excluded` are zone marker ranges (with the offset) no run may touch.
+    /// added to every range; `zones` are the parts of notes and boneyards on the line.
     [[nodiscard]] static std::vector<InlineMarkupRun> findInLine(QStringView line, qsizetype offset,
-                                                                 const std::vector<TextRange> &excluded);
+                                                                 const std::vector<InlineZonePiece> &zones);
     friend bool operator==(const InlineMarkupRun &, const InlineMarkupRun &) = default;
 };
 
