@@ -522,8 +522,8 @@ TEST_F(LaunchTest, QuittingWhileADeepReadRunsAsksBeforeLosingItsAnswer)
 }
 
 // Closing the window a deep read runs over loses its answer as a quit would: Close (Ctrl+W) and
-// the title bar's close button ask the quit's question; the saved document stays open when the
-// writer keeps the read running.
+// the title bar's close button ask first, about closing the window (not quitting); the saved
+// document stays open when the writer keeps the read running.
 TEST_F(LaunchTest, ClosingTheWindowWhileADeepReadRunsAsksBeforeLosingItsAnswer)
 {
     const struct
@@ -548,8 +548,9 @@ TEST_F(LaunchTest, ClosingTheWindowWhileADeepReadRunsAsksBeforeLosingItsAnswer)
         prompts.answers = {false};
         c.close(*window);
         ASSERT_EQ(prompts.questions.size(), 1u);
-        EXPECT_EQ(prompts.questions[0].message, QStringLiteral("A deep read is still running. Quit anyway?"));
-        EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Quit"));
+        EXPECT_EQ(prompts.questions[0].message,
+                  QStringLiteral("A deep read is still running in this window. Close it anyway?"));
+        EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Close Window"));
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(delegate.controller().documents().size(), 1);
@@ -563,6 +564,43 @@ TEST_F(LaunchTest, ClosingTheWindowWhileADeepReadRunsAsksBeforeLosingItsAnswer)
         EXPECT_TRUE(delegate.controller().documents().isEmpty());
         EXPECT_TRUE(!window || !window->isVisible());
     }
+}
+
+// Closing one of several windows on a document during a deep read asked "Quit anyway?" with a
+// Quit button, though only that window went: the question names the window, and the document,
+// its other window and Tolvex stay.
+TEST_F(LaunchTest, ClosingOneOfSeveralWindowsDuringADeepReadAsksAboutThatWindowOnly)
+{
+    const QString path = savedDocument(QStringLiteral("Two Windows.qndl"));
+    delegate.finishLaunching();
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    Document *document = delegate.controller().documents()[0];
+    QPointer<DocumentWindow> reading = delegate.windowsOf(document).value(0);
+    ASSERT_TRUE(reading);
+    QPointer<DocumentWindow> other = new DocumentWindow(document, &delegate.controller());
+    other->show();
+    new DeepReadRun(reading, ClaudeModel::sonnet, QDateTime::currentDateTimeUtc());
+
+    // The window without the run closes without a question.
+    prompts.answers = {true};
+    other->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.questions.empty());
+    other = new DocumentWindow(document, &delegate.controller());
+    other->show();
+
+    reading->close();
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_FALSE(prompts.questions[0].message.contains(QStringLiteral("Quit")));
+    EXPECT_TRUE(prompts.questions[0].informativeText.contains(QStringLiteral("this window closes")));
+    EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Close Window"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!reading || !reading->isVisible());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_EQ(delegate.controller().documents().size(), 1) << "the document stays open in its other window";
 }
 
 } // namespace

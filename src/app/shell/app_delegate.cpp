@@ -245,7 +245,7 @@ bool AppDelegate::deepReadMayBeLost()
     QList<const QObject *> homes{QCoreApplication::instance()};
     for (QWidget *widget : QApplication::topLevelWidgets())
         homes << widget;
-    return DeepReadRun::mayBeLost(homes, m_prompts);
+    return DeepReadRun::mayBeLost(homes, DeepReadRun::Closing::application, m_prompts);
 }
 
 bool AppDelegate::quit()

@@ -743,7 +743,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     // A deep read runs over the window it was started from and goes with it. Once the document
     // is closed (a quit that already asked, or the controller closing it) nothing is asked again.
     const bool documentOpen = m_controller && m_controller->documents().contains(m_document);
-    if (documentOpen && !DeepReadRun::mayBeLost({this}, m_controller->prompts())) {
+    if (documentOpen && !DeepReadRun::mayBeLost({this}, DeepReadRun::Closing::window, m_controller->prompts())) {
         event->ignore();
         return;
     }
