@@ -103,7 +103,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
                        "development read), Reader (chat with Claude about your script), the craft and custom reads "
                        "of AI Reports, and updating the project brief from a Reader conversation — every one of "
                        "which sends your full script to Claude's API. Your script is your IP, so this is the "
-                       "explicit cloud opt-in; with it off, none of them appears."),
+                       "explicit cloud opt-in; with it off, none of them runs and nothing is sent."),
         section));
 
     m_details = new QWidget(section);
