@@ -6,6 +6,7 @@
 #include "app/kit/menu_commands.h"
 #include "app/menus/action_registry.h"
 #include "app/reader/deep_read_run.h"
+#include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
 #include "document/tolvex_document.h"
@@ -187,6 +188,36 @@ TEST_F(LaunchTest, TheStartWindowOffersSettingsAndQuitWithoutADocument)
     QTest::keyClick(start, Qt::Key_Comma, Qt::ControlModifier);
     QTest::keyClick(start, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(posted, (QStringList{QLatin1String(StandardCommands::settings), QLatin1String(StandardCommands::quit)}));
+}
+
+// Settings opened over the Start window left both up; it takes the Start window's place, and
+// closing it with no document open brings the Start window back instead of leaving none.
+TEST_F(LaunchTest, SettingsTakesTheStartWindowsPlaceAndGivesItBackWhenNothingElseIsOpen)
+{
+    delegate.finishLaunching();
+    delegate.showStartWindow();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+
+    postMenuCommand(QLatin1String(StandardCommands::settings));
+    QPointer<SettingsWindow> settings = SettingsWindow::shared();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    WAIT_FOR_TRUE(!start, 2000);
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+
+    settings->close();
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+
+    // Over a document window, closing Settings goes back to the document alone.
+    delegate.controller().newDocument();
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+    postMenuCommand(QLatin1String(StandardCommands::settings));
+    settings = SettingsWindow::shared();
+    ASSERT_TRUE(settings);
+    settings->close();
+    EXPECT_EQ(delegate.startWindow(), nullptr);
 }
 
 TEST_F(LaunchTest, ASavedDocumentOpensNoLargerThanTheScreen)

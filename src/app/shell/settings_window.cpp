@@ -231,6 +231,12 @@ QString SettingsWindow::connectionMessage() const
     return m_message->isHidden() ? QString() : m_message->text();
 }
 
+void SettingsWindow::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    QWidget::closeEvent(event);
+}
+
 void SettingsWindow::setConnectionMessage(const QString &message)
 {
     m_message->setText(message);
