@@ -1,5 +1,7 @@
 #include "app/window/detail_splitter.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace tolvex {
@@ -12,6 +14,11 @@ DetailSplitter::DetailSplitter(QWidget *parent)
 void DetailSplitter::setReadableWidth(std::function<int()> width)
 {
     m_readableWidth = std::move(width);
+}
+
+void DetailSplitter::setCrowdedHandler(std::function<bool()> crowded)
+{
+    m_crowded = std::move(crowded);
 }
 
 QList<int> DetailSplitter::balanced(QList<int> sizes, const QList<int> &minimums, int wanted)
@@ -57,9 +64,15 @@ void DetailSplitter::keepFirstReadable()
         minimums << std::max(panel->minimumWidth(), panel->minimumSizeHint().width());
     }
     const QList<int> now = sizes();
-    const QList<int> wanted = balanced(now, minimums, m_readableWidth());
+    const int readable = m_readableWidth();
+    const QList<int> wanted = balanced(now, minimums, readable);
     if (wanted != now)
         setSizes(wanted);
+    // Past their minimums the panels would leave the script a sliver (no cue in view on a
+    // laptop with three open): one closes, and the room is shared out again once it has gone.
+    // Only a splitter on screen judges, with the width it really has.
+    if (wanted.front() < readable && m_crowded && isVisible() && m_crowded())
+        QTimer::singleShot(0, this, &DetailSplitter::keepFirstReadable);
 }
 
 void DetailSplitter::resizeEvent(QResizeEvent *event)

@@ -162,6 +162,7 @@ void DocumentWindow::buildFrame()
     m_detail = new DetailSplitter(m_columns);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setReadableWidth([this] { return m_writeView->editor()->readableWidth(); });
+    m_detail->setCrowdedHandler([this] { return closeOldestPanel(); });
     m_detail->setChildrenCollapsible(false);
     m_detail->addWidget(m_tabHost);
     m_detail->setStretchFactor(0, 1);
@@ -674,6 +675,25 @@ void DocumentWindow::restoreSceneStorage()
     m_showReference = settings.value(QStringLiteral("showReference"), false).toBool();
     m_showMaterials = settings.value(QStringLiteral("showSupportingMaterials"), false).toBool();
     m_showComments = settings.value(QStringLiteral("showComments"), false).toBool();
+    m_panelsByAge.clear();
+    for (SidePanel panel : {SidePanel::reference, SidePanel::comments, SidePanel::materials})
+        notePanelShown(panel, isSidePanelShown(panel));
+}
+
+void DocumentWindow::notePanelShown(SidePanel panel, bool show)
+{
+    m_panelsByAge.removeAll(panel);
+    if (show)
+        m_panelsByAge.append(panel);
+}
+
+bool DocumentWindow::closeOldestPanel()
+{
+    m_panelsByAge.removeIf([this](SidePanel panel) { return !isSidePanelShown(panel); });
+    if (m_panelsByAge.size() < 2)
+        return false;
+    setSidePanelShown(m_panelsByAge.front(), false);
+    return true;
 }
 
 void DocumentWindow::storeSceneStorage(const char *key, bool value) const
@@ -687,6 +707,8 @@ void DocumentWindow::storeSceneStorage(const char *key, bool value) const
 
 void DocumentWindow::setShowReference(bool show)
 {
+    if (show != m_showReference)
+        notePanelShown(SidePanel::reference, show);
     m_showReference = show;
     storeSceneStorage("showReference", show);
     updateSidePanels();
@@ -694,6 +716,8 @@ void DocumentWindow::setShowReference(bool show)
 
 void DocumentWindow::setShowMaterials(bool show)
 {
+    if (show != m_showMaterials)
+        notePanelShown(SidePanel::materials, show);
     m_showMaterials = show;
     storeSceneStorage("showSupportingMaterials", show);
     updateSidePanels();
@@ -701,6 +725,8 @@ void DocumentWindow::setShowMaterials(bool show)
 
 void DocumentWindow::setShowComments(bool show)
 {
+    if (show != m_showComments)
+        notePanelShown(SidePanel::comments, show);
     m_showComments = show;
     storeSceneStorage("showComments", show);
     updateSidePanels();
