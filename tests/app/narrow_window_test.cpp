@@ -117,8 +117,8 @@ TEST_F(NarrowWindowTest, OnALaptopScreenThePanelsGiveWayAndTheScriptScrollsRathe
 }
 
 // At 1366 × 768 with three side panels the script was squeezed to about 210 px, no cue in view:
-// past their minimums the panels opened longest ago close, the script keeps its page column, and
-// each switch in the toolbar shows whether its panel is open.
+// past their minimums the panels opened longest ago close (the one the window opened by itself
+// first), the script keeps its page column, and each switch shows whether its panel is open.
 TEST_F(NarrowWindowTest, OnALaptopThePanelsOpenedFirstCloseSoTheScriptKeepsItsPageColumn)
 {
     const struct
@@ -127,6 +127,7 @@ TEST_F(NarrowWindowTest, OnALaptopThePanelsOpenedFirstCloseSoTheScriptKeepsItsPa
         int width;
         std::vector<SidePanel> opened;   ///< in the order the writer opened them
         std::vector<SidePanel> stay;
+        bool quickstart = false;   ///< then the window opens the Reference panel by itself
     } cases[] = {
         {"1366, three opened", 1366, {SidePanel::reference, SidePanel::comments, SidePanel::materials},
          {SidePanel::comments, SidePanel::materials}},
@@ -135,6 +136,8 @@ TEST_F(NarrowWindowTest, OnALaptopThePanelsOpenedFirstCloseSoTheScriptKeepsItsPa
         {"1920, three opened", 1920, {SidePanel::reference, SidePanel::comments, SidePanel::materials},
          {SidePanel::reference, SidePanel::comments, SidePanel::materials}},
         {"900, one opened", 900, {SidePanel::comments}, {SidePanel::comments}},
+        {"1366, the quickstart's Reference after two the writer opened", 1366,
+         {SidePanel::comments, SidePanel::materials}, {SidePanel::comments, SidePanel::materials}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +146,8 @@ TEST_F(NarrowWindowTest, OnALaptopThePanelsOpenedFirstCloseSoTheScriptKeepsItsPa
             window->setSidePanelShown(panel, true);
             QApplication::processEvents();
         }
+        if (c.quickstart)
+            window->showPanelGivingWayFirst(SidePanel::reference);
         QApplication::processEvents();
         QApplication::processEvents();
         // The panel the writer opened last stays, even where it leaves the script short.

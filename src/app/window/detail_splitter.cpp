@@ -63,10 +63,18 @@ void DetailSplitter::keepFirstReadable()
         const QWidget *panel = widget(i);
         minimums << std::max(panel->minimumWidth(), panel->minimumSizeHint().width());
     }
-    const QList<int> now = sizes();
+    // A panel just hidden keeps its old width in sizes() until the splitter lays out again; that
+    // width is the first pane's by then.
+    QList<int> now = sizes();
+    for (int i = 1; i < count(); ++i) {
+        if (widget(i)->isHidden() && now[i] > 0) {
+            now.front() += now[i];
+            now[i] = 0;
+        }
+    }
     const int readable = m_readableWidth();
     const QList<int> wanted = balanced(now, minimums, readable);
-    if (wanted != now)
+    if (wanted != sizes())
         setSizes(wanted);
     // Past their minimums the panels would leave the script a sliver (no cue in view on a
     // laptop with three open): one closes, and the room is shared out again once it has gone.

@@ -683,8 +683,21 @@ void DocumentWindow::restoreSceneStorage()
 void DocumentWindow::notePanelShown(SidePanel panel, bool show)
 {
     m_panelsByAge.removeAll(panel);
-    if (show)
+    if (show && m_panelGivingWayFirst == panel)
+        m_panelsByAge.prepend(panel);
+    else if (show)
         m_panelsByAge.append(panel);
+}
+
+void DocumentWindow::showPanelGivingWayFirst(SidePanel panel)
+{
+    // Ranked before it is shown: showing it may already ask a panel to give way.
+    m_panelGivingWayFirst = panel;
+    if (isSidePanelShown(panel))
+        notePanelShown(panel, true);
+    else
+        setSidePanelShown(panel, true);
+    m_panelGivingWayFirst.reset();
 }
 
 bool DocumentWindow::closeOldestPanel()

@@ -137,6 +137,9 @@ public:
     void setShowReference(bool show);
     void setShowMaterials(bool show);
     void setShowComments(bool show);
+    /// Shows `panel` as the first to close when the script needs its room: a panel the window
+    /// opens by itself (the quickstart) gives way to those the writer opened.
+    void showPanelGivingWayFirst(SidePanel panel);
 
     /// Where the window's own panel switches ("showReference", "showSupportingMaterials",
     /// "showComments") are kept for a document saved at `path`.
@@ -226,6 +229,7 @@ private:
     /// The panels shown, the one shown longest ago first: where the script cannot keep its page
     /// column beside them all, the oldest give way.
     QList<SidePanel> m_panelsByAge;
+    std::optional<SidePanel> m_panelGivingWayFirst;
     QString m_frameAutosaveName;
 
     // The last messages of the window's two alerts; the import message stays after the alert closes.

@@ -220,7 +220,7 @@ bool WindowToolbar::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_window && event->type() == QEvent::Show && !m_quickstartChecked) {
         m_quickstartChecked = true;
         if (!QSettings().value(QLatin1String(ReferencePanel::hasSeenQuickstartKey), false).toBool())
-            m_window.setShowReference(true);
+            m_window.showPanelGivingWayFirst(SidePanel::reference);
     }
     return QObject::eventFilter(watched, event);
 }
