@@ -326,7 +326,7 @@ void AppDelegate::settingsClosing()
 {
     // Settings opened over the Start window took its place: with no document window to go back
     // to, the Start window comes back rather than leaving Tolvex without a window.
-    if (m_quitting || (m_startWindow && m_startWindow->isVisible()))
+    if (m_quitting || QCoreApplication::closingDown() || (m_startWindow && m_startWindow->isVisible()))
         return;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<DocumentWindow *>(widget) && widget->isVisible())
