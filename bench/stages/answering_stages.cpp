@@ -2,23 +2,28 @@
 // opened until it has fallen idle (`open-idle`), the same script's package opened from disk
 // beside a 900 MB "info.json" it sets aside (`open-set-aside`, and `open-set-aside-held`: the
 // memory that document holds), and the comments panel switched on over a hundred thousand notes
-// (`comments-idle`) and over one note of 32 MB (`long-note-idle`). Each `-stall` stage times the
-// same, reporting the longest the event loop was held by one turn, which is what a click waits
-// for at worst. `long-speech-idle` opens the script with one speech added that takes it to the
-// largest file that is imported, a thousand pages under one cue.
+// (`comments-idle`) and over one note of 32 MB (`long-note-idle`), a note added at the end of the
+// hundred thousand (`comments-add-idle`) and End pressed in that list (`comments-end-idle`). Each
+// `-stall` stage times the same, reporting the longest the event loop was held by one turn,
+// which is what a click waits for at worst. `long-speech-idle` opens the script with one speech
+// added that takes it to the largest file that is imported, a thousand pages under one cue.
 #include "bench_stage.h"
 #include "settled.h"
 
 #include "app/comments/comments_actions.h"
+#include "app/comments/comments_panel.h"
 #include "app/document/document.h"
 #include "app/window/document_window.h"
 #include "document/file_limits.h"
 #include "document/tolvex_document.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <chrono>
 #include <malloc.h>
@@ -199,6 +204,40 @@ bench::Registration commentsPanel(const QString &name, int order, bool stall,
     }}};
 }
 
+/// In a window whose Comments panel shows `manyNotesOn(script)`, `act` done on the panel.
+bench::Registration commentsAction(const QString &name, int order, bool stall, void (*act)(CommentsPanel &))
+{
+    return bench::Registration{{name, order, nullptr, [stall, act](const QString &script) {
+        auto notes = std::make_shared<ReviewComments>(manyNotesOn(script));
+        return std::function<double()>([script, stall, notes, act] {
+            TolvexDocument value = TolvexDocument::fromText(script);
+            value.comments = *notes;
+            ShownWindow open(std::move(value));
+            open.window->setShowComments(true);
+            timeIdle([] {});
+            auto *panel = open.window->findChild<CommentsPanel *>();
+            if (!panel)
+                qFatal("comments: no Comments panel");
+            return pick(timeIdle([&] { act(*panel); }), stall);
+        });
+    }}};
+}
+
+/// "+": a note added at the end of the list, scrolled into view with its fields open.
+void addNote(CommentsPanel &panel)
+{
+    panel.findChild<QToolButton *>(QStringLiteral("add"))->click();
+}
+
+/// End in the list: the last note is chosen and scrolled into view.
+void goToLastNote(CommentsPanel &panel)
+{
+    QAbstractItemView *list = panel.list();
+    list->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &press);
+}
+
 const bench::Registration openIdle = opening(QStringLiteral("open-idle"), 196, false);
 const bench::Registration openStall = opening(QStringLiteral("open-stall"), 197, true);
 const bench::Registration openSetAside = openingSetAside(QStringLiteral("open-set-aside"), 198, false);
@@ -207,6 +246,10 @@ const bench::Registration longSpeechIdle = opening(QStringLiteral("long-speech-i
 const bench::Registration longSpeechStall = opening(QStringLiteral("long-speech-stall"), 193, true, withALongSpeech);
 const bench::Registration commentsIdle = commentsPanel(QStringLiteral("comments-idle"), 420, false, manyNotesOn);
 const bench::Registration commentsStall = commentsPanel(QStringLiteral("comments-stall"), 421, true, manyNotesOn);
+const bench::Registration commentsAddIdle = commentsAction(QStringLiteral("comments-add-idle"), 424, false, addNote);
+const bench::Registration commentsAddStall = commentsAction(QStringLiteral("comments-add-stall"), 425, true, addNote);
+const bench::Registration commentsEndIdle = commentsAction(QStringLiteral("comments-end-idle"), 426, false, goToLastNote);
+const bench::Registration commentsEndStall = commentsAction(QStringLiteral("comments-end-stall"), 427, true, goToLastNote);
 const bench::Registration longNoteIdle = commentsPanel(QStringLiteral("long-note-idle"), 422, false, oneLongNote);
 const bench::Registration longNoteStall = commentsPanel(QStringLiteral("long-note-stall"), 423, true, oneLongNote);
 

@@ -47,6 +47,7 @@ std::optional<Outcome> HttpReplyReader::outcome() const
         return Outcome::tooLarge;
     case State::malformed:
     case State::lineTooLong:
+    case State::endlessInterim:
         return Outcome::transportFailed;
     default:
         return std::nullopt;
@@ -59,13 +60,15 @@ QString HttpReplyReader::refusal() const
         return QStringLiteral("The service's reply is not HTTP.");
     if (m_state == State::lineTooLong)
         return QStringLiteral("The service sent a reply line longer than any HTTP reply holds; reading stopped there.");
+    if (m_state == State::endlessInterim)
+        return QStringLiteral("The service sent interim replies without ever answering; reading stopped there.");
     return {};
 }
 
 bool HttpReplyReader::ended() const
 {
     return m_state == State::done || m_state == State::tooLarge || m_state == State::malformed
-           || m_state == State::lineTooLong;
+           || m_state == State::lineTooLong || m_state == State::endlessInterim;
 }
 
 bool HttpReplyReader::isInHead() const
@@ -212,6 +215,7 @@ bool HttpReplyReader::step(qsizetype &position)
     case State::tooLarge:
     case State::malformed:
     case State::lineTooLong:
+    case State::endlessInterim:
         return false;
     }
     return false;
@@ -239,12 +243,17 @@ void HttpReplyReader::header(const QByteArray &text)
 void HttpReplyReader::startBody()
 {
     if (m_status >= 100 && m_status < 200) {
-        // An interim reply ("100 Continue"): the real one follows.
+        // An interim reply ("100 Continue"): the real one follows. The heads of interim replies
+        // count against the one bound of the head, and only a few are taken: a service that
+        // sends nothing else would otherwise keep the reader busy until the timeout.
+        if (++m_interimReplies > maximumInterimReplies) {
+            m_state = State::endlessInterim;
+            return;
+        }
         m_state = State::statusLine;
         m_status = 0;
         m_chunked = false;
         m_length = -1;
-        m_headBytes = 0;
         return;
     }
     if (m_status == 204 || m_status == 304)

@@ -22,6 +22,8 @@ public:
     /// One chunk-size line (digits and any extension) or the line end after a chunk's data; a
     /// real one is a few bytes, and waiting longer for its end would hold whatever is sent.
     static constexpr qsizetype maximumFramingLineBytes = 4 * 1024;
+    /// Interim replies ("100 Continue") taken before the real one; a service sends one, if any.
+    static constexpr int maximumInterimReplies = 8;
 
     /// `cap`: the most body bytes taken; a reply announcing or growing past it is tooLarge.
     explicit HttpReplyReader(qint64 cap) : m_cap(cap) {}
@@ -52,6 +54,7 @@ private:
         statusLine, headers, fixedBody, chunkSize, chunkData, chunkEnd, trailers, untilClose,
         done, tooLarge, malformed,
         lineTooLong,   ///< a line of the head, the chunk framing or the trailers passed its bound
+        endlessInterim,   ///< more interim replies than any service sends before its answer
     };
 
     [[nodiscard]] bool ended() const;
@@ -72,6 +75,7 @@ private:
     qsizetype m_headBytes = 0;
     qsizetype m_trailerBytes = 0;
     int m_status = 0;
+    int m_interimReplies = 0;
     bool m_chunked = false;
     qint64 m_length = -1;
     qint64 m_remaining = 0;

@@ -51,6 +51,11 @@ int lastIndex(const std::vector<SceneRow> &rows)
 
 QString sceneCountText(const std::vector<SceneRow> &rows)
 {
+    // An empty script, or one without a scene heading, has no scene to count.
+    if (rows.empty())
+        return QStringLiteral("No scenes yet");
+    if (rows.size() == 1)
+        return QStringLiteral("1 scene");
     return QString::number(rows.size()) + QStringLiteral(" scenes");
 }
 

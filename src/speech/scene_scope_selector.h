@@ -58,7 +58,7 @@ inline constexpr char16_t reversedRangeWarning[] = u"Start is after end — noth
 /// max(row count − 1, 0): 0 for an empty list too.
 [[nodiscard]] int lastIndex(const std::vector<SceneRow> &rows);
 
-/// The number of rows followed by " scenes".
+/// The number of rows with "scene" or "scenes"; "No scenes yet" for none.
 [[nodiscard]] QString sceneCountText(const std::vector<SceneRow> &rows);
 
 /// Each preset sets `rangeFrom`, then `rangeTo`, and leaves the mode alone.

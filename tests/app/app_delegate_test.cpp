@@ -6,6 +6,7 @@
 #include "app/kit/menu_commands.h"
 #include "app/menus/action_registry.h"
 #include "app/reader/deep_read_run.h"
+#include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
 #include "document/tolvex_document.h"
@@ -187,6 +188,36 @@ TEST_F(LaunchTest, TheStartWindowOffersSettingsAndQuitWithoutADocument)
     QTest::keyClick(start, Qt::Key_Comma, Qt::ControlModifier);
     QTest::keyClick(start, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(posted, (QStringList{QLatin1String(StandardCommands::settings), QLatin1String(StandardCommands::quit)}));
+}
+
+// Settings opened over the Start window left both up; it takes the Start window's place, and
+// closing it with no document open brings the Start window back instead of leaving none.
+TEST_F(LaunchTest, SettingsTakesTheStartWindowsPlaceAndGivesItBackWhenNothingElseIsOpen)
+{
+    delegate.finishLaunching();
+    delegate.showStartWindow();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+
+    postMenuCommand(QLatin1String(StandardCommands::settings));
+    QPointer<SettingsWindow> settings = SettingsWindow::shared();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    WAIT_FOR_TRUE(!start, 2000);
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+
+    settings->close();
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+
+    // Over a document window, closing Settings goes back to the document alone.
+    delegate.controller().newDocument();
+    EXPECT_EQ(delegate.startWindow(), nullptr);
+    postMenuCommand(QLatin1String(StandardCommands::settings));
+    settings = SettingsWindow::shared();
+    ASSERT_TRUE(settings);
+    settings->close();
+    EXPECT_EQ(delegate.startWindow(), nullptr);
 }
 
 TEST_F(LaunchTest, ASavedDocumentOpensNoLargerThanTheScreen)
@@ -522,8 +553,8 @@ TEST_F(LaunchTest, QuittingWhileADeepReadRunsAsksBeforeLosingItsAnswer)
 }
 
 // Closing the window a deep read runs over loses its answer as a quit would: Close (Ctrl+W) and
-// the title bar's close button ask the quit's question; the saved document stays open when the
-// writer keeps the read running.
+// the title bar's close button ask first, about closing the window (not quitting); the saved
+// document stays open when the writer keeps the read running.
 TEST_F(LaunchTest, ClosingTheWindowWhileADeepReadRunsAsksBeforeLosingItsAnswer)
 {
     const struct
@@ -548,8 +579,9 @@ TEST_F(LaunchTest, ClosingTheWindowWhileADeepReadRunsAsksBeforeLosingItsAnswer)
         prompts.answers = {false};
         c.close(*window);
         ASSERT_EQ(prompts.questions.size(), 1u);
-        EXPECT_EQ(prompts.questions[0].message, QStringLiteral("A deep read is still running. Quit anyway?"));
-        EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Quit"));
+        EXPECT_EQ(prompts.questions[0].message,
+                  QStringLiteral("A deep read is still running in this window. Close it anyway?"));
+        EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Close Window"));
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(delegate.controller().documents().size(), 1);
@@ -563,6 +595,43 @@ TEST_F(LaunchTest, ClosingTheWindowWhileADeepReadRunsAsksBeforeLosingItsAnswer)
         EXPECT_TRUE(delegate.controller().documents().isEmpty());
         EXPECT_TRUE(!window || !window->isVisible());
     }
+}
+
+// Closing one of several windows on a document during a deep read asked "Quit anyway?" with a
+// Quit button, though only that window went: the question names the window, and the document,
+// its other window and Tolvex stay.
+TEST_F(LaunchTest, ClosingOneOfSeveralWindowsDuringADeepReadAsksAboutThatWindowOnly)
+{
+    const QString path = savedDocument(QStringLiteral("Two Windows.qndl"));
+    delegate.finishLaunching();
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    Document *document = delegate.controller().documents()[0];
+    QPointer<DocumentWindow> reading = delegate.windowsOf(document).value(0);
+    ASSERT_TRUE(reading);
+    QPointer<DocumentWindow> other = new DocumentWindow(document, &delegate.controller());
+    other->show();
+    new DeepReadRun(reading, ClaudeModel::sonnet, QDateTime::currentDateTimeUtc());
+
+    // The window without the run closes without a question.
+    prompts.answers = {true};
+    other->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.questions.empty());
+    other = new DocumentWindow(document, &delegate.controller());
+    other->show();
+
+    reading->close();
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_FALSE(prompts.questions[0].message.contains(QStringLiteral("Quit")));
+    EXPECT_TRUE(prompts.questions[0].informativeText.contains(QStringLiteral("this window closes")));
+    EXPECT_EQ(prompts.questions[0].acceptLabel, QStringLiteral("Close Window"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!reading || !reading->isVisible());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_EQ(delegate.controller().documents().size(), 1) << "the document stays open in its other window";
 }
 
 } // namespace

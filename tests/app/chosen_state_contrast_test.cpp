@@ -1,6 +1,6 @@
 // Every control that can be chosen shows whether it is: the window's own and those of every
 // sheet its commands open, under both warm themes, measured from the pixels the control paints
-// chosen and unchosen.
+// chosen and unchosen; and a chosen control's symbol still reads on the fill it wears.
 #include "app/kit/app_theme.h"
 #include "app/kit/theme_style.h"
 #include "app/window/document_window.h"
@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -58,6 +60,46 @@ double chosenStateContrast(QAbstractButton *button)
     return strongest;
 }
 
+/// How well the symbol of a chosen `button` reads on the fill it wears: the strongest contrast,
+/// within the symbol's square, between a pixel and the fill (the colour most of the button
+/// wears). The button is drawn with its symbol alone, which then sits at its centre.
+double symbolOnFillContrast(QAbstractButton *button)
+{
+    auto *tool = qobject_cast<QToolButton *>(button);
+    const Qt::ToolButtonStyle style = tool ? tool->toolButtonStyle() : Qt::ToolButtonIconOnly;
+    const QString text = button->text();
+    if (tool)
+        tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    else
+        button->setText(QString());
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (tool)
+        tool->setToolButtonStyle(style);
+    else
+        button->setText(text);
+
+    QHash<QRgb, int> uses;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++uses[image.pixel(x, y)];
+    QRgb fill = 0;
+    int most = 0;
+    for (auto use = uses.cbegin(); use != uses.cend(); ++use) {
+        if (use.value() > most) {
+            most = use.value();
+            fill = use.key();
+        }
+    }
+    QRect symbol(QPoint(0, 0), button->iconSize());
+    symbol.moveCenter(image.rect().center());
+    symbol &= image.rect();
+    double strongest = 1.0;
+    for (int y = symbol.top(); y <= symbol.bottom(); ++y)
+        for (int x = symbol.left(); x <= symbol.right(); ++x)
+            strongest = std::max(strongest, testsupport::contrastRatio(QColor(image.pixel(x, y)), QColor(fill)));
+    return strongest;
+}
+
 QString describe(const QAbstractButton *button)
 {
     QString where;
@@ -78,6 +120,13 @@ QStringList faintChoices(const QWidget *top, int &measured)
         const double ratio = chosenStateContrast(button);
         if (ratio < 3.0)
             faint << QStringLiteral("%1: %2").arg(describe(button)).arg(ratio, 0, 'f', 2);
+        // A chosen control's symbol on the fill it wears chosen: the fill alone tells it is
+        // chosen, not what it is (a shown panel's switch was a blank gold square).
+        if (button->isChecked() && !button->icon().isNull()) {
+            const double symbol = symbolOnFillContrast(button);
+            if (symbol < 3.0)
+                faint << QStringLiteral("%1, its symbol on the fill: %2").arg(describe(button)).arg(symbol, 0, 'f', 2);
+        }
     }
     return faint;
 }

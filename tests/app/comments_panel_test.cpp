@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <functional>
+#include <set>
+
 namespace tolvex {
 namespace {
 
@@ -249,6 +252,65 @@ TEST_F(CommentsPanelTest, OnlyTheRowsOnScreenAreBuiltAndLongNotesAreCutInTheirRo
         }
         EXPECT_EQ(panel.comments().items[0].body.size(), huge.size()) << "nothing of the note is lost";
     }
+}
+
+/// The panel's delegate, noting each row it is asked to measure.
+class MeasuringDelegate : public CommentDelegate
+{
+public:
+    using CommentDelegate::CommentDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        measured.insert(index.row());
+        return CommentDelegate::sizeHint(option, index);
+    }
+    mutable std::set<int> measured;
+};
+
+// Adding a note (it is scrolled into view at the end) or pressing End over a hundred thousand
+// notes measured every row between the top of the list and the note: the window was held for
+// seconds. Only the rows that come into view are measured, and the note is in view.
+TEST_F(CommentsPanelTest, GoingToANoteFarDownMeasuresOnlyTheRowsThatComeIntoView)
+{
+    ReviewComments many;
+    for (int n = 0; n < 100000; ++n)
+        many.items << note(n % 2 ? std::optional(key("EXT. YARD - NIGHT")) : std::nullopt, "A note.");
+    panel.setComments(many);
+    QCoreApplication::processEvents();
+    QAbstractItemView *list = panel.list();
+    list->setFocus();
+    auto *delegate = new MeasuringDelegate(&panel);
+    list->setItemDelegate(delegate);
+    QCoreApplication::processEvents();
+    const auto inView = [list](const QModelIndex &index) {
+        const QRect rect = list->visualRect(index);
+        return rect.isValid() && list->viewport()->rect().contains(rect);
+    };
+
+    const struct
+    {
+        const char *name;
+        std::function<QModelIndex()> go;
+    } cases[] = {
+        {"End", [list] { QTest::keyClick(list, Qt::Key_End); return list->currentIndex(); }},
+        {"Home", [list] { QTest::keyClick(list, Qt::Key_Home); return list->currentIndex(); }},
+        {"a note added with +",
+         [this] {
+             panel.findChild<QToolButton *>(QStringLiteral("add"))->click();
+             return panel.noteIndex(int(panel.comments().items.size()) - 1);
+         }},
+        {"a note chosen in the middle", [this] { panel.chooseNote(50000); return panel.noteIndex(50000); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->measured.clear();
+        const QModelIndex shown = c.go();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown.isValid());
+        EXPECT_TRUE(inView(shown));
+        EXPECT_LT(delegate->measured.size(), 200u);
+    }
+    EXPECT_EQ(list->currentIndex(), panel.noteIndex(50000));
 }
 
 TEST(CommentDelegateText, LongTextIsCutToItsLinesWithAnEllipsis)

@@ -451,6 +451,39 @@ TEST_F(DocumentSettingsSheetTest, TheDefaultNarratorNamedIsOneThePickerOffersAnd
     }
 }
 
+// With espeak-ng missing the empty narrator picker said "No voices are installed.", sending the
+// writer to look for voices when the engine that speaks them is what is missing.
+TEST_F(DocumentSettingsSheetTest, AnEmptyNarratorPickerSaysWhyItIsEmpty)
+{
+    FixedVoices withoutEngine;
+    withoutEngine.unavailable = EspeakSpeechSynthesizer::unavailableMessage();
+    const struct
+    {
+        const char *label;
+        FixedVoices voices;
+        QString said;
+    } cases[] = {
+        {"espeak-ng not loadable", withoutEngine, EspeakSpeechSynthesizer::unavailableMessage()},
+        {"no voice installed", FixedVoices(), QStringLiteral("No voices are installed.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        platform = c.voices;
+        DocumentSettingsSheet::Inputs in = inputs();
+        in.systemVoices = systemVoiceGroups(platform.voices, platform.language, QStringLiteral("en_US"));
+        in.systemVoicesUnavailable = platform.unavailableReason();
+        DocumentSettingsSheet sheet(std::move(in));
+        sheet.show();
+        VoicePicker *picker = sheet.narratorPicker();
+        ASSERT_EQ(picker->count(), 0);
+        picker->showPopup();
+        ASSERT_TRUE(picker->isPopupVisible());
+        EXPECT_TRUE(picker->noMatchLabel()->isVisible());
+        EXPECT_EQ(picker->noMatchLabel()->text(), c.said);
+        picker->hidePopup();
+    }
+}
+
 class DocumentSettingsWindowTest : public AppTest
 {
 protected:

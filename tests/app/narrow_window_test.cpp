@@ -2,6 +2,7 @@
 // script pane still narrower than a page line scrolls sideways instead of cutting its lines.
 #include "app/window/detail_splitter.h"
 #include "app/window/document_window.h"
+#include "app/window/toolbar_items.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/page_container_view.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 
 namespace tolvex {
 namespace {
@@ -112,6 +114,55 @@ TEST_F(NarrowWindowTest, OnALaptopScreenThePanelsGiveWayAndTheScriptScrollsRathe
     // A wide screen gives the script its whole line with the panels open.
     showAt(1920, true, true, false);
     EXPECT_GE(detail()->widget(0)->width(), editor()->readableWidth());
+}
+
+// At 1366 × 768 with three side panels the script was squeezed to about 210 px, no cue in view:
+// past their minimums the panels opened longest ago close (the one the window opened by itself
+// first), the script keeps its page column, and each switch shows whether its panel is open.
+TEST_F(NarrowWindowTest, OnALaptopThePanelsOpenedFirstCloseSoTheScriptKeepsItsPageColumn)
+{
+    const struct
+    {
+        const char *name;
+        int width;
+        std::vector<SidePanel> opened;   ///< in the order the writer opened them
+        std::vector<SidePanel> stay;
+        bool quickstart = false;   ///< then the window opens the Reference panel by itself
+    } cases[] = {
+        {"1366, three opened", 1366, {SidePanel::reference, SidePanel::comments, SidePanel::materials},
+         {SidePanel::comments, SidePanel::materials}},
+        {"1366, three opened in another order", 1366,
+         {SidePanel::materials, SidePanel::reference, SidePanel::comments}, {SidePanel::comments}},
+        {"1920, three opened", 1920, {SidePanel::reference, SidePanel::comments, SidePanel::materials},
+         {SidePanel::reference, SidePanel::comments, SidePanel::materials}},
+        {"900, one opened", 900, {SidePanel::comments}, {SidePanel::comments}},
+        {"1366, the quickstart's Reference after two the writer opened", 1366,
+         {SidePanel::comments, SidePanel::materials}, {SidePanel::comments, SidePanel::materials}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        showAt(c.width, false, false, false);
+        for (SidePanel panel : c.opened) {
+            window->setSidePanelShown(panel, true);
+            QApplication::processEvents();
+        }
+        if (c.quickstart)
+            window->showPanelGivingWayFirst(SidePanel::reference);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        // The panel the writer opened last stays, even where it leaves the script short.
+        if (c.width >= 1366) {
+            EXPECT_GE(detail()->widget(0)->width(), editor()->readableWidth());
+        }
+        for (SidePanel panel : {SidePanel::reference, SidePanel::comments, SidePanel::materials}) {
+            const bool stays = std::find(c.stay.begin(), c.stay.end(), panel) != c.stay.end();
+            EXPECT_EQ(window->isSidePanelShown(panel), stays) << int(panel);
+            if (QWidget *view = window->builtSidePanel(panel)) {
+                EXPECT_EQ(view->isVisible(), stays) << int(panel);
+            }
+            EXPECT_EQ(WindowToolbar::of(*window)->panelToggle(panel)->isChecked(), stays) << int(panel);
+        }
+    }
 }
 
 TEST_F(NarrowWindowTest, TheReferencePanelsTextsAreWholeBesideASecondPanel)

@@ -292,6 +292,38 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
     EXPECT_FALSE(output.running);
 }
 
+// With the neural voices installed and espeak-ng missing, the lines routed to a system voice
+// played as silence: Play now checks first, as the audio export does. A reading the neural
+// voices speak whole still plays.
+TEST_F(ReadAloudControllerTest, NeuralReadingWithSystemVoicedLinesAndNoSpeechEngineSaysSoBeforePlaying)
+{
+    testing::InstalledNeuralVoices voices({QStringLiteral("af_heart"), QStringLiteral("bm_george")});
+    std::vector<std::shared_ptr<testing::RecordingOutput::Log>> outputs;
+    readAloudController->setLivePlayer(testing::InstalledNeuralVoices::recordingPlayer(outputs));
+    readAloudController->setSpeechQueue(
+        std::make_unique<SystemSpeechQueue>(std::make_unique<MissingEngineSynthesizer>(), std::make_unique<AcceptingSink>()));
+    KokoroLivePlayer *live = readAloudController->livePlayer();
+    using State = KokoroLivePlayer::State;
+
+    TolvexDocument value = document->value();
+    CastProfile ben;
+    ben.preferredVoice = Voice{QString::fromUtf16(TTSVoiceRouter::systemProvider), QStringLiteral("gmw/en-US")};
+    value.castProfiles.insert(QStringLiteral("BEN"), ben);
+    document->setValue(value);
+    window->handleCommand(C::readAloudPlay);
+    EXPECT_EQ(prompts.errors, QStringList{EspeakSpeechSynthesizer::unavailableMessage()});
+    EXPECT_EQ(live->state(), State::idle) << "no reading with silent lines in it";
+    EXPECT_EQ(readAloudController->toolbar()->statusText(), QStringLiteral("Read Aloud"));
+
+    prompts.errors.clear();
+    value.castProfiles.clear();
+    document->setValue(value);
+    window->handleCommand(C::readAloudPlay);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_EQ(live->state(), State::preparing);
+    window->handleCommand(C::readAloudStop);
+}
+
 TEST_F(ReadAloudControllerTest, NeuralReadingWithoutAnAudioDeviceSaysSoAndNeverFinishes)
 {
     testing::InstalledNeuralVoices voices({QStringLiteral("af_heart"), QStringLiteral("bm_george")});

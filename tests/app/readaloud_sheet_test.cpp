@@ -187,7 +187,8 @@ TEST(SceneScopeSelectorWidgetTest, CursorPanelAndFromHereChipFollowTheCursorScen
         EXPECT_EQ(selector.fromCursorTitle(), c.title);
     }
     SceneScopeSelectorWidget empty({}, {}, std::nullopt);
-    EXPECT_EQ(empty.wholeScriptCount(), "0 scenes");
+    // An empty script's panel counted "0 scenes" under "Whole script".
+    EXPECT_EQ(empty.wholeScriptCount(), "No scenes yet");
     EXPECT_EQ(empty.fromPicker()->count(), 0);
 }
 

@@ -67,6 +67,8 @@ TEST_F(DeepReadTest, PricedRunIsMadeAndLabelledWithTheQuotedModel)
     EXPECT_EQ(cloud->calls()[0].what, QStringLiteral("count"));
     EXPECT_EQ(cloud->calls()[0].apiKey, QStringLiteral("sk-deep"));
     EXPECT_EQ(textOf(*view, "price"), CostEstimate({ClaudeModel::opus, 1234, 2000}).display());
+    // The figure counts the longest answer allowed: a ceiling, not the sure cost.
+    EXPECT_EQ(textOf(*view, "priceHeading"), QStringLiteral("This deep read costs up to"));
 
     // The setting changes while the price is on screen: the run still uses the priced model.
     AnalysisSettings::setModelRaw(QStringLiteral("claude-haiku-4-5-20251001"));
@@ -250,4 +252,31 @@ TEST_F(DeepReadTest, ReopenedPanelShowsTheFailureOfTheRunStillOut)
     ASSERT_TRUE(waitFor(*reopened, Phase::failed));
     EXPECT_FALSE(reopened->failureMessage().isEmpty());
     EXPECT_TRUE(generated.empty());
+}
+
+// A deep read that failed after its panel was closed with Done was never told: the panel opened
+// next said "Ready for a deep read" as if nothing had been sent.
+TEST_F(DeepReadTest, AFailureAfterThePanelWasClosedIsShownByTheNextPanelOnce)
+{
+    enableCloud();
+    storeKey();
+    auto first = open();
+    first->estimateCost();
+    ASSERT_TRUE(waitFor(*first, Phase::confirming));
+    cloud->deep = [](const FakeCloud::Call &) -> DeepCoverage { throw ClaudeBackendError::rateLimited(); };
+    cloud->hold();
+    first->runDeepRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+    first->findChild<QPushButton *>(QStringLiteral("done"))->click();
+    cloud->release();
+    ASSERT_TRUE(waitFor(*first, Phase::failed));
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->phase(), Phase::failed);
+    EXPECT_EQ(reopened->failureMessage(), QStringLiteral("Rate-limited by the API. Try again in a moment."));
+    EXPECT_TRUE(generated.empty());
+    // Told once: the panel after that offers a new run.
+    reopened.reset();
+    auto later = open();
+    EXPECT_EQ(later->phase(), Phase::idle);
 }

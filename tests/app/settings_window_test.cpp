@@ -88,6 +88,10 @@ TEST_F(SettingsWindowTest, TheOptInNoteNamesEveryCloudFeature)
     for (const char *feature : {"Deep Read", "Reader", "AI Reports", "project brief"})
         EXPECT_TRUE(note.contains(QString::fromUtf8(feature))) << feature;
     EXPECT_FALSE(note.contains(QStringLiteral("both"))) << "more than two features send the script";
+    // Switched off, the features stay in view, greyed (AI Reports lists its cloud reads): the
+    // note said none of them appears.
+    EXPECT_FALSE(note.contains(QStringLiteral("appear"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("nothing is sent"))) << note.toStdString();
 }
 
 TEST_F(SettingsWindowTest, SavedKeyIsTrimmedAndRemovable)

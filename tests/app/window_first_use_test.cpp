@@ -129,7 +129,7 @@ class WindowFirstUseTest : public testing::AppTest
 {
 protected:
     /// A window on a new document, saved at `path` when one is given.
-    DocumentWindow *openWindow(const QString &path = QString())
+    DocumentWindow *openWindow(const QString &path = QString(), int width = 1200)
     {
         Document *document = controller.newDocument();
         TolvexDocument value = document->value();
@@ -140,7 +140,7 @@ protected:
         if (!path.isEmpty())
             document->setFilePath(path);
         window = new DocumentWindow(document, &controller);
-        window->resize(1200, 800);
+        window->resize(width, 800);
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
@@ -227,7 +227,8 @@ TEST_F(WindowFirstUseTest, PanelsASavedDocumentHadOpenAreBuiltAndShownWithIt)
     settings.endGroup();
     settings.sync();
 
-    DocumentWindow *w = openWindow(path);
+    // Wide enough for both panels beside the script's page column.
+    DocumentWindow *w = openWindow(path, 1600);
     for (SidePanel panel : {SidePanel::comments, SidePanel::materials}) {
         QWidget *shown = w->builtSidePanel(panel);
         ASSERT_NE(shown, nullptr);

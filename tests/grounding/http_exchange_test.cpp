@@ -166,6 +166,17 @@ TEST(HttpExchangeTest, ALineThatNeverEndsIsRefusedAtItsBoundNotHeldUntilTheTimeo
     }
 }
 
+// A service answering "100 Continue" over and over kept a core busy reading them until the
+// request's timeout.
+TEST(HttpExchangeTest, InterimRepliesWithoutEndAreRefusedNotReadUntilTheTimeout)
+{
+    RawServer server({}, "HTTP/1.1 100 Continue\r\n\r\n");
+    const HttpExchange::Reply reply = server.post(4 * 1024 * 1024);
+    EXPECT_EQ(reply.outcome, Outcome::transportFailed);
+    EXPECT_TRUE(reply.transportError.contains(QLatin1String("interim"))) << reply.transportError.toStdString();
+    EXPECT_LT(server.written, 1024 * 1024);
+}
+
 TEST(HttpExchangeTest, TheRequestNamesItsHostLengthAndCloseAndNothingWithALineBreakIsSent)
 {
     RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");

@@ -42,6 +42,11 @@ TEST(HttpReplyReaderTest, AReplyReadsTheSameInOnePieceAndByteByByte)
          Outcome::complete, 200, "hello"},
         {"an interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 529 Overloaded\nContent-Length: 2\n\nno",
          Outcome::complete, 529, "no"},
+        {"a few interim replies first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"
+                                        "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\nHTTP/1.1 200 OK\r\n\r\nyes",
+         Outcome::complete, 200, "yes"},
+        {"interim replies without end", QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(10000) + "HTTP/1.1 200 OK\r\n\r\nno",
+         Outcome::transportFailed, 100, ""},
         {"until the close", "HTTP/1.0 500 Oops\r\n\r\nbroke", Outcome::complete, 500, "broke"},
         {"cut short of its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", Outcome::interrupted, 200,
          "hello"},

@@ -151,6 +151,8 @@ TEST(SceneScopeSelectorTest, FromCursorSummaryNamesTheCursorSceneOnlyPastTheFirs
     EXPECT_EQ(SceneScopeSelector::fromCursorSummary(rows, -3), whole);
     EXPECT_EQ(SceneScopeSelector::fromCursorSummary(rows, std::nullopt), whole);
     EXPECT_EQ(SceneScopeSelector::fromCursorSummary({}, 1), whole);
-    EXPECT_EQ(SceneScopeSelector::sceneCountText({}), "0 scenes");
+    // An empty script read "0 scenes" under "Whole script".
+    EXPECT_EQ(SceneScopeSelector::sceneCountText({}), "No scenes yet");
+    EXPECT_EQ(SceneScopeSelector::sceneCountText(rowsOf(1)), "1 scene");
     EXPECT_EQ(SceneScopeSelector::sceneCountText(rows), "20 scenes");
 }

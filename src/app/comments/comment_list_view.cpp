@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -83,6 +86,99 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+int CommentListView::rowCountShown() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int CommentListView::heightOfRow(int row) const
+{
+    return rowHeight(model()->index(row, 0, rootIndex()));
+}
+
+int CommentListView::lastRowInView() const
+{
+    const int rows = rowCountShown();
+    const int top = verticalScrollBar()->value();
+    int used = 0;
+    int row = top;
+    for (; row < rows - 1; ++row) {
+        used += heightOfRow(row);
+        if (used >= viewport()->height())
+            break;
+    }
+    return std::min(row, rows - 1);
+}
+
+int CommentListView::lastWholeRowInView() const
+{
+    const int rows = rowCountShown();
+    const int top = verticalScrollBar()->value();
+    int used = 0;
+    int row = top;
+    for (; row < rows; ++row) {
+        used += heightOfRow(row);
+        if (used > viewport()->height())
+            break;
+    }
+    return std::max(top, row - 1);
+}
+
+int CommentListView::firstRowFitting(int row, int height) const
+{
+    int first = row;
+    int used = heightOfRow(row);
+    while (first > 0) {
+        const int above = heightOfRow(first - 1);
+        if (used + above > height)
+            break;
+        used += above;
+        --first;
+    }
+    return first;
+}
+
+void CommentListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model() || verticalScrollMode() != ScrollPerItem) {
+        QTreeView::scrollTo(index, hint);
+        return;
+    }
+    // Placing a row the tree view's way sums the height of every row from the top of the view
+    // down to it: adding a note or pressing End over a hundred thousand notes held the window
+    // for seconds. Scrolling by rows, the rows that end up in view are all that are measured.
+    const int row = index.row();
+    const int top = verticalScrollBar()->value();
+    const int height = viewport()->height();
+    int value = top;
+    switch (hint) {
+    case PositionAtTop:
+        value = row;
+        break;
+    case PositionAtBottom:
+        value = firstRowFitting(row, height);
+        break;
+    case PositionAtCenter:
+        value = firstRowFitting(row, (height + heightOfRow(row)) / 2);
+        break;
+    case EnsureVisible:
+        if (row < top)
+            value = row;
+        else if (row > lastWholeRowInView())
+            value = firstRowFitting(row, height);
+        break;
+    }
+    verticalScrollBar()->setValue(value);
+}
+
+QRect CommentListView::visualRect(const QModelIndex &index) const
+{
+    if (index.isValid() && index.model() == model() && verticalScrollMode() == ScrollPerItem
+        && (index.row() < verticalScrollBar()->value() || index.row() > lastRowInView()))
+        return {};
+    return QTreeView::visualRect(index);
 }
 
 void CommentListView::updateGeometries()

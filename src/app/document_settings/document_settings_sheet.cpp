@@ -133,6 +133,9 @@ DocumentSettingsSheet::DocumentSettingsSheet(Inputs inputs, QWidget *parent)
     m_picker = new VoicePicker(voiceRow);
     m_picker->setMaximumWidth(360);
     m_picker->setToolTip(tr("Voice for scene headings and action narration"));
+    // Without the engine there is no system voice to list, however many are installed.
+    if (m_inputs.systemVoicesUnavailable)
+        m_picker->setEmptyText(*m_inputs.systemVoicesUnavailable);
     m_audition = new QToolButton(voiceRow);
     m_audition->setAutoRaise(true);
     m_audition->setIcon(symbolIcon(Symbol::play));

@@ -224,6 +224,13 @@ void ReadAloudController::startReadAloud(const std::vector<SpeechUnit> &units, c
     const TTSVoiceRouter router = makeVoiceContext(characters);
     if (router.needsKokoro(units)) {
         if (m_live && KokoroAssetLocator::resolve().isAvailable()) {
+            // Lines routed to a system voice would play as silence without its engine: the
+            // reading does not start and the cause is told, as the audio export tells it.
+            if (const std::optional<QString> reason = m_tts->unavailableReason();
+                reason && needsSystemVoices(units, router)) {
+                window()->prompts().showError(*reason);
+                return;
+            }
             m_tts->stop();
             m_live->speak(units, [router](const SpeechUnit::SpokenText &line) {
                 return router.voice(SpeechUnit::speak(line.text, line.role, line.character));

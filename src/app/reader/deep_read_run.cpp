@@ -8,6 +8,7 @@ namespace tolvex {
 
 namespace {
 constexpr const char *runName = "tolvexDeepReadRun";
+constexpr const char *failureName = "tolvexDeepReadFailure";
 }
 
 DeepReadRun::DeepReadRun(QObject *home, ClaudeModel model, QDateTime startedAt)
@@ -23,10 +24,23 @@ DeepReadRun *DeepReadRun::runningOver(const QObject *home)
     return home->findChild<DeepReadRun *>(QLatin1String(runName), Qt::FindDirectChildrenOnly);
 }
 
-bool DeepReadRun::mayBeLost(const QList<const QObject *> &homes, UserPrompts &prompts)
+DeepReadRun *DeepReadRun::unreportedFailureOver(const QObject *home)
+{
+    if (!home)
+        return nullptr;
+    return home->findChild<DeepReadRun *>(QLatin1String(failureName), Qt::FindDirectChildrenOnly);
+}
+
+bool DeepReadRun::mayBeLost(const QList<const QObject *> &homes, Closing closing, UserPrompts &prompts)
 {
     if (std::none_of(homes.begin(), homes.end(), [](const QObject *home) { return runningOver(home) != nullptr; }))
         return true;
+    if (closing == Closing::window) {
+        return prompts.ask({QStringLiteral("A deep read is still running in this window. Close it anyway?"),
+                            QStringLiteral("Its answer is already paid for and is lost if this window closes "
+                                           "before it arrives."),
+                            QStringLiteral("Close Window"), QStringLiteral("Keep Running")});
+    }
     return prompts.ask({QStringLiteral("A deep read is still running. Quit anyway?"),
                         QStringLiteral("Its answer is already paid for and is lost if Tolvex quits before it arrives."),
                         QStringLiteral("Quit"), QStringLiteral("Keep Running")});
@@ -41,9 +55,20 @@ void DeepReadRun::succeed(const StoredDeepCoverage &record)
 
 void DeepReadRun::fail(const QString &message)
 {
+    QObject *home = parent();
+    m_failure = message;
     end();
     emit failed(message);
-    deleteLater();
+    if (m_reported || !home) {
+        deleteLater();
+        return;
+    }
+    // Every panel that followed the run was closed: the writer has not seen the failure, so the
+    // next panel opened over the window shows it instead of offering a fresh run as if nothing
+    // had happened. A later failure replaces an earlier one still waiting.
+    delete unreportedFailureOver(home);
+    setObjectName(QLatin1String(failureName));
+    setParent(home);
 }
 
 void DeepReadRun::end()

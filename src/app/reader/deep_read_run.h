@@ -24,17 +24,27 @@ public:
 
     /// The run still waiting for its answer over `home`, if any.
     [[nodiscard]] static DeepReadRun *runningOver(const QObject *home);
-    /// Whether what is about to close (`homes`: the windows going, or the application) may take
-    /// a running deep read with it: true when none runs over any of them, else the writer's
-    /// answer to one question. Its answer is paid for and cannot be fetched again.
-    [[nodiscard]] static bool mayBeLost(const QList<const QObject *> &homes, UserPrompts &prompts);
+    /// What is about to close and would take a running deep read with it.
+    enum class Closing { window, application };
+    /// Whether what is about to close (`homes`: the window going, or every window and the
+    /// application) may take a running deep read with it: true when none runs over any of them,
+    /// else the writer's answer to one question, worded for what `closing` ends. Its answer is
+    /// paid for and cannot be fetched again.
+    [[nodiscard]] static bool mayBeLost(const QList<const QObject *> &homes, Closing closing, UserPrompts &prompts);
+    /// The failure of a run over `home` that no panel has shown yet, if any.
+    [[nodiscard]] static DeepReadRun *unreportedFailureOver(const QObject *home);
 
     [[nodiscard]] ClaudeModel model() const { return m_model; }
     [[nodiscard]] const QDateTime &startedAt() const { return m_startedAt; }
 
     /// Hands the outcome to every panel following the run; the run is then over.
     void succeed(const StoredDeepCoverage &record);
+    /// A failure that no shown panel took (see markReported) is kept over the run's window
+    /// until a panel opened there shows it.
     void fail(const QString &message);
+    /// Called by a shown panel that put the failure in front of the writer.
+    void markReported() { m_reported = true; }
+    [[nodiscard]] const QString &failureMessage() const { return m_failure; }
 
 signals:
     void succeeded(const StoredDeepCoverage &record);
@@ -45,6 +55,8 @@ private:
 
     ClaudeModel m_model;
     QDateTime m_startedAt;
+    QString m_failure;
+    bool m_reported = false;
 };
 
 } // namespace tolvex

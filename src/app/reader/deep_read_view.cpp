@@ -57,7 +57,11 @@ DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional
     m_pages->addWidget(m_idlePage);
 
     m_confirmPage = centredColumn(m_pages, 12, 20, &column);
-    column->addWidget(centred(label(QStringLiteral("This deep read will cost"), TextStyle::callout, m_confirmPage, true)));
+    // The price is worked out from the most the answer may run to, so it is a ceiling.
+    QLabel *priceHeading =
+        centred(label(QStringLiteral("This deep read costs up to"), TextStyle::callout, m_confirmPage, true));
+    priceHeading->setObjectName(QStringLiteral("priceHeading"));
+    column->addWidget(priceHeading);
     m_price = bigFigure(m_confirmPage, 2.6);
     m_price->setObjectName(QStringLiteral("price"));
     column->addWidget(m_price);
@@ -115,8 +119,14 @@ DeepReadView::DeepReadView(QString scriptText, GroundingPack pack, std::optional
     }
     // A deep read started from an earlier panel over this window is still out: show it running
     // and then its answer, and offer no second paid run meanwhile.
-    if (DeepReadRun *running = DeepReadRun::runningOver(resultHome()))
+    if (DeepReadRun *running = DeepReadRun::runningOver(resultHome())) {
         follow(running);
+    } else if (DeepReadRun *failure = DeepReadRun::unreportedFailureOver(resultHome())) {
+        // A run that failed after every panel following it was closed: its failure is told now.
+        m_failure = failure->failureMessage();
+        m_phase = Phase::failed;
+        delete failure;
+    }
     ApiKeyState::instance().refresh();
     refresh();
 }
@@ -336,9 +346,12 @@ void DeepReadView::follow(DeepReadRun *run)
         showResult();
         setPhase(Phase::result);
     });
-    connect(run, &DeepReadRun::failed, this, [this](const QString &message) {
+    connect(run, &DeepReadRun::failed, this, [this, run](const QString &message) {
         m_failure = message;
         setPhase(Phase::failed);
+        // A panel closed with Done still follows the run, but the writer does not see it.
+        if (isVisible())
+            run->markReported();
     });
     setPhase(Phase::running);
 }

@@ -245,7 +245,7 @@ bool AppDelegate::deepReadMayBeLost()
     QList<const QObject *> homes{QCoreApplication::instance()};
     for (QWidget *widget : QApplication::topLevelWidgets())
         homes << widget;
-    return DeepReadRun::mayBeLost(homes, m_prompts);
+    return DeepReadRun::mayBeLost(homes, DeepReadRun::Closing::application, m_prompts);
 }
 
 bool AppDelegate::quit()
@@ -258,6 +258,7 @@ bool AppDelegate::quit()
         if (!m_controller.closeDocument(document))
             return false;
     }
+    m_quitting = true;
     closeStartWindow();
     QApplication::closeAllWindows();
     QApplication::quit();
@@ -313,11 +314,25 @@ void AppDelegate::focusWindowChanged(QWindow *window)
     // An activation can arrive late, for a Start window already closed and on its way out.
     if (!widget || qobject_cast<StartWindow *>(widget) || !widget->isVisible() || !m_startWindowWasKey)
         return;
-    // Dialogs (panels and alerts) leave the Start window where it is.
+    // Dialogs (panels and alerts) leave the Start window where it is; the Settings window is a
+    // window of its own and takes the Start window's place, as a document window does.
     if (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->windowType() == Qt::Popup
-        || widget->windowType() == Qt::Tool || qobject_cast<SettingsWindow *>(widget))
+        || widget->windowType() == Qt::Tool)
         return;
     closeStartWindowUnlessOfferingRecovery();
+}
+
+void AppDelegate::settingsClosing()
+{
+    // Settings opened over the Start window took its place: with no document window to go back
+    // to, the Start window comes back rather than leaving Tolvex without a window.
+    if (m_quitting || QCoreApplication::closingDown() || (m_startWindow && m_startWindow->isVisible()))
+        return;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<DocumentWindow *>(widget) && widget->isVisible())
+            return;
+    }
+    showStartWindow();
 }
 
 void AppDelegate::handleCommand(const QString &name)
@@ -335,7 +350,8 @@ void AppDelegate::handleCommand(const QString &name)
     } else if (name == QLatin1String(S::quit)) {
         quit();
     } else if (name == QLatin1String(S::settings)) {
-        SettingsWindow::showShared();
+        SettingsWindow *settings = SettingsWindow::showShared();
+        connect(settings, &SettingsWindow::closing, this, &AppDelegate::settingsClosing, Qt::UniqueConnection);
     } else if (name == QLatin1String(S::close) && m_startWindow && m_startWindow->isActiveWindow()) {
         closeStartWindow();
     }

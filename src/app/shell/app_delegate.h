@@ -89,6 +89,7 @@ private:
     void documentAdded(Document *document);
     void showWindowsOf(Document *document);
     void focusWindowChanged(QWindow *window);
+    void settingsClosing();
 
     UserPrompts &m_prompts;
     DocumentController m_controller;
@@ -100,6 +101,7 @@ private:
     std::vector<OpenFailure> m_pendingFailures;
     QTimer m_failureTimer;
     bool m_showingFailures = false;
+    bool m_quitting = false;
 };
 
 } // namespace tolvex

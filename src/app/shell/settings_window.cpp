@@ -103,7 +103,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
                        "development read), Reader (chat with Claude about your script), the craft and custom reads "
                        "of AI Reports, and updating the project brief from a Reader conversation — every one of "
                        "which sends your full script to Claude's API. Your script is your IP, so this is the "
-                       "explicit cloud opt-in; with it off, none of them appears."),
+                       "explicit cloud opt-in; with it off, none of them runs and nothing is sent."),
         section));
 
     m_details = new QWidget(section);
@@ -229,6 +229,12 @@ SettingsWindow *SettingsWindow::showShared()
 QString SettingsWindow::connectionMessage() const
 {
     return m_message->isHidden() ? QString() : m_message->text();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    QWidget::closeEvent(event);
 }
 
 void SettingsWindow::setConnectionMessage(const QString &message)

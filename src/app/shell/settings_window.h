@@ -30,6 +30,13 @@ public:
     /// The result line under the key controls; empty when none is shown.
     [[nodiscard]] QString connectionMessage() const;
 
+signals:
+    /// The window is closing (before it is hidden).
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void updateVisibility();
     void saveKey();

@@ -282,7 +282,8 @@ void VoicePicker::applyFilter(const QString &text)
     m_list->setVisible(!empty);
     m_noMatch->setVisible(empty);
     if (empty) {
-        m_noMatch->setText(count() == 0 ? tr("No voices are installed.")
+        const QString none = m_emptyText.isEmpty() ? tr("No voices are installed.") : m_emptyText;
+        m_noMatch->setText(count() == 0 ? none
                                         : tr("No voices match \u201c%1\u201d.").arg(text.trimmed()));
         m_list->setCurrentIndex({});
         return;

@@ -32,6 +32,9 @@ public:
     [[nodiscard]] QListView *popupList() const { return m_list; }
     /// Says that nothing matches; shown in place of the list.
     [[nodiscard]] QLabel *noMatchLabel() const { return m_noMatch; }
+    /// What the pop-up says when the picker offers no voice at all; by default, that none is
+    /// installed. Empty text restores the default.
+    void setEmptyText(const QString &text) { m_emptyText = text; }
     [[nodiscard]] bool isPopupVisible() const;
     /// The row of the model the pop-up highlights (Return chooses it); -1 when none.
     [[nodiscard]] int highlightedRow() const;
@@ -54,6 +57,7 @@ private:
     QListView *m_list = nullptr;
     QLabel *m_noMatch = nullptr;
     VoiceFilterModel *m_proxy = nullptr;
+    QString m_emptyText;
 };
 
 } // namespace tolvex

@@ -1,5 +1,7 @@
 #include "app/window/detail_splitter.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace tolvex {
@@ -12,6 +14,11 @@ DetailSplitter::DetailSplitter(QWidget *parent)
 void DetailSplitter::setReadableWidth(std::function<int()> width)
 {
     m_readableWidth = std::move(width);
+}
+
+void DetailSplitter::setCrowdedHandler(std::function<bool()> crowded)
+{
+    m_crowded = std::move(crowded);
 }
 
 QList<int> DetailSplitter::balanced(QList<int> sizes, const QList<int> &minimums, int wanted)
@@ -56,10 +63,24 @@ void DetailSplitter::keepFirstReadable()
         const QWidget *panel = widget(i);
         minimums << std::max(panel->minimumWidth(), panel->minimumSizeHint().width());
     }
-    const QList<int> now = sizes();
-    const QList<int> wanted = balanced(now, minimums, m_readableWidth());
-    if (wanted != now)
+    // A panel just hidden keeps its old width in sizes() until the splitter lays out again; that
+    // width is the first pane's by then.
+    QList<int> now = sizes();
+    for (int i = 1; i < count(); ++i) {
+        if (widget(i)->isHidden() && now[i] > 0) {
+            now.front() += now[i];
+            now[i] = 0;
+        }
+    }
+    const int readable = m_readableWidth();
+    const QList<int> wanted = balanced(now, minimums, readable);
+    if (wanted != sizes())
         setSizes(wanted);
+    // Past their minimums the panels would leave the script a sliver (no cue in view on a
+    // laptop with three open): one closes, and the room is shared out again once it has gone.
+    // Only a splitter on screen judges, with the width it really has.
+    if (wanted.front() < readable && m_crowded && isVisible() && m_crowded())
+        QTimer::singleShot(0, this, &DetailSplitter::keepFirstReadable);
 }
 
 void DetailSplitter::resizeEvent(QResizeEvent *event)

@@ -9,7 +9,8 @@ namespace tolvex {
 
 /// A splitter whose first pane (the script) keeps the width it reads at while the others (the
 /// side panels) have room to give: as the window narrows or a panel opens, the panels shrink to
-/// their minimums before the first pane goes below what it asks for.
+/// their minimums before the first pane goes below what it asks for, and past that, panels
+/// close (as the owner decides) rather than squeeze the first pane.
 class DetailSplitter : public QSplitter
 {
     Q_OBJECT
@@ -19,8 +20,13 @@ public:
 
     /// The width the first pane asks for (a page line at the current zoom).
     void setReadableWidth(std::function<int()> width);
+    /// Called when the panels at their minimums still leave the first pane short of its
+    /// readable width: the owner closes a panel and answers true, or answers false to leave
+    /// the panels as they are.
+    void setCrowdedHandler(std::function<bool()> crowded);
     /// Moves room from the panels to the first pane until it has its readable width or the
-    /// panels are at their minimums.
+    /// panels are at their minimums; then, while it is still short, panels give way through
+    /// the crowded handler.
     void keepFirstReadable();
 
     /// `sizes` (the first pane's, then the panels', 0 for a hidden one) with the first grown
@@ -32,6 +38,7 @@ protected:
 
 private:
     std::function<int()> m_readableWidth;
+    std::function<bool()> m_crowded;
 };
 
 } // namespace tolvex

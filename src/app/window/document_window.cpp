@@ -166,6 +166,7 @@ void DocumentWindow::buildFrame()
     m_detail = new DetailSplitter(m_columns);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setReadableWidth([this] { return m_writeView->editor()->readableWidth(); });
+    m_detail->setCrowdedHandler([this] { return closeOldestPanel(); });
     m_detail->setChildrenCollapsible(false);
     m_detail->addWidget(m_tabHost);
     m_detail->setStretchFactor(0, 1);
@@ -704,6 +705,38 @@ void DocumentWindow::restoreSceneStorage()
     m_showReference = settings.value(QStringLiteral("showReference"), false).toBool();
     m_showMaterials = settings.value(QStringLiteral("showSupportingMaterials"), false).toBool();
     m_showComments = settings.value(QStringLiteral("showComments"), false).toBool();
+    m_panelsByAge.clear();
+    for (SidePanel panel : {SidePanel::reference, SidePanel::comments, SidePanel::materials})
+        notePanelShown(panel, isSidePanelShown(panel));
+}
+
+void DocumentWindow::notePanelShown(SidePanel panel, bool show)
+{
+    m_panelsByAge.removeAll(panel);
+    if (show && m_panelGivingWayFirst == panel)
+        m_panelsByAge.prepend(panel);
+    else if (show)
+        m_panelsByAge.append(panel);
+}
+
+void DocumentWindow::showPanelGivingWayFirst(SidePanel panel)
+{
+    // Ranked before it is shown: showing it may already ask a panel to give way.
+    m_panelGivingWayFirst = panel;
+    if (isSidePanelShown(panel))
+        notePanelShown(panel, true);
+    else
+        setSidePanelShown(panel, true);
+    m_panelGivingWayFirst.reset();
+}
+
+bool DocumentWindow::closeOldestPanel()
+{
+    m_panelsByAge.removeIf([this](SidePanel panel) { return !isSidePanelShown(panel); });
+    if (m_panelsByAge.size() < 2)
+        return false;
+    setSidePanelShown(m_panelsByAge.front(), false);
+    return true;
 }
 
 void DocumentWindow::storeSceneStorage(const char *key, bool value) const
@@ -717,6 +750,8 @@ void DocumentWindow::storeSceneStorage(const char *key, bool value) const
 
 void DocumentWindow::setShowReference(bool show)
 {
+    if (show != m_showReference)
+        notePanelShown(SidePanel::reference, show);
     m_showReference = show;
     storeSceneStorage("showReference", show);
     updateSidePanels();
@@ -724,6 +759,8 @@ void DocumentWindow::setShowReference(bool show)
 
 void DocumentWindow::setShowMaterials(bool show)
 {
+    if (show != m_showMaterials)
+        notePanelShown(SidePanel::materials, show);
     m_showMaterials = show;
     storeSceneStorage("showSupportingMaterials", show);
     updateSidePanels();
@@ -731,6 +768,8 @@ void DocumentWindow::setShowMaterials(bool show)
 
 void DocumentWindow::setShowComments(bool show)
 {
+    if (show != m_showComments)
+        notePanelShown(SidePanel::comments, show);
     m_showComments = show;
     storeSceneStorage("showComments", show);
     updateSidePanels();
@@ -773,7 +812,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     // A deep read runs over the window it was started from and goes with it. Once the document
     // is closed (a quit that already asked, or the controller closing it) nothing is asked again.
     const bool documentOpen = m_controller && m_controller->documents().contains(m_document);
-    if (documentOpen && !DeepReadRun::mayBeLost({this}, m_controller->prompts())) {
+    if (documentOpen && !DeepReadRun::mayBeLost({this}, DeepReadRun::Closing::window, m_controller->prompts())) {
         event->ignore();
         return;
     }

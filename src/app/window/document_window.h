@@ -137,6 +137,9 @@ public:
     void setShowReference(bool show);
     void setShowMaterials(bool show);
     void setShowComments(bool show);
+    /// Shows `panel` as the first to close when the script needs its room: a panel the window
+    /// opens by itself (the quickstart) gives way to those the writer opened.
+    void showPanelGivingWayFirst(SidePanel panel);
 
     /// Where the window's own panel switches ("showReference", "showSupportingMaterials",
     /// "showComments") are kept for a document saved at `path`.
@@ -181,6 +184,10 @@ private:
     void activeTabDidChange(AppTab tab);
     void updateSidebarVisibility();
     void updateSidePanels();
+    /// Records that `panel` was shown or closed.
+    void notePanelShown(SidePanel panel, bool show);
+    /// Closes the panel shown longest ago when more than one is shown; false when none closes.
+    bool closeOldestPanel();
     void buildSidePanel(SidePanel panel);
     bool handleStandardCommand(const QString &name);
     /// Find, Find and Replace, Find Next, Find Previous and Use Selection for Find.
@@ -219,6 +226,10 @@ private:
     bool m_showReference = false;
     bool m_showMaterials = false;
     bool m_showComments = false;
+    /// The panels shown, the one shown longest ago first: where the script cannot keep its page
+    /// column beside them all, the oldest give way.
+    QList<SidePanel> m_panelsByAge;
+    std::optional<SidePanel> m_panelGivingWayFirst;
     QString m_frameAutosaveName;
 
     // The last messages of the window's two alerts; the import message stays after the alert closes.

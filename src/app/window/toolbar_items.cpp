@@ -220,7 +220,7 @@ bool WindowToolbar::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_window && event->type() == QEvent::Show && !m_quickstartChecked) {
         m_quickstartChecked = true;
         if (!QSettings().value(QLatin1String(ReferencePanel::hasSeenQuickstartKey), false).toBool())
-            m_window.setShowReference(true);
+            m_window.showPanelGivingWayFirst(SidePanel::reference);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -254,6 +254,9 @@ QToolButton *WindowToolbar::panelToggle(SidePanel panel) const
 void WindowToolbar::updateToggles()
 {
     const QColor accent = m_window.palette().color(QPalette::Highlight);
+    // A shown panel's switch is filled with the accent, so its symbol takes the colour that
+    // reads on the accent: in the accent itself it would vanish into the fill.
+    const QColor onAccent = m_window.palette().color(QPalette::HighlightedText);
     for (SidePanel panel : {SidePanel::reference, SidePanel::materials, SidePanel::comments}) {
         QToolButton *toggle = m_toggles[int(panel)];
         // A panel that no one has built yet cannot be shown: its switch waits.
@@ -266,7 +269,7 @@ void WindowToolbar::updateToggles()
         if (shown)
             palette.setColor(QPalette::ButtonText, accent);
         toggle->setPalette(palette);
-        toggle->setIcon(symbolIcon(toggleSymbol(panel), shown ? accent : QColor()));
+        toggle->setIcon(symbolIcon(toggleSymbol(panel), shown ? onAccent : QColor()));
     }
 }
 
