@@ -407,8 +407,9 @@ TEST(SceneRekey, ACopysEditedSceneGoesToTheSceneMostLikeIt)
         const auto keys = SceneRekey::keysSince(copy.keys, copy.digests, copy.sketches, scenes, c.now);
         QSet<SceneKey> targets;
         for (const SceneKey &then : copy.keys) {
-            if (!keys.value(then).isOfDeletedScene())
+            if (!keys.value(then).isOfDeletedScene()) {
                 EXPECT_FALSE(targets.contains(keys.value(then))) << "two scenes of the copy went to one scene";
+            }
             targets.insert(keys.value(then));
         }
     }
@@ -498,9 +499,10 @@ TEST(SceneRekey, RandomRevisionsFindTheRevisedSceneAmongLikeOnes)
         const double revisedLikeness =
             exactLikeness(notedPairs, wordPairTexts(revisedScene.heading, revisedScene.words.join(u' ')));
         for (size_t j = 0; j < now.size(); ++j) {
-            if (int(j) != revisedAt)
+            if (int(j) != revisedAt) {
                 ASSERT_GT(revisedLikeness - exactLikeness(notedPairs, wordPairTexts(now[j].heading, now[j].words.join(u' '))),
                           SceneLikeness::equallyAlike);
+            }
         }
         EXPECT_EQ(positionNow(copyOf(thenText), noted, nowText), revisedAt);
     }
