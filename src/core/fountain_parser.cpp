@@ -4,6 +4,7 @@
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
+#include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_break.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -416,13 +417,6 @@ qsizetype lastNamedGroup(const FountainLines &lines, qsizetype first)
     return last;
 }
 
-/// A lower-case letter stands in the line outside its notes to self.
-bool holdsLowerCase(QStringView line)
-{
-    const QString bare = line.contains(u"[[") ? FountainNotes::removed(line.toString()) : line.toString();
-    return std::any_of(bare.begin(), bare.end(), [](QChar c) { return c.isLower(); });
-}
-
 /// The body walk: one pass over the lines, each speech or paragraph consuming its own lines.
 class BodyWalk
 {
@@ -490,7 +484,7 @@ private:
             mark(i, i + 1, LineType::boneyard);
             return;
         }
-        if (detail::isForcedSceneHeading(rest) || detail::matchesSceneHeadingPattern(rest)) {
+        if (line_shapes::readsAsSceneHeading(rest)) {
             appendSceneHeading(i, rest, i);
             m_elements.back().sourceRange->start = m_offsets[size_t(i)] + (rest.data() - m_lines[i].data());
             mark(i, i + 1, LineType::scene);
@@ -569,7 +563,7 @@ private:
             mark(i, i + 1, LineType::pagebreak);
             return i + 1;
         }
-        if (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)) {
+        if (const auto heading = line_shapes::readSceneHeading(t); heading != line_shapes::HeadingReading::none) {
             // A note opened on the heading's line belongs to the heading, however many lines
             // it runs on.
             const qsizetype noteEnd = noteClosingLine(i);
@@ -578,12 +572,12 @@ private:
                 && m_elements.back().type == FountainElementType::action;
             appendSceneHeading(i, t, last);
             mark(i, last + 1, LineType::scene);
-            // A heading in capitals, or forced, set off from what comes before it is one whatever
-            // follows it. One written in lower case with text right under it ("INT - This is
-            // not" / "because of this line."), or one standing inside a paragraph with text right
-            // above and under it ("She reads the sign:" / "INT. ONLY" / "Old."), reads as a line
-            // of that action, as Fountain has it.
-            if (!detail::isForcedSceneHeading(t) && (holdsLowerCase(t) || insideAction)) {
+            // A firm heading set off from what comes before it is one whatever follows it. One
+            // that is only set off, with text right under it ("INT - This is not" / "because of
+            // this line."), or one standing inside a paragraph with text right above and under it
+            // ("She reads the sign:" / "INT. ONLY" / "Old."), reads as a line of that action, as
+            // Fountain has it.
+            if (!detail::isForcedSceneHeading(t) && (heading == line_shapes::HeadingReading::setOff || insideAction)) {
                 m_absorbableHeading = {i, last};
                 m_absorbIntoPrevious = insideAction;
             }
@@ -835,8 +829,7 @@ private:
     static bool endsParagraph(QStringView line)
     {
         const QStringView t = text::trimmedView(line);
-        return t.isEmpty() || detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)
-            || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
+        return t.isEmpty() || line_shapes::readsAsSceneHeading(t) || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
             || detail::matchesSynopsisTest(line);
     }
 
@@ -1165,7 +1158,7 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
 
 bool FountainParser::isSceneHeading(QStringView text)
 {
-    return detail::matchesSceneHeadingPattern(text);
+    return line_shapes::readsAsSceneHeading(text);
 }
 
 bool FountainParser::isTransition(QStringView line)
@@ -1286,7 +1279,7 @@ bool FountainParser::isParentheticalLine(QStringView line)
 bool FountainParser::isSceneHeadingLine(QStringView line)
 {
     const QStringView t = text::trimmedView(line);
-    return !t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t));
+    return !t.isEmpty() && line_shapes::readsAsSceneHeading(t);
 }
 
 bool FountainParser::isCentered(QStringView line)

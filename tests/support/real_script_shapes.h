@@ -164,6 +164,23 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"two-line action broken without a full stop", u"ジョンは窓の外を見る\n雨が降っている。"_qs,
          {u"action:ジョンは窓の外を見る\n雨が降っている。"_qs}, {"action", "action"}},
         {"lower-case Latin line stays action", u"john\nHello."_qs, {"action:john\nHello."}, {"action", "action"}},
+
+        // Headings by their shape: a prefix with its full stop, a time of day or a scene number
+        // makes one in any case; prose and code that open with a prefix's letters stay action.
+        {"lower-case heading with its full stop over action",
+         u"CUT TO:\nint. teenager's room, computer screen\nThe door is in the same place."_qs,
+         {"transition:CUT TO:", "sceneHeading:INT. TEENAGER'S ROOM, COMPUTER SCREEN", "action:The door is in the same place."},
+         {"transition", "scene", "action"}},
+        {"lower-case heading with a time of day", u"int house - night\n\nQuiet."_qs,
+         {"sceneHeading:INT HOUSE - NIGHT", "action:Quiet."}, {"scene", "blank", "action"}},
+        {"prose opening with a heading prefix stays action",
+         u"Est. 1887, the diner sign flickers.\n\nThe sign reads:\nEst. 1887\n\nint the back, a cook sings.\n\n"
+         u"On the screen, code scrolls:\n\nint count = 0;"_qs,
+         {"action:Est. 1887, the diner sign flickers.", "action:The sign reads:\nEst. 1887", "action:int the back, a cook sings.",
+          "action:On the screen, code scrolls:", "action:int count = 0;"},
+         {"action", "blank", "action", "action", "blank", "action", "blank", "action", "blank", "action"}},
+        {"a prefix's word inside a paragraph stays in it", u"The cook hums.\nint the back, a cook sings.\nLoud."_qs,
+         {"action:The cook hums.\nint the back, a cook sings.\nLoud."}, {"action", "action", "action"}},
     };
     return shapes;
 }
