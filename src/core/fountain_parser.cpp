@@ -5,6 +5,7 @@
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/transition_shape.h"
 #include "core/line_break.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -139,24 +140,6 @@ std::optional<IndentedKeyValue> indentedKeyValueMatch(QStringView line)
     if (const auto match = keyValueMatch(line.mid(indent)))
         return IndentedKeyValue{indent, *match};
     return std::nullopt;
-}
-
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-/// Whether the ASCII text, upper-cased, equals `capitals`.
-bool equalsUppercased(QStringView ascii, QStringView capitals)
-{
-    if (ascii.size() != capitals.size())
-        return false;
-    for (qsizetype i = 0; i < ascii.size(); ++i) {
-        const char16_t c = ascii[i].unicode();
-        if (char16_t(c >= u'a' && c <= u'z' ? c - 32 : c) != capitals[i].unicode())
-            return false;
-    }
-    return true;
 }
 
 /// A cue's name and extension as views into the line; see FountainParser::cueParts.
@@ -1163,32 +1146,7 @@ bool FountainParser::isSceneHeading(QStringView text)
 
 bool FountainParser::isTransition(QStringView line)
 {
-    const QStringView t = text::trimmedView(line);
-    if (t.isEmpty())
-        return false;
-    if (t.startsWith(u'>') && !t.endsWith(u'<'))
-        return true;
-    // Every other transition ends in ":" or "." (both their own upper case), which spares the
-    // upper-casing on nearly every line of a script.
-    if (!t.endsWith(u':') && !t.endsWith(u'.'))
-        return false;
-    if (detail::endsWithLiteral(t, u"TO:") && detail::isUpperCase(t))
-        return true;
-    // A line far longer than every known transition is none of them, even in capitals (which
-    // at most halve a text's length), and is spared the upper-casing: most action lines end in ".".
-    static const qsizetype longestKnown = [] {
-        qsizetype longest = 0;
-        for (const QString &known : knownTransitions())
-            longest = std::max(longest, known.size());
-        return longest;
-    }();
-    if (t.size() > 2 * longestKnown)
-        return false;
-    if (isAscii(t)) {
-        return std::any_of(knownTransitions().begin(), knownTransitions().end(),
-                           [t](const QString &known) { return equalsUppercased(t, known); });
-    }
-    return knownTransitions().contains(text::uppercased(t.toString()));
+    return line_shapes::readsAsTransition(line);
 }
 
 namespace {
@@ -1305,13 +1263,7 @@ bool FountainParser::isTitleKeyLine(QStringView line)
 
 const QStringList &FountainParser::knownTransitions()
 {
-    static const QStringList list{
-        QStringLiteral("CUT TO:"),      QStringLiteral("FADE IN:"),     QStringLiteral("FADE OUT."),
-        QStringLiteral("FADE TO:"),     QStringLiteral("DISSOLVE TO:"), QStringLiteral("SMASH CUT TO:"),
-        QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("TIME CUT:"),
-        QStringLiteral("BACK TO:"),
-    };
-    return list;
+    return line_shapes::knownTransitions();
 }
 
 const QStringList &FountainParser::sceneHeadingPrefixes()

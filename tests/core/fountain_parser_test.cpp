@@ -553,7 +553,8 @@ TEST(FountainParser, LineTests)
     // Indented keys belong to the title block's own reading, not to a line on its own.
     for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "INT. HOUSE: KITCHEN - DAY", "INT。 病院：台所"})
         EXPECT_FALSE(FountainParser::isTitleKeyLine(QString::fromUtf8(notKey))) << notKey;
-    EXPECT_EQ(FountainParser::knownTransitions().size(), 10);
+    EXPECT_EQ(FountainParser::knownTransitions().size(), 12);
+    EXPECT_TRUE(FountainParser::knownTransitions().contains(u"CUT TO BLACK."_qs));
     EXPECT_EQ(FountainParser::sceneHeadingPrefixes().size(), 6);
 }
 

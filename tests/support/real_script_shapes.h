@@ -181,6 +181,10 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"action", "blank", "action", "action", "blank", "action", "blank", "action", "blank", "action"}},
         {"a prefix's word inside a paragraph stays in it", u"The cook hums.\nint the back, a cook sings.\nLoud."_qs,
          {"action:The cook hums.\nint the back, a cook sings.\nLoud."}, {"action", "action", "action"}},
+        // Transitions that end a scene into black.
+        {"cut and fade to black", u"She turns off the light.\n\nCUT TO BLACK.\n\nFADE TO BLACK."_qs,
+         {"action:She turns off the light.", "transition:CUT TO BLACK.", "transition:FADE TO BLACK."},
+         {"action", "blank", "transition", "blank", "transition"}},
     };
     return shapes;
 }
