@@ -181,6 +181,17 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"action", "blank", "action", "action", "blank", "action", "blank", "action", "blank", "action"}},
         {"a prefix's word inside a paragraph stays in it", u"The cook hums.\nint the back, a cook sings.\nLoud."_qs,
          {"action:The cook hums.\nint the back, a cook sings.\nLoud."}, {"action", "action", "action"}},
+        // Shots and action hard-wrapped in capitals are no cues; names stay names.
+        {"shot in capitals over action", u"INSERT - SEAT BELT AND SMOKING SIGNS\ngoing off.\n\nRUMACK'S POV\nThe cabin tilts."_qs,
+         {"action:INSERT - SEAT BELT AND SMOKING SIGNS\ngoing off.", "action:RUMACK'S POV\nThe cabin tilts."},
+         {"action", "action", "blank", "action", "action"}},
+        {"back to a character", u"BACK TO STRIKER\nHe sweats."_qs, {"action:BACK TO STRIKER\nHe sweats."}, {"action", "action"}},
+        {"action hard-wrapped in capitals", u"WE WATCH THE\nHUNCHBACK GO ABOUT HIS DAY:\n\nNIGHT, AT THE\nKITCHEN TRAILER"_qs,
+         {"action:WE WATCH THE\nHUNCHBACK GO ABOUT HIS DAY:", "action:NIGHT, AT THE\nKITCHEN TRAILER"},
+         {"action", "action", "blank", "action", "action"}},
+        {"names that look like shots stay cues", u"MRS. O'HARA (V.O.)\nHello.\n\nDR. NO\nNo.\n\nJEAN-LUC\nOui."_qs,
+         {"character:MRS. O'HARA (V.O.)", "dialogue:Hello.", "character:DR. NO", "dialogue:No.", "character:JEAN-LUC", "dialogue:Oui."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue"}},
         // Transitions that end a scene into black.
         {"cut and fade to black", u"She turns off the light.\n\nCUT TO BLACK.\n\nFADE TO BLACK."_qs,
          {"action:She turns off the light.", "transition:CUT TO BLACK.", "transition:FADE TO BLACK."},
