@@ -5,6 +5,7 @@
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/line_break.h"
@@ -525,21 +526,16 @@ private:
         return k;
     }
 
-    /// The words spoken after the parenthetical of lines [k, last] closes on its last line, or
-    /// nothing when it ends its line or never closes.
+    /// The words spoken after the directions of lines [k, last] close on its last line, or
+    /// nothing when only directions end the line or a bracket never closes.
     QStringView wordsAfterParenthetical(qsizetype k, qsizetype last) const
     {
         qsizetype depth = 0;
         for (qsizetype j = k; j < last; ++j)
             depth += detail::bracketDepth(m_lines[j]);
         const QStringView closing = text::trimmedView(m_lines[last]);
-        for (qsizetype at = 0; at < closing.size(); ++at) {
-            const QChar c = closing[at];
-            depth += detail::isOpeningBracket(c) ? 1 : detail::isClosingBracket(c) ? -1 : 0;
-            if (depth <= 0 && detail::isClosingBracket(c))
-                return text::trimmedView(closing.mid(at + 1));
-        }
-        return {};
+        const qsizetype words = line_shapes::spokenWordsStart(closing, depth);
+        return words < 0 ? QStringView() : text::trimmedView(closing.mid(words));
     }
 
     /// The line that closes the "(" opened on line k, within the speech; k itself when the
@@ -557,7 +553,7 @@ private:
         if (line.size() == 2 && line[0].isSpace() && line[1].isSpace())
             return line;
         const QStringView m = text::trimmedView(line);
-        if (m.isEmpty() || FountainParser::isParentheticalLine(line))
+        if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m)))
             return std::nullopt;
         return m;
     }

@@ -192,6 +192,15 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"names that look like shots stay cues", u"MRS. O'HARA (V.O.)\nHello.\n\nDR. NO\nNo.\n\nJEAN-LUC\nOui."_qs,
          {"character:MRS. O'HARA (V.O.)", "dialogue:Hello.", "character:DR. NO", "dialogue:No.", "character:JEAN-LUC", "dialogue:Oui."},
          {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue"}},
+        // A speech line opening with a bracket splits only after a direction with words after it.
+        {"phone number opening a speech line", u"BOB\n(555) 123-4567. Call me."_qs,
+         {"character:BOB", "dialogue:(555) 123-4567. Call me."}, {"character", "dialogue"}},
+        {"list marks opening a speech line", u"BOB\nYou get two things:\n(a) the house, (b) the car."_qs,
+         {"character:BOB", "dialogue:You get two things:\n(a) the house, (b) the car."}, {"character", "dialogue", "dialogue"}},
+        {"a direction with only a full stop after it", u"BOB\n(laughs).\nFine."_qs,
+         {"character:BOB", "parenthetical:(laughs).", "dialogue:Fine."}, {"character", "parenthetical", "dialogue"}},
+        {"two directions in a row", u"BOB\n(whispering) (to himself)\nNo."_qs,
+         {"character:BOB", "parenthetical:(whispering) (to himself)", "dialogue:No."}, {"character", "parenthetical", "dialogue"}},
         // Transitions that end a scene into black.
         {"cut and fade to black", u"She turns off the light.\n\nCUT TO BLACK.\n\nFADE TO BLACK."_qs,
          {"action:She turns off the light.", "transition:CUT TO BLACK.", "transition:FADE TO BLACK."},
