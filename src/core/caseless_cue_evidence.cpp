@@ -2,29 +2,85 @@
 
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
+#include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/parenthetical_shape.h"
+#include "core/line_shapes/scene_heading_shape.h"
 #include "core/text.h"
+
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvex {
 
 namespace {
 
-/// Whether the speech under a cue on line `cue` opens with a parenthetical that closes and has
-/// words spoken after it, on its closing line or the next.
+/// Whether the speech under a cue on line `cue` holds a direction that closes and has words
+/// spoken after it, on its closing line or the next.
 bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsizetype to)
 {
-    const qsizetype first = cue + 1;
-    if (first >= to || !FountainParser::isParentheticalLine(lines[first]))
-        return false;
-    const qsizetype last = detail::parentheticalEnd(lines, first, to);
-    qsizetype depth = 0;
-    for (qsizetype k = first; k <= last; ++k)
-        depth += detail::bracketDepth(lines[k]);
-    if (depth > 0)
-        return false;
-    const QStringView closing = text::trimmedView(lines[last]);
-    if (!closing.isEmpty() && !detail::isClosingBracket(closing.back()))
-        return true;
-    return last + 1 < to && !detail::isBlankLine(lines[last + 1]);
+    for (qsizetype k = cue + 1; k < to && !detail::isBlankLine(lines[k]); ++k) {
+        if (!FountainParser::isParentheticalLine(lines[k]) || line_shapes::opensWithSpokenBracket(text::trimmedView(lines[k])))
+            continue;
+        const qsizetype last = detail::parentheticalEnd(lines, k, to);
+        qsizetype depth = 0;
+        for (qsizetype j = k; j < last; ++j)
+            depth += detail::bracketDepth(lines[j]);
+        if (depth + detail::bracketDepth(lines[last]) > 0)
+            return false;
+        if (line_shapes::spokenWordsStart(text::trimmedView(lines[last]), depth) >= 0)
+            return true;
+        if (last + 1 < to && !detail::isBlankLine(lines[last + 1]))
+            return true;
+        k = last;
+    }
+    return false;
+}
+
+/// The first unit in [begin, end) beyond the scripts with letter case (U+0590 on), or `end`:
+/// only a line that holds one can name a caseless character.
+const char16_t *firstHighUnit(const char16_t *begin, const char16_t *end)
+{
+    const char16_t *at = begin;
+#if defined(__SSE2__)
+    // Unsigned "u >= 0x0590" becomes a signed compare once the top bit is flipped: a script in
+    // Latin letters is passed over eight units at a time.
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i bound = _mm_set1_epi16(short(0x8000 + 0x058F));
+    for (; end - at >= 8; at += 8) {
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(loaded, flip), bound)))
+            return at + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    while (at < end && *at < 0x0590)
+        ++at;
+    return at;
+}
+
+/// A letter of a script without letter case stands in the text.
+bool holdsCaselessLetter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x0590 && (c.isSurrogate() || c.category() == QChar::Letter_Other);
+    });
+}
+
+bool endsBlock(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    return t.isEmpty() || detail::matchesPageBreakTest(t);
+}
+
+qsizetype codePointCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        count += text[i].isLowSurrogate() ? 0 : 1;
+    return count;
 }
 
 } // namespace
@@ -32,24 +88,53 @@ bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsi
 CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to)
 {
     CaselessCueEvidence evidence;
-    for (qsizetype i = from; i + 1 < to; ++i) {
+    // The paragraph a caseless line stands in (the lines from `block`, after a blank line or a
+    // page break) is found only for such lines, and whether it is a speech only once for each.
+    qsizetype block = -1;
+    bool blockIsSpeech = false;
+    if (from >= to)
+        return evidence;
+    // The lines are views into one text, in order: the search for caseless letters runs over the
+    // text and stops only at the lines that hold one.
+    const char16_t *end = lines[to - 1].utf16() + lines[to - 1].size();
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t *high = firstHighUnit(lines[i].utf16(), end);
+        while (i < to && lines[i].utf16() + lines[i].size() <= high)
+            ++i;
+        if (i >= to)
+            break;
+        if (!holdsCaselessLetter(lines[i]))
+            continue;
         const QStringView t = text::trimmedView(lines[i]);
-        // Latin, Greek and Cyrillic lines stop at their first character: only a caseless name can
-        // need evidence.
-        if (t.isEmpty() || t.front().unicode() < 0x80)
-            continue;
-        if (i > from && !FountainParser::allowsCueBelow(lines[i - 1]))
-            continue;
-        if (detail::isBlankLine(lines[i + 1]))
-            continue;
-        const auto cue = FountainParser::caselessCue(t);
-        if (!cue)
-            continue;
-        Tally &tally = evidence.m_tallies[cue->name];
-        ++tally.speeches;
-        if (cue->marked || parentheticalThenSpeech(lines, i, to))
+        qsizetype start = i;
+        while (start > from && !endsBlock(lines[start - 1]))
+            --start;
+        if (start != block) {
+            block = start;
+            const QStringView opener = text::trimmedView(lines[block]);
+            blockIsSpeech = block + 1 < to && !detail::isBlankLine(lines[block + 1])
+                && (opener.startsWith(u'@') || line_shapes::readsAsCue(opener));
+        }
+        if (const auto forced = line_shapes::forcedCaselessName(t)) {
+            Tally &tally = evidence.m_tallies[*forced];
+            ++tally.stands;
             ++tally.marked;
+            continue;
+        }
+        if (i == block && blockIsSpeech) {
+            if (const auto cue = line_shapes::caselessCue(t)) {
+                Tally &tally = evidence.m_tallies[cue->name];
+                ++tally.stands;
+                if (cue->marked || parentheticalThenSpeech(lines, i, to))
+                    ++tally.marked;
+            }
+            continue;
+        }
+        if (blockIsSpeech || line_shapes::readsAsSceneHeading(t) || detail::matchesSectionTest(lines[i]))
+            continue;
+        ++evidence.m_actionLines[t.toString()];
     }
+    evidence.settle();
     return evidence;
 }
 
@@ -57,9 +142,12 @@ void CaselessCueEvidence::add(const CaselessCueEvidence &other)
 {
     for (auto it = other.m_tallies.begin(); it != other.m_tallies.end(); ++it) {
         Tally &tally = m_tallies[it.key()];
-        tally.speeches += it->speeches;
+        tally.stands += it->stands;
         tally.marked += it->marked;
     }
+    for (auto it = other.m_actionLines.begin(); it != other.m_actionLines.end(); ++it)
+        m_actionLines[it.key()] += it.value();
+    settle();
 }
 
 void CaselessCueEvidence::remove(const CaselessCueEvidence &other)
@@ -68,29 +156,47 @@ void CaselessCueEvidence::remove(const CaselessCueEvidence &other)
         const auto found = m_tallies.find(it.key());
         if (found == m_tallies.end())
             continue;
-        found->speeches -= it->speeches;
+        found->stands -= it->stands;
         found->marked -= it->marked;
-        if (found->speeches <= 0)
+        if (found->stands <= 0)
             m_tallies.erase(found);
+    }
+    for (auto it = other.m_actionLines.begin(); it != other.m_actionLines.end(); ++it) {
+        const auto found = m_actionLines.find(it.key());
+        if (found == m_actionLines.end())
+            continue;
+        *found -= it.value();
+        if (*found <= 0)
+            m_actionLines.erase(found);
+    }
+    settle();
+}
+
+bool CaselessCueEvidence::standsInAction(const QString &name) const
+{
+    // One character is too short to find as a name in text without spaces; a line that is the
+    // name alone is the same unbacked line again, not a mention.
+    if (codePointCount(name) < 2)
+        return false;
+    for (auto it = m_actionLines.begin(); it != m_actionLines.end(); ++it) {
+        if (it.key().size() > name.size() && it.key().contains(name))
+            return true;
+    }
+    return false;
+}
+
+void CaselessCueEvidence::settle()
+{
+    m_confirmed.clear();
+    for (auto it = m_tallies.begin(); it != m_tallies.end(); ++it) {
+        if (it->marked > 0 || standsInAction(it.key()))
+            m_confirmed.insert(it.key());
     }
 }
 
 bool CaselessCueEvidence::confirms(QStringView name) const
 {
-    if (m_tallies.isEmpty())
-        return false;
-    const auto found = m_tallies.constFind(name.toString());
-    return found != m_tallies.constEnd() && backs(*found);
-}
-
-QSet<QString> CaselessCueEvidence::confirmedNames() const
-{
-    QSet<QString> names;
-    for (auto it = m_tallies.begin(); it != m_tallies.end(); ++it) {
-        if (backs(*it))
-            names.insert(it.key());
-    }
-    return names;
+    return !m_confirmed.isEmpty() && m_confirmed.contains(name.toString());
 }
 
 } // namespace tolvex

@@ -1,9 +1,11 @@
 // What a whole script tells about its names written without letter case. In Japanese, Chinese,
 // Korean, Thai, Arabic or Hebrew no capitals set a cue apart from a short line of action
-// ("李明走进房间" over "他看了看四周。" looks just like "约翰" over "你好。"), so a caseless line
-// reads as a cue only where the script backs it: the same name stands over speech more than
-// once, or once with the marks of a speech: an extension ("ジョン（声）"), a dual caret, or a
-// parenthetical with speech after it. A one-off line stays the action it most likely is.
+// ("闪回" over "十年前的夏天。" looks just like "李明" over "嗯。"), and a stage direction recurs as
+// often as a name, so a caseless line reads as a cue only where the script shows its name to be
+// a character's: once with the marks of a speech anywhere (an extension "ジョン（声）", a dual
+// caret, a parenthetical with speech after it, a forced "@"), or standing in the action as a
+// person does ("李明走进房间。"). Without such evidence the line stays the action it most likely
+// is; a writer can always force the cue with "@".
 #pragma once
 
 #include <QHash>
@@ -28,17 +30,22 @@ public:
     /// Whether the script backs the caseless name as a character's.
     [[nodiscard]] bool confirms(QStringView name) const;
     /// Every name the evidence backs.
-    [[nodiscard]] QSet<QString> confirmedNames() const;
+    [[nodiscard]] const QSet<QString> &confirmedNames() const { return m_confirmed; }
 
 private:
     struct Tally
     {
-        int speeches = 0;   ///< times the name stands where a cue stands
-        int marked = 0;     ///< of those, with an extension, a caret or a parenthetical and speech
+        int stands = 0;   ///< times the name stands where a cue stands, or is forced with "@"
+        int marked = 0;   ///< of those, with an extension, a caret, a parenthetical and speech, or "@"
     };
-    [[nodiscard]] static bool backs(const Tally &tally) { return tally.speeches >= 2 || tally.marked >= 1; }
+    /// Works out the confirmed names from the tallies and the action.
+    void settle();
+    [[nodiscard]] bool standsInAction(const QString &name) const;
 
     QHash<QString, Tally> m_tallies;
+    /// The lines of action that hold caseless letters, each with how often it occurs.
+    QHash<QString, int> m_actionLines;
+    QSet<QString> m_confirmed;
 };
 
 } // namespace tolvex

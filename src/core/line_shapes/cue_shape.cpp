@@ -212,15 +212,6 @@ bool isCaselessCueName(QStringView name)
     return letter && !(hiragana && katakanaOrKanji);
 }
 
-/// The words of a name in capitals, split at spaces.
-QList<QStringView> wordsOf(QStringView name)
-{
-    QList<QStringView> words;
-    for (const QStringView word : name.tokenize(u' ', Qt::SkipEmptyParts))
-        words.append(word);
-    return words;
-}
-
 bool isOneOf(QStringView word, std::initializer_list<QStringView> list)
 {
     return std::find(list.begin(), list.end(), word) != list.end();
@@ -276,23 +267,29 @@ bool readsAsShot(QStringView name)
     // A line of action hard-wrapped in capitals breaks where a name never ends.
     if (name.endsWith(u',') || name.endsWith(u':'))
         return true;
-    const QList<QStringView> words = wordsOf(name);
-    if (words.size() < 2)
+    // The first two words and the last, found without cutting the name into a list: the test
+    // runs on every cue of a script.
+    const qsizetype firstSpace = name.indexOf(u' ');
+    if (firstSpace < 0)
         return false;
-    const QStringView first = words.front();
-    const QStringView last = words.back();
+    const QStringView first = name.first(firstSpace);
+    const QStringView afterFirst = name.mid(firstSpace).trimmed();
+    const qsizetype secondSpace = afterFirst.indexOf(u' ');
+    const QStringView second = secondSpace < 0 ? afterFirst : afterFirst.first(secondSpace);
+    const QStringView last = name.mid(name.lastIndexOf(u' ') + 1);
     // A shot names what the camera sees: "INSERT - SEAT BELT SIGN", "ANGLE ON THE DOOR",
     // "BACK TO STRIKER"; a name may hold a dash ("ANNA - OLDER") but never after such a word.
     if (isOneOf(first, {u"INSERT", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"WIDE"})
-        && (isOneOf(words[1], {u"-", u"\u2013", u"\u2014"}) || words[1] == u"ON" || words[1] == u"SHOT" || first == u"INSERT"))
+        && (isOneOf(second, {u"-", u"\u2013", u"\u2014"}) || second == u"ON" || second == u"SHOT" || first == u"INSERT"))
         return true;
-    if ((first == u"CLOSE" && (words[1] == u"ON" || words[1] == u"UP")) || (first == u"BACK" && words[1] == u"TO"))
+    if ((first == u"CLOSE" && (second == u"ON" || second == u"UP")) || (first == u"BACK" && second == u"TO"))
         return true;
     if (isOneOf(last, {u"POV", u"P.O.V.", u"P.O.V"}))
         return true;
-    return isOneOf(last, {u"A", u"AN", u"THE", u"OF", u"AT", u"IN", u"ON", u"TO", u"FROM", u"WITH", u"INTO",
-                          u"ONTO", u"FOR", u"ABOUT", u"THROUGH", u"TOWARD", u"TOWARDS",
-                          u"ACROSS", u"AROUND", u"BEHIND", u"BETWEEN", u"UPON"});
+    // "OVER" and "BY" end names ("MAN IN VOICE OVER", "PASSER BY") as much as lines.
+    return isOneOf(last, {u"A", u"AN", u"THE", u"OF", u"AT", u"IN", u"ON", u"TO", u"FROM", u"WITH", u"INTO", u"ONTO",
+                          u"FOR", u"ABOUT", u"THROUGH", u"TOWARD", u"TOWARDS", u"ACROSS", u"AROUND", u"BEHIND",
+                          u"BETWEEN", u"UPON"});
 }
 
 CueName cueName(QStringView line)
