@@ -24,6 +24,8 @@ TEST(CueShape, ReadsNamesAndLeavesShotsAndWrappedActionAlone)
         {"A", true},
         {"THE", true},
         {"MAN IN BLACK", true},
+        {"MANN IN VOICE OVER (COUSIN BRUCIE)", true},
+        {"PASSER BY", true},
         {"JOSÉ", true},
         {"ジョン（声）", true},
         // Shots in capitals.
