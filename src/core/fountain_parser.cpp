@@ -1,14 +1,14 @@
 #include "core/fountain_parser.h"
 
-#include "core/caseless_cue_evidence.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
+#include "core/line_break.h"
+#include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/transition_shape.h"
-#include "core/line_break.h"
 #include "core/regex.h"
 #include "core/text.h"
 

@@ -149,6 +149,8 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"hangul name proven by a parenthetical elsewhere", u"민수\n(작게)\n누구야?\n\n민수\n왜?"_qs,
          {u"character:민수"_qs, u"parenthetical:(작게)"_qs, u"dialogue:누구야?"_qs, u"character:민수"_qs, u"dialogue:왜?"_qs},
          {"character", "parenthetical", "dialogue", "blank", "character", "dialogue"}},
+        {"one-time speaker named in the action", u"李明走进房间。\n\n李明\n嗯。"_qs,
+         {u"action:李明走进房间。"_qs, u"character:李明"_qs, u"dialogue:嗯。"_qs}, {"action", "blank", "character", "dialogue"}},
         {"recurring stage direction stays action", u"闪回\n十年前的夏天。\n\n闪回\n十年前的夏天。"_qs,
          {u"action:闪回\n十年前的夏天。"_qs, u"action:闪回\n十年前的夏天。"_qs}, {"action", "action", "blank", "action", "action"}},
         // One-off short lines of action in scripts without capitals: no name stands over speech.

@@ -1,6 +1,6 @@
 // Which caseless names a script shows to be characters', and that the evidence of parts adds up
 // to the evidence of the whole.
-#include "core/caseless_cue_evidence.h"
+#include "core/line_shapes/caseless_cue_evidence.h"
 
 #include "core/fountain_parser.h"
 

@@ -1,4 +1,4 @@
-#include "core/caseless_cue_evidence.h"
+#include "core/line_shapes/caseless_cue_evidence.h"
 
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
