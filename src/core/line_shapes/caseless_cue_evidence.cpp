@@ -23,7 +23,8 @@ namespace {
 bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsizetype to)
 {
     for (qsizetype k = cue + 1; k < to && !detail::isBlankLine(lines[k]); ++k) {
-        if (!FountainParser::isParentheticalLine(lines[k]) || line_shapes::opensWithSpokenBracket(text::trimmedView(lines[k])))
+        const QStringView t = text::trimmedView(lines[k]);
+        if (!FountainParser::isParentheticalLine(t) || line_shapes::opensWithSpokenBracket(t))
             continue;
         const qsizetype last = detail::parentheticalEnd(lines, k, to);
         qsizetype depth = 0;

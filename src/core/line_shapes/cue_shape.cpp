@@ -23,7 +23,7 @@ std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype i)
     return {c.unicode(), 1};
 }
 
-/// A cue's name and extension as views into the line; see FountainParser::cueParts.
+/// A cue's name and extension as views into the line; see cueName.
 struct CueViews
 {
     QStringView name;
@@ -258,7 +258,6 @@ QStringView withoutOuterSpaces(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-
 bool readsAsShot(QStringView name)
 {
     name = withoutOuterSpaces(name);
@@ -280,7 +279,7 @@ bool readsAsShot(QStringView name)
     // A shot names what the camera sees: "INSERT - SEAT BELT SIGN", "ANGLE ON THE DOOR",
     // "BACK TO STRIKER"; a name may hold a dash ("ANNA - OLDER") but never after such a word.
     if (isOneOf(first, {u"INSERT", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"WIDE"})
-        && (isOneOf(second, {u"-", u"\u2013", u"\u2014"}) || second == u"ON" || second == u"SHOT" || first == u"INSERT"))
+        && (first == u"INSERT" || isOneOf(second, {u"-", u"\u2013", u"\u2014", u"ON", u"SHOT"})))
         return true;
     if ((first == u"CLOSE" && (second == u"ON" || second == u"UP")) || (first == u"BACK" && second == u"TO"))
         return true;
