@@ -346,7 +346,9 @@ private:
             mark(i, i + 1, LineType::pagebreak);
             return i + 1;
         }
-        if (const auto heading = line_shapes::readSceneHeading(t); heading != line_shapes::HeadingReading::none) {
+        if (const auto heading = line_shapes::mayOpenSceneHeading(t) ? line_shapes::readSceneHeading(t)
+                                                                        : line_shapes::HeadingReading::none;
+            heading != line_shapes::HeadingReading::none) {
             // A note opened on the heading's line belongs to the heading, however many lines
             // it runs on.
             const qsizetype noteEnd = noteClosingLine(i);

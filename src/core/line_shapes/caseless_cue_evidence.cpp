@@ -47,13 +47,20 @@ const char16_t *firstHighUnit(const char16_t *begin, const char16_t *end)
 {
     const char16_t *at = begin;
 #if defined(__SSE2__)
-    // Unsigned "u >= 0x0590" becomes a signed compare once the top bit is flipped: a script in
-    // Latin letters is passed over eight units at a time.
-    const __m128i flip = _mm_set1_epi16(short(0x8000));
-    const __m128i bound = _mm_set1_epi16(short(0x8000 + 0x058F));
+    // A saturating "u - 0x058F" is not zero exactly where u >= 0x0590: four blocks of eight units
+    // or-ed together are cleared with one test, and a script in Latin letters passes at that pace.
+    const __m128i bound = _mm_set1_epi16(short(0x058F));
+    const auto beyond = [&](const char16_t *units) {
+        return _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)), bound);
+    };
+    const auto clear = [](__m128i over) { return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xFFFF; };
+    for (; end - at >= 32; at += 32) {
+        const __m128i over = _mm_or_si128(_mm_or_si128(beyond(at), beyond(at + 8)), _mm_or_si128(beyond(at + 16), beyond(at + 24)));
+        if (!clear(over))
+            break;
+    }
     for (; end - at >= 8; at += 8) {
-        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(loaded, flip), bound)))
+        if (const int hits = ~_mm_movemask_epi8(_mm_cmpeq_epi16(beyond(at), _mm_setzero_si128())) & 0xFFFF)
             return at + std::countr_zero(unsigned(hits)) / 2;
     }
 #endif

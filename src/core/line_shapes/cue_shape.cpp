@@ -212,10 +212,20 @@ bool isCaselessCueName(QStringView name)
     return letter && !(hiragana && katakanaOrKanji);
 }
 
-bool isOneOf(QStringView word, std::initializer_list<QStringView> list)
+template <std::size_t N>
+bool isOneOf(QStringView word, const QStringView (&list)[N])
 {
-    return std::find(list.begin(), list.end(), word) != list.end();
+    return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
+
+// The words that mark a shot or a broken line, held as constants: the test runs on every cue.
+constexpr QStringView shotWords[] = {u"INSERT", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"WIDE"};
+constexpr QStringView wordsAfterShot[] = {u"-", u"\u2013", u"\u2014", u"ON", u"SHOT"};
+constexpr QStringView pointsOfView[] = {u"POV", u"P.O.V.", u"P.O.V"};
+// "OVER" and "BY" end names ("MAN IN VOICE OVER", "PASSER BY") as much as lines.
+constexpr QStringView lineBreakingWords[] = {
+    u"A", u"AN", u"THE", u"OF", u"AT", u"IN", u"ON", u"TO", u"FROM", u"WITH", u"INTO", u"ONTO", u"FOR", u"ABOUT",
+    u"THROUGH", u"TOWARD", u"TOWARDS", u"ACROSS", u"AROUND", u"BEHIND", u"BETWEEN", u"UPON"};
 
 bool isCueWithoutNotes(QStringView line)
 {
@@ -235,7 +245,8 @@ bool isCueWithoutNotes(QStringView line)
 /// The line without its notes, when it holds one; nullopt otherwise.
 std::optional<QString> withoutNotes(QStringView line)
 {
-    if (!line.contains(u'[') || !line.contains(u"[["))
+    // A short loop, not the library's search: the test runs on every line that may be a cue.
+    if (std::none_of(line.begin(), line.end(), [](QChar c) { return c == u'['; }) || !line.contains(u"[["))
         return std::nullopt;
     QString bare = FountainNotes::removed(line.toString());
     if (bare.size() == line.size())
@@ -244,19 +255,6 @@ std::optional<QString> withoutNotes(QStringView line)
 }
 
 } // namespace
-
-/// Spaces a writer cannot see at the ends of a cue, such as the no-break space a word processor
-/// leaves after a name.
-QStringView withoutOuterSpaces(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].isSpace())
-        ++begin;
-    while (end > begin && text[end - 1].isSpace())
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 bool readsAsShot(QStringView name)
 {
@@ -268,8 +266,8 @@ bool readsAsShot(QStringView name)
         return true;
     // The first two words and the last, found without cutting the name into a list: the test
     // runs on every cue of a script.
-    const qsizetype firstSpace = name.indexOf(u' ');
-    if (firstSpace < 0)
+    const qsizetype firstSpace = std::find(name.begin(), name.end(), u' ') - name.begin();
+    if (firstSpace == name.size())
         return false;
     const QStringView first = name.first(firstSpace);
     const QStringView afterFirst = name.mid(firstSpace).trimmed();
@@ -278,17 +276,11 @@ bool readsAsShot(QStringView name)
     const QStringView last = name.mid(name.lastIndexOf(u' ') + 1);
     // A shot names what the camera sees: "INSERT - SEAT BELT SIGN", "ANGLE ON THE DOOR",
     // "BACK TO STRIKER"; a name may hold a dash ("ANNA - OLDER") but never after such a word.
-    if (isOneOf(first, {u"INSERT", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"WIDE"})
-        && (first == u"INSERT" || isOneOf(second, {u"-", u"\u2013", u"\u2014", u"ON", u"SHOT"})))
+    if (isOneOf(first, shotWords) && (first == u"INSERT" || isOneOf(second, wordsAfterShot)))
         return true;
     if ((first == u"CLOSE" && (second == u"ON" || second == u"UP")) || (first == u"BACK" && second == u"TO"))
         return true;
-    if (isOneOf(last, {u"POV", u"P.O.V.", u"P.O.V"}))
-        return true;
-    // "OVER" and "BY" end names ("MAN IN VOICE OVER", "PASSER BY") as much as lines.
-    return isOneOf(last, {u"A", u"AN", u"THE", u"OF", u"AT", u"IN", u"ON", u"TO", u"FROM", u"WITH", u"INTO", u"ONTO",
-                          u"FOR", u"ABOUT", u"THROUGH", u"TOWARD", u"TOWARDS", u"ACROSS", u"AROUND", u"BEHIND",
-                          u"BETWEEN", u"UPON"});
+    return isOneOf(last, pointsOfView) || isOneOf(last, lineBreakingWords);
 }
 
 CueName cueName(QStringView line)

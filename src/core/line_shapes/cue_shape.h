@@ -45,6 +45,15 @@ struct CaselessCue
 
 /// The text without the white space at its ends, the no-break space a word processor leaves
 /// after a name included.
-[[nodiscard]] QStringView withoutOuterSpaces(QStringView text);
+[[nodiscard]] inline QStringView withoutOuterSpaces(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    return text.sliced(begin, end - begin);
+}
 
 } // namespace tolvex::line_shapes

@@ -60,6 +60,8 @@ bool holdsLowerCase(QStringView text)
 
 HeadingReading readSceneHeading(QStringView trimmed)
 {
+    if (!mayOpenSceneHeading(trimmed))
+        return HeadingReading::none;
     if (detail::isForcedSceneHeading(trimmed))
         return HeadingReading::firm;
     if (!detail::matchesSceneHeadingPattern(trimmed))

@@ -22,10 +22,20 @@ enum class HeadingReading {
 /// before a number ("Est. 1887"), which is the abbreviation of "established".
 [[nodiscard]] HeadingReading readSceneHeading(QStringView trimmed);
 
+/// A heading opens with "." or with the I or E of its prefix; the walk asks on every line, and
+/// nearly every line is ruled out here.
+[[nodiscard]] inline bool mayOpenSceneHeading(QStringView trimmed)
+{
+    if (trimmed.isEmpty())
+        return false;
+    const char16_t first = trimmed.front().unicode() | 0x20;
+    return first == u'.' || first == u'i' || first == u'e';
+}
+
 /// The line reads as a heading, set off or firm.
 [[nodiscard]] inline bool readsAsSceneHeading(QStringView trimmed)
 {
-    return readSceneHeading(trimmed) != HeadingReading::none;
+    return mayOpenSceneHeading(trimmed) && readSceneHeading(trimmed) != HeadingReading::none;
 }
 
 /// A letter in lower case stands in the text outside its notes to self.
