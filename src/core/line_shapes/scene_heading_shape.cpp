@@ -72,9 +72,12 @@ HeadingReading readSceneHeading(QStringView trimmed)
     // "Est. 1887": the abbreviation of "established" before a year, in any case.
     if (trimmed.first(prefix).compare(u"est", Qt::CaseInsensitive) == 0 && rest.front().isDigit())
         return HeadingReading::none;
-    if (fullStop || !holdsLowerCase(trimmed))
+    if (!holdsLowerCase(trimmed))
         return HeadingReading::firm;
     if (endsInSceneNumber(rest) || endsInPlaceAndTime(rest))
+        return HeadingReading::firm;
+    // A place opens with a letter; "Ext. 4512 rings twice." is a telephone extension.
+    if (fullStop && !rest.front().isDigit())
         return HeadingReading::firm;
     // A prefix in capitals is typed as one; in lower case without its full stop it is a word.
     return holdsLowerCase(trimmed.first(prefix)) ? HeadingReading::none : HeadingReading::setOff;

@@ -18,8 +18,9 @@ enum class HeadingReading {
 /// case ("int. teenager's room, computer screen"); a place and a time set off by a dash
 /// ("int house - night") or a scene number ("int hall #1#"). Set off: a prefix in capitals
 /// without its full stop over words in lower case ("INT - This is not"). None: a prefix in lower
-/// case without its full stop ("int the back, a cook sings.", "int count = 0;"), and "EST"
-/// before a number ("Est. 1887"), which is the abbreviation of "established".
+/// case without its full stop ("int the back, a cook sings.", "int count = 0;"), one in lower
+/// case before a number ("Ext. 4512 rings."), and "EST" before a number ("Est. 1887"), which is
+/// the abbreviation of "established".
 [[nodiscard]] HeadingReading readSceneHeading(QStringView trimmed);
 
 /// A heading opens with "." or with the I or E of its prefix; the walk asks on every line, and

@@ -42,6 +42,8 @@ TEST(SceneHeadingShape, ReadsHeadingsByTheirShape)
         {"Est. 1887", HeadingReading::none},
         {"EST. 1887", HeadingReading::none},
         {"int the back - a cook sings.", HeadingReading::none},
+        {"Ext. 4512 rings twice.", HeadingReading::none},
+        {"int. 7-eleven - night", HeadingReading::firm},
         {"INTERCUT WITH:", HeadingReading::none},
         {"Esther waits.", HeadingReading::none},
         {"INT...", HeadingReading::none},
