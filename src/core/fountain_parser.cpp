@@ -609,7 +609,8 @@ private:
     static bool endsParagraph(QStringView line)
     {
         const QStringView t = text::trimmedView(line);
-        return t.isEmpty() || line_shapes::readsAsSceneHeading(t) || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
+        return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
+            || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
             || detail::matchesSynopsisTest(line);
     }
 
