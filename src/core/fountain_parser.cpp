@@ -390,7 +390,7 @@ private:
         }
         const bool isLast = i + 1 >= m_to;
         // A transition stands alone: before a blank line, or right above the heading it leads to.
-        if (FountainParser::isTransition(line)
+        if (line_shapes::readsAsTransition(line)
             && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1]))) {
             append(FountainElementType::transition, text::uppercased(t.toString()));
             mark(i, i + 1, LineType::transition);
@@ -610,7 +610,7 @@ private:
     {
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
-            || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
+            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || detail::matchesSectionTest(line)
             || detail::matchesSynopsisTest(line);
     }
 

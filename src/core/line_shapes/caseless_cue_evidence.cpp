@@ -107,15 +107,17 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
     const char16_t *end = lines[to - 1].utf16() + lines[to - 1].size();
     for (qsizetype i = from; i < to; ++i) {
         const char16_t *high = firstHighUnit(lines[i].utf16(), end);
-        while (i < to && lines[i].utf16() + lines[i].size() <= high)
-            ++i;
+        i = std::partition_point(lines.begin() + i, lines.begin() + to,
+                                 [high](QStringView line) { return line.utf16() + line.size() <= high; })
+            - lines.begin();
         if (i >= to)
             break;
         if (!holdsCaselessLetter(lines[i]))
             continue;
         const QStringView t = text::trimmedView(lines[i]);
+        // Back to the paragraph's first line, or to the last paragraph found when this line is in it.
         qsizetype start = i;
-        while (start > from && !endsBlock(lines[start - 1]))
+        while (start > from && start != block && !endsBlock(lines[start - 1]))
             --start;
         if (start != block) {
             block = start;
