@@ -258,6 +258,10 @@ std::optional<QString> withoutNotes(QStringView line)
 
 bool readsAsShot(QStringView name)
 {
+    // Most names are one word without a comma or colon after it, and need no more looking at.
+    if (name.isEmpty() || (std::find(name.begin(), name.end(), u' ') == name.end() && name.back() != u','
+                           && name.back() != u':'))
+        return false;
     name = withoutOuterSpaces(name);
     if (name.endsWith(u'^'))
         name = withoutOuterSpaces(name.chopped(1));
