@@ -1,11 +1,15 @@
 #include "core/fountain_parser.h"
 
 #include "core/boneyard_marks.h"
-#include "core/caseless_cue_evidence.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
+#include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/parenthetical_shape.h"
+#include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -141,226 +145,6 @@ std::optional<IndentedKeyValue> indentedKeyValueMatch(QStringView line)
     return std::nullopt;
 }
 
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-/// Whether the ASCII text, upper-cased, equals `capitals`.
-bool equalsUppercased(QStringView ascii, QStringView capitals)
-{
-    if (ascii.size() != capitals.size())
-        return false;
-    for (qsizetype i = 0; i < ascii.size(); ++i) {
-        const char16_t c = ascii[i].unicode();
-        if (char16_t(c >= u'a' && c <= u'z' ? c - 32 : c) != capitals[i].unicode())
-            return false;
-    }
-    return true;
-}
-
-/// A cue's name and extension as views into the line; see FountainParser::cueParts.
-struct CueViews
-{
-    QStringView name;
-    QStringView extension;
-};
-
-/// Spaces a writer cannot see at the ends of a cue, such as the no-break space a word processor
-/// leaves after a name.
-QStringView withoutOuterSpaces(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].isSpace())
-        ++begin;
-    while (end > begin && text[end - 1].isSpace())
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-QStringView withoutTrailingSpaces(QStringView text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].isSpace())
-        --end;
-    return text.first(end);
-}
-
-qsizetype lastOpeningBracket(QStringView text)
-{
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (detail::isOpeningBracket(text[i]))
-            return i;
-    }
-    return -1;
-}
-
-CueViews cueViews(QStringView line)
-{
-    QStringView s = line;
-    if (s.endsWith(u'^'))
-        s = text::trimmedView(detail::dropLastCharacters(s));
-    s = withoutTrailingSpaces(s);
-    // Extensions stack ("(V.O.) (CONT'D)", "(V.O.)(CONT'D)"): all of them are the extension. CJK
-    // input writes them in fullwidth brackets ("ジョン（声）"), which set them off alike.
-    QStringView rest = s;
-    qsizetype open = -1;
-    while (!rest.isEmpty() && detail::isClosingBracket(rest.back())) {
-        const qsizetype at = lastOpeningBracket(rest);
-        if (at < 0)
-            break;
-        open = at;
-        rest = withoutTrailingSpaces(rest.first(at));
-    }
-    if (open >= 0)
-        return {withoutOuterSpaces(s.first(open)), s.mid(open)};
-    return {line, QStringView()};
-}
-
-/// The slash and plus of two names that speak as one ("JEKYLL/HYDE", "JOHN + MARY") belong to a
-/// name as much as the ampersand does.
-bool isCueNameCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u','
-        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-' || u == u'/'
-        || u == u'+';
-}
-
-/// Beyond the ASCII set: capitals and caseless letters of any script with their accents, the
-/// typographic apostrophe, the quotes that set off a nickname ("BARTHOLOMEW") and the dashes a
-/// word processor makes of a hyphen ("ANNA – OLDER").
-bool isWiderCueNameCharacter(char32_t c)
-{
-    if (c < 0x80)
-        return c == u'"' || isCueNameCharacter(QChar(char16_t(c)));
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-        return true;
-    default:
-        return c == 0x2019 || c == 0x2018 || c == 0x201C || c == 0x201D || c == 0x00A0 || c == 0x2013 || c == 0x2014;
-    }
-}
-
-bool holdsCapital(QStringView name)
-{
-    for (qsizetype i = 0; i < name.size();) {
-        const auto [c, width] = codePointAt(name, i);
-        if ((c >= u'A' && c <= u'Z')
-            || (c >= 0x80 && (QChar::category(c) == QChar::Letter_Uppercase || QChar::category(c) == QChar::Letter_Titlecase)))
-            return true;
-        i += width;
-    }
-    return false;
-}
-
-/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_/+-]+$" for an ASCII name, and capitals of
-/// any script beside them. The pattern's "$" also matches before a line break that ends the
-/// text, so only a name ending in one needs the pattern itself.
-bool isCueName(QStringView name)
-{
-    if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
-        return !name.isEmpty();
-    if (isLineBreak(name.back().unicode())) {
-        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_/+-]+$");
-        return cueName.contains(name);
-    }
-    for (qsizetype i = 0; i < name.size();) {
-        const auto [c, width] = codePointAt(name, i);
-        if (!isWiderCueNameCharacter(c))
-            return false;
-        i += width;
-    }
-    return true;
-}
-
-/// Spaces, and the marks that join or part the words of a name: middle dots ("ジョン・スミス"),
-/// hyphens and double hyphens ("ジャン＝ポール"), apostrophes.
-bool isCaselessNamePunctuation(char32_t c)
-{
-    static constexpr char32_t marks[] = {
-        u' ', 0x00A0, 0x3000,                       // spaces, the ideographic one included
-        0x30FB, 0xFF65, 0x00B7,                     // middle dots
-        u'-', 0x2010, 0x30A0, u'=', 0xFF1D,          // hyphens and double hyphens
-        u'\'', 0x2019,                              // apostrophes
-    };
-    return std::find(std::begin(marks), std::end(marks), c) != std::end(marks);
-}
-
-bool isHiragana(char32_t c)
-{
-    return c >= 0x3041 && c <= 0x309F;
-}
-
-/// Katakana (the long-vowel mark "ー" aside, which hiragana words use too) and kanji with their
-/// iteration mark "々".
-bool isKatakanaOrKanji(char32_t c)
-{
-    if (c == 0x30FC)
-        return false;
-    return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F)
-        || c == 0x3005 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
-        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-/// A name in a script without letter case (Japanese, Chinese, Korean, Thai, Arabic, Hebrew...),
-/// where no capitals set a cue apart from action. Only what a name is made of passes: at most
-/// twenty characters of caseless letters with their marks and digits, spaces and the joining
-/// marks of names, and no cased letter at all; any other punctuation, the sentence ends "。" "！"
-/// "？" "：" above all, makes it action. A name opens with a letter, where a time cut such as
-/// "3日後" opens with its number. Japanese sentences join kana of particles and verb endings to
-/// kanji and katakana ("ジョンは窓を見る"), which names written in one script ("ジョン",
-/// "山田太郎", "さくら") do not.
-bool isCaselessCueName(QStringView name)
-{
-    name = withoutOuterSpaces(name);
-    // The caret that sets a speech beside the one above is no part of the name.
-    if (name.endsWith(u'^'))
-        name = withoutOuterSpaces(name.chopped(1));
-    // No ASCII character is a caseless letter: nearly every line of a Latin script stops here.
-    if (name.isEmpty() || name.front().unicode() < 0x80)
-        return false;
-    constexpr qsizetype longest = 20;
-    qsizetype count = 0;
-    bool letter = false;
-    bool hiragana = false;
-    bool katakanaOrKanji = false;
-    for (qsizetype i = 0; i < name.size(); ++count) {
-        if (count == longest)
-            return false;
-        const auto [c, width] = codePointAt(name, i);
-        i += width;
-        const QChar::Category category = QChar::category(c);
-        if (count == 0 && category != QChar::Letter_Other && category != QChar::Letter_Modifier)
-            return false;
-        switch (category) {
-        case QChar::Letter_Other:
-        case QChar::Letter_Modifier:
-            letter = true;
-            hiragana = hiragana || isHiragana(c);
-            katakanaOrKanji = katakanaOrKanji || isKatakanaOrKanji(c);
-            break;
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Number_DecimalDigit:
-            break;
-        default:
-            if (!isCaselessNamePunctuation(c))
-                return false;
-        }
-    }
-    return letter && !(hiragana && katakanaOrKanji);
-}
-
 bool startsWithSpaceOrTab(QStringView line)
 {
     return !line.isEmpty() && text::isSpaceOrTab(line[0]);
@@ -439,13 +223,6 @@ qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
     return last;
 }
 
-/// A lower-case letter stands in the line outside its notes to self.
-bool holdsLowerCase(QStringView line)
-{
-    const QString bare = line.contains(u"[[") ? FountainNotes::removed(line.toString()) : line.toString();
-    return std::any_of(bare.begin(), bare.end(), [](QChar c) { return c.isLower(); });
-}
-
 /// The body walk: one pass over the lines, each speech or paragraph consuming its own lines.
 class BodyWalk
 {
@@ -516,7 +293,7 @@ private:
             mark(i, i + 1, LineType::boneyard);
             return;
         }
-        if (detail::isForcedSceneHeading(rest) || detail::matchesSceneHeadingPattern(rest)) {
+        if (line_shapes::readsAsSceneHeading(rest)) {
             appendSceneHeading(i, rest, i);
             m_elements.back().sourceRange->start = m_offsets[size_t(i)] + (rest.data() - m_lines[i].data());
             mark(i, i + 1, LineType::scene);
@@ -597,7 +374,9 @@ private:
             mark(i, i + 1, LineType::pagebreak);
             return i + 1;
         }
-        if (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)) {
+        if (const auto heading = line_shapes::mayOpenSceneHeading(t) ? line_shapes::readSceneHeading(t)
+                                                                        : line_shapes::HeadingReading::none;
+            heading != line_shapes::HeadingReading::none) {
             // A note opened on the heading's line belongs to the heading, however many lines
             // it runs on.
             const qsizetype noteEnd = noteClosingLine(i);
@@ -606,12 +385,12 @@ private:
                 && m_elements.back().type == FountainElementType::action;
             appendSceneHeading(i, t, last);
             mark(i, last + 1, LineType::scene);
-            // A heading in capitals, or forced, set off from what comes before it is one whatever
-            // follows it. One written in lower case with text right under it ("INT - This is
-            // not" / "because of this line."), or one standing inside a paragraph with text right
-            // above and under it ("She reads the sign:" / "INT. ONLY" / "Old."), reads as a line
-            // of that action, as Fountain has it.
-            if (!detail::isForcedSceneHeading(t) && (holdsLowerCase(t) || insideAction)) {
+            // A firm heading set off from what comes before it is one whatever follows it. One
+            // that is only set off, with text right under it ("INT - This is not" / "because of
+            // this line."), or one standing inside a paragraph with text right above and under it
+            // ("She reads the sign:" / "INT. ONLY" / "Old."), reads as a line of that action, as
+            // Fountain has it.
+            if (!detail::isForcedSceneHeading(t) && (heading == line_shapes::HeadingReading::setOff || insideAction)) {
                 m_absorbableHeading = {i, last};
                 m_absorbIntoPrevious = insideAction;
             }
@@ -639,7 +418,7 @@ private:
         }
         const bool isLast = i + 1 >= m_to;
         // A transition stands alone: before a blank line, or right above the heading it leads to.
-        if (FountainParser::isTransition(line)
+        if (line_shapes::readsAsTransition(line)
             && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1]))) {
             append(FountainElementType::transition, text::uppercased(t.toString()));
             mark(i, i + 1, LineType::transition);
@@ -729,7 +508,7 @@ private:
     qsizetype speech(qsizetype i, QStringView t)
     {
         // A space the writer cannot see after the name is no part of the cue.
-        QStringView cue = withoutOuterSpaces(t);
+        QStringView cue = line_shapes::withoutOuterSpaces(t);
         if (cue.startsWith(u'@'))
             cue = detail::dropFirstCharacters(cue);
         const bool caret = cue.endsWith(u'^');
@@ -780,21 +559,16 @@ private:
         return k;
     }
 
-    /// The words spoken after the parenthetical of lines [k, last] closes on its last line, or
-    /// nothing when it ends its line or never closes.
+    /// The words spoken after the directions of lines [k, last] close on its last line, or
+    /// nothing when only directions end the line or a bracket never closes.
     QStringView wordsAfterParenthetical(qsizetype k, qsizetype last) const
     {
         qsizetype depth = 0;
         for (qsizetype j = k; j < last; ++j)
             depth += detail::bracketDepth(m_lines[j]);
         const QStringView closing = text::trimmedView(m_lines[last]);
-        for (qsizetype at = 0; at < closing.size(); ++at) {
-            const QChar c = closing[at];
-            depth += detail::isOpeningBracket(c) ? 1 : detail::isClosingBracket(c) ? -1 : 0;
-            if (depth <= 0 && detail::isClosingBracket(c))
-                return text::trimmedView(closing.mid(at + 1));
-        }
-        return {};
+        const qsizetype words = line_shapes::spokenWordsStart(closing, depth);
+        return words < 0 ? QStringView() : text::trimmedView(closing.mid(words));
     }
 
     /// The line that closes the "(" opened on line k, within the speech; k itself when the
@@ -812,7 +586,8 @@ private:
         if (line.size() == 2 && line[0].isSpace() && line[1].isSpace())
             return line;
         const QStringView m = text::trimmedView(line);
-        if (m.isEmpty() || FountainParser::isParentheticalLine(line) || detail::opensWithBoneyardMark(m))
+        if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m))
+            || detail::opensWithBoneyardMark(m))
             return std::nullopt;
         return m;
     }
@@ -875,8 +650,8 @@ private:
     static bool endsParagraph(QStringView line)
     {
         const QStringView t = text::trimmedView(line);
-        return t.isEmpty() || detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)
-            || t.startsWith(u'@') || FountainParser::isTransition(line) || detail::matchesSectionTest(line)
+        return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
+            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || detail::matchesSectionTest(line)
             || detail::matchesSynopsisTest(line) || detail::opensWithBoneyardMark(t);
     }
 
@@ -1243,101 +1018,30 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
 
 bool FountainParser::isSceneHeading(QStringView text)
 {
-    return detail::matchesSceneHeadingPattern(text);
+    return line_shapes::readsAsSceneHeading(text);
 }
 
 bool FountainParser::isTransition(QStringView line)
 {
-    const QStringView t = text::trimmedView(line);
-    if (t.isEmpty())
-        return false;
-    if (t.startsWith(u'>') && !t.endsWith(u'<'))
-        return true;
-    // Every other transition ends in ":" or "." (both their own upper case), which spares the
-    // upper-casing on nearly every line of a script.
-    if (!t.endsWith(u':') && !t.endsWith(u'.'))
-        return false;
-    if (detail::endsWithLiteral(t, u"TO:") && detail::isUpperCase(t))
-        return true;
-    // A line far longer than every known transition is none of them, even in capitals (which
-    // at most halve a text's length), and is spared the upper-casing: most action lines end in ".".
-    static const qsizetype longestKnown = [] {
-        qsizetype longest = 0;
-        for (const QString &known : knownTransitions())
-            longest = std::max(longest, known.size());
-        return longest;
-    }();
-    if (t.size() > 2 * longestKnown)
-        return false;
-    if (isAscii(t)) {
-        return std::any_of(knownTransitions().begin(), knownTransitions().end(),
-                           [t](const QString &known) { return equalsUppercased(t, known); });
-    }
-    return knownTransitions().contains(text::uppercased(t.toString()));
+    return line_shapes::readsAsTransition(line);
 }
-
-namespace {
-
-bool isCueWithoutNotes(QStringView line)
-{
-    if (line.isEmpty() || FountainParser::isTransition(line))
-        return false;
-    const QStringView t = text::trimmedView(line);
-    if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
-        return false;
-    const CueViews parts = cueViews(line);
-    const bool inCapitals = isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name);
-    if (!inCapitals && !isCaselessCueName(parts.name))
-        return false;
-    return parts.extension.isEmpty()
-        || (detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back()));
-}
-
-/// The line without its notes, when it holds one; nullopt otherwise.
-std::optional<QString> withoutNotes(QStringView line)
-{
-    if (!line.contains(u'[') || !line.contains(u"[["))
-        return std::nullopt;
-    QString bare = FountainNotes::removed(line.toString());
-    if (bare.size() == line.size())
-        return std::nullopt;
-    return bare;
-}
-
-} // namespace
 
 CueParts FountainParser::cueParts(QStringView line)
 {
-    // A note to self beside a name ("ELIZABETH[[check the spelling]]") is neither name nor
-    // extension.
-    if (const auto bare = withoutNotes(line)) {
-        const CueViews parts = cueViews(text::trimmedView(*bare));
-        return {parts.name.toString(), parts.extension.toString()};
-    }
-    const CueViews parts = cueViews(line);
-    return {parts.name.toString(), parts.extension.toString()};
+    const line_shapes::CueName parts = line_shapes::cueName(line);
+    return {parts.name, parts.extension};
 }
 
 bool FountainParser::isCharacterCue(QStringView line)
 {
-    if (const auto bare = withoutNotes(line))
-        return isCueWithoutNotes(text::trimmedView(*bare));
-    return isCueWithoutNotes(line);
+    return line_shapes::readsAsCue(line);
 }
 
 std::optional<FountainParser::CaselessCue> FountainParser::caselessCue(QStringView line)
 {
-    const QStringView t = text::trimmedView(line);
-    // No ASCII character is a caseless letter: nearly every line of a Latin script stops here.
-    if (t.isEmpty() || t.front().unicode() < 0x80 || !isCharacterCue(t))
-        return std::nullopt;
-    const CueParts parts = cueParts(t);
-    QStringView name = withoutOuterSpaces(parts.name);
-    if (name.endsWith(u'^'))
-        name = withoutOuterSpaces(name.chopped(1));
-    if (!isCaselessCueName(name))
-        return std::nullopt;
-    return CaselessCue{name.toString(), !parts.extension.isEmpty() || t.endsWith(u'^')};
+    if (const auto cue = line_shapes::caselessCue(line))
+        return CaselessCue{cue->name, cue->marked};
+    return std::nullopt;
 }
 
 bool FountainParser::allowsCueBelow(QStringView line)
@@ -1364,7 +1068,7 @@ bool FountainParser::isParentheticalLine(QStringView line)
 bool FountainParser::isSceneHeadingLine(QStringView line)
 {
     const QStringView t = text::trimmedView(line);
-    return !t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t));
+    return !t.isEmpty() && line_shapes::readsAsSceneHeading(t);
 }
 
 bool FountainParser::isCentered(QStringView line)
@@ -1390,13 +1094,7 @@ bool FountainParser::isTitleKeyLine(QStringView line)
 
 const QStringList &FountainParser::knownTransitions()
 {
-    static const QStringList list{
-        QStringLiteral("CUT TO:"),      QStringLiteral("FADE IN:"),     QStringLiteral("FADE OUT."),
-        QStringLiteral("FADE TO:"),     QStringLiteral("DISSOLVE TO:"), QStringLiteral("SMASH CUT TO:"),
-        QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"), QStringLiteral("TIME CUT:"),
-        QStringLiteral("BACK TO:"),
-    };
-    return list;
+    return line_shapes::knownTransitions();
 }
 
 const QStringList &FountainParser::sceneHeadingPrefixes()

@@ -49,11 +49,6 @@ std::optional<bool> isKnownWhiteSpace(QChar c)
 
 namespace {
 
-bool isFullStop(QChar c)
-{
-    return c == u'.' || c == u'\uFF0E' || c == u'\u3002';
-}
-
 /// Whether the text holds the ASCII letters of `word` (lower case) at `at`, in either case.
 bool holdsWordAt(QStringView text, qsizetype at, QStringView word)
 {
@@ -67,8 +62,13 @@ bool holdsWordAt(QStringView text, qsizetype at, QStringView word)
     return true;
 }
 
-/// The length of the heading prefix that opens the text (INT, EXT, EST, I/E, INT/EXT or
-/// INT./EXT, in any case), or 0.
+} // namespace
+
+bool isFullStop(QChar c)
+{
+    return c == u'.' || c == u'\uFF0E' || c == u'\u3002';
+}
+
 qsizetype headingPrefixLength(QStringView text)
 {
     for (const QStringView word : {QStringView(u"int"), QStringView(u"ext"), QStringView(u"est"), QStringView(u"i/e")}) {
@@ -83,8 +83,6 @@ qsizetype headingPrefixLength(QStringView text)
     }
     return 0;
 }
-
-} // namespace
 
 bool matchesSceneHeadingPattern(QStringView text)
 {

@@ -35,6 +35,11 @@ template <std::size_t N>
 /// then a full stop or white space, then more: "INT. HOUSE", "int house", "INT.CABIN.DAY". Each
 /// "." may also be the ideographic "。" or the fullwidth "．" that Japanese and Chinese input gives.
 [[nodiscard]] bool matchesSceneHeadingPattern(QStringView text);
+/// "." or the fullwidth and ideographic full stops of Japanese and Chinese input.
+[[nodiscard]] bool isFullStop(QChar c);
+/// The length of the heading prefix that opens the text (INT, EXT, EST, I/E, INT/EXT or
+/// INT./EXT, in any case), or 0.
+[[nodiscard]] qsizetype headingPrefixLength(QStringView text);
 /// "^#+\s" found in the line, or the marks followed at once by a section's title ("#Acte 1").
 [[nodiscard]] bool matchesSectionTest(QStringView line);
 /// A section's title stands right after the `marks` "#"s that open the line (isGluedSectionTitle).

@@ -2,8 +2,8 @@
 // over from the last parse, only the ones it touches are parsed again.
 #pragma once
 
-#include "core/caseless_cue_evidence.h"
 #include "core/fountain_element.h"
+#include "core/line_shapes/caseless_cue_evidence.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "document/fountain_export_text.h"
 
-#include "core/caseless_cue_evidence.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
+#include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/text.h"
 #include "core/title_page_writer.h"
 

@@ -75,6 +75,8 @@ TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedB
         // Prefixes read in any case: Return keeps a lower-case heading one too.
         {"lower-case heading", u"int. house - day\nShe waits."_qs, {16, 0}, true},
         {"a word opening with a prefix's letters", u"Interior shots\nShe waits."_qs, {14, 0}, false},
+        {"prose opening with a prefix's word", u"int the back, a cook sings.\nLoud."_qs, {27, 0}, false},
+        {"a year after the abbreviation of established", u"Est. 1887\nThe sign."_qs, {9, 0}, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FountainTextEditor::returnAddsBlankLine(c.text, c.selection), c.expected) << c.name;

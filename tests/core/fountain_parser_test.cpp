@@ -58,8 +58,8 @@ TEST(FountainParser, ElementRules)
         {"spaced ellipsis is action", ". . . and then", {"action:. . . and then"}},
         {"lone full stop is action", "\n.\n", {"action:."}},
         {"full stop then space is action", ". the beach", {"action:. the beach"}},
-        {"prefixes in any case", "int. house\n\nExt garden\n\nI/e. car", {"sceneHeading:INT. HOUSE",
-         "sceneHeading:EXT GARDEN", "sceneHeading:I/E. CAR"}},
+        {"prefixes with their full stop in any case", "int. house\n\nExt garden\n\nI/e. car",
+         {"sceneHeading:INT. HOUSE", "action:Ext garden", "sceneHeading:I/E. CAR"}},
         {"heading with action directly under it", "INT. HOUSE - DAY\nThe door opens.",
          {"sceneHeading:INT. HOUSE - DAY", "action:The door opens."}},
         {"cue without blank before is action", "INT. HOUSE - DAY\nJOHN\nHello.",
@@ -146,9 +146,11 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
           u"character:约翰"_qs, u"dialogue:走吧。"_qs}},
         {"fullwidth parenthetical wrapped over two lines", u"\nジョン\n（振り返って\nドアを見る）\nはい。"_qs,
          {u"character:ジョン"_qs, u"parenthetical:（振り返って\nドアを見る）"_qs, u"dialogue:はい。"_qs}},
-        // A caseless name is a cue where the script backs it: it speaks twice, or once with a mark.
-        {"kanji cue", u"\n山田太郎\nここはどこですか？\n\n山田太郎\nはい。"_qs,
-         {u"character:山田太郎"_qs, u"dialogue:ここはどこですか？"_qs, u"character:山田太郎"_qs, u"dialogue:はい。"_qs}},
+        // A caseless name is a cue where the script backs it: with a mark of speech anywhere, or
+        // standing in the action as a person does.
+        {"kanji cue named in the action", u"\n山田太郎が入ってくる。\n\n山田太郎\nここはどこですか？\n\n山田太郎\nはい。"_qs,
+         {u"action:山田太郎が入ってくる。"_qs, u"character:山田太郎"_qs, u"dialogue:ここはどこですか？"_qs, u"character:山田太郎"_qs,
+          u"dialogue:はい。"_qs}},
         {"hiragana cue", u"\nさくら\nおはよう。\n\nさくら（声）\nまたね。"_qs,
          {u"character:さくら"_qs, u"dialogue:おはよう。"_qs, u"character:さくら（声）"_qs, u"dialogue:またね。"_qs}},
         {"name with a middle dot", u"\nジョン・スミス\n（小声で）\nはい。"_qs,
@@ -164,13 +166,24 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
          {u"character:JOHN（V.O.）"_qs, u"dialogue:Hello."_qs}},
         {"stacked fullwidth extensions on a dual cue", u"\nジョン（声）\nはい。\n\nメアリー（声）（続き） ^\nいいえ。"_qs,
          {u"character:ジョン（声） ^"_qs, u"dialogue:はい。"_qs, u"character:メアリー（声）（続き） ^"_qs, u"dialogue:いいえ。"_qs}},
-        {"hangul cue", u"\n민수\n어디 가?\n\n민수\n왜?"_qs,
-         {u"character:민수"_qs, u"dialogue:어디 가?"_qs, u"character:민수"_qs, u"dialogue:왜?"_qs}},
-        {"thai cue", u"\nสมชาย\nสวัสดีครับ\n\nสมชาย\nลาก่อน"_qs,
-         {u"character:สมชาย"_qs, u"dialogue:สวัสดีครับ"_qs, u"character:สมชาย"_qs, u"dialogue:ลาก่อน"_qs}},
+        {"hangul cue named in the action", u"\n민수가 문을 연다.\n\n민수\n어디 가?\n\n민수\n왜?"_qs,
+         {u"action:민수가 문을 연다."_qs, u"character:민수"_qs, u"dialogue:어디 가?"_qs, u"character:민수"_qs, u"dialogue:왜?"_qs}},
+        {"thai cue named in the action", u"\nสมชายเดินเข้ามา\n\nสมชาย\nสวัสดีครับ\n\nสมชาย\nลาก่อน"_qs,
+         {u"action:สมชายเดินเข้ามา"_qs, u"character:สมชาย"_qs, u"dialogue:สวัสดีครับ"_qs, u"character:สมชาย"_qs,
+          u"dialogue:ลาก่อน"_qs}},
+        {"names that speak once, each named in the action",
+         u"李明走进房间。\n\n李明\n嗯。\n\n健二が振り向く。\n\n健二\n久しぶり。\n\nדני נכנס לחדר.\n\nדני\nמי שם?"_qs,
+         {u"action:李明走进房间。"_qs, u"character:李明"_qs, u"dialogue:嗯。"_qs, u"action:健二が振り向く。"_qs, u"character:健二"_qs,
+          u"dialogue:久しぶり。"_qs, u"action:דני נכנס לחדר."_qs, u"character:דני"_qs, u"dialogue:מי שם?"_qs}},
+        {"a waitress among cues proven by their marks",
+         u"\nשרה (V.O.)\nשלום.\n\nהמלצרת ניגשת לשולחן.\n\nהמלצרת\nעוד קפה?\n\nשרה\nכן."_qs,
+         {u"character:שרה (V.O.)"_qs, u"dialogue:שלום."_qs, u"action:המלצרת ניגשת לשולחן."_qs, u"character:המלצרת"_qs,
+          u"dialogue:עוד קפה?"_qs, u"character:שרה"_qs, u"dialogue:כן."_qs}},
+        {"a name forced once is a cue everywhere", u"\n@京野\n置く場所ねえぞ。\n\n京野\nここ？"_qs,
+         {u"character:京野"_qs, u"dialogue:置く場所ねえぞ。"_qs, u"character:京野"_qs, u"dialogue:ここ？"_qs}},
         {"arabic cue", u"\nمحمد (V.O.)\nمرحبا."_qs, {u"character:محمد (V.O.)"_qs, u"dialogue:مرحبا."_qs}},
-        {"caseless dual pair", u"\nジョン\nうん。\n\nジョン\nはい。\n\nメアリー ^\nいいえ。"_qs,
-         {u"character:ジョン"_qs, u"dialogue:うん。"_qs, u"character:ジョン ^"_qs, u"dialogue:はい。"_qs,
+        {"caseless dual pair", u"\nジョン（声）\nうん。\n\nジョン\nはい。\n\nメアリー ^\nいいえ。"_qs,
+         {u"character:ジョン（声）"_qs, u"dialogue:うん。"_qs, u"character:ジョン ^"_qs, u"dialogue:はい。"_qs,
           u"character:メアリー ^"_qs, u"dialogue:いいえ。"_qs}},
         // What stays action.
         {"two-line action whose first line ends a sentence", u"\nジョンは窓の外を見る。\n雨が降っている。"_qs,
@@ -188,8 +201,17 @@ TEST(FountainParser, ReadsCjkPunctuationAndCaselessCues)
         {"fullwidth digits alone", u"\n１２３\n行け。"_qs, {u"action:１２３\n行け。"_qs}},
         {"a time cut opening with its number", u"\n3日後\nジョンが目を覚ます。"_qs,
          {u"action:3日後\nジョンが目を覚ます。"_qs}},
-        {"name with a number after it", u"\n男2\n誰だ？\n\n男2\n俺だ。"_qs,
-         {u"character:男2"_qs, u"dialogue:誰だ？"_qs, u"character:男2"_qs, u"dialogue:俺だ。"_qs}},
+        {"name with a number after it", u"\n男2が立ち上がる。\n\n男2\n誰だ？\n\n男2\n俺だ。"_qs,
+         {u"action:男2が立ち上がる。"_qs, u"character:男2"_qs, u"dialogue:誰だ？"_qs, u"character:男2"_qs, u"dialogue:俺だ。"_qs}},
+        // A stage direction recurs as often as a name speaks: repetition is no evidence.
+        {"recurring stage directions", u"\n闪回\n十年前的夏天。\n\n闪回\n十年前的夏天。\n\n电话铃响\n没有人接。\n\n电话铃响\n没有人接。"_qs,
+         {u"action:闪回\n十年前的夏天。"_qs, u"action:闪回\n十年前的夏天。"_qs, u"action:电话铃响\n没有人接。"_qs,
+          u"action:电话铃响\n没有人接。"_qs}},
+        {"recurring silences", u"\n정적\n바람 소리.\n\n정적\n바람 소리.\n\nשקט\nרוח.\n\nשקט\nרוח.\n\n回想\n雨の日。\n\n回想\n雨の日。"_qs,
+         {u"action:정적\n바람 소리."_qs, u"action:정적\n바람 소리."_qs, u"action:שקט\nרוח."_qs, u"action:שקט\nרוח."_qs,
+          u"action:回想\n雨の日。"_qs, u"action:回想\n雨の日。"_qs}},
+        {"a name that only speaks again", u"\n민수\n누구야?\n\n민수\n왜?"_qs,
+         {u"action:민수\n누구야?"_qs, u"action:민수\n왜?"_qs}},
         {"fullwidth colon is no transition", u"フェードイン：\n\nINT。 病院-日"_qs,
          {u"action:フェードイン："_qs, u"sceneHeading:INT。 病院-日"_qs}},
         {"fullwidth parenthetical outside a speech", u"\n（失われた）\nはい。"_qs, {u"action:（失われた）\nはい。"_qs}},
@@ -572,7 +594,8 @@ TEST(FountainParser, LineTests)
     // Indented keys belong to the title block's own reading, not to a line on its own.
     for (const char *notKey : {"1st: x", " Title: x", "Key!: x", "Title", "INT. HOUSE: KITCHEN - DAY", "INT。 病院：台所"})
         EXPECT_FALSE(FountainParser::isTitleKeyLine(QString::fromUtf8(notKey))) << notKey;
-    EXPECT_EQ(FountainParser::knownTransitions().size(), 10);
+    EXPECT_EQ(FountainParser::knownTransitions().size(), 12);
+    EXPECT_TRUE(FountainParser::knownTransitions().contains(u"CUT TO BLACK."_qs));
     EXPECT_EQ(FountainParser::sceneHeadingPrefixes().size(), 6);
 }
 

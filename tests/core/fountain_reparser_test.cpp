@@ -102,7 +102,7 @@ TEST(FountainReparserTest, TypingInASceneReusesTheOthersAndShiftsTheirOffsets)
 }
 
 // A caseless name reads as a cue on the evidence of the whole script, so an edit in one scene
-// can make a line of another a cue, or take that from it.
+// can make a line of another a cue, or take that from it. Speaking again is no evidence.
 TEST(FountainReparserTest, ACaselessNameSpeakingAgainElsewhereIsReadAlike)
 {
     const QString scenes = u"INT. A - DAY\n\n李明\n你好。\n\nINT. B - DAY\n\nTwo.\n\nINT. C - DAY\n\nThree.\n\n"
@@ -114,12 +114,17 @@ TEST(FountainReparserTest, ACaselessNameSpeakingAgainElsewhereIsReadAlike)
                              [](const FountainElement &e) { return e.type == FountainElementType::character; });
     };
     EXPECT_EQ(cues(reparser.parse(text)), 0) << "said once, the line is action";
-    for (const QString &edit : {u"\n李明\n再见。\n"_qs, u"\n李明（声）\n喂？\n"_qs}) {
+    const struct
+    {
+        QString edit;
+        long cues;
+    } edits[] = {{u"\n李明\n再见。\n"_qs, 0}, {u"\n李明走进房间。\n"_qs, 1}, {u"\n李明（声）\n喂？\n"_qs, 2}};
+    for (const auto &[edit, expected] : edits) {
         text = scenes;
         text.insert(text.indexOf(u"Five."), edit + u'\n');
         const ParsedFountain &typed = reparser.parse(text);
         EXPECT_EQ(withoutIds(typed.elements), withoutIds(FountainParser::parseBody(text).elements)) << edit.toStdString();
-        EXPECT_EQ(cues(typed), 2) << edit.toStdString();
+        EXPECT_EQ(cues(typed), expected) << edit.toStdString();
         text = scenes;
         const ParsedFountain &undone = reparser.parse(text);
         EXPECT_EQ(withoutIds(undone.elements), withoutIds(FountainParser::parseBody(text).elements)) << edit.toStdString();

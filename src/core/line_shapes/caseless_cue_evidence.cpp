@@ -1,0 +1,212 @@
+#include "core/line_shapes/caseless_cue_evidence.h"
+
+#include "core/fountain_parser.h"
+#include "core/fountain_patterns.h"
+#include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/parenthetical_shape.h"
+#include "core/line_shapes/scene_heading_shape.h"
+#include "core/text.h"
+
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tolvex {
+
+namespace {
+
+/// Whether the speech under a cue on line `cue` holds a direction that closes and has words
+/// spoken after it, on its closing line or the next.
+bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsizetype to)
+{
+    for (qsizetype k = cue + 1; k < to && !detail::isBlankLine(lines[k]); ++k) {
+        const QStringView t = text::trimmedView(lines[k]);
+        if (!FountainParser::isParentheticalLine(t) || line_shapes::opensWithSpokenBracket(t))
+            continue;
+        const qsizetype last = detail::parentheticalEnd(lines, k, to);
+        qsizetype depth = 0;
+        for (qsizetype j = k; j < last; ++j)
+            depth += detail::bracketDepth(lines[j]);
+        if (depth + detail::bracketDepth(lines[last]) > 0)
+            return false;
+        if (line_shapes::spokenWordsStart(text::trimmedView(lines[last]), depth) >= 0)
+            return true;
+        if (last + 1 < to && !detail::isBlankLine(lines[last + 1]))
+            return true;
+        k = last;
+    }
+    return false;
+}
+
+/// The first unit in [begin, end) beyond the scripts with letter case (U+0590 on), or `end`:
+/// only a line that holds one can name a caseless character.
+const char16_t *firstHighUnit(const char16_t *begin, const char16_t *end)
+{
+    const char16_t *at = begin;
+#if defined(__SSE2__)
+    // A saturating "u - 0x058F" is not zero exactly where u >= 0x0590: four blocks of eight units
+    // or-ed together are cleared with one test, and a script in Latin letters passes at that pace.
+    const __m128i bound = _mm_set1_epi16(short(0x058F));
+    const auto beyond = [&](const char16_t *units) {
+        return _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)), bound);
+    };
+    const auto clear = [](__m128i over) { return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xFFFF; };
+    for (; end - at >= 32; at += 32) {
+        const __m128i over = _mm_or_si128(_mm_or_si128(beyond(at), beyond(at + 8)), _mm_or_si128(beyond(at + 16), beyond(at + 24)));
+        if (!clear(over))
+            break;
+    }
+    for (; end - at >= 8; at += 8) {
+        if (const int hits = ~_mm_movemask_epi8(_mm_cmpeq_epi16(beyond(at), _mm_setzero_si128())) & 0xFFFF)
+            return at + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    while (at < end && *at < 0x0590)
+        ++at;
+    return at;
+}
+
+/// A letter of a script without letter case stands in the text.
+bool holdsCaselessLetter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x0590 && (c.isSurrogate() || c.category() == QChar::Letter_Other);
+    });
+}
+
+bool endsBlock(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    return t.isEmpty() || detail::matchesPageBreakTest(t);
+}
+
+qsizetype codePointCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        count += text[i].isLowSurrogate() ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
+CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to)
+{
+    CaselessCueEvidence evidence;
+    // The paragraph a caseless line stands in (the lines from `block`, after a blank line or a
+    // page break) is found only for such lines, and whether it is a speech only once for each.
+    qsizetype block = -1;
+    bool blockIsSpeech = false;
+    if (from >= to)
+        return evidence;
+    // The lines are views into one text, in order: the search for caseless letters runs over the
+    // text and stops only at the lines that hold one.
+    const char16_t *end = lines[to - 1].utf16() + lines[to - 1].size();
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t *high = firstHighUnit(lines[i].utf16(), end);
+        i = std::partition_point(lines.begin() + i, lines.begin() + to,
+                                 [high](QStringView line) { return line.utf16() + line.size() <= high; })
+            - lines.begin();
+        if (i >= to)
+            break;
+        if (!holdsCaselessLetter(lines[i]))
+            continue;
+        const QStringView t = text::trimmedView(lines[i]);
+        // Back to the paragraph's first line, or to the last paragraph found when this line is in it.
+        qsizetype start = i;
+        while (start > from && start != block && !endsBlock(lines[start - 1]))
+            --start;
+        if (start != block) {
+            block = start;
+            const QStringView opener = text::trimmedView(lines[block]);
+            blockIsSpeech = block + 1 < to && !detail::isBlankLine(lines[block + 1])
+                && (opener.startsWith(u'@') || line_shapes::readsAsCue(opener));
+        }
+        if (const auto forced = line_shapes::forcedCaselessName(t)) {
+            Tally &tally = evidence.m_tallies[*forced];
+            ++tally.stands;
+            ++tally.marked;
+            continue;
+        }
+        if (i == block && blockIsSpeech) {
+            if (const auto cue = line_shapes::caselessCue(t)) {
+                Tally &tally = evidence.m_tallies[cue->name];
+                ++tally.stands;
+                if (cue->marked || parentheticalThenSpeech(lines, i, to))
+                    ++tally.marked;
+            }
+            continue;
+        }
+        if (blockIsSpeech || line_shapes::readsAsSceneHeading(t) || detail::matchesSectionTest(lines[i]))
+            continue;
+        ++evidence.m_actionLines[t.toString()];
+    }
+    evidence.settle();
+    return evidence;
+}
+
+void CaselessCueEvidence::add(const CaselessCueEvidence &other)
+{
+    for (auto it = other.m_tallies.begin(); it != other.m_tallies.end(); ++it) {
+        Tally &tally = m_tallies[it.key()];
+        tally.stands += it->stands;
+        tally.marked += it->marked;
+    }
+    for (auto it = other.m_actionLines.begin(); it != other.m_actionLines.end(); ++it)
+        m_actionLines[it.key()] += it.value();
+    settle();
+}
+
+void CaselessCueEvidence::remove(const CaselessCueEvidence &other)
+{
+    for (auto it = other.m_tallies.begin(); it != other.m_tallies.end(); ++it) {
+        const auto found = m_tallies.find(it.key());
+        if (found == m_tallies.end())
+            continue;
+        found->stands -= it->stands;
+        found->marked -= it->marked;
+        if (found->stands <= 0)
+            m_tallies.erase(found);
+    }
+    for (auto it = other.m_actionLines.begin(); it != other.m_actionLines.end(); ++it) {
+        const auto found = m_actionLines.find(it.key());
+        if (found == m_actionLines.end())
+            continue;
+        *found -= it.value();
+        if (*found <= 0)
+            m_actionLines.erase(found);
+    }
+    settle();
+}
+
+bool CaselessCueEvidence::standsInAction(const QString &name) const
+{
+    // One character is too short to find as a name in text without spaces; a line that is the
+    // name alone is the same unbacked line again, not a mention.
+    if (codePointCount(name) < 2)
+        return false;
+    for (auto it = m_actionLines.begin(); it != m_actionLines.end(); ++it) {
+        if (it.key().size() > name.size() && it.key().contains(name))
+            return true;
+    }
+    return false;
+}
+
+void CaselessCueEvidence::settle()
+{
+    m_confirmed.clear();
+    for (auto it = m_tallies.begin(); it != m_tallies.end(); ++it) {
+        if (it->marked > 0 || standsInAction(it.key()))
+            m_confirmed.insert(it.key());
+    }
+}
+
+bool CaselessCueEvidence::confirms(QStringView name) const
+{
+    return !m_confirmed.isEmpty() && m_confirmed.contains(name.toString());
+}
+
+} // namespace tolvex

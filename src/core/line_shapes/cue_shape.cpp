@@ -1,0 +1,339 @@
+#include "core/line_shapes/cue_shape.h"
+
+#include "core/fountain_notes.h"
+#include "core/fountain_patterns.h"
+#include "core/line_break.h"
+#include "core/line_shapes/transition_shape.h"
+#include "core/regex.h"
+#include "core/text.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tolvex::line_shapes {
+
+namespace {
+
+/// The code point at `i` and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype i)
+{
+    const QChar c = line[i];
+    if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, line[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+/// A cue's name and extension as views into the line; see cueName.
+struct CueViews
+{
+    QStringView name;
+    QStringView extension;
+};
+
+QStringView withoutTrailingSpaces(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.first(end);
+}
+
+qsizetype lastOpeningBracket(QStringView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (detail::isOpeningBracket(text[i]))
+            return i;
+    }
+    return -1;
+}
+
+CueViews cueViews(QStringView line)
+{
+    QStringView s = line;
+    if (s.endsWith(u'^'))
+        s = text::trimmedView(detail::dropLastCharacters(s));
+    s = withoutTrailingSpaces(s);
+    // Extensions stack ("(V.O.) (CONT'D)", "(V.O.)(CONT'D)"): all of them are the extension. CJK
+    // input writes them in fullwidth brackets ("ジョン（声）"), which set them off alike.
+    QStringView rest = s;
+    qsizetype open = -1;
+    while (!rest.isEmpty() && detail::isClosingBracket(rest.back())) {
+        const qsizetype at = lastOpeningBracket(rest);
+        if (at < 0)
+            break;
+        open = at;
+        rest = withoutTrailingSpaces(rest.first(at));
+    }
+    if (open >= 0)
+        return {withoutOuterSpaces(s.first(open)), s.mid(open)};
+    return {line, QStringView()};
+}
+
+/// The slash and plus of two names that speak as one ("JEKYLL/HYDE", "JOHN + MARY") belong to a
+/// name as much as the ampersand does.
+bool isCueNameCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u','
+        || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-' || u == u'/'
+        || u == u'+';
+}
+
+/// Beyond the ASCII set: capitals and caseless letters of any script with their accents, the
+/// typographic apostrophe, the quotes that set off a nickname ("BARTHOLOMEW") and the dashes a
+/// word processor makes of a hyphen ("ANNA – OLDER").
+bool isWiderCueNameCharacter(char32_t c)
+{
+    if (c < 0x80)
+        return c == u'"' || isCueNameCharacter(QChar(char16_t(c)));
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+        return true;
+    default:
+        return c == 0x2019 || c == 0x2018 || c == 0x201C || c == 0x201D || c == 0x00A0 || c == 0x2013 || c == 0x2014;
+    }
+}
+
+bool holdsCapital(QStringView name)
+{
+    for (qsizetype i = 0; i < name.size();) {
+        const auto [c, width] = codePointAt(name, i);
+        if ((c >= u'A' && c <= u'Z')
+            || (c >= 0x80 && (QChar::category(c) == QChar::Letter_Uppercase || QChar::category(c) == QChar::Letter_Titlecase)))
+            return true;
+        i += width;
+    }
+    return false;
+}
+
+/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_/+-]+$" for an ASCII name, and capitals of
+/// any script beside them. The pattern's "$" also matches before a line break that ends the
+/// text, so only a name ending in one needs the pattern itself.
+bool isCueName(QStringView name)
+{
+    if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
+        return !name.isEmpty();
+    if (isLineBreak(name.back().unicode())) {
+        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_/+-]+$");
+        return cueName.contains(name);
+    }
+    for (qsizetype i = 0; i < name.size();) {
+        const auto [c, width] = codePointAt(name, i);
+        if (!isWiderCueNameCharacter(c))
+            return false;
+        i += width;
+    }
+    return true;
+}
+
+/// Spaces, and the marks that join or part the words of a name: middle dots ("ジョン・スミス"),
+/// hyphens and double hyphens ("ジャン＝ポール"), apostrophes.
+bool isCaselessNamePunctuation(char32_t c)
+{
+    static constexpr char32_t marks[] = {
+        u' ', 0x00A0, 0x3000,                       // spaces, the ideographic one included
+        0x30FB, 0xFF65, 0x00B7,                     // middle dots
+        u'-', 0x2010, 0x30A0, u'=', 0xFF1D,          // hyphens and double hyphens
+        u'\'', 0x2019,                              // apostrophes
+    };
+    return std::find(std::begin(marks), std::end(marks), c) != std::end(marks);
+}
+
+bool isHiragana(char32_t c)
+{
+    return c >= 0x3041 && c <= 0x309F;
+}
+
+/// Katakana (the long-vowel mark "ー" aside, which hiragana words use too) and kanji with their
+/// iteration mark "々".
+bool isKatakanaOrKanji(char32_t c)
+{
+    if (c == 0x30FC)
+        return false;
+    return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F)
+        || c == 0x3005 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+/// A name in a script without letter case (Japanese, Chinese, Korean, Thai, Arabic, Hebrew...),
+/// where no capitals set a cue apart from action. Only what a name is made of passes: at most
+/// twenty characters of caseless letters with their marks and digits, spaces and the joining
+/// marks of names, and no cased letter at all; any other punctuation, the sentence ends "。" "！"
+/// "？" "：" above all, makes it action. A name opens with a letter, where a time cut such as
+/// "3日後" opens with its number. Japanese sentences join kana of particles and verb endings to
+/// kanji and katakana ("ジョンは窓を見る"), which names written in one script ("ジョン",
+/// "山田太郎", "さくら") do not.
+bool isCaselessCueName(QStringView name)
+{
+    name = withoutOuterSpaces(name);
+    // The caret that sets a speech beside the one above is no part of the name.
+    if (name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    // No ASCII character is a caseless letter: nearly every line of a Latin script stops here.
+    if (name.isEmpty() || name.front().unicode() < 0x80)
+        return false;
+    constexpr qsizetype longest = 20;
+    qsizetype count = 0;
+    bool letter = false;
+    bool hiragana = false;
+    bool katakanaOrKanji = false;
+    for (qsizetype i = 0; i < name.size(); ++count) {
+        if (count == longest)
+            return false;
+        const auto [c, width] = codePointAt(name, i);
+        i += width;
+        const QChar::Category category = QChar::category(c);
+        if (count == 0 && category != QChar::Letter_Other && category != QChar::Letter_Modifier)
+            return false;
+        switch (category) {
+        case QChar::Letter_Other:
+        case QChar::Letter_Modifier:
+            letter = true;
+            hiragana = hiragana || isHiragana(c);
+            katakanaOrKanji = katakanaOrKanji || isKatakanaOrKanji(c);
+            break;
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Number_DecimalDigit:
+            break;
+        default:
+            if (!isCaselessNamePunctuation(c))
+                return false;
+        }
+    }
+    return letter && !(hiragana && katakanaOrKanji);
+}
+
+template <std::size_t N>
+bool isOneOf(QStringView word, const QStringView (&list)[N])
+{
+    return std::find(std::begin(list), std::end(list), word) != std::end(list);
+}
+
+// The words that mark a shot or a broken line, held as constants: the test runs on every cue.
+constexpr QStringView shotWords[] = {u"INSERT", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"WIDE"};
+constexpr QStringView wordsAfterShot[] = {u"-", u"\u2013", u"\u2014", u"ON", u"SHOT"};
+constexpr QStringView pointsOfView[] = {u"POV", u"P.O.V.", u"P.O.V"};
+// "OVER" and "BY" end names ("MAN IN VOICE OVER", "PASSER BY") as much as lines.
+constexpr QStringView lineBreakingWords[] = {
+    u"A", u"AN", u"THE", u"OF", u"AT", u"IN", u"ON", u"TO", u"FROM", u"WITH", u"INTO", u"ONTO", u"FOR", u"ABOUT",
+    u"THROUGH", u"TOWARD", u"TOWARDS", u"ACROSS", u"AROUND", u"BEHIND", u"BETWEEN", u"UPON"};
+
+bool isCueWithoutNotes(QStringView line)
+{
+    if (line.isEmpty() || readsAsTransition(line))
+        return false;
+    const QStringView t = text::trimmedView(line);
+    if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
+        return false;
+    const CueViews parts = cueViews(line);
+    const bool inCapitals = isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name);
+    if (inCapitals ? readsAsShot(parts.name) : !isCaselessCueName(parts.name))
+        return false;
+    return parts.extension.isEmpty()
+        || (detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back()));
+}
+
+/// The line without its notes, when it holds one; nullopt otherwise.
+std::optional<QString> withoutNotes(QStringView line)
+{
+    // A short loop, not the library's search: the test runs on every line that may be a cue.
+    if (std::none_of(line.begin(), line.end(), [](QChar c) { return c == u'['; }) || !line.contains(u"[["))
+        return std::nullopt;
+    QString bare = FountainNotes::removed(line.toString());
+    if (bare.size() == line.size())
+        return std::nullopt;
+    return bare;
+}
+
+} // namespace
+
+bool readsAsShot(QStringView name)
+{
+    // Most names are one word without a comma or colon after it, and need no more looking at.
+    if (name.isEmpty() || (std::find(name.begin(), name.end(), u' ') == name.end() && name.back() != u','
+                           && name.back() != u':'))
+        return false;
+    name = withoutOuterSpaces(name);
+    if (name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    // A line of action hard-wrapped in capitals breaks where a name never ends.
+    if (name.endsWith(u',') || name.endsWith(u':'))
+        return true;
+    // The first two words and the last, found without cutting the name into a list: the test
+    // runs on every cue of a script.
+    const qsizetype firstSpace = std::find(name.begin(), name.end(), u' ') - name.begin();
+    if (firstSpace == name.size())
+        return false;
+    const QStringView first = name.first(firstSpace);
+    const QStringView afterFirst = name.mid(firstSpace).trimmed();
+    const qsizetype secondSpace = afterFirst.indexOf(u' ');
+    const QStringView second = secondSpace < 0 ? afterFirst : afterFirst.first(secondSpace);
+    const QStringView last = name.mid(name.lastIndexOf(u' ') + 1);
+    // A shot names what the camera sees: "INSERT - SEAT BELT SIGN", "ANGLE ON THE DOOR",
+    // "BACK TO STRIKER"; a name may hold a dash ("ANNA - OLDER") but never after such a word.
+    if (isOneOf(first, shotWords) && (first == u"INSERT" || isOneOf(second, wordsAfterShot)))
+        return true;
+    if ((first == u"CLOSE" && (second == u"ON" || second == u"UP")) || (first == u"BACK" && second == u"TO"))
+        return true;
+    return isOneOf(last, pointsOfView) || isOneOf(last, lineBreakingWords);
+}
+
+CueName cueName(QStringView line)
+{
+    // A note to self beside a name ("ELIZABETH[[check the spelling]]") is neither name nor
+    // extension.
+    if (const auto bare = withoutNotes(line)) {
+        const CueViews parts = cueViews(text::trimmedView(*bare));
+        return {parts.name.toString(), parts.extension.toString()};
+    }
+    const CueViews parts = cueViews(line);
+    return {parts.name.toString(), parts.extension.toString()};
+}
+
+bool readsAsCue(QStringView line)
+{
+    if (const auto bare = withoutNotes(line))
+        return isCueWithoutNotes(text::trimmedView(*bare));
+    return isCueWithoutNotes(line);
+}
+
+std::optional<CaselessCue> caselessCue(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    // No ASCII character is a caseless letter: nearly every line of a Latin script stops here.
+    if (t.isEmpty() || t.front().unicode() < 0x80 || !readsAsCue(t))
+        return std::nullopt;
+    const CueName parts = cueName(t);
+    QStringView name = withoutOuterSpaces(parts.name);
+    if (name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    if (!isCaselessCueName(name))
+        return std::nullopt;
+    return CaselessCue{name.toString(), !parts.extension.isEmpty() || t.endsWith(u'^')};
+}
+
+std::optional<QString> forcedCaselessName(QStringView trimmed)
+{
+    if (!trimmed.startsWith(u'@'))
+        return std::nullopt;
+    const QStringView rest = trimmed.mid(1);
+    if (rest.isEmpty() || rest.front().unicode() < 0x80)
+        return std::nullopt;
+    QStringView name = withoutOuterSpaces(cueViews(rest).name);
+    if (name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    if (!isCaselessCueName(name))
+        return std::nullopt;
+    return name.toString();
+}
+
+} // namespace tolvex::line_shapes

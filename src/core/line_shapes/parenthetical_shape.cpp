@@ -1,0 +1,79 @@
+#include "core/line_shapes/parenthetical_shape.h"
+
+#include "core/fountain_patterns.h"
+
+#include <algorithm>
+
+namespace tolvex::line_shapes {
+
+namespace {
+
+/// The index of the bracket that closes the one opened at `open`, or -1.
+qsizetype matchingClose(QStringView text, qsizetype open)
+{
+    qsizetype depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        depth += detail::isOpeningBracket(text[i]) ? 1 : detail::isClosingBracket(text[i]) ? -1 : 0;
+        if (depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool isListMark(QStringView inside)
+{
+    if (inside.size() == 1)
+        return inside[0].unicode() < 0x80 && inside[0].isLetter();
+    static constexpr QStringView numerals[] = {u"ii", u"iii", u"iv", u"vi", u"vii", u"viii", u"ix",
+                                               u"II", u"III", u"IV", u"VI", u"VII", u"VIII", u"IX"};
+    return std::find(std::begin(numerals), std::end(numerals), inside) != std::end(numerals);
+}
+
+bool holdsWords(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
+bool holdsDirection(QStringView inside)
+{
+    inside = inside.trimmed();
+    return std::any_of(inside.begin(), inside.end(), [](QChar c) { return c.isLetter(); }) && !isListMark(inside);
+}
+
+bool opensWithSpokenBracket(QStringView trimmed)
+{
+    if (trimmed.isEmpty() || !detail::isOpeningBracket(trimmed.front()))
+        return false;
+    const qsizetype close = matchingClose(trimmed, 0);
+    return close > 0 && holdsWords(trimmed.mid(close + 1)) && !holdsDirection(trimmed.sliced(1, close - 1));
+}
+
+qsizetype spokenWordsStart(QStringView closing, qsizetype depth)
+{
+    qsizetype at = 0;
+    if (depth > 0) {
+        for (; at < closing.size() && depth > 0; ++at)
+            depth += detail::isOpeningBracket(closing[at]) ? 1 : detail::isClosingBracket(closing[at]) ? -1 : 0;
+        if (depth > 0)
+            return -1;
+    }
+    // Directions may stand one after another before the words.
+    for (;;) {
+        while (at < closing.size() && closing[at].isSpace())
+            ++at;
+        if (at >= closing.size() || !detail::isOpeningBracket(closing[at]))
+            break;
+        const qsizetype close = matchingClose(closing, at);
+        if (close < 0)
+            return -1;
+        // The bracket that opens the line is the direction it is written as, whatever it holds.
+        if (at > 0 && !holdsDirection(closing.sliced(at + 1, close - at - 1)))
+            return at;
+        at = close + 1;
+    }
+    return holdsWords(closing.mid(at)) ? at : -1;
+}
+
+} // namespace tolvex::line_shapes

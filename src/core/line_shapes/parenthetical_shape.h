@@ -1,0 +1,25 @@
+// What a speech line that opens with a bracket holds: a direction ("(softly)"), a direction and
+// then words ("(softly) Hello."), or words that open with a bracket ("(555) 123-4567. Call me.",
+// "(a) the house, (b) the car.").
+#pragma once
+
+#include <QStringView>
+
+namespace tolvex::line_shapes {
+
+/// The text inside a pair of brackets is a direction: it holds a letter, and is not the mark of
+/// a list item (one Latin letter, or a small Roman numeral).
+[[nodiscard]] bool holdsDirection(QStringView inside);
+
+/// The trimmed speech line opens with a bracket that is no direction and has words after it on
+/// the line ("(555) 123-4567.", "(a) the house"): the whole line is spoken.
+[[nodiscard]] bool opensWithSpokenBracket(QStringView trimmed);
+
+/// Where the words spoken after the directions start on `closing`, the trimmed line that closes
+/// them, `depth` brackets being still open from the lines above (0 when the directions open on
+/// this line); -1 when nothing but directions and punctuation follows ("(laughs).",
+/// "(whispering) (to himself)") or a bracket never closes. A bracket that holds no direction
+/// after a direction starts the words ("(softly) (555) 123-4567.").
+[[nodiscard]] qsizetype spokenWordsStart(QStringView closing, qsizetype depth);
+
+} // namespace tolvex::line_shapes

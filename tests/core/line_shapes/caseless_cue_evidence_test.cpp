@@ -1,0 +1,64 @@
+// Which caseless names a script shows to be characters', and that the evidence of parts adds up
+// to the evidence of the whole.
+#include "core/line_shapes/caseless_cue_evidence.h"
+
+#include "core/fountain_parser.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+CaselessCueEvidence evidenceOf(const QString &script)
+{
+    const FountainLineSplit split = FountainParser::splitLines(script);
+    return CaselessCueEvidence::of(split.lines, 0, split.lines.size());
+}
+
+} // namespace
+
+TEST(CaselessCueEvidence, BacksNamesShownToBeCharacters)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QSet<QString> confirmed;
+    };
+    const Case cases[] = {
+        {"an extension", u"李明（声）\n嗯。"_qs, {u"李明"_qs}},
+        {"a caret", u"李明 ^\n嗯。"_qs, {u"李明"_qs}},
+        {"a parenthetical with speech after it", u"민수\n(작게)\n누구야?"_qs, {u"민수"_qs}},
+        {"a parenthetical inside the speech", u"约翰\n你好。\n（停顿）\n再见。"_qs, {u"约翰"_qs}},
+        {"forced with @ anywhere", u"雨。\n@京野\n置く場所ねえぞ。"_qs, {u"京野"_qs}},
+        {"standing in the action", u"דני נכנס לחדר.\n\nדני\nמי שם?"_qs, {u"דני"_qs}},
+        {"in a list of characters", u"捨村はじめ 保存容器会社の社員\n\n捨村\nもういいよ。"_qs, {u"捨村"_qs}},
+        // No evidence.
+        {"speaking twice", u"闪回\n十年前的夏天。\n\n闪回\n十年前的夏天。"_qs, {}},
+        {"named only in speech", u"王芳（声）\n李明，你来了。\n\n李明\n嗯。"_qs, {u"王芳"_qs}},
+        {"named only in a heading", u"INT. 李明的家 - 夜\n\n李明\n嗯。"_qs, {}},
+        {"a one-character name", u"母が来る。\n\n母\nおはよう。"_qs, {}},
+        {"a direction with nothing spoken after it", u"静寂\n（遠くで犬が吠える）"_qs, {}},
+        {"a line of the name alone", u"李明\n\n李明\n嗯。"_qs, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(evidenceOf(c.script).confirmedNames(), c.confirmed) << c.name;
+}
+
+// The editor keeps the evidence of a long script up to date scene by scene.
+TEST(CaselessCueEvidence, PartsAddUpToTheWhole)
+{
+    const QString first = u"李明\n嗯。\n\n闪回\n十年前的夏天。\n"_qs;
+    const QString second = u"\n李明走进房间。\n\n闪回\n十年前的夏天。\n"_qs;
+    CaselessCueEvidence parts = evidenceOf(first);
+    EXPECT_TRUE(parts.confirmedNames().isEmpty());
+    const CaselessCueEvidence secondPart = evidenceOf(second);
+    parts.add(secondPart);
+    EXPECT_EQ(parts.confirmedNames(), evidenceOf(first + second).confirmedNames());
+    EXPECT_EQ(parts.confirmedNames(), QSet<QString>{u"李明"_qs});
+    parts.remove(secondPart);
+    EXPECT_TRUE(parts.confirmedNames().isEmpty());
+}

@@ -1,0 +1,48 @@
+// What a speech line that opens with a bracket holds: a direction, words, or both.
+#include "core/line_shapes/parenthetical_shape.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+TEST(ParentheticalShape, SplitsADirectionFromTheWordsAfterIt)
+{
+    struct Case
+    {
+        const char *line;
+        qsizetype depth;      ///< brackets left open by the lines above
+        const char *words;    ///< what is spoken after the directions; nullptr for none
+    };
+    const Case cases[] = {
+        {"(softly) Hello there.", 0, "Hello there."},
+        {"(to Ann (his wife)) Go.", 0, "Go."},
+        {"slowly) Hello.", 1, "Hello."},
+        {"（紙を出して）はい。", 0, "はい。"},
+        {"(softly) (555) 123-4567.", 0, "(555) 123-4567."},
+        // Directions alone.
+        {"(quietly)", 0, nullptr},
+        {"(laughs).", 0, nullptr},
+        {"(whispering) (to himself)", 0, nullptr},
+        {"and away)", 1, nullptr},
+        {"(beat", 0, nullptr},
+        {"(555)", 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        const qsizetype at = line_shapes::spokenWordsStart(line, c.depth);
+        if (!c.words)
+            EXPECT_EQ(at, -1) << c.line;
+        else
+            EXPECT_EQ(line.mid(at).trimmed(), QString::fromUtf8(c.words)) << c.line;
+    }
+}
+
+TEST(ParentheticalShape, WordsOpeningWithABracketAreSpoken)
+{
+    for (const char *spoken : {"(555) 123-4567. Call me.", "(a) the house, (b) the car.", "(ii) the second point", "(1) First."})
+        EXPECT_TRUE(line_shapes::opensWithSpokenBracket(QString::fromUtf8(spoken))) << spoken;
+    for (const char *direction : {"(softly) Hello.", "(laughs).", "(quietly)", "(555)", "(beat", "（笑）はい。", "Hello (beat)"})
+        EXPECT_FALSE(line_shapes::opensWithSpokenBracket(QString::fromUtf8(direction))) << direction;
+}

@@ -1,0 +1,36 @@
+// Which lines read as transitions.
+#include "core/line_shapes/transition_shape.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+TEST(TransitionShape, ReadsTransitionsAndLeavesActionAlone)
+{
+    struct Case
+    {
+        const char *line;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"CUT TO:", true},
+        {"  DISSOLVE TO:  ", true},
+        {"LATER TO:", true},
+        {"FADE OUT.", true},
+        {"CUT TO BLACK.", true},
+        {"FADE TO BLACK.", true},
+        {"fade to black.", true},
+        {"> FADE TO BLACK.", true},
+        {"> cut", true},
+        {"> THE END <", false},
+        {"Cut to the chase:", false},
+        {"FADE TO BLACK", false},
+        {"TO BLACK.", false},
+        {"He cuts to black.", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(line_shapes::readsAsTransition(QString::fromUtf8(c.line)), c.expected) << c.line;
+}

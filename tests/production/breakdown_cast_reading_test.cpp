@@ -1,0 +1,56 @@
+// The cast a breakdown lists for scripts as writers type them: only the characters, never a
+// stage direction or a shot that looks like a cue.
+#include "production/breakdown_engine.h"
+
+#include "core/fountain_parser.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+std::vector<QStringList> castsOf(const QString &script)
+{
+    std::vector<QStringList> casts;
+    for (const SceneBreakdown &scene : BreakdownEngine::build(FountainParser::parse(script)))
+        casts.push_back(scene.cast);
+    return casts;
+}
+
+} // namespace
+
+// A recurring stage direction and a shot over action are no characters; a name that speaks
+// once counts where the script shows it to be a person's.
+TEST(BreakdownCastReading, ListsOnlyTheCharacters)
+{
+    const QString script = u"INT. 公寓 - 夜\n\n电话铃响\n没有人接。\n\n李明走进房间。\n\n李明\n嗯。\n\n闪回\n十年前的夏天。\n\n"
+                           u"INT. 咖啡馆 - 日\n\n电话铃响\n没有人接。\n\n闪回\n十年前的夏天。\n\nהמלצרת ניגשת לשולחן.\n\n"
+                           u"המלצרת\nעוד קפה?\n\n王芳（声）\n你好。\n\n"
+                           u"INT. COCKPIT - NIGHT\n\nINSERT - SEAT BELT AND SMOKING SIGNS\ngoing off.\n\nRUMACK'S POV\nThe cabin.\n\n"
+                           u"STRIKER\nSurely you can't be serious.\n"_qs;
+    const std::vector<QStringList> expected{{u"李明"_qs}, {u"המלצרת"_qs, u"王芳"_qs}, {u"STRIKER"_qs}};
+    EXPECT_EQ(castsOf(script), expected);
+}
+
+TEST(BreakdownCastReading, CorpusScriptsWithoutCapitalsCastTheirCharacters)
+{
+    const struct
+    {
+        const char *file;
+        QStringList cast;
+    } scripts[] = {
+        {"fountain/aw-test-jp.fountain", {u"ジョン"_qs}},
+        {"fountain/aw-test-sc.fountain", {u"约翰"_qs}},
+    };
+    for (const auto &[file, cast] : scripts) {
+        QFile source(QStringLiteral(TOLVEX_CORPUS_DIR "/") + QString::fromUtf8(file));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file;
+        const std::vector<QStringList> casts = castsOf(QString::fromUtf8(source.readAll()));
+        ASSERT_EQ(casts.size(), 1u) << file;
+        EXPECT_EQ(casts.front(), cast) << file;
+    }
+}
