@@ -488,19 +488,20 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
         BreakdownOverrideData corrected;
         corrected.cast = QStringList{QStringLiteral("ROBERT"), QStringLiteral("DOG"), QStringLiteral("ANNA")};
         corrected.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
-        EXPECT_EQ(value.breakdownOverrides.value(*keyOfSceneWith(revised, QStringLiteral("ROBERT"))), corrected)
-            << "ROBERT, who speaks there, keeps his place beside what the cut kitchen kept";
+        const BreakdownOverrideData roberts = value.breakdownOverrides.value(*keyOfSceneWith(revised, QStringLiteral("ROBERT")));
+        EXPECT_EQ(roberts, corrected) << "ROBERT, who speaks there, keeps his place beside what the cut kitchen kept; cast "
+                                      << roberts.cast.value_or(QStringList()).join(u',').toStdString();
         EXPECT_EQ(kitchensOf(value.shotList.entriesByScene.keys()), Names{"ROBERT"});
         QStringList shots;
         for (const Shot &shot : value.shotList.shotsForScene(*keyOfSceneWith(revised, QStringLiteral("ROBERT"))))
             shots << shot.description;
-        EXPECT_EQ(shots, (QStringList{"Wide", "Anna pours", "The dog"}));
+        EXPECT_EQ(shots.join(u',').toStdString(), "Wide,Anna pours,The dog");
         ASSERT_EQ(value.schedule.days.size(), 2);
         Names dayOne = kitchensOf(value.schedule.days[0].sceneRefs);
         std::erase(dayOne, "a deleted scene");   // the cut kitchen's slot may stay, marked
         EXPECT_EQ(dayOne, Names{"Later."});
         EXPECT_EQ(kitchensOf(value.schedule.days[1].sceneRefs), Names{"ROBERT"});
-        EXPECT_EQ(value.castProfiles.keys(), QStringList{QStringLiteral("ROBERT")});
+        EXPECT_EQ(value.castProfiles.keys().join(u',').toStdString(), "ROBERT");
         EXPECT_EQ(value.castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));
 
         // The registers name a scene by its number; the cut kitchen's links stay marked.
@@ -543,10 +544,10 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
         for (const CallSheetCastGroup &group : sheets.days.at(day).castByTier)
             names << group.names;
         names.sort();
-        return names;
+        return names.join(QStringLiteral(", ")).toStdString();
     };
-    EXPECT_EQ(called(0), QStringList{QStringLiteral("ANNA")});
-    EXPECT_EQ(called(1), (QStringList{"ANNA", "DOG", "ROBERT"}));
+    EXPECT_EQ(called(0), "ANNA");
+    EXPECT_EQ(called(1), "ANNA, DOG, ROBERT");
 }
 
 } // namespace
