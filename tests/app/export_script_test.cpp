@@ -339,7 +339,12 @@ QHash<QString, SceneKey> savedNoteScenes(Document &document, const QString &path
     document.saveTo(path);
     const TolvexDocument reopened = TolvexDocument::open(path);
     EXPECT_TRUE(reopened.setAside.isEmpty());
-    return testing::kitchens::noteScenes(reopened);
+    QHash<QString, SceneKey> scenes;
+    for (const ReviewComment &comment : reopened.comments.items) {
+        if (comment.sceneKey)
+            scenes.insert(comment.body, *comment.sceneKey);
+    }
+    return scenes;
 }
 
 // Regression: a note on a scene edited after the copy went out (a word changed, or Add Scene

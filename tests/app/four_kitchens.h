@@ -1,13 +1,12 @@
 // Four kitchens under one heading that the records and review-copy tests follow through a
-// writer's edits, and ways to find a scene or a note by what it says rather than by its place.
+// writer's edits, and a way to find a scene by what it says rather than by its place.
 #pragma once
 
 #include "document/scene_rekey.h"
-#include "document/tolvex_document.h"
+#include "production/scene_key.h"
 
 #include <gtest/gtest.h>
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -34,17 +33,6 @@ inline std::optional<SceneKey> keyOfSceneWith(const QString &text, const QString
         }
     }
     return found;
-}
-
-/// The scene key of every scene note of `document`, by the note's body.
-inline QHash<QString, SceneKey> noteScenes(const TolvexDocument &document)
-{
-    QHash<QString, SceneKey> scenes;
-    for (const ReviewComment &comment : document.comments.items) {
-        if (comment.sceneKey)
-            scenes.insert(comment.body, *comment.sceneKey);
-    }
-    return scenes;
 }
 
 } // namespace tolvex::testing::kitchens
