@@ -6,11 +6,11 @@
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
-#include "document/scene_rekey.h"
 #include "output/review_pdf_field_scheme.h"
 #include "production/scene_key.h"
 
 #include "export_test_support.h"
+#include "four_kitchens.h"
 #include "../output/review_pdf_fixture.h"
 
 #include <QProgressDialog>
@@ -26,6 +26,7 @@ namespace {
 
 using testing::readAll;
 using testing::SampleWindowTest;
+using testing::kitchens::keyOfSceneWith;
 
 using ExportScriptTest = SampleWindowTest;
 
@@ -332,19 +333,6 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirSceneAfterALikeSceneWasWrittenAbove
     EXPECT_EQ(items[1].sceneKey, now[2]);
 }
 
-/// The key, in `text`, of the one scene whose text holds `words`.
-std::optional<SceneKey> keyOfSceneWith(const QString &text, const QString &words)
-{
-    std::optional<SceneKey> found;
-    for (const SceneRekey::SceneIdentity &scene : SceneRekey::scenesOf(text)) {
-        if (QStringView(text).mid(scene.start, scene.end - scene.start).contains(words)) {
-            EXPECT_FALSE(found) << "two scenes hold " << words.toStdString();
-            found = scene.key;
-        }
-    }
-    return found;
-}
-
 /// The scene key of every scene note of the document saved to `path` and opened again, by body.
 QHash<QString, SceneKey> savedNoteScenes(Document &document, const QString &path)
 {
@@ -417,13 +405,9 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirEditedScenePastALikeSceneWrittenAbo
 // kitchen changed, then Add Scene Numbers. Each note comes back to its kitchen.
 TEST_F(ExportScriptTest, ARevisedReviewCopyOfTheFourKitchensFindsEachKitchen)
 {
-    // Four kitchens without numbers: only their order tells them apart. BOB speaks in the third.
-    const QString kitchen1 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n\n");
-    const QString kitchen2 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nTea?\n\n");
-    const QString kitchen3 = QStringLiteral("INT. KITCHEN - DAY\n\nBOB\nMorning.\n\n");
-    const QString kitchen4 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nBye.\n");
+    namespace kitchens = testing::kitchens;
     TolvexDocument value = document->value();
-    value.text = kitchen1 + kitchen2 + kitchen3 + kitchen4;
+    value.text = kitchens::all;
     document->setValue(value);
     window->ensureDerivedCurrent();
     const QString copy = path(QStringLiteral("copy.pdf"));
@@ -439,8 +423,8 @@ TEST_F(ExportScriptTest, ARevisedReviewCopyOfTheFourKitchensFindsEachKitchen)
                                  {testing::noteField(copy, then[3]), QStringLiteral("Last.")}}));
 
     value = document->value();
-    value.text = kitchen1 + QString(kitchen2).replace(QStringLiteral("Tea?"), QStringLiteral("Coffee?"))
-                 + QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nHello?\n\n") + kitchen3 + kitchen4;
+    value.text = kitchens::first + QString(kitchens::second).replace(QStringLiteral("Tea?"), QStringLiteral("Coffee?"))
+                 + QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nHello?\n\n") + kitchens::third + kitchens::fourth;
     document->setValue(value);
     ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
     window->ensureDerivedCurrent();

@@ -11,10 +11,13 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "core/fountain_parser.h"
+#include "document/scene_rekey.h"
 #include "production/breakdown_engine.h"
 #include "production/scene_key.h"
 
 #include "export_test_support.h"
+#include "four_kitchens.h"
+#include "../output/review_pdf_fixture.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -24,6 +27,9 @@
 #include <QTextEdit>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <utility>
+
 namespace tolvex {
 namespace {
 
@@ -31,12 +37,14 @@ using testing::typeAt;
 
 using ScriptEditTest = testing::SampleWindowTest;
 
+using testing::kitchens::keyOfSceneWith;
+
 // Four kitchens without numbers: only their order tells them apart. BOB speaks in the third.
-const QString kitchen1 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n\n");
-const QString kitchen2 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nTea?\n\n");
-const QString kitchen3 = QStringLiteral("INT. KITCHEN - DAY\n\nBOB\nMorning.\n\n");
-const QString kitchen4 = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nBye.\n");
-const QString script = kitchen1 + kitchen2 + kitchen3 + kitchen4;
+const QString &kitchen1 = testing::kitchens::first;
+const QString &kitchen2 = testing::kitchens::second;
+const QString &kitchen3 = testing::kitchens::third;
+const QString &kitchen4 = testing::kitchens::fourth;
+const QString &script = testing::kitchens::all;
 
 QList<SceneKey> keysOf(const QString &text)
 {
@@ -361,11 +369,12 @@ TEST_F(ScriptEditRecords, TypingInAHeadingWithRecordsIsOneUndoStep)
     EXPECT_EQ(attached(document->value()), attached(scheduled));
 }
 
-// A writer's afternoon on the four kitchens: BOB renamed ROBERT with Replace All, the second
-// kitchen cut and its kept correction and shots reattached to ROBERT's scene. Each step once
-// left records on the old name or on the wrong scene; after save and reopen every record is on
-// its scene, under the name the script gives.
-TEST_F(ScriptEditRecords, RenameCutAndReattachLeaveEveryRecordOnItsSceneAndName)
+// A writer's afternoon on the four kitchens: a review copy goes out; BOB is renamed ROBERT with
+// Replace All, the second kitchen cut and its kept correction and shots reattached to ROBERT's
+// scene; a kitchen typed at the top, a word changed, scene numbers added; then the filled copy
+// comes back. Each step once left records or notes on the old name or on the wrong scene; after
+// save and reopen every one is on its scene, under the name the script gives.
+TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNoteOnItsSceneAndName)
 {
     // BOB's kitchen corrected to BOB, DOG; BOB played by Tom Jones.
     TolvexDocument start = before;
@@ -378,27 +387,41 @@ TEST_F(ScriptEditRecords, RenameCutAndReattachLeaveEveryRecordOnItsSceneAndName)
     document->setValue(start);
     window->ensureDerivedCurrent();
 
-    // 1. Replace All: Bob becomes Robert, his records with him.
+    // 1. A review copy goes out. The reader writes a note on each kitchen but the second, which
+    //    is cut before the copy comes back.
+    const QString copy = path(QStringLiteral("kitchens-review.pdf"));
+    prompts.exportLocations.push_back(copy);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF)));
+    const QList<SceneKey> sent = keysOf(script);
+    QHash<QString, QString> notes;
+    for (const auto &[scene, note] : {std::pair{0, "First kitchen."}, {2, "Bob's kitchen."}, {3, "Last kitchen."}}) {
+        const QString field = testing::noteField(copy, sent[scene]);
+        ASSERT_FALSE(field.isEmpty()) << "no note field for kitchen " << scene + 1;
+        notes.insert(field, QString::fromUtf8(note));
+    }
+    const QString filled = path(QStringLiteral("kitchens-filled.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, filled, notes));
+
+    // 2. Replace All: Bob becomes Robert, his records with him.
     FountainTextEditor *editor = window->writeView()->editor();
     editor->openReplaceBar();
     editor->findBar()->field()->setText(QStringLiteral("Bob"));
     editor->findBar()->replaceField()->setText(QStringLiteral("Robert"));
     editor->findBar()->replaceAllButton()->click();
-    const QString renamed = kitchen1 + kitchen2 + QString(kitchen3).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT")) + kitchen4;
-    ASSERT_EQ(document->value().text, renamed);
+    const QString robert = QString(kitchen3).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT"));
+    ASSERT_EQ(document->value().text, kitchen1 + kitchen2 + robert + kitchen4);
     EXPECT_EQ(editor->findBar()->status()->fullText(), QStringLiteral("Replaced 1: 1 cue"));
     EXPECT_EQ(editor->findBar()->replaceNote()->fullText(),
               QStringLiteral("BOB's cast profile and 1 breakdown correction moved to ROBERT"));
 
-    // 2. The second kitchen cut: its correction and shots wait, set aside.
+    // 3. The second kitchen cut: its correction and shots wait, set aside.
     now += 2000;
     select(window->editor(), kitchen1.size(), kitchen1.size() + kitchen2.size());
     QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
-    const QString cut = kitchen1 + QString(kitchen3).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT")) + kitchen4;
-    ASSERT_EQ(document->value().text, cut);
+    ASSERT_EQ(document->value().text, kitchen1 + robert + kitchen4);
     window->ensureDerivedCurrent();
 
-    // 3. Breakdown > Kept from deleted scenes > Review... > Reattach onto ROBERT's scene.
+    // 4. Breakdown > Kept from deleted scenes > Review... > Reattach onto ROBERT's scene.
     window->setActiveTab(AppTab::breakdown);
     QApplication::processEvents();
     auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
@@ -417,39 +440,114 @@ TEST_F(ScriptEditRecords, RenameCutAndReattachLeaveEveryRecordOnItsSceneAndName)
     sheet->close();
     window->setActiveTab(AppTab::write);
 
-    // 4. The review step: a revised review copy read back here must leave each note on its
-    //    scene too. (Added with the review-note matching.)
+    // 5. Revised before the copy comes back: a kitchen typed at the top, so that no kitchen is
+    //    where it was, one word of the last kitchen changed, Add Scene Numbers. Then the filled
+    //    copy is imported.
+    now += 2000;
+    typeAt(window->editor(), 0, QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nHello?\n\n"));
+    now += 2000;
+    const qsizetype bye = document->value().text.lastIndexOf(QStringLiteral("Bye"));
+    select(window->editor(), bye, bye + 3);
+    QTest::keyClicks(window->editor(), QStringLiteral("Later"));
+    now += 2000;
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+    const QString revised = QStringLiteral("INT. KITCHEN - DAY #1#\n\nEVE\nHello?\n\n"
+                                           "INT. KITCHEN - DAY #2#\n\nANNA\nKettle on.\n\n"
+                                           "INT. KITCHEN - DAY #3#\n\nROBERT\nMorning.\n\n"
+                                           "INT. KITCHEN - DAY #4#\n\nANNA\nLater.\n");
+    ASSERT_EQ(document->value().text, revised);
+    window->ensureDerivedCurrent();
+    prompts.filesToRead.push_back(filled);
+    importReviewNotes();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 
-    // Saved and reopened: every record on its scene, under the name the script now gives.
-    const QList<SceneKey> keys = keysOf(cut);
-    ASSERT_EQ(keys.size(), 3);
-    const TolvexDocument saved = savedAndReopened();
-    for (const TolvexDocument &value : {document->value(), saved}) {
-        const bool reopened = &value == &saved;
-        SCOPED_TRACE(reopened ? "saved and reopened" : "in the window");
-        BreakdownOverrideData roberts;
-        roberts.cast = QStringList{QStringLiteral("ROBERT"), QStringLiteral("DOG"), QStringLiteral("ANNA")};
-        roberts.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
-        EXPECT_EQ(value.breakdownOverrides.value(keys[1]), roberts)
-            << "ROBERT, who speaks there, keeps his place beside what the cut kitchen kept";
-        EXPECT_EQ(value.shotList.shotsForScene(keys[1]).size(), 3);
-        EXPECT_FALSE(value.breakdownOverrides.contains(keys[0]));
-        EXPECT_FALSE(value.breakdownOverrides.contains(keys[2]));
-        EXPECT_TRUE(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList).empty());
-        EXPECT_EQ(value.schedule.days[0].sceneRefs.value(0), keys[2]) << "Day 1 still shoots the last kitchen";
-        EXPECT_TRUE(value.schedule.days[1].sceneRefs.contains(keys[1])) << "Day 2 still shoots ROBERT's scene";
-        ASSERT_EQ(value.comments.items.size(), 1);
-        EXPECT_EQ(value.comments.items[0].sceneKey, keys[1]) << "the note on BOB's scene stays on it";
-        EXPECT_FALSE(value.castProfiles.contains(QStringLiteral("BOB")));
+    // Each scene named by what it holds, so that a failed check names the kitchen a record went to.
+    const auto kitchenOf = [&revised](const SceneKey &key) -> std::string {
+        if (key.isOfDeletedScene())
+            return "a deleted scene";
+        for (const char *words : {"EVE", "Kettle on.", "ROBERT", "Later."}) {
+            if (keyOfSceneWith(revised, QString::fromUtf8(words)) == key)
+                return words;
+        }
+        return "no scene of the script";
+    };
+    const auto kitchensOf = [&kitchenOf](const QList<SceneKey> &keys) {
+        std::vector<std::string> names;
+        for (const SceneKey &key : keys)
+            names.push_back(kitchenOf(key));
+        return names;
+    };
+    using Names = std::vector<std::string>;
+
+    // Saved and reopened: every record and note on its scene, under the name the script now gives.
+    const std::pair<const char *, TolvexDocument> states[] = {{"in the window", document->value()},
+                                                              {"saved and reopened", savedAndReopened()}};
+    for (const auto &[where, value] : states) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(kitchensOf(value.breakdownOverrides.keys()), Names{"ROBERT"});
+        BreakdownOverrideData corrected;
+        corrected.cast = QStringList{QStringLiteral("ROBERT"), QStringLiteral("DOG"), QStringLiteral("ANNA")};
+        corrected.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
+        const BreakdownOverrideData roberts = value.breakdownOverrides.value(*keyOfSceneWith(revised, QStringLiteral("ROBERT")));
+        EXPECT_EQ(roberts, corrected) << "ROBERT, who speaks there, keeps his place beside what the cut kitchen kept; cast "
+                                      << roberts.cast.value_or(QStringList()).join(u',').toStdString();
+        EXPECT_EQ(kitchensOf(value.shotList.entriesByScene.keys()), Names{"ROBERT"});
+        QStringList shots;
+        for (const Shot &shot : value.shotList.shotsForScene(*keyOfSceneWith(revised, QStringLiteral("ROBERT"))))
+            shots << shot.description;
+        EXPECT_EQ(shots.join(u',').toStdString(), "Wide,Anna pours,The dog");
+        ASSERT_EQ(value.schedule.days.size(), 2);
+        Names dayOne = kitchensOf(value.schedule.days[0].sceneRefs);
+        std::erase(dayOne, "a deleted scene");   // the cut kitchen's slot may stay, marked
+        EXPECT_EQ(dayOne, Names{"Later."});
+        EXPECT_EQ(kitchensOf(value.schedule.days[1].sceneRefs), Names{"ROBERT"});
+        EXPECT_EQ(value.castProfiles.keys().join(u',').toStdString(), "ROBERT");
         EXPECT_EQ(value.castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));
+
+        // The registers name a scene by its number; the cut kitchen's links stay marked.
+        std::vector<std::pair<std::string, std::string>> linked;
+        const auto link = [&](const QString &record, const QStringList &refs) {
+            for (const QString &ref : refs) {
+                std::string target = ref.toStdString();
+                for (const SceneRekey::SceneIdentity &scene : SceneRekey::scenesOf(revised)) {
+                    if (scene.registerRef == ref)
+                        target = kitchenOf(scene.key);
+                }
+                linked.emplace_back(record.toStdString(), target);
+            }
+        };
+        for (const MusicCue &cue : value.musicCues.cues)
+            link(cue.title, cue.sceneRefs);
+        for (const BackgroundBucket &bucket : value.background.buckets)
+            link(bucket.name, bucket.sceneRefs);
+        for (const ProductionFlag &flag : value.productionFlags.flags)
+            link(flag.summary, flag.sceneRefs);
+        std::sort(linked.begin(), linked.end());
+        EXPECT_EQ(linked, (std::vector<std::pair<std::string, std::string>>{{"Dog on set", "2 (deleted)"},
+                                                                            {"Dog on set", "Later."},
+                                                                            {"Kettle song", "2 (deleted)"},
+                                                                            {"Neighbours", "ROBERT"}}));
+
+        std::vector<std::pair<std::string, std::string>> noted;
+        for (const ReviewComment &comment : value.comments.items)
+            noted.emplace_back(comment.body.toStdString(), comment.sceneKey ? kitchenOf(*comment.sceneKey) : "the script");
+        std::sort(noted.begin(), noted.end());
+        EXPECT_EQ(noted, (std::vector<std::pair<std::string, std::string>>{{"Bob too cheerful.", "ROBERT"},
+                                                                           {"Bob's kitchen.", "ROBERT"},
+                                                                           {"First kitchen.", "Kettle on."},
+                                                                           {"Last kitchen.", "Later."}}));
     }
     // The paperwork calls ROBERT, and those reattached, for Day 2.
     const CallSheet sheets = SchedulePaperwork::callSheets(window->derived(), document->value());
-    QStringList called;
-    for (const CallSheetCastGroup &group : sheets.days.at(1).castByTier)
-        called << group.names;
-    called.sort();
-    EXPECT_EQ(called, (QStringList{"ANNA", "DOG", "ROBERT"}));
+    const auto called = [&sheets](size_t day) {
+        QStringList names;
+        for (const CallSheetCastGroup &group : sheets.days.at(day).castByTier)
+            names << group.names;
+        names.sort();
+        return names.join(QStringLiteral(", ")).toStdString();
+    };
+    EXPECT_EQ(called(0), "ANNA");
+    EXPECT_EQ(called(1), "ANNA, DOG, ROBERT");
 }
 
 } // namespace
