@@ -84,6 +84,9 @@ public:
     /// Where the bytes of a file left on disk are and what that file was when read; nullptr for
     /// every other node.
     [[nodiscard]] const DiskFile *diskFile() const { return m_disk.get(); }
+    /// The same, for a look at what became of that file (DiskFile::refresh), which every copy
+    /// of the node then shares.
+    [[nodiscard]] DiskFile *sharedDiskFile() const { return m_disk.get(); }
     /// The size of a regular file, in memory or on disk; 0 for other kinds.
     [[nodiscard]] qint64 size() const;
     /// The bytes of a regular file, read from disk for one left there. Throws FileError when that

@@ -77,7 +77,8 @@ struct TolvexDocument
     /// Saves as the package `path`, atomically: a failure at any point leaves what was there
     /// before. Files left on disk are copied from where they are and taken from `path` after
     /// the save; one changed or removed by another program since it was read fails the save
-    /// with a FileError naming it, writing nothing. Throws DocumentError (the save guard first;
+    /// with a FileError naming it, writing nothing (FilesOnDisk::takeAsTheyStand, run first,
+    /// takes each such file as it now stands, so that the save goes through). Throws DocumentError (the save guard first;
     /// Kind::pastLimits, writing nothing, when an open would refuse the package) or FileError.
     void save(const QString &path) const;
 

@@ -228,7 +228,7 @@ bool DocumentController::save(Document *document)
     if (document->isUntitled())
         return saveAs(document);
     try {
-        document->saveTo(document->filePath());
+        tellFilesOnDisk(document, document->saveTo(document->filePath()));
         return true;
     } catch (const std::exception &error) {
         showError(error);
@@ -249,12 +249,20 @@ bool DocumentController::saveAs(Document *document)
         return false;
     *path = withExtension(*path, ContentType::nativeDocument().extensions.value(0));
     try {
-        document->saveTo(*path);
+        tellFilesOnDisk(document, document->saveTo(*path));
         return true;
     } catch (const std::exception &error) {
         showError(error);
         return false;
     }
+}
+
+void DocumentController::tellFilesOnDisk(const Document *document, const QStringList &notes)
+{
+    if (notes.isEmpty())
+        return;
+    m_prompts.showError(tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(document->displayName()),
+                        notes.join(u'\n'));
 }
 
 bool DocumentController::closeDocument(Document *document)
@@ -318,8 +326,14 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
         originalOpen = !copy.originalPath.isEmpty() && documentForPath(copy.originalPath);
         // Files the document left on disk come back from there; the package they are looked for
         // in is the one a save of the restored document replaces.
-        notRecovered = copy.reattachFilesOnDisk(originalOpen ? QString() : copy.originalPath);
+        QStringList droppedMaterials;
+        notRecovered = copy.reattachFilesOnDisk(originalOpen ? QString() : copy.originalPath, &droppedMaterials);
         value = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
+        // A material whose file is gone leaves the list with it, so that no save writes a record
+        // of a file the package does not hold.
+        std::erase_if(value.attachments.items, [&droppedMaterials](const Attachment &attachment) {
+            return droppedMaterials.contains(attachment.filename);
+        });
     } catch (const FileError &) {
         throw;   // unreadable just now; the copy stays for another try
     } catch (const FileLimitError &) {

@@ -143,6 +143,8 @@ signals:
     void documentsChanged();
 
 private:
+    /// Tells what a save found of the files the document left on disk, when anything.
+    void tellFilesOnDisk(const Document *document, const QStringList &notes);
     void addDocument(Document *document);
     void removeDocument(Document *document);
     /// `counted` is the body as the importer counted it, which the read need not count again.
