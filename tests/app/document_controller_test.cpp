@@ -294,6 +294,44 @@ TEST_F(AppTest, SavingOnCloseKeepsTheEditsWhateverAnotherProgramDidToAMaterial)
     }
 }
 
+// Regression: after a crash, opening the file directly (from the file manager, or File > Open)
+// opened it as last saved and said nothing of the newer recovery copy; only the Start window of a
+// later launch offered it. The open asks; the copy stays when the writer opens the saved file.
+TEST_F(AppTest, OpeningAFileWhoseRecoveryCopyIsNewerOffersTheCopy)
+{
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restored" : "opened as saved");
+        QSettings().clear();
+        QTemporaryDir folder;
+        const QString path = QFileInfo(folder.filePath(QStringLiteral("Harbour.qndl"))).absoluteFilePath();
+        TolvexDocument saved = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        saved.save(path);
+        TolvexDocument unsaved = saved;
+        unsaved.text += QStringLiteral("\nMARA\nCold out.\n");
+        RecoveryCopy copy;
+        copy.originalPath = QFileInfo(path).canonicalFilePath();
+        copy.displayName = QStringLiteral("Harbour");
+        copy.savedAt = QDateTime::currentDateTimeUtc().addSecs(60);
+        copy.package = unsaved.fileNode(std::nullopt);
+        const QString copyPath = RecoveryStore::copyPathBeside(path);
+        copy.writeTo(copyPath);
+
+        ScriptedPrompts answers;
+        answers.answers.push_back(restore);
+        DocumentController controller(answers);
+        controller.recoveryStore().remember(copyPath);
+        Document *document = controller.openDocument(path);
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(answers.questions.size(), 1u);
+        EXPECT_TRUE(answers.questions[0].message.contains(QStringLiteral("Harbour")));
+        EXPECT_EQ(document->value().text, restore ? unsaved.text : saved.text);
+        EXPECT_EQ(document->isModified(), restore);
+        EXPECT_EQ(QFileInfo(document->filePath()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        EXPECT_TRUE(QFileInfo::exists(copyPath)) << "the unsaved work is kept until it is saved or discarded";
+        controller.closeDocument(document);
+    }
+}
+
 // Regression: restoring a recovery copy left out a large material another program had removed
 // meanwhile, but the list of materials still named it, and every later save wrote that record.
 TEST_F(AppTest, ARestoreWithoutARemovedMaterialLeavesItOffTheList)

@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QUndoStack>
 #include <QUrl>
@@ -117,6 +118,18 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
     if (Document *open = documentForPath(path)) {
         emit showRequested(open);
         return open;
+    }
+    // Work an earlier session left unsaved (it crashed or was killed) is offered however the
+    // file comes to be opened, not only by the Start window of the next launch.
+    if (const std::optional<RecoverableDocument> recovered = newerRecoveryCopy(path)) {
+        const Question question{
+            tr("\u201c%1\u201d has unsaved changes from an earlier session.").arg(recovered->displayName),
+            tr("Its recovery copy, taken %1, is newer than the file. Restore it to go on from there, or open "
+               "the file as last saved; the recovery copy is then kept and offered again.")
+                .arg(QLocale().toString(recovered->savedAt.toLocalTime(), QLocale::ShortFormat)),
+            tr("Restore Changes"), tr("Open Saved File")};
+        if (m_prompts.ask(question))
+            return restoreRecoveredDocument(*recovered);
     }
     auto *document = new Document(TolvexDocument::open(path), this);
     document->setFilePath(canonicalPath(path));
@@ -313,6 +326,16 @@ void DocumentController::flushAutosaves()
 QList<RecoverableDocument> DocumentController::recoverableDocuments()
 {
     return m_recovery.pending();
+}
+
+std::optional<RecoverableDocument> DocumentController::newerRecoveryCopy(const QString &path)
+{
+    const QString canonical = canonicalPath(path);
+    for (const RecoverableDocument &recovered : m_recovery.pending()) {
+        if (!recovered.originalPath.isEmpty() && canonicalPath(recovered.originalPath) == canonical)
+            return recovered;
+    }
+    return std::nullopt;
 }
 
 Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument &recovered)
