@@ -90,19 +90,26 @@ void FountainTextView::mouseMoveEvent(QMouseEvent *event)
 
 void FountainTextView::insertFromMimeData(const QMimeData *source)
 {
-    if (source && source->hasText()) {
-        // The script as the paste or drop would leave it, the selection replaced by the text.
-        const QTextCursor cursor = textCursor();
-        QString after = scriptText();
-        const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
-        const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
-        after.replace(start, end - start, source->text());
-        bool refused = false;
-        emit insertAsked(after, &refused);
-        if (refused)
-            return;
-    }
-    QTextEdit::insertFromMimeData(source);
+    // The script is plain text: only the text is taken, in one read of the source, and the view
+    // is handed a copy of its own. The source itself may hold no format at all (what the system
+    // hands over when no program owns the clipboard), which the text control does not expect and
+    // crashes on, or lose what it held by the next look (the program that copied quit).
+    const QString text = source ? source->text() : QString();
+    if (text.isEmpty())
+        return;   // nothing to paste, or nothing the script can hold
+    // The script as the paste or drop would leave it, the selection replaced by the text.
+    const QTextCursor cursor = textCursor();
+    QString after = scriptText();
+    const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
+    const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
+    after.replace(start, end - start, text);
+    bool refused = false;
+    emit insertAsked(after, &refused);
+    if (refused)
+        return;
+    QMimeData plain;
+    plain.setText(text);
+    QTextEdit::insertFromMimeData(&plain);
 }
 
 } // namespace tolvex
