@@ -4,6 +4,10 @@
 #include "document/package_format.h"
 #include "document/script_counts.h"
 
+#include "core/line_break.h"
+
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -63,6 +67,32 @@ std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const 
         return error.message();
     }
     return std::nullopt;
+}
+
+std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetype from, qsizetype removed,
+                                                   QStringView inserted, const QString &documentName)
+{
+    from = std::clamp<qsizetype>(from, 0, body.size());
+    removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
+    const auto whole = [&] {
+        QString after = body;
+        after.replace(from, removed, inserted.toString());
+        return scriptProblem(after, documentName, false);
+    };
+    const bool addsBreak = std::any_of(inserted.begin(), inserted.end(), [](QChar c) { return isLineBreak(c); });
+    if (addsBreak || body.size() - removed + inserted.size() > FileLimits::maximumDocumentScriptSize / 3)
+        return whole();
+    // The line the edit leaves: from the break before it to the break after what it removed.
+    qsizetype start = from;
+    while (start > 0 && !isLineBreak(body.at(start - 1)))
+        --start;
+    qsizetype end = from + removed;
+    while (end < body.size() && !isLineBreak(body.at(end)))
+        ++end;
+    const qsizetype length = (from - start) + inserted.size() + (end - from - removed);
+    if (length <= FileLimits::maximumDocumentLineLength)
+        return std::nullopt;
+    return whole();   // which also says which line it is
 }
 
 } // namespace tolvex

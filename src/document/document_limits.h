@@ -28,4 +28,11 @@ enum class Reach {
 /// speaking characters. Nothing when it would open.
 [[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted);
 
+/// scriptProblem, uncounted, for `body` with the `removed` characters at `from` replaced by
+/// `inserted` (a keystroke), looked at only as far as such an edit can reach: the size near its
+/// limit, the line count when a line break goes in, the length of the line or lines the edit
+/// joins or makes. Nothing when the script would open. Cheap enough for every keystroke.
+[[nodiscard]] std::optional<QString> editProblem(const QString &body, qsizetype from, qsizetype removed,
+                                                 QStringView inserted, const QString &documentName);
+
 } // namespace tolvex::DocumentLimits

@@ -751,5 +751,58 @@ TEST_F(DocumentWindowTest, APasteOfNothingDoesNothingAndAClipboardThatGoesMidway
     }
 }
 
+// Regression: a paste past the limits was refused, but a Return at the last line a document may
+// hold, or a Replace All growing the script past its size, went in and the next save refused the
+// whole document. Both are kept out with the paste's message; typing within the limits goes on.
+TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLimitsIsRefused)
+{
+    const QString refusal = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
+    {
+        SCOPED_TRACE("Return at the line limit");
+        Document *document = openDocument(QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a');
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->editor()->setFocus();
+        window->editor()->moveCursor(QTextCursor::End);
+        const QString before = document->value().text;
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(" lines."))) << prompts.errorDetails[0].toStdString();
+        // A letter adds no line: it goes in.
+        prompts.errors.clear();
+        QTest::keyClick(window->editor(), Qt::Key_B);
+        EXPECT_EQ(document->value().text, before + u'b');
+        EXPECT_TRUE(prompts.errors.isEmpty());
+        delete window;
+    }
+    {
+        SCOPED_TRACE("Replace All past the script's size");
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        const qsizetype lines = 10000;
+        Document *document = openDocument(QStringLiteral("Word.\n\n").repeated(lines));
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        FountainTextEditor *editor = window->writeView()->editor();
+        const QString before = document->value().text;
+        editor->openReplaceBar();
+        editor->findBar()->field()->setText(QStringLiteral("Word."));
+        editor->findBar()->replaceField()->setText(
+            QString(qsizetype(FileLimits::maximumDocumentScriptSize / lines), u'w'));
+        editor->findBar()->replaceAllButton()->click();
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0], refusal);
+        // A replacement that fits goes in.
+        prompts.errors.clear();
+        editor->findBar()->replaceField()->setText(QStringLiteral("Words."));
+        editor->findBar()->replaceAllButton()->click();
+        EXPECT_EQ(document->value().text, QString(before).replace(QStringLiteral("Word."), QStringLiteral("Words.")));
+        EXPECT_TRUE(prompts.errors.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace tolvex

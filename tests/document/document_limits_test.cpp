@@ -85,3 +85,47 @@ TEST(DocumentLimits, AGrowingDocumentIsToldTheLimitAnOpenWouldHoldItTo)
         EXPECT_TRUE(problem->startsWith(c.problem)) << problem->toStdString();
     }
 }
+
+// Regression: a paste was held to the limits, but a keystroke was not: one Return at the last
+// line a document may hold went in, and the next save refused the whole document. A keystroke
+// is told what the whole script would be told, though only the lines it touches are looked at.
+TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
+{
+    const qsizetype half = FileLimits::maximumDocumentLineLength / 2 + 1;
+    const QString atLineLimit = QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a';
+    const QString twoHalves = QString(half, u'x') + u'\n' + QString(half, u'y') + QStringLiteral("\nEnd.");
+    const QString longLine = QStringLiteral("Start.\n") + QString(FileLimits::maximumDocumentLineLength, u'z');
+    struct Case
+    {
+        const char *name;
+        const QString &body;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+        const char *problem;   ///< part of the message, or nothing when the edit fits
+    };
+    const Case cases[] = {
+        {"Return at the line limit", atLineLimit, atLineLimit.size(), 0, QStringLiteral("\n"), " lines."},
+        {"a letter at the line limit", atLineLimit, atLineLimit.size(), 0, QStringLiteral("b"), nullptr},
+        {"Return replacing a line break", atLineLimit, 1, 1, QStringLiteral("\n"), nullptr},
+        {"a letter on the longest line", longLine, longLine.size(), 0, QStringLiteral("z"), " characters long."},
+        {"a letter typed over one of it", longLine, 10, 1, QStringLiteral("q"), nullptr},
+        {"a break taken out between two long lines", twoHalves, half, 1, QString(), " characters long."},
+        {"the break after them taken out", twoHalves, 2 * half + 1, 1, QString(), nullptr},
+        {"a break put back into the joined line", longLine, 100, 0, QStringLiteral("\n"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem =
+            DocumentLimits::editProblem(c.body, c.from, c.removed, c.inserted, QStringLiteral("Notes.qndl"));
+        QString after = c.body;
+        after.replace(c.from, c.removed, c.inserted);
+        EXPECT_EQ(problem, DocumentLimits::scriptProblem(after, QStringLiteral("Notes.qndl"), false));
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << problem->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->contains(QLatin1String(c.problem))) << problem->toStdString();
+    }
+}

@@ -92,7 +92,8 @@ void FountainTextEditor::replaceCurrent()
         TextSearch::replacementFor(QStringView(m_text).sliced(selection.location, selection.length),
                                    m_findBar->replacement(), options);
     const qsizetype after = selection.location + replacement.size();
-    applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace"));
+    if (!applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace")))
+        return;
     showMatch(TextSearch::next(m_text, query, options, after));
 }
 
@@ -120,7 +121,10 @@ int FountainTextEditor::replaceAll()
         else if (match.location < caret)
             newCaret = match.location + (newCaret - caret) + replacement.size();
     }
-    applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
+    if (!applyReplacements(edits, {newCaret, 0}, tr("Replace All"))) {
+        m_findBar->showReplaced(0, {});
+        return 0;
+    }
     m_findBar->showReplaced(int(found.size()), places);
     return int(found.size());
 }
@@ -180,7 +184,7 @@ void FountainTextEditor::replaceRange(const TextRange &range, const QString &wor
 {
     if (m_textView->isReadOnly() || range.location < 0 || range.end() > m_text.size())
         return;
-    applyReplacements({TextEdit{range.location, range.length, word}}, {range.location + word.size(), 0},
+    (void)applyReplacements({TextEdit{range.location, range.length, word}}, {range.location + word.size(), 0},
                       tr("Correct Spelling"));
 }
 

@@ -2,6 +2,9 @@
 // passed on to the menu, Tab and Return offered to the editor first.
 #include "app/write/fountain_text_view.h"
 
+#include "core/line_break.h"
+
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -67,7 +70,55 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (!isReadOnly() && typingRefused(*event)) {
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+bool FountainTextView::typingRefused(const QKeyEvent &key)
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype selected = cursor.selectionEnd() - start;
+    const QString script = scriptText();
+    const bool plain = (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    bool refused = false;
+    // Taking out a line break joins two lines into one, which may be past the length a line
+    // may have.
+    if (plain && selected == 0 && (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)) {
+        const qsizetype at = key.key() == Qt::Key_Backspace ? start - 1 : start;
+        if (at >= 0 && at < script.size() && isLineBreak(script.at(at)))
+            emit typingAsked(at, 1, QString(), &refused);
+        return refused;
+    }
+    // What the view itself types: printable text, without Control (AltGr comes as Control+Alt).
+    const QString text = key.text();
+    const Qt::KeyboardModifiers control = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (text.isEmpty() || !text.front().isPrint() || control == Qt::ControlModifier) {
+        if (selected > 0 && (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete))
+            emit typingAsked(start, selected, QString(), &refused);
+        return refused;
+    }
+    emit typingAsked(start, selected, text, &refused);
+    return refused;
+}
+
+void FountainTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !isReadOnly()) {
+        const QTextCursor cursor = textCursor();
+        const qsizetype start = cursor.selectionStart() + event->replacementStart();
+        const qsizetype removed = (cursor.selectionEnd() - cursor.selectionStart()) + event->replacementLength();
+        bool refused = false;
+        emit typingAsked(std::max<qsizetype>(start, 0), removed, event->commitString(), &refused);
+        if (refused) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::inputMethodEvent(event);
 }
 
 void FountainTextView::mousePressEvent(QMouseEvent *event)
