@@ -27,6 +27,7 @@
 #include "app/reader/deep_read_run.h"
 #include "app/write/spelling_service.h"
 #include "document/document_limits.h"
+#include "document/script_counts.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
@@ -95,9 +96,12 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *refused) {
-                // Looked at only as far as a keystroke reaches: every key comes this way.
+                // Looked at only as far as a keystroke reaches: every key comes this way. The counts
+                // are those of the last rebuild, a keystroke or so behind at most, which the reach
+                // of the check allows for.
                 *refused = refusedPastLimits(DocumentLimits::editProblem(m_writeView->editor()->text(), from, removed,
-                                                                         inserted, m_document->displayName()));
+                                                                         inserted, m_document->displayName(),
+                                                                         ScriptCounts::of(m_derived.parsed)));
             });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DocumentWindow::applyEditorAppearance);
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
