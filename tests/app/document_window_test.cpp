@@ -752,8 +752,9 @@ TEST_F(DocumentWindowTest, APasteOfNothingDoesNothingAndAClipboardThatGoesMidway
 }
 
 // Regression: a paste past the limits was refused, but a Return at the last line a document may
-// hold, or a Replace All growing the script past its size, went in and the next save refused the
-// whole document. Both are kept out with the paste's message; typing within the limits goes on.
+// hold, a Backspace bringing back the scenes a boneyard hid, or a Replace All growing the script
+// past its size went in, and the next save refused the whole document. Each is kept out with the
+// paste's message; typing within the limits goes on.
 TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLimitsIsRefused)
 {
     const QString refusal = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
@@ -775,6 +776,30 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         QTest::keyClick(window->editor(), Qt::Key_B);
         EXPECT_EQ(document->value().text, before + u'b');
         EXPECT_TRUE(prompts.errors.isEmpty());
+        delete window;
+    }
+    {
+        SCOPED_TRACE("Backspace opening up a boneyard of more scenes than an open takes");
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        // Made as it opens, not typed in: the whole text set over an empty one takes long.
+        auto *document = new Document(
+            TolvexDocument::fromText(QStringLiteral("Rain.\n\n/*\n")
+                                     + QStringLiteral("INT. A - DAY\n\n").repeated(FileLimits::maximumDocumentCounts.scenes + 1)
+                                     + QStringLiteral("*/\n")),
+            &controller);
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->editor()->setFocus();
+        QTextCursor caret = window->editor()->textCursor();
+        caret.setPosition(int(document->value().text.indexOf(u"/*") + 1));
+        window->editor()->setTextCursor(caret);
+        const QString before = document->value().text;
+        QTest::keyClick(window->editor(), Qt::Key_Backspace);
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(" scenes."))) << prompts.errorDetails[0].toStdString();
         delete window;
     }
     {

@@ -2,8 +2,6 @@
 // passed on to the menu, Tab and Return offered to the editor first.
 #include "app/write/fountain_text_view.h"
 
-#include "core/line_break.h"
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -85,11 +83,11 @@ bool FountainTextView::typingRefused(const QKeyEvent &key)
     const QString script = scriptText();
     const bool plain = (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
     bool refused = false;
-    // Taking out a line break joins two lines into one, which may be past the length a line
-    // may have.
+    // Taking a character out may grow the script too: a line break taken out joins two lines
+    // into one, and a boneyard's "/" taken out brings back all it hid.
     if (plain && selected == 0 && (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)) {
         const qsizetype at = key.key() == Qt::Key_Backspace ? start - 1 : start;
-        if (at >= 0 && at < script.size() && isLineBreak(script.at(at)))
+        if (at >= 0 && at < script.size())
             emit typingAsked(at, 1, QString(), &refused);
         return refused;
     }
