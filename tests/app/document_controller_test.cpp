@@ -339,7 +339,7 @@ TEST_F(AppTest, ARestoreWithoutARemovedMaterialLeavesItOffTheList)
     QTemporaryDir folder;
     const QString path = QFileInfo(folder.filePath(QStringLiteral("Harbour.qndl"))).absoluteFilePath();
     TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
-    for (const QString name : {QStringLiteral("still.png"), QStringLiteral("map.png")}) {
+    for (const QString &name : {QStringLiteral("still.png"), QStringLiteral("map.png")}) {
         value.assetFiles[name] = FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 4096, 's'), name);
         Attachment attachment;
         attachment.id = QUuid::createUuid();
