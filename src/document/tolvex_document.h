@@ -68,7 +68,8 @@ struct TolvexDocument
     [[nodiscard]] FileNode fileNode(const std::optional<QString> &destinationName) const;
 
     /// Reads the file or folder at `path`. Files set aside for their size and large carried
-    /// files are not read: they stay on disk (FileLimits::staysOnDisk). Throws DocumentError or
+    /// files are not held: they stay on disk (FileLimits::staysOnDisk), read through once for
+    /// what their bytes are. Throws DocumentError or
     /// FileError.
     [[nodiscard]] static TolvexDocument open(const QString &path);
     /// The package tree a save as `name` writes: fileNode() with the save guard, held to what an
