@@ -5,17 +5,31 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+/// Where each input is written: in memory (/dev/shm) when the system has it, since cutting a file
+/// short on a drive took most of each run; otherwise in the process's private folder. Either is
+/// closed to other users and removed when the run ends.
+QString inputPath()
+{
+    static QTemporaryDir inMemory(QStringLiteral("/dev/shm/tolvex-fuzz-XXXXXX"));
+    if (inMemory.isValid())
+        return inMemory.filePath(QStringLiteral("review-fuzz.pdf"));
+    return tolvex::PrivateTemporaryFolder::newFilePath(QStringLiteral("review-fuzz-"), QStringLiteral(".pdf"));
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // The importer reads a file by path, as the window hands it one: a file in the process's
-    // private folder, closed to other users and removed when the run ends.
-    static const QString path =
-        tolvex::PrivateTemporaryFolder::newFilePath(QStringLiteral("review-fuzz-"), QStringLiteral(".pdf"));
+    // The importer reads a file by path, as the window hands it one.
+    static const QString path = inputPath();
     if (path.isEmpty())
         std::abort();
     {

@@ -40,7 +40,8 @@ std::vector<QByteArray> candidatesFor(const QByteArray &fileName, const QByteArr
                                                                          + QString::fromLocal8Bit(fileName)));
         found.push_back(QFile::encodeName(installed));
     }
-    found.push_back(fileName);
+    // Never the bare name: the loader would look it up along the run path and the library
+    // search, where an empty entry stands for whatever folder the program was started from.
     if (!builtModule.isEmpty() && !executable.isEmpty() && !buildRoot.isEmpty() && isInside(executable, buildRoot))
         found.push_back(builtModule);
     return found;

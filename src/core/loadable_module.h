@@ -10,10 +10,10 @@
 
 namespace tolvex::LoadableModule {
 
-/// Where the running program looks for the module file `fileName`, in turn: `<libdir>/tolvex`
-/// beside the program as installed, the bare name (which the program's run path resolves), and
-/// `builtModule`, the module this build made, only when the program itself runs from inside the
-/// build tree: an installed program never looks into the tree it was built in.
+/// Where the running program looks for the module file `fileName`, in turn, by full path only:
+/// `<libdir>/tolvex` beside the program as installed, and `builtModule`, the module this build
+/// made, only when the program itself runs from inside the build tree: an installed program never
+/// looks into the tree it was built in, and no program into the folder it was started from.
 [[nodiscard]] std::vector<QByteArray> candidates(const QByteArray &fileName, const QByteArray &builtModule);
 
 /// As candidates, for the program file `executable` of a build whose tree is `buildRoot`.

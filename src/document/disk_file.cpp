@@ -4,6 +4,7 @@
 #include "document/file_node.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -137,6 +138,43 @@ void copyBytes(CheckedSource &source, QSaveFile &file, qint64 size, const QStrin
     }
 }
 
+/// Hashes `source` through to its end, two chains of different seeds so that an accidental
+/// match of both is out of reach; `size` is what the open file measured.
+DiskFileFingerprint fingerprintOf(CheckedSource &source, qint64 size)
+{
+    DiskFileFingerprint fingerprint{0x746f6c766578ULL, 0x6469736b66696c65ULL};
+    for (qint64 left = size; left > 0;) {
+        const QByteArray piece = source.read(left);
+        fingerprint.first = quint64(qHashBits(piece.constData(), size_t(piece.size()), size_t(fingerprint.first)));
+        fingerprint.second = quint64(qHashBits(piece.constData(), size_t(piece.size()), size_t(fingerprint.second)));
+        left -= piece.size();
+    }
+    source.checkUnchanged();
+    return fingerprint;
+}
+
+/// The identity and fingerprint of the regular file at `path`, read through once; a file that
+/// changes while it is read is read again, a few times at most.
+std::pair<DiskFileIdentity, DiskFileFingerprint> lookAt(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    for (int attempt = 0;; ++attempt) {
+        struct stat info {};
+        if (::lstat(encoded.constData(), &info) != 0)
+            throw FileError(QStringLiteral("Could not read %1: %2").arg(path, systemError(errno)));
+        if (!S_ISREG(info.st_mode))
+            throw FileError(changedReason(path));
+        const DiskFileIdentity identity = DiskFileIdentity::of(info);
+        try {
+            CheckedSource source(path, identity);
+            return {identity, fingerprintOf(source, identity.size)};
+        } catch (const FileError &) {
+            if (attempt == 3)
+                throw;
+        }
+    }
+}
+
 } // namespace
 
 DiskFileIdentity DiskFileIdentity::of(const struct stat &info)
@@ -146,6 +184,38 @@ DiskFileIdentity DiskFileIdentity::of(const struct stat &info)
 }
 
 DiskFile::DiskFile(QString path, DiskFileIdentity identity) : m_place{std::move(path), identity} {}
+
+DiskFile::DiskFile(QString path, DiskFileIdentity identity, DiskFileFingerprint fingerprint)
+    : m_place{std::move(path), identity}, m_fingerprint(fingerprint)
+{
+}
+
+std::shared_ptr<DiskFile> DiskFile::look(const QString &path)
+{
+    const auto [identity, fingerprint] = lookAt(path);
+    return std::make_shared<DiskFile>(path, identity, fingerprint);
+}
+
+DiskFile::Freshness DiskFile::refresh()
+{
+    const Place at = place();
+    struct stat info {};
+    if (::lstat(QFile::encodeName(at.path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Freshness::gone;
+    if (DiskFileIdentity::of(info) == at.identity)
+        return Freshness::unchanged;
+    std::pair<DiskFileIdentity, DiskFileFingerprint> now;
+    try {
+        now = lookAt(at.path);
+    } catch (const FileError &) {
+        return Freshness::gone;
+    }
+    const std::lock_guard lock(m_mutex);
+    const bool same = m_fingerprint && *m_fingerprint == now.second;
+    m_place.identity = now.first;
+    m_fingerprint = now.second;
+    return same ? Freshness::sameBytes : Freshness::changed;
+}
 
 DiskFile::Place DiskFile::place() const
 {

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 struct stat;
 
@@ -26,6 +28,16 @@ struct DiskFileIdentity
     friend bool operator==(const DiskFileIdentity &, const DiskFileIdentity &) = default;
 };
 
+/// What a file's bytes hash to, read a megabyte at a time: enough to tell a file rewritten with
+/// the same bytes (a backup or sync client touching it) from one whose bytes changed.
+struct DiskFileFingerprint
+{
+    quint64 first = 0;
+    quint64 second = 0;
+
+    friend bool operator==(const DiskFileFingerprint &, const DiskFileFingerprint &) = default;
+};
+
 /// Shared by every copy of a FileNode left on disk. Its place changes only when a save put the
 /// file elsewhere (moveTo); the lock lets copies on other threads read it meanwhile.
 class DiskFile
@@ -38,7 +50,26 @@ public:
         DiskFileIdentity identity;
     };
 
+    /// A file whose bytes are not known: one named again by a recovery copy.
     DiskFile(QString path, DiskFileIdentity identity);
+    /// A file just read through once: what it was and what its bytes hashed to.
+    DiskFile(QString path, DiskFileIdentity identity, DiskFileFingerprint fingerprint);
+
+    /// Reads the regular file at `path` through once for its fingerprint, checking that it stayed
+    /// the same file all along. Throws FileError when it cannot be read or keeps changing.
+    [[nodiscard]] static std::shared_ptr<DiskFile> look(const QString &path);
+
+    /// What became of the file since it was read (or last looked at here).
+    enum class Freshness {
+        unchanged,   ///< the same file, untouched
+        sameBytes,   ///< rewritten or touched, but holding the bytes it held
+        changed,     ///< holding other bytes (or bytes that were never known)
+        gone,        ///< removed, or no longer a regular file
+    };
+    /// Looks at the file as it stands now. One rewritten or touched is read through and taken as
+    /// it now stands, in every copy of its node: later uses take its bytes as they are now.
+    /// A file that is gone is left as it was (every use then fails, naming it).
+    [[nodiscard]] Freshness refresh();
 
     [[nodiscard]] QString path() const;
     [[nodiscard]] DiskFileIdentity identity() const;
@@ -67,6 +98,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     Place m_place;
+    std::optional<DiskFileFingerprint> m_fingerprint;
 };
 
 } // namespace tolvex

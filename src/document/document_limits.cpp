@@ -4,6 +4,10 @@
 #include "document/package_format.h"
 #include "document/script_counts.h"
 
+#include "core/line_break.h"
+
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -63,6 +67,70 @@ std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const 
         return error.message();
     }
     return std::nullopt;
+}
+
+namespace {
+
+/// Whether the edit makes or breaks a note's or a boneyard's brackets ("[[", "]]", "/*", "*/"),
+/// looking one character beyond it on either side.
+bool touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
+{
+    const qsizetype before = std::max<qsizetype>(from - 1, 0);
+    const qsizetype after = std::min<qsizetype>(from + removed + 1, body.size());
+    QString made = body.mid(before, from - before);
+    made += inserted;
+    made += QStringView(body).sliced(from + removed, after - from - removed);
+    const QStringView gone = QStringView(body).sliced(before, after - before);
+    for (const QStringView text : {QStringView(made), gone}) {
+        for (const char16_t *mark : {u"[[", u"]]", u"/*", u"*/"}) {
+            if (text.contains(QStringView(mark)))
+                return true;
+        }
+    }
+    return false;
+}
+
+/// Whether any of `counts` is near enough its limit for one keystroke to pass it: a line break
+/// makes a heading or a cue of a line at most, or joins two lines into a note.
+bool nearTheCountLimits(const ScriptCounts &counts)
+{
+    constexpr qsizetype reach = 16;
+    const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
+    return counts.scenes + reach > limits.scenes || counts.notes + reach > limits.notes
+        || counts.characters + reach > limits.characters;
+}
+
+} // namespace
+
+std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetype from, qsizetype removed,
+                                                   QStringView inserted, const QString &documentName,
+                                                   const std::optional<ScriptCounts> &counts)
+{
+    from = std::clamp<qsizetype>(from, 0, body.size());
+    removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
+    const bool countsMayPass =
+        counts && (nearTheCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
+    const auto whole = [&] {
+        QString after = body;
+        after.replace(from, removed, inserted.toString());
+        return scriptProblem(after, documentName, countsMayPass);
+    };
+    if (countsMayPass)
+        return whole();
+    const bool addsBreak = std::any_of(inserted.begin(), inserted.end(), [](QChar c) { return isLineBreak(c); });
+    if (addsBreak || body.size() - removed + inserted.size() > FileLimits::maximumDocumentScriptSize / 3)
+        return whole();
+    // The line the edit leaves: from the break before it to the break after what it removed.
+    qsizetype start = from;
+    while (start > 0 && !isLineBreak(body.at(start - 1)))
+        --start;
+    qsizetype end = from + removed;
+    while (end < body.size() && !isLineBreak(body.at(end)))
+        ++end;
+    const qsizetype length = (from - start) + inserted.size() + (end - from - removed);
+    if (length <= FileLimits::maximumDocumentLineLength)
+        return std::nullopt;
+    return whole();   // which also says which line it is
 }
 
 } // namespace tolvex

@@ -2,6 +2,7 @@
 // limits an open holds a package to, asked before a step grows the document past them.
 #pragma once
 
+#include "document/script_counts.h"
 #include "document/tolvex_document.h"
 
 #include <QString>
@@ -27,5 +28,15 @@ enum class Reach {
 /// open: its size, its lines, the length of a line, or (when `counted`) its scenes, notes and
 /// speaking characters. Nothing when it would open.
 [[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted);
+
+/// scriptProblem for `body` with the `removed` characters at `from` replaced by `inserted` (a
+/// keystroke), looked at only as far as such an edit can reach: the size near its limit, the line
+/// count when a line break goes in, the length of the line or lines the edit joins or makes, and,
+/// given the `counts` of `body`, its scenes, notes and speaking characters when they are near
+/// their limits or the edit opens or closes a note or boneyard (which can bring back any number
+/// of them). Nothing when the script would open. Cheap enough for every keystroke.
+[[nodiscard]] std::optional<QString> editProblem(const QString &body, qsizetype from, qsizetype removed,
+                                                 QStringView inserted, const QString &documentName,
+                                                 const std::optional<ScriptCounts> &counts = std::nullopt);
 
 } // namespace tolvex::DocumentLimits

@@ -88,7 +88,11 @@ FileNode FileNode::readNode(const QString &path, const QString &name, const QStr
     }
     if (S_ISREG(info.st_mode)) {
         if (leaveOnDisk && leaveOnDisk(pathInTree, qint64(info.st_size))) {
-            return FileNode::fileOnDisk(QFileInfo(path).absoluteFilePath(), DiskFileIdentity::of(info), name);
+            // Read through once, for what its bytes are: a later save tells a file another
+            // program only touched from one whose bytes it changed.
+            FileNode node = FileNode::file({}, name);
+            node.m_disk = DiskFile::look(QFileInfo(path).absoluteFilePath());
+            return node;
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))

@@ -38,9 +38,10 @@ struct DiskFileIdentity;
 /// child it is given.
 ///
 /// A regular file may also be left on disk (isOnDisk()): the node then knows only where its
-/// bytes are and what that file was when it was read (size, inode, modification time). Writing
-/// or reading such a node takes the bytes from there, and fails with a FileError when that file
-/// was changed or removed since: its bytes are never replaced by others, nor dropped, unseen.
+/// bytes are and what that file was when it was read (size, inode, modification time, and what
+/// its bytes hash to). Writing or reading such a node takes the bytes from there, and fails with
+/// a FileError when that file was changed or removed since: its bytes are never replaced by
+/// others, nor dropped, unseen (DiskFile::refresh looks, and takes a file as it now stands).
 class FileNode
 {
 public:
@@ -84,6 +85,9 @@ public:
     /// Where the bytes of a file left on disk are and what that file was when read; nullptr for
     /// every other node.
     [[nodiscard]] const DiskFile *diskFile() const { return m_disk.get(); }
+    /// The same, for a look at what became of that file (DiskFile::refresh), which every copy
+    /// of the node then shares.
+    [[nodiscard]] DiskFile *sharedDiskFile() const { return m_disk.get(); }
     /// The size of a regular file, in memory or on disk; 0 for other kinds.
     [[nodiscard]] qint64 size() const;
     /// The bytes of a regular file, read from disk for one left there. Throws FileError when that
@@ -112,7 +116,8 @@ public:
     /// Reads the tree rooted at `path`. A symbolic link at `path` itself is followed (the node
     /// keeps the link's name); links inside the tree are kept as links and never followed;
     /// sockets, pipes and devices are left out. A regular file for which `leaveOnDisk` answers
-    /// true is not read: its node stays on disk. Throws FileError when something cannot be read.
+    /// true is not held: it is read through once for what its bytes hash to (DiskFile::look) and
+    /// its node stays on disk. Throws FileError when something cannot be read.
     [[nodiscard]] static FileNode readFrom(const QString &path, const LeaveOnDisk &leaveOnDisk = {});
 
     /// Creates the tree at `path`, which must not exist yet. Every file goes through QSaveFile;

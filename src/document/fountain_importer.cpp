@@ -44,7 +44,9 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
     const std::optional<QString> text = ImportText::decodeUtf8(node.contents());
     if (!text)
         throw ImportError(ImportError::Kind::invalidEncoding, fileName);
-    FileLimits::checkLineLengths(*text, fileName);
+    // A paragraph as long as a document may hold: the Fountain export of any document Tolvex
+    // saved imports again.
+    FileLimits::checkLineLengths(*text, fileName, FileLimits::maximumDocumentLineLength);
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
     const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);

@@ -36,7 +36,8 @@ inline constexpr qint64 maxFileSize = FileLimits::maximumScriptFileSize;
 /// A leading byte-order mark is dropped. Throws ImportError: `notARegularFile` for a directory or
 /// link, `invalidEncoding` for text that is not strict UTF-8 or holds a NUL character,
 /// and FileLimitError (naming the limit) for a file above `maxFileSize` or a line longer than
-/// FileLimits::maximumLineLength.
+/// FileLimits::maximumDocumentLineLength (what a document holds, so that what Tolvex exports
+/// imports again).
 [[nodiscard]] ImportPayload importFile(const FileNode &node);
 
 } // namespace tolvex::FountainImporter

@@ -21,7 +21,7 @@ using namespace package;
 
 /// Keeps the bytes of a file that is past its limit for the next save, as those of a file that
 /// did not decode, and says why it was not read: whatever a document holds, its script opens.
-/// The node is kept as it came: one left on disk is never read.
+/// The node is kept as it came: one left on disk is never decoded.
 void setAside(TextBundlePackage::Payload &payload, const QString &name, const FileNode &file, const QString &why)
 {
     payload.corruptResources[name] = file;

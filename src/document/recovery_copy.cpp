@@ -2,6 +2,7 @@
 
 #include "document/disk_file.h"
 #include "document/file_limits.h"
+#include "document/package_format.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -343,7 +344,8 @@ bool liesInside(const QString &path, const QString &package)
     return !folder.isEmpty() && file.startsWith(folder + u'/');
 }
 
-void reattach(FileNode &directory, const QString &prefix, const QString &packagePath, QStringList &notes)
+void reattach(FileNode &directory, const QString &prefix, const QString &packagePath, QStringList &notes,
+              QStringList *droppedMaterials)
 {
     std::vector<QString> names;
     for (const auto &[name, child] : directory.entries()) {
@@ -354,7 +356,7 @@ void reattach(FileNode &directory, const QString &prefix, const QString &package
         FileNode &child = *directory.mutableEntry(name);
         const QString inPackage = prefix.isEmpty() ? name : prefix + u'/' + name;
         if (child.isDirectory()) {
-            reattach(child, inPackage, packagePath, notes);
+            reattach(child, inPackage, packagePath, notes, droppedMaterials);
             continue;
         }
         const DiskFile::Place was = child.diskFile()->place();
@@ -374,6 +376,8 @@ void reattach(FileNode &directory, const QString &prefix, const QString &package
             continue;
         }
         directory.removeEntry(name);
+        if (droppedMaterials && prefix == package::bundleName + u'/' + package::assetsFolderName)
+            droppedMaterials->append(name);
         notes << QStringLiteral("\u201c%1\u201d (%2), which the document carried as \u201c%3\u201d, was removed or "
                                 "changed by another program after the recovery copy was written; the recovered "
                                 "document opened without it.")
@@ -383,10 +387,10 @@ void reattach(FileNode &directory, const QString &prefix, const QString &package
 
 } // namespace
 
-QStringList RecoveryCopy::reattachFilesOnDisk(const QString &packagePath)
+QStringList RecoveryCopy::reattachFilesOnDisk(const QString &packagePath, QStringList *droppedMaterials)
 {
     QStringList notes;
-    reattach(package, QString(), packagePath, notes);
+    reattach(package, QString(), packagePath, notes, droppedMaterials);
     return notes;
 }
 

@@ -51,9 +51,10 @@ struct RecoveryCopy
     /// restored document holds none of its bytes. One changed since, inside `packagePath` (the
     /// package a save of the restored document replaces; empty when none), is named as it now
     /// stands, so that such a save carries it along instead of deleting it. Any other (gone,
-    /// or changed elsewhere) is left out of the tree. Returns one sentence, fit to show, per file
-    /// not found as it was.
-    [[nodiscard]] QStringList reattachFilesOnDisk(const QString &packagePath);
+    /// or changed elsewhere) is left out of the tree; the names of the supporting materials so
+    /// left out are added to `droppedMaterials`, whose records must go too. Returns one sentence,
+    /// fit to show, per file not found as it was.
+    [[nodiscard]] QStringList reattachFilesOnDisk(const QString &packagePath, QStringList *droppedMaterials = nullptr);
 
     /// Writes the copy to `path` through QSaveFile, so a failed or interrupted write leaves the
     /// previous copy whole. Throws FileError.

@@ -56,7 +56,8 @@ TolvexDocument TolvexDocument::open(const QString &path)
     AtomicPackageSave::recoverInterruptedSave(path);
     // Sizes first: a package too large to hold is refused before a byte of it is read.
     FileLimits::checkDocument(path);
-    // What is set aside for its size is not read at all: it stays on disk until a save copies it.
+    // What is set aside for its size is not held: it is read through once, for what its bytes
+    // are, and stays on disk until a save copies it.
     return read(type, FileNode::readFrom(path, FileLimits::staysOnDisk));
 }
 

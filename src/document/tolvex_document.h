@@ -68,7 +68,8 @@ struct TolvexDocument
     [[nodiscard]] FileNode fileNode(const std::optional<QString> &destinationName) const;
 
     /// Reads the file or folder at `path`. Files set aside for their size and large carried
-    /// files are not read: they stay on disk (FileLimits::staysOnDisk). Throws DocumentError or
+    /// files are not held: they stay on disk (FileLimits::staysOnDisk), read through once for
+    /// what their bytes are. Throws DocumentError or
     /// FileError.
     [[nodiscard]] static TolvexDocument open(const QString &path);
     /// The package tree a save as `name` writes: fileNode() with the save guard, held to what an
@@ -77,7 +78,8 @@ struct TolvexDocument
     /// Saves as the package `path`, atomically: a failure at any point leaves what was there
     /// before. Files left on disk are copied from where they are and taken from `path` after
     /// the save; one changed or removed by another program since it was read fails the save
-    /// with a FileError naming it, writing nothing. Throws DocumentError (the save guard first;
+    /// with a FileError naming it, writing nothing (FilesOnDisk::takeAsTheyStand, run first,
+    /// takes each such file as it now stands, so that the save goes through). Throws DocumentError (the save guard first;
     /// Kind::pastLimits, writing nothing, when an open would refuse the package) or FileError.
     void save(const QString &path) const;
 

@@ -3,6 +3,8 @@
 #include "app/document/document.h"
 #include "core/private_temporary_folder.h"
 #include "document/content_type.h"
+#include "document/file_limits.h"
+#include "document/recovery_copy.h"
 #include "document/script_counts.h"
 #include "document/source_link.h"
 #include "document/tolvex_document.h"
@@ -12,6 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
 
 #include <new>
 #include <stdexcept>
@@ -205,6 +212,167 @@ TEST_F(AppTest, FirstSaveAsksWhereAndJoinsTheRecentList)
     // Opening the saved package again shows the open document rather than reading it twice.
     EXPECT_EQ(controller.openDocument(target + QStringLiteral(".qndl")), document);
     EXPECT_EQ(controller.documents().size(), 1);
+}
+
+// Regression: a large material another program touched (a sync client, a backup) or changed (an
+// image editor) while the document was open failed every save, and Quit offered only that save,
+// Discard or Cancel. Closing with Save now saves the writer's edits with the file as it stands,
+// or without it when it went, and says which file.
+TEST_F(AppTest, SavingOnCloseKeepsTheEditsWhateverAnotherProgramDidToAMaterial)
+{
+    const qint64 size = FileLimits::maximumHeldCarriedFileSize + 4096;
+    const QByteArray original(size, 'o');
+    QByteArray edited = original;
+    edited.replace(100, 7, "changed");
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> change;
+        std::optional<QByteArray> saved;   ///< the material's bytes after the save; nothing when gone
+        bool told;
+    };
+    const Case cases[] = {
+        {"touched",
+         [](const QString &file) {
+             QFile touched(file);
+             ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                             QFileDevice::FileModificationTime));
+         },
+         original, false},
+        {"changed",
+         [&edited](const QString &file) {
+             QFile changed(file);
+             ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             changed.write(edited);
+         },
+         edited, true},
+        {"removed", [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); }, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Harbour.qndl"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("still.png")] = FileNode::file(original, QStringLiteral("still.png"));
+        Attachment still;
+        still.id = QUuid::createUuid();
+        still.filename = QStringLiteral("still.png");
+        still.kind = Attachment::Kind::image;
+        still.addedAt = QDateTime::currentDateTimeUtc();
+        value.attachments.items.push_back(still);
+        value.save(path);
+
+        ScriptedPrompts answers;
+        answers.saveChoices.push_back(UserPrompts::SaveChoice::save);
+        DocumentController controller(answers);
+        Document *document = controller.openDocument(path);
+        ASSERT_NE(document, nullptr);
+        document->setTyping(document->value().text + QStringLiteral("\nMARA\nCold out.\n"));
+        const QString material = path + QStringLiteral("/Document.textbundle/assets/still.png");
+        c.change(material);
+
+        EXPECT_TRUE(controller.closeDocument(document));
+        if (c.told) {
+            ASSERT_EQ(answers.errors.size(), 1);
+            EXPECT_EQ(answers.errors[0],
+                      QStringLiteral("\u201cHarbour\u201d was saved with its files as they now stand on disk."));
+            EXPECT_TRUE(answers.errorDetails[0].contains(material)) << answers.errorDetails[0].toStdString();
+        } else {
+            EXPECT_TRUE(answers.errors.isEmpty()) << answers.errors.join(u'\n').toStdString();
+        }
+        const TolvexDocument reopened = TolvexDocument::open(path);
+        EXPECT_TRUE(reopened.text.contains(QStringLiteral("Cold out.")));
+        if (c.saved) {
+            ASSERT_EQ(reopened.assetFiles.count(QStringLiteral("still.png")), 1u);
+            EXPECT_EQ(reopened.assetFiles.at(QStringLiteral("still.png")).readContents(), *c.saved);
+            EXPECT_EQ(reopened.attachments.items.size(), 1u);
+        } else {
+            EXPECT_EQ(reopened.assetFiles.count(QStringLiteral("still.png")), 0u);
+            EXPECT_TRUE(reopened.attachments.items.empty()) << "the list still names the material that went";
+        }
+    }
+}
+
+// Regression: after a crash, opening the file directly (from the file manager, or File > Open)
+// opened it as last saved and said nothing of the newer recovery copy; only the Start window of a
+// later launch offered it. The open asks; the copy stays when the writer opens the saved file.
+TEST_F(AppTest, OpeningAFileWhoseRecoveryCopyIsNewerOffersTheCopy)
+{
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restored" : "opened as saved");
+        QSettings().clear();
+        QTemporaryDir folder;
+        const QString path = QFileInfo(folder.filePath(QStringLiteral("Harbour.qndl"))).absoluteFilePath();
+        TolvexDocument saved = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        saved.save(path);
+        TolvexDocument unsaved = saved;
+        unsaved.text += QStringLiteral("\nMARA\nCold out.\n");
+        RecoveryCopy copy;
+        copy.originalPath = QFileInfo(path).canonicalFilePath();
+        copy.displayName = QStringLiteral("Harbour");
+        copy.savedAt = QDateTime::currentDateTimeUtc().addSecs(60);
+        copy.package = unsaved.fileNode(std::nullopt);
+        const QString copyPath = RecoveryStore::copyPathBeside(path);
+        copy.writeTo(copyPath);
+
+        ScriptedPrompts answers;
+        answers.answers.push_back(restore);
+        DocumentController controller(answers);
+        controller.recoveryStore().remember(copyPath);
+        Document *document = controller.openDocument(path);
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(answers.questions.size(), 1u);
+        EXPECT_TRUE(answers.questions[0].message.contains(QStringLiteral("Harbour")));
+        EXPECT_EQ(document->value().text, restore ? unsaved.text : saved.text);
+        EXPECT_EQ(document->isModified(), restore);
+        EXPECT_EQ(QFileInfo(document->filePath()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        EXPECT_TRUE(QFileInfo::exists(copyPath)) << "the unsaved work is kept until it is saved or discarded";
+        controller.closeDocument(document);
+    }
+}
+
+// Regression: restoring a recovery copy left out a large material another program had removed
+// meanwhile, but the list of materials still named it, and every later save wrote that record.
+TEST_F(AppTest, ARestoreWithoutARemovedMaterialLeavesItOffTheList)
+{
+    QTemporaryDir folder;
+    const QString path = QFileInfo(folder.filePath(QStringLiteral("Harbour.qndl"))).absoluteFilePath();
+    TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+    for (const QString &name : {QStringLiteral("still.png"), QStringLiteral("map.png")}) {
+        value.assetFiles[name] = FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 4096, 's'), name);
+        Attachment attachment;
+        attachment.id = QUuid::createUuid();
+        attachment.filename = name;
+        attachment.kind = Attachment::Kind::image;
+        attachment.addedAt = QDateTime::currentDateTimeUtc();
+        value.attachments.items.push_back(attachment);
+    }
+    value.save(path);
+    TolvexDocument opened = TolvexDocument::open(path);
+    ASSERT_TRUE(opened.assetFiles.at(QStringLiteral("still.png")).isOnDisk());
+    opened.text += QStringLiteral("\nMARA\nCold out.\n");
+    RecoveryCopy copy;
+    copy.originalPath = QFileInfo(path).canonicalFilePath();
+    copy.displayName = QStringLiteral("Harbour");
+    copy.savedAt = QDateTime::currentDateTimeUtc().addSecs(60);
+    copy.package = opened.fileNode(std::nullopt);
+    const QString copyPath = RecoveryStore::copyPathBeside(path);
+    copy.writeTo(copyPath);
+    ASSERT_TRUE(QFile::remove(path + QStringLiteral("/Document.textbundle/assets/still.png")));
+
+    DocumentController controller(prompts);
+    Document *restored =
+        controller.restoreRecoveredDocument({copyPath, copy.originalPath, copy.displayName, copy.savedAt});
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->value().text.contains(QStringLiteral("Cold out.")));
+    ASSERT_EQ(restored->value().attachments.items.size(), 1u);
+    EXPECT_EQ(restored->value().attachments.items[0].filename, QStringLiteral("map.png"));
+    ASSERT_TRUE(controller.save(restored));
+    const TolvexDocument reopened = TolvexDocument::open(path);
+    ASSERT_EQ(reopened.attachments.items.size(), 1u);
+    EXPECT_EQ(reopened.attachments.items[0].filename, QStringLiteral("map.png"));
+    EXPECT_EQ(reopened.assetFiles.count(QStringLiteral("map.png")), 1u);
 }
 
 TEST_F(AppTest, ClosingAnEditedDocumentAsksFirst)

@@ -15,11 +15,14 @@
 #include "document/script_counts.h"
 #include "app/window/tab_host.h"
 #include "app/window/vitals_cluster.h"
+#include "app/write/find_bar.h"
 #include "app/workspace/window_action_group.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "app_test_support.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -34,6 +38,8 @@
 #include <QScreen>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace tolvex {
 namespace {
@@ -668,6 +674,158 @@ TEST_F(DocumentWindowTest, APasteThatWouldTakeTheScriptPastItsLimitsIsRefused)
         EXPECT_EQ(prompts.errors[0],
                   QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit."));
         EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(c.refusal))) << prompts.errorDetails[0].toStdString();
+    }
+}
+
+/// A clipboard another program owned, which quits right after it first answers: every later
+/// look finds nothing there.
+class VanishingClipboard : public QMimeData
+{
+public:
+    explicit VanishingClipboard(QString held) : m_held(std::move(held)) {}
+
+    QStringList formats() const override { return m_gone ? QStringList() : QStringList{QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType type) const override
+    {
+        (void)type;
+        if (m_gone || format != QLatin1String("text/plain"))
+            return {};
+        m_gone = true;
+        return m_held;
+    }
+
+private:
+    QString m_held;
+    mutable bool m_gone = false;
+};
+
+// Regression: Ctrl+V with nothing on the clipboard, or after the program that copied had quit,
+// ended the program: the view handed the clipboard's data, of no format, to the text control,
+// which reads its first format unasked. A paste of nothing does nothing; one whose owner goes after the first look
+// pastes what it held then.
+TEST_F(DocumentWindowTest, APasteOfNothingDoesNothingAndAClipboardThatGoesMidwayPastesWhatItHeld)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    activate(window);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> fill;
+        QString pasted;   ///< what the script gains
+    };
+    const Case cases[] = {
+        // What the system hands over when no program owns the clipboard: data of no format.
+        {"nothing on the clipboard", [] { QGuiApplication::clipboard()->setMimeData(new QMimeData); }, QString()},
+        {"the clipboard cleared", [] { QGuiApplication::clipboard()->clear(); }, QString()},
+        {"a picture and no text",
+         [] {
+             auto *data = new QMimeData;
+             data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+             QGuiApplication::clipboard()->setMimeData(data);
+         },
+         QString()},
+        {"an owner that quits after the first look",
+         [] { QGuiApplication::clipboard()->setMimeData(new VanishingClipboard(QStringLiteral("Later."))); },
+         QStringLiteral("Later.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.errors.clear();
+        const QString before = document->value().text;
+        c.fill();
+        window->editor()->setFocus();
+        window->editor()->moveCursor(QTextCursor::End);
+        // From the menu, and with the keys the editor itself reads.
+        CommandBus::instance().post(QLatin1String(StandardCommands::paste));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document->value().text, before + c.pasted);
+        c.fill();
+        QTest::keyClick(window->editor(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document->value().text, before + c.pasted + c.pasted);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    }
+}
+
+// Regression: a paste past the limits was refused, but a Return at the last line a document may
+// hold, a Backspace bringing back the scenes a boneyard hid, or a Replace All growing the script
+// past its size went in, and the next save refused the whole document. Each is kept out with the
+// paste's message; typing within the limits goes on.
+TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLimitsIsRefused)
+{
+    const QString refusal = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
+    {
+        SCOPED_TRACE("Return at the line limit");
+        Document *document = openDocument(QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a');
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->editor()->setFocus();
+        window->editor()->moveCursor(QTextCursor::End);
+        const QString before = document->value().text;
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(" lines."))) << prompts.errorDetails[0].toStdString();
+        // A letter adds no line: it goes in.
+        prompts.errors.clear();
+        QTest::keyClick(window->editor(), Qt::Key_B);
+        EXPECT_EQ(document->value().text, before + u'b');
+        EXPECT_TRUE(prompts.errors.isEmpty());
+        delete window;
+    }
+    {
+        SCOPED_TRACE("Backspace opening up a boneyard of more scenes than an open takes");
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        // Made as it opens, not typed in: the whole text set over an empty one takes long.
+        auto *document = new Document(
+            TolvexDocument::fromText(QStringLiteral("Rain.\n\n/*\n")
+                                     + QStringLiteral("INT. A - DAY\n\n").repeated(FileLimits::maximumDocumentCounts.scenes + 1)
+                                     + QStringLiteral("*/\n")),
+            &controller);
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->editor()->setFocus();
+        QTextCursor caret = window->editor()->textCursor();
+        caret.setPosition(int(document->value().text.indexOf(u"/*") + 1));
+        window->editor()->setTextCursor(caret);
+        const QString before = document->value().text;
+        QTest::keyClick(window->editor(), Qt::Key_Backspace);
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(" scenes."))) << prompts.errorDetails[0].toStdString();
+        delete window;
+    }
+    {
+        SCOPED_TRACE("Replace All past the script's size");
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        const qsizetype lines = 10000;
+        Document *document = openDocument(QStringLiteral("Word.\n\n").repeated(lines));
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        FountainTextEditor *editor = window->writeView()->editor();
+        const QString before = document->value().text;
+        editor->openReplaceBar();
+        editor->findBar()->field()->setText(QStringLiteral("Word."));
+        editor->findBar()->replaceField()->setText(
+            QString(qsizetype(FileLimits::maximumDocumentScriptSize / lines), u'w'));
+        editor->findBar()->replaceAllButton()->click();
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0], refusal);
+        // A replacement that fits goes in.
+        prompts.errors.clear();
+        editor->findBar()->replaceField()->setText(QStringLiteral("Words."));
+        editor->findBar()->replaceAllButton()->click();
+        EXPECT_EQ(document->value().text, QString(before).replace(QStringLiteral("Word."), QStringLiteral("Words.")));
+        EXPECT_TRUE(prompts.errors.isEmpty());
     }
 }
 

@@ -119,7 +119,7 @@ TEST_F(MenuBarTest, EveryPostedCommandReachesTheBusByItsName)
     QStringList posted;
     const auto connection = QObject::connect(&CommandBus::instance(), &CommandBus::posted,
                                              [&posted](const QString &name) { posted << name; });
-    publish({ActiveDocumentInfo{false}, AppTab::write, true, std::nullopt, {}});
+    publish({ActiveDocumentInfo{false}, AppTab::write, true, std::nullopt, {}, {}, {}});
     QSettings().setValue(QLatin1String(ActionRegistry::deepReadEnabledKey), true);
     registry.refresh();
     QStringList withItem, withoutItem;
@@ -148,20 +148,20 @@ TEST_F(MenuBarTest, FocusedValuesEnableAndTitleTheItems)
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.showWriteTab"))->isEnabled());
     EXPECT_EQ(registry.action(QStringLiteral("tolvex.toggleSidebar"))->text(), QStringLiteral("Show Sidebar"));
 
-    publish({ActiveDocumentInfo{true}, AppTab::write, true, std::nullopt, {}});
+    publish({ActiveDocumentInfo{true}, AppTab::write, true, std::nullopt, {}, {}, {}});
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.exportPDF"))->isEnabled());
     EXPECT_FALSE(registry.action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
     EXPECT_FALSE(registry.action(QStringLiteral("tolvex.addSceneNumbers"))->isEnabled());
     EXPECT_FALSE(registry.action(QStringLiteral("tolvex.formatBold"))->isEnabled());
     EXPECT_EQ(registry.action(QStringLiteral("tolvex.toggleSidebar"))->text(), QStringLiteral("Hide Sidebar"));
 
-    publish({ActiveDocumentInfo{false}, AppTab::write, false, std::nullopt, {}});
+    publish({ActiveDocumentInfo{false}, AppTab::write, false, std::nullopt, {}, {}, {}});
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.formatBold"))->isEnabled());
     EXPECT_EQ(registry.action(QStringLiteral("tolvex.toggleSidebar"))->text(), QStringLiteral("Show Sidebar"));
 
     // A command the key window does not carry out is never offered; tabs and zoom always are.
-    publish({ActiveDocumentInfo{false}, AppTab::write, false, std::nullopt, {}}, QStringList{QStringLiteral("tolvex.formatBold")});
+    publish({ActiveDocumentInfo{false}, AppTab::write, false, std::nullopt, {}, {}, {}}, QStringList{QStringLiteral("tolvex.formatBold")});
     EXPECT_FALSE(registry.action(QStringLiteral("tolvex.editTitlePage"))->isEnabled());
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.formatBold"))->isEnabled());
     EXPECT_TRUE(registry.action(QStringLiteral("tolvex.showCastTab"))->isEnabled());

@@ -100,5 +100,41 @@ TEST_F(RecoveryKillTest, KilledWhileTypingTheNextLaunchRestoresEverythingUpToThe
     EXPECT_EQ(delegate.windowsOf(restored).size(), 1);
 }
 
+// Regression: a session ended with SIGTERM (a logout, a shutdown, `kill`) died on the spot and
+// left its private folder in the temporary folder until some later start. It quits as from the
+// menu: the folder goes, and the unsaved work is in a recovery copy.
+TEST_F(RecoveryKillTest, StoppedWithSigtermItKeepsTheWorkAndLeavesNoPrivateFolder)
+{
+    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    QDir settingsRoot = QFileInfo(QSettings().fileName()).absoluteDir();
+    settingsRoot.cdUp();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral(TOLVEX_AUTOSAVE_CHILD_PATH),
+                {QApplication::organizationName(), QApplication::applicationName(), settingsRoot.absolutePath(),
+                 recoveryFolder});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QString folder;
+    while (folder.isEmpty() && child.state() == QProcess::Running) {
+        child.waitForReadyRead(30000);
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line.startsWith("FOLDER "))
+                folder = QString::fromUtf8(QByteArray::fromBase64(line.mid(7)));
+        }
+    }
+    ASSERT_FALSE(folder.isEmpty()) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    QTest::qWait(300);   // some typing, not yet in a copy
+
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    const QStringList copies = QDir(recoveryFolder).entryList({QStringLiteral("*.tolvex-recovery")}, QDir::Files);
+    EXPECT_EQ(copies.size(), 1) << "the unsaved work went with the process";
+}
+
 } // namespace
 } // namespace tolvex

@@ -149,7 +149,7 @@ TolvexDocument withProductionWork(const QString &text)
     BreakdownOverrideData correction;
     correction.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};
     correction.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
-    value.breakdownOverrides.insert(keys[1], correction);
+    value.breakdownOverrides[keys[1]] = correction;
     QList<Shot> shots;
     for (const char *what : {"Wide", "Anna pours", "The dog"}) {
         Shot shot;

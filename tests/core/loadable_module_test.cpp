@@ -1,5 +1,5 @@
-// Where the program looks for the modules it opens on first use: beside itself as installed, by
-// the bare name its run path resolves, and inside its build tree only when it runs from there.
+// Where the program looks for the modules it opens on first use: beside itself as installed, and
+// inside its build tree only when it runs from there; always by full path.
 #include "core/loadable_module.h"
 
 #include <QDir>
@@ -58,7 +58,10 @@ TEST(LoadableModule, OnlyAProgramRunFromInsideItsBuildTreeLooksThere)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<QByteArray> candidates = LoadableModule::candidatesFor(kFile, built, c.executable, c.buildRoot);
-        EXPECT_TRUE(holds(candidates, kFile));
+        // A bare name is looked up along the run path, where an empty entry is the folder the
+        // program was started from.
+        for (const QByteArray &candidate : candidates)
+            EXPECT_TRUE(candidate.startsWith('/')) << candidate.toStdString();
         EXPECT_EQ(holds(candidates, built), c.looksInBuildTree);
         if (c.looksInBuildTree) {
             EXPECT_EQ(candidates.back(), built) << "the build's module is the last resort";
@@ -89,6 +92,27 @@ TEST(LoadableModule, AnInstalledProgramOpensTheModuleInstalledBesideIt)
     ASSERT_TRUE(QFile::copy(QFile::decodeName(info.dli_fname), installed));
     QString failure;
     EXPECT_NE(LoadableModule::openLibrary(candidates, &failure), nullptr) << failure.toStdString();
+}
+
+// A library of the module's name in the folder the program was started from is never opened.
+TEST(LoadableModule, AModulePlantedInTheWorkingFolderIsNotOpened)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    void *zlib = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(zlib, nullptr);
+    Dl_info info{};
+    ASSERT_NE(dladdr(dlsym(zlib, "zlibVersion"), &info), 0);
+    const QByteArray planted = QByteArrayLiteral("libtolvex_planted.so");
+    ASSERT_TRUE(QFile::copy(QFile::decodeName(info.dli_fname), root.filePath(QString::fromLatin1(planted))));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path()));
+    const std::vector<QByteArray> candidates = LoadableModule::candidates(planted, QByteArrayLiteral("/nonexistent/libtolvex_planted.so"));
+    QString failure;
+    void *opened = LoadableModule::openLibrary(candidates, &failure);
+    QDir::setCurrent(previous);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_FALSE(holds(candidates, planted));
 }
 
 TEST(LoadableModule, TheseTestsRunFromTheBuildTreeAndSoLookThere)

@@ -2,7 +2,9 @@
 // whole, and in the words the open would use.
 #include "document/document_limits.h"
 
+#include "core/fountain_parser.h"
 #include "document/file_limits.h"
+#include "document/script_counts.h"
 
 #include <QLocale>
 
@@ -83,5 +85,93 @@ TEST(DocumentLimits, AGrowingDocumentIsToldTheLimitAnOpenWouldHoldItTo)
         }
         ASSERT_TRUE(problem);
         EXPECT_TRUE(problem->startsWith(c.problem)) << problem->toStdString();
+    }
+}
+
+// Regression: a paste was held to the limits, but a keystroke was not: one Return at the last
+// line a document may hold went in, and the next save refused the whole document. A keystroke
+// is told what the whole script would be told, though only the lines it touches are looked at.
+TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
+{
+    const qsizetype half = FileLimits::maximumDocumentLineLength / 2 + 1;
+    const QString atLineLimit = QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a';
+    const QString twoHalves = QString(half, u'x') + u'\n' + QString(half, u'y') + QStringLiteral("\nEnd.");
+    const QString longLine = QStringLiteral("Start.\n") + QString(FileLimits::maximumDocumentLineLength, u'z');
+    struct Case
+    {
+        const char *name;
+        const QString &body;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+        const char *problem;   ///< part of the message, or nothing when the edit fits
+    };
+    const Case cases[] = {
+        {"Return at the line limit", atLineLimit, atLineLimit.size(), 0, QStringLiteral("\n"), " lines."},
+        {"a letter at the line limit", atLineLimit, atLineLimit.size(), 0, QStringLiteral("b"), nullptr},
+        {"Return replacing a line break", atLineLimit, 1, 1, QStringLiteral("\n"), nullptr},
+        {"a letter on the longest line", longLine, longLine.size(), 0, QStringLiteral("z"), " characters long."},
+        {"a letter typed over one of it", longLine, 10, 1, QStringLiteral("q"), nullptr},
+        {"a break taken out between two long lines", twoHalves, half, 1, QString(), " characters long."},
+        {"the break after them taken out", twoHalves, 2 * half + 1, 1, QString(), nullptr},
+        {"a break put back into the joined line", longLine, 100, 0, QStringLiteral("\n"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem =
+            DocumentLimits::editProblem(c.body, c.from, c.removed, c.inserted, QStringLiteral("Notes.qndl"));
+        QString after = c.body;
+        after.replace(c.from, c.removed, c.inserted);
+        EXPECT_EQ(problem, DocumentLimits::scriptProblem(after, QStringLiteral("Notes.qndl"), false));
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << problem->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->contains(QLatin1String(c.problem))) << problem->toStdString();
+    }
+}
+
+// A keystroke can take the scenes, notes or speaking characters past what an open takes too: one
+// that makes a heading at the last scene a document may hold, or one character taken out of a
+// boneyard's "/*" that brings back every scene it hid.
+TEST(DocumentLimits, AKeystrokeIsHeldToTheCountsAsTheWholeScriptWouldBe)
+{
+    const qsizetype limit = FileLimits::maximumDocumentCounts.scenes;
+    const QString scenes = QStringLiteral("INT. A - DAY\n\n").repeated(limit);
+    const QString headingToBe = scenes + QStringLiteral("!INT. B - DAY\n");
+    const QString hidden = QStringLiteral("Rain.\n\n/*\n") + QStringLiteral("INT. A - DAY\n\n").repeated(limit + 1)
+                           + QStringLiteral("*/\n");
+    const QString few = QStringLiteral("INT. A - DAY\n\nRain.\n");
+    struct Case
+    {
+        const char *name;
+        const QString &body;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the mark forcing action taken off a heading at the scene limit", headingToBe, headingToBe.indexOf(u"!INT"), 1,
+         QString(), true},
+        {"a letter typed at the scene limit", headingToBe, headingToBe.size(), 0, QStringLiteral("s"), false},
+        {"a boneyard opened up", hidden, hidden.indexOf(u"/*"), 1, QString(), true},
+        {"a letter typed beside the boneyard", hidden, 0, 0, QStringLiteral("A"), false},
+        {"a heading in a short script", few, few.size(), 0, QStringLiteral("\nINT. B - DAY\n"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptCounts counts = ScriptCounts::of(FountainParser::parseBody(c.body));
+        ASSERT_LE(counts.scenes, limit) << "the script stands within the limit before the keystroke";
+        const auto problem =
+            DocumentLimits::editProblem(c.body, c.from, c.removed, c.inserted, QStringLiteral("Notes.qndl"), counts);
+        QString after = c.body;
+        after.replace(c.from, c.removed, c.inserted);
+        EXPECT_EQ(problem, DocumentLimits::scriptProblem(after, QStringLiteral("Notes.qndl"), true));
+        EXPECT_EQ(problem.has_value(), c.refused) << (problem ? problem->toStdString() : std::string());
+        if (c.refused && problem) {
+            EXPECT_TRUE(problem->contains(QLatin1String(" scenes."))) << problem->toStdString();
+        }
     }
 }

@@ -2,7 +2,10 @@
 #include "document/fountain_importer.h"
 
 #include "core/fountain_parser.h"
+#include "document/document_limits.h"
 #include "document/file_limits.h"
+#include "document/fountain_export_text.h"
+#include "document/tolvex_document.h"
 
 #include <QFile>
 #include <QLocale>
@@ -117,7 +120,7 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
     const QString justOver = sparseFile(QStringLiteral("Over.fountain"), FileLimits::maximumScriptFileSize + 1);
     const QString finalDraft = sparseFile(QStringLiteral("Long.fdx"), FileLimits::maximumScriptFileSize + 1);
 
-    const QString oneLine = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(60000, u'w') + u'\n';
+    const QString oneLine = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumDocumentLineLength + 1, u'w') + u'\n';
     struct Case
     {
         const char *name;
@@ -151,7 +154,7 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
     EXPECT_NO_THROW(FileLimits::checkScriptFile(finalDraft));
 
     // At the limits themselves the script is taken.
-    const QString longest = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength, u'w');
+    const QString longest = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumDocumentLineLength, u'w');
     EXPECT_EQ(FountainImporter::importFile(FileNode::file(longest.toUtf8())).scriptBody, longest);
     // Paragraphs of a screenplay's length, so that the size and not the count of lines is measured.
     const QByteArray paragraph = "Waves against the hull, again and again, all night long.\n\n";
@@ -195,11 +198,31 @@ TEST(FountainImporter, LinesAreMeasuredAtEveryLineEndAFileMayUse)
               QStringLiteral("\u201cOld.fountain\u201d has %1 lines. Tolvex opens scripts of up to %2 lines (paragraphs, "
                              "blank ones included).")
                   .arg(locale.toString(limit + 1), locale.toString(limit)));
-    EXPECT_EQ(refusal(QStringLiteral("INT. DECK\r\r\n") + QString(FileLimits::maximumLineLength + 1, u'w')),
+    EXPECT_EQ(refusal(QStringLiteral("INT. DECK\r\r\n") + QString(FileLimits::maximumDocumentLineLength + 1, u'w')),
               QStringLiteral("Line 3 of \u201cOld.fountain\u201d is %1 characters long. Tolvex opens scripts whose "
                              "lines (paragraphs) are at most %2 characters; break that line into paragraphs and open "
                              "the file again.")
-                  .arg(locale.toString(FileLimits::maximumLineLength + 1), locale.toString(FileLimits::maximumLineLength)));
+                  .arg(locale.toString(FileLimits::maximumDocumentLineLength + 1),
+                       locale.toString(FileLimits::maximumDocumentLineLength)));
+}
+
+// Regression: a paragraph pasted past the import's line length was saved in the document, but
+// the document's Fountain export could not be imported again. What Tolvex writes, it reads.
+TEST(FountainImporter, TheFountainExportOfADocumentImportsAgain)
+{
+    TolvexDocument document = TolvexDocument::fromText(QStringLiteral("Title: Harbour\n\nINT. DOCK - NIGHT\n\n"));
+    for (const qsizetype length : {FileLimits::maximumLineLength + 1, FileLimits::maximumDocumentLineLength}) {
+        SCOPED_TRACE(length);
+        const QString paragraph(length, u'w');
+        document.text = QStringLiteral("INT. DOCK - NIGHT\n\n") + paragraph + QStringLiteral("\n\nMARA\nCold out.\n");
+        ASSERT_FALSE(DocumentLimits::scriptProblem(document.text, QStringLiteral("Harbour.qndl"), true));
+        const std::optional<QByteArray> exported = fountainExportData(document, true);
+        ASSERT_TRUE(exported);
+        const ImportPayload imported =
+            FountainImporter::importFile(FileNode::file(*exported, QStringLiteral("Harbour.fountain")));
+        EXPECT_TRUE(imported.scriptBody.contains(paragraph));
+        EXPECT_EQ(imported.titlePage.title, document.titlePage.title);
+    }
 }
 
 TEST(FountainImporter, ErrorsCarryTheirMessages)

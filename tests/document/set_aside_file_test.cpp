@@ -208,8 +208,9 @@ TEST(SetAsideFile, ItsBytesSurviveSavesInPlaceAndElsewhere)
 
 TEST(SetAsideFile, ChangedOnDiskSinceTheOpenFailsTheSaveAndLeavesThePackage)
 {
-    // A set-aside file that another program changed or removed after the open is not written as
-    // it now stands, nor dropped: the save fails and the package stays as it is.
+    // A set-aside file that another program changed or removed after the open is never written
+    // as it now stands, nor dropped, unlooked at: a save that was not told (FilesOnDisk takes it
+    // as it stands first, as the window's save does) fails and the package stays as it is.
     const qint64 size = FileLimits::maximumManifestSize + 4096;
     struct Case
     {

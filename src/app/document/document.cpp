@@ -2,6 +2,7 @@
 
 #include "app/document/document_change.h"
 #include "app/document/text_edits.h"
+#include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
 
 #include <algorithm>
@@ -412,8 +413,14 @@ bool Document::isLinkedReadOnly() const
         || m_value.importedResources.count(QStringLiteral("fdx")) > 0;
 }
 
-void Document::saveTo(const QString &path)
+QStringList Document::saveTo(const QString &path)
 {
+    // Whatever another program did to a file the document left on disk, the writer's edits are
+    // saved: with that file as it now stands, or without it when it is gone. Not an undo step:
+    // it tells what is on disk.
+    const FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value);
+    if (files.removedAny)
+        announce(Other);
     m_value.save(path);
     setFilePath(path);
     const bool draftsWereUnsaved = m_draftsUnsaved;
@@ -421,6 +428,7 @@ void Document::saveTo(const QString &path)
     if (m_undoStack->isClean() && draftsWereUnsaved)
         emit modifiedChanged(false);
     m_undoStack->setClean();
+    return files.notes;
 }
 
 } // namespace tolvex

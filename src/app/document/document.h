@@ -99,9 +99,12 @@ public:
     /// imported resources, so its script is that source's and is not edited in place.
     [[nodiscard]] bool isLinkedReadOnly() const;
 
-    /// Writes the package to `path` (atomically) and makes it the document's file. Throws the
-    /// package writer's errors, leaving the document as it was.
-    void saveTo(const QString &path);
+    /// Writes the package to `path` (atomically) and makes it the document's file. The files
+    /// the document left on disk are looked at first (FilesOnDisk::takeAsTheyStand): each is
+    /// saved as it now stands, one another program removed is left out; the sentences telling
+    /// of those are returned, to be shown. Throws the package writer's errors, leaving the
+    /// document as it was but for files that went.
+    QStringList saveTo(const QString &path);
 
 signals:
     void changed(unsigned parts);

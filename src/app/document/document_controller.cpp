@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QUndoStack>
 #include <QUrl>
@@ -117,6 +118,18 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
     if (Document *open = documentForPath(path)) {
         emit showRequested(open);
         return open;
+    }
+    // Work an earlier session left unsaved (it crashed or was killed) is offered however the
+    // file comes to be opened, not only by the Start window of the next launch.
+    if (const std::optional<RecoverableDocument> recovered = newerRecoveryCopy(path)) {
+        const Question question{
+            tr("\u201c%1\u201d has unsaved changes from an earlier session.").arg(recovered->displayName),
+            tr("Its recovery copy, taken %1, is newer than the file. Restore it to go on from there, or open "
+               "the file as last saved; the recovery copy is then kept and offered again.")
+                .arg(QLocale().toString(recovered->savedAt.toLocalTime(), QLocale::ShortFormat)),
+            tr("Restore Changes"), tr("Open Saved File")};
+        if (m_prompts.ask(question))
+            return restoreRecoveredDocument(*recovered);
     }
     auto *document = new Document(TolvexDocument::open(path), this);
     document->setFilePath(canonicalPath(path));
@@ -228,7 +241,7 @@ bool DocumentController::save(Document *document)
     if (document->isUntitled())
         return saveAs(document);
     try {
-        document->saveTo(document->filePath());
+        tellFilesOnDisk(document, document->saveTo(document->filePath()));
         return true;
     } catch (const std::exception &error) {
         showError(error);
@@ -249,12 +262,20 @@ bool DocumentController::saveAs(Document *document)
         return false;
     *path = withExtension(*path, ContentType::nativeDocument().extensions.value(0));
     try {
-        document->saveTo(*path);
+        tellFilesOnDisk(document, document->saveTo(*path));
         return true;
     } catch (const std::exception &error) {
         showError(error);
         return false;
     }
+}
+
+void DocumentController::tellFilesOnDisk(const Document *document, const QStringList &notes)
+{
+    if (notes.isEmpty())
+        return;
+    m_prompts.showError(tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(document->displayName()),
+                        notes.join(u'\n'));
 }
 
 bool DocumentController::closeDocument(Document *document)
@@ -307,6 +328,16 @@ QList<RecoverableDocument> DocumentController::recoverableDocuments()
     return m_recovery.pending();
 }
 
+std::optional<RecoverableDocument> DocumentController::newerRecoveryCopy(const QString &path)
+{
+    const QString canonical = canonicalPath(path);
+    for (const RecoverableDocument &recovered : m_recovery.pending()) {
+        if (!recovered.originalPath.isEmpty() && canonicalPath(recovered.originalPath) == canonical)
+            return recovered;
+    }
+    return std::nullopt;
+}
+
 Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument &recovered)
 {
     TolvexDocument value;
@@ -318,8 +349,14 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
         originalOpen = !copy.originalPath.isEmpty() && documentForPath(copy.originalPath);
         // Files the document left on disk come back from there; the package they are looked for
         // in is the one a save of the restored document replaces.
-        notRecovered = copy.reattachFilesOnDisk(originalOpen ? QString() : copy.originalPath);
+        QStringList droppedMaterials;
+        notRecovered = copy.reattachFilesOnDisk(originalOpen ? QString() : copy.originalPath, &droppedMaterials);
         value = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
+        // A material whose file is gone leaves the list with it, so that no save writes a record
+        // of a file the package does not hold.
+        std::erase_if(value.attachments.items, [&droppedMaterials](const Attachment &attachment) {
+            return droppedMaterials.contains(attachment.filename);
+        });
     } catch (const FileError &) {
         throw;   // unreadable just now; the copy stays for another try
     } catch (const FileLimitError &) {

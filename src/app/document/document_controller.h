@@ -64,7 +64,9 @@ public:
     Document *newDocument();
 
     /// Opens the native document at `path` and shows it; a document already open is shown
-    /// again instead of being read twice. Marks that a file was opened. A failure is shown as
+    /// again instead of being read twice. When an earlier session left a recovery copy of it
+    /// newer than the file, the person is asked whether to restore that instead. Marks that a
+    /// file was opened. A failure is shown as
     /// an alert and gives nullptr.
     Document *openDocument(const QString &path);
     /// As openDocument, but a failure is thrown rather than shown, for a caller that gathers the
@@ -143,6 +145,10 @@ signals:
     void documentsChanged();
 
 private:
+    /// The recovery copy an earlier session left of the package at `path`, newer than it.
+    [[nodiscard]] std::optional<RecoverableDocument> newerRecoveryCopy(const QString &path);
+    /// Tells what a save found of the files the document left on disk, when anything.
+    void tellFilesOnDisk(const Document *document, const QStringList &notes);
     void addDocument(Document *document);
     void removeDocument(Document *document);
     /// `counted` is the body as the importer counted it, which the read need not count again.

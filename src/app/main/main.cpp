@@ -6,6 +6,7 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/launch_log.h"
 #include "app/shell/single_instance.h"
+#include "app/shell/termination_signals.h"
 #include "core/private_temporary_folder.h"
 
 #include <QApplication>
@@ -73,6 +74,12 @@ int main(int argc, char **argv)
             delegate.reopen();
         else
             delegate.open(paths);
+    });
+    // Asked to stop (logout, shutdown, kill), Tolvex keeps the unsaved work in its recovery copies
+    // and quits as it would from the menu, without a question: nobody may be there to answer.
+    tolvex::TerminationSignals::install(&delegate, [&delegate] {
+        delegate.controller().flushAutosaves();
+        QApplication::exit(0);   // not quit(): that asks each window, which would ask to save
     });
     delegate.finishLaunching();
     if (!files.isEmpty())

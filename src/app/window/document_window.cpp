@@ -31,6 +31,7 @@
 #include "core/fountain_parser.h"
 #include "document/character_rename.h"
 #include "document/document_limits.h"
+#include "document/script_counts.h"
 #include "production/cursor_scene_locator.h"
 
 #include <QApplication>
@@ -87,16 +88,24 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(m_writeView, &WriteView::textEdited, this, &DocumentWindow::editorTextChanged);
     connect(editor(), &QTextEdit::cursorPositionChanged, this, &DocumentWindow::publishFocusedValues);
     connect(m_writeView->editor(), &FountainTextEditor::textReplaced, this, &DocumentWindow::editorTextReplaced);
+    // A paste, drop, keystroke or replacement that would take the script past what an open takes
+    // is kept out here, before the document holds it, rather than refused whole at the next save.
     connect(m_writeView->editor()->textView(), &FountainTextView::insertAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
-                // A paste or drop that would take the script past what an open takes is kept out
-                // here, before the document holds it; typing cannot get there in any session.
-                const auto problem = DocumentLimits::scriptProblem(scriptAfter, m_document->displayName(), true);
-                if (!problem)
-                    return;
-                *refused = true;
-                prompts().showError(tr("The text wasn\u2019t inserted: with it, the script would be past a limit."),
-                                    *problem);
+                *refused = refusedPastLimits(DocumentLimits::scriptProblem(scriptAfter, m_document->displayName(), true));
+            });
+    connect(m_writeView->editor(), &FountainTextEditor::replacementAsked, this,
+            [this](const QString &scriptAfter, bool *refused) {
+                *refused = refusedPastLimits(DocumentLimits::scriptProblem(scriptAfter, m_document->displayName(), true));
+            });
+    connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,
+            [this](qsizetype from, qsizetype removed, const QString &inserted, bool *refused) {
+                // Looked at only as far as a keystroke reaches: every key comes this way. The counts
+                // are those of the last rebuild, a keystroke or so behind at most, which the reach
+                // of the check allows for.
+                *refused = refusedPastLimits(DocumentLimits::editProblem(m_writeView->editor()->text(), from, removed,
+                                                                         inserted, m_document->displayName(),
+                                                                         ScriptCounts::of(m_derived.parsed)));
             });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DocumentWindow::applyEditorAppearance);
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
@@ -652,6 +661,14 @@ bool DocumentWindow::handleFindCommand(const QString &name)
         script->useSelectionForFind();
     else
         return false;
+    return true;
+}
+
+bool DocumentWindow::refusedPastLimits(const std::optional<QString> &problem)
+{
+    if (!problem)
+        return false;
+    prompts().showError(tr("The text wasn\u2019t inserted: with it, the script would be past a limit."), *problem);
     return true;
 }
 

@@ -194,6 +194,9 @@ private:
     bool handleFindCommand(const QString &name);
     /// A command of the editor replaced parts of the script: an undo step of its own.
     void editorTextReplaced(const QString &text, const QString &actionName);
+    /// Tells the writer why an edit was kept out, when `problem` says it would take the script
+    /// past a limit; true then.
+    bool refusedPastLimits(const std::optional<QString> &problem);
 
     QPointer<Document> m_document;
     QPointer<DocumentController> m_controller;

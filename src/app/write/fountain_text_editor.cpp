@@ -217,6 +217,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_textView, &QTextEdit::selectionChanged, this, &FountainTextEditor::selectionChanged);
     connect(m_textView, &FountainTextView::tabPressed, this, [this](bool *handled) { *handled = insertTab(); });
     connect(m_textView, &FountainTextView::returnPressed, this, [this](bool *handled) { *handled = handleReturn(); });
+    connect(m_textView, &FountainTextView::typingAsked, this, &FountainTextEditor::typingAsked);
     connect(m_textView->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &FountainTextEditor::followReportedHeight);
     followTextHeight();
@@ -546,25 +547,29 @@ void FountainTextEditor::selectionChanged()
     emit cursorChanged(m_textView->textCursor().selectionStart());
 }
 
-void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection,
+bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection,
                                            const QString &actionName)
 {
+    // The script is put together once: replacing in place would move the rest of a long script
+    // once for every match.
+    QString replaced;
+    replaced.reserve(m_text.size());
+    qsizetype copied = 0;
+    for (const TextEdit &edit : edits) {
+        replaced += QStringView(m_text).sliced(copied, edit.from - copied);
+        replaced += edit.inserted;
+        copied = edit.from + edit.removed;
+    }
+    replaced += QStringView(m_text).sliced(copied);
+    bool refused = false;
+    emit replacementAsked(replaced, &refused);
+    if (refused)
+        return false;
     {
         const UpdatingScope updating(m_isUpdating);
         m_ignoreContentChanges = true;
         // The last first, so that the earlier offsets still hold; every edited line is laid out
         // and styled once, in one pass, however many there are.
-        // The script is put together once: replacing in place would move the rest of a long
-        // script once for every match.
-        QString replaced;
-        replaced.reserve(m_text.size());
-        qsizetype copied = 0;
-        for (const TextEdit &edit : edits) {
-            replaced += QStringView(m_text).sliced(copied, edit.from - copied);
-            replaced += edit.inserted;
-            copied = edit.from + edit.removed;
-        }
-        replaced += QStringView(m_text).sliced(copied);
         m_highlighter->inOneLayoutPass([&] {
             for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
                 QTextCursor change(m_textView->document());
@@ -593,6 +598,14 @@ void FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
     }
     emit textReplaced(m_text, actionName);
     m_spelling->checkSoon();
+    return true;
+}
+
+bool FountainTextEditor::typingRefused(qsizetype from, qsizetype removed, const QString &inserted)
+{
+    bool refused = false;
+    emit typingAsked(from, removed, inserted, &refused);
+    return refused;
 }
 
 void FountainTextEditor::keepCaretInView()
@@ -609,7 +622,7 @@ bool FountainTextEditor::insertTab()
     const qsizetype lineStart = block.position();
     const qsizetype lineLength = std::clamp<qsizetype>(block.length() - 1, 0, m_text.size() - lineStart);
     const std::optional<QString> rewritten = tabRewrite(m_text.mid(lineStart, lineLength));
-    if (!rewritten || m_textView->isReadOnly())
+    if (!rewritten || m_textView->isReadOnly() || typingRefused(lineStart, lineLength, *rewritten))
         return true;
     {
         const UpdatingScope updating(m_isUpdating);
@@ -637,7 +650,10 @@ bool FountainTextEditor::handleReturn()
     // still carries the paragraph look of the line above (until the restyle after the pause)
     // only resets that look and inserts nothing, so a quick double Return lost its blank line.
     QTextCursor cursor = m_textView->textCursor();
-    cursor.insertText(returnAddsBlankLine(m_text, currentSelection()) ? u"\n\n"_qs : u"\n"_qs);
+    const QString breaks = returnAddsBlankLine(m_text, currentSelection()) ? u"\n\n"_qs : u"\n"_qs;
+    if (typingRefused(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), breaks))
+        return true;
+    cursor.insertText(breaks);
     m_textView->setTextCursor(cursor);
     return true;
 }

@@ -126,6 +126,13 @@ signals:
     void textReplaced(const QString &text, const QString &actionName);
     /// The caret offset after a selection change a person caused.
     void cursorChanged(qsizetype location);
+    /// Asked before a keystroke (typing, Return, Tab, a line break taken out) edits the script:
+    /// the `removed` characters at `from` are to be replaced by `inserted`; `refused` set true
+    /// keeps the key from acting.
+    void typingAsked(qsizetype from, qsizetype removed, const QString &inserted, bool *refused);
+    /// Asked before a command replaces parts of the script (Replace, Replace All, a spelling
+    /// correction), with the script as it would then be; `refused` set true keeps it as it is.
+    void replacementAsked(const QString &scriptAfter, bool *refused);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -155,7 +162,10 @@ private:
     void showMatch(const std::optional<TextRange> &match);
     /// Applies `edits` (in increasing order, not overlapping) to the script and the view in one
     /// layout pass, selects `selection` of the new text and reports the edit as `actionName`.
-    void applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
+    /// False, changing nothing, when replacementAsked refused the edit.
+    bool applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
+    /// Asks typingAsked about an edit of the script; true when it was refused.
+    bool typingRefused(qsizetype from, qsizetype removed, const QString &inserted);
     [[nodiscard]] TextRange currentSelection() const;
     /// Where `matches` lie, for the find bar: "2 cues", "3 in dialogue", "1 in action" …
     [[nodiscard]] QStringList placesOf(const std::vector<TextRange> &matches) const;

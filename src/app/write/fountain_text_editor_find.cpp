@@ -94,7 +94,8 @@ void FountainTextEditor::replaceCurrent()
         TextSearch::replacementFor(QStringView(m_text).sliced(selection.location, selection.length),
                                    m_findBar->replacement(), options);
     const qsizetype after = selection.location + replacement.size();
-    applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace"));
+    if (!applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace")))
+        return;
     showMatch(TextSearch::next(m_text, query, options, after));
 }
 
@@ -124,8 +125,13 @@ int FountainTextEditor::replaceAll()
     }
     m_replaceAllNotes.clear();
     m_replacingAll = true;
-    applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
+    const bool applied = applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
     m_replacingAll = false;
+    if (!applied) {
+        m_replaceAllNotes.clear();
+        m_findBar->showReplaced(0, {});
+        return 0;
+    }
     m_findBar->showReplaced(int(found.size()), places, std::exchange(m_replaceAllNotes, {}));
     return int(found.size());
 }
@@ -185,7 +191,7 @@ void FountainTextEditor::replaceRange(const TextRange &range, const QString &wor
 {
     if (m_textView->isReadOnly() || range.location < 0 || range.end() > m_text.size())
         return;
-    applyReplacements({TextEdit{range.location, range.length, word}}, {range.location + word.size(), 0},
+    (void)applyReplacements({TextEdit{range.location, range.length, word}}, {range.location + word.size(), 0},
                       tr("Correct Spelling"));
 }
 

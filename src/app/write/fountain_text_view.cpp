@@ -2,6 +2,7 @@
 // passed on to the menu, Tab and Return offered to the editor first.
 #include "app/write/fountain_text_view.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -67,18 +68,71 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (!isReadOnly() && typingRefused(*event)) {
+        event->accept();
+        return;
+    }
     // Shift+Return would put a line separator inside the paragraph: one block drawn in one look
     // while the page breaks the line there. A script's lines end in one way only, so it is an
     // ordinary line break, without the blank line Return may add.
     const bool shifted = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
     if (shifted && !isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         QTextCursor cursor = textCursor();
-        cursor.insertText(QStringLiteral("\n"));
-        setTextCursor(cursor);
+        bool refused = false;
+        emit typingAsked(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                         QStringLiteral("\n"), &refused);
+        if (!refused) {
+            cursor.insertText(QStringLiteral("\n"));
+            setTextCursor(cursor);
+        }
         event->accept();
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+bool FountainTextView::typingRefused(const QKeyEvent &key)
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype selected = cursor.selectionEnd() - start;
+    const QString script = scriptText();
+    const bool plain = (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    bool refused = false;
+    // Taking a character out may grow the script too: a line break taken out joins two lines
+    // into one, and a boneyard's "/" taken out brings back all it hid.
+    if (plain && selected == 0 && (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)) {
+        const qsizetype at = key.key() == Qt::Key_Backspace ? start - 1 : start;
+        if (at >= 0 && at < script.size())
+            emit typingAsked(at, 1, QString(), &refused);
+        return refused;
+    }
+    // What the view itself types: printable text, without Control (AltGr comes as Control+Alt).
+    const QString text = key.text();
+    const Qt::KeyboardModifiers control = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (text.isEmpty() || !text.front().isPrint() || control == Qt::ControlModifier) {
+        if (selected > 0 && (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete))
+            emit typingAsked(start, selected, QString(), &refused);
+        return refused;
+    }
+    emit typingAsked(start, selected, text, &refused);
+    return refused;
+}
+
+void FountainTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !isReadOnly()) {
+        const QTextCursor cursor = textCursor();
+        const qsizetype start = cursor.selectionStart() + event->replacementStart();
+        const qsizetype removed = (cursor.selectionEnd() - cursor.selectionStart()) + event->replacementLength();
+        bool refused = false;
+        emit typingAsked(std::max<qsizetype>(start, 0), removed, event->commitString(), &refused);
+        if (refused) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::inputMethodEvent(event);
 }
 
 void FountainTextView::mousePressEvent(QMouseEvent *event)
@@ -101,32 +155,32 @@ void FountainTextView::mouseMoveEvent(QMouseEvent *event)
 
 void FountainTextView::insertFromMimeData(const QMimeData *source)
 {
-    if (source && source->hasText()) {
-        // A word processor's soft line break, pasted in, breaks the line as the page breaks it,
-        // so it starts a line of its own here too rather than one drawn inside another.
-        QString pasted = source->text();
-        for (QChar &c : pasted) {
-            if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-                c = u'\n';
-        }
-        // The script as the paste or drop would leave it, the selection replaced by the text.
-        const QTextCursor cursor = textCursor();
-        QString after = scriptText();
-        const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
-        const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
-        after.replace(start, end - start, pasted);
-        bool refused = false;
-        emit insertAsked(after, &refused);
-        if (refused)
-            return;
-        if (pasted != source->text()) {
-            QMimeData plain;
-            plain.setText(pasted);
-            QTextEdit::insertFromMimeData(&plain);
-            return;
-        }
+    // The script is plain text: only the text is taken, in one read of the source, and the view
+    // is handed a copy of its own. The source itself may hold no format at all (what the system
+    // hands over when no program owns the clipboard), which the text control does not expect and
+    // crashes on, or lose what it held by the next look (the program that copied quit).
+    QString text = source ? source->text() : QString();
+    if (text.isEmpty())
+        return;   // nothing to paste, or nothing the script can hold
+    // A word processor's soft line break, pasted in, breaks the line as the page breaks it, so it
+    // starts a line of its own here too rather than one drawn inside another.
+    for (QChar &c : text) {
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
     }
-    QTextEdit::insertFromMimeData(source);
+    // The script as the paste or drop would leave it, the selection replaced by the text.
+    const QTextCursor cursor = textCursor();
+    QString after = scriptText();
+    const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
+    const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
+    after.replace(start, end - start, text);
+    bool refused = false;
+    emit insertAsked(after, &refused);
+    if (refused)
+        return;
+    QMimeData plain;
+    plain.setText(text);
+    QTextEdit::insertFromMimeData(&plain);
 }
 
 } // namespace tolvex

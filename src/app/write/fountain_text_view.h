@@ -29,6 +29,10 @@ signals:
     /// Asked before a paste or drop goes in, with the script as it would then be; `refused` set
     /// true keeps it out.
     void insertAsked(const QString &scriptAfter, bool *refused);
+    /// Asked before a key or an input method puts text in or takes a line break out: the
+    /// `removed` characters at `from` are to be replaced by `inserted`; `refused` set true keeps
+    /// the key from acting.
+    void typingAsked(qsizetype from, qsizetype removed, const QString &inserted, bool *refused);
 
 protected:
     bool event(QEvent *event) override;
@@ -37,8 +41,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    /// Asks typingAsked for the edit `key` would make, where it can make one that grows a line
+    /// or the script; true when it was refused.
+    bool typingRefused(const QKeyEvent &key);
+
     int m_userEventDepth = 0;
     const QString *m_scriptText = nullptr;
 };

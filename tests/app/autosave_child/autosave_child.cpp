@@ -1,6 +1,7 @@
 // A Tolvex session for the kill test: opens an untitled document in a real window and types a
 // scene into its editor, line after line, until it is killed. After each recovery copy is
-// written it prints "SAVED " and the Base64 of the script text that copy holds.
+// written it prints "SAVED " and the Base64 of the script text that copy holds; first of all it
+// prints "FOLDER " and the Base64 of its private temporary folder's path.
 //
 // Arguments: organisation name, application name, settings folder, recovery folder.
 #include "app/document/autosaver.h"
@@ -8,16 +9,21 @@
 #include "app/document/document_controller.h"
 #include "app/document/user_prompts.h"
 #include "app/shell/app_delegate.h"
+#include "app/shell/termination_signals.h"
 #include "app/window/document_window.h"
 #include "app/write/fountain_text_editor.h"
+#include "core/private_temporary_folder.h"
 #include "document/recovery_copy.h"
 #include "document/tolvex_document.h"
 
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -57,6 +63,14 @@ int main(int argc, char **argv)
     tolvex::AppDelegate delegate(prompts);
     delegate.controller().recoveryStore().setFolder(arguments[4]);
     delegate.controller().setAutosaveDelays(100, 400);
+    // Stopped as the program is, and telling where its private folder is, so that a test can
+    // see that folder go.
+    tolvex::TerminationSignals::install(&delegate, [&delegate] {
+        delegate.controller().flushAutosaves();
+        QApplication::exit(0);   // not quit(): that asks each window, which would ask to save
+    });
+    std::printf("FOLDER %s\n", tolvex::PrivateTemporaryFolder::path().toUtf8().toBase64().constData());
+    std::fflush(stdout);
     tolvex::Document *document = delegate.controller().newDocument();
     // The text the copy holds, read back: typing goes on while a copy is written, so the
     // document may be ahead of it by then.
@@ -76,12 +90,21 @@ int main(int argc, char **argv)
 
     const char *lines[] = {"INT. LAUNDROMAT - NIGHT", "", "Dryers thump. MAYA (30s) folds a red shirt.", "",
                            "MAYA", "Whose is this?", "", "A dryer door swings open by itself."};
-    for (int round = 0;; ++round) {
-        for (const char *line : lines) {
-            QTest::keyClicks(editor, QString::fromLatin1(line));
-            QTest::keyClick(editor, Qt::Key_Return);
-            // Short and long pauses: some let a copy be written, some do not.
-            QTest::qWait((round * 7 + int(qstrlen(line))) % 3 == 0 ? 250 : 20);
+    // Typed from the event loop, as a person types, so that the session ends as the program does.
+    int round = 0;
+    std::size_t next = 0;
+    std::function<void()> typeNext = [&] {
+        const char *line = lines[next];
+        QTest::keyClicks(editor, QString::fromLatin1(line));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Short and long pauses: some let a copy be written, some do not.
+        const int pause = (round * 7 + int(qstrlen(line))) % 3 == 0 ? 250 : 20;
+        if (++next == std::size(lines)) {
+            next = 0;
+            ++round;
         }
-    }
+        QTimer::singleShot(pause, &app, typeNext);
+    };
+    QTimer::singleShot(0, &app, typeNext);
+    return QApplication::exec();
 }

@@ -1,0 +1,29 @@
+// What became of the files a document left on disk, looked at before it is saved: the writer's
+// edits are always saved, with each file as it now stands or without one that is gone.
+#pragma once
+
+#include "document/tolvex_document.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tolvex::FilesOnDisk {
+
+/// What a look at the files left on disk found.
+struct Outcome
+{
+    /// One sentence per file that changed or went, fit to show ("“…/poster.png” was changed by
+    /// another program …").
+    QStringList notes;
+    /// True when a file that went was taken out of the document.
+    bool removedAny = false;
+};
+
+/// Looks at every file `document` left on disk (large materials, files set aside for their size,
+/// large files it only carries). One another program only touched, its bytes unchanged, is taken
+/// as it stands without a word; one whose bytes changed is taken as it now stands, and said so;
+/// one removed (or no longer a regular file) is taken out of the document, a material with its
+/// record, and said so. Afterwards a save writes every file that is still there.
+[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document);
+
+} // namespace tolvex::FilesOnDisk
