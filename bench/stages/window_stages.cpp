@@ -8,7 +8,9 @@
 #include "bench_stage.h"
 #include "settled.h"
 
+#include "app/document/autosaver.h"
 #include "app/document/document.h"
+#include "app/document/recovery_store.h"
 #include "app/drafts/draft_actions.h"
 #include "app/kit/menu_commands.h"
 #include "app/production/breakdown_view.h"
@@ -22,10 +24,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUndoStack>
@@ -33,6 +37,8 @@
 #include <chrono>
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +53,16 @@ void press(QWidget *target, int key, const QString &text = {})
     QCoreApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &up);
+}
+
+/// Where the typing stages type: the end of the first action line of some length from the
+/// middle of the script on.
+int typingPlace(const QTextDocument &document)
+{
+    QTextBlock block = document.findBlock(document.characterCount() / 2);
+    while (block.isValid() && (block.text().size() < 20 || block.text() == block.text().toUpper()))
+        block = block.next();
+    return block.isValid() ? block.position() + block.length() - 1 : document.characterCount() - 1;
 }
 
 /// A document window on the script, shown at a laptop's size, the caret at the end of an action
@@ -74,11 +90,8 @@ struct OpenWindow
         settle();
         QTextEdit *editor = window->editor();
         editor->setFocus();
-        QTextBlock block = editor->document()->findBlock(editor->document()->characterCount() / 2);
-        while (block.isValid() && (block.text().size() < 20 || block.text() == block.text().toUpper()))
-            block = block.next();
-        QTextCursor caret(block);
-        caret.movePosition(QTextCursor::EndOfBlock);
+        QTextCursor caret(editor->document());
+        caret.setPosition(int(typingPlace(*editor->document())));
         editor->setTextCursor(caret);
         settle();
     }
@@ -111,6 +124,49 @@ const bench::Registration keystroke = measured(QStringLiteral("keystroke"), 200,
     return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
 });
 
+/// A plain QTextEdit holding the script as the editor shows it: the editor's font, its lines
+/// as wide as the editor's, at the document window's size, the caret at the same place. What Qt's
+/// own text editing costs on this machine, for the editor's keystroke to be read against.
+struct PlainEdit
+{
+    std::unique_ptr<QTextEdit> edit = std::make_unique<QTextEdit>();
+
+    explicit PlainEdit(const QString &script)
+    {
+        QFont font;
+        int lineWidth = 0;
+        int place = 0;
+        {
+            const OpenWindow open(script);
+            font = open.editor()->font();
+            lineWidth = open.editor()->viewport()->width();
+            place = typingPlace(*open.editor()->document());
+        }
+        edit->setAcceptRichText(false);
+        edit->setFont(font);
+        edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        edit->setLineWrapColumnOrWidth(lineWidth);
+        edit->setPlainText(script);
+        edit->resize(1280, 860);
+        edit->show();
+        edit->activateWindow();
+        settle();
+        (void)edit->document()->size();
+        edit->setFocus();
+        QTextCursor caret(edit->document());
+        caret.setPosition(place);
+        edit->setTextCursor(caret);
+        edit->ensureCursorVisible();
+        settle();
+    }
+};
+
+const bench::Registration keystrokePlain = measured(QStringLiteral("keystroke-plain"), 201, [](const QString &script) {
+    auto plain = std::make_shared<PlainEdit>(script);
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([plain, typed] { return timeSettled([&] { typeOrErase(plain->edit.get(), *typed); }); });
+});
+
 const bench::Registration caret = measured(QStringLiteral("caret"), 210, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
     auto down = std::make_shared<bool>(true);
@@ -130,6 +186,65 @@ const bench::Registration pause = measured(QStringLiteral("pause"), 220, [](cons
         return timeSettled([&] { open->textEditor()->flushPendingRestyle(); });
     });
 });
+
+/// The resident set of the process, in bytes.
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+/// Twenty bursts of typing into a window that has settled after opening: a word typed a key at
+/// a time at a place of its own, spread through the script, then a pause in which the restyle,
+/// the caches' rebuild and the recovery copy run and the step ends. Gives how many megabytes the
+/// resident set grew by once the window has fallen idle after the last burst.
+double typingGrowthMegabytes(const QString &script)
+{
+    OpenWindow open(script);
+    qint64 now = 0;
+    open.document->setTypingClock([&now] { return now; });
+    // The copy is written in the pause after each burst, into a folder of the bench's own.
+    QTemporaryDir copies;
+    RecoveryStore store;
+    store.setFolder(copies.path());
+    auto *autosaver = new Autosaver(open.document.get(), store);
+    autosaver->setDelays(20, 1000);
+    QTextEdit *editor = open.editor();
+    timeUntilIdle([] {});
+    const double before = residentBytes();
+    const QString word = QStringLiteral("words ");
+    for (int burst = 0; burst < 20; ++burst) {
+        now += 10000;
+        const QString text = editor->toPlainText();
+        const qsizetype from = qsizetype(burst + 1) * 7919 * 13 % std::max<qsizetype>(1, text.size());
+        const qsizetype space = text.indexOf(u' ', from);
+        QTextCursor caret(editor->document());
+        caret.setPosition(int(space < 0 ? text.size() : space + 1));
+        editor->setTextCursor(caret);
+        settle();
+        for (const QChar c : word) {
+            press(editor, c.toUpper().unicode(), QString(c));   // a letter's key code is its capital
+            settle();
+            now += 150;
+        }
+        timeUntilIdle([] {});
+    }
+    timeUntilIdle([] {});
+    const double grown = (residentBytes() - before) / (1024.0 * 1024.0);
+    autosaver->discard();
+    return grown;
+}
+
+/// Typed once; every run gives the same figure.
+const bench::Registration typingMemory{{QStringLiteral("typing-memory"), 225, nullptr,
+                                        [](const QString &script) {
+                                            const double megabytes = typingGrowthMegabytes(script);
+                                            return std::function<double()>([megabytes] { return megabytes; });
+                                        },
+                                        QStringLiteral("MB")}};
 
 const bench::Registration preview = measured(QStringLiteral("preview"), 230, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);

@@ -383,6 +383,30 @@ TEST_F(FountainTextEditorTest, FontSizeSetsThePageWidthAndTheContainerFollowsThe
     EXPECT_EQ(editor->pageContainer()->height(), before);
 }
 
+// The view's document is laid out for its window's metrics rather than asking its viewport,
+// deep in the window, for them again for every line: the lines must come out the same.
+TEST_F(FountainTextEditorTest, TheTextIsLaidOutAsItsViewportWouldLayItOut)
+{
+    QString script = u"INT. HALL - NIGHT\n\n"_qs;
+    for (int i = 0; i < 40; ++i)
+        script += u"MARY\nA line long enough to wrap once or twice on the page, said slowly and with care.\n\n"_qs;
+    open(script);
+    QTextDocument *shown = editor->textView()->document();
+    const QPaintDevice *device = shown->documentLayout()->paintDevice();
+    ASSERT_NE(device, nullptr);
+    const QWidget *viewport = editor->textView()->viewport();
+    EXPECT_EQ(device->logicalDpiX(), viewport->logicalDpiX());
+    EXPECT_EQ(device->logicalDpiY(), viewport->logicalDpiY());
+    EXPECT_EQ(device->devicePixelRatio(), viewport->devicePixelRatio());
+
+    std::unique_ptr<QTextDocument> alone(shown->clone());
+    alone->documentLayout()->setPaintDevice(editor->textView()->viewport());
+    alone->setPageSize(shown->pageSize());
+    EXPECT_EQ(alone->size(), shown->size());
+    EXPECT_EQ(alone->documentLayout()->blockBoundingRect(alone->lastBlock()),
+              shown->documentLayout()->blockBoundingRect(shown->lastBlock()));
+}
+
 // Showing a long script laid all of it out before the first page could paint: the page's
 // height was asked of the whole text at once.
 TEST_F(FountainTextEditorTest, ALongScriptShowsItsFirstPageBeforeTheRestIsLaidOut)

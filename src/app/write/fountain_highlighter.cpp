@@ -9,9 +9,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include <functional>
-
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
 
 namespace tolvex {
 
@@ -114,9 +115,17 @@ bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun
     }
 }
 
+/// Whether a line could open a note or a boneyard: most lines hold neither "[" nor "/".
+bool mayOpenZone(QStringView line)
+{
+    return std::any_of(line.begin(), line.end(), [](QChar c) { return c == u'[' || c == u'/'; });
+}
+
 int scanZones(QStringView line, qsizetype linePosition, int stateIn, const CloserSearch &closerFollows,
               std::vector<ZonePiece> *pieces)
 {
+    if (stateIn == 0 && !mayOpenZone(line))
+        return 0;
     int state = 0;
     if (scanZone(line, linePosition, stateIn & noteOpenBit, InlineZoneRun::Kind::note, u"[[", u"]]", closerFollows,
                  pieces))
@@ -154,12 +163,74 @@ QTextBlockFormat paragraphFormat(const LineLook &look, bool lineIsEmpty)
     return paragraph;
 }
 
-bool sameParagraphLook(const QTextBlockFormat &a, const QTextBlockFormat &b)
+/// The part of a paragraph format the editor sets: its indents and alignment.
+struct ParagraphLook
 {
-    return qFuzzyCompare(1.0 + a.leftMargin(), 1.0 + b.leftMargin())
-           && qFuzzyCompare(1.0 + a.rightMargin(), 1.0 + b.rightMargin())
-           && (a.alignment() & Qt::AlignHorizontal_Mask) == (b.alignment() & Qt::AlignHorizontal_Mask);
-}
+    double left = 0;
+    double right = 0;
+    int alignment = Qt::AlignLeft;
+
+    explicit ParagraphLook(const QTextBlockFormat &format)
+        : left(format.leftMargin())
+        , right(format.rightMargin())
+        , alignment(int(format.alignment() & Qt::AlignHorizontal_Mask))
+    {
+    }
+    [[nodiscard]] bool matches(const ParagraphLook &other) const
+    {
+        return qFuzzyCompare(1.0 + left, 1.0 + other.left) && qFuzzyCompare(1.0 + right, 1.0 + other.right)
+               && alignment == other.alignment;
+    }
+};
+
+/// The paragraph format each line type asks for at one size, and the look of each paragraph
+/// format a document holds, each made once: a restyle reads them for every line of the script.
+class ParagraphLooks
+{
+public:
+    explicit ParagraphLooks(double fontSize)
+        : m_fontSize(fontSize)
+    {
+    }
+
+    /// The format a line of `type` asks for.
+    const QTextBlockFormat &wanted(LineType type, bool lineIsEmpty)
+    {
+        std::optional<Wanted> &slot = m_wanted[size_t(type)][lineIsEmpty ? 1 : 0];
+        if (!slot) {
+            QTextBlockFormat format = paragraphFormat(FountainHighlighter::lineLook(type, m_fontSize), lineIsEmpty);
+            const ParagraphLook look(format);
+            slot.emplace(Wanted{std::move(format), look});
+        }
+        return slot->format;
+    }
+    /// Whether `block` already shows the look a line of `type` asks for.
+    bool shows(const QTextBlock &block, LineType type, bool lineIsEmpty)
+    {
+        (void)wanted(type, lineIsEmpty);
+        const ParagraphLook &want = m_wanted[size_t(type)][lineIsEmpty ? 1 : 0]->look;
+        // Paragraph formats are shared: the document holds a handful, each under its index.
+        const int index = block.blockFormatIndex();
+        auto known = std::find_if(m_shown.begin(), m_shown.end(), [index](const auto &entry) { return entry.first == index; });
+        if (known == m_shown.end()) {
+            m_shown.emplace_back(index, ParagraphLook(block.blockFormat()));
+            known = std::prev(m_shown.end());
+        }
+        return known->second.matches(want);
+    }
+
+private:
+    struct Wanted
+    {
+        QTextBlockFormat format;
+        ParagraphLook look;
+    };
+    static constexpr size_t lineTypeCount = size_t(LineType::note) + 1;
+
+    double m_fontSize;
+    std::array<std::array<std::optional<Wanted>, 2>, lineTypeCount> m_wanted;
+    std::vector<std::pair<int, ParagraphLook>> m_shown;
+};
 
 /// The face only: the size is the document's, so a zoom restyles nothing.
 void setFace(QTextCharFormat &format, const QFont &font)
@@ -243,14 +314,14 @@ void FountainBlockHighlighter::setAppearance(bool isDark, double fontSize)
 
 void FountainBlockHighlighter::applyParagraphLooks()
 {
+    ParagraphLooks looks(m_fontSize);
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const auto *data = static_cast<const LineData *>(block.userData());
         if (!data)
             continue;
-        const QTextBlockFormat paragraph =
-            paragraphFormat(FountainHighlighter::lineLook(data->type, m_fontSize), block.length() <= 1);
-        if (!sameParagraphLook(block.blockFormat(), paragraph))
-            QTextCursor(block).setBlockFormat(paragraph);
+        const bool lineIsEmpty = block.length() <= 1;
+        if (!looks.shows(block, data->type, lineIsEmpty))
+            QTextCursor(block).setBlockFormat(looks.wanted(data->type, lineIsEmpty));
     }
 }
 
@@ -358,9 +429,12 @@ void FountainBlockHighlighter::restyle()
     };
     std::vector<ParagraphChange> paragraphs;
     std::vector<QTextBlock> stale;
+    ParagraphLooks looks(m_fontSize);
     int state = 0;
     size_t line = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++line) {
+    // The lines follow one another: each starts where the one before it ended.
+    qsizetype start = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); start += block.length(), block = block.next(), ++line) {
         const LineType type = line < types.size() ? types[line] : LineType::blank;
         auto *data = static_cast<LineData *>(block.userData());
         bool restyleLine = false;
@@ -371,11 +445,9 @@ void FountainBlockHighlighter::restyle()
             data->type = type;
             restyleLine = true;
         }
-        const QTextBlockFormat paragraph =
-            paragraphFormat(FountainHighlighter::lineLook(type, m_fontSize), block.length() <= 1);
-        if (!sameParagraphLook(block.blockFormat(), paragraph))
-            paragraphs.push_back({block, paragraph});
-        const qsizetype start = block.position();
+        const bool lineIsEmpty = block.length() <= 1;
+        if (!looks.shows(block, type, lineIsEmpty))
+            paragraphs.push_back({block, looks.wanted(type, lineIsEmpty)});
         const qsizetype length = std::clamp<qsizetype>(block.length() - 1, 0, std::max<qsizetype>(0, text.size() - start));
         state = scanZones(QStringView(text).mid(std::min(start, text.size()), length), start, state, closerFollows,
                           nullptr);

@@ -2,6 +2,7 @@
 // passed on to the menu, Tab and Return offered to the editor first.
 #include "app/write/fountain_text_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -34,6 +35,15 @@ private:
 FountainTextView::FountainTextView(QWidget *parent)
     : QTextEdit(parent)
 {
+    // The viewport measures the same as its window, only at greater cost: the layout asks for
+    // the resolution for every line an edit moves below it.
+    document()->documentLayout()->setPaintDevice(&m_layoutMetrics);
+}
+
+FountainTextView::~FountainTextView()
+{
+    // The document outlives this view's members for a moment: it is the text edit's to delete.
+    document()->documentLayout()->setPaintDevice(viewport());
 }
 
 bool FountainTextView::event(QEvent *event)

@@ -2,6 +2,8 @@
 // editor's, hands Tab and Return to the editor first and leaves the undo keys to the document.
 #pragma once
 
+#include "app/write/window_metrics.h"
+
 #include <QTextEdit>
 
 namespace tolvex {
@@ -14,6 +16,7 @@ class FountainTextView : public QTextEdit
 
 public:
     explicit FountainTextView(QWidget *parent = nullptr);
+    ~FountainTextView() override;
 
     /// True while a mouse button or key event is being handled.
     [[nodiscard]] bool isHandlingUserEvent() const { return m_userEventDepth > 0; }
@@ -50,6 +53,8 @@ private:
 
     int m_userEventDepth = 0;
     const QString *m_scriptText = nullptr;
+    /// What the document is laid out for, in place of the view's own viewport.
+    WindowMetrics m_layoutMetrics{this};
 };
 
 } // namespace tolvex
