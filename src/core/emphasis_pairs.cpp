@@ -31,10 +31,10 @@ Around classOf(char32_t c)
     // Most characters of most scripts are ASCII: read without asking the Unicode tables.
     if (c < 0x80)
         return classOfAscii(char16_t(c));
-    // A note taken out stands at a word's edge, as a character of a script without spaces does:
-    // a word to the marker beside it, a boundary to the word beyond.
+    // A note taken out prints nothing, so a marker beside it leans on whatever stands on its
+    // other side, as it does beside punctuation: "**Stop [[louder?]]**" and "*Go.*[[cut?]]" pair.
     if (isNotePlaceholder(c))
-        return Around::noSpaceScript;
+        return Around::punctuation;
     // A no-break space is typed to hold its width, as a line to sign on ("_   _"): it is text.
     if (c == 0x00A0 || c == 0x2007 || c == 0x202F)
         return Around::word;
@@ -84,8 +84,9 @@ enum class Edge : quint8 { open, closed, unchanged };
 
 Edge edgeOf(char32_t c)
 {
+    // A note taken out stands between words as a blank does.
     if (c == u'\'' || c == u'-' || c == 0x2019 || c == 0x02BC
-        || (c >= 0x80 && QChar::category(c) == QChar::Punctuation_Dash))
+        || (c >= 0x80 && (QChar::category(c) == QChar::Punctuation_Dash || isNotePlaceholder(c))))
         return Edge::open;
     switch (classOf(c)) {
     case Around::space:

@@ -45,8 +45,9 @@ struct EmphasisPair
 /// one bold italic pair of width 3.
 namespace EmphasisPairs {
 
-/// Stands where a note was taken out of a line: a word to the markers around it ("**Stop
-/// [[louder?]]**" is bold), printed as nothing. A noncharacter, never meant as text.
+/// Stands where a note was taken out of a line, printed as nothing: a marker beside it leans on
+/// it as on punctuation, so "**Stop [[louder?]]**" is bold and "*Go.*[[cut?]]" italic, and a word
+/// may start or end at it. A noncharacter, never meant as text.
 inline constexpr QChar notePlaceholder = QChar(0xFDD0);
 
 /// Stands where a note that held a line break was taken out of the text: as `notePlaceholder`,

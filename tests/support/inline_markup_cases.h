@@ -112,6 +112,8 @@ inline const std::vector<InlineMarkupCase> &inlineMarkupCases()
          {{looks({S::Bold}), u"One"_qs}, {plain, u"\n"_qs}, {looks({S::Underline}), u"Two"_qs}}},
         {"a pair after a star left open on the line before", u"A *stray\nthen *b* c"_qs,
          {{plain, u"A *stray\nthen "_qs}, {looks({S::Italic}), u"b"_qs}, {plain, u" c"_qs}}},
+        {"an italic sentence before a note", u"*This should not be here.*[[a note]]"_qs,
+         {{looks({S::Italic}), u"This should not be here."_qs}}},
         {"a note over two lines between styled words", u"Go *now* [[a note\nover two lines]] and **then**."_qs,
          {{plain, u"Go "_qs}, {looks({S::Italic}), u"now"_qs}, {plain, u"  and "_qs},
           {looks({S::Bold}), u"then"_qs}, {plain, u"."_qs}}},
