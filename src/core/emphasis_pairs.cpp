@@ -21,15 +21,20 @@ Around classOfAscii(char16_t c)
     return c < 0x20 || c == 0x7F ? Around::word : Around::punctuation;
 }
 
+bool isNotePlaceholder(char32_t c)
+{
+    return c == EmphasisPairs::notePlaceholder.unicode() || c == EmphasisPairs::noteOverLinesPlaceholder.unicode();
+}
+
 Around classOf(char32_t c)
 {
     // Most characters of most scripts are ASCII: read without asking the Unicode tables.
     if (c < 0x80)
         return classOfAscii(char16_t(c));
-    // A note taken out stands at a word's edge, as a character of a script without spaces does:
-    // a word to the marker beside it, a boundary to the word beyond.
-    if (c == EmphasisPairs::notePlaceholder.unicode())
-        return Around::noSpaceScript;
+    // A note taken out prints nothing, so a marker beside it leans on whatever stands on its
+    // other side, as it does beside punctuation: "**Stop [[louder?]]**" and "*Go.*[[cut?]]" pair.
+    if (isNotePlaceholder(c))
+        return Around::punctuation;
     // A no-break space is typed to hold its width, as a line to sign on ("_   _"): it is text.
     if (c == 0x00A0 || c == 0x2007 || c == 0x202F)
         return Around::word;
@@ -79,8 +84,9 @@ enum class Edge : quint8 { open, closed, unchanged };
 
 Edge edgeOf(char32_t c)
 {
+    // A note taken out stands between words as a blank does.
     if (c == u'\'' || c == u'-' || c == 0x2019 || c == 0x02BC
-        || (c >= 0x80 && QChar::category(c) == QChar::Punctuation_Dash))
+        || (c >= 0x80 && (QChar::category(c) == QChar::Punctuation_Dash || isNotePlaceholder(c))))
         return Edge::open;
     switch (classOf(c)) {
     case Around::space:
@@ -273,20 +279,17 @@ bool pairsByLength(const Delimiter &opener, const Delimiter &closer)
     return opener.original % 3 == 0 && closer.original % 3 == 0;
 }
 
-} // namespace
-
-std::vector<EmphasisPair> EmphasisPairs::find(QStringView text, const InlineLiterals &literals)
+/// Pairs the delimiters `from` to `to` of `list`, the markers of one line, adding what pairs to
+/// `pairs`.
+void pairLine(std::vector<Delimiter> &list, int from, int to, std::vector<EmphasisPair> &pairs)
 {
-    std::vector<Delimiter> list = DelimiterReader(text, literals).read();
-    std::vector<EmphasisPair> pairs;
-    if (list.size() < 2)
-        return pairs;
-    const int count = int(list.size());
-    for (int k = 0; k < count; ++k) {
-        list[size_t(k)].previous = k - 1;
-        list[size_t(k)].next = k + 1 < count ? k + 1 : -1;
+    if (to - from < 2)
+        return;
+    for (int k = from; k < to; ++k) {
+        list[size_t(k)].previous = k > from ? k - 1 : -1;
+        list[size_t(k)].next = k + 1 < to ? k + 1 : -1;
     }
-    int first = 0;
+    int first = from;
     const auto unlink = [&](int k) {
         Delimiter &d = list[size_t(k)];
         if (d.previous >= 0)
@@ -346,6 +349,40 @@ std::vector<EmphasisPair> EmphasisPairs::find(QStringView text, const InlineLite
             unlink(closer);
             closer = next;
         }
+    }
+}
+
+/// Whether a line ends in `text` between `from` and `to`.
+bool lineEndsWithin(QStringView text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (EmphasisPairs::endsLine(text[i]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<EmphasisPair> EmphasisPairs::find(QStringView text, const InlineLiterals &literals)
+{
+    std::vector<Delimiter> list = DelimiterReader(text, literals).read();
+    std::vector<EmphasisPair> pairs;
+    if (list.size() < 2)
+        return pairs;
+    // A marker is read from the characters beside it, and a line's end stands beside it as a
+    // blank or a word's edge does, so reading the whole text at once reads each line as it is;
+    // only the pairing stops at each line's end.
+    const int count = int(list.size());
+    int lineStart = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (k < count) {
+            const Delimiter &before = list[size_t(k - 1)];
+            if (!lineEndsWithin(text, before.start + before.length, list[size_t(k)].start))
+                continue;
+        }
+        pairLine(list, lineStart, k, pairs);
+        lineStart = k;
     }
 
     std::sort(pairs.begin(), pairs.end(), [](const EmphasisPair &a, const EmphasisPair &b) { return a.open < b.open; });

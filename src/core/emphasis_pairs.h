@@ -36,14 +36,36 @@ struct EmphasisPair
 /// "-_-") they are text too. A character of a script written without spaces (Chinese,
 /// Japanese, Thai …) stands at a word's edge, so "他说_非常_重要" underlines its middle.
 ///
+/// Markers pair within one line: a line break ends every run left open before it, so the "*"
+/// of "She *walks" and of "slowly* home." on the next line print as typed, as the editor, which
+/// styles a line at a time, draws them.
+///
 /// Characters `literals` flags (escaped, in-word) are never markers. Pairs nest: the result is
 /// ordered by opening marker, an outer pair before the pairs inside it; "***" around a text is
 /// one bold italic pair of width 3.
 namespace EmphasisPairs {
 
-/// Stands where a note was taken out of a line: a word to the markers around it ("**Stop
-/// [[louder?]]**" is bold), printed as nothing. A noncharacter, never meant as text.
+/// Stands where a note was taken out of a line, printed as nothing: a marker beside it leans on
+/// it as on punctuation, so "**Stop [[louder?]]**" is bold and "*Go.*[[cut?]]" italic, and a word
+/// may start or end at it. A noncharacter, never meant as text.
 inline constexpr QChar notePlaceholder = QChar(0xFDD0);
+
+/// Stands where a note that held a line break was taken out of the text: as `notePlaceholder`,
+/// and a line's end besides, so that the markers before the note and after it, written on two
+/// lines, pair as on two lines. It belongs to both lines, a word's edge to each.
+inline constexpr QChar noteOverLinesPlaceholder = QChar(0xFDD1);
+
+/// Whether `c` stands where a note was taken out.
+[[nodiscard]] constexpr bool isNotePlaceholder(QChar c)
+{
+    return c == notePlaceholder || c == noteOverLinesPlaceholder;
+}
+
+/// Whether `c` ends the line the markers before it pair in.
+[[nodiscard]] constexpr bool endsLine(QChar c)
+{
+    return c == u'\n' || c == noteOverLinesPlaceholder;
+}
 
 [[nodiscard]] std::vector<EmphasisPair> find(QStringView text, const InlineLiterals &literals);
 

@@ -38,6 +38,7 @@ bool mayHoldMarker(QStringView text)
         case u'+':
         case u'\\':
         case EmphasisPairs::notePlaceholder.unicode():
+        case EmphasisPairs::noteOverLinesPlaceholder.unicode():
             return true;
         default:
             break;
@@ -118,9 +119,12 @@ QString printedWithoutNotes(const QString &text)
         if (from < copied)
             from = copied;
         result.append(QStringView(text).mid(copied, from - copied));
-        // Inside a line the note still stands between the markers around it.
-        if (!ownLines)
-            result.append(EmphasisPairs::notePlaceholder);
+        // Inside a line the note still stands between the markers around it; one that went on
+        // over lines still ends the line it opened on.
+        if (!ownLines) {
+            const bool overLines = QStringView(text).sliced(start, end - start).contains(u'\n');
+            result.append(overLines ? EmphasisPairs::noteOverLinesPlaceholder : EmphasisPairs::notePlaceholder);
+        }
         copied = to;
     }
     result.append(QStringView(text).mid(copied));
@@ -219,7 +223,7 @@ void walkPrinted(QStringView text, const InlineLiterals &literals, Visit &visit)
     const auto printUpTo = [&](qsizetype from, qsizetype to) {
         qsizetype start = from;
         for (qsizetype i = from; i < to; ++i) {
-            if (!literals.isEscape(i) && text[i] != EmphasisPairs::notePlaceholder)
+            if (!literals.isEscape(i) && !EmphasisPairs::isNotePlaceholder(text[i]))
                 continue;
             if (i > start)
                 visit(start, i - start, styles, open);
@@ -363,7 +367,7 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
     // A marker closes only after a word and opens only before one, so the markers written again
     // go inside the blanks at the cut; those blanks lose the look, which no reader sees.
     const auto isBlank = [&](qsizetype at) {
-        return withoutNotes[at] == EmphasisPairs::notePlaceholder || withoutNotes[at].isSpace();
+        return EmphasisPairs::isNotePlaceholder(withoutNotes[at]) || withoutNotes[at].isSpace();
     };
     qsizetype closeAt = headEnd;
     if (!before.open.empty()) {
@@ -385,8 +389,10 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
     for (const InlineStyle kind : after.open)
         result.tail += markerOf(kind);
     result.tail += QStringView(withoutNotes).mid(openAt);
-    result.head.remove(EmphasisPairs::notePlaceholder);
-    result.tail.remove(EmphasisPairs::notePlaceholder);
+    for (const QChar placeholder : {EmphasisPairs::notePlaceholder, EmphasisPairs::noteOverLinesPlaceholder}) {
+        result.head.remove(placeholder);
+        result.tail.remove(placeholder);
+    }
 
     // A marker that finds no partner in the whole may find one among the markers written again;
     // such a cut has no faithful pair of texts.

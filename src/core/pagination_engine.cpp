@@ -478,7 +478,7 @@ QString setInBold(const QString &text)
         else
             wanted.push_back(std::move(run));
     }
-    // One bold pair around the whole, the other looks inside it. Markers lean on words, so the
+    // A bold pair around each line, the other looks inside it. Markers lean on words, so the
     // blanks at the ends of a run stay outside its markers.
     QString inner;
     for (const InlineRun &run : wanted) {
@@ -504,16 +504,34 @@ QString setInBold(const QString &text)
         else
             inner += run.text.left(from) + open + run.text.mid(from, to - from) + close + run.text.mid(to);
     }
-    qsizetype from = 0;
-    qsizetype to = inner.size();
-    while (from < to && inner[from].isSpace())
-        ++from;
-    while (to > from && inner[to - 1].isSpace())
-        --to;
-    if (from == to)
+    // Markers pair within a line, so each line gets a bold pair of its own.
+    QString bold;
+    bold.reserve(inner.size() + 16);
+    bool anyWords = false;
+    bool firstLine = true;
+    for (const QStringView line : QStringView(inner).split(u'\n')) {
+        if (!firstLine)
+            bold += u'\n';
+        firstLine = false;
+        qsizetype from = 0;
+        qsizetype to = line.size();
+        while (from < to && line[from].isSpace())
+            ++from;
+        while (to > from && line[to - 1].isSpace())
+            --to;
+        if (from == to) {
+            bold += line;
+            continue;
+        }
+        anyWords = true;
+        bold += line.first(from);
+        bold += QStringLiteral("**");
+        bold += line.sliced(from, to - from);
+        bold += QStringLiteral("**");
+        bold += line.sliced(to);
+    }
+    if (!anyWords)
         return text;
-    const QString bold = inner.left(from) + QStringLiteral("**") + inner.mid(from, to - from) + QStringLiteral("**")
-                         + inner.mid(to);
     return FountainInlineFormatter::printsAlike(FountainInlineFormatter::runs(bold), wanted) ? bold : text;
 }
 

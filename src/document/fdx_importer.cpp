@@ -237,23 +237,37 @@ struct MarkedText
     [[nodiscard]] QString fountain() const { return InlineLiterals::escaped(text, markers); }
 };
 
-/// `text` with `marker` on both sides of what lies between its leading and trailing spaces and
-/// tabs, so that a Fountain reader finds the markers next to the words; blank text unchanged.
+/// `text` with `marker` on both sides of what lies between the leading and trailing spaces and
+/// tabs of each of its lines, so that a Fountain reader, which pairs markers within a line, finds
+/// them next to the words; blank lines unchanged.
 MarkedText wrapped(const MarkedText &text, const QString &marker)
 {
     if (readsAsBlank(text.text))
         return text;
-    qsizetype start = 0;
-    qsizetype end = text.text.size();
-    while (start < end && text::isSpaceOrTab(text.text.at(start)))
-        ++start;
-    while (end > start && text::isSpaceOrTab(text.text.at(end - 1)))
-        --end;
-    MarkedText result = text.mid(0, start);
-    result.append(marker, true);
-    result.append(text.mid(start, end - start));
-    result.append(marker, true);
-    result.append(text.mid(end, text.text.size() - end));
+    MarkedText result;
+    for (qsizetype from = 0; from <= text.text.size();) {
+        qsizetype to = text.text.indexOf(u'\n', from);
+        if (to < 0)
+            to = text.text.size();
+        qsizetype start = from;
+        qsizetype end = to;
+        while (start < end && (text::isSpaceOrTab(text.text.at(start)) || text.text.at(start) == u'\r'))
+            ++start;
+        while (end > start && (text::isSpaceOrTab(text.text.at(end - 1)) || text.text.at(end - 1) == u'\r'))
+            --end;
+        if (start == end) {
+            result.append(text.mid(from, to - from));
+        } else {
+            result.append(text.mid(from, start - from));
+            result.append(marker, true);
+            result.append(text.mid(start, end - start));
+            result.append(marker, true);
+            result.append(text.mid(end, to - end));
+        }
+        if (to < text.text.size())
+            result.append(text.mid(to, 1));
+        from = to + 1;
+    }
     return result;
 }
 

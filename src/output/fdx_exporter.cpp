@@ -58,11 +58,13 @@ QString textRun(const QString &text)
 }
 
 /// Emphasis runs with adjacent runs of one style joined, as the attributed text they stand for
-/// would enumerate them; empty runs (from markers closing at once) vanish.
+/// would enumerate them; empty runs (from markers closing at once) vanish. The notes are left to
+/// the formatter, which takes them out as the page does: a note still stands between the markers
+/// around it, and one over lines still parts them.
 std::vector<InlineRun> mergedRuns(const QString &text)
 {
     std::vector<InlineRun> merged;
-    for (InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(text))) {
+    for (InlineRun &run : FountainInlineFormatter::runs(text)) {
         if (run.text.isEmpty())
             continue;
         if (!merged.empty() && merged.back().styles == run.styles)

@@ -1057,6 +1057,36 @@ TEST(PrintedWords, EveryLineOfTheMarkupTablePrintsWhatTheWriterTyped)
     }
 }
 
+// A marker pairs within its line on every paper the script goes out on, whatever the paragraph:
+// one left open where the writer's line ends prints as the character it was typed as.
+TEST(PrintedWords, AMarkerLeftOpenAtALinesEndPrintsAsTypedInEveryKindOfParagraph)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const Script script = typedScript(QStringLiteral("Title:\n    _Night\n    Ferry_\n\n"
+                                                     "INT. ROOM - DAY\n\n"
+                                                     "She *walks\nslowly* home.\n\n"
+                                                     "MARA\nI *really\nmean* it.\n\n"
+                                                     "~*La la\n~la* la\n\n"
+                                                     "Then *one* and\n**two** styled.\n"));
+    const QStringList expected = {QStringLiteral("_NIGHT"), QStringLiteral("FERRY_"), QStringLiteral("She *walks"),
+                                  QStringLiteral("slowly* home."), QStringLiteral("I *really"), QStringLiteral("mean* it."),
+                                  QStringLiteral("*La la"), QStringLiteral("la* la"), QStringLiteral("Then one and"),
+                                  QStringLiteral("two styled.")};
+    for (const QString &pdf : {exportedPdf(script, scratch.filePath(QStringLiteral("script.pdf"))),
+                               printedPdf(script, scratch.filePath(QStringLiteral("printed.pdf"))),
+                               previewPdf(script, scratch.filePath(QStringLiteral("preview.pdf")))}) {
+        const auto document = testing::loadPdf(pdf);
+        ASSERT_TRUE(document);
+        QStringList lines;
+        for (int page = 0; page < document->numPages(); ++page)
+            lines << testing::pageLines(*document, page);
+        for (const QString &line : expected)
+            EXPECT_TRUE(lines.contains(line)) << qPrintable(pdf) << ": " << qPrintable(line) << " in\n"
+                                              << qPrintable(lines.join(u'\n'));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Corpus, PrintedWords,
     ::testing::Values("fountain/aw-samples-brick_and_steel.fountain", "fountain/aw-samples-my_living_memory.fountain",

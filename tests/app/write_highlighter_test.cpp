@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tolvex {
 namespace {
 
@@ -292,11 +294,17 @@ TEST(FountainHighlighterTest, NestedEmphasisLooksAsItPrints)
         SCOPED_TRACE(c.name);
         const QString &text = c.typed;
         Styled styled(text, false, {text.size() + 10, 0});   // the caret away from every marker
+        // A note is drawn for the writer and never printed.
+        std::vector<bool> inNote(size_t(text.size()), false);
+        for (const InlineZoneRun &zone : InlineZoneRun::find(text)) {
+            if (zone.kind == InlineZoneRun::Kind::note)
+                std::fill_n(inNote.begin() + zone.runRange.location, zone.runRange.length, true);
+        }
         QString drawn;
         std::vector<InlineStyles> drawnStyles;
         for (int i = 0; i < text.size(); ++i) {
             const QTextCharFormat format = formatAt(styled.document, i);
-            if (FountainBlockHighlighter::isHidden(format))
+            if (FountainBlockHighlighter::isHidden(format) || inNote[size_t(i)])
                 continue;
             drawn += text[i];
             InlineStyles looks;

@@ -88,11 +88,20 @@ TEST(InlineMarkupRunTest, WithTheCaretAwayALineShowsWhatThePagePrints)
     for (const inline_cases::InlineMarkupCase &c : inline_cases::inlineMarkupCases())
         all << c.typed;
     for (const QString &line : std::as_const(all)) {
-        std::vector<TextRange> hidden = InlineMarkup::hiddenMarkerRanges(InlineMarkupRun::find(line), {line.size() + 10, 0});
-        std::sort(hidden.begin(), hidden.end(), [](const TextRange &a, const TextRange &b) { return a.location > b.location; });
-        QString shown = line;
-        for (const TextRange &range : hidden)
-            shown.remove(range.location, range.length);
+        // What the editor shows but the page never prints: hidden markers, and notes.
+        std::vector<TextRange> left = InlineMarkup::hiddenMarkerRanges(InlineMarkupRun::find(line), {line.size() + 10, 0});
+        for (const InlineZoneRun &zone : InlineZoneRun::find(line)) {
+            if (zone.kind == InlineZoneRun::Kind::note)
+                left.push_back(zone.runRange);
+        }
+        std::vector<bool> out(size_t(line.size()), false);
+        for (const TextRange &range : left)
+            std::fill_n(out.begin() + range.location, range.length, true);
+        QString shown;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (!out[size_t(i)])
+                shown += line[i];
+        }
         EXPECT_EQ(shown, FountainInlineFormatter::plainText(line)) << qPrintable(line);
     }
 }

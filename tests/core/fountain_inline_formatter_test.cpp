@@ -160,7 +160,7 @@ TEST(FountainInlineFormatter, AMarkerPairsOnlyWhereItCanOpenOrClose)
          {{plain, t(u"l'")}, {looks({Style::Underline}), t(u"amour")}, {plain, t(u" fou")}}},
         {"an underline between dashes", t(u"He stops--_no_--turns."),
          {{plain, t(u"He stops--")}, {looks({Style::Underline}), t(u"no")}, {plain, t(u"--turns.")}}},
-        {"pairs may run over lines", t(u"_one\ntwo_"), {{looks({Style::Underline}), t(u"one\ntwo")}}},
+        {"pairs never run over lines", t(u"_one\ntwo_"), {{plain, t(u"_one\ntwo_")}}},
         // A note taken out of a line still stands between the markers around it.
         {"a note at the end of a bold run", t(u"**Stop it [[louder?]]** she says."),
          {{looks({Style::Bold}), t(u"Stop it ")}, {plain, t(u" she says.")}}},
@@ -273,7 +273,13 @@ TEST(FountainInlineFormatter, SplitPiecesPrintTheirPartWithTheLooksItHadInTheWho
         {"right before a pair", t(u"one *two*"), t(u"one "), {t(u"one "), t(u"*two*")}},
         {"a note across the cut is left out", t(u"Go [[a note\nthat runs on]] now or never"), t(u"Go  now "),
          {t(u"Go  now "), t(u"or never")}},
-        {"emphasis across lines", t(u"~~struck\nthrough~~ text"), t(u"struck\n"), {t(u"~~struck~~\n"), t(u"~~through~~ text")}},
+        {"inside a pair on a later line", t(u"A line.\n~~struck through~~ text"), t(u"A line.\nstruck "),
+         {t(u"A line.\n~~struck~~ "), t(u"~~through~~ text")}},
+        // A marker left open at a line's end stays text in both pieces: no pair is made at the cut.
+        {"at the line after a star left open", t(u"She *walks\nslowly* home."), t(u"She *walks\n"),
+         {t(u"She *walks\n"), t(u"slowly* home.")}},
+        {"inside the line after a star left open", t(u"She *walks\nslowly* home."), t(u"She *walks\nslowly* "),
+         {t(u"She *walks\nslowly* "), t(u"home.")}},
         {"an escaped marker keeps its escape", t(u"*one*\\*two"), t(u"one"), {t(u"*one*"), t(u"\\*two")}},
         {"an escaped marker inside a pair", t(u"**a \\*b**"), t(u"a "), {t(u"**a** "), t(u"**\\*b**")}},
     };

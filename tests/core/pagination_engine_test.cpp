@@ -610,13 +610,17 @@ TEST(PaginationEngine, TheRestOfACutHeadingPrintsInTheHeadingsBoldCapitals)
     QStringList rows;
     for (int i = 1; i <= 60; ++i)
         rows << QStringLiteral("int. corridor %1 - night").arg(i);
+    QStringList longRow;
+    for (int i = 1; i <= 330; ++i)
+        longRow << QStringLiteral("corridor %1").arg(i);
     const struct
     {
         const char *name;
         QString text;
     } cases[] = {
         {"plain", rows.join(u'\n')},
-        {"underlined across the cut", QStringLiteral("_") + rows.join(u'\n') + QStringLiteral("_")},
+        {"underlined across the cut", QStringLiteral("int. _") + longRow.join(u' ') + QStringLiteral("_ - night")},
+        {"underscores left open at the ends of lines", QStringLiteral("_") + rows.join(u'\n') + QStringLiteral("_")},
         {"italic in the rest", rows.join(u'\n') + QStringLiteral(" *late*")},
         {"bold in the rest", rows.join(u'\n') + QStringLiteral(" **late**")},
     };
@@ -628,12 +632,25 @@ TEST(PaginationEngine, TheRestOfACutHeadingPrintsInTheHeadingsBoldCapitals)
             ASSERT_EQ(page.items.size(), 1u) << c.name;
             const FountainElement &piece = page.items.front().element;
             const PrintedText text = PrintedText::of(piece.type, piece.text);
-            for (const PrintedRun &run : text.runs)
-                EXPECT_TRUE(run.bold) << c.name << ": " << qPrintable(text.text.mid(run.start, run.length));
+            // A line's end shows no face.
+            for (const PrintedRun &run : text.runs) {
+                if (!text.text.mid(run.start, run.length).trimmed().isEmpty()) {
+                    EXPECT_TRUE(run.bold) << c.name << ": " << qPrintable(text.text.mid(run.start, run.length));
+                }
+            }
             printed += text.text;
         }
         EXPECT_EQ(printed, PrintedText::of(Type::sceneHeading, c.text).text) << c.name;
         EXPECT_EQ(pages[1].items.front().element.type, Type::action) << c.name;
+        // An underline open at the cut goes on in the rest, and only there.
+        const QString head = pages[0].items.front().element.text;
+        const QString rest = pages[1].items.front().element.text;
+        if (c.text.contains(QStringLiteral("int. _"))) {
+            for (const QString &piece : {head, rest}) {
+                for (const InlineRun &run : FountainInlineFormatter::runs(piece))
+                    EXPECT_EQ(run.styles.underline, run.text.contains(QStringLiteral("CORRIDOR"))) << qPrintable(run.text);
+            }
+        }
     }
 }
 
@@ -1061,36 +1078,56 @@ TEST(PaginationEngine, ASpeechTallerThanAPageWithoutASentenceEndIsCutWhereThePag
 
 TEST(PaginationEngine, AnElementCutAcrossPagesCarriesItsEmphasisAndNeverANote)
 {
-    // A 90-line action: lines 30 to 80 in bold, a note from line 50 to line 56, and the page
-    // running out in between.
+    // A 90-line action with the page running out inside a line of bold words (a pair never runs
+    // over a line's end, so only a line wrapped over the cut holds one open there), or inside a
+    // note from line 50 to line 56.
     QStringList rows;
     for (int i = 1; i <= 90; ++i)
         rows << QStringLiteral("Row %1 of the action.").arg(i);
-    rows[29].prepend(QStringLiteral("**"));
-    rows[79].append(QStringLiteral("**"));
-    rows[49].append(QStringLiteral(" [[a note that"));
-    rows[55].append(QStringLiteral(" ends here]]"));
-    const FountainElement action = element(Type::action, rows.join(u'\n'));
-    const auto pages = paginate({action});
-    ASSERT_EQ(pages.size(), 2u);
-    const FountainElement &head = pages[0].items.back().element;
-    const FountainElement &tail = pages[1].items.front().element;
-    EXPECT_EQ(head.id, action.id);
-    const auto headRuns = FountainInlineFormatter::runs(head.text);
-    const auto tailRuns = FountainInlineFormatter::runs(tail.text);
-    ASSERT_FALSE(headRuns.empty());
-    ASSERT_FALSE(tailRuns.empty());
-    // The blanks at the cut carry no look a reader sees; the words on either side stay bold.
-    const auto holdsWord = [](const InlineRun &run) { return !run.text.trimmed().isEmpty(); };
-    const auto lastWords = std::find_if(headRuns.rbegin(), headRuns.rend(), holdsWord);
-    const auto firstWords = std::find_if(tailRuns.begin(), tailRuns.end(), holdsWord);
-    ASSERT_NE(lastWords, headRuns.rend());
-    ASSERT_NE(firstWords, tailRuns.end());
-    EXPECT_TRUE(lastWords->styles.bold) << qPrintable(lastWords->text);
-    EXPECT_TRUE(firstWords->styles.bold) << qPrintable(firstWords->text);
-    const QString printed = FountainInlineFormatter::plainText(head.text) + FountainInlineFormatter::plainText(tail.text);
-    EXPECT_EQ(printed, FountainInlineFormatter::plainText(action.text));
-    EXPECT_FALSE(printed.contains(QStringLiteral("[[")) || printed.contains(QStringLiteral("]]")) || printed.contains(u'*'));
+    QStringList boldRows = rows.mid(0, 40);
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words << QStringLiteral("Word %1 of the long line.").arg(i);
+    boldRows << QStringLiteral("**") + words.join(u' ') + QStringLiteral("**");
+    boldRows << rows.mid(40, 10);
+    QStringList noteRows = rows;
+    noteRows[49].append(QStringLiteral(" [[a note that"));
+    noteRows[55].append(QStringLiteral(" ends here]]"));
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool boldAtTheCut;
+    } cases[] = {
+        {"bold over the cut", boldRows.join(u'\n'), true},
+        {"a note over the cut", noteRows.join(u'\n'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FountainElement action = element(Type::action, c.text);
+        const auto pages = paginate({action});
+        ASSERT_EQ(pages.size(), 2u);
+        const FountainElement &head = pages[0].items.back().element;
+        const FountainElement &tail = pages[1].items.front().element;
+        EXPECT_EQ(head.id, action.id);
+        const QString printed = FountainInlineFormatter::plainText(head.text) + FountainInlineFormatter::plainText(tail.text);
+        EXPECT_EQ(printed, FountainInlineFormatter::plainText(action.text));
+        EXPECT_FALSE(printed.contains(QStringLiteral("[[")) || printed.contains(QStringLiteral("]]")) || printed.contains(u'*'));
+        if (!c.boldAtTheCut)
+            continue;
+        const auto headRuns = FountainInlineFormatter::runs(head.text);
+        const auto tailRuns = FountainInlineFormatter::runs(tail.text);
+        // The blanks at the cut carry no look a reader sees; the words on either side stay bold.
+        const auto holdsWord = [](const InlineRun &run) { return !run.text.trimmed().isEmpty(); };
+        const auto lastWords = std::find_if(headRuns.rbegin(), headRuns.rend(), holdsWord);
+        const auto firstWords = std::find_if(tailRuns.begin(), tailRuns.end(), holdsWord);
+        ASSERT_NE(lastWords, headRuns.rend());
+        ASSERT_NE(firstWords, tailRuns.end());
+        EXPECT_TRUE(lastWords->styles.bold) << qPrintable(lastWords->text);
+        EXPECT_TRUE(firstWords->styles.bold) << qPrintable(firstWords->text);
+        // What follows the bold line on its own lines stays in its face.
+        EXPECT_FALSE(tailRuns.back().styles.bold) << qPrintable(tailRuns.back().text);
+    }
 }
 
 namespace {
@@ -1110,17 +1147,15 @@ std::vector<std::pair<QString, bool>> wordsInTheirFace(const QString &text)
 
 // A speech, an action or a dual-dialogue column of a hundred pages is cut a few pages' window at a
 // time, so that a long one costs its length and not its square: every word still prints once, in
-// order, in its face, with bold pairs running across windows, notes and stray markers left as they
+// order, in its face, with bold pairs cut where windows end, notes and stray markers left as they
 // print in the whole.
 TEST(PaginationEngine, AnElementOfAHundredPagesPrintsEveryWordInItsFace)
 {
     QStringList rows;
     for (int i = 1; i <= 5400; ++i) {
         QString row = QStringLiteral("Row %1 goes on.").arg(i);
-        if (i % 900 == 10)
-            row.prepend(QStringLiteral("**"));   // bold from here ...
-        if (i % 900 == 700)
-            row.append(QStringLiteral("**"));    // ... for some thirty pages
+        if (i % 900 >= 10 && i % 900 <= 700)
+            row = QStringLiteral("**") + row + QStringLiteral("**");   // bold lines for some thirty pages
         if (i % 333 == 0)
             row.append(QStringLiteral(" [[a note]]"));
         if (i == 2500)

@@ -631,6 +631,10 @@ TEST(FDXImporter, ReadsFilesAsWritersWriteThem)
          script("<Paragraph Type=\"Action\"><Text Style=\"Underline\">one</Text> <Text Style=\"Underline+Bold\">two</Text>"
                 "<Text Style=\"Bold\"> three</Text></Paragraph>"),
          {}, u"_one **two**_ **three**"},
+        {"emphasis over a line break is written on each line",
+         script("<Paragraph Type=\"Action\"><Text Style=\"Underline\">one </Text><Text Style=\"Underline+Italic\">two\n"
+                "three</Text><Text Style=\"Underline\"> four</Text></Paragraph>"),
+         {}, u"_one *two*_\n_*three* four_"},
     };
     for (const auto &c : cases) {
         const ImportPayload payload = FDXImporter::importFile(FileNode::file(c.fdx, QStringLiteral("Script.fdx")));

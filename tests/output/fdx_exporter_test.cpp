@@ -114,6 +114,13 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
          "<Paragraph Type=\"Dialogue\"><Text>a </Text><Text>b</Text><Text> </Text><Text>c</Text></Paragraph>\n"},
         {"note in dialogue dropped", element(Type::dialogue, QStringLiteral("Go[[ cut?]] now.")),
          "<Paragraph Type=\"Dialogue\"><Text>Go now.</Text></Paragraph>\n"},
+        // Emphasis pairs as the page pairs it: within a line, a note between markers taken out.
+        {"a star left open at a line's end stays", element(Type::dialogue, QStringLiteral("I *really\nmean* it.")),
+         "<Paragraph Type=\"Dialogue\"><Text>I *really\nmean* it.</Text></Paragraph>\n"},
+        {"markers around a note over two lines stay", element(Type::action, QStringLiteral("She *walks [[a note\nover lines]] out* now.")),
+         "<Paragraph Type=\"Action\"><Text>She *walks  out* now.</Text></Paragraph>\n"},
+        {"a bold run that ends in a note", element(Type::dialogue, QStringLiteral("**Stop it [[louder?]]** she says.")),
+         "<Paragraph Type=\"Dialogue\"><Text Style=\"Bold\">Stop it </Text><Text> she says.</Text></Paragraph>\n"},
         {"nothing but a note", element(Type::action, QStringLiteral("[[only a note]]")),
          "<Paragraph Type=\"Action\"></Paragraph>\n"},
         {"unmatched marker kept", element(Type::action, QStringLiteral("5 * 4")),
@@ -343,7 +350,7 @@ Reading readingOf(const FountainElement &e)
 {
     Reading r;
     r.type = e.type;
-    for (const InlineRun &run : FountainInlineFormatter::runs(FountainInlineFormatter::removeNotes(e.text))) {
+    for (const InlineRun &run : FountainInlineFormatter::runs(e.text)) {
         r.text += run.text;
         for (QChar c : run.text)
             // The importer puts spaces at the edge of a styled run outside its markers, so the

@@ -588,31 +588,38 @@ TEST(PdfExporter, ElementsTallerThanAPageKeepEveryLine)
 
 TEST(PdfExporter, AnElementCutAcrossPagesPrintsNeitherMarkersNorNotesOnEitherPiece)
 {
-    // A 90-line action in bold from line 30 to 80, with a note from line 50 to 56: the page runs
-    // out inside both.
+    // A 50-line action with a note from line 20 to 26 and, after line 40, a line of bold words
+    // that the page runs out inside.
     QStringList rows;
-    for (int i = 1; i <= 90; ++i)
+    for (int i = 1; i <= 50; ++i)
         rows << QStringLiteral("Row %1 of the action.").arg(i);
-    rows[29].prepend(QStringLiteral("**"));
-    rows[79].append(QStringLiteral("**"));
-    rows[49].append(QStringLiteral(" [[private note"));
-    rows[55].append(QStringLiteral(" ends here]]"));
+    rows[19].append(QStringLiteral(" [[private note"));
+    rows[25].append(QStringLiteral(" ends here]]"));
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words << QStringLiteral("Word %1 of the long line.").arg(i);
+    rows.insert(40, QStringLiteral("**") + words.join(u' ') + QStringLiteral("**"));
     const auto pages = paginated(rows.join(u'\n') + u'\n');
     ASSERT_EQ(pages.size(), 2u);
     QTemporaryDir dir;
     const auto document = exported(dir, pages);
     ASSERT_TRUE(document);
     int printedRows = 0;
+    int pagesWithTheBoldLine = 0;
     for (int index = 0; index < document->numPages(); ++index) {
+        bool boldLine = false;
         for (const PdfWord &word : pageWords(*document, index)) {
             EXPECT_FALSE(word.text.contains(u'*') || word.text.contains(u'[') || word.text.contains(u']')
                          || word.text == QStringLiteral("private"))
                 << "page " << index + 1 << ": '" << word.text.toStdString() << "'";
             printedRows += word.text == QStringLiteral("Row") ? 1 : 0;
+            boldLine = boldLine || word.text == QStringLiteral("Word");
         }
+        pagesWithTheBoldLine += boldLine ? 1 : 0;
     }
-    // Rows 51 to 56 are inside the note.
-    EXPECT_EQ(printedRows, 90 - 6);
+    EXPECT_EQ(pagesWithTheBoldLine, 2);
+    // Rows 21 to 26 are inside the note.
+    EXPECT_EQ(printedRows, 50 - 6);
 }
 
 TEST(PdfExporter, NoPagesGiveOneBlankPageAndAnUnwritablePathFails)

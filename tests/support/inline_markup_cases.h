@@ -15,7 +15,7 @@ namespace tolvex::inline_cases {
 struct InlineMarkupCase
 {
     const char *name;
-    QString typed;                 ///< one line of action, as the writer typed it
+    QString typed;                 ///< a paragraph of action, as the writer typed it
     std::vector<InlineRun> runs;   ///< what it prints, with the looks of each run
 };
 
@@ -99,6 +99,24 @@ inline const std::vector<InlineMarkupCase> &inlineMarkupCases()
          {{plain, u"他说"_qs}, {looks({S::Underline}), u"非常"_qs}, {plain, u"重要。"_qs}}},
         {"underline in Japanese", u"彼は_とても_大事だと言った。"_qs,
          {{plain, u"彼は"_qs}, {looks({S::Underline}), u"とても"_qs}, {plain, u"大事だと言った。"_qs}}},
+        // A line's end parts markers: what is left open at it prints as typed.
+        {"a star left open at a line's end", u"She *walks\nslowly* home."_qs, asTyped(u"She *walks\nslowly* home."_qs)},
+        {"bold over two lines", u"He says **stop\nnow** and goes."_qs, asTyped(u"He says **stop\nnow** and goes."_qs)},
+        {"an underline over two lines", u"_Brick\nand Steel_ opens."_qs, asTyped(u"_Brick\nand Steel_ opens."_qs)},
+        {"markers around a note over two lines", u"She *walks [[a note\nover two lines]] out* now."_qs,
+         asTyped(u"She *walks  out* now."_qs)},
+        {"pairs closed on their lines", u"She *walks* in,\nthen *runs*."_qs,
+         {{plain, u"She "_qs}, {looks({S::Italic}), u"walks"_qs}, {plain, u" in,\nthen "_qs},
+          {looks({S::Italic}), u"runs"_qs}, {plain, u"."_qs}}},
+        {"two styled lines", u"**One**\n_Two_"_qs,
+         {{looks({S::Bold}), u"One"_qs}, {plain, u"\n"_qs}, {looks({S::Underline}), u"Two"_qs}}},
+        {"a pair after a star left open on the line before", u"A *stray\nthen *b* c"_qs,
+         {{plain, u"A *stray\nthen "_qs}, {looks({S::Italic}), u"b"_qs}, {plain, u" c"_qs}}},
+        {"an italic sentence before a note", u"*This should not be here.*[[a note]]"_qs,
+         {{looks({S::Italic}), u"This should not be here."_qs}}},
+        {"a note over two lines between styled words", u"Go *now* [[a note\nover two lines]] and **then**."_qs,
+         {{plain, u"Go "_qs}, {looks({S::Italic}), u"now"_qs}, {plain, u"  and "_qs},
+          {looks({S::Bold}), u"then"_qs}, {plain, u"."_qs}}},
     };
     return cases;
 }
