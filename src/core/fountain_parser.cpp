@@ -9,6 +9,7 @@
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/section_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -359,8 +360,9 @@ private:
             mark(i, i + 1, LineType::note);
             return i + 1;
         }
-        if (detail::matchesSectionTest(line)) {
-            appendSection(line);
+        if (line_shapes::readsAsSection(line)) {
+            if (auto section = line_shapes::readSection(line))
+                append(FountainElementType::section, std::move(section->title)).level = section->level;
             mark(i, i + 1, LineType::section);
             return i + 1;
         }
@@ -444,25 +446,6 @@ private:
             return true;
         const auto caseless = FountainParser::caselessCue(t);
         return !caseless || m_evidence.confirms(caseless->name);
-    }
-
-    void appendSection(QStringView line)
-    {
-        // "#"s, a space or tab (or a capital right after the marks), then a title that holds no
-        // line break: no need for the pattern.
-        const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
-        const bool glued = detail::sectionTitleFollowsMarks(line, level);
-        const QStringView title = line.sliced(std::min(level + (glued ? 0 : 1), line.size()));
-        if (level < line.size() && (glued || text::isSpaceOrTab(line[level]))
-            && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
-            append(FountainElementType::section, title.toString()).level = int(level);
-            return;
-        }
-        static const Regex parts(u"^(#+)\\s(.*)$");
-        if (const auto match = parts.firstMatch(line)) {
-            auto &section = append(FountainElementType::section, match->captured(line, 2));
-            section.level = int(match->groups[0].second - match->groups[0].first);
-        }
     }
 
     /// The heading on line i, with the lines up to `last` that its note runs on.
@@ -651,7 +634,7 @@ private:
     {
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
-            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || detail::matchesSectionTest(line)
+            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::readsAsSection(line)
             || detail::matchesSynopsisTest(line) || detail::opensWithBoneyardMark(t);
     }
 
@@ -1079,7 +1062,7 @@ bool FountainParser::isCentered(QStringView line)
 
 bool FountainParser::isSection(QStringView line)
 {
-    return detail::matchesSectionTest(line);
+    return line_shapes::readsAsSection(line);
 }
 
 bool FountainParser::isSynopsis(QStringView line)

@@ -5,6 +5,7 @@
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/section_shape.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
             }
             continue;
         }
-        if (blockIsSpeech || line_shapes::readsAsSceneHeading(t) || detail::matchesSectionTest(lines[i]))
+        if (blockIsSpeech || line_shapes::readsAsSceneHeading(t) || line_shapes::readsAsSection(lines[i]))
             continue;
         ++evidence.m_actionLines[t.toString()];
     }
