@@ -1,10 +1,10 @@
 #include "core/fountain_parser.h"
 
-#include "core/boneyard_marks.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
+#include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
@@ -300,7 +300,7 @@ private:
             mark(i, i + 1, LineType::scene);
             return;
         }
-        append(FountainElementType::action, detail::withoutBoneyardsInLines(rest.toString()));
+        append(FountainElementType::action, line_shapes::withoutBoneyardsInLines(rest.toString()));
         mark(i, i + 1, LineType::action);
     }
 
@@ -312,7 +312,7 @@ private:
         if (m_boneyardDepth > 0) {
             // The writer may go on after the "*/" on its line: the boneyard ends there all the
             // same, where waiting for a line that ends in "*/" would hide the rest of the script.
-            if (const qsizetype end = detail::boneyardEnd(t, 0, m_boneyardDepth); end >= 0) {
+            if (const qsizetype end = line_shapes::boneyardEnd(t, 0, m_boneyardDepth); end >= 0) {
                 m_boneyard += t.first(end - 2);
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
@@ -341,7 +341,7 @@ private:
         }
         if (detail::startsWithLiteral(t, u"/*")) {
             int depth = 1;
-            if (const qsizetype end = detail::boneyardEnd(t, 2, depth); end >= 0) {
+            if (const qsizetype end = line_shapes::boneyardEnd(t, 2, depth); end >= 0) {
                 // "/* cut */ She runs.": what the marks hold is set aside, and the rest stays.
                 append(FountainElementType::boneyard, t.sliced(2, end - 4).toString());
                 appendAfterBoneyard(i, t.mid(end));
@@ -516,7 +516,7 @@ private:
                 mark(k, k + 1, LineType::blank);
                 break;
             }
-            if (detail::opensWithBoneyardMark(m))
+            if (line_shapes::opensWithBoneyardMark(m))
                 break;   // what it hides is no part of the speech
 
             // A parenthetical too long for its line goes on to the line that closes it.
@@ -570,7 +570,7 @@ private:
             return line;
         const QStringView m = text::trimmedView(line);
         if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m))
-            || detail::opensWithBoneyardMark(m))
+            || line_shapes::opensWithBoneyardMark(m))
             return std::nullopt;
         return m;
     }
@@ -604,7 +604,7 @@ private:
             words.chop(last.size() - (hidden - (last.data() - m_lines[end - 1].data())));
         }
         if (words.contains(u"/*"))
-            words = detail::withoutBoneyardsInLines(std::move(words));
+            words = line_shapes::withoutBoneyardsInLines(std::move(words));
         if (!opening.isEmpty())
             words = end > k ? opening.toString() + u'\n' + words : opening.toString();
         append(FountainElementType::dialogue, std::move(words));
@@ -635,7 +635,7 @@ private:
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
             || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::readsAsSection(line)
-            || detail::matchesSynopsisTest(line) || detail::opensWithBoneyardMark(t);
+            || detail::matchesSynopsisTest(line) || line_shapes::opensWithBoneyardMark(t);
     }
 
     /// Where line k opens a boneyard that it does not close, or -1. From there on the walk is
@@ -647,13 +647,13 @@ private:
         if (!line.contains(u"/*"))
             return -1;
         int depth = 0;
-        const qsizetype open = detail::unclosedBoneyardOpening(line, depth);
+        const qsizetype open = line_shapes::unclosedBoneyardOpening(line, depth);
         if (open < 0)
             return -1;
         // A mark that nothing below closes is text, as the editor draws it ("Ratio 2/*3").
         const qsizetype below = line.data() + line.size() - m_text.data();
         int rest = depth;
-        if (detail::boneyardEnd(m_text, below, rest) < 0) {
+        if (line_shapes::boneyardEnd(m_text, below, rest) < 0) {
             m_markClosedBeyond = true;
             return -1;
         }
@@ -679,7 +679,7 @@ private:
         if (hidden >= 0)
             paragraph.chop(m_lines[k - 1].size() - hidden);
         if (paragraph.contains(u"/*"))
-            paragraph = detail::withoutBoneyardsInLines(std::move(paragraph));
+            paragraph = line_shapes::withoutBoneyardsInLines(std::move(paragraph));
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
