@@ -10,6 +10,7 @@
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/section_shape.h"
+#include "core/line_shapes/title_key_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -61,91 +62,6 @@ quint64 lineBreakMask(const char16_t *units, qsizetype count)
     return mask;
 }
 
-/// The code point at `i` and how many UTF-16 units it takes.
-std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype i)
-{
-    const QChar c = line[i];
-    if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, line[i + 1]), 2};
-    return {c.unicode(), 1};
-}
-
-bool isKeyLetter(char32_t c)
-{
-    return QChar::isLetter(c);
-}
-
-/// Keys are words in any script: letters (with their combining marks) and digits, spaces, "_"
-/// and "-", and the "." and apostrophes of names and abbreviations ("Dr. Who", "O'Brien",
-/// "Prod. No"). A writer's own field names such as "Réalisateur" or "Режиссёр" are keys like
-/// any other.
-bool isKeyCharacter(char32_t c)
-{
-    if (c == u' ' || c == u'_' || c == u'-' || c == u'.' || c == u'\'' || c == u'\u2019')
-        return true;
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit: return true;
-    default: return QChar::isLetter(c);
-    }
-}
-
-/// A line read as "Key: value": the key runs from a letter at the very start of the line to the
-/// first colon, and the value is what follows the colon and the white space after it. The colon
-/// may be the fullwidth "：" that Japanese and Chinese input gives ("Title：映画").
-struct KeyValue
-{
-    QStringView key;
-    QStringView value;
-};
-
-std::optional<KeyValue> keyValueMatch(QStringView line)
-{
-    // The key runs to the first colon, so it is found by a scan; only the value part goes
-    // through the pattern, which keeps ICU's reading of white space and line ends.
-    if (line.isEmpty() || !isKeyLetter(codePointAt(line, 0).first))
-        return std::nullopt;
-    qsizetype colon = codePointAt(line, 0).second;
-    while (colon < line.size()) {
-        const auto [c, width] = codePointAt(line, colon);
-        if (!isKeyCharacter(c))
-            break;
-        colon += width;
-    }
-    if (colon >= line.size() || (line[colon] != u':' && line[colon] != u'\uFF1A'))
-        return std::nullopt;
-    // "INT. HOUSE: KITCHEN - DAY" is a scene heading, whatever its colon.
-    if (line.first(colon).contains(u'.') && detail::matchesSceneHeadingPattern(text::trimmedView(line)))
-        return std::nullopt;
-    static const Regex valuePattern(u"^\\s*(.*)$");
-    const QStringView rest = line.mid(colon + 1);
-    const auto match = valuePattern.firstMatch(rest);
-    if (!match)
-        return std::nullopt;
-    const auto [start, end] = match->groups[0];
-    return KeyValue{line.first(colon), rest.mid(start, end - start)};
-}
-
-/// A key line that may stand indented, as stage-play files set their whole title page, and
-/// how far it is indented (in spaces and tabs).
-struct IndentedKeyValue
-{
-    qsizetype indent = 0;
-    KeyValue entry;
-};
-
-std::optional<IndentedKeyValue> indentedKeyValueMatch(QStringView line)
-{
-    qsizetype indent = 0;
-    while (indent < line.size() && text::isSpaceOrTab(line[indent]))
-        ++indent;
-    if (const auto match = keyValueMatch(line.mid(indent)))
-        return IndentedKeyValue{indent, *match};
-    return std::nullopt;
-}
-
 bool startsWithSpaceOrTab(QStringView line)
 {
     return !line.isEmpty() && text::isSpaceOrTab(line[0]);
@@ -173,7 +89,7 @@ bool isAllWhitespace(QStringView line)
 /// value may run on onto it, where it stands among the entries.
 bool isPlainTitleLine(QStringView line)
 {
-    return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
+    return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !line_shapes::keyValueMatch(line)
         && !FountainParser::isSceneHeadingLine(line) && !FountainParser::isTransition(line);
 }
 
@@ -192,7 +108,7 @@ qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
     qsizetype last = -1;
     qsizetype group = first;
     while (group >= 0 && FountainParser::isTitlePageStart(lines, group)) {
-        const qsizetype depth = indentedKeyValueMatch(lines[group])->indent;
+        const qsizetype depth = line_shapes::indentedKeyValueMatch(lines[group])->indent;
         QStringList keys;   // the group's own keys, each once
         bool named = false;
         qsizetype k = group;
@@ -202,7 +118,7 @@ qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
                 continue;
             if (isBlankLine(line))
                 break;
-            if (const auto match = indentedKeyValueMatch(line)) {
+            if (const auto match = line_shapes::indentedKeyValueMatch(line)) {
                 const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
                 if (match->indent <= depth && !keys.contains(key))
                     keys.append(key);
@@ -845,7 +761,7 @@ bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype inde
     if (index < 0 || index >= lines.size())
         return false;
     const QStringView line = lines[index];
-    const auto match = indentedKeyValueMatch(line);
+    const auto match = line_shapes::indentedKeyValueMatch(line);
     if (!match)
         return false;
     if (!isBlankLine(match->entry.value))
@@ -859,7 +775,7 @@ bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype inde
     const qsizetype next = nextNonBlankLine(lines, index + 1);
     if (next < 0)
         return false;
-    return startsWithSpaceOrTab(lines[next]) || indentedKeyValueMatch(lines[next]).has_value();
+    return startsWithSpaceOrTab(lines[next]) || line_shapes::indentedKeyValueMatch(lines[next]).has_value();
 }
 
 TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
@@ -901,7 +817,7 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
             index = next;
             continue;
         }
-        if (const auto match = indentedKeyValueMatch(line); match && match->indent <= keyIndent) {
+        if (const auto match = line_shapes::indentedKeyValueMatch(line); match && match->indent <= keyIndent) {
             flush();
             key = match->entry.key.toString();
             keyIndent = match->indent;
@@ -946,7 +862,7 @@ bool FountainParser::continuesTitleValue(const FountainLines &lines, qsizetype i
     for (qsizetype k = index + 1; k < lines.size(); ++k) {
         if (plainLine(k))
             continue;
-        return !isBlankLine(lines[k]) && (startsWithSpaceOrTab(lines[k]) || keyValueMatch(lines[k]).has_value());
+        return !isBlankLine(lines[k]) && (startsWithSpaceOrTab(lines[k]) || line_shapes::keyValueMatch(lines[k]).has_value());
     }
     return false;
 }
@@ -1072,7 +988,7 @@ bool FountainParser::isSynopsis(QStringView line)
 
 bool FountainParser::isTitleKeyLine(QStringView line)
 {
-    return keyValueMatch(line).has_value();
+    return line_shapes::keyValueMatch(line).has_value();
 }
 
 const QStringList &FountainParser::knownTransitions()
