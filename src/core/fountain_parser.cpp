@@ -11,6 +11,7 @@
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/section_shape.h"
 #include "core/line_shapes/title_key_shape.h"
+#include "core/line_shapes/title_page_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -62,20 +63,6 @@ quint64 lineBreakMask(const char16_t *units, qsizetype count)
     return mask;
 }
 
-bool startsWithSpaceOrTab(QStringView line)
-{
-    return !line.isEmpty() && text::isSpaceOrTab(line[0]);
-}
-
-qsizetype nextNonBlankLine(const FountainLines &lines, qsizetype from)
-{
-    for (qsizetype i = from; i < lines.size(); ++i) {
-        if (!isBlankLine(lines[i]))
-            return i;
-    }
-    return -1;
-}
-
 bool isAllWhitespace(QStringView line)
 {
     for (QChar c : line) {
@@ -83,61 +70,6 @@ bool isAllWhitespace(QStringView line)
             return false;
     }
     return true;
-}
-
-/// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
-/// value may run on onto it, where it stands among the entries.
-bool isPlainTitleLine(QStringView line)
-{
-    return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !line_shapes::keyValueMatch(line)
-        && !FountainParser::isSceneHeadingLine(line) && !FountainParser::isTransition(line);
-}
-
-/// The start of the last group of title-page entries, from the group at line `first` on, that
-/// makes the block a title page by its shape; -1 when none does. Groups are parted by blank
-/// lines; each one after the first must open with an entry, and a line that is no entry ends the
-/// block. A group is a title page's when it holds a key the page names or two keys of its own
-/// ("Titel: DIE TÜR" / "Autor: Max Mustermann"): a single line with a colon opens the script
-/// ("Mr. Brown's office: late at night.", "場所：東京の駅"), and so do directions that repeat
-/// their word ("SUPER: PARIS, 1942" / "SUPER: TWO YEARS LATER"). Groups before that one ride
-/// along with it, plain lines that run a value on under its key included ("Authors: Written by"
-/// / "Jane Doe"); a group of one custom key after it is the script's own ("SUPER: LOS ANGELES").
-qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
-{
-    static const Regex indentation(u"^\\s+");
-    qsizetype last = -1;
-    qsizetype group = first;
-    while (group >= 0 && FountainParser::isTitlePageStart(lines, group)) {
-        const qsizetype depth = line_shapes::indentedKeyValueMatch(lines[group])->indent;
-        QStringList keys;   // the group's own keys, each once
-        bool named = false;
-        qsizetype k = group;
-        for (; k < lines.size(); ++k) {
-            const QStringView line = lines[k];
-            if (FountainParser::isEmptyValueLine(lines, k))
-                continue;
-            if (isBlankLine(line))
-                break;
-            if (const auto match = line_shapes::indentedKeyValueMatch(line)) {
-                const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
-                if (match->indent <= depth && !keys.contains(key))
-                    keys.append(key);
-                named = named || TitlePageInfo::isNamedKey(key);
-                continue;
-            }
-            if (indentation.contains(line) || FountainParser::continuesTitleValue(lines, k))
-                continue;
-            if (!isPlainTitleLine(line))
-                break;
-        }
-        if (named || keys.size() >= 2)
-            last = group;
-        if (k < lines.size() && !isBlankLine(lines[k]))
-            return last;   // a line of script ends the block
-        // Plain lines that end a group stay the script's unless a later group carries them.
-        group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
-    }
-    return last;
 }
 
 /// The body walk: one pass over the lines, each speech or paragraph consuming its own lines.
@@ -752,30 +684,7 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
 
 bool FountainParser::hasTitlePage(const FountainLines &lines)
 {
-    const qsizetype first = nextNonBlankLine(lines, 0);
-    return first >= 0 && lastTitleGroup(lines, first) >= 0;
-}
-
-bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
-{
-    if (index < 0 || index >= lines.size())
-        return false;
-    const QStringView line = lines[index];
-    const auto match = line_shapes::indentedKeyValueMatch(line);
-    if (!match)
-        return false;
-    if (!isBlankLine(match->entry.value))
-        return true;
-    // A key left empty on purpose, held open by a line of spaces (as Fountain holds an element
-    // open), opens the block even when nothing else follows; a transition such as "FADE IN:"
-    // above a stray line of spaces stays a transition.
-    if (index + 1 < lines.size() && !lines[index + 1].isEmpty() && isBlankLine(lines[index + 1])
-        && !isTransition(line))
-        return true;
-    const qsizetype next = nextNonBlankLine(lines, index + 1);
-    if (next < 0)
-        return false;
-    return startsWithSpaceOrTab(lines[next]) || line_shapes::indentedKeyValueMatch(lines[next]).has_value();
+    return line_shapes::opensWithTitlePage(lines);
 }
 
 TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
@@ -795,13 +704,13 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
     constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
     qsizetype keyIndent = anyDepth;
-    const qsizetype first = nextNonBlankLine(lines, 0);
-    const qsizetype lastGroup = first < 0 ? -1 : lastTitleGroup(lines, first);
+    const qsizetype first = line_shapes::nextNonBlankLine(lines, 0);
+    const qsizetype lastGroup = first < 0 ? -1 : line_shapes::lastTitleGroup(lines, first);
     qsizetype group = first;   // where the group of the line at `index` opens
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
-        if (key && isEmptyValueLine(lines, index)) {
+        if (key && line_shapes::isEmptyValueLine(lines, index)) {
             valueLines.append(QString());
             result.consumedLines = index + 1;
             ++index;
@@ -809,8 +718,8 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         }
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
-            const qsizetype next = nextNonBlankLine(lines, index + 1);
-            if (next < 0 || next > lastGroup || !isTitlePageStart(lines, next))
+            const qsizetype next = line_shapes::nextNonBlankLine(lines, index + 1);
+            if (next < 0 || next > lastGroup || !line_shapes::isTitlePageStart(lines, next))
                 break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
             group = next;
@@ -830,8 +739,8 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         // Plain lines under the last entry of a group run its value on when a later group of the
         // page follows; under the page's last group they are the script's.
         if (key
-            && (indentation.contains(line) || continuesTitleValue(lines, index)
-                || (group < lastGroup && isPlainTitleLine(line)))) {
+            && (indentation.contains(line) || line_shapes::continuesTitleValue(lines, index)
+                || (group < lastGroup && line_shapes::isPlainTitleLine(line)))) {
             valueLines.append(text::trimmed(line));
             result.consumedLines = index + 1;
             ++index;
@@ -844,38 +753,19 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     return result;
 }
 
+bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
+{
+    return line_shapes::isTitlePageStart(lines, index);
+}
+
 bool FountainParser::continuesTitleValue(const FountainLines &lines, qsizetype index)
 {
-    if (index <= 0 || index >= lines.size())
-        return false;
-    const auto plainLine = [&](qsizetype k) { return isPlainTitleLine(lines[k]); };
-    if (!plainLine(index))
-        return false;
-    // Up to the key line or the value lines above it...
-    qsizetype above = index - 1;
-    while (above >= 0 && plainLine(above))
-        --above;
-    if (above < 0 || isBlankLine(lines[above]))
-        return false;
-    // ...and down to a key line or an indented line of a value below, with nothing but such
-    // lines between: a "!" set between two lines of a value belongs to it, as it stands.
-    for (qsizetype k = index + 1; k < lines.size(); ++k) {
-        if (plainLine(k))
-            continue;
-        return !isBlankLine(lines[k]) && (startsWithSpaceOrTab(lines[k]) || line_shapes::keyValueMatch(lines[k]).has_value());
-    }
-    return false;
+    return line_shapes::continuesTitleValue(lines, index);
 }
 
 bool FountainParser::isEmptyValueLine(const FountainLines &lines, qsizetype index)
 {
-    const auto isSpacesOnly = [&](qsizetype i) { return !lines[i].isEmpty() && isBlankLine(lines[i]); };
-    if (index < 0 || index >= lines.size() || !isSpacesOnly(index))
-        return false;
-    qsizetype next = index + 1;
-    while (next < lines.size() && isSpacesOnly(next))
-        ++next;
-    return next < lines.size() && !isBlankLine(lines[next]) && startsWithSpaceOrTab(lines[next]);
+    return line_shapes::isEmptyValueLine(lines, index);
 }
 
 std::vector<FountainElement> FountainParser::parseBody(const FountainLines &lines,
@@ -894,7 +784,7 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
     if (readsTitlePage && hasTitlePage(lines)) {
         consumed = extractTitlePage(lines).consumedLines;
         for (qsizetype k = 0; k < consumed; ++k) {
-            if (!isBlankLine(lines[k]) || isEmptyValueLine(lines, k))
+            if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
                 classes[size_t(k)] = LineType::title;
         }
     }
