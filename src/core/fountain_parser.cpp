@@ -10,6 +10,7 @@
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/section_shape.h"
+#include "core/line_shapes/synopsis_shape.h"
 #include "core/line_shapes/title_key_shape.h"
 #include "core/line_shapes/title_page_shape.h"
 #include "core/line_shapes/transition_shape.h"
@@ -214,8 +215,8 @@ private:
             mark(i, i + 1, LineType::section);
             return i + 1;
         }
-        if (detail::matchesSynopsisTest(line)) {
-            append(FountainElementType::synopsis, detail::dropFirstCharacters(t, 2).toString());
+        if (line_shapes::readsAsSynopsis(line)) {
+            append(FountainElementType::synopsis, line_shapes::synopsisText(t).toString());
             mark(i, i + 1, LineType::synopsis);
             return i + 1;
         }
@@ -483,7 +484,7 @@ private:
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
             || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::readsAsSection(line)
-            || detail::matchesSynopsisTest(line) || line_shapes::opensWithBoneyardMark(t);
+            || line_shapes::readsAsSynopsis(line) || line_shapes::opensWithBoneyardMark(t);
     }
 
     /// Where line k opens a boneyard that it does not close, or -1. From there on the walk is
@@ -873,7 +874,7 @@ bool FountainParser::isSection(QStringView line)
 
 bool FountainParser::isSynopsis(QStringView line)
 {
-    return detail::matchesSynopsisTest(line);
+    return line_shapes::readsAsSynopsis(line);
 }
 
 bool FountainParser::isTitleKeyLine(QStringView line)

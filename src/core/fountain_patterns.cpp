@@ -104,16 +104,6 @@ bool matchesSceneHeadingPattern(QStringView text)
     return at < text.size() && !isFullStop(text[at]) && !isLineBreak(text[at].unicode());
 }
 
-bool matchesSynopsisTest(QStringView line)
-{
-    if (line.size() < 2 || line[0] != u'=')
-        return false;
-    if (const auto white = isKnownWhiteSpace(line[1]))
-        return *white;
-    static const Regex pattern(u"^=\\s");
-    return pattern.contains(line);
-}
-
 bool matchesPageBreakTest(QStringView text)
 {
     if (!startsWithLiteral(text, u"==="))
