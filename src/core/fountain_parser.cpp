@@ -7,6 +7,7 @@
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/section_shape.h"
@@ -220,7 +221,7 @@ private:
             mark(i, i + 1, LineType::synopsis);
             return i + 1;
         }
-        if (detail::matchesPageBreakTest(t)) {
+        if (line_shapes::readsAsPageBreak(t)) {
             append(FountainElementType::pageBreak, QString());
             mark(i, i + 1, LineType::pagebreak);
             return i + 1;
@@ -836,7 +837,7 @@ std::optional<FountainParser::CaselessCue> FountainParser::caselessCue(QStringVi
 
 bool FountainParser::allowsCueBelow(QStringView line)
 {
-    return isBlankLine(line) || detail::matchesPageBreakTest(text::trimmedView(line));
+    return isBlankLine(line) || line_shapes::readsAsPageBreak(text::trimmedView(line));
 }
 
 bool FountainParser::isCharacterLine(QStringView line, std::optional<QStringView> next, bool previousIsBlank)

@@ -1,7 +1,6 @@
 #include "core/fountain_patterns.h"
 
 #include "core/line_break.h"
-#include "core/regex.h"
 #include "core/text.h"
 
 #include <QTextBoundaryFinder>
@@ -102,14 +101,6 @@ bool matchesSceneHeadingPattern(QStringView text)
     while (at < text.size() && text[at].isSpace())
         ++at;
     return at < text.size() && !isFullStop(text[at]) && !isLineBreak(text[at].unicode());
-}
-
-bool matchesPageBreakTest(QStringView text)
-{
-    if (!startsWithLiteral(text, u"==="))
-        return false;
-    static const Regex pattern(u"^={3,}$");
-    return pattern.contains(text);
 }
 
 qsizetype bracketDepth(QStringView text)

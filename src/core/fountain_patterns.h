@@ -44,8 +44,6 @@ template <std::size_t N>
 /// Whether "\\s" matches the character, where that is plain: a space or tab does, printable
 /// ASCII does not. nullopt for every other character, which the pattern itself must judge.
 [[nodiscard]] std::optional<bool> isKnownWhiteSpace(QChar c);
-/// "^={3,}$" found in the text.
-[[nodiscard]] bool matchesPageBreakTest(QStringView text);
 /// "[A-Z]" found in the text.
 [[nodiscard]] bool containsAsciiCapital(QStringView text);
 

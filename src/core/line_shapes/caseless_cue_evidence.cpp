@@ -3,6 +3,7 @@
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
 #include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/section_shape.h"
@@ -81,7 +82,7 @@ bool holdsCaselessLetter(QStringView text)
 bool endsBlock(QStringView line)
 {
     const QStringView t = text::trimmedView(line);
-    return t.isEmpty() || detail::matchesPageBreakTest(t);
+    return t.isEmpty() || line_shapes::readsAsPageBreak(t);
 }
 
 qsizetype codePointCount(QStringView text)
