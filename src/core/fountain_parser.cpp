@@ -10,6 +10,7 @@
 #include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/scene_number_shape.h"
 #include "core/line_shapes/section_shape.h"
 #include "core/line_shapes/synopsis_shape.h"
 #include "core/line_shapes/title_key_shape.h"
@@ -307,18 +308,9 @@ private:
             heading += u'\n';
             heading += text::trimmedView(m_lines[k]);
         }
-        std::optional<QString> number;
-        static const Regex sceneNumber(u"#([^#]+)#\\s*$");
-        if (heading.contains(u'#')) {
-            if (const auto match = sceneNumber.firstMatch(heading)) {
-                // "# 12 #" is scene 12: the spaces only set the number off.
-                if (QString written = text::trimmed(match->captured(heading, 1)); !written.isEmpty())
-                    number = std::move(written);
-                heading = text::trimmed(heading.left(match->start) + heading.mid(match->end));
-            }
-        }
-        auto &element = append(FountainElementType::sceneHeading, uppercasedOutsideNotes(heading));
-        element.sceneNumber = std::move(number);
+        line_shapes::NumberedHeading numbered = line_shapes::withoutSceneNumber(std::move(heading));
+        auto &element = append(FountainElementType::sceneHeading, uppercasedOutsideNotes(numbered.heading));
+        element.sceneNumber = std::move(numbered.number);
         element.sourceRange = {sourceRange(i).start, sourceRange(last).end};
     }
 
