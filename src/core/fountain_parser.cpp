@@ -1,14 +1,20 @@
 #include "core/fountain_parser.h"
 
-#include "core/boneyard_marks.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
+#include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/scene_number_shape.h"
+#include "core/line_shapes/section_shape.h"
+#include "core/line_shapes/synopsis_shape.h"
+#include "core/line_shapes/title_key_shape.h"
+#include "core/line_shapes/title_page_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -60,105 +66,6 @@ quint64 lineBreakMask(const char16_t *units, qsizetype count)
     return mask;
 }
 
-/// The code point at `i` and how many UTF-16 units it takes.
-std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype i)
-{
-    const QChar c = line[i];
-    if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, line[i + 1]), 2};
-    return {c.unicode(), 1};
-}
-
-bool isKeyLetter(char32_t c)
-{
-    return QChar::isLetter(c);
-}
-
-/// Keys are words in any script: letters (with their combining marks) and digits, spaces, "_"
-/// and "-", and the "." and apostrophes of names and abbreviations ("Dr. Who", "O'Brien",
-/// "Prod. No"). A writer's own field names such as "Réalisateur" or "Режиссёр" are keys like
-/// any other.
-bool isKeyCharacter(char32_t c)
-{
-    if (c == u' ' || c == u'_' || c == u'-' || c == u'.' || c == u'\'' || c == u'\u2019')
-        return true;
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit: return true;
-    default: return QChar::isLetter(c);
-    }
-}
-
-/// A line read as "Key: value": the key runs from a letter at the very start of the line to the
-/// first colon, and the value is what follows the colon and the white space after it. The colon
-/// may be the fullwidth "：" that Japanese and Chinese input gives ("Title：映画").
-struct KeyValue
-{
-    QStringView key;
-    QStringView value;
-};
-
-std::optional<KeyValue> keyValueMatch(QStringView line)
-{
-    // The key runs to the first colon, so it is found by a scan; only the value part goes
-    // through the pattern, which keeps ICU's reading of white space and line ends.
-    if (line.isEmpty() || !isKeyLetter(codePointAt(line, 0).first))
-        return std::nullopt;
-    qsizetype colon = codePointAt(line, 0).second;
-    while (colon < line.size()) {
-        const auto [c, width] = codePointAt(line, colon);
-        if (!isKeyCharacter(c))
-            break;
-        colon += width;
-    }
-    if (colon >= line.size() || (line[colon] != u':' && line[colon] != u'\uFF1A'))
-        return std::nullopt;
-    // "INT. HOUSE: KITCHEN - DAY" is a scene heading, whatever its colon.
-    if (line.first(colon).contains(u'.') && detail::matchesSceneHeadingPattern(text::trimmedView(line)))
-        return std::nullopt;
-    static const Regex valuePattern(u"^\\s*(.*)$");
-    const QStringView rest = line.mid(colon + 1);
-    const auto match = valuePattern.firstMatch(rest);
-    if (!match)
-        return std::nullopt;
-    const auto [start, end] = match->groups[0];
-    return KeyValue{line.first(colon), rest.mid(start, end - start)};
-}
-
-/// A key line that may stand indented, as stage-play files set their whole title page, and
-/// how far it is indented (in spaces and tabs).
-struct IndentedKeyValue
-{
-    qsizetype indent = 0;
-    KeyValue entry;
-};
-
-std::optional<IndentedKeyValue> indentedKeyValueMatch(QStringView line)
-{
-    qsizetype indent = 0;
-    while (indent < line.size() && text::isSpaceOrTab(line[indent]))
-        ++indent;
-    if (const auto match = keyValueMatch(line.mid(indent)))
-        return IndentedKeyValue{indent, *match};
-    return std::nullopt;
-}
-
-bool startsWithSpaceOrTab(QStringView line)
-{
-    return !line.isEmpty() && text::isSpaceOrTab(line[0]);
-}
-
-qsizetype nextNonBlankLine(const FountainLines &lines, qsizetype from)
-{
-    for (qsizetype i = from; i < lines.size(); ++i) {
-        if (!isBlankLine(lines[i]))
-            return i;
-    }
-    return -1;
-}
-
 bool isAllWhitespace(QStringView line)
 {
     for (QChar c : line) {
@@ -166,61 +73,6 @@ bool isAllWhitespace(QStringView line)
             return false;
     }
     return true;
-}
-
-/// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
-/// value may run on onto it, where it stands among the entries.
-bool isPlainTitleLine(QStringView line)
-{
-    return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
-        && !FountainParser::isSceneHeadingLine(line) && !FountainParser::isTransition(line);
-}
-
-/// The start of the last group of title-page entries, from the group at line `first` on, that
-/// makes the block a title page by its shape; -1 when none does. Groups are parted by blank
-/// lines; each one after the first must open with an entry, and a line that is no entry ends the
-/// block. A group is a title page's when it holds a key the page names or two keys of its own
-/// ("Titel: DIE TÜR" / "Autor: Max Mustermann"): a single line with a colon opens the script
-/// ("Mr. Brown's office: late at night.", "場所：東京の駅"), and so do directions that repeat
-/// their word ("SUPER: PARIS, 1942" / "SUPER: TWO YEARS LATER"). Groups before that one ride
-/// along with it, plain lines that run a value on under its key included ("Authors: Written by"
-/// / "Jane Doe"); a group of one custom key after it is the script's own ("SUPER: LOS ANGELES").
-qsizetype lastTitleGroup(const FountainLines &lines, qsizetype first)
-{
-    static const Regex indentation(u"^\\s+");
-    qsizetype last = -1;
-    qsizetype group = first;
-    while (group >= 0 && FountainParser::isTitlePageStart(lines, group)) {
-        const qsizetype depth = indentedKeyValueMatch(lines[group])->indent;
-        QStringList keys;   // the group's own keys, each once
-        bool named = false;
-        qsizetype k = group;
-        for (; k < lines.size(); ++k) {
-            const QStringView line = lines[k];
-            if (FountainParser::isEmptyValueLine(lines, k))
-                continue;
-            if (isBlankLine(line))
-                break;
-            if (const auto match = indentedKeyValueMatch(line)) {
-                const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
-                if (match->indent <= depth && !keys.contains(key))
-                    keys.append(key);
-                named = named || TitlePageInfo::isNamedKey(key);
-                continue;
-            }
-            if (indentation.contains(line) || FountainParser::continuesTitleValue(lines, k))
-                continue;
-            if (!isPlainTitleLine(line))
-                break;
-        }
-        if (named || keys.size() >= 2)
-            last = group;
-        if (k < lines.size() && !isBlankLine(lines[k]))
-            return last;   // a line of script ends the block
-        // Plain lines that end a group stay the script's unless a later group carries them.
-        group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
-    }
-    return last;
 }
 
 /// The body walk: one pass over the lines, each speech or paragraph consuming its own lines.
@@ -299,7 +151,7 @@ private:
             mark(i, i + 1, LineType::scene);
             return;
         }
-        append(FountainElementType::action, detail::withoutBoneyardsInLines(rest.toString()));
+        append(FountainElementType::action, line_shapes::withoutBoneyardsInLines(rest.toString()));
         mark(i, i + 1, LineType::action);
     }
 
@@ -311,7 +163,7 @@ private:
         if (m_boneyardDepth > 0) {
             // The writer may go on after the "*/" on its line: the boneyard ends there all the
             // same, where waiting for a line that ends in "*/" would hide the rest of the script.
-            if (const qsizetype end = detail::boneyardEnd(t, 0, m_boneyardDepth); end >= 0) {
+            if (const qsizetype end = line_shapes::boneyardEnd(t, 0, m_boneyardDepth); end >= 0) {
                 m_boneyard += t.first(end - 2);
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
@@ -340,7 +192,7 @@ private:
         }
         if (detail::startsWithLiteral(t, u"/*")) {
             int depth = 1;
-            if (const qsizetype end = detail::boneyardEnd(t, 2, depth); end >= 0) {
+            if (const qsizetype end = line_shapes::boneyardEnd(t, 2, depth); end >= 0) {
                 // "/* cut */ She runs.": what the marks hold is set aside, and the rest stays.
                 append(FountainElementType::boneyard, t.sliced(2, end - 4).toString());
                 appendAfterBoneyard(i, t.mid(end));
@@ -359,17 +211,18 @@ private:
             mark(i, i + 1, LineType::note);
             return i + 1;
         }
-        if (detail::matchesSectionTest(line)) {
-            appendSection(line);
+        if (line_shapes::readsAsSection(line)) {
+            if (auto section = line_shapes::readSection(line))
+                append(FountainElementType::section, std::move(section->title)).level = section->level;
             mark(i, i + 1, LineType::section);
             return i + 1;
         }
-        if (detail::matchesSynopsisTest(line)) {
-            append(FountainElementType::synopsis, detail::dropFirstCharacters(t, 2).toString());
+        if (line_shapes::readsAsSynopsis(line)) {
+            append(FountainElementType::synopsis, line_shapes::synopsisText(t).toString());
             mark(i, i + 1, LineType::synopsis);
             return i + 1;
         }
-        if (detail::matchesPageBreakTest(t)) {
+        if (line_shapes::readsAsPageBreak(t)) {
             append(FountainElementType::pageBreak, QString());
             mark(i, i + 1, LineType::pagebreak);
             return i + 1;
@@ -446,25 +299,6 @@ private:
         return !caseless || m_evidence.confirms(caseless->name);
     }
 
-    void appendSection(QStringView line)
-    {
-        // "#"s, a space or tab (or a capital right after the marks), then a title that holds no
-        // line break: no need for the pattern.
-        const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
-        const bool glued = detail::sectionTitleFollowsMarks(line, level);
-        const QStringView title = line.sliced(std::min(level + (glued ? 0 : 1), line.size()));
-        if (level < line.size() && (glued || text::isSpaceOrTab(line[level]))
-            && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
-            append(FountainElementType::section, title.toString()).level = int(level);
-            return;
-        }
-        static const Regex parts(u"^(#+)\\s(.*)$");
-        if (const auto match = parts.firstMatch(line)) {
-            auto &section = append(FountainElementType::section, match->captured(line, 2));
-            section.level = int(match->groups[0].second - match->groups[0].first);
-        }
-    }
-
     /// The heading on line i, with the lines up to `last` that its note runs on.
     void appendSceneHeading(qsizetype i, QStringView t, qsizetype last)
     {
@@ -474,18 +308,9 @@ private:
             heading += u'\n';
             heading += text::trimmedView(m_lines[k]);
         }
-        std::optional<QString> number;
-        static const Regex sceneNumber(u"#([^#]+)#\\s*$");
-        if (heading.contains(u'#')) {
-            if (const auto match = sceneNumber.firstMatch(heading)) {
-                // "# 12 #" is scene 12: the spaces only set the number off.
-                if (QString written = text::trimmed(match->captured(heading, 1)); !written.isEmpty())
-                    number = std::move(written);
-                heading = text::trimmed(heading.left(match->start) + heading.mid(match->end));
-            }
-        }
-        auto &element = append(FountainElementType::sceneHeading, uppercasedOutsideNotes(heading));
-        element.sceneNumber = std::move(number);
+        line_shapes::NumberedHeading numbered = line_shapes::withoutSceneNumber(std::move(heading));
+        auto &element = append(FountainElementType::sceneHeading, uppercasedOutsideNotes(numbered.heading));
+        element.sceneNumber = std::move(numbered.number);
         element.sourceRange = {sourceRange(i).start, sourceRange(last).end};
     }
 
@@ -533,7 +358,7 @@ private:
                 mark(k, k + 1, LineType::blank);
                 break;
             }
-            if (detail::opensWithBoneyardMark(m))
+            if (line_shapes::opensWithBoneyardMark(m))
                 break;   // what it hides is no part of the speech
 
             // A parenthetical too long for its line goes on to the line that closes it.
@@ -587,7 +412,7 @@ private:
             return line;
         const QStringView m = text::trimmedView(line);
         if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m))
-            || detail::opensWithBoneyardMark(m))
+            || line_shapes::opensWithBoneyardMark(m))
             return std::nullopt;
         return m;
     }
@@ -621,7 +446,7 @@ private:
             words.chop(last.size() - (hidden - (last.data() - m_lines[end - 1].data())));
         }
         if (words.contains(u"/*"))
-            words = detail::withoutBoneyardsInLines(std::move(words));
+            words = line_shapes::withoutBoneyardsInLines(std::move(words));
         if (!opening.isEmpty())
             words = end > k ? opening.toString() + u'\n' + words : opening.toString();
         append(FountainElementType::dialogue, std::move(words));
@@ -651,8 +476,8 @@ private:
     {
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
-            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || detail::matchesSectionTest(line)
-            || detail::matchesSynopsisTest(line) || detail::opensWithBoneyardMark(t);
+            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::readsAsSection(line)
+            || line_shapes::readsAsSynopsis(line) || line_shapes::opensWithBoneyardMark(t);
     }
 
     /// Where line k opens a boneyard that it does not close, or -1. From there on the walk is
@@ -664,13 +489,13 @@ private:
         if (!line.contains(u"/*"))
             return -1;
         int depth = 0;
-        const qsizetype open = detail::unclosedBoneyardOpening(line, depth);
+        const qsizetype open = line_shapes::unclosedBoneyardOpening(line, depth);
         if (open < 0)
             return -1;
         // A mark that nothing below closes is text, as the editor draws it ("Ratio 2/*3").
         const qsizetype below = line.data() + line.size() - m_text.data();
         int rest = depth;
-        if (detail::boneyardEnd(m_text, below, rest) < 0) {
+        if (line_shapes::boneyardEnd(m_text, below, rest) < 0) {
             m_markClosedBeyond = true;
             return -1;
         }
@@ -696,7 +521,7 @@ private:
         if (hidden >= 0)
             paragraph.chop(m_lines[k - 1].size() - hidden);
         if (paragraph.contains(u"/*"))
-            paragraph = detail::withoutBoneyardsInLines(std::move(paragraph));
+            paragraph = line_shapes::withoutBoneyardsInLines(std::move(paragraph));
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
             paragraph.remove(paragraph.indexOf(u'!'), 1);
@@ -853,30 +678,7 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
 
 bool FountainParser::hasTitlePage(const FountainLines &lines)
 {
-    const qsizetype first = nextNonBlankLine(lines, 0);
-    return first >= 0 && lastTitleGroup(lines, first) >= 0;
-}
-
-bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
-{
-    if (index < 0 || index >= lines.size())
-        return false;
-    const QStringView line = lines[index];
-    const auto match = indentedKeyValueMatch(line);
-    if (!match)
-        return false;
-    if (!isBlankLine(match->entry.value))
-        return true;
-    // A key left empty on purpose, held open by a line of spaces (as Fountain holds an element
-    // open), opens the block even when nothing else follows; a transition such as "FADE IN:"
-    // above a stray line of spaces stays a transition.
-    if (index + 1 < lines.size() && !lines[index + 1].isEmpty() && isBlankLine(lines[index + 1])
-        && !isTransition(line))
-        return true;
-    const qsizetype next = nextNonBlankLine(lines, index + 1);
-    if (next < 0)
-        return false;
-    return startsWithSpaceOrTab(lines[next]) || indentedKeyValueMatch(lines[next]).has_value();
+    return line_shapes::opensWithTitlePage(lines);
 }
 
 TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
@@ -896,13 +698,13 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
     constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
     qsizetype keyIndent = anyDepth;
-    const qsizetype first = nextNonBlankLine(lines, 0);
-    const qsizetype lastGroup = first < 0 ? -1 : lastTitleGroup(lines, first);
+    const qsizetype first = line_shapes::nextNonBlankLine(lines, 0);
+    const qsizetype lastGroup = first < 0 ? -1 : line_shapes::lastTitleGroup(lines, first);
     qsizetype group = first;   // where the group of the line at `index` opens
     qsizetype index = 0;
     while (index < lines.size()) {
         const QStringView line = lines[index];
-        if (key && isEmptyValueLine(lines, index)) {
+        if (key && line_shapes::isEmptyValueLine(lines, index)) {
             valueLines.append(QString());
             result.consumedLines = index + 1;
             ++index;
@@ -910,15 +712,15 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         }
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
-            const qsizetype next = nextNonBlankLine(lines, index + 1);
-            if (next < 0 || next > lastGroup || !isTitlePageStart(lines, next))
+            const qsizetype next = line_shapes::nextNonBlankLine(lines, index + 1);
+            if (next < 0 || next > lastGroup || !line_shapes::isTitlePageStart(lines, next))
                 break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
             group = next;
             index = next;
             continue;
         }
-        if (const auto match = indentedKeyValueMatch(line); match && match->indent <= keyIndent) {
+        if (const auto match = line_shapes::indentedKeyValueMatch(line); match && match->indent <= keyIndent) {
             flush();
             key = match->entry.key.toString();
             keyIndent = match->indent;
@@ -931,8 +733,8 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         // Plain lines under the last entry of a group run its value on when a later group of the
         // page follows; under the page's last group they are the script's.
         if (key
-            && (indentation.contains(line) || continuesTitleValue(lines, index)
-                || (group < lastGroup && isPlainTitleLine(line)))) {
+            && (indentation.contains(line) || line_shapes::continuesTitleValue(lines, index)
+                || (group < lastGroup && line_shapes::isPlainTitleLine(line)))) {
             valueLines.append(text::trimmed(line));
             result.consumedLines = index + 1;
             ++index;
@@ -945,38 +747,19 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     return result;
 }
 
+bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
+{
+    return line_shapes::isTitlePageStart(lines, index);
+}
+
 bool FountainParser::continuesTitleValue(const FountainLines &lines, qsizetype index)
 {
-    if (index <= 0 || index >= lines.size())
-        return false;
-    const auto plainLine = [&](qsizetype k) { return isPlainTitleLine(lines[k]); };
-    if (!plainLine(index))
-        return false;
-    // Up to the key line or the value lines above it...
-    qsizetype above = index - 1;
-    while (above >= 0 && plainLine(above))
-        --above;
-    if (above < 0 || isBlankLine(lines[above]))
-        return false;
-    // ...and down to a key line or an indented line of a value below, with nothing but such
-    // lines between: a "!" set between two lines of a value belongs to it, as it stands.
-    for (qsizetype k = index + 1; k < lines.size(); ++k) {
-        if (plainLine(k))
-            continue;
-        return !isBlankLine(lines[k]) && (startsWithSpaceOrTab(lines[k]) || keyValueMatch(lines[k]).has_value());
-    }
-    return false;
+    return line_shapes::continuesTitleValue(lines, index);
 }
 
 bool FountainParser::isEmptyValueLine(const FountainLines &lines, qsizetype index)
 {
-    const auto isSpacesOnly = [&](qsizetype i) { return !lines[i].isEmpty() && isBlankLine(lines[i]); };
-    if (index < 0 || index >= lines.size() || !isSpacesOnly(index))
-        return false;
-    qsizetype next = index + 1;
-    while (next < lines.size() && isSpacesOnly(next))
-        ++next;
-    return next < lines.size() && !isBlankLine(lines[next]) && startsWithSpaceOrTab(lines[next]);
+    return line_shapes::isEmptyValueLine(lines, index);
 }
 
 std::vector<FountainElement> FountainParser::parseBody(const FountainLines &lines,
@@ -995,7 +778,7 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
     if (readsTitlePage && hasTitlePage(lines)) {
         consumed = extractTitlePage(lines).consumedLines;
         for (qsizetype k = 0; k < consumed; ++k) {
-            if (!isBlankLine(lines[k]) || isEmptyValueLine(lines, k))
+            if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
                 classes[size_t(k)] = LineType::title;
         }
     }
@@ -1046,7 +829,7 @@ std::optional<FountainParser::CaselessCue> FountainParser::caselessCue(QStringVi
 
 bool FountainParser::allowsCueBelow(QStringView line)
 {
-    return isBlankLine(line) || detail::matchesPageBreakTest(text::trimmedView(line));
+    return isBlankLine(line) || line_shapes::readsAsPageBreak(text::trimmedView(line));
 }
 
 bool FountainParser::isCharacterLine(QStringView line, std::optional<QStringView> next, bool previousIsBlank)
@@ -1079,17 +862,17 @@ bool FountainParser::isCentered(QStringView line)
 
 bool FountainParser::isSection(QStringView line)
 {
-    return detail::matchesSectionTest(line);
+    return line_shapes::readsAsSection(line);
 }
 
 bool FountainParser::isSynopsis(QStringView line)
 {
-    return detail::matchesSynopsisTest(line);
+    return line_shapes::readsAsSynopsis(line);
 }
 
 bool FountainParser::isTitleKeyLine(QStringView line)
 {
-    return keyValueMatch(line).has_value();
+    return line_shapes::keyValueMatch(line).has_value();
 }
 
 const QStringList &FountainParser::knownTransitions()

@@ -1,8 +1,6 @@
 #include "core/fountain_patterns.h"
 
 #include "core/line_break.h"
-#include "core/regex.h"
-#include "core/section_title_shape.h"
 #include "core/text.h"
 
 #include <QTextBoundaryFinder>
@@ -31,8 +29,8 @@ bool isSimpleRun(QStringView text, qsizetype from, qsizetype to)
     return true;
 }
 
-/// Whether "\\s" matches the character, where that is plain: a space or tab does, printable
-/// ASCII does not. nullopt for every other character, which the pattern itself must judge.
+} // namespace
+
 std::optional<bool> isKnownWhiteSpace(QChar c)
 {
     if (text::isSpaceOrTab(c))
@@ -41,8 +39,6 @@ std::optional<bool> isKnownWhiteSpace(QChar c)
         return false;
     return std::nullopt;
 }
-
-} // namespace
 
 // Each pattern test first rules out, cheaply, the lines its anchored pattern cannot match; the
 // pattern itself then decides, so ICU's notion of white space and line ends still holds.
@@ -105,47 +101,6 @@ bool matchesSceneHeadingPattern(QStringView text)
     while (at < text.size() && text[at].isSpace())
         ++at;
     return at < text.size() && !isFullStop(text[at]) && !isLineBreak(text[at].unicode());
-}
-
-bool matchesSectionTest(QStringView line)
-{
-    if (line.isEmpty() || line[0] != u'#')
-        return false;
-    qsizetype run = 1;
-    while (run < line.size() && line[run] == u'#')
-        ++run;
-    if (run == line.size())
-        return false;
-    // "#Acte 1" is a section as much as "# Acte 1"; "#1", "#5 bus" and hashtags stay text.
-    if (sectionTitleFollowsMarks(line, run))
-        return true;
-    if (const auto white = isKnownWhiteSpace(line[run]))
-        return *white;
-    static const Regex pattern(u"^#+\\s");
-    return pattern.contains(line);
-}
-
-bool sectionTitleFollowsMarks(QStringView line, qsizetype marks)
-{
-    return isGluedSectionTitle(line, marks);
-}
-
-bool matchesSynopsisTest(QStringView line)
-{
-    if (line.size() < 2 || line[0] != u'=')
-        return false;
-    if (const auto white = isKnownWhiteSpace(line[1]))
-        return *white;
-    static const Regex pattern(u"^=\\s");
-    return pattern.contains(line);
-}
-
-bool matchesPageBreakTest(QStringView text)
-{
-    if (!startsWithLiteral(text, u"==="))
-        return false;
-    static const Regex pattern(u"^={3,}$");
-    return pattern.contains(text);
 }
 
 qsizetype bracketDepth(QStringView text)

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <optional>
 
 namespace tolvex::detail {
 
@@ -40,14 +41,9 @@ template <std::size_t N>
 /// The length of the heading prefix that opens the text (INT, EXT, EST, I/E, INT/EXT or
 /// INT./EXT, in any case), or 0.
 [[nodiscard]] qsizetype headingPrefixLength(QStringView text);
-/// "^#+\s" found in the line, or the marks followed at once by a section's title ("#Acte 1").
-[[nodiscard]] bool matchesSectionTest(QStringView line);
-/// A section's title stands right after the `marks` "#"s that open the line (isGluedSectionTitle).
-[[nodiscard]] bool sectionTitleFollowsMarks(QStringView line, qsizetype marks);
-/// "^=\s" found in the line.
-[[nodiscard]] bool matchesSynopsisTest(QStringView line);
-/// "^={3,}$" found in the text.
-[[nodiscard]] bool matchesPageBreakTest(QStringView text);
+/// Whether "\\s" matches the character, where that is plain: a space or tab does, printable
+/// ASCII does not. nullopt for every other character, which the pattern itself must judge.
+[[nodiscard]] std::optional<bool> isKnownWhiteSpace(QChar c);
 /// "[A-Z]" found in the text.
 [[nodiscard]] bool containsAsciiCapital(QStringView text);
 

@@ -2,10 +2,10 @@
 // corpus, the class the editor draws a line in is the kind of the element the parse makes of it.
 // The elements are laid back onto the lines from their own texts, so this holds the classifier
 // to the parse, not to itself.
-#include "core/boneyard_marks.h"
 #include "core/fountain_element.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_parser.h"
+#include "core/line_shapes/boneyard_shape.h"
 #include "core/text.h"
 #include "document/fdx_importer.h"
 #include "document/file_limits.h"
@@ -71,7 +71,7 @@ bool opens(const FountainElement &element, const QString &line, const QString &o
     case FountainElementType::centered: return t.contains(wanted, Qt::CaseInsensitive);
     default: {
         // What the line hides between "/*" and "*/" never reaches the element.
-        const QString shown = detail::withoutBoneyardsInLines(line).trimmed();
+        const QString shown = line_shapes::withoutBoneyardsInLines(line).trimmed();
         return shown.startsWith(wanted, Qt::CaseInsensitive) || shown.endsWith(wanted, Qt::CaseInsensitive);
     }
     }

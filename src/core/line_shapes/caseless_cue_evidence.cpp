@@ -3,8 +3,10 @@
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
 #include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/section_shape.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -80,7 +82,7 @@ bool holdsCaselessLetter(QStringView text)
 bool endsBlock(QStringView line)
 {
     const QStringView t = text::trimmedView(line);
-    return t.isEmpty() || detail::matchesPageBreakTest(t);
+    return t.isEmpty() || line_shapes::readsAsPageBreak(t);
 }
 
 qsizetype codePointCount(QStringView text)
@@ -140,7 +142,7 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
             }
             continue;
         }
-        if (blockIsSpeech || line_shapes::readsAsSceneHeading(t) || detail::matchesSectionTest(lines[i]))
+        if (blockIsSpeech || line_shapes::readsAsSceneHeading(t) || line_shapes::readsAsSection(lines[i]))
             continue;
         ++evidence.m_actionLines[t.toString()];
     }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace tolvex::detail {
+namespace tolvex::line_shapes {
 
 /// The trimmed line opens with a boneyard's mark: "/*", which hides what follows, or a "*/"
 /// whose opening mark went missing. Such a line never goes on a paragraph or a speech above it,
@@ -28,4 +28,4 @@ namespace tolvex::detail {
 /// break, and a mark left without its partner, stay as they are.
 [[nodiscard]] QString withoutBoneyardsInLines(QString text);
 
-} // namespace tolvex::detail
+} // namespace tolvex::line_shapes

@@ -1,8 +1,14 @@
-#include "core/section_title_shape.h"
+#include "core/line_shapes/section_shape.h"
 
+#include "core/fountain_patterns.h"
+#include "core/line_break.h"
+#include "core/regex.h"
 #include "core/text.h"
 
-namespace tolvex::detail {
+#include <algorithm>
+#include <utility>
+
+namespace tolvex::line_shapes {
 
 namespace {
 
@@ -26,6 +32,24 @@ bool isDash(QChar c)
 }
 
 } // namespace
+
+bool readsAsSection(QStringView line)
+{
+    if (line.isEmpty() || line[0] != u'#')
+        return false;
+    qsizetype run = 1;
+    while (run < line.size() && line[run] == u'#')
+        ++run;
+    if (run == line.size())
+        return false;
+    // "#Acte 1" is a section as much as "# Acte 1"; "#1", "#5 bus" and hashtags stay text.
+    if (isGluedSectionTitle(line, run))
+        return true;
+    if (const auto white = detail::isKnownWhiteSpace(line[run]))
+        return *white;
+    static const Regex pattern(u"^#+\\s");
+    return pattern.contains(line);
+}
 
 bool isGluedSectionTitle(QStringView line, qsizetype marks)
 {
@@ -65,4 +89,21 @@ bool isGluedSectionTitle(QStringView line, qsizetype marks)
     return at == line.size() || line[at] == u':' || isDash(line[at]);
 }
 
-} // namespace tolvex::detail
+std::optional<SectionReading> readSection(QStringView line)
+{
+    // "#"s, a space or tab (or a capital right after the marks), then a title that holds no
+    // line break: no need for the pattern.
+    const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
+    const bool glued = isGluedSectionTitle(line, level);
+    const QStringView title = line.sliced(std::min(level + (glued ? 0 : 1), line.size()));
+    if (level < line.size() && (glued || text::isSpaceOrTab(line[level]))
+        && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
+        return SectionReading{int(level), title.toString()};
+    }
+    static const Regex parts(u"^(#+)\\s(.*)$");
+    if (const auto match = parts.firstMatch(line))
+        return SectionReading{int(match->groups[0].second - match->groups[0].first), match->captured(line, 2)};
+    return std::nullopt;
+}
+
+} // namespace tolvex::line_shapes

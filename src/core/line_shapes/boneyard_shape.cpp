@@ -1,13 +1,13 @@
-#include "core/boneyard_marks.h"
+#include "core/line_shapes/boneyard_shape.h"
 
 #include "core/fountain_patterns.h"
 #include "core/line_break.h"
 
-namespace tolvex::detail {
+namespace tolvex::line_shapes {
 
 bool opensWithBoneyardMark(QStringView trimmed)
 {
-    return startsWithLiteral(trimmed, u"/*") || startsWithLiteral(trimmed, u"*/");
+    return detail::startsWithLiteral(trimmed, u"/*") || detail::startsWithLiteral(trimmed, u"*/");
 }
 
 qsizetype boneyardEnd(QStringView text, qsizetype from, int &depth)
@@ -57,4 +57,4 @@ QString withoutBoneyardsInLines(QString text)
     return text;
 }
 
-} // namespace tolvex::detail
+} // namespace tolvex::line_shapes

@@ -1,0 +1,141 @@
+#include "core/line_shapes/title_page_shape.h"
+
+#include "core/fountain_patterns.h"
+#include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/title_key_shape.h"
+#include "core/line_shapes/transition_shape.h"
+#include "core/regex.h"
+#include "core/text.h"
+#include "core/title_page_info.h"
+
+#include <QStringList>
+
+namespace tolvex::line_shapes {
+
+using detail::isBlankLine;
+
+namespace {
+
+bool startsWithSpaceOrTab(QStringView line)
+{
+    return !line.isEmpty() && text::isSpaceOrTab(line[0]);
+}
+
+} // namespace
+
+bool opensWithTitlePage(const TitleLines &lines)
+{
+    const qsizetype first = nextNonBlankLine(lines, 0);
+    return first >= 0 && lastTitleGroup(lines, first) >= 0;
+}
+
+qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
+{
+    static const Regex indentation(u"^\\s+");
+    qsizetype last = -1;
+    qsizetype group = first;
+    while (group >= 0 && isTitlePageStart(lines, group)) {
+        const qsizetype depth = indentedKeyValueMatch(lines[group])->indent;
+        QStringList keys;   // the group's own keys, each once
+        bool named = false;
+        qsizetype k = group;
+        for (; k < lines.size(); ++k) {
+            const QStringView line = lines[k];
+            if (isEmptyValueLine(lines, k))
+                continue;
+            if (isBlankLine(line))
+                break;
+            if (const auto match = indentedKeyValueMatch(line)) {
+                const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
+                if (match->indent <= depth && !keys.contains(key))
+                    keys.append(key);
+                named = named || TitlePageInfo::isNamedKey(key);
+                continue;
+            }
+            if (indentation.contains(line) || continuesTitleValue(lines, k))
+                continue;
+            if (!isPlainTitleLine(line))
+                break;
+        }
+        if (named || keys.size() >= 2)
+            last = group;
+        if (k < lines.size() && !isBlankLine(lines[k]))
+            return last;   // a line of script ends the block
+        // Plain lines that end a group stay the script's unless a later group carries them.
+        group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
+    }
+    return last;
+}
+
+bool isTitlePageStart(const TitleLines &lines, qsizetype index)
+{
+    if (index < 0 || index >= lines.size())
+        return false;
+    const QStringView line = lines[index];
+    const auto match = indentedKeyValueMatch(line);
+    if (!match)
+        return false;
+    if (!isBlankLine(match->entry.value))
+        return true;
+    // A key left empty on purpose, held open by a line of spaces (as Fountain holds an element
+    // open), opens the block even when nothing else follows; a transition such as "FADE IN:"
+    // above a stray line of spaces stays a transition.
+    if (index + 1 < lines.size() && !lines[index + 1].isEmpty() && isBlankLine(lines[index + 1])
+        && !readsAsTransition(line))
+        return true;
+    const qsizetype next = nextNonBlankLine(lines, index + 1);
+    if (next < 0)
+        return false;
+    return startsWithSpaceOrTab(lines[next]) || indentedKeyValueMatch(lines[next]).has_value();
+}
+
+bool continuesTitleValue(const TitleLines &lines, qsizetype index)
+{
+    if (index <= 0 || index >= lines.size())
+        return false;
+    const auto plainLine = [&](qsizetype k) { return isPlainTitleLine(lines[k]); };
+    if (!plainLine(index))
+        return false;
+    // Up to the key line or the value lines above it...
+    qsizetype above = index - 1;
+    while (above >= 0 && plainLine(above))
+        --above;
+    if (above < 0 || isBlankLine(lines[above]))
+        return false;
+    // ...and down to a key line or an indented line of a value below, with nothing but such
+    // lines between: a "!" set between two lines of a value belongs to it, as it stands.
+    for (qsizetype k = index + 1; k < lines.size(); ++k) {
+        if (plainLine(k))
+            continue;
+        return !isBlankLine(lines[k]) && (startsWithSpaceOrTab(lines[k]) || keyValueMatch(lines[k]).has_value());
+    }
+    return false;
+}
+
+bool isEmptyValueLine(const TitleLines &lines, qsizetype index)
+{
+    const auto isSpacesOnly = [&](qsizetype i) { return !lines[i].isEmpty() && isBlankLine(lines[i]); };
+    if (index < 0 || index >= lines.size() || !isSpacesOnly(index))
+        return false;
+    qsizetype next = index + 1;
+    while (next < lines.size() && isSpacesOnly(next))
+        ++next;
+    return next < lines.size() && !isBlankLine(lines[next]) && startsWithSpaceOrTab(lines[next]);
+}
+
+bool isPlainTitleLine(QStringView line)
+{
+    return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
+        && !readsAsSceneHeading(text::trimmedView(line)) && !readsAsTransition(line);
+}
+
+qsizetype nextNonBlankLine(const TitleLines &lines, qsizetype from)
+{
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (!isBlankLine(lines[i]))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace tolvex::line_shapes

@@ -1,0 +1,53 @@
+// What makes the opening block of a script a title page, and which of its lines belong to an
+// entry's value: the page is told by its shape (a key the page names, or two keys in any
+// words), never by the language of its keys.
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+namespace tolvex::line_shapes {
+
+using TitleLines = QList<QStringView>;
+
+/// True when the first non-blank line opens a title-page entry and a group of entries from
+/// there holds a key the page names (Title, Credit, Author, Source, Draft date, Contact ...)
+/// or two keys in any words ("Titel:" / "Autor:"): a single opening line such as "Mr. Brown's
+/// office: late at night." or "場所：東京の駅" is script.
+[[nodiscard]] bool opensWithTitlePage(const TitleLines &lines);
+
+/// The start of the last group of title-page entries, from the group at line `first` on, that
+/// makes the block a title page by its shape; -1 when none does. Groups are parted by blank
+/// lines; each one after the first must open with an entry, and a line that is no entry ends the
+/// block. A group is a title page's when it holds a key the page names or two keys of its own
+/// ("Titel: DIE TÜR" / "Autor: Max Mustermann"): a single line with a colon opens the script
+/// ("Mr. Brown's office: late at night.", "場所：東京の駅"), and so do directions that repeat
+/// their word ("SUPER: PARIS, 1942" / "SUPER: TWO YEARS LATER"). Groups before that one ride
+/// along with it, plain lines that run a value on under its key included ("Authors: Written by"
+/// / "Jane Doe"); a group of one custom key after it is the script's own ("SUPER: LOS ANGELES").
+[[nodiscard]] qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first);
+
+/// True when line `index` opens a title-page entry: a key line (which may stand indented)
+/// with a value, or a key line without one whose next non-blank line is indented or is itself
+/// a key line, or whose very next line holds only spaces or tabs (unless the line reads as a
+/// transition).
+[[nodiscard]] bool isTitlePageStart(const TitleLines &lines, qsizetype index);
+
+/// True when line `index` is an empty line inside a multi-line title-page value: it holds
+/// spaces or tabs and nothing else (an empty line still ends the block), and the first line
+/// after it that is not such a line is an indented line of text that goes on with the value.
+[[nodiscard]] bool isEmptyValueLine(const TitleLines &lines, qsizetype index);
+
+/// True when line `index` is an unindented line inside a multi-line title-page value: it
+/// follows a key line or such a line directly, and a key line or an indented value line
+/// follows it before any blank line ("Credit: Written by" / "in plain text" / "Author: Jo").
+[[nodiscard]] bool continuesTitleValue(const TitleLines &lines, qsizetype index);
+
+/// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
+/// value may run on onto it, where it stands among the entries.
+[[nodiscard]] bool isPlainTitleLine(QStringView line);
+
+/// The first line from `from` on that is not blank, or -1.
+[[nodiscard]] qsizetype nextNonBlankLine(const TitleLines &lines, qsizetype from);
+
+} // namespace tolvex::line_shapes

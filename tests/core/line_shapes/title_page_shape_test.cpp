@@ -1,0 +1,125 @@
+// What makes a script's opening block a title page, where its entries open, and which lines run
+// an entry's value on, beside the opening lines with a colon that stay the script's.
+#include "core/line_shapes/title_page_shape.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+namespace {
+
+/// The lines of `text` as the views the shapes read, kept alive by `storage`.
+line_shapes::TitleLines linesOf(const QString &text, QStringList &storage)
+{
+    storage = text.split(u'\n');
+    line_shapes::TitleLines lines;
+    for (const QString &line : storage)
+        lines.append(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(TitlePageShape, TellsATitlePageByItsKeysAndFindsItsLastGroup)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype lastGroup;   ///< the line the page's last group opens on; -1: no title page
+    };
+    const Case cases[] = {
+        {"a named key", u"Title: A\n\nINT. HOUSE"_qs, 0},
+        {"after blank lines", u"\n\nTitle: X\n\nINT. HOUSE"_qs, 2},
+        {"named groups", u"Title: A\n\nAuthor: B\n\nINT. HOUSE"_qs, 2},
+        {"keys in German", u"Titel: DIE TÜR\nAutor: Max Mustermann\n\nINT. FLUR - NACHT"_qs, 0},
+        {"keys in Japanese", u"タイトル：扉\n作者：山田太郎\n\nINT。 病院-日"_qs, 0},
+        {"an indented page", u"    Title: Nemesis\n    Author: Jo Ames\n\nINT. HOUSE"_qs, 0},
+        {"a named key carries an empty one before it", u"seed:\n\nTITLE: X\n\nINT. HOUSE"_qs, 2},
+        {"a heading right under the page", u"Title: A\nINT. HOUSE - DAY"_qs, 0},
+        {"one custom key after the page", u"Title: A\n\nSUPER: LOS ANGELES\n\nRain."_qs, 0},
+        // Opening lines with a colon that are the script's.
+        {"a line with a colon over action", u"Mr. Brown's office: late at night.\nHe sits alone.\n\nINT. HOUSE"_qs, -1},
+        {"a fullwidth colon", u"場所：東京の駅\n\nINT。 病院-日"_qs, -1},
+        {"directions that repeat their word", u"SUPER: PARIS, 1942\nSUPER: TWO YEARS LATER\n\nINT. CAFE - DAY"_qs, -1},
+        {"an indented custom key", u"   Setting: a bare stage, night.\n\nINT. HOUSE"_qs, -1},
+        {"a key with nothing under it", u"Title:\n\nINT. HOUSE"_qs, -1},
+        {"a transition", u"FADE IN:\n\nINT. HOUSE - DAY"_qs, -1},
+        {"action", u"The sea roars.\n\nTitle: A"_qs, -1},
+        {"nothing", u"\n\n"_qs, -1},
+    };
+    for (const Case &c : cases) {
+        QStringList storage;
+        const line_shapes::TitleLines lines = linesOf(c.text, storage);
+        EXPECT_EQ(line_shapes::opensWithTitlePage(lines), c.lastGroup >= 0) << c.name;
+        const qsizetype first = line_shapes::nextNonBlankLine(lines, 0);
+        EXPECT_EQ(first < 0 ? -1 : line_shapes::lastTitleGroup(lines, first), c.lastGroup) << c.name;
+    }
+}
+
+TEST(TitlePageShape, OpensAnEntryOnAKeyWithAValueOrOneHeldOpen)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype index;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a key with a value", u"Title: A"_qs, 0, true},
+        {"an indented key", u"  Title: A"_qs, 0, true},
+        {"a value on the indented line under it", u"Title:\n    Night Ferry"_qs, 0, true},
+        {"a key under it", u"Contact:\nAgent: Jo"_qs, 0, true},
+        {"held open by a line of spaces", u"Title:\n  "_qs, 0, true},
+        {"a transition over a line of spaces", u"FADE IN:\n  \nINT. HOUSE"_qs, 0, false},
+        {"a key with only script under it", u"Title:\n\nINT. HOUSE"_qs, 0, false},
+        {"a key alone", u"Title:"_qs, 0, false},
+        {"action", u"The sea roars."_qs, 0, false},
+        {"a heading with a colon", u"INT. HOUSE: KITCHEN - DAY"_qs, 0, false},
+        {"past the end", u"Title: A"_qs, 1, false},
+        {"before the start", u"Title: A"_qs, -1, false},
+    };
+    for (const Case &c : cases) {
+        QStringList storage;
+        EXPECT_EQ(line_shapes::isTitlePageStart(linesOf(c.text, storage), c.index), c.opens) << c.name;
+    }
+}
+
+TEST(TitlePageShape, KeepsTheLinesOfAValueWithItsEntry)
+{
+    // Per line: 'e' an empty line inside a value, 'c' an unindented line that runs a value on,
+    // '.' neither.
+    struct Case
+    {
+        const char *name;
+        QString text;
+        const char *lines;
+    };
+    const Case cases[] = {
+        {"spaces between indented lines", u"Title:\n    Night Ferry\n  \n    Part Two"_qs, "..e."},
+        {"spaces and tabs over several lines", u"Title:\n    A\n \n\t\n    B"_qs, "..ee."},
+        {"spaces over a blank line", u"Title: A\n  \n\nINT. HOUSE"_qs, "...."},
+        {"spaces over an unindented line", u"Title:\n    A\n  \nB"_qs, "...."},
+        {"a plain line between keys", u"Credit: Written by\nin plain text\nAuthor: Some Writer"_qs, ".c."},
+        {"two plain lines between keys", u"Credit: Written by\nin plain text\nand more\nAuthor: Jo"_qs, ".cc."},
+        {"a lone \"!\" between keys", u"Author: Eleanor\n!\nContact: kk"_qs, ".c."},
+        {"a lone \"!\" over an indented line", u"Title: A\nContact: kk\n!\n    *Work in progress.*"_qs, "..c."},
+        {"a plain line under the last key", u"Title: A\nThe sea roars.\n\nINT. HOUSE"_qs, "...."},
+        {"a heading between keys", u"Credit: x\nINT. HOUSE\nAuthor: Jo"_qs, "..."},
+        {"a transition between keys", u"Credit: x\nCUT TO:\nAuthor: Jo"_qs, "..."},
+        {"plain lines with no key above", u"The sea roars.\nHe waits.\nAuthor: Jo"_qs, "..."},
+    };
+    for (const Case &c : cases) {
+        QStringList storage;
+        const line_shapes::TitleLines lines = linesOf(c.text, storage);
+        ASSERT_EQ(qsizetype(std::strlen(c.lines)), lines.size()) << c.name;
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(line_shapes::isEmptyValueLine(lines, k), c.lines[k] == 'e') << c.name << ", line " << k;
+            EXPECT_EQ(line_shapes::continuesTitleValue(lines, k), c.lines[k] == 'c') << c.name << ", line " << k;
+        }
+    }
+}
