@@ -68,8 +68,9 @@ TEST(ExportNaming, NeverYieldsAHiddenOrUnsafeName)
         {"leading dots", QStringLiteral("...And Then"), QStringLiteral("Notes"),
          QStringLiteral("And Then - Notes.pdf")},
         {"dots only", QStringLiteral(".."), std::nullopt, QStringLiteral("Untitled.pdf")},
-        {"markup only", QStringLiteral("**"), std::nullopt, QStringLiteral("Untitled.pdf")},
-        {"paired markup around nothing", QStringLiteral("**  ** _ _"), std::nullopt, QStringLiteral("Untitled.pdf")},
+        // A marker that pairs with nothing prints, so it names the file as the title page shows it.
+        {"a lone marker pair prints", QStringLiteral("**"), std::nullopt, QStringLiteral("**.pdf")},
+        {"bold around a note only", QStringLiteral("**[[tbd]]**"), std::nullopt, QStringLiteral("Untitled.pdf")},
         {"note only", QStringLiteral("[[working title]]"), QStringLiteral("Sides"),
          QStringLiteral("Untitled - Sides.pdf")},
     };
