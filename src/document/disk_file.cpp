@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,11 +140,15 @@ void copyBytes(CheckedSource &source, QSaveFile &file, qint64 size, const QStrin
 }
 
 /// Hashes `source` through to its end, two chains of different seeds so that an accidental
-/// match of both is out of reach; `size` is what the open file measured.
-DiskFileFingerprint fingerprintOf(CheckedSource &source, qint64 size)
+/// match of both is out of reach; `size` is what the open file measured. Returns nothing when
+/// `carryOn` stops it part-way.
+std::optional<DiskFileFingerprint> fingerprintOf(CheckedSource &source, qint64 size,
+                                                 const std::function<bool()> &carryOn = {})
 {
     DiskFileFingerprint fingerprint{0x746f6c766578ULL, 0x6469736b66696c65ULL};
     for (qint64 left = size; left > 0;) {
+        if (carryOn && !carryOn())
+            return std::nullopt;
         const QByteArray piece = source.read(left);
         fingerprint.first = quint64(qHashBits(piece.constData(), size_t(piece.size()), size_t(fingerprint.first)));
         fingerprint.second = quint64(qHashBits(piece.constData(), size_t(piece.size()), size_t(fingerprint.second)));
@@ -167,7 +172,7 @@ std::pair<DiskFileIdentity, DiskFileFingerprint> lookAt(const QString &path)
         const DiskFileIdentity identity = DiskFileIdentity::of(info);
         try {
             CheckedSource source(path, identity);
-            return {identity, fingerprintOf(source, identity.size)};
+            return {identity, *fingerprintOf(source, identity.size)};
         } catch (const FileError &) {
             if (attempt == 3)
                 throw;
@@ -190,10 +195,83 @@ DiskFile::DiskFile(QString path, DiskFileIdentity identity, DiskFileFingerprint 
 {
 }
 
+namespace {
+
+/// The fingerprints still being taken on pool threads, for waitForFingerprints.
+struct PendingFingerprints
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+
+PendingFingerprints &pendingFingerprints()
+{
+    static PendingFingerprints pending;
+    return pending;
+}
+
+} // namespace
+
+std::optional<DiskFileFingerprint> DiskFile::fingerprintAsItWas(const QString &path, const DiskFileIdentity &identity,
+                                                                const std::function<bool()> &carryOn)
+{
+    try {
+        CheckedSource source(path, identity);
+        return fingerprintOf(source, identity.size, carryOn);
+    } catch (const FileError &) {
+        return std::nullopt;   // changed or gone before it could be read: its bytes stay unknown
+    }
+}
+
 std::shared_ptr<DiskFile> DiskFile::look(const QString &path)
 {
-    const auto [identity, fingerprint] = lookAt(path);
-    return std::make_shared<DiskFile>(path, identity, fingerprint);
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0)
+        throw FileError(QStringLiteral("Could not read %1: %2").arg(path, systemError(errno)));
+    if (!S_ISREG(info.st_mode))
+        throw FileError(changedReason(path));
+    const DiskFileIdentity identity = DiskFileIdentity::of(info);
+    { const CheckedSource readable(path, identity); }
+
+    auto file = std::make_shared<DiskFile>(path, identity);
+    file->m_fingerprinting = true;
+    PendingFingerprints &pending = pendingFingerprints();
+    {
+        const std::lock_guard lock(pending.mutex);
+        ++pending.count;
+    }
+    QThreadPool::globalInstance()->start([weak = std::weak_ptr<DiskFile>(file), path, identity] {
+        // A document closed meanwhile needs no fingerprint: the read stops at the next piece.
+        const std::optional<DiskFileFingerprint> fingerprint =
+            fingerprintAsItWas(path, identity, [&weak] { return !weak.expired(); });
+        if (const std::shared_ptr<DiskFile> self = weak.lock()) {
+            // What the document holds are the bytes as they were when looked at, wherever a save
+            // has put them since.
+            const std::lock_guard lock(self->m_mutex);
+            self->m_fingerprint = fingerprint;
+            self->m_fingerprinting = false;
+            self->m_fingerprinted.notify_all();
+        }
+        PendingFingerprints &pending = pendingFingerprints();
+        const std::lock_guard lock(pending.mutex);
+        if (--pending.count == 0)
+            pending.done.notify_all();
+    });
+    return file;
+}
+
+void DiskFile::waitForFingerprints()
+{
+    PendingFingerprints &pending = pendingFingerprints();
+    std::unique_lock lock(pending.mutex);
+    pending.done.wait(lock, [&] { return pending.count == 0; });
+}
+
+void DiskFile::waitForOwnFingerprint(std::unique_lock<std::mutex> &lock) const
+{
+    m_fingerprinted.wait(lock, [this] { return !m_fingerprinting; });
 }
 
 DiskFile::Freshness DiskFile::refresh()
@@ -210,7 +288,8 @@ DiskFile::Freshness DiskFile::refresh()
     } catch (const FileError &) {
         return Freshness::gone;
     }
-    const std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    waitForOwnFingerprint(lock);
     const bool same = m_fingerprint && *m_fingerprint == now.second;
     m_place.identity = now.first;
     m_fingerprint = now.second;

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -55,9 +56,13 @@ public:
     /// A file just read through once: what it was and what its bytes hashed to.
     DiskFile(QString path, DiskFileIdentity identity, DiskFileFingerprint fingerprint);
 
-    /// Reads the regular file at `path` through once for its fingerprint, checking that it stayed
-    /// the same file all along. Throws FileError when it cannot be read or keeps changing.
+    /// The regular file at `path`, checked to open, whose bytes are read through once for their
+    /// fingerprint on a pool thread: opening a document never waits for its large files to be
+    /// read. Throws FileError when it cannot be opened.
     [[nodiscard]] static std::shared_ptr<DiskFile> look(const QString &path);
+
+    /// Waits until every file looked at so far has its fingerprint (or is known to have none).
+    static void waitForFingerprints();
 
     /// What became of the file since it was read (or last looked at here).
     enum class Freshness {
@@ -96,9 +101,18 @@ public:
     void moveTo(const QString &path);
 
 private:
+    /// The fingerprint of the file as `identity` says it was, taken on this thread; nothing when
+    /// the file changed before or while it was read, or when `carryOn` says to stop.
+    static std::optional<DiskFileFingerprint> fingerprintAsItWas(const QString &path, const DiskFileIdentity &identity,
+                                                                 const std::function<bool()> &carryOn);
+    /// Blocks until the pool thread that reads this file for its fingerprint has finished.
+    void waitForOwnFingerprint(std::unique_lock<std::mutex> &lock) const;
+
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_fingerprinted;
     Place m_place;
     std::optional<DiskFileFingerprint> m_fingerprint;
+    bool m_fingerprinting = false;
 };
 
 } // namespace tolvex

@@ -2,6 +2,7 @@
 
 #include "app/document/document.h"
 #include "core/private_temporary_folder.h"
+#include "document/disk_file.h"
 #include "document/content_type.h"
 #include "document/file_limits.h"
 #include "document/recovery_copy.h"
@@ -270,6 +271,9 @@ TEST_F(AppTest, SavingOnCloseKeepsTheEditsWhateverAnotherProgramDidToAMaterial)
         ASSERT_NE(document, nullptr);
         document->setTyping(document->value().text + QStringLiteral("\nMARA\nCold out.\n"));
         const QString material = path + QStringLiteral("/Document.textbundle/assets/still.png");
+        // The open reads a large file for its fingerprint in the background; the other program
+        // comes after that.
+        DiskFile::waitForFingerprints();
         c.change(material);
 
         EXPECT_TRUE(controller.closeDocument(document));

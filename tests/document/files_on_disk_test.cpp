@@ -1,6 +1,7 @@
 // Files a document leaves on disk while it is open (large materials, files set aside for their
 // size): whatever another program does to one, the document saves, with the file as it now
 // stands or without it, and says which file and what became of it.
+#include "document/disk_file.h"
 #include "document/files_on_disk.h"
 
 #include "document/file_limits.h"
@@ -136,6 +137,7 @@ TEST(FilesOnDisk, AFileAnotherProgramTouchedChangedOrRemovedNeverKeepsTheEditsFr
         ASSERT_TRUE(document.corruptResources.at(QStringLiteral("info.json")).isOnDisk());
         document.text += QStringLiteral("\nINT. ROAD - NIGHT\n\nThe writer's new scene.\n");
         const QString file = c.file(path);
+        DiskFile::waitForFingerprints();   // read in the background since the open
         c.change(file);
         const QByteArray now = fileBytes(file);
 
