@@ -114,10 +114,19 @@ bool isOfScriptWithoutSpaces(char32_t c)
     case QChar::Script_Lao:
     case QChar::Script_Khmer:
     case QChar::Script_Myanmar:
+    case QChar::Script_Tibetan:
         return true;
     default:
         return false;
     }
+}
+
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype index)
+{
+    const QChar first = text[index];
+    if (first.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(first, text[index + 1]), 2};
+    return {first.unicode(), 1};
 }
 
 } // namespace tolvex::text

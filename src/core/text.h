@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
+
 namespace tolvex::text {
 
 /// True for the two characters a Fountain line is trimmed of: space and tab.
@@ -53,7 +55,11 @@ namespace tolvex::text {
 [[nodiscard]] int compareCanonical(const QString &a, const QString &b);
 
 /// Whether `c` belongs to a script written without spaces between words (Chinese, Japanese,
-/// Thai, Lao, Khmer, Burmese), where a character stands at the edge of a word.
+/// Thai, Lao, Khmer, Burmese, Tibetan), where a character stands at the edge of a word.
 [[nodiscard]] bool isOfScriptWithoutSpaces(char32_t c);
+
+/// The code point at `index` of `text` and how many UTF-16 units it takes (a lone surrogate
+/// stands for itself, one unit).
+[[nodiscard]] std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype index);
 
 } // namespace tolvex::text

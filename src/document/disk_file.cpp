@@ -158,18 +158,24 @@ std::optional<DiskFileFingerprint> fingerprintOf(CheckedSource &source, qint64 s
     return fingerprint;
 }
 
+/// What the regular file at `path` is now. Throws FileError when it cannot be looked at or is
+/// no regular file.
+DiskFileIdentity regularFileIdentity(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        throw FileError(QStringLiteral("Could not read %1: %2").arg(path, systemError(errno)));
+    if (!S_ISREG(info.st_mode))
+        throw FileError(changedReason(path));
+    return DiskFileIdentity::of(info);
+}
+
 /// The identity and fingerprint of the regular file at `path`, read through once; a file that
 /// changes while it is read is read again, a few times at most.
 std::pair<DiskFileIdentity, DiskFileFingerprint> lookAt(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
     for (int attempt = 0;; ++attempt) {
-        struct stat info {};
-        if (::lstat(encoded.constData(), &info) != 0)
-            throw FileError(QStringLiteral("Could not read %1: %2").arg(path, systemError(errno)));
-        if (!S_ISREG(info.st_mode))
-            throw FileError(changedReason(path));
-        const DiskFileIdentity identity = DiskFileIdentity::of(info);
+        const DiskFileIdentity identity = regularFileIdentity(path);
         try {
             CheckedSource source(path, identity);
             return {identity, *fingerprintOf(source, identity.size)};
@@ -226,13 +232,7 @@ std::optional<DiskFileFingerprint> DiskFile::fingerprintAsItWas(const QString &p
 
 std::shared_ptr<DiskFile> DiskFile::look(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(encoded.constData(), &info) != 0)
-        throw FileError(QStringLiteral("Could not read %1: %2").arg(path, systemError(errno)));
-    if (!S_ISREG(info.st_mode))
-        throw FileError(changedReason(path));
-    const DiskFileIdentity identity = DiskFileIdentity::of(info);
+    const DiskFileIdentity identity = regularFileIdentity(path);
     { const CheckedSource readable(path, identity); }
 
     auto file = std::make_shared<DiskFile>(path, identity);

@@ -1,10 +1,14 @@
 #include "spelling/spelling_words.h"
 
+#include "core/text.h"
+
 #include <QChar>
 
 namespace tolvex::SpellingWords {
 
 namespace {
+
+using text::codePointAt;
 
 bool isApostrophe(char32_t c)
 {
@@ -16,15 +20,6 @@ bool isJoiner(char32_t c)
     return c == u'@' || c == u'/' || c == u'\\';
 }
 
-/// The code point at `index` and how many code units it takes.
-std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype index)
-{
-    const QChar first = line.at(index);
-    if (first.isHighSurrogate() && index + 1 < line.size() && line.at(index + 1).isLowSurrogate())
-        return {QChar::surrogateToUcs4(first, line.at(index + 1)), 2};
-    return {first.unicode(), 1};
-}
-
 /// The code point that ends just before `index`.
 char32_t codePointBefore(QStringView line, qsizetype index)
 {
@@ -34,25 +29,6 @@ char32_t codePointBefore(QStringView line, qsizetype index)
     if (last.isLowSurrogate() && index >= 2 && line.at(index - 2).isHighSurrogate())
         return QChar::surrogateToUcs4(line.at(index - 2), last);
     return last.unicode();
-}
-
-/// Letters of scripts written without spaces between words: a run of them is a phrase or a
-/// sentence, never one word a dictionary could judge.
-bool isUnspacedScript(char32_t c)
-{
-    switch (QChar::script(c)) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Thai:
-    case QChar::Script_Lao:
-    case QChar::Script_Khmer:
-    case QChar::Script_Myanmar:
-    case QChar::Script_Tibetan:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isWordCharacter(char32_t c)
@@ -99,7 +75,7 @@ std::vector<WordSpan> words(QStringView line)
             const auto [next, nextWidth] = codePointAt(line, index);
             if (QChar::isLetter(next)) {
                 ++letters;
-                unspaced = unspaced || isUnspacedScript(next);
+                unspaced = unspaced || text::isOfScriptWithoutSpaces(next);
             } else if (QChar::isNumber(next)) {
                 hasDigit = true;
             } else if (QChar::isMark(next)) {

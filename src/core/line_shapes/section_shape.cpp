@@ -12,14 +12,7 @@ namespace tolvex::line_shapes {
 
 namespace {
 
-/// The code point at `at` and how many UTF-16 units it takes.
-std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype at)
-{
-    const QChar c = text[at];
-    if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, text[at + 1]), 2};
-    return {c.unicode(), 1};
-}
+using text::codePointAt;
 
 bool isRomanNumeral(QChar c)
 {

@@ -10,14 +10,7 @@ namespace tolvex::line_shapes {
 
 namespace {
 
-/// The code point at `i` and how many UTF-16 units it takes.
-std::pair<char32_t, qsizetype> codePointAt(QStringView line, qsizetype i)
-{
-    const QChar c = line[i];
-    if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, line[i + 1]), 2};
-    return {c.unicode(), 1};
-}
+using text::codePointAt;
 
 bool isKeyLetter(char32_t c)
 {
