@@ -627,8 +627,7 @@ private:
     /// the empty line that ends the speech.
     static std::optional<QStringView> spokenText(QStringView line)
     {
-        // Two spaces keep an empty line inside a speech.
-        if (line.size() == 2 && line[0].isSpace() && line[1].isSpace())
+        if (holdsTwoSpaces(line))
             return line;
         const QStringView m = text::trimmedView(line);
         if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m))
@@ -636,6 +635,12 @@ private:
             return std::nullopt;
         return m;
     }
+
+    /// Two spaces keep an empty line inside a speech.
+    static bool holdsTwoSpaces(QStringView line) { return line.size() == 2 && line[0].isSpace() && line[1].isSpace(); }
+
+    /// What a line that spokenText already took adds, without asking again what it is.
+    static QStringView spokenPart(QStringView line) { return holdsTwoSpaces(line) ? line : text::trimmedView(line); }
 
     /// The cue of the speech that ends the elements so far, when it is free to take a partner.
     qsizetype partnerForCaret() const
@@ -660,9 +665,9 @@ private:
             hidden = hiddenFrom(end);
             ++end;
         }
-        QString words = joined(k, end, [](QStringView line) { return *spokenText(line); });
+        QString words = joined(k, end, spokenPart);
         if (hidden >= 0) {
-            const QStringView last = *spokenText(m_lines[end - 1]);
+            const QStringView last = spokenPart(m_lines[end - 1]);
             words.chop(last.size() - (hidden - (last.data() - m_lines[end - 1].data())));
         }
         // The words are the lines' own text, trimmed and parted by line feeds.
