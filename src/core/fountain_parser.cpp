@@ -66,6 +66,51 @@ quint64 lineBreakMask(const char16_t *units, qsizetype count)
     return mask;
 }
 
+/// Where the first mark "/*" that opens a boneyard starts in `text` at or after `from`, or -1.
+/// A search for the slash alone, which the library runs many characters to a step, with the star
+/// checked by hand: the substring search costs several times more.
+qsizetype nextBoneyardMark(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u'/', from); at >= 0; at = text.indexOf(u'/', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'*')
+            return at;
+    }
+    return -1;
+}
+
+/// Finds the boneyard marks of a text front to back, once: the walk asks about every line of
+/// every paragraph and speech, and a search of each line on its own costs more than the rest of
+/// its reading.
+class BoneyardMarkScan
+{
+public:
+    explicit BoneyardMarkScan(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    /// Whether a whole mark stands in `part`, a view into the text.
+    [[nodiscard]] bool holdsMark(QStringView part)
+    {
+        const qsizetype start = part.data() - m_text.data();
+        if (start < m_searchedFrom || start > m_text.size())
+            return nextBoneyardMark(part, 0) >= 0;   // asked out of order, or of another text
+        if (m_next < start) {
+            // No mark stands between where the last search started and the mark it found.
+            m_searchedFrom = start;
+            const qsizetype next = nextBoneyardMark(m_text, start);
+            m_next = next < 0 ? std::numeric_limits<qsizetype>::max() : next;
+        }
+        return m_next <= start + part.size() - 2;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_searchedFrom = 0;
+    /// The first mark at or after m_searchedFrom; the largest size when none is left.
+    qsizetype m_next = -1;
+};
+
 bool isAllWhitespace(QStringView line)
 {
     for (QChar c : line) {
@@ -88,7 +133,7 @@ public:
              std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
           m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to)),
-          m_text(span(lines, from, to))
+          m_marks(span(lines, from, to)), m_text(span(lines, from, to))
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -407,8 +452,7 @@ private:
     /// the empty line that ends the speech.
     static std::optional<QStringView> spokenText(QStringView line)
     {
-        // Two spaces keep an empty line inside a speech.
-        if (line.size() == 2 && line[0].isSpace() && line[1].isSpace())
+        if (holdsTwoSpaces(line))
             return line;
         const QStringView m = text::trimmedView(line);
         if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m))
@@ -416,6 +460,12 @@ private:
             return std::nullopt;
         return m;
     }
+
+    /// Two spaces keep an empty line inside a speech.
+    static bool holdsTwoSpaces(QStringView line) { return line.size() == 2 && line[0].isSpace() && line[1].isSpace(); }
+
+    /// What a line that spokenText already took adds, without asking again what it is.
+    static QStringView spokenPart(QStringView line) { return holdsTwoSpaces(line) ? line : text::trimmedView(line); }
 
     /// The cue of the speech that ends the elements so far, when it is free to take a partner.
     qsizetype partnerForCaret() const
@@ -440,12 +490,13 @@ private:
             hidden = hiddenFrom(end);
             ++end;
         }
-        QString words = joined(k, end, [](QStringView line) { return *spokenText(line); });
+        QString words = joined(k, end, spokenPart);
         if (hidden >= 0) {
-            const QStringView last = *spokenText(m_lines[end - 1]);
+            const QStringView last = spokenPart(m_lines[end - 1]);
             words.chop(last.size() - (hidden - (last.data() - m_lines[end - 1].data())));
         }
-        if (words.contains(u"/*"))
+        // The words are the lines' own text, trimmed and parted by line feeds.
+        if (end > k && linesHoldMark(k, end, hidden))
             words = line_shapes::withoutBoneyardsInLines(std::move(words));
         if (!opening.isEmpty())
             words = end > k ? opening.toString() + u'\n' + words : opening.toString();
@@ -480,13 +531,22 @@ private:
             || line_shapes::readsAsSynopsis(line) || line_shapes::opensWithBoneyardMark(t);
     }
 
+    /// Whether lines [from, to) hold a boneyard mark, the last of them up to `cut` where that is
+    /// not -1. Text joined from the lines, trimmed or not, with line feeds between, holds one
+    /// exactly when they do: a mark never takes in white space.
+    bool linesHoldMark(qsizetype from, qsizetype to, qsizetype cut)
+    {
+        const QStringView last = m_lines[to - 1];
+        return m_marks.holdsMark(QStringView(m_lines[from].data(), last.data() + (cut >= 0 ? cut : last.size())));
+    }
+
     /// Where line k opens a boneyard that it does not close, or -1. From there on the walk is
     /// in that boneyard, so the paragraph or speech ends with the line, and what the line hides
     /// after the mark opens the boneyard's text.
     qsizetype hiddenFrom(qsizetype k)
     {
         const QStringView line = m_lines[k];
-        if (!line.contains(u"/*"))
+        if (!m_marks.holdsMark(line))
             return -1;
         int depth = 0;
         const qsizetype open = line_shapes::unclosedBoneyardOpening(line, depth);
@@ -520,7 +580,7 @@ private:
         QString paragraph = joined(i, k, [](QStringView whole) { return whole; });
         if (hidden >= 0)
             paragraph.chop(m_lines[k - 1].size() - hidden);
-        if (paragraph.contains(u"/*"))
+        if (linesHoldMark(i, k, hidden))
             paragraph = line_shapes::withoutBoneyardsInLines(std::move(paragraph));
         // A forcing "!" opens the first line, so it is the first "!" of the paragraph.
         if (t.startsWith(u'!'))
@@ -573,6 +633,7 @@ private:
     const CaselessCueEvidence &m_evidence;
     std::vector<LineType> *m_classes;
     FountainNotes::OpeningScan m_openings;
+    BoneyardMarkScan m_marks;
     /// The text the walked lines stand in.
     QStringView m_text;
     std::vector<FountainElement> m_elements;

@@ -1,6 +1,9 @@
 #include "core/fresh_uuid.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace tolvex {
 
@@ -18,13 +21,13 @@ QUuid freshUuid()
     };
     const quint64 high = next();
     const quint64 low = next();
-    // Built whole from the two draws: filling the id byte by byte and then copying it out makes
-    // the processor wait for the byte stores on every element of a parse.
-    return QUuid(uint(high), ushort(high >> 48),
-                 ushort(((high >> 32) & 0x0fff) | 0x4000),   // version 4
-                 uchar((low & 0x3f) | 0x80),                  // RFC 4122 variant
-                 uchar(low >> 8), uchar(low >> 16), uchar(low >> 24), uchar(low >> 32), uchar(low >> 40),
-                 uchar(low >> 48), uchar(low >> 56));
+    // Built whole from the two draws, its last eight bytes in one store: filling the id byte by
+    // byte makes the processor wait for the byte stores on every element of a parse.
+    QUuid id(uint(high), ushort(high >> 48), ushort(((high >> 32) & 0x0fff) | 0x4000),   // version 4
+             0, 0, 0, 0, 0, 0, 0, 0);
+    const quint64 tail = qToLittleEndian((low & ~quint64(0xc0)) | 0x80);   // RFC 4122 variant
+    std::memcpy(id.data4, &tail, sizeof tail);
+    return id;
 }
 
 } // namespace tolvex

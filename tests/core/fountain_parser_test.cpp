@@ -112,6 +112,14 @@ TEST(FountainParser, ElementRules)
          {"boneyard: cut ", "action:She runs.", "sceneHeading:INT. HOUSE - DAY"}},
         {"unclosed boneyard hides the rest", "Before.\n\n/*\nnever closed\n\nINT. HOUSE - DAY",
          {"action:Before."}},
+        // A paragraph or speech cut short by a boneyard still loses the marks closed above the cut;
+        // a mark nothing closes is text.
+        {"boneyard opened after a closed one in a paragraph",
+         "He /* x */ waits.\nThen /* cut\nhidden */ goes.",
+         {"action:He  waits.\nThen ", "boneyard: cut\nhidden ", "action:goes."}},
+        {"boneyard opened after a closed one in a speech", "ANNA\nYes /*no*/ sir.\nWell /* cut\nmore */\n\nAfter.",
+         {"character:ANNA", "dialogue:Yes  sir.\nWell ", "boneyard: cut\nmore ", "action:After."}},
+        {"unclosed mark in a speech", "BOB\nRatio 2/*3 holds.", {"character:BOB", "dialogue:Ratio 2/*3 holds."}},
         {"note line", "[[ remember ]]", {"note:remember"}},
         {"note inside action", "Some action\n[[ remember ]]", {"action:Some action\n[[ remember ]]"}},
         {"sections", "## Act Two\n\n##  Act Two\n\n#Act",

@@ -235,6 +235,23 @@ bool isCueWithoutNotes(QStringView line)
         || (detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back()));
 }
 
+/// Whether a lower-case ASCII letter stands before the first bracket or note of the line, that
+/// is in the name: no name holds one, neither a name in capitals nor one in a script without
+/// letter case. Most lines of action stop here at their first few characters, before the
+/// costlier tests of a cue.
+bool nameHoldsLowerCase(QStringView line)
+{
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            return true;
+        // An extension or a note may hold lower case ("BOB (cont'd)", "BOB [[check]]").
+        if (u == u'[' || detail::isOpeningBracket(c))
+            return false;
+    }
+    return false;
+}
+
 /// The line without its notes, when it holds one; nullopt otherwise.
 std::optional<QString> withoutNotes(QStringView line)
 {
@@ -294,6 +311,8 @@ CueName cueName(QStringView line)
 
 bool readsAsCue(QStringView line)
 {
+    if (nameHoldsLowerCase(line))
+        return false;
     if (const auto bare = withoutNotes(line))
         return isCueWithoutNotes(text::trimmedView(*bare));
     return isCueWithoutNotes(line);
