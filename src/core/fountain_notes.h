@@ -64,41 +64,6 @@ template <typename Lines>
     return -1;
 }
 
-/// Tells, for lines of one text asked in text order, whether a line holds a "[[": one forward
-/// search over the text serves every line, where notes are rare and lines are many.
-class OpeningScan
-{
-public:
-    explicit OpeningScan(QStringView text)
-        : m_text(text)
-    {
-    }
-
-    /// `line` is a view into the text.
-    [[nodiscard]] bool holdsOpening(QStringView line)
-    {
-        const qsizetype start = line.data() - m_text.data();
-        if (start < m_searchedFrom || start > m_text.size())
-            return line.contains(u"[[");   // asked out of order, or of another text
-        if (m_next < start) {
-            m_searchedFrom = start;
-            // Escaped openings pass here; the reader of the line looks at them again.
-            // A search for one character runs many to a step; the second bracket is checked by hand.
-            m_next = m_text.indexOf(u'[', start);
-            while (m_next >= 0 && (m_next + 1 >= m_text.size() || m_text[m_next + 1] != u'['))
-                m_next = m_text.indexOf(u'[', m_next + 1);
-            if (m_next < 0)
-                m_next = m_text.size();
-        }
-        return m_next + 2 <= start + line.size();
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_searchedFrom = 0;
-    qsizetype m_next = -1;
-};
-
 /// Whether the whole of `line` (trimmed of spaces and tabs by the caller) is one note.
 [[nodiscard]] bool isWholeNote(QStringView line);
 

@@ -4,6 +4,7 @@
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
+#include "core/mark_scan.h"
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
@@ -66,51 +67,6 @@ quint64 lineBreakMask(const char16_t *units, qsizetype count)
     return mask;
 }
 
-/// Where the first mark "/*" that opens a boneyard starts in `text` at or after `from`, or -1.
-/// A search for the slash alone, which the library runs many characters to a step, with the star
-/// checked by hand: the substring search costs several times more.
-qsizetype nextBoneyardMark(QStringView text, qsizetype from)
-{
-    for (qsizetype at = text.indexOf(u'/', from); at >= 0; at = text.indexOf(u'/', at + 1)) {
-        if (at + 1 < text.size() && text[at + 1] == u'*')
-            return at;
-    }
-    return -1;
-}
-
-/// Finds the boneyard marks of a text front to back, once: the walk asks about every line of
-/// every paragraph and speech, and a search of each line on its own costs more than the rest of
-/// its reading.
-class BoneyardMarkScan
-{
-public:
-    explicit BoneyardMarkScan(QStringView text)
-        : m_text(text)
-    {
-    }
-
-    /// Whether a whole mark stands in `part`, a view into the text.
-    [[nodiscard]] bool holdsMark(QStringView part)
-    {
-        const qsizetype start = part.data() - m_text.data();
-        if (start < m_searchedFrom || start > m_text.size())
-            return nextBoneyardMark(part, 0) >= 0;   // asked out of order, or of another text
-        if (m_next < start) {
-            // No mark stands between where the last search started and the mark it found.
-            m_searchedFrom = start;
-            const qsizetype next = nextBoneyardMark(m_text, start);
-            m_next = next < 0 ? std::numeric_limits<qsizetype>::max() : next;
-        }
-        return m_next <= start + part.size() - 2;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_searchedFrom = 0;
-    /// The first mark at or after m_searchedFrom; the largest size when none is left.
-    qsizetype m_next = -1;
-};
-
 bool isAllWhitespace(QStringView line)
 {
     for (QChar c : line) {
@@ -132,8 +88,8 @@ public:
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
              std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to)),
-          m_marks(span(lines, from, to)), m_text(span(lines, from, to))
+          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
+          m_marks(span(lines, from, to), u'/', u'*'), m_text(span(lines, from, to))
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -169,7 +125,7 @@ private:
     /// The line that closes a note left open on line i, or -1.
     qsizetype noteClosingLine(qsizetype i)
     {
-        return m_openings.holdsOpening(m_lines[i]) ? FountainNotes::closingLine(m_lines, i, m_to) : -1;
+        return m_openings.holds(m_lines[i]) ? FountainNotes::closingLine(m_lines, i, m_to) : -1;
     }
 
     /// Lines [from, to) are drawn as `type`.
@@ -537,7 +493,7 @@ private:
     bool linesHoldMark(qsizetype from, qsizetype to, qsizetype cut)
     {
         const QStringView last = m_lines[to - 1];
-        return m_marks.holdsMark(QStringView(m_lines[from].data(), last.data() + (cut >= 0 ? cut : last.size())));
+        return m_marks.holds(QStringView(m_lines[from].data(), last.data() + (cut >= 0 ? cut : last.size())));
     }
 
     /// Where line k opens a boneyard that it does not close, or -1. From there on the walk is
@@ -546,7 +502,7 @@ private:
     qsizetype hiddenFrom(qsizetype k)
     {
         const QStringView line = m_lines[k];
-        if (!m_marks.holdsMark(line))
+        if (!m_marks.holds(line))
             return -1;
         int depth = 0;
         const qsizetype open = line_shapes::unclosedBoneyardOpening(line, depth);
@@ -632,8 +588,8 @@ private:
     const qsizetype m_bodyStart;
     const CaselessCueEvidence &m_evidence;
     std::vector<LineType> *m_classes;
-    FountainNotes::OpeningScan m_openings;
-    BoneyardMarkScan m_marks;
+    MarkScan m_openings;   ///< "[[", where notes open
+    MarkScan m_marks;      ///< "/*", where boneyards open
     /// The text the walked lines stand in.
     QStringView m_text;
     std::vector<FountainElement> m_elements;
