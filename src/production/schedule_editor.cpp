@@ -116,6 +116,36 @@ QList<ShootDay> ScheduleEditor::removeScene(const QList<ShootDay> &days, const S
     return result;
 }
 
+QList<ShootDay> ScheduleEditor::reattachScene(const QList<ShootDay> &days, const SceneKey &deleted,
+                                              const SceneKey &scene)
+{
+    const qsizetype holder = indexOfDayHolding(days, deleted);
+    if (holder < 0 || !deleted.isOfDeletedScene() || scene.isOfDeletedScene())
+        return days;
+    const bool onAShootingDay = std::any_of(days.cbegin(), days.cend(), [&scene](const ShootDay &day) {
+        return !day.isUnscheduledBucket() && day.sceneRefs.contains(scene);
+    });
+    QList<ShootDay> result = days;
+    if (!onAShootingDay) {
+        // The Unscheduled day gives the scene up for the place the deleted scene was planned in.
+        for (ShootDay &day : result)
+            day.sceneRefs.removeAll(scene);
+        QList<SceneKey> &refs = result[holder].sceneRefs;
+        refs[refs.indexOf(deleted)] = scene;
+    }
+    for (ShootDay &day : result)
+        day.sceneRefs.removeAll(deleted);
+    const auto holds = [](const std::optional<QString> &detail) { return detail && !detail->trimmed().isEmpty(); };
+    for (qsizetype i = result.size() - 1; i >= 0; --i) {
+        const ShootDay &day = result[i];
+        // Only days this emptied go, and only when the crew wrote nothing on them.
+        if (day.sceneRefs.isEmpty() && !days[i].sceneRefs.isEmpty() && !holds(day.date) && !holds(day.callTime)
+            && !holds(day.address) && !holds(day.notes))
+            result.removeAt(i);
+    }
+    return result;
+}
+
 QList<ShootDay> ScheduleEditor::unscheduleScene(const QList<ShootDay> &days, const SceneKey &scene)
 {
     QList<ShootDay> result = days;
