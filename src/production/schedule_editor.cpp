@@ -60,6 +60,14 @@ bool removeFromFirstDay(QList<ShootDay> &days, const SceneKey &scene)
     return true;
 }
 
+/// Whether the crew wrote anything on the day: its date, call time, address or notes. Such a day
+/// stays when it loses its last scene, rather than the work vanish.
+bool holdsCrewDetails(const ShootDay &day)
+{
+    const auto holds = [](const std::optional<QString> &detail) { return detail && !detail->trimmed().isEmpty(); };
+    return holds(day.date) || holds(day.callTime) || holds(day.address) || holds(day.notes);
+}
+
 /// Appends to the first Unscheduled day, or appends a new one at the end.
 void appendToUnscheduled(QList<ShootDay> &days, const QList<SceneKey> &scenes)
 {
@@ -109,9 +117,7 @@ QList<ShootDay> ScheduleEditor::removeScene(const QList<ShootDay> &days, const S
     QList<ShootDay> result = days;
     ShootDay &day = result[holder];
     day.sceneRefs.removeAll(scene);
-    const auto holds = [](const std::optional<QString> &detail) { return detail && !detail->trimmed().isEmpty(); };
-    // The day's details are the crew's work: they stay on an empty day rather than vanish.
-    if (day.sceneRefs.isEmpty() && !holds(day.date) && !holds(day.callTime) && !holds(day.address) && !holds(day.notes))
+    if (day.sceneRefs.isEmpty() && !holdsCrewDetails(day))
         result.removeAt(holder);
     return result;
 }
@@ -135,12 +141,9 @@ QList<ShootDay> ScheduleEditor::reattachScene(const QList<ShootDay> &days, const
     }
     for (ShootDay &day : result)
         day.sceneRefs.removeAll(deleted);
-    const auto holds = [](const std::optional<QString> &detail) { return detail && !detail->trimmed().isEmpty(); };
+    // Only the days this emptied go, as in removeScene.
     for (qsizetype i = result.size() - 1; i >= 0; --i) {
-        const ShootDay &day = result[i];
-        // Only days this emptied go, and only when the crew wrote nothing on them.
-        if (day.sceneRefs.isEmpty() && !days[i].sceneRefs.isEmpty() && !holds(day.date) && !holds(day.callTime)
-            && !holds(day.address) && !holds(day.notes))
+        if (result[i].sceneRefs.isEmpty() && !days[i].sceneRefs.isEmpty() && !holdsCrewDetails(result[i]))
             result.removeAt(i);
     }
     return result;
