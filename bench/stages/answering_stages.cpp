@@ -6,7 +6,8 @@
 // hundred thousand (`comments-add-idle`) and End pressed in that list (`comments-end-idle`). Each
 // `-stall` stage times the same, reporting the longest the event loop was held by one turn,
 // which is what a click waits for at worst. `long-speech-idle` opens the script with one speech
-// added that takes it to the largest file that is imported, a thousand pages under one cue.
+// added that takes it to the largest file that is imported (what a document holds), some four
+// thousand pages under one cue.
 #include "bench_stage.h"
 #include "settled.h"
 

@@ -77,15 +77,16 @@ char32_t codePointAt(QStringView text, qsizetype index)
 
 /// Where a word's edge is, seen from a marker: a space, the text's end, or a character of a
 /// script without spaces lets a word start or end there; a letter or digit does not, and
-/// punctuation is looked past. An apostrophe or a dash joins words of prose ("_Steel_'s",
-/// "l'_amour_", "_no_--said"), so a word may end or start at one; the dots and signs of a
-/// file name or an address ("shot._V1_AL_.jpg") do not.
+/// punctuation is looked past. An apostrophe, a dash or a slash joins words of prose
+/// ("_Steel_'s", "l'_amour_", "_no_--said", "_this_/_that_"), so a word may end or start at one;
+/// the dots and signs of a file name or an address ("shot._V1_AL_.jpg") do not.
 enum class Edge : quint8 { open, closed, unchanged };
 
 Edge edgeOf(char32_t c)
 {
-    // A note taken out stands between words as a blank does.
-    if (c == u'\'' || c == u'-' || c == 0x2019 || c == 0x02BC
+    // A note taken out stands between words as a blank does, and a slash parts alternatives
+    // ("_this_/_that_", "and/or") as a dash parts the words it joins.
+    if (c == u'\'' || c == u'-' || c == u'/' || c == 0x2019 || c == 0x02BC
         || (c >= 0x80 && (QChar::category(c) == QChar::Punctuation_Dash || isNotePlaceholder(c))))
         return Edge::open;
     switch (classOf(c)) {
@@ -242,16 +243,54 @@ private:
             delimiter.canClose = right;
             return delimiter;
         }
-        // Between two punctuation marks ("^_^", "-_-") it is a face, not a marker; beside
-        // another marker it is one of a nest ("**_x_**").
+        // Between two punctuation marks ("^_^", "-_-", "[_]") it is a face or a blank to fill,
+        // not a marker; beside another marker it is one of a nest ("**_x_**"). Only a quotation
+        // mark or bracket that leans it onto a word makes it one: "(_"quote"_)" underlines the
+        // quotation.
         const auto isOtherMark = [](char32_t c) {
             return c > 0xFFFF || !EmphasisPairs::isMarkerCharacter(QChar(char16_t(c)));
         };
-        if (was == Around::punctuation && next == Around::punctuation && isOtherMark(before) && isOtherMark(after))
+        if (was == Around::punctuation && next == Around::punctuation && isOtherMark(before) && isOtherMark(after)) {
+            delimiter.canOpen = opensQuotation(end);
+            delimiter.canClose = closesQuotation(start);
             return delimiter;
+        }
         delimiter.canOpen = left && (!right || was == Around::punctuation || was == Around::noSpaceScript);
         delimiter.canClose = right && (!left || next == Around::punctuation || next == Around::noSpaceScript);
         return delimiter;
+    }
+
+    /// Whether the text at `index` opens a quotation or bracket ("\"", "\u201C", "(") right on a
+    /// word: the character after it is a letter, a digit or one of a script without spaces.
+    bool opensQuotation(qsizetype index) const
+    {
+        if (index + 1 >= m_text.size())
+            return false;
+        const char32_t mark = codePointAt(m_text, index);
+        const qsizetype next = index + (QChar::requiresSurrogates(mark) ? 2 : 1);
+        const QChar::Category category = QChar::category(mark);
+        const bool opening = mark == u'"' || mark == u'\'' || category == QChar::Punctuation_Open
+                             || category == QChar::Punctuation_InitialQuote;
+        return opening && next < m_text.size() && leansOnWord(codePointAt(m_text, next));
+    }
+
+    /// Whether the text just before `index` closes a quotation or bracket right after a word.
+    bool closesQuotation(qsizetype index) const
+    {
+        if (index < 2)
+            return false;
+        const char32_t mark = codePointBefore(m_text, index);
+        const qsizetype before = index - (QChar::requiresSurrogates(mark) ? 2 : 1);
+        const QChar::Category category = QChar::category(mark);
+        const bool closing = mark == u'"' || mark == u'\'' || category == QChar::Punctuation_Close
+                             || category == QChar::Punctuation_FinalQuote;
+        return closing && before > 0 && leansOnWord(codePointBefore(m_text, before));
+    }
+
+    static bool leansOnWord(char32_t c)
+    {
+        const Around around = classOf(c);
+        return around == Around::word || around == Around::noSpaceScript;
     }
 
     QStringView m_text;

@@ -31,9 +31,11 @@ struct EmphasisPair
 /// "* * *" and "NAME ______" keep every character.
 ///
 /// "_" and "+" never mark inside a word: they open only at the start of a word (nothing but
-/// punctuation before them back to a space) and close only at its end, so "snake_case",
-/// "shot._V1_AL_.jpg" and "a+b+c" are characters. Between two punctuation marks ("^_^",
-/// "-_-") they are text too. A character of a script written without spaces (Chinese,
+/// punctuation before them back to a space, an apostrophe, a dash or a slash) and close only at
+/// its end, so "snake_case", "shot._V1_AL_.jpg" and "a+b+c" are characters while
+/// "_this_/_that_" underlines both words. Between two punctuation marks ("^_^", "-_-", "[_]")
+/// they are text too, unless a quotation mark or bracket leans them onto a word: "(_"quote"_)"
+/// underlines the quotation. A character of a script written without spaces (Chinese,
 /// Japanese, Thai …) stands at a word's edge, so "他说_非常_重要" underlines its middle.
 ///
 /// Markers pair within one line: a line break ends every run left open before it, so the "*"

@@ -3,7 +3,6 @@
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
 #include "core/line_break.h"
-#include "core/regex.h"
 #include "core/text.h"
 
 #include <QStringList>
@@ -59,28 +58,15 @@ qsizetype firstNonBlankLine(const FountainLines &lines, qsizetype from)
 }
 
 /// The number of lines the title block at the start of the text takes, blank lines after it
-/// included; 0 when the text does not open with a block.
+/// included; 0 when the text does not open with a block. The block is what the parser reads as
+/// the title page, so that a block another program wrote in groups parted by blank lines
+/// ("Title: X" / "" / "Authors: Written by" / "Jane Doe") goes whole, and the script after it
+/// stays whole.
 qsizetype blockLineCount(const FountainLines &lines)
 {
-    static const Regex indentation(u"^\\s+");
-    const qsizetype first = firstNonBlankLine(lines, 0);
-    if (first == lines.size() || !FountainParser::hasTitlePage(lines))
+    if (!FountainParser::hasTitlePage(lines))
         return 0;
-    // Only the lines the parser reads as entries belong to the block: key lines and the lines
-    // that continue them. The first other line is script, and stays.
-    qsizetype end = first;
-    while (end < lines.size()
-           && (FountainParser::isEmptyValueLine(lines, end)
-               || (!isBlankLine(lines[end])
-                   && (FountainParser::isTitleKeyLine(lines[end]) || indentation.contains(lines[end])
-                       || FountainParser::continuesTitleValue(lines, end)))))
-        ++end;
-    if (end < lines.size() && !isBlankLine(lines[end]))
-        return end;
-    // The block also ends at its first blank line, even when a key line follows: the blocks this
-    // writer makes never hold a blank line, and a script may well open with "SUPER: ..." or
-    // "INSERT: ..." right after its title page.
-    return firstNonBlankLine(lines, end);
+    return firstNonBlankLine(lines, FountainParser::extractTitlePage(lines).consumedLines);
 }
 
 } // namespace

@@ -30,14 +30,14 @@ public:
     /// leading line breaks. With an empty page the block and all blank space after it are
     /// removed.
     ///
-    /// A block starts at the first non-blank line when that line opens a title-page entry, and
-    /// takes the key lines and indented continuation lines that follow, up to the first blank
-    /// line (which ends it even when a key line comes next) or the first other line (which is
-    /// script and stays); the blank lines after it belong to it. So
-    /// `replaceTitlePage(serialize(p) + "\n\n" + body, {})` gives back `body` for every page p
-    /// with a non-empty block, even when the body opens with a line such as
-    /// "SUPER: LOS ANGELES, 1992". Lines are split like the parser splits them ("\r\n" is one
-    /// break), and the body is the source's own text from its first line on.
+    /// The block is what the parser reads as the title page (FountainParser::extractTitlePage):
+    /// its groups of entries, blank lines between them included, up to the first line that is
+    /// script; the blank lines after it belong to it. So `replaceTitlePage(serialize(p) + "\n\n" +
+    /// body, {})` gives back `body` for every page p with a non-empty block and every body the
+    /// parser reads as script after a title page, even one that opens with a line such as
+    /// "SUPER: LOS ANGELES, 1992"; a body that would itself read as more of the page ("Draft date:
+    /// tomorrow") loses what the parser gives the page. Lines are split like the parser splits
+    /// them ("\r\n" is one break), and the body is the source's own text from its first line on.
     [[nodiscard]] static QString replaceTitlePage(const QString &source, const TitlePageInfo &page);
 };
 

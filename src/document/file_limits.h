@@ -22,13 +22,20 @@ public:
 
 namespace FileLimits {
 
-/// The largest script file (Fountain, Final Draft, Highland) that is imported: room for a very
-/// long screenplay with a large boneyard and notes (300 pages take some 340 KB). Opening builds
-/// the editor's text and the pages in step with the script's size, and the sidebar's rows in step
-/// with its scenes, notes and speaking characters, which are held to their own limits
-/// (maximumScriptCounts); together they keep the wait for the largest file to a few seconds and a
-/// few hundred megabytes, whatever its shape.
-inline constexpr qint64 maximumScriptFileSize = qint64(2) * 1024 * 1024;
+/// The largest script a document package may hold, in bytes of UTF-8: the encoding of its
+/// "text.md" (the title block and the script, as a Fountain export writes them) and of every
+/// script file that is imported, so that the limits of both are told in the unit both are
+/// measured in. A 300-page screenplay takes some 340 KB; a script near this limit opens slowly,
+/// which is better than not at all. Checked before the package is read.
+inline constexpr qint64 maximumDocumentScriptSize = qint64(8) * 1024 * 1024;
+
+/// The largest plain script file (Fountain, text, Markdown) that is imported, and the most a
+/// Final Draft or Highland script may take in UTF-8 once converted: what a document may hold, so
+/// that a script Tolvex saved and exported imports again. A lower import limit made the export of
+/// every script between the two a file Tolvex refused. Opening builds the editor's text and the
+/// pages in step with the script's size, and the sidebar's rows in step with its scenes, notes and
+/// speaking characters, which are held to their own limits (maximumScriptCounts).
+inline constexpr qint64 maximumScriptFileSize = maximumDocumentScriptSize;
 
 /// The largest Final Draft file that is imported. Its markup makes it several times larger than
 /// the script it holds, which must stay within maximumScriptFileSize once converted.
@@ -44,11 +51,6 @@ inline constexpr qint64 maximumHighlandFileSize = ZipArchiveReader::maxTotalDeco
 /// the bundle's own bytes are kept instead, undecoded, so that a bundle carrying a picture of
 /// hundreds of megabytes is never unpacked into memory.
 inline constexpr qint64 maximumUnpackedBundleSize = qint64(32) * 1024 * 1024;
-
-/// The largest script a document package may hold: four times what is imported, so that a script
-/// that grew past the import limit while it was written opens again, slowly if need be. Checked
-/// before the package is read.
-inline constexpr qint64 maximumDocumentScriptSize = 4 * maximumScriptFileSize;
 
 /// The largest document package that is opened: its script and every supporting material
 /// together. Materials past maximumHeldCarriedFileSize wait on disk while it is open.
@@ -103,14 +105,11 @@ inline constexpr qint64 maximumMaterialFileSize = qint64(256) * 1024 * 1024;
 /// more than maximumReviewNotes. `documentName` is the name the message gives the document.
 void checkReviewNoteCount(qsizetype notes, const QString &documentName);
 
-/// The longest line (paragraph) a script may hold: about fourteen pages of unbroken text. Every
-/// page of a paragraph is laid out against what is left of it, so a line of megabytes would hold
-/// the window for minutes.
-inline constexpr qsizetype maximumLineLength = 50000;
-
-/// The longest line a document package may hold. Much longer than an imported script's: a
-/// paragraph the writer pasted past maximumLineLength was saved by Tolvex and must open again
-/// (slowly, if need be). Only a line no writing session makes is refused.
+/// The longest line (paragraph) a document package, or a script file of any kind that is
+/// imported, may hold. Every page of a paragraph is laid out against what is left of it, so a
+/// paragraph of many pages opens slowly; but one the writer pasted was saved by Tolvex and must
+/// open again, and its export (Fountain, Final Draft or Highland) import again. Only a line no
+/// writing session makes is refused.
 inline constexpr qsizetype maximumDocumentLineLength = 1000000;
 
 /// A size as the messages give it ("512 kB", "3.1 GB").
@@ -169,7 +168,7 @@ struct LineMeasure
 /// the count when `text` has more than `lineLimit` lines. Lines end at every break the parser
 /// reads: LF, CR, CR LF (one break), U+000B, U+000C, U+0085, U+2028 and U+2029. `fileName` is the
 /// name the message gives the file.
-void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumLineLength,
+void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumDocumentLineLength,
                       qsizetype lineLimit = maximumScriptLines);
 
 } // namespace FileLimits

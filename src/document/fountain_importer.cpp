@@ -46,7 +46,7 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
         throw ImportError(ImportError::Kind::invalidEncoding, fileName);
     // A paragraph as long as a document may hold: the Fountain export of any document Tolvex
     // saved imports again.
-    FileLimits::checkLineLengths(*text, fileName, FileLimits::maximumDocumentLineLength);
+    FileLimits::checkLineLengths(*text, fileName);
 
     TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
     const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);

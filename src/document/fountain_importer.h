@@ -28,7 +28,8 @@ private:
     Kind m_kind;
 };
 
-/// Files above this size are refused with a FileLimitError rather than decoded and parsed in full.
+/// Files above this size are refused with a FileLimitError rather than decoded and parsed in full:
+/// the most a document's script may take, so that the Fountain export of any document imports.
 inline constexpr qint64 maxFileSize = FileLimits::maximumScriptFileSize;
 
 /// The file's text, cleaned of legacy transition markup (every line break becomes "\n"), split

@@ -607,9 +607,32 @@ std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<Scene
 
 } // namespace
 
+QSet<SceneKey> setAsideKeys(const TolvexDocument &document)
+{
+    QSet<SceneKey> keys;
+    const auto add = [&keys](const SceneKey &key) {
+        if (key.isOfDeletedScene())
+            keys.insert(key);
+    };
+    for (auto it = document.breakdownOverrides.cbegin(); it != document.breakdownOverrides.cend(); ++it)
+        add(it.key());
+    for (auto it = document.shotList.entriesByScene.cbegin(); it != document.shotList.entriesByScene.cend(); ++it)
+        add(it.key());
+    for (const ShootDay &day : document.schedule.days) {
+        for (const SceneKey &ref : day.sceneRefs)
+            add(ref);
+    }
+    for (const ReviewComment &comment : document.comments.items) {
+        if (comment.sceneKey)
+            add(*comment.sceneKey);
+    }
+    return keys;
+}
+
 QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
                                      const QHash<SceneKey, SceneLikeness::WordPairs> &thenSketches,
-                                     const std::vector<SceneIdentity> &now, QStringView nowText)
+                                     const std::vector<SceneIdentity> &now, QStringView nowText,
+                                     const QSet<SceneKey> &setAside)
 {
     QHash<SceneKey, SceneKey> keys;
     // A scene whose text is what it was is that scene, however many like it were written since.
@@ -627,6 +650,22 @@ QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<Sce
                 if (!taken[it.value()]) {
                     taken[it.value()] = true;
                     keys.insert(key, now[it.value()].key);
+                    break;
+                }
+            }
+        }
+    }
+    // A scene the document saw deleted, its records set aside under its text, is that deleted
+    // scene: a scene written since under its heading, however it pairs by heading, is another.
+    if (!setAside.isEmpty()) {
+        constexpr qint64 probes = 8;
+        for (const SceneKey &key : then) {
+            const auto digest = thenDigests.constFind(key);
+            if (keys.contains(key) || digest == thenDigests.cend())
+                continue;
+            for (qint64 probe = 0; probe < probes; ++probe) {
+                if (const SceneKey deleted = deletedKey(key, *digest, probe); setAside.contains(deleted)) {
+                    keys.insert(key, deleted);
                     break;
                 }
             }

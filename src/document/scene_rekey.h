@@ -162,10 +162,17 @@ struct Span
 /// `wordPairsOf`) pairs with the most alike of the rest, under its heading (numbers aside) or,
 /// when most of its text is kept, under another; equally alike scenes go by heading order, as
 /// `between` pairs, and so do scenes without a sketch. One left without a partner was deleted
-/// since and maps to a key of a deleted scene.
+/// since and maps to a key of a deleted scene. A scene whose text is that of a deletion the
+/// document set records aside for (`setAside`, of `setAsideKeys`) maps to that deleted scene's
+/// key, rather than to a scene written since under its heading.
 [[nodiscard]] QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
                                                   const QHash<SceneKey, SceneLikeness::WordPairs> &thenSketches,
-                                                  const std::vector<SceneIdentity> &now, QStringView nowText);
+                                                  const std::vector<SceneIdentity> &now, QStringView nowText,
+                                                  const QSet<SceneKey> &setAside = {});
+
+/// The keys of deleted scenes that `document` holds records under: breakdown corrections, shots,
+/// schedule slots and review notes.
+[[nodiscard]] QSet<SceneKey> setAsideKeys(const TolvexDocument &document);
 
 /// The register's name of a scene reference whose scene was deleted.
 [[nodiscard]] QString deletedRegisterRef(const QString &ref);

@@ -33,16 +33,16 @@ struct CountedBody
 
 namespace FileLimits {
 
-/// The most scenes, notes and speaking characters an imported script may hold. Opening builds a
-/// sidebar row for each, so a script of tens of thousands of tiny scenes would hold the window far
-/// longer than its size alone; these keep every shape within a few seconds and a few hundred
+/// The most scenes, notes and speaking characters a document package's script may hold. Opening
+/// builds a sidebar row for each, so a script of tens of thousands of tiny scenes would hold the
+/// window far longer than its size alone; these keep every shape within seconds and a few hundred
 /// megabytes. An ordinary 300-page screenplay has some 400 scenes and 60 speaking parts.
-inline constexpr ScriptCounts maximumScriptCounts{5000, 5000, 2000};
+inline constexpr ScriptCounts maximumDocumentCounts{20000, 20000, 8000};
 
-/// The most a document package's script may hold: four times what is imported, so that a script
-/// that grew past the import limits while it was written opens again, slowly if need be.
-inline constexpr ScriptCounts maximumDocumentCounts{4 * maximumScriptCounts.scenes, 4 * maximumScriptCounts.notes,
-                                                    4 * maximumScriptCounts.characters};
+/// The most an imported script may hold: what a document holds, so that a script Tolvex saved
+/// and exported imports again. A quarter of it made the export of a long document a file Tolvex
+/// refused.
+inline constexpr ScriptCounts maximumScriptCounts = maximumDocumentCounts;
 
 /// Throws FileLimitError naming the file, the count and the limit when `counts` are more scenes,
 /// notes or speaking characters than `limits`. `fileName` is the name the message gives the file;

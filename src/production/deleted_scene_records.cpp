@@ -2,6 +2,7 @@
 #include "production/deleted_scene_records.h"
 
 #include "production/breakdown_category.h"
+#include "production/schedule_editor.h"
 
 #include <algorithm>
 
@@ -137,6 +138,8 @@ Records reattach(const Records &records, const SceneKey &deleted, const SceneKey
     const QList<Shot> keptShots = records.shots.shotsForScene(deleted);
     if (!keptShots.isEmpty())
         result.shots = result.shots.setShots(scene, result.shots.shotsForScene(scene) + keptShots);
+    // The records follow the scene they were given to, and so does the day they were planned for.
+    result.schedule.days = ScheduleEditor::reattachScene(records.schedule.days, deleted, scene);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "production/breakdown_override_data.h"
+#include "production/schedule.h"
 #include "production/shot_list.h"
 
 #include <QList>
@@ -38,11 +39,12 @@ struct Kept
 /// entry and no correction holds nothing and is left out.
 [[nodiscard]] std::vector<Kept> kept(const BreakdownOverrides &overrides, const ShotList &shots);
 
-/// The two records a reattach or a discard changes together.
+/// The records a reattach or a discard changes together.
 struct Records
 {
     BreakdownOverrides overrides;
     ShotList shots;
+    Schedule schedule;
 
     friend bool operator==(const Records &, const Records &) = default;
 };
@@ -50,13 +52,15 @@ struct Records
 /// The records with what `deleted` keeps given to the scene `scene`, whose breakdown as shown
 /// (its own correction applied) is `shown`: each kept list adds the items the scene's list lacks
 /// after the scene's own, so a scene keeps the cast that speaks in it; a list that gains nothing
-/// is left to follow the script. The kept shots follow the scene's shots. Nothing is left under
-/// `deleted`. Unchanged when `deleted` is not a key of a deleted scene or `scene` is one.
+/// is left to follow the script. The kept shots follow the scene's shots, and the deleted scene's
+/// slot in the schedule goes to the scene when the scene is on no shooting day
+/// (ScheduleEditor::reattachScene). Nothing is left under `deleted`. Unchanged when `deleted` is
+/// not a key of a deleted scene or `scene` is one.
 [[nodiscard]] Records reattach(const Records &records, const SceneKey &deleted, const SceneKey &scene,
                                const SceneBreakdown &shown);
 
-/// The records without anything kept under `deleted`; unchanged when it is not a key of a
-/// deleted scene.
+/// The records without the correction and shots kept under `deleted` (its slot in the schedule
+/// stays, marked, for the schedule to decide); unchanged when it is not a key of a deleted scene.
 [[nodiscard]] Records discard(const Records &records, const SceneKey &deleted);
 
 } // namespace tolvex::DeletedSceneRecords

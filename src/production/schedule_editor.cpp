@@ -60,6 +60,14 @@ bool removeFromFirstDay(QList<ShootDay> &days, const SceneKey &scene)
     return true;
 }
 
+/// Whether the crew wrote anything on the day: its date, call time, address or notes. Such a day
+/// stays when it loses its last scene, rather than the work vanish.
+bool holdsCrewDetails(const ShootDay &day)
+{
+    const auto holds = [](const std::optional<QString> &detail) { return detail && !detail->trimmed().isEmpty(); };
+    return holds(day.date) || holds(day.callTime) || holds(day.address) || holds(day.notes);
+}
+
 /// Appends to the first Unscheduled day, or appends a new one at the end.
 void appendToUnscheduled(QList<ShootDay> &days, const QList<SceneKey> &scenes)
 {
@@ -109,10 +117,35 @@ QList<ShootDay> ScheduleEditor::removeScene(const QList<ShootDay> &days, const S
     QList<ShootDay> result = days;
     ShootDay &day = result[holder];
     day.sceneRefs.removeAll(scene);
-    const auto holds = [](const std::optional<QString> &detail) { return detail && !detail->trimmed().isEmpty(); };
-    // The day's details are the crew's work: they stay on an empty day rather than vanish.
-    if (day.sceneRefs.isEmpty() && !holds(day.date) && !holds(day.callTime) && !holds(day.address) && !holds(day.notes))
+    if (day.sceneRefs.isEmpty() && !holdsCrewDetails(day))
         result.removeAt(holder);
+    return result;
+}
+
+QList<ShootDay> ScheduleEditor::reattachScene(const QList<ShootDay> &days, const SceneKey &deleted,
+                                              const SceneKey &scene)
+{
+    const qsizetype holder = indexOfDayHolding(days, deleted);
+    if (holder < 0 || !deleted.isOfDeletedScene() || scene.isOfDeletedScene())
+        return days;
+    const bool onAShootingDay = std::any_of(days.cbegin(), days.cend(), [&scene](const ShootDay &day) {
+        return !day.isUnscheduledBucket() && day.sceneRefs.contains(scene);
+    });
+    QList<ShootDay> result = days;
+    if (!onAShootingDay) {
+        // The Unscheduled day gives the scene up for the place the deleted scene was planned in.
+        for (ShootDay &day : result)
+            day.sceneRefs.removeAll(scene);
+        QList<SceneKey> &refs = result[holder].sceneRefs;
+        refs[refs.indexOf(deleted)] = scene;
+    }
+    for (ShootDay &day : result)
+        day.sceneRefs.removeAll(deleted);
+    // Only the days this emptied go, as in removeScene.
+    for (qsizetype i = result.size() - 1; i >= 0; --i) {
+        if (result[i].sceneRefs.isEmpty() && !days[i].sceneRefs.isEmpty() && !holdsCrewDetails(result[i]))
+            result.removeAt(i);
+    }
     return result;
 }
 

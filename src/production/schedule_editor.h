@@ -29,6 +29,14 @@ namespace ScheduleEditor {
 /// time, address or notes; unchanged when no day holds the scene.
 [[nodiscard]] QList<ShootDay> removeScene(const QList<ShootDay> &days, const SceneKey &scene);
 
+/// Gives the slot of a deleted scene (`deleted`, a key of a deleted scene) to `scene`, which the
+/// deleted scene's kept records were reattached to, so that the schedule follows the records:
+/// `scene`, when on no shooting day, takes the first place of `deleted` (leaving the Unscheduled
+/// day); already on a shooting day, it stays there. Either way no ref of `deleted` is left, and a
+/// day that loses its last scene goes as in removeScene. Unchanged when no day holds `deleted`,
+/// or `scene` is itself a key of a deleted scene.
+[[nodiscard]] QList<ShootDay> reattachScene(const QList<ShootDay> &days, const SceneKey &deleted, const SceneKey &scene);
+
 /// Moves the scene from the first day holding it to the end of the first Unscheduled day,
 /// appending such a day at the end of the list when there is none.
 [[nodiscard]] QList<ShootDay> unscheduleScene(const QList<ShootDay> &days, const SceneKey &scene);

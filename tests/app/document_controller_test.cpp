@@ -463,7 +463,7 @@ TEST_F(AppTest, OversizedFilesAreRefusedForTheirSizeAndNoRawErrorTextIsShown)
     EXPECT_TRUE(controller.documents().isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("too large to be a screenplay"))) << prompts.errors[0].toStdString();
-    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("up to 2 MB"))) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("up to 8 MB"))) << prompts.errors[0].toStdString();
 
     prompts.errors.clear();
     controller.showError(std::bad_alloc());
@@ -485,8 +485,8 @@ TEST_F(AppTest, AScriptOfMoreScenesThanTheWindowCanListIsRefusedBeforeAWindowIsM
     EXPECT_TRUE(controller.presentOpenPanel(QStringLiteral("Import Screenplay"), {ContentType::fountain()}));
     EXPECT_TRUE(controller.documents().isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_EQ(prompts.errors[0], QStringLiteral("\u201cTiny Scenes.fountain\u201d holds 5,001 scenes. Tolvex opens scripts "
-                                                "of up to 5,000 scenes."));
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("\u201cTiny Scenes.fountain\u201d holds 20,001 scenes. Tolvex opens scripts "
+                                                "of up to 20,000 scenes."));
 }
 
 TEST_F(AppTest, RecentListKeepsTheNewestTenWithoutDuplicates)

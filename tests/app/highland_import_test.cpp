@@ -82,7 +82,7 @@ TEST_F(HighlandImportTest, AScriptTooLargeToUnpackIsRefusedWithItsSize)
 
     EXPECT_TRUE(controller.documents().isEmpty());
     EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("The screenplay inside \u201cHuge Script.highland\u201d is 300 MB. "
-                                                         "Tolvex imports scripts of up to 2 MB.")});
+                                                         "Tolvex imports scripts of up to 8 MB.")});
 }
 
 // A bundle whose pictures are too large to unpack keeps its own bytes, which a save writes and

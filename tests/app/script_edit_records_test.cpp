@@ -369,6 +369,136 @@ TEST_F(ScriptEditRecords, TypingInAHeadingWithRecordsIsOneUndoStep)
     EXPECT_EQ(attached(document->value()), attached(scheduled));
 }
 
+// Regression: records of a cut scene reattached to a scene left the cut scene's slot on its day,
+// marked deleted, while the scene that took the records stayed where it was, or unscheduled.
+TEST_F(ScriptEditRecords, ReattachingACutScenesRecordsGivesTheSceneItsSlot)
+{
+    using Days = std::vector<std::vector<std::string>>;
+    const struct
+    {
+        const char *what;
+        int pick;   ///< in the scene picker: the prompt, then the kitchens left
+        Days days;
+    } cases[] = {
+        {"onto a scene on no day: it takes the cut scene's place", 1, {{"Bye.", "Kettle on."}, {"Morning."}}},
+        {"onto a scene on a day: it stays there", 2, {{"Bye."}, {"Morning."}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        now += 2000;
+        select(window->editor(), kitchen1.size(), kitchen1.size() + kitchen2.size());
+        QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+        const QString text = kitchen1 + kitchen3 + kitchen4;
+        ASSERT_EQ(document->value().text, text);
+        window->ensureDerivedCurrent();
+        const TolvexDocument cut = document->value();
+
+        window->setActiveTab(AppTab::breakdown);
+        QApplication::processEvents();
+        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        ASSERT_NE(breakdown, nullptr);
+        QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->cards().size(), 1);
+        const KeptRecordsSheet::Card card = sheet->cards().first();
+        card.scenePicker->setCurrentIndex(c.pick);
+        QTest::mouseClick(card.reattachButton, Qt::LeftButton);
+        window->ensureDerivedCurrent();
+        sheet->close();
+        window->setActiveTab(AppTab::write);
+        // The tab's view and its sheet go, so that the next case finds the ones it opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const auto kitchenOf = [&text](const SceneKey &key) -> std::string {
+            for (const char *words : {"Kettle on.", "Morning.", "Bye."}) {
+                if (keyOfSceneWith(text, QString::fromUtf8(words)) == key)
+                    return words;
+            }
+            return key.isOfDeletedScene() ? "a deleted scene" : "no scene of the script";
+        };
+        for (const auto &[where, value] :
+             {std::pair{"in the window", document->value()}, std::pair{"saved and reopened", savedAndReopened()}}) {
+            Days days;
+            for (const ShootDay &day : value.schedule.days) {
+                days.emplace_back();
+                for (const SceneKey &ref : day.sceneRefs)
+                    days.back().push_back(kitchenOf(ref));
+            }
+            EXPECT_EQ(days, c.days) << where;
+        }
+        // One Undo takes the reattach back whole, slot included.
+        document->undoStack()->undo();
+        EXPECT_EQ(document->value(), cut);
+        undoAll();
+        ASSERT_EQ(document->value(), before);
+    }
+}
+
+// Regression: a review note on a scene cut before the copy came back went to a scene written
+// since under the same heading, as if that were the cut scene rewritten. The cut scene's records
+// wait under its text, so the document knows it was cut: the note waits with them, and comes
+// back with the scene when it is pasted back.
+TEST_F(ScriptEditRecords, AReviewNoteOnACutSceneWaitsWithItsRecordsNotOnANewSceneUnderItsHeading)
+{
+    const QString copy = path(QStringLiteral("kitchens-review.pdf"));
+    prompts.exportLocations.push_back(copy);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF)));
+    const QList<SceneKey> sent = keysOf(script);
+    QHash<QString, QString> notes;
+    for (const auto &[scene, note] : {std::pair{0, "First kitchen."}, {1, "Tea kitchen."}}) {
+        const QString field = testing::noteField(copy, sent[scene]);
+        ASSERT_FALSE(field.isEmpty()) << "no note field for kitchen " << scene + 1;
+        notes.insert(field, QString::fromUtf8(note));
+    }
+    const QString filled = path(QStringLiteral("kitchens-filled.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, filled, notes));
+
+    // The second kitchen cut, and a new kitchen typed at the top, before the copy comes back.
+    now += 2000;
+    select(window->editor(), kitchen1.size(), kitchen1.size() + kitchen2.size());
+    QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+    now += 2000;
+    const QString eve = QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nHello?\n\n");
+    typeAt(window->editor(), 0, eve);
+    ASSERT_EQ(document->value().text, eve + kitchen1 + kitchen3 + kitchen4);
+    window->ensureDerivedCurrent();
+    prompts.filesToRead.push_back(filled);
+    importReviewNotes();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+
+    const auto notedOn = [](const TolvexDocument &value) {
+        std::vector<std::pair<std::string, std::string>> noted;
+        for (const ReviewComment &comment : value.comments.items) {
+            std::string scene = "the script";
+            if (comment.sceneKey && comment.sceneKey->isOfDeletedScene())
+                scene = "a deleted scene";
+            for (const char *words : {"EVE", "Kettle on.", "Tea?", "Morning.", "Bye."}) {
+                if (comment.sceneKey && keyOfSceneWith(value.text, QString::fromUtf8(words)) == *comment.sceneKey)
+                    scene = words;
+            }
+            noted.emplace_back(comment.body.toStdString(), scene);
+        }
+        std::sort(noted.begin(), noted.end());
+        return noted;
+    };
+    using Noted = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(notedOn(document->value()), (Noted{{"Bob too cheerful.", "Morning."},
+                                                 {"First kitchen.", "Kettle on."},
+                                                 {"Tea kitchen.", "a deleted scene"}}));
+    EXPECT_EQ(notedOn(savedAndReopened()), notedOn(document->value())) << "saved and reopened";
+
+    // Pasted back where it was, the scene takes its note back with its other records.
+    now += 2000;
+    select(window->editor(), eve.size() + kitchen1.size(), eve.size() + kitchen1.size());
+    QTest::keyClick(window->editor(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(document->value().text, eve + script);
+    EXPECT_EQ(notedOn(document->value()), (Noted{{"Bob too cheerful.", "Morning."},
+                                                 {"First kitchen.", "Kettle on."},
+                                                 {"Tea kitchen.", "Tea?"}}));
+}
+
 // A writer's afternoon on the four kitchens: a review copy goes out; BOB is renamed ROBERT with
 // Replace All, the second kitchen cut and its kept correction and shots reattached to ROBERT's
 // scene; a kitchen typed at the top, a word changed, scene numbers added; then the filled copy
@@ -497,9 +627,8 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
             shots << shot.description;
         EXPECT_EQ(shots.join(u',').toStdString(), "Wide,Anna pours,The dog");
         ASSERT_EQ(value.schedule.days.size(), 2);
-        Names dayOne = kitchensOf(value.schedule.days[0].sceneRefs);
-        std::erase(dayOne, "a deleted scene");   // the cut kitchen's slot may stay, marked
-        EXPECT_EQ(dayOne, Names{"Later."});
+        // The cut kitchen's slot went with its records: ROBERT's scene keeps its own day.
+        EXPECT_EQ(kitchensOf(value.schedule.days[0].sceneRefs), Names{"Later."});
         EXPECT_EQ(kitchensOf(value.schedule.days[1].sceneRefs), Names{"ROBERT"});
         EXPECT_EQ(value.castProfiles.keys().join(u',').toStdString(), "ROBERT");
         EXPECT_EQ(value.castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));

@@ -116,6 +116,11 @@ TEST(TitlePageSerializer, ReplaceTitlePage)
          "Title: New\n\nINT. HOUSE", "INT. HOUSE"},
         {"key line opening the script after the block stays", "Title: A\n\nSUPER: LOS ANGELES, 1992\n\nINT. HOUSE",
          "Title: New\n\nSUPER: LOS ANGELES, 1992\n\nINT. HOUSE", "SUPER: LOS ANGELES, 1992\n\nINT. HOUSE"},
+        // Groups of keys parted by blank lines are one page, as the parser reads them.
+        {"groups parted by blank lines", "Title: X\n\nAuthors: Written by\nJane Doe\n\nDraft date: May\n\nINT. HOUSE - DAY\n\nAnn waits.",
+         "Title: New\n\nINT. HOUSE - DAY\n\nAnn waits.", "INT. HOUSE - DAY\n\nAnn waits."},
+        {"three groups, then a direction", "Title: X\n\nCredit: by\n\nAuthor: Jo\nDraft date: May\n\nSUPER: 1992\n\nINT. HOUSE",
+         "Title: New\n\nSUPER: 1992\n\nINT. HOUSE", "SUPER: 1992\n\nINT. HOUSE"},
         {"leading blank lines before a block", "\n\nTitle: A\n\nINT. HOUSE", "Title: New\n\nINT. HOUSE",
          "INT. HOUSE"},
         {"transition is no block", "FADE IN:\n\nINT. HOUSE", "Title: New\n\nFADE IN:\n\nINT. HOUSE",
@@ -162,26 +167,32 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
         page({}, {{"seed", ""}}),
         page({{&TitlePageInfo::title, "Key: looks like: a key"}}),
     };
-    const QString bodies[] = {
-        "INT. HOUSE - DAY\n\nJOHN\nHello.",
-        "SUPER: LOS ANGELES, 1992\n\nINT. HOUSE - DAY",
-        "SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET",
-        "Title: Not the title\n\nAction.",
-        "INSERT:\n    indented\n\nEXT. YARD",
-        "FADE IN:\n\nINT. HOUSE",
-        "Draft date: tomorrow",
-        "INT. HOUSE\r\n\r\nJOHN\r\nHi.\r\n",
-        "Action at the end\n\n\n",
-        "",
+    // A body that reads as script after a title page comes back whole; one that reads as more of
+    // the page (a named key, or a group of two keys) goes with the block, as the parser reads it.
+    const struct
+    {
+        QString body;
+        QString script;
+    } bodies[] = {
+        {"INT. HOUSE - DAY\n\nJOHN\nHello.", "INT. HOUSE - DAY\n\nJOHN\nHello."},
+        {"SUPER: LOS ANGELES, 1992\n\nINT. HOUSE - DAY", "SUPER: LOS ANGELES, 1992\n\nINT. HOUSE - DAY"},
+        {"SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET", "EXT. STREET"},
+        {"Title: Not the title\n\nAction.", "Action."},
+        {"INSERT:\n    indented\n\nEXT. YARD", "INSERT:\n    indented\n\nEXT. YARD"},
+        {"FADE IN:\n\nINT. HOUSE", "FADE IN:\n\nINT. HOUSE"},
+        {"Draft date: tomorrow", ""},
+        {"INT. HOUSE\r\n\r\nJOHN\r\nHi.\r\n", "INT. HOUSE\r\n\r\nJOHN\r\nHi.\r\n"},
+        {"Action at the end\n\n\n", "Action at the end\n\n\n"},
+        {"", ""},
     };
     for (const auto &p : pages) {
         const QString block = TitlePageSerializer::serialize(p);
         ASSERT_FALSE(block.isEmpty()) << block.toStdString();
-        for (const auto &body : bodies) {
+        for (const auto &[body, script] : bodies) {
             const QString text = block + u"\n\n"_qs + body;
-            EXPECT_EQ(TitlePageSerializer::replaceTitlePage(text, TitlePageInfo()), body) << text.toStdString();
-            // Putting a block back in front gives the same text.
-            EXPECT_EQ(TitlePageSerializer::replaceTitlePage(text, p), text) << text.toStdString();
+            EXPECT_EQ(TitlePageSerializer::replaceTitlePage(text, TitlePageInfo()), script) << text.toStdString();
+            // Putting the block back in front gives the same text.
+            EXPECT_EQ(TitlePageSerializer::replaceTitlePage(text, p), block + u"\n\n"_qs + script) << text.toStdString();
         }
     }
 }

@@ -129,13 +129,13 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
     };
     const Case cases[] = {
         {"file on disk far past the limit, before reading", [&] { (void)FileLimits::readScriptFile(huge); },
-         "\u201cHuge.fountain\u201d is 3 GB, too large to be a screenplay. Tolvex imports script files of up to 2 MB."},
+         "\u201cHuge.fountain\u201d is 3 GB, too large to be a screenplay. Tolvex imports script files of up to 8 MB."},
         {"file on disk one byte past the limit, before reading", [&] { (void)FileLimits::readScriptFile(justOver); },
-         "\u201cOver.fountain\u201d is 2,097,153 bytes, too large to be a screenplay. Tolvex imports script files of up to 2 MB."},
+         "\u201cOver.fountain\u201d is 8,388,609 bytes, too large to be a screenplay. Tolvex imports script files of up to 8 MB."},
         {"bytes in memory past the limit",
          [] { (void)FountainImporter::importFile(FileNode::file(QByteArray(FountainImporter::maxFileSize + 1, 'a'),
                                                                 QStringLiteral("Big.fountain"))); },
-         "\u201cBig.fountain\u201d is 2,097,153 bytes, too large to be a screenplay. Tolvex imports script files of up to 2 MB."},
+         "\u201cBig.fountain\u201d is 8,388,609 bytes, too large to be a screenplay. Tolvex imports script files of up to 8 MB."},
         {"one line of many pages",
          [&] { (void)FountainImporter::importFile(FileNode::file(oneLine.toUtf8(), QStringLiteral("Line.fountain"))); },
          "Line 3 of \u201cLine.fountain\u201d is"},
@@ -157,7 +157,7 @@ TEST(FountainImporter, OversizedInputIsRefusedForItsSizeNotItsFormat)
     const QString longest = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumDocumentLineLength, u'w');
     EXPECT_EQ(FountainImporter::importFile(FileNode::file(longest.toUtf8())).scriptBody, longest);
     // Paragraphs of a screenplay's length, so that the size and not the count of lines is measured.
-    const QByteArray paragraph = "Waves against the hull, again and again, all night long.\n\n";
+    const QByteArray paragraph = QByteArray("Waves against the hull, again and again, all night long. ").repeated(3) + "\n\n";
     QByteArray largest = "INT. HOUSE - DAY\n\n";
     while (largest.size() + paragraph.size() <= FountainImporter::maxFileSize)
         largest += paragraph;
@@ -182,7 +182,7 @@ TEST(FountainImporter, LinesAreMeasuredAtEveryLineEndAFileMayUse)
         return QStringLiteral("(imported)");
     };
     QString speeches;
-    while (speeches.size() <= FileLimits::maximumLineLength)
+    while (speeches.size() <= FileLimits::maximumDocumentLineLength)
         speeches += QStringLiteral("JOHN\rWaves against the hull, again and again.\r\r");
     for (const char16_t *lineEnd : {u"\r", u"\r\n", u"\u2028", u"\u0085"}) {
         const QString end = QString::fromUtf16(lineEnd);
@@ -211,7 +211,7 @@ TEST(FountainImporter, LinesAreMeasuredAtEveryLineEndAFileMayUse)
 TEST(FountainImporter, TheFountainExportOfADocumentImportsAgain)
 {
     TolvexDocument document = TolvexDocument::fromText(QStringLiteral("Title: Harbour\n\nINT. DOCK - NIGHT\n\n"));
-    for (const qsizetype length : {FileLimits::maximumLineLength + 1, FileLimits::maximumDocumentLineLength}) {
+    for (const qsizetype length : {qsizetype(50001), FileLimits::maximumDocumentLineLength}) {
         SCOPED_TRACE(length);
         const QString paragraph(length, u'w');
         document.text = QStringLiteral("INT. DOCK - NIGHT\n\n") + paragraph + QStringLiteral("\n\nMARA\nCold out.\n");

@@ -283,7 +283,7 @@ TEST(HighlandImporter, AScriptPackedSmallerThanItselfIsHeldToTheScriptLimit)
     } catch (const FileLimitError &error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("The screenplay inside \u201cPilot.highland\u201d is ")))
             << error.message().toStdString();
-        EXPECT_TRUE(error.message().endsWith(QStringLiteral("Tolvex imports scripts of up to 2 MB.")))
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral("Tolvex imports scripts of up to 8 MB.")))
             << error.message().toStdString();
     }
 }
@@ -292,11 +292,11 @@ TEST(HighlandImporter, AScriptPackedSmallerThanItselfIsHeldToTheScriptLimit)
 // sending the writer to look for a fault the file does not have.
 TEST(HighlandImporter, AScriptTooLargeToUnpackIsRefusedWithItsSizeAndTheLimit)
 {
-    const QByteArray threeMegabytes = QByteArray("Waves against the hull.\n\n").repeated(3 * 1024 * 1024 / 25 + 1).left(3 * 1024 * 1024);
+    const QByteArray nineMegabytes = QByteArray("Waves against the hull.\n\n").repeated(9 * 1024 * 1024 / 25 + 1).left(9 * 1024 * 1024);
     const struct { const char *name; zf::Record script; const char *size; } cases[] = {
         {"past what one archive may unpack", zf::Record{"B/text.md", QByteArray(300 * 1024, '\x5A'), 8, 300u * 1024 * 1024, 0, 0}, "300 MB"},
-        {"deflated", zf::deflated("B/text.md", threeMegabytes), "3 MB"},
-        {"stored", zf::stored("text.fountain", threeMegabytes + "INT. A"), "3.0 MB"},
+        {"deflated", zf::deflated("B/text.md", nineMegabytes), "9 MB"},
+        {"stored", zf::stored("text.fountain", nineMegabytes + "INT. A"), "9.0 MB"},
     };
     for (const auto &c : cases) {
         try {
@@ -304,7 +304,7 @@ TEST(HighlandImporter, AScriptTooLargeToUnpackIsRefusedWithItsSizeAndTheLimit)
             ADD_FAILURE() << c.name << ": the script was imported";
         } catch (const FileLimitError &error) {
             EXPECT_EQ(error.message(), QStringLiteral("The screenplay inside \u201cPilot.highland\u201d is %1. Tolvex "
-                                                      "imports scripts of up to 2 MB.").arg(QString::fromUtf8(c.size)))
+                                                      "imports scripts of up to 8 MB.").arg(QString::fromUtf8(c.size)))
                 << c.name;
         } catch (const std::exception &error) {
             ADD_FAILURE() << c.name << ": " << error.what();
@@ -412,7 +412,9 @@ TEST(HighlandImporter, PicturesDoNotMakeABundleTooLargeToImport)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("Pictures.highland"));
-    QByteArray picture(FileLimits::maximumImportFileSize + 1024 * 1024, '\0');
+    // Far larger than any script file, yet small enough to be kept unpacked.
+    QByteArray picture(FileLimits::maximumUnpackedBundleSize - 1024 * 1024, '\0');
+    ASSERT_GT(picture.size(), 3 * FileLimits::maximumScriptFileSize);
     for (qsizetype i = 0; i < picture.size(); i += 4096)
         picture[i] = char(i / 4096);
     {

@@ -323,6 +323,45 @@ TEST(SceneRekey, ACopysScenesAreKnownAgainByTheirText)
 }
 
 
+// Regression: a copy's scene cut since went to a scene written since under its heading, as if
+// rewritten. Its records set aside under its text tell that it was cut: it goes to that key.
+TEST(SceneRekey, ACopysSceneCutSinceGoesToTheRecordsSetAsideForIt)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nHot.\n\n");
+    const QString tea = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nTea?\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nBEN\nCold.\n\n");
+    const QString newer = QStringLiteral("INT. KITCHEN - DAY\n\nEVE\nNew.\n\n");
+    TolvexDocument document;
+    document.text = kitchen + tea + yard;
+    const std::vector<SceneRekey::SceneIdentity> thenScenes = SceneRekey::scenesOf(document.text);
+    QList<SceneKey> copy;
+    QHash<SceneKey, quint64> digests;
+    for (const SceneRekey::SceneIdentity &scene : thenScenes) {
+        copy << scene.key;
+        digests.insert(scene.key, SceneRekey::digestOf(scene, document.text));
+    }
+    BreakdownOverrideData props;
+    props.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("teapot")}}};
+    document.breakdownOverrides.insert(copy[1], props);
+
+    TolvexDocument cut = document;
+    cut.text = kitchen + yard;
+    cut = SceneRekey::following(document.text, cut);
+    TolvexDocument written = cut;
+    written.text = newer + kitchen + yard;
+    written = SceneRekey::following(cut.text, written);
+    const QSet<SceneKey> setAside = SceneRekey::setAsideKeys(written);
+    ASSERT_EQ(setAside.size(), 1);
+
+    const std::vector<SceneRekey::SceneIdentity> now = SceneRekey::scenesOf(written.text);
+    const auto keys = SceneRekey::keysSince(copy, digests, {}, now, written.text, setAside);
+    EXPECT_EQ(keys.value(copy[1]), *setAside.cbegin());
+    EXPECT_EQ(keys.value(copy[0]), key("INT. KITCHEN - DAY", {}, 1));
+    EXPECT_EQ(keys.value(copy[2]), key("EXT. YARD - DAY"));
+    // Without records set aside nothing tells a cut scene from one rewritten under its heading.
+    EXPECT_EQ(SceneRekey::keysSince(copy, digests, {}, now, written.text).value(copy[1]), key("INT. KITCHEN - DAY"));
+}
+
 /// What a review copy keeps of each scene of `text`: keys in order, digests and sketches.
 struct Copy
 {

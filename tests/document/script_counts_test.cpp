@@ -149,14 +149,14 @@ TEST(ScriptCounts, ScriptsWithMoreItemsThanTheWindowCanListAreRefusedWhenImporte
     }
 }
 
-TEST(ScriptCounts, ASavedDocumentIsHeldToFourTimesTheImportLimits)
+TEST(ScriptCounts, ASavedDocumentIsHeldToTheImportLimits)
 {
-    // A script that grew past an import limit while it was written opens again; one far past it
-    // is refused before the window is built.
+    // A script at the limits opens again, and so does its export once imported (the import's
+    // limits are the document's); one past them is refused before the window is built.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Many.qndl"));
     for (const Shape &shape : shapes) {
-        ASSERT_EQ(shape.documentLimit, 4 * shape.importLimit);
+        ASSERT_EQ(shape.documentLimit, shape.importLimit);
         const QString atLimit = shape.fountain(shape.documentLimit);
         TolvexDocument::fromText(atLimit).save(path);
         EXPECT_EQ(TolvexDocument::open(path).text, atLimit) << shape.what;

@@ -325,6 +325,43 @@ TEST(PackageReader, TitlePageComesFromTheSideFileOrElseFromTheScript)
     }
 }
 
+// Regression: a script edited in another program whose title block is in groups parted by blank
+// lines lost only its first group to the stored title page; the others stayed at the top of the
+// script, printed there beside the page that holds them.
+TEST(PackageReader, ATitleBlockInGroupsGoesWholeWhenTheScriptWasEditedElsewhere)
+{
+    TextBundlePackage::Payload stored = TextBundlePackage::Payload::empty();
+    stored.titlePage.title = QStringLiteral("Night Ferry");
+    stored.titlePage.author = QStringLiteral("Jane Doe");
+    const QString body = QStringLiteral("INT. HOUSE - DAY\n\nAnn waits.\n\nSUPER: 1992\n");
+    const struct
+    {
+        const char *name;
+        QString block;
+    } cases[] = {
+        {"a run-on value in a later group", QStringLiteral("Title: Night Ferry\n\nAuthors: Written by\nJane Doe\n\nDraft date: May")},
+        {"three groups", QStringLiteral("Title: Night Ferry\n\nCredit: Written by\n\nAuthor: Jane Doe\nDraft date: May")},
+        {"windows line ends", QStringLiteral("Title: Night Ferry\r\n\r\nAuthor: Jane Doe")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileNode base = withScript(written(stored), (c.block + QStringLiteral("\n\n") + body).toUtf8());
+        const TextBundlePackage::Payload read = TextBundlePackage::read(base);
+        EXPECT_EQ(read.titlePage, stored.titlePage);
+        EXPECT_EQ(read.text, body);
+        // Without the stored page the text's own block is the page, and the script is the same.
+        const TextBundlePackage::Payload parsed =
+            TextBundlePackage::read(withResource(base, QStringLiteral("titlepage.json"), std::nullopt));
+        EXPECT_EQ(parsed.titlePage.title, QStringLiteral("Night Ferry"));
+        EXPECT_TRUE(parsed.titlePage.author.contains(QStringLiteral("Jane Doe")));
+        EXPECT_EQ(parsed.text, body);
+        // Saved and opened again, nothing is lost and nothing doubled.
+        const TextBundlePackage::Payload again = TextBundlePackage::read(written(read));
+        EXPECT_EQ(again.titlePage, stored.titlePage);
+        EXPECT_EQ(again.text, body);
+    }
+}
+
 TEST(PackageReader, IdentityComesFromTheReadableApplicationBlock)
 {
     const QUuid stored(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));

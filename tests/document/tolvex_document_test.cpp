@@ -221,10 +221,10 @@ TEST(TolvexDocument, OversizedPackagesAreRefusedBeforeTheyAreRead)
 
 TEST(TolvexDocument, ADocumentWithALongPastedParagraphOpensAgainAndOnlyAnAbsurdLineIsRefused)
 {
-    // A paragraph past the import limit can be pasted in the editor and saved: it must open again.
+    // A paragraph of many pages can be pasted in the editor and saved: it must open again.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Long.qndl"));
-    const QString pasted = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumLineLength + 1, u'a');
+    const QString pasted = QStringLiteral("INT. HOUSE - DAY\n\n") + QString(FileLimits::maximumDocumentLineLength, u'a');
     TolvexDocument::fromText(pasted).save(path);
     EXPECT_EQ(TolvexDocument::open(path).text, pasted);
 

@@ -5,7 +5,10 @@
 #include "core/fountain_parser.h"
 #include "core/highland_exporter.h"
 #include "core/text.h"
+#include "core/title_page_writer.h"
+#include "document/document_limits.h"
 #include "document/fdx_importer.h"
+#include "document/file_limits.h"
 #include "document/fountain_export_text.h"
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Test names carry the script's file name; the parameter prints as the same.
@@ -352,6 +356,74 @@ TEST(ScriptRoundTrip, LinesOfNoBreakSpacesReadBackWithTheirWidthAndUnderline)
         EXPECT_EQ(fdxReadings(elementsOf(viaFinalDraft(original))), fdxReadings(elements));
         EXPECT_NE(fdxReadings(elements).find(gap.toStdString()), std::string::npos);
     }
+}
+
+// ---- The largest script a document holds ---------------------------------------------------
+
+/// A script whose title block, blank line and body take exactly `bytes` of UTF-8, as a document
+/// package stores it and a Fountain export writes it: scenes of speeches and action in several
+/// scripts (one, two and three bytes a character, so that its length in characters is far from
+/// its size), and one paragraph of some twenty pages.
+Script scriptOfSize(qint64 bytes)
+{
+    Script script;
+    script.titlePage.title = QStringLiteral("Nachtfähre — 夜の船");
+    script.titlePage.author = QStringLiteral("Zoë Ångström");
+    const QString head = TitlePageSerializer::serialize(script.titlePage) + QStringLiteral("\n\n");
+    const QString action = QStringLiteral("Die Fähre legt ab, Möwen über dem Kai — 船が岸を離れる、霧の中へ。 ").repeated(4);
+    QString body = QStringLiteral("INT. FÄHRE - NACHT\n\n") + QString(60000, u'w') + QStringLiteral("\n\n");
+    qint64 size = (head + body).toUtf8().size();
+    const QString scene = QStringLiteral("INT. KAJÜTE %1 - NACHT\n\n") + action + QStringLiteral("\n\nMARA\n")
+        + action + QStringLiteral("\n\n") + action + QStringLiteral("\n\n");
+    const qint64 sceneSize = scene.toUtf8().size() + 8;
+    for (int i = 1; size + sceneSize < bytes; ++i) {
+        const QString next = scene.arg(i);
+        body += next;
+        size += next.toUtf8().size();
+    }
+    body += QString(qsizetype(bytes - size), u'x');
+    script.body = body;
+    return script;
+}
+
+TEST(ScriptRoundTrip, AScriptAsLargeAsADocumentHoldsReadsBackFromEveryExport)
+{
+    // Regression: an import took scripts of up to a quarter of what a document holds, and lines
+    // of a twentieth, so the export of a long script, or of one long paragraph, was a file Tolvex
+    // itself refused.
+    const Script largest = scriptOfSize(FileLimits::maximumDocumentScriptSize);
+    ASSERT_EQ(DocumentLimits::problem(documentOf(largest), QStringLiteral("Largest.qndl")), std::nullopt);
+    ASSERT_EQ(fountainExportData(documentOf(largest), true)->size(), FileLimits::maximumDocumentScriptSize);
+    ASSERT_LT(largest.body.size(), FileLimits::maximumDocumentScriptSize * 3 / 4);   // in characters
+
+    for (const Script &back : {viaFountain(largest), viaHighland(largest)}) {
+        EXPECT_EQ(describePage(back.titlePage), describePage(largest.titlePage));
+        EXPECT_TRUE(back.body == largest.body) << back.body.size() << " characters read back of " << largest.body.size();
+    }
+    // Final Draft's reading writes Fountain of its own (the first heading forced with a "."): a
+    // script a few bytes under the limit.
+    const Script nearly = scriptOfSize(FileLimits::maximumDocumentScriptSize - 16);
+    const std::vector<FountainElement> elements = elementsOf(nearly);
+    EXPECT_EQ(firstDifference(fdxReadings(elements), fdxReadings(elementsOf(viaFinalDraft(nearly)))), "");
+
+    // One byte more is more than a document holds, and every import says so.
+    const Script past = scriptOfSize(FileLimits::maximumDocumentScriptSize + 1);
+    EXPECT_NE(DocumentLimits::problem(documentOf(past), QStringLiteral("Past.qndl")), std::nullopt);
+    const auto refusal = [](const std::function<Script()> &import) {
+        try {
+            (void)import();
+        } catch (const FileLimitError &error) {
+            return error.message();
+        }
+        return QStringLiteral("(imported)");
+    };
+    EXPECT_EQ(refusal([&] { return viaFountain(past); }),
+              QStringLiteral("\u201cScript.fountain\u201d is 8,388,609 bytes, too large to be a screenplay. Tolvex imports "
+                             "script files of up to 8 MB."));
+    EXPECT_EQ(refusal([&] { return viaHighland(past); }),
+              QStringLiteral("The screenplay inside \u201cScript.highland\u201d is 8,388,609 bytes. Tolvex imports scripts "
+                             "of up to 8 MB."));
+    EXPECT_TRUE(refusal([&] { return viaFinalDraft(past); }).startsWith(QStringLiteral("The screenplay in \u201cScript.fdx\u201d is ")));
 }
 
 } // namespace

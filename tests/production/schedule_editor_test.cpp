@@ -20,9 +20,15 @@ SceneKey scene(int n)
     return SceneKey{QStringLiteral("SCENE %1").arg(n), std::nullopt, 0};
 }
 
+/// The key of scene `n` once it was deleted from the script.
+SceneKey deletedScene(int n)
+{
+    return SceneKey{QStringLiteral("SCENE %1").arg(n), std::nullopt, -1};
+}
+
 /// Days written as "A:1 2|U:3|-:4": a letter names the day ("Day A"; U is "Unscheduled";
-/// "-" has no label), the numbers are its scenes. Every day has a date so that a replaced day
-/// shows.
+/// "-" has no label), the numbers are its scenes ("5x" the deleted scene 5). Every day has a
+/// date so that a replaced day shows.
 struct Fixture
 {
     QList<ShootDay> days;
@@ -40,7 +46,8 @@ struct Fixture
                 day.label = QStringLiteral("Day ") + name;
             day.date = QStringLiteral("date %1").arg(++position);
             for (const QString &number : part.section(u':', 1).split(u' ', Qt::SkipEmptyParts))
-                day.sceneRefs.append(scene(number.toInt()));
+                day.sceneRefs.append(number.endsWith(u'x') ? deletedScene(number.chopped(1).toInt())
+                                                           : scene(number.toInt()));
             names.insert(day.id, name);
             days.append(day);
         }
@@ -62,7 +69,7 @@ struct Fixture
             }
             QStringList refs;
             for (const SceneKey &ref : day.sceneRefs)
-                refs.append(ref.heading.mid(6));
+                refs.append(ref.heading.mid(6) + (ref.isOfDeletedScene() ? QStringLiteral("x") : QString()));
             parts.append(name + u':' + refs.join(u' '));
         }
         return parts.join(u'|');
@@ -156,6 +163,44 @@ TEST(ScheduleEditor, RemovesASlot)
         {"a day left empty with no details goes", "A:1|B:2",
          [&](const Fixture &f) { return removeScene(withoutDates(f.days), scene(1)); }, "B:2"},
         {"a scene on no day", "A:1", [](const Fixture &f) { return removeScene(f.days, scene(2)); }, "="},
+    });
+}
+
+// Regression: a deleted scene's records reattached to a scene left its slot on its day, marked
+// deleted, while the scene it now belongs to waited unscheduled.
+TEST(ScheduleEditor, AReattachedSceneTakesTheDeletedScenesSlot)
+{
+    using namespace ScheduleEditor;
+    const auto withoutDates = [](QList<ShootDay> days) {
+        for (ShootDay &day : days)
+            day.date.reset();
+        return days;
+    };
+    expectEdits({
+        {"an unscheduled scene takes the slot where it stands", "A:4 2x|B:3|U:1",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:4 1|B:3|U:"},
+        {"the bucket keeps its other scenes", "A:2x 4|U:1 5",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:1 4|U:5"},
+        {"a scene on no day takes the slot", "A:4 2x",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:4 1"},
+        {"a scene already on a day stays there", "A:4 2x|B:3",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(3)); }, "A:4|B:3"},
+        {"a slot in the bucket", "A:3|U:2x 1",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:3|U:1"},
+        {"every slot of the deleted scene goes", "A:2x|B:2x 4|U:1",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:1|B:4|U:"},
+        {"a day left empty keeps its date", "A:2x|B:3",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(3)); }, "A:|B:3"},
+        {"a day left empty with no details goes", "A:2x|B:3",
+         [&](const Fixture &f) { return reattachScene(withoutDates(f.days), deletedScene(2), scene(3)); }, "B:3"},
+        {"other deleted scenes keep their slots", "A:5x 2x|U:1",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:5x 1|U:"},
+        {"no slot of the deleted scene", "A:4|U:1",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "="},
+        {"onto a deleted scene", "A:2x|U:5x",
+         [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), deletedScene(5)); }, "="},
+        {"from a scene of the script", "A:2|U:1",
+         [](const Fixture &f) { return reattachScene(f.days, scene(2), scene(1)); }, "="},
     });
 }
 

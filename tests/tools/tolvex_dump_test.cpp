@@ -229,7 +229,7 @@ TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
     {
         QFile file(hugeFdx);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(qint64(60) * 1024 * 1024));
+        ASSERT_TRUE(file.resize(qint64(100) * 1024 * 1024));
     }
     struct Case
     {
@@ -243,7 +243,7 @@ TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
         {"not UTF-8", {"paginate", latin1}, 1, "Could not decode \u201clatin1.fountain\u201d as UTF-8 text."},
         {"directory", {"classify", dir.path()}, 1, "The Fountain file is not a regular file."},
         {"Final Draft file that is no XML", {"breakdown", brokenFdx}, 1, "broken.fdx"},
-        {"file too large to import", {"parse", hugeFdx}, 1, "\u201chuge.fdx\u201d is 60 MB, too large to be a screenplay."},
+        {"file too large to import", {"parse", hugeFdx}, 1, "\u201chuge.fdx\u201d is 100 MB, too large to be a screenplay."},
         {"unknown command", {"render", kFixture}, 2, "usage"},
         {"missing file argument", {"parse"}, 2, "usage"},
     };

@@ -78,7 +78,7 @@ void ProductionEdits::reattachKeptRecords(const SceneKey &deleted, const SceneKe
     if (!m_document)
         return;
     const TolvexDocument &value = m_document->value();
-    setKeptRecords(DeletedSceneRecords::reattach({value.breakdownOverrides, value.shotList}, deleted, scene, shown),
+    setKeptRecords(DeletedSceneRecords::reattach({value.breakdownOverrides, value.shotList, value.schedule}, deleted, scene, shown),
                    tr("Reattach Kept Records"));
 }
 
@@ -87,18 +87,20 @@ void ProductionEdits::discardKeptRecords(const SceneKey &deleted)
     if (!m_document)
         return;
     const TolvexDocument &value = m_document->value();
-    setKeptRecords(DeletedSceneRecords::discard({value.breakdownOverrides, value.shotList}, deleted),
+    setKeptRecords(DeletedSceneRecords::discard({value.breakdownOverrides, value.shotList, value.schedule}, deleted),
                    tr("Discard Kept Records"));
 }
 
 void ProductionEdits::setKeptRecords(const DeletedSceneRecords::Records &records, const QString &actionName)
 {
     TolvexDocument value = m_document->value();
-    if (value.breakdownOverrides == records.overrides && value.shotList == records.shots)
+    if (value.breakdownOverrides == records.overrides && value.shotList == records.shots
+        && value.schedule == records.schedule)
         return;
-    // The correction and the shots move together: one Undo brings both back.
+    // The correction, the shots and the slot move together: one Undo brings them all back.
     value.breakdownOverrides = records.overrides;
     value.shotList = records.shots;
+    value.schedule = records.schedule;
     m_document->setValue(value, actionName);
 }
 

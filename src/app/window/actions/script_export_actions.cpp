@@ -230,7 +230,7 @@ void ScriptExportActions::mergeReviewNotes(const ReviewPDFImporter::Review &revi
     // most like it.
     const QHash<SceneKey, SceneKey> keys =
         SceneRekey::keysSince(review.scenes, review.sceneTextDigests, review.sceneSketches,
-                              SceneRekey::scenesOf(value.text), value.text);
+                              SceneRekey::scenesOf(value.text), value.text, SceneRekey::setAsideKeys(value));
     for (ReviewComment &comment : comments) {
         if (comment.sceneKey)
             comment.sceneKey = keys.value(*comment.sceneKey, *comment.sceneKey);
