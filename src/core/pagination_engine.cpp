@@ -929,10 +929,9 @@ private:
 
     void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
     {
-        // Built in one go: a default item would draw an id for an element it then discards.
-        // (Braces, not emplace_back's parentheses, which the clang of the fuzzing setup cannot
-        // use to fill a struct.)
-        m_items.push_back(PaginatedItem{freshUuid(), element, sceneIndex});
+        // Built in one go where it stays: a default item would draw an id for an element it then
+        // discards.
+        m_items.emplace_back(freshUuid(), element, sceneIndex);
     }
 
     void placeOrdinary(const FountainElement &element, int height,
@@ -1281,9 +1280,11 @@ private:
         size_t end = cue + 1;
         while (end < m_elements.size() && isSpeechPart(m_elements[end]->type))
             ++end;
-        Speech speech;
-        speech.parts.reserve(end - cue);
-        speech.heights.reserve(end - cue);
+        // The lists are kept from one speech to the next: nearly every speech is placed whole,
+        // and lists of its own would cost it two allocations.
+        Speech &speech = m_speech;
+        speech.parts.clear();
+        speech.heights.clear();
         for (size_t k = cue; k < end; ++k) {
             speech.parts.push_back(m_elements[k]);
             speech.heights.push_back(heightOf(k));
@@ -1294,7 +1295,7 @@ private:
         made.clear();
         m_remainders.clear();
         if (m_items.empty()) {
-            placeOnFreshPage(std::move(speech), made);
+            placeOnFreshPage(speech, made);
             return end;
         }
         const int space = kLine;
@@ -1314,10 +1315,10 @@ private:
         }
         if (!continued) {
             closePage();
-            placeOnFreshPage(std::move(speech), made);
+            placeOnFreshPage(speech, made);
             return end;
         }
-        placeOnFreshPage(std::move(*continued), made);
+        placeOnFreshPage(*continued, made);
         return end;
     }
 
@@ -1353,24 +1354,26 @@ private:
     /// and again, so no page runs past the body: by the split rules where they allow it, and
     /// where they do not (lyrics, a passage without sentence ends, room that runs out between two
     /// parts) at a line boundary.
-    void placeOnFreshPage(Speech speech, std::deque<FountainElement> &made)
+    void placeOnFreshPage(const Speech &speech, std::deque<FountainElement> &made)
     {
-        for (;;) {
-            releaseSpent(made, speech);
-            if (speech.total() <= kBody) {
-                placeWhole(speech, 0);
+        std::optional<Speech> rest;   // what goes on to the next page once the speech is split
+        for (const Speech *left = &speech;;) {
+            releaseSpent(made, *left);
+            if (left->total() <= kBody) {
+                placeWhole(*left, 0);
                 return;
             }
             std::optional<Speech> continued;
-            if (speech.parts.size() > 1)
-                continued = splitAcrossPage(speech, 0, kBody, made);
+            if (left->parts.size() > 1)
+                continued = splitAcrossPage(*left, 0, kBody, made);
             if (!continued)
-                continued = splitAtLine(speech, made);
+                continued = splitAtLine(*left, made);
             if (!continued) {
-                placeWhole(speech, 0);
+                placeWhole(*left, 0);
                 return;
             }
-            speech = std::move(*continued);
+            rest = std::move(continued);
+            left = &*rest;
         }
     }
 
@@ -1590,6 +1593,7 @@ private:
     mutable std::vector<Measure> m_measures;
     std::vector<PaginatedItem> m_items;
     std::deque<FountainElement> m_made;
+    Speech m_speech;   ///< the speech being placed
     /// The windows among the elements in `m_made`, with what is left beyond each.
     std::unordered_map<const FountainElement *, Remainder> m_remainders;
     int m_y = 0;
