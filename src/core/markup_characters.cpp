@@ -1,0 +1,80 @@
+#include "core/markup_characters.h"
+
+#include "core/emphasis_pairs.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tolvex {
+
+namespace {
+
+bool isMarkupCharacter(QChar c)
+{
+    return c == u'[' || EmphasisPairs::isMarkerCharacter(c);
+}
+
+bool isMarkerOrEscape(QChar c)
+{
+    return EmphasisPairs::isMarkerCharacter(c) || c == u'\\' || EmphasisPairs::isNotePlaceholder(c);
+}
+
+#if defined(__SSE2__)
+/// Where the first block of eight units in which `lanes` marks a unit starts, or where the units
+/// too few for a block start: no unit before it needs a look of its own.
+template<typename Lanes>
+qsizetype firstMarkedBlock(QStringView text, Lanes lanes)
+{
+    const char16_t *data = text.utf16();
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        if (_mm_movemask_epi8(lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)))) != 0)
+            break;
+    }
+    return i;
+}
+
+__m128i lanesOf(__m128i units, char16_t c)
+{
+    return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c)));
+}
+
+/// Lanes of `c` and of the unit one below it, which differs from it in its low bit alone.
+__m128i lanesOfPair(__m128i units, char16_t c)
+{
+    return lanesOf(_mm_or_si128(units, _mm_set1_epi16(1)), c);
+}
+#endif
+
+} // namespace
+
+bool holdsMarkupCharacter(QStringView text)
+{
+    qsizetype from = 0;
+#if defined(__SSE2__)
+    from = firstMarkedBlock(text, [](__m128i units) {
+        return _mm_or_si128(_mm_or_si128(lanesOf(units, u'['), lanesOf(units, u'_')),
+                            _mm_or_si128(lanesOf(units, u'~'), lanesOfPair(units, u'+')));   // "*" and "+"
+    });
+#endif
+    return std::any_of(text.begin() + from, text.end(), isMarkupCharacter);
+}
+
+bool holdsMarkerOrEscape(QStringView text)
+{
+    qsizetype from = 0;
+#if defined(__SSE2__)
+    static_assert(EmphasisPairs::noteOverLinesPlaceholder.unicode() == (EmphasisPairs::notePlaceholder.unicode() | 1));
+    from = firstMarkedBlock(text, [](__m128i units) {
+        return _mm_or_si128(_mm_or_si128(_mm_or_si128(lanesOf(units, u'_'), lanesOf(units, u'~')),
+                                         _mm_or_si128(lanesOf(units, u'\\'), lanesOfPair(units, u'+'))),   // "*" and "+"
+                            lanesOfPair(units, EmphasisPairs::noteOverLinesPlaceholder.unicode()));   // both placeholders
+    });
+#endif
+    return std::any_of(text.begin() + from, text.end(), isMarkerOrEscape);
+}
+
+} // namespace tolvex
