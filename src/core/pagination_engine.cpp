@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
 #include <limits>
 #include <map>
@@ -232,6 +233,25 @@ qint64 plainAsciiLines(const char16_t *data, qsizetype from, qsizetype to, qsize
     }
 }
 
+/// Where the paragraph of data[from, count) that starts at `from` ends: at its "\n", or at
+/// `count`. A paragraph is a line or two long, so the search is made here, eight code units at a
+/// time, where a library call would cost more to set up than to run.
+qsizetype paragraphEnd(const char16_t *data, qsizetype from, qsizetype count)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lineBreak = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, lineBreak)))
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    while (i < count && data[i] != u'\n')
+        ++i;
+    return i;
+}
+
 bool isAsciiText(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -260,9 +280,7 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
         return count == 0 ? 0 : checkedLines(plainAsciiLines(data, 0, count, columns));
     if (plainness == Plainness::paragraphs) {
         while (i < count) {
-            qsizetype end = text.indexOf(u'\n', i);
-            if (end < 0)
-                end = count;
+            const qsizetype end = paragraphEnd(data, i, count);
             lines += plainAsciiLines(data, i, end, columns);
             i = end + 1;
         }
@@ -271,9 +289,7 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
     while (i < count) {
         ++lines;
         // A paragraph in plain ASCII, nearly every one, is filled a line at a time.
-        qsizetype end = text.indexOf(u'\n', i);
-        if (end < 0)
-            end = count;
+        const qsizetype end = paragraphEnd(data, i, count);
         if (plainnessOf(text.mid(i, end - i)) != Plainness::mixed) {
             lines += plainAsciiLines(data, i, end, columns) - 1;
             i = end + 1;
