@@ -23,13 +23,13 @@ bool isMarkerOrEscape(QChar c)
 }
 
 #if defined(__SSE2__)
-/// Where the first block of eight units in which `lanes` marks a unit starts, or where the units
-/// too few for a block start: no unit before it needs a look of its own.
+/// Where the first block of eight units from `from` in which `lanes` marks a unit starts, or
+/// where the units too few for a block start: no unit before it needs a look of its own.
 template<typename Lanes>
-qsizetype firstMarkedBlock(QStringView text, Lanes lanes)
+qsizetype firstMarkedBlock(QStringView text, Lanes lanes, qsizetype from = 0)
 {
     const char16_t *data = text.utf16();
-    qsizetype i = 0;
+    qsizetype i = from;
     for (; i + 8 <= text.size(); i += 8) {
         if (_mm_movemask_epi8(lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)))) != 0)
             break;
@@ -61,6 +61,16 @@ bool holdsMarkupCharacter(QStringView text)
     });
 #endif
     return std::any_of(text.begin() + from, text.end(), isMarkupCharacter);
+}
+
+qsizetype nextMarkerCharacter(QStringView text, qsizetype from)
+{
+#if defined(__SSE2__)
+    from = firstMarkedBlock(
+        text, [](__m128i units) { return _mm_or_si128(_mm_or_si128(lanesOf(units, u'_'), lanesOf(units, u'~')), lanesOfPair(units, u'+')); },
+        from);
+#endif
+    return std::find_if(text.begin() + from, text.end(), EmphasisPairs::isMarkerCharacter) - text.begin();
 }
 
 bool holdsMarkerOrEscape(QStringView text)

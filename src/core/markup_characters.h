@@ -10,6 +10,10 @@ namespace tolvex {
 /// an emphasis marker "*", "_", "~" or "+". Text without one prints as it is written.
 [[nodiscard]] bool holdsMarkupCharacter(QStringView text);
 
+/// Where the first emphasis marker character ("*", "_", "~" or "+") at or after `from` stands, or
+/// the text's size.
+[[nodiscard]] qsizetype nextMarkerCharacter(QStringView text, qsizetype from);
+
 /// Whether `text` (a text without notes) holds an emphasis marker, a backslash that may escape
 /// one, or a placeholder where a note was taken out. Text without one prints as it is written.
 [[nodiscard]] bool holdsMarkerOrEscape(QStringView text);
