@@ -3,6 +3,7 @@
 #include "core/column_line_breaks.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/character_cells.h"
+#include "core/markup_characters.h"
 #include "core/printed_text.h"
 #include "core/text.h"
 
@@ -252,11 +253,6 @@ qsizetype paragraphEnd(const char16_t *data, qsizetype from, qsizetype count)
     return i;
 }
 
-bool isAsciiText(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 int checkedLines(qint64 lines)
 {
     if (lines > std::numeric_limits<int>::max())
@@ -373,12 +369,18 @@ int printedLineCount(const PrintedText &text, int width)
     return lines;
 }
 
-int printedHeight(const PrintedText &text, int width)
+/// 12 points for each of `lines` lines.
+int heightOfLines(int lines)
 {
     int height = 0;
-    if (qMulOverflow(printedLineCount(text, width), kLine, &height))
+    if (qMulOverflow(lines, kLine, &height))
         qFatal("PaginationEngine: height overflows");
     return height;
+}
+
+int printedHeight(const PrintedText &text, int width)
+{
+    return heightOfLines(printedLineCount(text, width));
 }
 
 /// The height of the first `length` code units of `text`; a prefix in characters of one cell each
@@ -389,10 +391,7 @@ int printedPrefixHeight(const PrintedText &text, qsizetype length, int width)
         plainLines(QStringView(text.text).left(length), PaginationEngine::charactersPerLine(width), PlainReading{});
     if (!lines)
         return printedHeight(text.left(length), width);
-    int height = 0;
-    if (qMulOverflow(*lines, kLine, &height))
-        qFatal("PaginationEngine: height overflows");
-    return height;
+    return heightOfLines(*lines);
 }
 
 // ---- elements -----------------------------------------------------------------------------
@@ -450,27 +449,24 @@ struct SetTextMeasure
 
 SetTextMeasure measuredSetText(Type type, const QString &text, int width)
 {
+    if (type == Type::note)
+        return {printedHeight(PrintedText::of(type, text), width), false};
     // Nearly every element of a script is plain text in characters one cell wide, with no markup
     // to remove: its lines are those of the text as written, whatever its face, and in capitals
     // too when it is ASCII. The whole script is measured on every keystroke, so such text is
     // counted without building what it prints.
-    if (type != Type::note) {
-        const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
-        const Plainness plainness = plainnessOf(text);
-        const int columns = PaginationEngine::charactersPerLine(width);
-        std::optional<int> lines = plainLines(text, columns, reading, plainness);
-        // ASCII is one cell wide in every face, so text with emphasis or notes takes the lines of
-        // the characters it prints, whatever their faces.
-        if (!lines && isAsciiText(text))
-            lines = plainLines(FountainInlineFormatter::plainText(PrintedText::shown(type, text)), columns, PlainReading{});
-        if (lines) {
-            int height = 0;
-            if (qMulOverflow(*lines, kLine, &height))
-                qFatal("PaginationEngine: height overflows");
-            return {height, plainness != Plainness::mixed};
-        }
-    }
-    return {printedHeight(PrintedText::of(type, text), width), false};
+    const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
+    const Plainness plainness = plainnessOf(text);
+    const int columns = PaginationEngine::charactersPerLine(width);
+    if (const std::optional<int> lines = plainLines(text, columns, reading, plainness))
+        return {heightOfLines(*lines), plainness != Plainness::mixed};
+    // Every character takes its cells whatever its face, so the rest is counted on the characters
+    // it prints (what PrintedText::of prints, its faces left out).
+    const QString shown = PrintedText::shown(type, text);
+    const QString printed = holdsMarkupCharacter(shown) ? FountainInlineFormatter::plainText(shown) : shown;
+    if (const std::optional<int> lines = plainLines(printed, columns, PlainReading{}))
+        return {heightOfLines(*lines), false};
+    return {printedHeight(PrintedText::plain(printed), width), false};
 }
 
 int columnElementHeight(const FountainElement &element)

@@ -197,6 +197,9 @@ TEST(PaginationLineCount, ACharacterOffThePlainPathCountsWhereverItStands)
         {"an emphasis pair", QStringLiteral("x *x* x"), Type::action, 5},
         {"a strikethrough pair", QStringLiteral("x ~~x~~ x"), Type::action, 5},
         {"a note", QStringLiteral("[[note]]"), Type::action, 0},
+        {"a kanji in an emphasis pair", QStringLiteral("x *\u6F22* x"), Type::action, 6},
+        {"a note of kanji", QStringLiteral("[[\u6F22\u5B57]]"), Type::action, 0},
+        {"a capital set from two in a pair", QStringLiteral("x _\u00DF_ x"), Type::sceneHeading, 6},
     };
     for (const Case &c : cases) {
         for (int columns = 5; columns <= 40; ++columns) {
