@@ -458,12 +458,16 @@ SetTextMeasure measuredSetText(Type type, const QString &text, int width)
     const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
     const Plainness plainness = plainnessOf(text);
     const int columns = PaginationEngine::charactersPerLine(width);
-    if (const std::optional<int> lines = plainLines(text, columns, reading, plainness))
-        return {heightOfLines(*lines), plainness != Plainness::mixed};
+    // Text with a markup character is not read as written: the reading below stops at it.
+    const bool marked = plainness == Plainness::mixed && holdsMarkupCharacter(text);
+    if (!marked) {
+        if (const std::optional<int> lines = plainLines(text, columns, reading, plainness))
+            return {heightOfLines(*lines), plainness != Plainness::mixed};
+    }
     // Every character takes its cells whatever its face, so the rest is counted on the characters
     // it prints (what PrintedText::of prints, its faces left out).
     const QString shown = PrintedText::shown(type, text);
-    const QString printed = holdsMarkupCharacter(shown) ? FountainInlineFormatter::plainText(shown) : shown;
+    const QString printed = marked ? FountainInlineFormatter::plainText(shown) : shown;
     if (const std::optional<int> lines = plainLines(printed, columns, PlainReading{}))
         return {heightOfLines(*lines), false};
     return {printedHeight(PrintedText::plain(printed), width), false};
