@@ -42,10 +42,17 @@ __m128i lanesOf(__m128i units, char16_t c)
     return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c)));
 }
 
-/// Lanes of `c` and of the unit one below it, which differs from it in its low bit alone.
+/// Lanes of `c`, an odd unit, and of the unit one below it, which differs from it in its low bit
+/// alone.
 __m128i lanesOfPair(__m128i units, char16_t c)
 {
     return lanesOf(_mm_or_si128(units, _mm_set1_epi16(1)), c);
+}
+
+/// Lanes of the emphasis markers "*", "_", "~" and "+".
+__m128i markerLanes(__m128i units)
+{
+    return _mm_or_si128(_mm_or_si128(lanesOf(units, u'_'), lanesOf(units, u'~')), lanesOfPair(units, u'+'));   // "*" and "+"
 }
 #endif
 
@@ -55,10 +62,7 @@ bool holdsMarkupCharacter(QStringView text)
 {
     qsizetype from = 0;
 #if defined(__SSE2__)
-    from = firstMarkedBlock(text, [](__m128i units) {
-        return _mm_or_si128(_mm_or_si128(lanesOf(units, u'['), lanesOf(units, u'_')),
-                            _mm_or_si128(lanesOf(units, u'~'), lanesOfPair(units, u'+')));   // "*" and "+"
-    });
+    from = firstMarkedBlock(text, [](__m128i units) { return _mm_or_si128(markerLanes(units), lanesOf(units, u'[')); });
 #endif
     return std::any_of(text.begin() + from, text.end(), isMarkupCharacter);
 }
@@ -66,9 +70,7 @@ bool holdsMarkupCharacter(QStringView text)
 qsizetype nextMarkerCharacter(QStringView text, qsizetype from)
 {
 #if defined(__SSE2__)
-    from = firstMarkedBlock(
-        text, [](__m128i units) { return _mm_or_si128(_mm_or_si128(lanesOf(units, u'_'), lanesOf(units, u'~')), lanesOfPair(units, u'+')); },
-        from);
+    from = firstMarkedBlock(text, markerLanes, from);
 #endif
     return std::find_if(text.begin() + from, text.end(), EmphasisPairs::isMarkerCharacter) - text.begin();
 }
@@ -79,8 +81,7 @@ bool holdsMarkerOrEscape(QStringView text)
 #if defined(__SSE2__)
     static_assert(EmphasisPairs::noteOverLinesPlaceholder.unicode() == (EmphasisPairs::notePlaceholder.unicode() | 1));
     from = firstMarkedBlock(text, [](__m128i units) {
-        return _mm_or_si128(_mm_or_si128(_mm_or_si128(lanesOf(units, u'_'), lanesOf(units, u'~')),
-                                         _mm_or_si128(lanesOf(units, u'\\'), lanesOfPair(units, u'+'))),   // "*" and "+"
+        return _mm_or_si128(_mm_or_si128(markerLanes(units), lanesOf(units, u'\\')),
                             lanesOfPair(units, EmphasisPairs::noteOverLinesPlaceholder.unicode()));   // both placeholders
     });
 #endif
