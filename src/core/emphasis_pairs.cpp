@@ -1,6 +1,7 @@
 #include "core/emphasis_pairs.h"
 
 #include "core/inline_literals.h"
+#include "core/markup_characters.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -150,8 +151,8 @@ public:
         };
         std::vector<Found> found;
         const qsizetype count = m_text.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!EmphasisPairs::isMarkerCharacter(m_text[i]) || !isMarkerAt(i))
+        for (qsizetype i = nextMarkerCharacter(m_text, 0); i < count; i = nextMarkerCharacter(m_text, i + 1)) {
+            if (!isMarkerAt(i))
                 continue;
             qsizetype end = i + 1;
             while (end < count && m_text[end] == m_text[i] && isMarkerAt(end))

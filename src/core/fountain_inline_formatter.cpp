@@ -3,6 +3,7 @@
 #include "core/emphasis_pairs.h"
 #include "core/fountain_notes.h"
 #include "core/inline_literals.h"
+#include "core/markup_characters.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -23,26 +24,6 @@ bool mayHoldNote(QStringView text)
     for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1)) {
         if (text[at + 1] == u'[')
             return true;
-    }
-    return false;
-}
-
-/// Whether the text holds a marker or a backslash that may escape one.
-bool mayHoldMarker(QStringView text)
-{
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'*':
-        case u'_':
-        case u'~':
-        case u'+':
-        case u'\\':
-        case EmphasisPairs::notePlaceholder.unicode():
-        case EmphasisPairs::noteOverLinesPlaceholder.unicode():
-            return true;
-        default:
-            break;
-        }
     }
     return false;
 }
@@ -197,7 +178,7 @@ void walkPrinted(QStringView text, const InlineLiterals &literals, Visit &visit)
     InlineStyles styles;
     if (text.isEmpty())
         return;
-    if (!mayHoldMarker(text)) {
+    if (!holdsMarkerOrEscape(text)) {
         visit(0, text.size(), styles, open);
         return;
     }
@@ -298,7 +279,7 @@ QString FountainInlineFormatter::plainLine(const QString &text)
 QString FountainInlineFormatter::plainText(const QString &text)
 {
     const QString withoutNotes = printedWithoutNotes(text);
-    if (!mayHoldMarker(withoutNotes))
+    if (!holdsMarkerOrEscape(withoutNotes))
         return withoutNotes;
     QString result;
     result.reserve(withoutNotes.size());
@@ -314,7 +295,7 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text)
     const QString withoutNotes = printedWithoutNotes(text);
     if (withoutNotes.isEmpty())
         return {};
-    if (!mayHoldMarker(withoutNotes))
+    if (!holdsMarkerOrEscape(withoutNotes))
         return {{InlineStyles(), withoutNotes}};
     return runsOf(withoutNotes);
 }
@@ -322,7 +303,7 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text)
 std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, qsizetype printedOffset)
 {
     // Text without markup prints as written and is cut where it is asked to be.
-    if (!mayHoldNote(text) && !mayHoldMarker(text)) {
+    if (!mayHoldNote(text) && !holdsMarkerOrEscape(text)) {
         if (printedOffset <= 0 || printedOffset >= text.size())
             return std::nullopt;
         return InlineSplit{text.left(printedOffset), text.mid(printedOffset)};

@@ -318,7 +318,10 @@ private:
     /// The heading in capitals; a note to self in it keeps the writer's own letters.
     static QString uppercasedOutsideNotes(const QString &heading)
     {
-        if (!heading.contains(QLatin1String("[[")))
+        // A note opens with two brackets; looked for by hand, as the library's search for a
+        // Latin-1 needle costs more than the heading's capitals.
+        const auto opensNote = [](QChar c, QChar next) { return c == u'[' && next == u'['; };
+        if (std::adjacent_find(heading.begin(), heading.end(), opensNote) == heading.end())
             return text::uppercased(heading);
         QString out;
         qsizetype from = 0;
@@ -611,9 +614,10 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
     FountainLineSplit split;
     split.totalLength = text.size();
     const QStringView view(text);
-    // Script lines are a few dozen characters long; the lists grow a few times, not often.
-    split.lines.reserve(text.size() / 32 + 16);
-    split.offsets.reserve(size_t(text.size() / 32 + 16));
+    // A script's lines, blank ones included, average some 25 characters: lists made for lines of
+    // 16 grow only for a text of shorter lines, where growing would copy them again and again.
+    split.lines.reserve(text.size() / 16 + 16);
+    split.offsets.reserve(size_t(text.size() / 16 + 16));
     const char16_t *data = view.utf16();
     const qsizetype size = view.size();
     qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;

@@ -4,6 +4,12 @@
 
 #include <QStringView>
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvex {
 
 class MarkScan
@@ -27,15 +33,32 @@ public:
     }
 
 private:
-    /// Where the first mark in `text` at or after `from` starts, or the text's size. A search
-    /// for the first character runs many characters to a step; the second is checked by hand.
+    /// Where the first mark in `text` at or after `from` starts, or the text's size. The first
+    /// character is looked for sixteen units at a time and the second checked where it stands:
+    /// first characters are rare in a script, so a search rarely stops.
     [[nodiscard]] qsizetype next(QStringView text, qsizetype from) const
     {
-        for (qsizetype at = text.indexOf(m_first, from); at >= 0; at = text.indexOf(m_first, at + 1)) {
-            if (at + 1 < text.size() && text[at + 1] == m_second)
+        const char16_t *data = text.utf16();
+        const qsizetype size = text.size();
+        qsizetype at = from;
+#if defined(__SSE2__)
+        const __m128i first = _mm_set1_epi16(short(m_first.unicode()));
+        for (; at + 16 <= size; at += 16) {
+            const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at)), first);
+            const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 8)), first);
+            // Bit k: unit at + k is the first character.
+            for (auto hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high))); hits != 0; hits &= hits - 1) {
+                const qsizetype candidate = at + std::countr_zero(hits);
+                if (candidate + 1 < size && data[candidate + 1] == m_second)
+                    return candidate;
+            }
+        }
+#endif
+        for (; at + 1 < size; ++at) {
+            if (data[at] == m_first && data[at + 1] == m_second)
                 return at;
         }
-        return text.size();
+        return size;
     }
 
     QStringView m_text;

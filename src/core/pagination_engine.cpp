@@ -3,6 +3,7 @@
 #include "core/column_line_breaks.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/character_cells.h"
+#include "core/markup_characters.h"
 #include "core/printed_text.h"
 #include "core/text.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
 #include <limits>
 #include <map>
@@ -115,7 +117,7 @@ constexpr std::array<bool, 0x80> kPlainAsciiUnits = [] {
 
 /// Whether every code unit of `text` is printable ASCII, a tab or a line break, and no markup
 /// character (one cell wide whatever the reading), and whether a line break is among them. Every
-/// element is tested on every keystroke, eight code units at a time where the processor allows.
+/// element is tested on every keystroke, sixteen code units at a time where the processor allows.
 Plainness plainnessOf(QStringView text)
 {
     const char16_t *data = text.utf16();
@@ -123,35 +125,38 @@ Plainness plainnessOf(QStringView text)
     bool hasBreak = false;
 #if defined(__SSE2__)
     if (count >= 8) {
-        // Above 0x7d (the tilde is a marker) or below 0x20, by saturating differences.
-        const __m128i last = _mm_set1_epi16(0x7d);
-        const __m128i first = _mm_set1_epi16(0x20);
-        const __m128i tab = _mm_set1_epi16(u'\t');
-        const __m128i lineBreak = _mm_set1_epi16(u'\n');
-        const __m128i bracket = _mm_set1_epi16(u'[');
-        const __m128i underscore = _mm_set1_epi16(u'_');
-        const __m128i lowBit = _mm_set1_epi16(1);
-        const __m128i plus = _mm_set1_epi16(u'+');   // "*" is "+" without its low bit
+        // Two blocks of eight units narrowed to one of sixteen bytes: saturation turns every unit
+        // above 0xff into 0xff and every one from 0x8000 into 0, both outside the printable range
+        // as the units were, so the bytes are judged as the units would be.
+        const __m128i last = _mm_set1_epi8(0x7d);   // above it: the tilde, a marker, and DEL
+        const __m128i first = _mm_set1_epi8(0x20);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineBreak = _mm_set1_epi8('\n');
+        const __m128i bracket = _mm_set1_epi8('[');
+        const __m128i underscore = _mm_set1_epi8('_');
+        const __m128i lowBit = _mm_set1_epi8(1);
+        const __m128i plus = _mm_set1_epi8('+');   // "*" is "+" without its low bit
         __m128i unusual = _mm_setzero_si128();
         __m128i breaks = _mm_setzero_si128();
-        const auto test = [&](const char16_t *at) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            const __m128i isBreak = _mm_cmpeq_epi16(units, lineBreak);
-            const __m128i outside = _mm_or_si128(_mm_subs_epu16(units, last), _mm_subs_epu16(first, units));
+        const auto test = [&](const char16_t *low, const char16_t *high) {
+            const __m128i units = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(low)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(high)));
+            const __m128i isBreak = _mm_cmpeq_epi8(units, lineBreak);
+            const __m128i outside = _mm_or_si128(_mm_subs_epu8(units, last), _mm_subs_epu8(first, units));
             const __m128i markers = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(units, bracket), _mm_cmpeq_epi16(units, underscore)),
-                _mm_cmpeq_epi16(_mm_or_si128(units, lowBit), plus));
+                _mm_or_si128(_mm_cmpeq_epi8(units, bracket), _mm_cmpeq_epi8(units, underscore)),
+                _mm_cmpeq_epi8(_mm_or_si128(units, lowBit), plus));
             unusual = _mm_or_si128(unusual, _mm_or_si128(markers, _mm_andnot_si128(
-                                                                      _mm_or_si128(_mm_cmpeq_epi16(units, tab), isBreak),
+                                                                      _mm_or_si128(_mm_cmpeq_epi8(units, tab), isBreak),
                                                                       outside)));
             breaks = _mm_or_si128(breaks, isBreak);
         };
         qsizetype i = 0;
-        for (; i + 8 <= count; i += 8)
-            test(data + i);
-        // The last block overlaps the one before it rather than leaving a tail.
+        for (; i + 16 <= count; i += 16)
+            test(data + i, data + i + 8);
+        // The last blocks overlap those before them rather than leaving a tail.
         if (i < count)
-            test(data + count - 8);
+            test(data + std::max<qsizetype>(count - 16, 0), data + count - 8);
         const __m128i zero = _mm_setzero_si128();
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(unusual, zero)) != 0xffff)
             return Plainness::mixed;
@@ -229,9 +234,23 @@ qint64 plainAsciiLines(const char16_t *data, qsizetype from, qsizetype to, qsize
     }
 }
 
-bool isAsciiText(QStringView text)
+/// Where the paragraph of data[from, count) that starts at `from` ends: at its "\n", or at
+/// `count`. A paragraph is a line or two long, so the search is made here, eight code units at a
+/// time, where a library call would cost more to set up than to run.
+qsizetype paragraphEnd(const char16_t *data, qsizetype from, qsizetype count)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lineBreak = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, lineBreak)))
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    while (i < count && data[i] != u'\n')
+        ++i;
+    return i;
 }
 
 int checkedLines(qint64 lines)
@@ -245,21 +264,19 @@ int checkedLines(qint64 lines)
 /// own taking one cell, in one pass and without looking for where characters end (64-bit
 /// counters cannot overflow on a text that fits in memory): every "\n" ends a line, an empty
 /// text has no lines and a final "\n" adds none. Nullopt as soon as a character needs the general
-/// path. Nearly every element of a script takes this path on every keystroke.
-std::optional<int> plainLines(QStringView text, int columns, PlainReading reading)
+/// path. Nearly every element of a script takes this path on every keystroke. `plainness` is
+/// plainnessOf(text).
+std::optional<int> plainLines(QStringView text, int columns, PlainReading reading, Plainness plainness)
 {
     const char16_t *data = text.utf16();
     const qsizetype count = text.size();
     qint64 lines = 0;
     qsizetype i = 0;
-    const Plainness plainness = plainnessOf(text);
     if (plainness == Plainness::oneParagraph)
         return count == 0 ? 0 : checkedLines(plainAsciiLines(data, 0, count, columns));
     if (plainness == Plainness::paragraphs) {
         while (i < count) {
-            qsizetype end = text.indexOf(u'\n', i);
-            if (end < 0)
-                end = count;
+            const qsizetype end = paragraphEnd(data, i, count);
             lines += plainAsciiLines(data, i, end, columns);
             i = end + 1;
         }
@@ -268,9 +285,7 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
     while (i < count) {
         ++lines;
         // A paragraph in plain ASCII, nearly every one, is filled a line at a time.
-        qsizetype end = text.indexOf(u'\n', i);
-        if (end < 0)
-            end = count;
+        const qsizetype end = paragraphEnd(data, i, count);
         if (plainnessOf(text.mid(i, end - i)) != Plainness::mixed) {
             lines += plainAsciiLines(data, i, end, columns) - 1;
             i = end + 1;
@@ -325,6 +340,11 @@ std::optional<int> plainLines(QStringView text, int columns, PlainReading readin
     return checkedLines(lines);
 }
 
+std::optional<int> plainLines(QStringView text, int columns, PlainReading reading)
+{
+    return plainLines(text, columns, reading, plainnessOf(text));
+}
+
 /// Lines of printed text at `width` points.
 int printedLineCount(const PrintedText &text, int width)
 {
@@ -349,12 +369,18 @@ int printedLineCount(const PrintedText &text, int width)
     return lines;
 }
 
-int printedHeight(const PrintedText &text, int width)
+/// 12 points for each of `lines` lines.
+int heightOfLines(int lines)
 {
     int height = 0;
-    if (qMulOverflow(printedLineCount(text, width), kLine, &height))
+    if (qMulOverflow(lines, kLine, &height))
         qFatal("PaginationEngine: height overflows");
     return height;
+}
+
+int printedHeight(const PrintedText &text, int width)
+{
+    return heightOfLines(printedLineCount(text, width));
 }
 
 /// The height of the first `length` code units of `text`; a prefix in characters of one cell each
@@ -365,10 +391,7 @@ int printedPrefixHeight(const PrintedText &text, qsizetype length, int width)
         plainLines(QStringView(text.text).left(length), PaginationEngine::charactersPerLine(width), PlainReading{});
     if (!lines)
         return printedHeight(text.left(length), width);
-    int height = 0;
-    if (qMulOverflow(*lines, kLine, &height))
-        qFatal("PaginationEngine: height overflows");
-    return height;
+    return heightOfLines(*lines);
 }
 
 // ---- elements -----------------------------------------------------------------------------
@@ -414,6 +437,40 @@ bool isSentenceMark(QChar c)
 bool isSentenceSpace(QChar c)
 {
     return c.isSpace();
+}
+
+/// The height of an element's text as setTextHeight gives it, and whether the text holds no
+/// markup character at all (so no note either), which the measure finds out on the way.
+struct SetTextMeasure
+{
+    int height = 0;
+    bool unmarked = false;
+};
+
+SetTextMeasure measuredSetText(Type type, const QString &text, int width)
+{
+    if (type == Type::note)
+        return {printedHeight(PrintedText::of(type, text), width), false};
+    // Nearly every element of a script is plain text in characters one cell wide, with no markup
+    // to remove: its lines are those of the text as written, whatever its face, and in capitals
+    // too when it is ASCII. The whole script is measured on every keystroke, so such text is
+    // counted without building what it prints.
+    const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
+    const Plainness plainness = plainnessOf(text);
+    const int columns = PaginationEngine::charactersPerLine(width);
+    // Text with a markup character is not read as written: the reading below stops at it.
+    const bool marked = plainness == Plainness::mixed && holdsMarkupCharacter(text);
+    if (!marked) {
+        if (const std::optional<int> lines = plainLines(text, columns, reading, plainness))
+            return {heightOfLines(*lines), plainness != Plainness::mixed};
+    }
+    // Every character takes its cells whatever its face, so the rest is counted on the characters
+    // it prints (what PrintedText::of prints, its faces left out).
+    const QString shown = PrintedText::shown(type, text);
+    const QString printed = marked ? FountainInlineFormatter::plainText(shown) : shown;
+    if (const std::optional<int> lines = plainLines(printed, columns, PlainReading{}))
+        return {heightOfLines(*lines), false};
+    return {printedHeight(PrintedText::plain(printed), width), false};
 }
 
 int columnElementHeight(const FountainElement &element)
@@ -758,7 +815,7 @@ public:
     {
         // Measured when first needed: the text is read while it is being placed, which keeps a
         // long script's pass over memory to one.
-        m_heights.assign(elements.size(), -1);
+        m_measures.resize(elements.size());
         m_items.reserve(kItemsPerPageGuess);
     }
 
@@ -832,24 +889,39 @@ private:
             return false;
         if (heightOf(i) == 0)
             return true;
+        // Text without a single markup character holds no note, and nearly every element is such.
+        if (measureOf(i).unmarked)
+            return false;
         return FountainInlineFormatter::holdsNote(element.text)
                && printsOnlyBlanks(PrintedText::of(element.type, element.text).text);
     }
 
-    int heightOf(size_t i) const
+    /// What measuring an element found: its height as placed, and whether its text holds no
+    /// markup character.
+    struct Measure
     {
-        if (m_heights[i] < 0)
-            m_heights[i] = placedHeight(*m_elements[i]);
-        return m_heights[i];
+        int height = -1;   ///< -1 until measured
+        bool unmarked = false;
+    };
+
+    const Measure &measureOf(size_t i) const
+    {
+        Measure &measure = m_measures[i];
+        if (measure.height < 0)
+            measure = placedMeasure(*m_elements[i]);
+        return measure;
     }
 
-    int placedHeight(const FountainElement &element) const
+    int heightOf(size_t i) const { return measureOf(i).height; }
+
+    Measure placedMeasure(const FountainElement &element) const
     {
         if (!isPlaced(element))
-            return 0;
+            return {0, false};
         if (element.type == Type::dualDialogue)
-            return PaginationEngine::dualDialogueHeight(element);
-        return PaginationEngine::measuredHeight(element);
+            return {PaginationEngine::dualDialogueHeight(element), false};
+        const SetTextMeasure measured = measuredSetText(element.type, element.text, columnWidth(element.type));
+        return {measured.height, measured.unmarked};
     }
 
     int spacing(Type type) const
@@ -873,10 +945,9 @@ private:
 
     void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
     {
-        // Built in one go: a default item would draw an id for an element it then discards.
-        // (Braces, not emplace_back's parentheses, which the clang of the fuzzing setup cannot
-        // use to fill a struct.)
-        m_items.push_back(PaginatedItem{freshUuid(), element, sceneIndex});
+        // Built in one go where it stays: a default item would draw an id for an element it then
+        // discards.
+        m_items.emplace_back(freshUuid(), element, sceneIndex);
     }
 
     void placeOrdinary(const FountainElement &element, int height,
@@ -1225,9 +1296,11 @@ private:
         size_t end = cue + 1;
         while (end < m_elements.size() && isSpeechPart(m_elements[end]->type))
             ++end;
-        Speech speech;
-        speech.parts.reserve(end - cue);
-        speech.heights.reserve(end - cue);
+        // The lists are kept from one speech to the next: nearly every speech is placed whole,
+        // and lists of its own would cost it two allocations.
+        Speech &speech = m_speech;
+        speech.parts.clear();
+        speech.heights.clear();
         for (size_t k = cue; k < end; ++k) {
             speech.parts.push_back(m_elements[k]);
             speech.heights.push_back(heightOf(k));
@@ -1238,7 +1311,7 @@ private:
         made.clear();
         m_remainders.clear();
         if (m_items.empty()) {
-            placeOnFreshPage(std::move(speech), made);
+            placeOnFreshPage(speech, made);
             return end;
         }
         const int space = kLine;
@@ -1258,10 +1331,10 @@ private:
         }
         if (!continued) {
             closePage();
-            placeOnFreshPage(std::move(speech), made);
+            placeOnFreshPage(speech, made);
             return end;
         }
-        placeOnFreshPage(std::move(*continued), made);
+        placeOnFreshPage(*continued, made);
         return end;
     }
 
@@ -1269,42 +1342,54 @@ private:
     {
         int total = 0;
         for (const FountainElement *part : speech.parts) {
-            const auto windowed = m_remainders.find(part);
-            if (windowed == m_remainders.end()) {
+            const Remainder *windowed = remainderOf(part);
+            if (!windowed) {
                 append(*part);
                 continue;
             }
             // Only where no cut could be made: the whole of what is left goes down, over the page.
             FountainElement whole = *part;
-            whole.text = wholeRest(part->text, windowed->second);
+            whole.text = wholeRest(part->text, *windowed);
             append(whole);
             total = checkedSum(total, PaginationEngine::measuredHeight(whole) - PaginationEngine::measuredHeight(*part));
         }
         m_y = checkedSum(m_y, checkedSum(space, checkedSum(speech.total(), total)));
     }
 
+    /// What is left beyond `part` when it is a window. Only speeches cut over many pages have
+    /// windows; the others are not looked up, which would hash each of their parts.
+    const Remainder *remainderOf(const FountainElement *part) const
+    {
+        if (m_remainders.empty())
+            return nullptr;
+        const auto found = m_remainders.find(part);
+        return found == m_remainders.end() ? nullptr : &found->second;
+    }
+
     /// Places a speech at the top of an empty page. A speech taller than the page is split again
     /// and again, so no page runs past the body: by the split rules where they allow it, and
     /// where they do not (lyrics, a passage without sentence ends, room that runs out between two
     /// parts) at a line boundary.
-    void placeOnFreshPage(Speech speech, std::deque<FountainElement> &made)
+    void placeOnFreshPage(const Speech &speech, std::deque<FountainElement> &made)
     {
-        for (;;) {
-            releaseSpent(made, speech);
-            if (speech.total() <= kBody) {
-                placeWhole(speech, 0);
+        std::optional<Speech> rest;   // what goes on to the next page once the speech is split
+        for (const Speech *left = &speech;;) {
+            releaseSpent(made, *left);
+            if (left->total() <= kBody) {
+                placeWhole(*left, 0);
                 return;
             }
             std::optional<Speech> continued;
-            if (speech.parts.size() > 1)
-                continued = splitAcrossPage(speech, 0, kBody, made);
+            if (left->parts.size() > 1)
+                continued = splitAcrossPage(*left, 0, kBody, made);
             if (!continued)
-                continued = splitAtLine(speech, made);
+                continued = splitAtLine(*left, made);
             if (!continued) {
-                placeWhole(speech, 0);
+                placeWhole(*left, 0);
                 return;
             }
-            speech = std::move(*continued);
+            rest = std::move(continued);
+            left = &*rest;
         }
     }
 
@@ -1521,9 +1606,10 @@ private:
     const std::vector<const FountainElement *> &m_elements;
     const bool m_includeNotes;
     std::vector<PaginatedPage> &m_pages;
-    mutable std::vector<int> m_heights;   // -1 until measured
+    mutable std::vector<Measure> m_measures;
     std::vector<PaginatedItem> m_items;
     std::deque<FountainElement> m_made;
+    Speech m_speech;   ///< the speech being placed
     /// The windows among the elements in `m_made`, with what is left beyond each.
     std::unordered_map<const FountainElement *, Remainder> m_remainders;
     int m_y = 0;
@@ -1577,27 +1663,7 @@ bool PaginationEngine::isSetUppercased(FountainElementType type)
 
 int PaginationEngine::setTextHeight(FountainElementType type, const QString &text, int width)
 {
-    // Nearly every element of a script is plain text in characters one cell wide, with no markup
-    // to remove: its lines are those of the text as written, whatever its face, and in capitals
-    // too when it is ASCII. The whole script is measured on every keystroke, so such text is
-    // counted without building what it prints.
-    if (type != Type::note) {
-        const PlainReading reading{.markupIsUnusual = true, .asciiOnly = isSetUppercased(type)};
-        std::optional<int> lines = plainLines(text, charactersPerLine(width), reading);
-        // ASCII is one cell wide in every face, so text with emphasis or notes takes the lines of
-        // the characters it prints, whatever their faces.
-        if (!lines && isAsciiText(text)) {
-            lines = plainLines(FountainInlineFormatter::plainText(PrintedText::shown(type, text)),
-                               charactersPerLine(width), PlainReading{});
-        }
-        if (lines) {
-            int height = 0;
-            if (qMulOverflow(*lines, kLine, &height))
-                qFatal("PaginationEngine: height overflows");
-            return height;
-        }
-    }
-    return printedHeight(PrintedText::of(type, text), width);
+    return measuredSetText(type, text, width).height;
 }
 
 int PaginationEngine::printedHeight(const PrintedText &text, int width)

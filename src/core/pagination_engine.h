@@ -25,6 +25,13 @@ struct PaginatedItem
     /// Scene headings only: the heading's 0-based number among all headings of the script.
     std::optional<int> sceneIndex;
 
+    PaginatedItem() = default;
+    /// Lets a page's list make an item in its place, where a built one would be moved there.
+    PaginatedItem(QUuid id, const FountainElement &element, std::optional<int> sceneIndex)
+        : id(id), element(element), sceneIndex(sceneIndex)
+    {
+    }
+
     friend bool operator==(const PaginatedItem &, const PaginatedItem &) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "core/printed_text.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/markup_characters.h"
 #include "core/text.h"
 
 namespace tolvex {
@@ -8,16 +9,6 @@ namespace tolvex {
 namespace {
 
 using Type = FountainElementType;
-
-/// Whether inline markup may change what `text` prints: a note or a marker character.
-bool mayHoldMarkup(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c == u'[' || c == u'*' || c == u'_' || c == u'~' || c == u'+')
-            return true;
-    }
-    return false;
-}
 
 bool isAscii(QStringView text)
 {
@@ -83,7 +74,7 @@ PrintedText PrintedText::of(FountainElementType type, const QString &written)
     if (type == Type::note)
         return plain(QStringLiteral("[[ ") + written + QStringLiteral(" ]]"), bold, italic);
     const QString text = shown(type, written);
-    if (!mayHoldMarkup(text))
+    if (!holdsMarkupCharacter(text))
         return plain(text, bold, italic);
     PrintedText printed;
     for (const InlineRun &run : FountainInlineFormatter::runs(text)) {

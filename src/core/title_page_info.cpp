@@ -10,6 +10,18 @@ namespace tolvex {
 
 namespace {
 
+/// Whether "\s+" may find more in `key` than single spaces: anything but ASCII parted by one
+/// space. Nearly every key is a word or two of ASCII, and is spared the pattern.
+bool holdsWhiteSpaceRun(QStringView key)
+{
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= 0x80 || (c >= u'\t' && c <= u'\r') || (c == u' ' && i + 1 < key.size() && key[i + 1] == u' '))
+            return true;
+    }
+    return false;
+}
+
 /// The field a normalised Fountain key fills, or nullptr for a key the page does not name.
 QString TitlePageInfo::*fieldForKey(const QString &normalisedKey)
 {
@@ -71,7 +83,7 @@ QString TitlePageInfo::normalizedKey(const QString &key)
 {
     static const Regex whitespaceRun(u"\\s+");
     const QString lowered = text::trimmed(text::lowercased(key));
-    return whitespaceRun.replaceAll(lowered, u" ");
+    return holdsWhiteSpaceRun(lowered) ? whitespaceRun.replaceAll(lowered, u" ") : lowered;
 }
 
 TitlePageInfo TitlePageInfo::fromEntries(const std::vector<std::pair<QString, QString>> &entries)

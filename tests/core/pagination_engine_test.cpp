@@ -177,6 +177,48 @@ TEST(PaginationLineCount, FastPathAgreesWithTheGeneralPath)
     }
 }
 
+// Plain text is told from the rest a block of code units at a time; a character that needs the
+// general path must be seen wherever it stands: in the first or last unit of a block, in the
+// tail the last block overlaps, in texts shorter than one block.
+TEST(PaginationLineCount, ACharacterOffThePlainPathCountsWhereverItStands)
+{
+    struct Case
+    {
+        const char *name;
+        QString inserted;   // into a run of "x"
+        Type type;
+        int cells;          // what the inserted text prints takes
+    };
+    const Case cases[] = {
+        {"a kanji", QStringLiteral("\u6F22"), Type::action, 2},
+        {"a fullwidth letter", QStringLiteral("\uFF21"), Type::action, 2},
+        {"an emoji", QStringLiteral("\U0001F3AC"), Type::action, 2},
+        {"a Latin letter set in capitals", QStringLiteral("\u00DF"), Type::sceneHeading, 2},
+        {"an emphasis pair", QStringLiteral("x *x* x"), Type::action, 5},
+        {"a strikethrough pair", QStringLiteral("x ~~x~~ x"), Type::action, 5},
+        {"a note", QStringLiteral("[[note]]"), Type::action, 0},
+        {"a kanji in an emphasis pair", QStringLiteral("x *\u6F22* x"), Type::action, 6},
+        {"a note of kanji", QStringLiteral("[[\u6F22\u5B57]]"), Type::action, 0},
+        {"a capital set from two in a pair", QStringLiteral("x _\u00DF_ x"), Type::sceneHeading, 6},
+    };
+    for (const Case &c : cases) {
+        for (int columns = 5; columns <= 40; ++columns) {
+            const int width = (columns * 36 + 4) / 5;
+            ASSERT_EQ(PaginationEngine::charactersPerLine(width), columns);
+            // A line filled exactly, then one cell more.
+            for (const int lines : {1, 2}) {
+                const int run = columns - c.cells + lines - 1;
+                for (int at = 0; at <= run; ++at) {
+                    QString text(run, u'x');
+                    text.insert(at, c.inserted);
+                    EXPECT_EQ(PaginationEngine::setTextHeight(c.type, text, width), 12 * lines)
+                        << c.name << ", " << columns << " columns, at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(PaginationLineCount, AgreesWithTextLayoutInCourierPrimeOnOrdinaryText)
 {
     if (!QFontDatabase::hasFamily(QStringLiteral("Courier Prime")))

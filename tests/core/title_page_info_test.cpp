@@ -33,6 +33,8 @@ TEST(TitlePageInfo, MapsKeysCaseAndSpacingInsensitivelyToNamedFields)
         {"Contact  info", &TitlePageInfo::contact},
         {"Contact\tinfo ", &TitlePageInfo::contact},
         {"Draft date", &TitlePageInfo::draftDate},
+        {"Draft\xC2\xA0" "date", &TitlePageInfo::draftDate},   // a no-break space
+        {"Draft \xE2\x80\x83 date", &TitlePageInfo::draftDate},   // an em space among spaces
         {"DraftDate", &TitlePageInfo::draftDate},
         {"Episode", &TitlePageInfo::episode},
         {"Revision", &TitlePageInfo::revision},
