@@ -90,17 +90,15 @@ bool touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QS
     return false;
 }
 
-/// Whether any of `counts` is near enough its limit for one keystroke to pass it: a line break
-/// makes a heading or a cue of a line at most, or joins two lines into a note.
-bool nearTheCountLimits(const ScriptCounts &counts)
+} // namespace
+
+bool DocumentLimits::nearCountLimits(const ScriptCounts &counts)
 {
     constexpr qsizetype reach = 16;
     const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
     return counts.scenes + reach > limits.scenes || counts.notes + reach > limits.notes
         || counts.characters + reach > limits.characters;
 }
-
-} // namespace
 
 std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetype from, qsizetype removed,
                                                    QStringView inserted, const QString &documentName,
@@ -109,7 +107,7 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetyp
     from = std::clamp<qsizetype>(from, 0, body.size());
     removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
     const bool countsMayPass =
-        counts && (nearTheCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
+        counts && (nearCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
     const auto whole = [&] {
         QString after = body;
         after.replace(from, removed, inserted.toString());
