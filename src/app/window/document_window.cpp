@@ -443,7 +443,9 @@ void DocumentWindow::rebuildDerivedData()
     if (!m_document)
         return;
     m_derived.rebuild(m_document->value());
+    // Counted here, in the pause, rather than by the next key.
     m_derivedCounts.reset();
+    (void)derivedCounts();
     m_built = true;
     m_openedText = QString();
     m_writeView->setParsed(m_derived.parsed);

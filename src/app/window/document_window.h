@@ -223,8 +223,8 @@ private:
     void storeSceneStorage(const char *key, bool value) const;
 
     bool m_built = false;
-    /// What the caches' parse holds as far as the limits ask, counted at the first keystroke
-    /// after each rebuild: typing asks at every key.
+    /// What the caches' parse holds as far as the limits ask, counted once per rebuild: typing
+    /// asks at every key.
     std::optional<ScriptCounts> m_derivedCounts;
     QTimer m_rebuildTimer;
     /// The script as the window was first shown, until its caches are first derived.
