@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -197,10 +198,20 @@ double residentBytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+/// A pause in typing of `milliseconds`, the window's timers run in it: the window falls quiet
+/// between the works of a pause, so a wait for it to fall idle would end before the later ones.
+void pauseFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 /// Twenty bursts of typing into a window that has settled after opening: a word typed a key at
-/// a time at a place of its own, spread through the script, then a pause in which the restyle,
-/// the caches' rebuild and the recovery copy run and the step ends. Gives how many megabytes the
-/// resident set grew by once the window has fallen idle after the last burst.
+/// a time at a place of its own, spread through the script, then a pause in which the caches'
+/// rebuild, the restyle, the spelling check and the recovery copy run, in that order as in the
+/// application, and the step ends. Gives how many megabytes the resident set grew by once the
+/// window has fallen idle after the last burst.
 double typingGrowthMegabytes(const QString &script)
 {
     OpenWindow open(script);
@@ -211,7 +222,9 @@ double typingGrowthMegabytes(const QString &script)
     RecoveryStore store;
     store.setFolder(copies.path());
     auto *autosaver = new Autosaver(open.document.get(), store);
-    autosaver->setDelays(20, 1000);
+    // Due after the restyle's and the spelling check's waits, as in the application (where it
+    // waits seconds).
+    autosaver->setDelays(350, 1000);
     QTextEdit *editor = open.editor();
     timeUntilIdle([] {});
     const double before = residentBytes();
@@ -230,6 +243,7 @@ double typingGrowthMegabytes(const QString &script)
             settle();
             now += 150;
         }
+        pauseFor(450);
         timeUntilIdle([] {});
     }
     timeUntilIdle([] {});

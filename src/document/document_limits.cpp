@@ -90,17 +90,15 @@ bool touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QS
     return false;
 }
 
-/// Whether any of `counts` is near enough its limit for one keystroke to pass it: a line break
-/// makes a heading or a cue of a line at most, or joins two lines into a note.
-bool nearTheCountLimits(const ScriptCounts &counts)
+} // namespace
+
+bool DocumentLimits::nearCountLimits(const ScriptCounts &counts)
 {
     constexpr qsizetype reach = 16;
     const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
     return counts.scenes + reach > limits.scenes || counts.notes + reach > limits.notes
         || counts.characters + reach > limits.characters;
 }
-
-} // namespace
 
 std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetype from, qsizetype removed,
                                                    QStringView inserted, const QString &documentName,
@@ -109,7 +107,7 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetyp
     from = std::clamp<qsizetype>(from, 0, body.size());
     removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
     const bool countsMayPass =
-        counts && (nearTheCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
+        counts && (nearCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
     const auto whole = [&] {
         QString after = body;
         after.replace(from, removed, inserted.toString());
@@ -117,20 +115,48 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetyp
     };
     if (countsMayPass)
         return whole();
-    const bool addsBreak = std::any_of(inserted.begin(), inserted.end(), [](QChar c) { return isLineBreak(c); });
-    if (addsBreak || body.size() - removed + inserted.size() > FileLimits::maximumDocumentScriptSize / 3)
+    if (body.size() - removed + inserted.size() > FileLimits::maximumDocumentScriptSize / 3)
         return whole();
-    // The line the edit leaves: from the break before it to the break after what it removed.
+    // The script as the edit would leave it is looked at where the edit is, without being made:
+    // a Return in a long script would otherwise copy all of it.
+    const QStringView gone = QStringView(body).sliced(from, removed);
+    const auto breaksIn = [](QStringView text) {
+        return qsizetype(std::count_if(text.begin(), text.end(), [](QChar c) { return isLineBreak(c); }));
+    };
+    const qsizetype breaksAdded = breaksIn(inserted);
+    const qsizetype breaksRemoved = breaksIn(gone);
+    if (breaksAdded > 0 || breaksRemoved > 0) {
+        // A CR and the LF after it are one line end: an edit that may pair or part them is
+        // counted on the script it makes.
+        if (inserted.contains(u'\r') || gone.contains(u'\r') || (from > 0 && body.at(from - 1) == u'\r'))
+            return whole();
+        if (breaksAdded > breaksRemoved
+            && FileLimits::measureLines(body, FileLimits::maximumDocumentLineLength).lines + breaksAdded - breaksRemoved
+                   > FileLimits::maximumDocumentLines)
+            return whole();
+    }
+    // The lines the edit leaves: the text before it on its first line, what it puts in, broken
+    // at its line ends, and the text after what it removed on its last line.
     qsizetype start = from;
     while (start > 0 && !isLineBreak(body.at(start - 1)))
         --start;
     qsizetype end = from + removed;
     while (end < body.size() && !isLineBreak(body.at(end)))
         ++end;
-    const qsizetype length = (from - start) + inserted.size() + (end - from - removed);
+    qsizetype length = from - start;
+    for (const QChar c : inserted) {
+        if (!isLineBreak(c)) {
+            ++length;
+            continue;
+        }
+        if (length > FileLimits::maximumDocumentLineLength)
+            return whole();   // which also says which line it is
+        length = 0;
+    }
+    length += end - from - removed;
     if (length <= FileLimits::maximumDocumentLineLength)
         return std::nullopt;
-    return whole();   // which also says which line it is
+    return whole();
 }
 
 } // namespace tolvex

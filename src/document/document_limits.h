@@ -29,6 +29,10 @@ enum class Reach {
 /// speaking characters. Nothing when it would open.
 [[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted);
 
+/// Whether any of `counts` is near enough its limit for one keystroke to pass it: a line break
+/// makes a heading or a cue of a line at most, or joins two lines into a note.
+[[nodiscard]] bool nearCountLimits(const ScriptCounts &counts);
+
 /// scriptProblem for `body` with the `removed` characters at `from` replaced by `inserted` (a
 /// keystroke), looked at only as far as such an edit can reach: the size near its limit, the line
 /// count when a line break goes in, the length of the line or lines the edit joins or makes, and,

@@ -9,19 +9,57 @@
 #include <QSet>
 #include <QStringView>
 
+#include <limits>
+
 namespace tolvex {
+
+namespace {
+
+/// How many times "[[" stands in `text`, overlaps included: a search for its first bracket,
+/// which rarely stands in a script, costs far less than one for the pair.
+qsizetype noteOpenings(QStringView text, qsizetype enough)
+{
+    qsizetype found = 0;
+    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size() && found < enough;
+         at = text.indexOf(u'[', at + 1)) {
+        if (text[at + 1] == u'[')
+            ++found;
+    }
+    return found;
+}
+
+bool holdsNoteOpening(QStringView text)
+{
+    return noteOpenings(text, 1) > 0;
+}
+
+} // namespace
+
+ScriptCounts ScriptCounts::atMost(const ParsedFountain &parsed)
+{
+    ScriptCounts counts;
+    for (const FountainElement &element : parsed.elements) {
+        switch (element.type) {
+        case FountainElementType::sceneHeading:
+            ++counts.scenes;
+            break;
+        case FountainElementType::character:
+            ++counts.characters;
+            break;
+        case FountainElementType::note:
+        case FountainElementType::boneyard:
+            ++counts.notes;
+            continue;
+        default:
+            break;
+        }
+        counts.notes += noteOpenings(element.text, std::numeric_limits<qsizetype>::max());
+    }
+    return counts;
+}
 
 ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)
 {
-    // Whether a text holds "[[": a search for its first bracket, which rarely stands in a
-    // script, costs far less than one for the pair.
-    const auto holdsNoteOpening = [](QStringView text) {
-        for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1)) {
-            if (text[at + 1] == u'[')
-                return true;
-        }
-        return false;
-    };
     ScriptCounts counts;
     QSet<QString> names;
     for (const FountainElement &element : parsed.elements) {

@@ -19,6 +19,10 @@ struct ScriptCounts
 
     /// Counts `parsed`'s top-level elements (dual-dialogue columns are not visited).
     [[nodiscard]] static ScriptCounts of(const ParsedFountain &parsed);
+    /// No fewer of each than `of` counts, for a fraction of its cost: every cue counted as a name
+    /// of its own and every "[[" as a note. What a question of being near a limit needs, while
+    /// the answer is no.
+    [[nodiscard]] static ScriptCounts atMost(const ParsedFountain &parsed);
 
     friend bool operator==(const ScriptCounts &, const ScriptCounts &) = default;
 };

@@ -803,6 +803,35 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         delete window;
     }
     {
+        SCOPED_TRACE("Backspace taking the mark that keeps a line from being a heading, at the scene limit");
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        auto *document = new Document(
+            TolvexDocument::fromText(QStringLiteral("INT. A - DAY\n\n").repeated(FileLimits::maximumDocumentCounts.scenes)
+                                     + QStringLiteral("!INT. B - DAY\n")),
+            &controller);
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->ensureDerivedCurrent();
+        window->editor()->setFocus();
+        QTextCursor caret = window->editor()->textCursor();
+        caret.setPosition(int(document->value().text.indexOf(u"!INT") + 1));
+        window->editor()->setTextCursor(caret);
+        const QString before = document->value().text;
+        QTest::keyClick(window->editor(), Qt::Key_Backspace);
+        EXPECT_EQ(document->value().text, before);
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(" scenes."))) << prompts.errorDetails[0].toStdString();
+        // A letter typed at the end makes no heading: it goes in.
+        prompts.errors.clear();
+        window->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(window->editor(), Qt::Key_S);
+        EXPECT_EQ(document->value().text, before + u's');
+        EXPECT_TRUE(prompts.errors.isEmpty());
+        delete window;
+    }
+    {
         SCOPED_TRACE("Replace All past the script's size");
         prompts.errors.clear();
         prompts.errorDetails.clear();

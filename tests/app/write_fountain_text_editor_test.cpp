@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace tolvex {
 namespace {
@@ -405,6 +406,67 @@ TEST_F(FountainTextEditorTest, TheTextIsLaidOutAsItsViewportWouldLayItOut)
     EXPECT_EQ(alone->size(), shown->size());
     EXPECT_EQ(alone->documentLayout()->blockBoundingRect(alone->lastBlock()),
               shown->documentLayout()->blockBoundingRect(shown->lastBlock()));
+}
+
+// Each line is laid out in the direction its letters give it, as a text editor that reads every
+// line for it lays it out, however the letters came in: opened, typed, put back by Undo or by
+// Replace All, from a script beyond the first plane.
+TEST_F(FountainTextEditorTest, EachLineTakesTheDirectionItsLettersGiveIt)
+{
+    const QString latin = u"INT. HOUSE - DAY\n\nRain on the roof.\n"_qs;
+    const QString hebrew = u"\u05e9\u05dc\u05d5\u05dd"_qs;
+    const QString arabic = u"\u0645\u0631\u062d\u0628\u0627"_qs;
+    const QString adlam = QString::fromUcs4(U"\U0001E900\U0001E922");
+    struct Case
+    {
+        const char *name;
+        QString opened;
+        std::function<void(FountainTextEditor &)> change;
+        bool rightToLeft;   ///< a line of the result is written right to left
+    };
+    const Case cases[] = {
+        {"a script written left to right", latin, [](FountainTextEditor &) {}, false},
+        {"a script opened with a line of Hebrew", latin + hebrew + u"\n"_qs, [](FountainTextEditor &) {}, true},
+        {"Arabic typed at the end",
+         latin,
+         [&](FountainTextEditor &e) {
+             e.textView()->moveCursor(QTextCursor::End);
+             for (const QChar letter : arabic)
+                 QTest::sendKeyEvent(QTest::Click, e.textView(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+         },
+         true},
+        {"Hebrew put back by Undo",
+         latin,
+         [&](FountainTextEditor &e) { e.setText(latin + hebrew, FountainTextEditor::TextSource::undoOrRedo); },
+         true},
+        {"Hebrew brought in by Replace All",
+         latin,
+         [&](FountainTextEditor &e) {
+             e.openReplaceBar();
+             e.findBar()->field()->setText(u"Rain"_qs);
+             e.findBar()->replaceField()->setText(hebrew);
+             EXPECT_EQ(e.replaceAll(), 1);
+         },
+         true},
+        {"a letter beyond the first plane", latin, [&](FountainTextEditor &e) { e.setText(adlam + u"\n"_qs + latin); },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.opened);
+        c.change(*editor);
+        QTextDocument *shown = editor->textView()->document();
+        QTextDocument reference;
+        reference.setPlainText(shown->toPlainText());
+        ASSERT_EQ(reference.blockCount(), shown->blockCount());
+        bool rightToLeft = false;
+        for (QTextBlock block = shown->begin(), expected = reference.begin(); block.isValid();
+             block = block.next(), expected = expected.next()) {
+            EXPECT_EQ(block.textDirection(), expected.textDirection()) << block.text().toStdString();
+            rightToLeft = rightToLeft || expected.textDirection() == Qt::RightToLeft;
+        }
+        EXPECT_EQ(rightToLeft, c.rightToLeft);
+    }
 }
 
 // Showing a long script laid all of it out before the first page could paint: the page's

@@ -97,6 +97,10 @@ TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
     const QString atLineLimit = QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a';
     const QString twoHalves = QString(half, u'x') + u'\n' + QString(half, u'y') + QStringLiteral("\nEnd.");
     const QString longLine = QStringLiteral("Start.\n") + QString(FileLimits::maximumDocumentLineLength, u'z');
+    const QString tooLong = QString(FileLimits::maximumDocumentLineLength + 5, u'z');
+    // Old Mac line ends, the last a lone CR that a line feed typed after it pairs with.
+    const QString crAtLineLimit = QStringLiteral("a\r").repeated(FileLimits::maximumDocumentLines - 1);
+    const QString crLfAtLineLimit = QStringLiteral("a\r\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a';
     struct Case
     {
         const char *name;
@@ -115,6 +119,17 @@ TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
         {"a break taken out between two long lines", twoHalves, half, 1, QString(), " characters long."},
         {"the break after them taken out", twoHalves, 2 * half + 1, 1, QString(), nullptr},
         {"a break put back into the joined line", longLine, 100, 0, QStringLiteral("\n"), nullptr},
+        {"a break leaving one part of a line too long", tooLong, 2, 0, QStringLiteral("\n"), " characters long."},
+        {"a break leaving both parts within the length", tooLong, 10, 0, QStringLiteral("\n"), nullptr},
+        {"two breaks leaving the middle too long", tooLong, 2, 0,
+         QStringLiteral("\n") + QString(FileLimits::maximumDocumentLineLength + 1, u'y') + u'\n', " characters long."},
+        {"a line feed pairing with the CR before it at the line limit", crAtLineLimit, crAtLineLimit.size(), 0,
+         QStringLiteral("\n"), nullptr},
+        {"a line feed elsewhere in that script", crAtLineLimit, 1, 0, QStringLiteral("b\n"), " lines."},
+        {"Return as CR LF at the line limit", crLfAtLineLimit, crLfAtLineLimit.size(), 0, QStringLiteral("\r\n"),
+         " lines."},
+        {"the LF of a CR LF taken out at the line limit", crLfAtLineLimit, 2, 1, QString(), nullptr},
+        {"two lines joined and one made at the line limit", atLineLimit, 1, 1, QStringLiteral("b\n"), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -182,6 +182,40 @@ TEST(ScriptCounts, CountsWhatTheSidebarLists)
     EXPECT_EQ(counts.characters, 3);
 }
 
+// The quick count a keystroke's check is asked with stands in for the real one only while it
+// is never lower: a count it missed would let a keystroke past a limit unasked.
+TEST(ScriptCounts, TheQuickCountIsNeverBelowTheRealOne)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a name spoken again, with and without an extension",
+         QStringLiteral("INT. A - DAY\n\nBOB\nHi.\n\nBOB (O.S.)\nHey.\n\nBOB\nSo.\n")},
+        {"notes inline, on a line of their own and in a cue",
+         QStringLiteral("INT. A - DAY\n\nBOB [[cue note]]\nHi. [[one]] and [[two]]\n\n[[three]]\n")},
+        {"brackets run together", QStringLiteral("He writes [[[odd]]] and [[[[more]]]].\n")},
+        {"an empty boneyard and one holding a scene",
+         QStringLiteral("/*   */\n\nRain.\n\n/*\nINT. B - DAY\n*/\n\nEXT. C - NIGHT\n")},
+        {"the sidebar's own example",
+         QStringLiteral("INT. A - DAY\n\nBOB\nHi. [[one]] and [[two]]\n\nBOB (O.S.)\nHey.\n\n"
+                        "/*   */\n\nEXT. B - NIGHT\n\n[[three]]\n\nANN\nNo.\n\n"
+                        "@\u30b8\u30e7\u30f3\uff08\u58f0\uff09\n\u3082\u3057\u3082\u3057\u3002\n")},
+        {"nothing", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedFountain parsed = FountainParser::parseBody(c.text);
+        const ScriptCounts real = ScriptCounts::of(parsed);
+        const ScriptCounts quick = ScriptCounts::atMost(parsed);
+        EXPECT_GE(quick.scenes, real.scenes);
+        EXPECT_GE(quick.notes, real.notes);
+        EXPECT_GE(quick.characters, real.characters);
+    }
+}
+
 TEST(ScriptCounts, ScriptsOfMoreLinesThanTheEditorCanLayOutAreRefusedBeforeParsing)
 {
     // Regression: 2 MB of one-letter paragraphs (690,000 lines) passed every limit and held the

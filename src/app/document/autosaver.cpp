@@ -2,6 +2,7 @@
 
 #include "app/document/document.h"
 #include "app/document/recovery_store.h"
+#include "app/kit/freed_memory.h"
 #include "document/recovery_copy.h"
 
 #include <QDateTime>
@@ -171,6 +172,11 @@ void Autosaver::finishWriting()
     const Written written = m_running.get();
     m_writer.join();
     noteWritten(written);
+    // The copy comes last in a pause in typing, after the restyle and the caches' rebuild: what
+    // they and the copy itself freed (the old parse, the package written on the copy's thread)
+    // goes back to the system instead of staying with the allocator, which kept megabytes more
+    // after every pause.
+    FreedMemory::giveBack();
     // Changes made while it was written get a copy of their own after the usual pause.
     if (m_pending && !m_timer.isActive())
         m_timer.start(m_quiet);

@@ -105,7 +105,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
                 // of the check allows for.
                 *refused = refusedPastLimits(DocumentLimits::editProblem(m_writeView->editor()->text(), from, removed,
                                                                          inserted, m_document->displayName(),
-                                                                         ScriptCounts::of(m_derived.parsed)));
+                                                                         derivedCounts()));
             });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DocumentWindow::applyEditorAppearance);
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
@@ -443,6 +443,9 @@ void DocumentWindow::rebuildDerivedData()
     if (!m_document)
         return;
     m_derived.rebuild(m_document->value());
+    // Counted here, in the pause, rather than by the next key.
+    m_derivedCounts.reset();
+    (void)derivedCounts();
     m_built = true;
     m_openedText = QString();
     m_writeView->setParsed(m_derived.parsed);
@@ -450,6 +453,17 @@ void DocumentWindow::rebuildDerivedData()
     updateStatus();
     publishFocusedValues();
     emit derivedDataRebuilt();
+}
+
+const ScriptCounts &DocumentWindow::derivedCounts()
+{
+    if (!m_derivedCounts) {
+        // The limits ask only whether a count is near its limit: counts no lower than the real
+        // ones answer that as well while they are far from it, and cost a fraction to take.
+        const ScriptCounts bound = ScriptCounts::atMost(m_derived.parsed);
+        m_derivedCounts = DocumentLimits::nearCountLimits(bound) ? ScriptCounts::of(m_derived.parsed) : bound;
+    }
+    return *m_derivedCounts;
 }
 
 void DocumentWindow::documentChanged(unsigned parts)
@@ -461,6 +475,7 @@ void DocumentWindow::documentChanged(unsigned parts)
         TolvexDocument opened = m_document->value();
         opened.text = m_openedText;
         m_derived.rebuild(opened);
+        m_derivedCounts.reset();
         m_built = true;
         m_openedText = QString();
         m_rebuildTimer.stop();

@@ -6,6 +6,7 @@
 #include "app/menus/focused_state.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
+#include "document/script_counts.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -172,6 +173,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    /// The counts of the caches' parse that the limits of a keystroke are asked with.
+    const ScriptCounts &derivedCounts();
     void documentChanged(unsigned parts);
     void editorTextChanged(const QString &text);
     void applyEditorAppearance();
@@ -220,6 +223,9 @@ private:
     void storeSceneStorage(const char *key, bool value) const;
 
     bool m_built = false;
+    /// What the caches' parse holds as far as the limits ask, counted once per rebuild: typing
+    /// asks at every key.
+    std::optional<ScriptCounts> m_derivedCounts;
     QTimer m_rebuildTimer;
     /// The script as the window was first shown, until its caches are first derived.
     QString m_openedText;

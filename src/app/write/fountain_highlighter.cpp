@@ -432,6 +432,10 @@ void FountainBlockHighlighter::restyle()
     ParagraphLooks looks(m_fontSize);
     int state = 0;
     size_t line = 0;
+    // Most lines hold neither "[" nor "/", and only such a line opens a note or a boneyard: where
+    // the next of each stands is searched for once for all the lines before it.
+    qsizetype nextBracket = text.indexOf(u'[');
+    qsizetype nextSlash = text.indexOf(u'/');
     // The lines follow one another: each starts where the one before it ended.
     qsizetype start = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); start += block.length(), block = block.next(), ++line) {
@@ -449,8 +453,14 @@ void FountainBlockHighlighter::restyle()
         if (!looks.shows(block, type, lineIsEmpty))
             paragraphs.push_back({block, looks.wanted(type, lineIsEmpty)});
         const qsizetype length = std::clamp<qsizetype>(block.length() - 1, 0, std::max<qsizetype>(0, text.size() - start));
-        state = scanZones(QStringView(text).mid(std::min(start, text.size()), length), start, state, closerFollows,
-                          nullptr);
+        const qsizetype from = std::min(start, text.size());
+        if (nextBracket >= 0 && nextBracket < from)
+            nextBracket = text.indexOf(u'[', from);
+        if (nextSlash >= 0 && nextSlash < from)
+            nextSlash = text.indexOf(u'/', from);
+        const auto onLine = [&](qsizetype at) { return at >= 0 && at < from + length; };
+        if (state != 0 || onLine(nextBracket) || onLine(nextSlash))
+            state = scanZones(QStringView(text).mid(from, length), start, state, closerFollows, nullptr);
         if (block.userState() != state)
             restyleLine = true;
         if (!m_styledOnce)

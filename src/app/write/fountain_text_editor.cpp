@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +76,23 @@ QChar shownAs(QChar character)
     default:
         return character;
     }
+}
+
+/// Whether `text` holds a character written right to left (Hebrew, Arabic and the like): what
+/// the layout looks for to set a line right to left.
+bool holdsRightToLeft(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        if (code < 0x0590)
+            continue;   // no script written right to left comes before Hebrew
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), text[++i].unicode());
+        const QChar::Direction direction = QChar::direction(code);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
 }
 
 QString shownText(QStringView text)
@@ -184,6 +202,15 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     applyPageGeometry();
     applyColours();
     m_textView->setScriptText(&m_text);
+    {
+        // Left to right until a line written right to left comes in (followTextDirection):
+        // left to find out, the layout reads every line below an edit for its direction at
+        // every keystroke, and finds the same answer for a script without such a line.
+        QTextDocument *document = m_textView->document();
+        QTextOption option = document->defaultTextOption();
+        option.setTextDirection(Qt::LeftToRight);
+        document->setDefaultTextOption(option);
+    }
     // Before the highlighter's own connection: the highlighter reads the script as already changed.
     connect(m_textView->document(), &QTextDocument::contentsChange, this, &FountainTextEditor::contentsChanged);
     {
@@ -233,6 +260,7 @@ std::vector<TextRange> FountainTextEditor::hiddenMarkerRanges() const
 
 void FountainTextEditor::loadText(const QString &text)
 {
+    followTextDirection(text);
     m_text = text;
     m_ignoreContentChanges = true;
     m_textView->setPlainText(shownText(text));
@@ -256,6 +284,8 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
     // still hold: the lines between them keep their layout and style, and only the edited lines
     // are laid out and styled again.
     const std::vector<TextEdit> edits = TextEdits::between(m_text, text);
+    for (const TextEdit &edit : edits)
+        followTextDirection(edit.inserted);
     m_ignoreContentChanges = true;
     m_highlighter->inOneLayoutPass([&] {
         for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
@@ -491,6 +521,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     span.setPosition(int(from + come), QTextCursor::KeepAnchor);
     QString inserted = span.selectedText();
     inserted.replace(QChar::ParagraphSeparator, u'\n');
+    followTextDirection(inserted);
     if (gone == come && shownText(QStringView(m_text).mid(from, gone)) == inserted)
         return;   // formats only
     if (m_text.size() - gone + come == shownLength) {
@@ -509,6 +540,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
                && shownAs(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
             ++suffix;
         m_text.replace(prefix, m_text.size() - suffix - prefix, shown.mid(prefix, shown.size() - suffix - prefix));
+        followTextDirection(QStringView(shown).mid(prefix, shown.size() - suffix - prefix));
     }
     // The line being edited is styled with the caret where the edit leaves it.
     m_highlighter->setSelectionQuietly({from + come, 0});
@@ -516,6 +548,18 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         return;
     emit textEdited(m_text);
     m_restyleTimer.start();
+}
+
+void FountainTextEditor::followTextDirection(QStringView added)
+{
+    if (m_rightToLeftShown || !holdsRightToLeft(added))
+        return;
+    // From now on each line takes the direction its letters give it, as it is laid out again.
+    m_rightToLeftShown = true;
+    QTextDocument *document = m_textView->document();
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    document->setDefaultTextOption(option);
 }
 
 void FountainTextEditor::flushPendingRestyle()
@@ -565,6 +609,8 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
     emit replacementAsked(replaced, &refused);
     if (refused)
         return false;
+    for (const TextEdit &edit : edits)
+        followTextDirection(edit.inserted);
     {
         const UpdatingScope updating(m_isUpdating);
         m_ignoreContentChanges = true;
@@ -627,6 +673,7 @@ bool FountainTextEditor::insertTab()
     {
         const UpdatingScope updating(m_isUpdating);
         // The script takes the rewritten line exactly; the view shows it.
+        followTextDirection(*rewritten);
         m_text.replace(lineStart, lineLength, *rewritten);
         m_ignoreContentChanges = true;
         QTextCursor line(block);

@@ -143,6 +143,9 @@ private:
     void contentsChanged(int position, int removed, int added);
     void selectionChanged();
     void loadText(const QString &text);
+    /// Lets the lines take the direction their letters give them once `added`, text coming into
+    /// the script, holds letters written right to left.
+    void followTextDirection(QStringView added);
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
@@ -189,6 +192,8 @@ private:
     /// Set while a change of size is under way.
     bool m_holdTextHeight = false;
     bool m_replacingAll = false;
+    /// The script has held letters written right to left: lines take their direction from them.
+    bool m_rightToLeftShown = false;
     QStringList m_replaceAllNotes;
     int m_containerWidth = 432;
 };

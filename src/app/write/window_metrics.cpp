@@ -1,5 +1,6 @@
 #include "app/write/window_metrics.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace tolvex {
@@ -11,8 +12,6 @@ WindowMetrics::WindowMetrics(const QWidget *view)
 
 int WindowMetrics::metric(PaintDeviceMetric metric) const
 {
-    // The view shows on its window's screen, and the window finds that screen at once.
-    const QWidget *window = m_view->window();
     switch (metric) {
     case PdmWidth:
         return m_view->width();
@@ -22,6 +21,30 @@ int WindowMetrics::metric(PaintDeviceMetric metric) const
         return m_view->widthMM();
     case PdmHeightMM:
         return m_view->heightMM();
+    default:
+        break;
+    }
+    const auto slot = size_t(metric);
+    if (slot >= m_known.size())
+        return windowMetric(metric);
+    if (!m_known[slot]) {
+        m_known[slot] = windowMetric(metric);
+        if (!m_forgetting) {
+            m_forgetting = true;
+            QTimer::singleShot(0, m_view, [this] {
+                m_known = {};
+                m_forgetting = false;
+            });
+        }
+    }
+    return *m_known[slot];
+}
+
+int WindowMetrics::windowMetric(PaintDeviceMetric metric) const
+{
+    // The view shows on its window's screen, and the window finds that screen at once.
+    const QWidget *window = m_view->window();
+    switch (metric) {
     case PdmNumColors:
         return window->colorCount();
     case PdmDepth:
@@ -38,8 +61,9 @@ int WindowMetrics::metric(PaintDeviceMetric metric) const
         return int(window->devicePixelRatio());
     case PdmDevicePixelRatioScaled:
         return int(window->devicePixelRatio() * devicePixelRatioFScale());
+    default:
+        return QPaintDevice::metric(metric);
     }
-    return QPaintDevice::metric(metric);
 }
 
 } // namespace tolvex

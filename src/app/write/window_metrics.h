@@ -3,6 +3,9 @@
 
 #include <QPaintDevice>
 
+#include <array>
+#include <optional>
+
 class QWidget;
 
 namespace tolvex {
@@ -10,7 +13,9 @@ namespace tolvex {
 /// Measures as the window `view` is shown in does: its resolution, depth and pixel ratio (the
 /// view's own size aside). A view set deep inside its window finds its screen by walking up
 /// through every widget around it, each time it is asked; the text layout asks once for every
-/// line an edit moves, which on a long script is thousands of times a keystroke.
+/// line an edit moves, which on a long script is thousands of times a keystroke. So what the
+/// window answers is kept until the event loop turns: a window moves to another screen, and a
+/// view to another window, only between turns.
 class WindowMetrics final : public QPaintDevice
 {
 public:
@@ -22,7 +27,12 @@ protected:
     [[nodiscard]] int metric(PaintDeviceMetric metric) const override;
 
 private:
+    [[nodiscard]] int windowMetric(PaintDeviceMetric metric) const;
+
     const QWidget *m_view;
+    /// What the window answered this turn, by metric.
+    mutable std::array<std::optional<int>, PdmDevicePixelRatioScaled + 1> m_known;
+    mutable bool m_forgetting = false;
 };
 
 } // namespace tolvex
