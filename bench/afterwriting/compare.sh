@@ -14,9 +14,9 @@ if [ ! -d "$aw_dir/node_modules/afterwriting" ]; then
     (cd "$aw_dir" && npm install --no-save --ignore-scripts afterwriting@1.17.3 >/dev/null)
 fi
 for script in "$@"; do
-    # The full run, every stage in one process as the application runs them; parse-whole +
-    # paginate is what afterwriting's parse + liner does.
-    ours=$(QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bench" --runs 21 "$script" 2>/dev/null \
+    # parse-whole + paginate is what afterwriting's parse + liner does; the other stages would
+    # only make the run take many minutes.
+    ours=$(QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bench" --runs 301 --stage parse-whole --stage paginate "$script" 2>/dev/null \
            | awk '$1 == "parse-whole" || $1 == "paginate" { sum += $2 } END { printf "%.3f", sum }')
     theirs=$(AW_DIR="$aw_dir" node --expose-gc "$here/aw_time.js" --runs 51 "$script" \
              | sed -n 's/.*parse+paginate \([0-9.]*\) ms.*/\1/p')
