@@ -819,6 +819,21 @@ public:
         m_items.reserve(kItemsPerPageGuess);
     }
 
+    /// Measures every element before any is placed, in pieces on several cores: what an element
+    /// measures depends on its own text alone, while placing it depends on everything above.
+    void measureAhead(const ParallelSplit &split)
+    {
+        const size_t count = m_elements.size();
+        const size_t pieceCount = parallelPieceCount(count, split);
+        if (pieceCount < 2)
+            return;
+        runPieces(pieceCount, [&](size_t piece) {
+            const size_t end = count * (piece + 1) / pieceCount;
+            for (size_t i = count * piece / pieceCount; i < end; ++i)
+                m_measures[i] = placedMeasure(*m_elements[i]);
+        });
+    }
+
     void run()
     {
         const size_t count = m_elements.size();
@@ -1690,6 +1705,15 @@ std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<Fountain
                                                       const std::optional<TitlePageInfo> &titlePage,
                                                       const PageGeometry &geometry, bool includeNotes)
 {
+    // Below a few hundred elements measuring takes less than handing the pieces to other threads.
+    return paginate(elements, titlePage, geometry, includeNotes, ParallelSplit{400, 64, 0});
+}
+
+std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<FountainElement> &elements,
+                                                      const std::optional<TitlePageInfo> &titlePage,
+                                                      const PageGeometry &geometry, bool includeNotes,
+                                                      const ParallelSplit &split)
+{
     Q_UNUSED(geometry);
     std::vector<PaginatedPage> pages;
     if (titlePage && !titlePage->isEmpty()) {
@@ -1699,7 +1723,9 @@ std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<Fountain
     }
     std::deque<FountainElement> made;
     const auto grouped = groupedDualDialogue(elements, made);
-    PageCutter(grouped, includeNotes, pages).run();
+    PageCutter cutter(grouped, includeNotes, pages);
+    cutter.measureAhead(split);
+    cutter.run();
     return pages;
 }
 
