@@ -1,10 +1,12 @@
 #include "core/fountain_parser.h"
 
+#include "core/body_runs.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
 #include "core/mark_scan.h"
+#include "core/parallel_pieces.h"
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
@@ -607,6 +609,71 @@ private:
     bool m_absorbIntoPrevious = false;
 };
 
+/// Some hundred scenes' worth of lines before the walk pays for handing pieces to other cores.
+constexpr ParallelSplit defaultBodySplit{2000, 200, 0};
+
+/// The walk of body lines [from, to) and whether a boneyard is left open after them.
+FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+                                      qsizetype totalLength, qsizetype from, qsizetype to, qsizetype bodyStart,
+                                      const CaselessCueEvidence &evidence)
+{
+    BodyWalk walk(lines, offsets, totalLength, from, to, bodyStart, evidence);
+    FountainParser::BodyRange range;
+    range.elements = walk.run();
+    range.endsInBoneyard = walk.endsInBoneyard();
+    return range;
+}
+
+/// The elements of the body that starts at line `bodyStart`. A long body is cut at possible run
+/// starts into pieces of about as many lines, walked on several cores, and joined run by run as
+/// an edit's reparse joins them: a piece that a boneyard or a dual cue ties to the lines around
+/// it is walked again together with them, so the elements are those of the walk in one go.
+std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+                                        qsizetype totalLength, qsizetype bodyStart,
+                                        const CaselessCueEvidence &evidence, const ParallelSplit &split)
+{
+    const qsizetype end = lines.size();
+    const size_t pieceCount = bodyStart < end ? parallelPieceCount(size_t(end - bodyStart), split) : 1;
+    if (pieceCount < 2)
+        return BodyWalk(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence).run();
+    const qsizetype wanted = std::max<qsizetype>(1, (end - bodyStart) / qsizetype(pieceCount));
+    std::vector<qsizetype> pieceEnds;
+    qsizetype pieceStart = bodyStart;
+    for (const qsizetype start : BodyRuns::possibleStarts(lines, bodyStart, end)) {
+        if (start == end || start - pieceStart >= wanted) {
+            pieceEnds.push_back(start);
+            pieceStart = start;
+        }
+    }
+    const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
+    std::vector<FountainParser::BodyRange> pieces(pieceEnds.size());
+    runPieces(pieces.size(), [&](size_t k) {
+        pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
+    });
+    size_t elementCount = 0;
+    for (const FountainParser::BodyRange &piece : pieces)
+        elementCount += piece.elements.size();
+    std::vector<FountainElement> elements;
+    elements.reserve(elementCount);
+    std::vector<bool> taken(pieces.size(), false);
+    std::vector<BodyRuns::Run> runs;
+    const bool joined = BodyRuns::walk(
+        bodyStart, pieceEnds, true, true,
+        [&](qsizetype from, qsizetype to) {
+            const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
+            if (k < pieces.size() && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
+                taken[k] = true;
+                return std::move(pieces[k]);
+            }
+            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+        },
+        runs, elements);
+    // Lines that run to the end of the body and start it are always walked whole.
+    Q_ASSERT(joined);
+    Q_UNUSED(joined);
+    return elements;
+}
+
 } // namespace
 
 FountainLineSplit FountainParser::splitLines(const QString &text)
@@ -644,6 +711,11 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
 
 ParsedFountain FountainParser::parse(const QString &text)
 {
+    return parse(text, defaultBodySplit);
+}
+
+ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &parallel)
+{
     ParsedFountain parsed;
     if (text.isEmpty())
         return parsed;
@@ -656,8 +728,7 @@ ParsedFountain FountainParser::parse(const QString &text)
     }
     // The body is walked where it stands, after the title block, rather than copied out.
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
-    parsed.elements =
-        BodyWalk(split.lines, split.offsets, split.totalLength, consumed, split.lines.size(), consumed, evidence).run();
+    parsed.elements = walkedBody(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel);
     return parsed;
 }
 
@@ -788,7 +859,7 @@ std::vector<FountainElement> FountainParser::parseBody(const FountainLines &line
                                                        qsizetype totalLength)
 {
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, 0, lines.size());
-    return BodyWalk(lines, lineOffsets, totalLength, 0, lines.size(), 0, evidence).run();
+    return walkedBody(lines, lineOffsets, totalLength, 0, evidence, defaultBodySplit);
 }
 
 std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split, bool readsTitlePage)
