@@ -17,11 +17,16 @@ bool opensWithDualCue(const std::vector<FountainElement> &elements)
 
 } // namespace
 
+bool startsRun(const FountainLines &lines, qsizetype k)
+{
+    return lines[k - 1].isEmpty() && FountainParser::isSceneHeadingLine(lines[k]);
+}
+
 std::vector<qsizetype> possibleStarts(const FountainLines &lines, qsizetype from, qsizetype to)
 {
     std::vector<qsizetype> starts;
     for (qsizetype k = from + 1; k < to; ++k) {
-        if (lines[k - 1].isEmpty() && FountainParser::isSceneHeadingLine(lines[k]))
+        if (startsRun(lines, k))
             starts.push_back(k);
     }
     starts.push_back(to);

@@ -20,6 +20,9 @@ struct Run
     bool opensWithDualCue = false;   ///< its first cue asks for a partner above it
 };
 
+/// Whether a run may start at line `k` (not the first line of the body): see possibleStarts.
+[[nodiscard]] bool startsRun(const FountainLines &lines, qsizetype k);
+
 /// The lines of (from, to) where a run may start, a scene heading right after an empty line,
 /// and `to` last. The walk reaches such a line with nothing pending: the empty line ended any
 /// speech or paragraph, and a heading joins no element above it.

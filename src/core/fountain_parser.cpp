@@ -637,14 +637,17 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
     if (pieceCount < 2)
         return BodyWalk(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence).run();
     const qsizetype wanted = std::max<qsizetype>(1, (end - bodyStart) / qsizetype(pieceCount));
+    // Each piece ends at the first possible run start after its share of the lines.
     std::vector<qsizetype> pieceEnds;
-    qsizetype pieceStart = bodyStart;
-    for (const qsizetype start : BodyRuns::possibleStarts(lines, bodyStart, end)) {
-        if (start == end || start - pieceStart >= wanted) {
-            pieceEnds.push_back(start);
-            pieceStart = start;
+    for (qsizetype k = bodyStart + wanted; k < end;) {
+        if (!BodyRuns::startsRun(lines, k)) {
+            ++k;
+            continue;
         }
+        pieceEnds.push_back(k);
+        k += wanted;
     }
+    pieceEnds.push_back(end);
     const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
     std::vector<FountainParser::BodyRange> pieces(pieceEnds.size());
     runPieces(pieces.size(), [&](size_t k) {

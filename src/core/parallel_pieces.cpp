@@ -24,7 +24,7 @@ constexpr size_t kPiecesPerCore = 3;
 /// How long a helper that ran out of pieces watches for the next call before it sleeps. Work
 /// comes in bursts (a parse, then its pages, on every keystroke), and a sleeping thread takes
 /// longer to wake than a long script's pieces take to run.
-constexpr auto kWatch = std::chrono::microseconds(300);
+constexpr auto kWatch = std::chrono::microseconds(100);
 
 void relax()
 {
@@ -103,9 +103,14 @@ private:
                 int spins = 0;
                 while ((now = m_generation.load(std::memory_order_acquire)) == seen) {
                     relax();
-                    if (++spins % 64 == 0 && std::chrono::steady_clock::now() > until) {
+                    if (++spins % 64 != 0)
+                        continue;
+                    if (std::chrono::steady_clock::now() > until) {
                         m_generation.wait(seen, std::memory_order_acquire);
                         spins = 0;
+                    } else {
+                        // On a busy machine the watch gives way to whatever else would run here.
+                        std::this_thread::yield();
                     }
                 }
             }
