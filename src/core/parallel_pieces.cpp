@@ -24,7 +24,7 @@ constexpr size_t kPiecesPerCore = 3;
 /// How long a helper that ran out of pieces watches for the next call before it sleeps. Work
 /// comes in bursts (a parse, then its pages, on every keystroke), and a sleeping thread takes
 /// longer to wake than a long script's pieces take to run.
-constexpr auto kWatch = std::chrono::microseconds(100);
+constexpr auto kWatch = std::chrono::microseconds(500);
 
 void relax()
 {
@@ -35,9 +35,11 @@ void relax()
 #endif
 }
 
+} // namespace
+
 /// One call's pieces. Helpers hold it by shared pointer: one that comes late finds nothing left
 /// to do, but may still be touching the counters when the caller has returned.
-struct Pieces
+struct PiecesAhead::State
 {
     size_t count = 0;
     const std::function<void(size_t)> *work = nullptr;   ///< only read while a piece is left
@@ -46,6 +48,10 @@ struct Pieces
     std::mutex errorMutex;
     std::exception_ptr error;
 };
+
+namespace {
+
+using Pieces = PiecesAhead::State;
 
 void takePieces(Pieces &pieces)
 {
@@ -57,8 +63,8 @@ void takePieces(Pieces &pieces)
             if (!pieces.error)
                 pieces.error = std::current_exception();
         }
-        if (pieces.finished.fetch_add(1) + 1 == pieces.count)
-            pieces.finished.notify_all();
+        pieces.finished.fetch_add(1);
+        pieces.finished.notify_all();
     }
 }
 
@@ -162,6 +168,37 @@ void runPieces(size_t count, const std::function<void(size_t)> &work)
         pieces->finished.wait(done);
     if (pieces->error)
         std::rethrow_exception(pieces->error);
+}
+
+PiecesAhead::PiecesAhead(size_t count, std::function<void(size_t)> work)
+    : m_work(std::move(work)), m_state(std::make_shared<State>())
+{
+    m_state->count = count;
+    m_state->work = &m_work;
+    if (count > 0)
+        Helpers::instance().offer(m_state);
+}
+
+PiecesAhead::~PiecesAhead()
+{
+    try {
+        finish();
+    } catch (...) {
+        // Work that ended in an error is work the caller did not take; it has done its own.
+    }
+}
+
+void PiecesAhead::finish()
+{
+    if (!m_state)
+        return;
+    const size_t handedOut = std::min(m_state->next.exchange(m_state->count), m_state->count);
+    for (size_t done = m_state->finished.load(); done < handedOut; done = m_state->finished.load())
+        m_state->finished.wait(done);
+    const std::exception_ptr error = m_state->error;
+    m_state.reset();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace tolvex

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace tolvex {
 
@@ -28,5 +29,26 @@ struct ParallelSplit
 /// never waits on other work and may be made from any thread, a helper too. The first
 /// exception a piece throws is thrown again here, after every piece has ended.
 void runPieces(size_t count, const std::function<void(size_t)> &work);
+
+/// Runs `work(k)` for k in [0, count) on the helper threads alone while the caller goes on with
+/// its own work, for work the caller can also do itself when it finds a piece not yet done.
+/// `finish` (or the destructor) hands out no more pieces and returns once the ones being run
+/// have ended; pieces never started are left undone.
+class PiecesAhead
+{
+public:
+    PiecesAhead(size_t count, std::function<void(size_t)> work);
+    ~PiecesAhead();
+    PiecesAhead(const PiecesAhead &) = delete;
+    PiecesAhead &operator=(const PiecesAhead &) = delete;
+
+    void finish();
+
+    struct State;
+
+private:
+    std::function<void(size_t)> m_work;
+    std::shared_ptr<State> m_state;
+};
 
 } // namespace tolvex
