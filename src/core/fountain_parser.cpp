@@ -23,6 +23,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <iterator>
 #include <limits>
@@ -649,28 +650,52 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
     }
     pieceEnds.push_back(end);
     const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
-    std::vector<FountainParser::BodyRange> pieces(pieceEnds.size());
-    runPieces(pieces.size(), [&](size_t k) {
-        pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
+    // Helpers walk the pieces after the first while this thread walks the first and joins them
+    // in order, taking over any piece no helper has started. A piece is claimed once: free,
+    // being walked, walked.
+    enum : int { kFree, kWalking, kWalked };
+    const size_t walkCount = pieceEnds.size();
+    std::vector<FountainParser::BodyRange> pieces(walkCount);
+    std::vector<std::atomic<int>> states(walkCount);
+    for (std::atomic<int> &state : states)
+        state.store(kFree, std::memory_order_relaxed);
+    const auto claim = [&](size_t k) {
+        int expected = kFree;
+        return states[k].compare_exchange_strong(expected, kWalking, std::memory_order_acq_rel);
+    };
+    PiecesAhead ahead(walkCount - 1, [&](size_t k) {
+        const size_t piece = k + 1;
+        if (!claim(piece))
+            return;
+        pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
+        states[piece].store(kWalked, std::memory_order_release);
+        states[piece].notify_all();
     });
-    size_t elementCount = 0;
-    for (const FountainParser::BodyRange &piece : pieces)
-        elementCount += piece.elements.size();
+    // Every element takes a line that is not empty.
+    qsizetype nonEmpty = 0;
+    for (qsizetype i = bodyStart; i < end; ++i)
+        nonEmpty += lines[i].isEmpty() ? 0 : 1;
     std::vector<FountainElement> elements;
-    elements.reserve(elementCount);
-    std::vector<bool> taken(pieces.size(), false);
+    elements.reserve(size_t(nonEmpty));
+    std::vector<bool> taken(walkCount, false);
     std::vector<BodyRuns::Run> runs;
     const bool joined = BodyRuns::walk(
         bodyStart, pieceEnds, true, true,
         [&](qsizetype from, qsizetype to) {
             const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
-            if (k < pieces.size() && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
+            if (k < walkCount && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
                 taken[k] = true;
+                if (claim(k))
+                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+                for (int state = states[k].load(std::memory_order_acquire); state != kWalked;
+                     state = states[k].load(std::memory_order_acquire))
+                    states[k].wait(state, std::memory_order_acquire);
                 return std::move(pieces[k]);
             }
             return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
         },
         runs, elements);
+    ahead.finish();
     // Lines that run to the end of the body and start it are always walked whole.
     Q_ASSERT(joined);
     Q_UNUSED(joined);
