@@ -610,8 +610,9 @@ private:
     bool m_absorbIntoPrevious = false;
 };
 
-/// Some hundred scenes' worth of lines before the walk pays for handing pieces to other cores.
-constexpr ParallelSplit defaultBodySplit{2000, 200, 0};
+/// Some hundred scenes' worth of lines before the walk pays for handing pieces to other cores,
+/// and three cores: on two, joining the pieces takes about what the second core saves.
+constexpr ParallelSplit defaultBodySplit{2000, 200, 0, 3};
 
 /// The walk of body lines [from, to) and whether a boneyard is left open after them.
 FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vector<qsizetype> &offsets,

@@ -1725,7 +1725,7 @@ std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<Fountain
                                                       const PageGeometry &geometry, bool includeNotes)
 {
     // Below a few hundred elements measuring takes less than handing the pieces to other threads.
-    return paginate(elements, titlePage, geometry, includeNotes, ParallelSplit{400, 64, 0});
+    return paginate(elements, titlePage, geometry, includeNotes, ParallelSplit{400, 64, 0, 2});
 }
 
 std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<FountainElement> &elements,

@@ -144,7 +144,7 @@ size_t parallelPieceCount(size_t items, const ParallelSplit &split)
     if (items < split.minimum)
         return 1;
     const int threads = Helpers::instance().count() + 1;
-    if (threads < 2 && split.pieces == 0)
+    if (threads < split.cores)
         return 1;
     const size_t wanted = split.pieces > 0 ? split.pieces : size_t(threads) * kPiecesPerCore;
     return std::max<size_t>(1, std::min(wanted, items / std::max<size_t>(1, split.piece)));

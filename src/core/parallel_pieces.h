@@ -8,16 +8,19 @@
 namespace tolvex {
 
 /// How a long piece of work is cut for several cores: only work of at least `minimum` items is
-/// shared, in pieces of at least `piece` items, at most `pieces` of them (0: a few per core). A
-/// script of a few scenes costs less on one core than the handing over would.
+/// shared, in pieces of at least `piece` items, at most `pieces` of them (0: a few per core), and
+/// only where the process may use `cores` cores or more. A script of a few scenes costs less on
+/// one core than the handing over would, and so does work whose joining costs much where only
+/// two cores share it.
 struct ParallelSplit
 {
     size_t minimum = 0;
     size_t piece = 1;
     size_t pieces = 0;
+    int cores = 2;
 
     /// Never shared.
-    [[nodiscard]] static constexpr ParallelSplit never() { return {static_cast<size_t>(-1), 1, 0}; }
+    [[nodiscard]] static constexpr ParallelSplit never() { return {static_cast<size_t>(-1), 1, 0, 2}; }
 };
 
 /// How many pieces `items` items make under `split` for the cores at hand: 1 when the work stays

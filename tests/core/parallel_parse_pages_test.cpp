@@ -94,10 +94,11 @@ TEST(ParallelParsePages, PiecesGiveTheOneThreadElementsAndPages)
     for (unsigned seed = 1; seed <= 4; ++seed)
         scripts.push_back({u"crossing body %1"_qs.arg(seed), crossingBody(300, seed)});
 
+    // Shared whatever the cores at hand.
     const ParallelSplit splits[] = {
-        {0, 1, std::numeric_limits<size_t>::max()},   // a piece at every possible cut
-        {0, 1, 3},
-        {0, 1, 0},   // a few pieces per core
+        {0, 1, std::numeric_limits<size_t>::max(), 1},   // a piece at every possible cut
+        {0, 1, 3, 1},
+        {0, 1, 0, 1},   // a few pieces per core
     };
     for (const Script &script : scripts) {
         SCOPED_TRACE(script.name.toStdString());
