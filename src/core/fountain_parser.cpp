@@ -672,7 +672,8 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
         states[piece].store(kWalked, std::memory_order_release);
         states[piece].notify_all();
     });
-    // Every element takes a line that is not empty.
+    // Every element but a lyrics spacer takes a line that is not empty: a bound that spares the
+    // joined list its regrowth.
     qsizetype nonEmpty = 0;
     for (qsizetype i = bodyStart; i < end; ++i)
         nonEmpty += lines[i].isEmpty() ? 0 : 1;

@@ -150,26 +150,6 @@ size_t parallelPieceCount(size_t items, const ParallelSplit &split)
     return std::max<size_t>(1, std::min(wanted, items / std::max<size_t>(1, split.piece)));
 }
 
-void runPieces(size_t count, const std::function<void(size_t)> &work)
-{
-    if (count == 0)
-        return;
-    if (count == 1) {
-        work(0);
-        return;
-    }
-    auto pieces = std::make_shared<Pieces>();
-    pieces->count = count;
-    pieces->work = &work;
-    Helpers::instance().offer(pieces);
-    // The caller takes pieces too, so the call ends even when every helper is busy elsewhere.
-    takePieces(*pieces);
-    for (size_t done = pieces->finished.load(); done != count; done = pieces->finished.load())
-        pieces->finished.wait(done);
-    if (pieces->error)
-        std::rethrow_exception(pieces->error);
-}
-
 PiecesAhead::PiecesAhead(size_t count, std::function<void(size_t)> work)
     : m_work(std::move(work)), m_state(std::make_shared<State>())
 {

@@ -27,12 +27,6 @@ struct ParallelSplit
 /// on one core, otherwise as `split` says.
 [[nodiscard]] size_t parallelPieceCount(size_t items, const ParallelSplit &split);
 
-/// Runs `work(k)` for every k in [0, count) and returns when all have run. The calling thread
-/// takes pieces too, and helper threads that are free join in, so the call
-/// never waits on other work and may be made from any thread, a helper too. The first
-/// exception a piece throws is thrown again here, after every piece has ended.
-void runPieces(size_t count, const std::function<void(size_t)> &work);
-
 /// Runs `work(k)` for k in [0, count) on the helper threads alone while the caller goes on with
 /// its own work, for work the caller can also do itself when it finds a piece not yet done.
 /// `finish` (or the destructor) hands out no more pieces and returns once the ones being run
