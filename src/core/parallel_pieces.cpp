@@ -42,7 +42,7 @@ void relax()
 struct PiecesAhead::State
 {
     size_t count = 0;
-    const std::function<void(size_t)> *work = nullptr;   ///< only read while a piece is left
+    std::function<void(size_t)> work;   ///< only called while a piece is left
     std::atomic<size_t> next{0};
     std::atomic<size_t> finished{0};
     std::mutex errorMutex;
@@ -57,7 +57,7 @@ void takePieces(Pieces &pieces)
 {
     for (size_t k = pieces.next.fetch_add(1); k < pieces.count; k = pieces.next.fetch_add(1)) {
         try {
-            (*pieces.work)(k);
+            pieces.work(k);
         } catch (...) {
             const std::lock_guard lock(pieces.errorMutex);
             if (!pieces.error)
@@ -151,10 +151,10 @@ size_t parallelPieceCount(size_t items, const ParallelSplit &split)
 }
 
 PiecesAhead::PiecesAhead(size_t count, std::function<void(size_t)> work)
-    : m_work(std::move(work)), m_state(std::make_shared<State>())
+    : m_state(std::make_shared<State>())
 {
     m_state->count = count;
-    m_state->work = &m_work;
+    m_state->work = std::move(work);
     if (count > 0)
         Helpers::instance().offer(m_state);
 }

@@ -44,7 +44,6 @@ public:
     struct State;
 
 private:
-    std::function<void(size_t)> m_work;
     std::shared_ptr<State> m_state;
 };
 
