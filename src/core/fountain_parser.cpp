@@ -1,10 +1,12 @@
 #include "core/fountain_parser.h"
 
+#include "core/body_runs.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
 #include "core/mark_scan.h"
+#include "core/parallel_pieces.h"
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
@@ -21,6 +23,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <iterator>
 #include <limits>
@@ -607,6 +610,100 @@ private:
     bool m_absorbIntoPrevious = false;
 };
 
+/// Some hundred scenes' worth of lines before the walk pays for handing pieces to other cores,
+/// and three cores: on two, joining the pieces takes about what the second core saves.
+constexpr ParallelSplit defaultBodySplit{2000, 200, 0, 3};
+
+/// The walk of body lines [from, to) and whether a boneyard is left open after them.
+FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+                                      qsizetype totalLength, qsizetype from, qsizetype to, qsizetype bodyStart,
+                                      const CaselessCueEvidence &evidence)
+{
+    BodyWalk walk(lines, offsets, totalLength, from, to, bodyStart, evidence);
+    FountainParser::BodyRange range;
+    range.elements = walk.run();
+    range.endsInBoneyard = walk.endsInBoneyard();
+    return range;
+}
+
+/// The elements of the body that starts at line `bodyStart`. A long body is cut at possible run
+/// starts into pieces of about as many lines, walked on several cores, and joined run by run as
+/// an edit's reparse joins them: a piece that a boneyard or a dual cue ties to the lines around
+/// it is walked again together with them, so the elements are those of the walk in one go.
+std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+                                        qsizetype totalLength, qsizetype bodyStart,
+                                        const CaselessCueEvidence &evidence, const ParallelSplit &split)
+{
+    const qsizetype end = lines.size();
+    const size_t pieceCount = bodyStart < end ? parallelPieceCount(size_t(end - bodyStart), split) : 1;
+    if (pieceCount < 2)
+        return BodyWalk(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence).run();
+    const qsizetype wanted = std::max<qsizetype>(1, (end - bodyStart) / qsizetype(pieceCount));
+    // Each piece ends at the first possible run start after its share of the lines.
+    std::vector<qsizetype> pieceEnds;
+    for (qsizetype k = bodyStart + wanted; k < end;) {
+        if (!BodyRuns::startsRun(lines, k)) {
+            ++k;
+            continue;
+        }
+        pieceEnds.push_back(k);
+        k += wanted;
+    }
+    pieceEnds.push_back(end);
+    const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
+    // Helpers walk the pieces after the first while this thread walks the first and joins them
+    // in order, taking over any piece no helper has started. A piece is claimed once: free,
+    // being walked, walked.
+    enum : int { kFree, kWalking, kWalked };
+    const size_t walkCount = pieceEnds.size();
+    std::vector<FountainParser::BodyRange> pieces(walkCount);
+    std::vector<std::atomic<int>> states(walkCount);
+    for (std::atomic<int> &state : states)
+        state.store(kFree, std::memory_order_relaxed);
+    const auto claim = [&](size_t k) {
+        int expected = kFree;
+        return states[k].compare_exchange_strong(expected, kWalking, std::memory_order_acq_rel);
+    };
+    PiecesAhead ahead(walkCount - 1, [&](size_t k) {
+        const size_t piece = k + 1;
+        if (!claim(piece))
+            return;
+        pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
+        states[piece].store(kWalked, std::memory_order_release);
+        states[piece].notify_all();
+    });
+    // Every element but a lyrics spacer takes a line that is not empty: a bound that spares the
+    // joined list its regrowth.
+    qsizetype nonEmpty = 0;
+    for (qsizetype i = bodyStart; i < end; ++i)
+        nonEmpty += lines[i].isEmpty() ? 0 : 1;
+    std::vector<FountainElement> elements;
+    elements.reserve(size_t(nonEmpty));
+    std::vector<bool> taken(walkCount, false);
+    std::vector<BodyRuns::Run> runs;
+    const bool joined = BodyRuns::walk(
+        bodyStart, pieceEnds, true, true,
+        [&](qsizetype from, qsizetype to) {
+            const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
+            if (k < walkCount && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
+                taken[k] = true;
+                if (claim(k))
+                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+                for (int state = states[k].load(std::memory_order_acquire); state != kWalked;
+                     state = states[k].load(std::memory_order_acquire))
+                    states[k].wait(state, std::memory_order_acquire);
+                return std::move(pieces[k]);
+            }
+            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+        },
+        runs, elements);
+    ahead.finish();
+    // Lines that run to the end of the body and start it are always walked whole.
+    Q_ASSERT(joined);
+    Q_UNUSED(joined);
+    return elements;
+}
+
 } // namespace
 
 FountainLineSplit FountainParser::splitLines(const QString &text)
@@ -644,6 +741,11 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
 
 ParsedFountain FountainParser::parse(const QString &text)
 {
+    return parse(text, defaultBodySplit);
+}
+
+ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &parallel)
+{
     ParsedFountain parsed;
     if (text.isEmpty())
         return parsed;
@@ -656,8 +758,7 @@ ParsedFountain FountainParser::parse(const QString &text)
     }
     // The body is walked where it stands, after the title block, rather than copied out.
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
-    parsed.elements =
-        BodyWalk(split.lines, split.offsets, split.totalLength, consumed, split.lines.size(), consumed, evidence).run();
+    parsed.elements = walkedBody(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel);
     return parsed;
 }
 
@@ -788,7 +889,7 @@ std::vector<FountainElement> FountainParser::parseBody(const FountainLines &line
                                                        qsizetype totalLength)
 {
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, 0, lines.size());
-    return BodyWalk(lines, lineOffsets, totalLength, 0, lines.size(), 0, evidence).run();
+    return walkedBody(lines, lineOffsets, totalLength, 0, evidence, defaultBodySplit);
 }
 
 std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split, bool readsTitlePage)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/fountain_element.h"
+#include "core/parallel_pieces.h"
 #include "core/title_page_info.h"
 
 #include <QList>
@@ -61,6 +62,8 @@ public:
     /// The one parse of a screenplay text. Never fails; any text, however malformed, gives a
     /// result in time linear in its length.
     [[nodiscard]] static ParsedFountain parse(const QString &text);
+    /// The same parse, a long body walked on several cores as `split` says.
+    [[nodiscard]] static ParsedFountain parse(const QString &text, const ParallelSplit &split);
     /// Parses a script body: the text after a title page that is stored apart. No line of it is
     /// read as a title-page entry, so a body opening "SUPER: LOS ANGELES" keeps that line; the
     /// result's title page is empty.

@@ -5,6 +5,7 @@
 // marks the cue above as its partner) are detected and never cut.
 #include "core/fountain_reparser.h"
 
+#include "core/body_runs.h"
 #include "core/fountain_parser.h"
 #include "core/line_break.h"
 
@@ -47,15 +48,6 @@ CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to
     return CaselessCueEvidence::of(lines, 0, lines.size());
 }
 
-bool opensWithDualCue(const std::vector<FountainElement> &elements)
-{
-    for (const FountainElement &element : elements) {
-        if (element.type == FountainElementType::character)
-            return element.dual;
-    }
-    return false;
-}
-
 } // namespace
 
 bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
@@ -65,44 +57,23 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     std::vector<qsizetype> offsets;
     splitRange(text, from, to, lines, offsets);
     const qsizetype count = lines.size();
-    std::vector<qsizetype> cuts;
-    for (qsizetype k = 1; k < count; ++k) {
-        if (lines[k - 1].isEmpty() && FountainParser::isSceneHeadingLine(lines[k]))
-            cuts.push_back(k);
-    }
-    cuts.push_back(count);
-
-    const size_t firstRun = runs.size();
-    qsizetype runStart = 0;
-    for (const qsizetype cut : cuts) {
-        FountainParser::BodyRange range = FountainParser::parseBodyRange(lines, offsets, to, runStart, cut, m_evidence);
-        // A boneyard still open at the cut runs on into the next lines: no cut there.
-        if (cut < count && range.endsInBoneyard)
-            continue;
-        if (cut == count && range.endsInBoneyard && to < text.size())
-            return false;
-        const bool dual = opensWithDualCue(range.elements);
-        if (dual && runs.size() > firstRun) {
-            // Its first cue marks the cue above as its partner: one run with the one above.
-            const Run above = runs.back();
-            runs.pop_back();
-            elements.resize(above.firstElement);
-            const qsizetype aboveStart = qsizetype(std::find(offsets.begin(), offsets.end(), above.start) - offsets.begin());
-            range = FountainParser::parseBodyRange(lines, offsets, to, aboveStart, cut, m_evidence);
-            runStart = aboveStart;
-        } else if (dual && from != m_bodyStart) {
-            return false;
-        }
+    std::vector<BodyRuns::Run> walked;
+    const bool clean = BodyRuns::walk(
+        0, BodyRuns::possibleStarts(lines, 0, count), from == m_bodyStart, to == text.size(),
+        [&](qsizetype first, qsizetype end) {
+            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence);
+        },
+        walked, elements);
+    if (!clean)
+        return false;
+    for (const BodyRuns::Run &lineRun : walked) {
         Run run;
-        run.start = offsets[size_t(runStart)];
-        run.end = cut < count ? offsets[size_t(cut)] : to;
-        run.firstElement = elements.size();
-        run.elementCount = range.elements.size();
-        run.opensWithDualCue = opensWithDualCue(range.elements);
-        elements.insert(elements.end(), std::make_move_iterator(range.elements.begin()),
-                        std::make_move_iterator(range.elements.end()));
+        run.start = offsets[size_t(lineRun.from)];
+        run.end = lineRun.to < count ? offsets[size_t(lineRun.to)] : to;
+        run.firstElement = lineRun.firstElement;
+        run.elementCount = lineRun.elementCount;
+        run.opensWithDualCue = lineRun.opensWithDualCue;
         runs.push_back(run);
-        runStart = cut;
     }
     return true;
 }

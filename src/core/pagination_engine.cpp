@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <deque>
 #include <limits>
@@ -815,8 +816,34 @@ public:
     {
         // Measured when first needed: the text is read while it is being placed, which keeps a
         // long script's pass over memory to one.
-        m_measures.resize(elements.size());
+        m_measures = std::vector<std::atomic<qint64>>(elements.size());
+        for (std::atomic<qint64> &measure : m_measures)
+            measure.store(-1, std::memory_order_relaxed);
         m_items.reserve(kItemsPerPageGuess);
+    }
+
+    /// Has helper threads measure the elements ahead of the placing, which takes each measure
+    /// they have made and makes the others itself: what an element measures depends on its own
+    /// text alone, while where it goes depends on everything above it. The first piece is left
+    /// to the placing, which reaches it first.
+    void run(const ParallelSplit &split)
+    {
+        const size_t count = m_elements.size();
+        const size_t pieceCount = parallelPieceCount(count, split);
+        if (pieceCount < 2) {
+            run();
+            return;
+        }
+        PiecesAhead ahead(pieceCount - 1, [this, count, pieceCount](size_t k) {
+            const size_t piece = k + 1;
+            const size_t end = count * (piece + 1) / pieceCount;
+            for (size_t i = count * piece / pieceCount; i < end; ++i) {
+                if (m_measures[i].load(std::memory_order_relaxed) < 0)
+                    m_measures[i].store(encoded(placedMeasure(*m_elements[i])), std::memory_order_relaxed);
+            }
+        });
+        run();
+        ahead.finish();
     }
 
     void run()
@@ -900,16 +927,22 @@ private:
     /// markup character.
     struct Measure
     {
-        int height = -1;   ///< -1 until measured
+        int height = 0;
         bool unmarked = false;
     };
 
-    const Measure &measureOf(size_t i) const
+    /// A measure as one number, so that the placing and the helpers measuring ahead of it can
+    /// share it without a lock: -1 until measured.
+    static qint64 encoded(Measure measure) { return qint64(measure.height) * 2 + (measure.unmarked ? 1 : 0); }
+
+    Measure measureOf(size_t i) const
     {
-        Measure &measure = m_measures[i];
-        if (measure.height < 0)
-            measure = placedMeasure(*m_elements[i]);
-        return measure;
+        qint64 code = m_measures[i].load(std::memory_order_relaxed);
+        if (code < 0) {
+            code = encoded(placedMeasure(*m_elements[i]));
+            m_measures[i].store(code, std::memory_order_relaxed);
+        }
+        return {int(code / 2), (code & 1) != 0};
     }
 
     int heightOf(size_t i) const { return measureOf(i).height; }
@@ -1606,7 +1639,8 @@ private:
     const std::vector<const FountainElement *> &m_elements;
     const bool m_includeNotes;
     std::vector<PaginatedPage> &m_pages;
-    mutable std::vector<Measure> m_measures;
+    /// Each element's measure (`encoded`), made by the placing or by a helper ahead of it.
+    mutable std::vector<std::atomic<qint64>> m_measures;
     std::vector<PaginatedItem> m_items;
     std::deque<FountainElement> m_made;
     Speech m_speech;   ///< the speech being placed
@@ -1690,6 +1724,15 @@ std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<Fountain
                                                       const std::optional<TitlePageInfo> &titlePage,
                                                       const PageGeometry &geometry, bool includeNotes)
 {
+    // Below a few hundred elements measuring takes less than handing the pieces to other threads.
+    return paginate(elements, titlePage, geometry, includeNotes, ParallelSplit{400, 64, 0, 2});
+}
+
+std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<FountainElement> &elements,
+                                                      const std::optional<TitlePageInfo> &titlePage,
+                                                      const PageGeometry &geometry, bool includeNotes,
+                                                      const ParallelSplit &split)
+{
     Q_UNUSED(geometry);
     std::vector<PaginatedPage> pages;
     if (titlePage && !titlePage->isEmpty()) {
@@ -1699,7 +1742,7 @@ std::vector<PaginatedPage> PaginationEngine::paginate(const std::vector<Fountain
     }
     std::deque<FountainElement> made;
     const auto grouped = groupedDualDialogue(elements, made);
-    PageCutter(grouped, includeNotes, pages).run();
+    PageCutter(grouped, includeNotes, pages).run(split);
     return pages;
 }
 

@@ -6,6 +6,7 @@
 #include "core/fountain_element.h"
 #include "core/fresh_uuid.h"
 #include "core/page_geometry.h"
+#include "core/parallel_pieces.h"
 #include "core/printed_text.h"
 #include "core/title_page_info.h"
 
@@ -64,6 +65,11 @@ public:
                                                              const std::optional<TitlePageInfo> &titlePage,
                                                              const PageGeometry &geometry,
                                                              bool includeNotes);
+    /// The same pages, with the elements measured on several cores as `split` says.
+    [[nodiscard]] static std::vector<PaginatedPage> paginate(const std::vector<FountainElement> &elements,
+                                                             const std::optional<TitlePageInfo> &titlePage,
+                                                             const PageGeometry &geometry, bool includeNotes,
+                                                             const ParallelSplit &split);
 
     /// The height in points of the element's text in its kind's column, as the page prints it
     /// (`PrintedText::of`); no spacing included.

@@ -1,0 +1,44 @@
+// A script body cut into runs of lines that parse on their own, so that a run can be parsed
+// again alone (after an edit) or beside the others (on another core).
+#pragma once
+
+#include "core/fountain_element.h"
+#include "core/fountain_parser.h"
+
+#include <functional>
+#include <vector>
+
+namespace tolvex::BodyRuns {
+
+/// Body lines [from, to) and the elements they gave.
+struct Run
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    size_t firstElement = 0;
+    size_t elementCount = 0;
+    bool opensWithDualCue = false;   ///< its first cue asks for a partner above it
+};
+
+/// Whether a run may start at line `k` (not the first line of the body): see possibleStarts.
+[[nodiscard]] bool startsRun(const FountainLines &lines, qsizetype k);
+
+/// The lines of (from, to) where a run may start, a scene heading right after an empty line,
+/// and `to` last. The walk reaches such a line with nothing pending: the empty line ended any
+/// speech or paragraph, and a heading joins no element above it.
+[[nodiscard]] std::vector<qsizetype> possibleStarts(const FountainLines &lines, qsizetype from, qsizetype to);
+
+/// The elements of lines [from, to) as the body walk gives them.
+using Walk = std::function<FountainParser::BodyRange(qsizetype from, qsizetype to)>;
+
+/// Walks the lines from `from` to the last of `starts` (each one of `possibleStarts`, in order)
+/// run by run with `walk`, appending the runs to `runs` and their elements to `elements`. A run
+/// goes on past a start where a boneyard is still open, and one whose first cue pairs with a cue
+/// above is walked again together with the run above. `fromBodyStart`: nothing stands above
+/// `from`; `toTextEnd`: no line follows the last start, so a boneyard may stay open there. False
+/// when the lines cannot be walked apart from the ones around them (a boneyard open at the end,
+/// a first cue that pairs with one above `from`).
+[[nodiscard]] bool walk(qsizetype from, const std::vector<qsizetype> &starts, bool fromBodyStart, bool toTextEnd,
+                        const Walk &walk, std::vector<Run> &runs, std::vector<FountainElement> &elements);
+
+} // namespace tolvex::BodyRuns

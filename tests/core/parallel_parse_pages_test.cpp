@@ -1,0 +1,123 @@
+// A long script is parsed and paginated in pieces on several cores. Cut as finely as it can be,
+// every real script and a body full of markup that reaches across scenes (boneyards over scene
+// headings, marks closed scenes later, dual cues after a heading, caseless names that a scene far
+// away backs as cues) must give the elements and pages of the walk on one thread.
+#include "core/fountain_parser.h"
+#include "core/pagination_engine.h"
+
+#include "corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace tolvex {
+namespace {
+
+void clearIds(std::vector<FountainElement> &elements)
+{
+    for (FountainElement &element : elements) {
+        element.id = QUuid();
+        if (element.left)
+            clearIds(*element.left);
+        if (element.right)
+            clearIds(*element.right);
+    }
+}
+
+std::vector<FountainElement> withoutIds(std::vector<FountainElement> elements)
+{
+    clearIds(elements);
+    return elements;
+}
+
+std::vector<PaginatedPage> withoutIds(std::vector<PaginatedPage> pages)
+{
+    for (PaginatedPage &page : pages) {
+        page.id = QUuid();
+        for (PaginatedItem &item : page.items) {
+            item.id = QUuid();
+            item.element.id = QUuid();
+            if (item.element.left)
+                clearIds(*item.element.left);
+            if (item.element.right)
+                clearIds(*item.element.right);
+        }
+    }
+    return pages;
+}
+
+/// Scenes drawn at random from shapes whose markup reaches over the lines between scenes.
+QString crossingBody(int scenes, unsigned seed)
+{
+    const QStringList shapes{
+        // Plain scene with speeches.
+        u"INT. ROOM %1 - DAY\n\nShe waits.\n\nBOB\nHello there.\n\nMARY\n(softly)\nHi.\n\n"_qs,
+        // A boneyard opened here hides the next scene's heading.
+        u"INT. OPEN %1 - DAY\n\n/* cut from here\n\nINT. HIDDEN %1 - NIGHT\n\nNobody sees this.\n*/\n\nAfter it.\n\n"_qs,
+        // A boneyard left open runs on over whole scenes until a later one closes it.
+        u"EXT. FIELD %1 - DAY\n\nGrass. /* an aside\n\n"_qs,
+        u"EXT. FENCE %1 - DAY\n\nthe aside ends */ here.\n\n"_qs,
+        // Dual cues: after a speech, at the top of a scene, right under a heading.
+        u"INT. DUO %1 - DAY\n\nBOB\nTogether?\n\nMARY ^\nTogether.\n\n"_qs,
+        u"INT. CARET %1 - DAY\nMARY ^\nTop of the scene.\n\n"_qs,
+        u"INT. CARET TOO %1 - DAY\n\nMARY ^\nFirst cue of the scene.\n\n"_qs,
+        u"BOB\nSpeech %1 ends the scene above.\n\n"_qs,
+        // Caseless names: marked once, read bare in other scenes.
+        u"INT. 部屋 %1 - DAY\n\nジョン（声）\nもしもし。\n\n"_qs,
+        u"INT. 駅 %1 - NIGHT\n\nジョン\nはい。\n\nさくら\nそうですか。\n\n"_qs,
+        // Lyrics, notes over lines, a transition before the next heading.
+        u"INT. STAGE %1 - NIGHT\n\n~La la la\n~la\n\n~Again\n\n[[a note\nover two lines]]\n\nCUT TO:\n\n"_qs,
+        // Prose that opens like a heading, and a heading without a blank line under it.
+        u"int. this is only prose %1\n\nEXT. ROAD %1 - DAY\nCars pass.\n\n"_qs,
+        u"= a synopsis %1\n\n# Act %1\n\n===\n\n"_qs,
+    };
+    std::mt19937 random(seed);
+    QString text = u"Title: Crossing\nAuthor: Test\n\n"_qs;
+    for (int n = 0; n < scenes; ++n)
+        text += shapes[std::uniform_int_distribution<qsizetype>(0, shapes.size() - 1)(random)].arg(n);
+    // A boneyard never closed hides the end.
+    return text + u"INT. LAST - DAY\n\n/* never closed\n\nINT. GONE - DAY\n"_qs;
+}
+
+TEST(ParallelParsePages, PiecesGiveTheOneThreadElementsAndPages)
+{
+    struct Script
+    {
+        QString name;
+        QString text;
+    };
+    std::vector<Script> scripts;
+    for (const QString &path : testsupport::corpusFiles(QString(), {u"*.fountain"_qs}))
+        scripts.push_back({path, testsupport::corpusText(path)});
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        scripts.push_back({u"crossing body %1"_qs.arg(seed), crossingBody(300, seed)});
+
+    // Shared whatever the cores at hand.
+    const ParallelSplit splits[] = {
+        {0, 1, std::numeric_limits<size_t>::max(), 1},   // a piece at every possible cut
+        {0, 1, 3, 1},
+        {0, 1, 0, 1},   // a few pieces per core
+    };
+    for (const Script &script : scripts) {
+        SCOPED_TRACE(script.name.toStdString());
+        const ParsedFountain alone = FountainParser::parse(script.text, ParallelSplit::never());
+        for (const ParallelSplit &split : splits) {
+            SCOPED_TRACE(split.pieces);
+            const ParsedFountain pieces = FountainParser::parse(script.text, split);
+            ASSERT_EQ(pieces.titlePage, alone.titlePage);
+            ASSERT_EQ(withoutIds(pieces.elements), withoutIds(alone.elements));
+            for (const bool notes : {false, true}) {
+                const auto onePass = PaginationEngine::paginate(alone.elements, alone.titlePage, PageGeometry{}, notes,
+                                                                ParallelSplit::never());
+                const auto measuredApart =
+                    PaginationEngine::paginate(alone.elements, alone.titlePage, PageGeometry{}, notes, split);
+                ASSERT_EQ(withoutIds(measuredApart), withoutIds(onePass)) << "notes " << notes;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tolvex
