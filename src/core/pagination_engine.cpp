@@ -837,10 +837,8 @@ public:
         PiecesAhead ahead(pieceCount - 1, [this, count, pieceCount](size_t k) {
             const size_t piece = k + 1;
             const size_t end = count * (piece + 1) / pieceCount;
-            for (size_t i = count * piece / pieceCount; i < end; ++i) {
-                if (m_measures[i].load(std::memory_order_relaxed) < 0)
-                    m_measures[i].store(encoded(placedMeasure(*m_elements[i])), std::memory_order_relaxed);
-            }
+            for (size_t i = count * piece / pieceCount; i < end; ++i)
+                (void)measureOf(i);
         });
         run();
         ahead.finish();
