@@ -4,6 +4,8 @@
 // platform (or the one QT_QPA_PLATFORM names).
 #include "bench_stage.h"
 
+#include "app/kit/freed_memory.h"
+
 #include <QFile>
 #include <QApplication>
 #include <QStringList>
@@ -53,6 +55,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    // The allocator as the application sets it up, or every stage pays page faults it does not.
+    tolvex::FreedMemory::keepForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -652,25 +652,22 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
     pieceEnds.push_back(end);
     const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
     // Helpers walk the pieces after the first while this thread walks the first and joins them
-    // in order, taking over any piece no helper has started. A piece is claimed once: free,
-    // being walked, walked.
-    enum : int { kFree, kWalking, kWalked };
+    // in order, taking over any piece no helper has started or one a helper failed on.
     const size_t walkCount = pieceEnds.size();
     std::vector<FountainParser::BodyRange> pieces(walkCount);
-    std::vector<std::atomic<int>> states(walkCount);
-    for (std::atomic<int> &state : states)
-        state.store(kFree, std::memory_order_relaxed);
-    const auto claim = [&](size_t k) {
-        int expected = kFree;
-        return states[k].compare_exchange_strong(expected, kWalking, std::memory_order_acq_rel);
-    };
+    PieceClaims claims(walkCount);
     PiecesAhead ahead(walkCount - 1, [&](size_t k) {
         const size_t piece = k + 1;
-        if (!claim(piece))
+        if (!claims.claim(piece))
             return;
-        pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
-        states[piece].store(kWalked, std::memory_order_release);
-        states[piece].notify_all();
+        try {
+            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
+        } catch (...) {
+            // Out of memory on this thread: the caller walks the piece itself when it comes to it.
+            claims.handBack(piece);
+            return;
+        }
+        claims.done(piece);
     });
     // Every element but a lyrics spacer takes a line that is not empty: a bound that spares the
     // joined list its regrowth.
@@ -687,11 +684,8 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
             const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
             if (k < walkCount && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
                 taken[k] = true;
-                if (claim(k))
+                if (claims.takeOrClaim(k))
                     return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
-                for (int state = states[k].load(std::memory_order_acquire); state != kWalked;
-                     state = states[k].load(std::memory_order_acquire))
-                    states[k].wait(state, std::memory_order_acquire);
                 return std::move(pieces[k]);
             }
             return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,6 +34,21 @@ void relax()
 #endif
 }
 
+/// Waits until `value` no longer holds `old`. Watched first, for the wait is mostly for a piece
+/// that ends within microseconds, and a thread put to sleep takes longer than that to wake.
+template<typename T>
+void awaitChange(const std::atomic<T> &value, T old)
+{
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    for (int spins = 1; value.load(std::memory_order_acquire) == old; ++spins) {
+        relax();
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) {
+            value.wait(old, std::memory_order_acquire);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 /// One call's pieces. Helpers hold it by shared pointer: one that comes late finds nothing left
@@ -45,8 +59,6 @@ struct PiecesAhead::State
     std::function<void(size_t)> work;   ///< only called while a piece is left
     std::atomic<size_t> next{0};
     std::atomic<size_t> finished{0};
-    std::mutex errorMutex;
-    std::exception_ptr error;
 };
 
 namespace {
@@ -59,9 +71,8 @@ void takePieces(Pieces &pieces)
         try {
             pieces.work(k);
         } catch (...) {
-            const std::lock_guard lock(pieces.errorMutex);
-            if (!pieces.error)
-                pieces.error = std::current_exception();
+            // A piece a helper could not finish (out of memory) is left as one never started:
+            // the caller does it itself when it comes to it.
         }
         pieces.finished.fetch_add(1);
         pieces.finished.notify_all();
@@ -80,7 +91,7 @@ public:
         return *helpers;
     }
 
-    [[nodiscard]] int count() const { return int(m_threads.size()); }
+    [[nodiscard]] int count() const { return m_count; }
 
     void offer(const std::shared_ptr<Pieces> &pieces)
     {
@@ -88,39 +99,75 @@ public:
             const std::lock_guard lock(m_mutex);
             m_pieces = pieces;
         }
-        m_generation.fetch_add(1, std::memory_order_release);
-        m_generation.notify_all();
+        m_generation.fetch_add(1, std::memory_order_seq_cst);
+        // Waking a sleeping thread costs its waker tens of microseconds on a virtual machine,
+        // more than a piece takes: the caller wakes one helper, and each helper woken wakes two
+        // more, so the caller is back at its own pieces at once.
+        wake(0);
     }
 
 private:
+    /// One helper's flag, set while it sleeps or is about to, on a cache line of its own.
+    struct alignas(64) Sleeper
+    {
+        std::atomic<int> asleep{0};
+    };
+
     explicit Helpers(int count)
+        : m_count(count)
+        , m_sleepers(new Sleeper[size_t(std::max(count, 1))])
     {
         for (int t = 0; t < count; ++t)
-            m_threads.emplace_back([this] { serve(); }).detach();
+            std::thread([this, t] { serve(t); }).detach();
     }
 
-    [[noreturn]] void serve()
+    void wake(int t)
+    {
+        if (t >= m_count)
+            return;
+        std::atomic<int> &asleep = m_sleepers[size_t(t)].asleep;
+        if (asleep.exchange(0, std::memory_order_seq_cst) == 1)
+            asleep.notify_one();
+    }
+
+    /// Watches for the next generation for a while, then sleeps until woken. The flag is set
+    /// before the generation is read again, and the waker bumps the generation before it reads
+    /// the flag: either this helper sees the new generation or its waker sees it asleep.
+    quint64 nextGeneration(int t, quint64 seen)
+    {
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        int spins = 0;
+        for (;;) {
+            const quint64 now = m_generation.load(std::memory_order_acquire);
+            if (now != seen)
+                return now;
+            relax();
+            if (++spins % 64 != 0)
+                continue;
+            if (std::chrono::steady_clock::now() <= until) {
+                // On a busy machine the watch gives way to whatever else would run here.
+                std::this_thread::yield();
+                continue;
+            }
+            std::atomic<int> &asleep = m_sleepers[size_t(t)].asleep;
+            asleep.store(1, std::memory_order_seq_cst);
+            if (m_generation.load(std::memory_order_seq_cst) == seen) {
+                while (asleep.load(std::memory_order_acquire) == 1)
+                    asleep.wait(1, std::memory_order_acquire);
+            } else {
+                asleep.store(0, std::memory_order_relaxed);
+            }
+            spins = 0;
+        }
+    }
+
+    [[noreturn]] void serve(int t)
     {
         quint64 seen = m_generation.load(std::memory_order_acquire);
         for (;;) {
-            quint64 now = m_generation.load(std::memory_order_acquire);
-            if (now == seen) {
-                const auto until = std::chrono::steady_clock::now() + kWatch;
-                int spins = 0;
-                while ((now = m_generation.load(std::memory_order_acquire)) == seen) {
-                    relax();
-                    if (++spins % 64 != 0)
-                        continue;
-                    if (std::chrono::steady_clock::now() > until) {
-                        m_generation.wait(seen, std::memory_order_acquire);
-                        spins = 0;
-                    } else {
-                        // On a busy machine the watch gives way to whatever else would run here.
-                        std::this_thread::yield();
-                    }
-                }
-            }
-            seen = now;
+            seen = nextGeneration(t, seen);
+            wake(2 * t + 1);
+            wake(2 * t + 2);
             std::shared_ptr<Pieces> pieces;
             {
                 const std::lock_guard lock(m_mutex);
@@ -131,7 +178,8 @@ private:
         }
     }
 
-    std::vector<std::thread> m_threads;
+    const int m_count;
+    const std::unique_ptr<Sleeper[]> m_sleepers;
     std::atomic<quint64> m_generation{0};
     std::mutex m_mutex;
     std::shared_ptr<Pieces> m_pieces;
@@ -161,11 +209,7 @@ PiecesAhead::PiecesAhead(size_t count, std::function<void(size_t)> work)
 
 PiecesAhead::~PiecesAhead()
 {
-    try {
-        finish();
-    } catch (...) {
-        // Work that ended in an error is work the caller did not take; it has done its own.
-    }
+    finish();
 }
 
 void PiecesAhead::finish()
@@ -174,11 +218,52 @@ void PiecesAhead::finish()
         return;
     const size_t handedOut = std::min(m_state->next.exchange(m_state->count), m_state->count);
     for (size_t done = m_state->finished.load(); done < handedOut; done = m_state->finished.load())
-        m_state->finished.wait(done);
-    const std::exception_ptr error = m_state->error;
+        awaitChange(m_state->finished, done);
     m_state.reset();
-    if (error)
-        std::rethrow_exception(error);
+}
+
+namespace {
+
+enum : int { kFree, kWorking, kWorked };
+
+} // namespace
+
+PieceClaims::PieceClaims(size_t count)
+    : m_states(new std::atomic<int>[count])
+{
+    for (size_t k = 0; k < count; ++k)
+        m_states[k].store(kFree, std::memory_order_relaxed);
+}
+
+bool PieceClaims::claim(size_t k)
+{
+    int expected = kFree;
+    return m_states[k].compare_exchange_strong(expected, kWorking, std::memory_order_acq_rel);
+}
+
+void PieceClaims::done(size_t k)
+{
+    m_states[k].store(kWorked, std::memory_order_release);
+    m_states[k].notify_all();
+}
+
+void PieceClaims::handBack(size_t k)
+{
+    m_states[k].store(kFree, std::memory_order_release);
+    m_states[k].notify_all();
+}
+
+bool PieceClaims::takeOrClaim(size_t k)
+{
+    for (;;) {
+        if (claim(k))
+            return true;
+        const int state = m_states[k].load(std::memory_order_acquire);
+        if (state == kWorked)
+            return false;
+        if (state == kWorking)
+            awaitChange(m_states[k], int(kWorking));
+    }
 }
 
 } // namespace tolvex

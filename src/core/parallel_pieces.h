@@ -1,6 +1,7 @@
 // Independent pieces of one computation shared among the cores the machine has free.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -30,7 +31,7 @@ struct ParallelSplit
 /// Runs `work(k)` for k in [0, count) on the helper threads alone while the caller goes on with
 /// its own work, for work the caller can also do itself when it finds a piece not yet done.
 /// `finish` (or the destructor) hands out no more pieces and returns once the ones being run
-/// have ended; pieces never started are left undone.
+/// have ended; pieces never started are left undone, and so is a piece whose work threw.
 class PiecesAhead
 {
 public:
@@ -45,6 +46,28 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
+};
+
+/// Who works each of the pieces the caller takes in order while helpers work ahead: each piece is
+/// worked once, by whoever claims it first. A helper that fails on a piece hands it back, and the
+/// caller works it itself when it comes to it, so a helper's failure never leaves it waiting.
+class PieceClaims
+{
+public:
+    explicit PieceClaims(size_t count);
+
+    /// For a helper: whether piece k was free and is now its to work.
+    [[nodiscard]] bool claim(size_t k);
+    /// For a helper: piece k is worked; its result may be read once `takeOrClaim` says so.
+    void done(size_t k);
+    /// For a helper that failed on piece k: the piece is free again.
+    void handBack(size_t k);
+    /// For the caller: true when piece k is now the caller's to work (nobody had started it, or
+    /// its helper handed it back); false once a helper has worked it. Waits while one works it.
+    [[nodiscard]] bool takeOrClaim(size_t k);
+
+private:
+    std::unique_ptr<std::atomic<int>[]> m_states;
 };
 
 } // namespace tolvex

@@ -4,13 +4,50 @@
 // away backs as cues) must give the elements and pages of the walk on one thread.
 #include "core/fountain_parser.h"
 #include "core/pagination_engine.h"
+#include "core/parallel_pieces.h"
 
 #include "corpus.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <random>
+#include <thread>
+
+namespace {
+
+/// While set, an allocation by any thread but the one named fails as when memory runs out.
+std::atomic<bool> failingElsewhere{false};
+std::thread::id allocatingThread;
+std::atomic<int> failedAllocations{0};
+
+} // namespace
+
+// The whole test program allocates through these; they differ from the library's only while a
+// test has set failingElsewhere.
+void *operator new(std::size_t size)
+{
+    if (failingElsewhere.load(std::memory_order_acquire) && std::this_thread::get_id() != allocatingThread) {
+        failedAllocations.fetch_add(1);
+        throw std::bad_alloc();
+    }
+    if (void *memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace tolvex {
 namespace {
@@ -116,6 +153,48 @@ TEST(ParallelParsePages, PiecesGiveTheOneThreadElementsAndPages)
                 ASSERT_EQ(withoutIds(measuredApart), withoutIds(onePass)) << "notes " << notes;
             }
         }
+    }
+}
+
+/// Helper threads whose every allocation fails, as when memory runs out on them alone.
+class HelpersOutOfMemory
+{
+public:
+    HelpersOutOfMemory()
+    {
+        allocatingThread = std::this_thread::get_id();
+        failedAllocations.store(0);
+        failingElsewhere.store(true, std::memory_order_release);
+    }
+    ~HelpersOutOfMemory() { failingElsewhere.store(false, std::memory_order_release); }
+    HelpersOutOfMemory(const HelpersOutOfMemory &) = delete;
+    HelpersOutOfMemory &operator=(const HelpersOutOfMemory &) = delete;
+};
+
+TEST(ParallelParsePages, APieceAHelperCannotFinishIsLeftToTheCaller)
+{
+    const QString text = crossingBody(300, 7);
+    const ParallelSplit everyCut{0, 1, std::numeric_limits<size_t>::max(), 1};
+    const ParsedFountain alone = FountainParser::parse(text, ParallelSplit::never());
+    const auto onePass =
+        withoutIds(PaginationEngine::paginate(alone.elements, alone.titlePage, PageGeometry{}, false, ParallelSplit::never()));
+    const auto elements = withoutIds(alone.elements);
+    // Helpers may be slow to wake and leave every piece to the caller: try until one has failed.
+    int failed = 0;
+    for (int attempt = 0; attempt < 50 && failed == 0; ++attempt) {
+        std::vector<FountainElement> parsed;
+        std::vector<PaginatedPage> pages;
+        {
+            const HelpersOutOfMemory outOfMemory;
+            parsed = FountainParser::parse(text, everyCut).elements;
+            pages = PaginationEngine::paginate(alone.elements, alone.titlePage, PageGeometry{}, false, everyCut);
+            failed = failedAllocations.load();
+        }
+        ASSERT_EQ(withoutIds(std::move(parsed)), elements);
+        ASSERT_EQ(withoutIds(std::move(pages)), onePass);
+    }
+    if (parallelPieceCount(1000, everyCut) > 1) {
+        EXPECT_GT(failed, 0) << "no helper ever took a piece";
     }
 }
 

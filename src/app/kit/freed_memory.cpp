@@ -15,4 +15,16 @@ void FreedMemory::giveBack()
 #endif
 }
 
+void FreedMemory::keepForReuse()
+{
+#if defined(__GLIBC__)
+    // Blocks under 8 MB come from the heap rather than from a mapping of their own, and up to
+    // 32 MB free at the heap's top stays there. Left to itself glibc raises these limits as it
+    // goes, but trims again after bursts of frees, so each parse of a long script faulted in
+    // its pages anew.
+    (void)mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    (void)mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
+}
+
 } // namespace tolvex

@@ -8,4 +8,11 @@ namespace tolvex::FreedMemory {
 /// elsewhere nothing. Costs a walk of the free memory: for after a pause's work, not for each key.
 void giveBack();
 
+/// Has the allocator keep what is freed for reuse, up to a few megabytes at a time, instead of
+/// handing it back to the system at once. Every keystroke in a long script frees and allocates
+/// again the same megabytes of elements and pages, and memory fresh from the system costs a page
+/// fault on its first touch of every 4 KB. `giveBack` still returns it after a pause's work.
+/// Called once, first thing in main.
+void keepForReuse();
+
 } // namespace tolvex::FreedMemory

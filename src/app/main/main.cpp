@@ -2,6 +2,7 @@
 // the command line. When Tolvex already runs, the files go to that instance and this one ends.
 #include "app/dialogs/dialog_prompts.h"
 #include "app/kit/app_theme.h"
+#include "app/kit/freed_memory.h"
 #include "app/kit/theme_style.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/launch_log.h"
@@ -31,6 +32,7 @@ QIcon applicationIcon()
 
 int main(int argc, char **argv)
 {
+    tolvex::FreedMemory::keepForReuse();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tolvex"));
     QApplication::setApplicationName(QStringLiteral("Tolvex"));
