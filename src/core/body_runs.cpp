@@ -4,8 +4,6 @@
 
 namespace tolvex::BodyRuns {
 
-namespace {
-
 bool opensWithDualCue(const std::vector<FountainElement> &elements)
 {
     for (const FountainElement &element : elements) {
@@ -14,8 +12,6 @@ bool opensWithDualCue(const std::vector<FountainElement> &elements)
     }
     return false;
 }
-
-} // namespace
 
 bool startsRun(const FountainLines &lines, qsizetype k)
 {

@@ -626,10 +626,39 @@ FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vec
     return range;
 }
 
+/// The walked pieces joined run by run as an edit's reparse joins them: a piece that a boneyard
+/// or a dual cue ties to the lines around it is walked again together with them, so the
+/// elements are those of the walk in one go.
+std::vector<FountainElement> joinedRuns(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+                                        qsizetype totalLength, qsizetype bodyStart,
+                                        const CaselessCueEvidence &evidence, const std::vector<qsizetype> &pieceEnds,
+                                        std::vector<FountainParser::BodyRange> &pieces,
+                                        std::vector<FountainElement> &&elements)
+{
+    const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
+    elements.clear();
+    std::vector<bool> taken(pieces.size(), false);
+    std::vector<BodyRuns::Run> runs;
+    const bool joined = BodyRuns::walk(
+        bodyStart, pieceEnds, true, true,
+        [&](qsizetype from, qsizetype to) {
+            const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
+            if (k < pieces.size() && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
+                taken[k] = true;
+                return std::move(pieces[k]);
+            }
+            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+        },
+        runs, elements);
+    // Lines that run to the end of the body and start it are always walked whole.
+    Q_ASSERT(joined);
+    Q_UNUSED(joined);
+    return std::move(elements);
+}
+
 /// The elements of the body that starts at line `bodyStart`. A long body is cut at possible run
-/// starts into pieces of about as many lines, walked on several cores, and joined run by run as
-/// an edit's reparse joins them: a piece that a boneyard or a dual cue ties to the lines around
-/// it is walked again together with them, so the elements are those of the walk in one go.
+/// starts into pieces of about as many lines, walked on several cores and joined, so that the
+/// elements are those of the walk in one go.
 std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::vector<qsizetype> &offsets,
                                         qsizetype totalLength, qsizetype bodyStart,
                                         const CaselessCueEvidence &evidence, const ParallelSplit &split)
@@ -651,8 +680,8 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
     }
     pieceEnds.push_back(end);
     const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
-    // Helpers walk the pieces after the first while this thread walks the first and joins them
-    // in order, taking over any piece no helper has started or one a helper failed on.
+    // Helpers walk the pieces after the first while this thread walks the first, then takes
+    // any piece no helper has started or one a helper failed on.
     const size_t walkCount = pieceEnds.size();
     std::vector<FountainParser::BodyRange> pieces(walkCount);
     PieceClaims claims(walkCount);
@@ -669,32 +698,59 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
         }
         claims.done(piece);
     });
-    // Every element but a lyrics spacer takes a line that is not empty: a bound that spares the
-    // joined list its regrowth.
+    (void)claims.takeOrClaim(0);   // no helper takes the first piece
+    pieces[0] = walkedRange(lines, offsets, totalLength, startOf(0), pieceEnds[0], bodyStart, evidence);
+    // Room for every element, made while the helpers walk: each element but a lyrics spacer
+    // takes a line that is not empty. The first piece's elements stay where they are.
     qsizetype nonEmpty = 0;
     for (qsizetype i = bodyStart; i < end; ++i)
         nonEmpty += lines[i].isEmpty() ? 0 : 1;
-    std::vector<FountainElement> elements;
-    elements.reserve(size_t(nonEmpty));
-    std::vector<bool> taken(walkCount, false);
-    std::vector<BodyRuns::Run> runs;
-    const bool joined = BodyRuns::walk(
-        bodyStart, pieceEnds, true, true,
-        [&](qsizetype from, qsizetype to) {
-            const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
-            if (k < walkCount && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
-                taken[k] = true;
-                if (claims.takeOrClaim(k))
-                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
-                return std::move(pieces[k]);
-            }
-            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
-        },
-        runs, elements);
+    std::vector<FountainElement> elements = std::move(pieces[0].elements);
+    std::vector<size_t> placeOf(walkCount + 1, 0);
+    placeOf[1] = elements.size();
+    const FountainElement blank(FountainElementType::action, QString());
+    if (size_t(nonEmpty) > elements.size()) {
+        elements.reserve(size_t(nonEmpty));
+        elements.insert(elements.end(), size_t(nonEmpty) - elements.size(), blank);
+    }
+    // The pieces join as they stand unless a boneyard runs on past a cut or a dual cue right
+    // after one pairs with the cue above it.
+    bool apart = true;
+    for (size_t k = 1; k < walkCount; ++k) {
+        if (claims.takeOrClaim(k))
+            pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
+        apart = apart && !pieces[k - 1].endsInBoneyard && !BodyRuns::opensWithDualCue(pieces[k].elements);
+        placeOf[k + 1] = placeOf[k] + pieces[k].elements.size();
+    }
     ahead.finish();
-    // Lines that run to the end of the body and start it are always walked whole.
-    Q_ASSERT(joined);
-    Q_UNUSED(joined);
+    if (!apart) {
+        elements.resize(placeOf[1]);
+        pieces[0].elements = std::move(elements);
+        return joinedRuns(lines, offsets, totalLength, bodyStart, evidence, pieceEnds, pieces, {});
+    }
+    const size_t total = placeOf[walkCount];
+    if (total > elements.size())
+        elements.insert(elements.end(), total - elements.size(), blank);
+    // The pieces move into their places on every core, as moving them on one thread would take
+    // about as long as the walk on all of them. Moving allocates nothing, so cannot fail.
+    const auto moveInPlace = [&](size_t k) {
+        std::move(pieces[k].elements.begin(), pieces[k].elements.end(),
+                  elements.begin() + qsizetype(placeOf[k]));
+        pieces[k].elements = {};
+    };
+    PieceClaims moves(walkCount);
+    PiecesAhead moving(walkCount - 1, [&](size_t k) {
+        if (moves.claim(k + 1)) {
+            moveInPlace(k + 1);
+            moves.done(k + 1);
+        }
+    });
+    for (size_t k = 1; k < walkCount; ++k) {
+        if (moves.takeOrClaim(k))
+            moveInPlace(k);
+    }
+    moving.finish();
+    elements.erase(elements.begin() + qsizetype(total), elements.end());
     return elements;
 }
 
@@ -743,6 +799,10 @@ ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &p
     ParsedFountain parsed;
     if (text.isEmpty())
         return parsed;
+    // Lines average some 25 characters: a text that will likely be walked in pieces has the
+    // helpers woken while its lines are found.
+    if (parallelPieceCount(size_t(text.size() / 32), parallel) > 1)
+        wakeHelpers();
     const FountainLineSplit split = splitLines(text);
     qsizetype consumed = 0;
     if (hasTitlePage(split.lines)) {

@@ -99,6 +99,11 @@ public:
             const std::lock_guard lock(m_mutex);
             m_pieces = pieces;
         }
+        rouse();
+    }
+
+    void rouse()
+    {
         m_generation.fetch_add(1, std::memory_order_seq_cst);
         // Waking a sleeping thread costs its waker tens of microseconds on a virtual machine,
         // more than a piece takes: the caller wakes one helper, and each helper woken wakes two
@@ -196,6 +201,11 @@ size_t parallelPieceCount(size_t items, const ParallelSplit &split)
         return 1;
     const size_t wanted = split.pieces > 0 ? split.pieces : size_t(threads) * kPiecesPerCore;
     return std::max<size_t>(1, std::min(wanted, items / std::max<size_t>(1, split.piece)));
+}
+
+void wakeHelpers()
+{
+    Helpers::instance().rouse();
 }
 
 PiecesAhead::PiecesAhead(size_t count, std::function<void(size_t)> work)

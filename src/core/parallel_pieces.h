@@ -28,6 +28,10 @@ struct ParallelSplit
 /// on one core, otherwise as `split` says.
 [[nodiscard]] size_t parallelPieceCount(size_t items, const ParallelSplit &split);
 
+/// Wakes the helper threads that sleep, for work that will be offered to them shortly: they take
+/// longer to wake than the caller takes to get the work ready.
+void wakeHelpers();
+
 /// Runs `work(k)` for k in [0, count) on the helper threads alone while the caller goes on with
 /// its own work, for work the caller can also do itself when it finds a piece not yet done.
 /// `finish` (or the destructor) hands out no more pieces and returns once the ones being run
