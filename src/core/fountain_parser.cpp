@@ -51,22 +51,37 @@ __m128i lineBreaksIn(const char16_t *units)
 }
 #endif
 
-/// Bit k is set when unit k of the `count` (at most 64) units is a line break.
-quint64 lineBreakMask(const char16_t *units, qsizetype count)
+/// Where the scripts without letter case begin: only a line holding a unit from here on can name
+/// a caseless character.
+constexpr char16_t kFirstCaselessUnit = 0x0590;
+
+/// Bit k is set when unit k of the `count` (at most 64) units is a line break. `caseless` is set
+/// when one of the units is kFirstCaselessUnit or beyond.
+quint64 lineBreakMask(const char16_t *units, qsizetype count, bool &caseless)
 {
 #if defined(__SSE2__)
     if (count == 64) {
         quint64 mask = 0;
+        __m128i beyond = _mm_setzero_si128();
+        const __m128i bound = _mm_set1_epi16(short(kFirstCaselessUnit - 1));
         for (int k = 0; k < 4; ++k) {
-            const __m128i hits = _mm_packs_epi16(lineBreaksIn(units + 16 * k), lineBreaksIn(units + 16 * k + 8));
+            const char16_t *at = units + 16 * k;
+            const __m128i hits = _mm_packs_epi16(lineBreaksIn(at), lineBreaksIn(at + 8));
             mask |= quint64(unsigned(_mm_movemask_epi8(hits))) << (16 * k);
+            // A saturating subtraction leaves a unit under the bound at zero.
+            beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), bound));
+            beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 8)), bound));
         }
+        caseless = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF;
         return mask;
     }
 #endif
     quint64 mask = 0;
-    for (qsizetype k = 0; k < count; ++k)
+    caseless = false;
+    for (qsizetype k = 0; k < count; ++k) {
         mask |= quint64(isLineBreak(units[k])) << k;
+        caseless = caseless || units[k] >= kFirstCaselessUnit;
+    }
     return mask;
 }
 
@@ -713,6 +728,12 @@ std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::v
         elements.reserve(size_t(nonEmpty));
         elements.insert(elements.end(), size_t(nonEmpty) - elements.size(), blank);
     }
+    // Helpers take the pieces front to back: this thread takes the last ones no helper has
+    // reached yet, so that all finish at about the same time.
+    for (size_t k = walkCount - 1; k > 0 && claims.claim(k); --k) {
+        pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
+        claims.done(k);
+    }
     // The pieces join as they stand unless a boneyard runs on past a cut or a dual cue right
     // after one pairs with the cue above it.
     bool apart = true;
@@ -760,32 +781,53 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
 {
     FountainLineSplit split;
     split.totalLength = text.size();
+    split.plainUnits = text.size();
     const QStringView view(text);
-    // A script's lines, blank ones included, average some 25 characters: lists made for lines of
-    // 16 grow only for a text of shorter lines, where growing would copy them again and again.
-    split.lines.reserve(text.size() / 16 + 16);
-    split.offsets.reserve(size_t(text.size() / 16 + 16));
     const char16_t *data = view.utf16();
     const qsizetype size = view.size();
+    // A script's lines, blank ones included, average some 25 characters. The lists are made for
+    // lines of 16 and written through plain pointers, which spares each line the checks of an
+    // append; they grow only for a text of shorter lines, and are cut to size at the end.
+    qsizetype room = size / 16 + 16;
+    split.lines.resize(room);
+    split.offsets.resize(size_t(room));
+    QStringView *lineAt = split.lines.data();
+    qsizetype *offsetAt = split.offsets.data();
+    qsizetype count = 0;
+    const auto add = [&](qsizetype from, qsizetype to) {
+        if (count == room) {
+            room *= 2;
+            split.lines.resize(room);
+            split.offsets.resize(size_t(room));
+            lineAt = split.lines.data();
+            offsetAt = split.offsets.data();
+        }
+        lineAt[count] = QStringView(data + from, to - from);
+        offsetAt[count] = from;
+        ++count;
+    };
     qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;
     // The breaks of 64 units at a time as the bits of a mask: a line then costs a bit scan, not
     // a search that stops, mispredicted, at each line's end.
     for (qsizetype block = start; block < size; block += 64) {
-        quint64 breaks = lineBreakMask(data + block, std::min<qsizetype>(64, size - block));
+        bool caseless = false;
+        quint64 breaks = lineBreakMask(data + block, std::min<qsizetype>(64, size - block), caseless);
+        if (caseless && split.plainUnits == size)
+            split.plainUnits = block;
         while (breaks != 0) {
             const qsizetype at = block + std::countr_zero(breaks);
             breaks &= breaks - 1;
             if (at < start)   // the "\n" of a "\r\n" just taken
                 continue;
-            split.lines.append(view.sliced(start, at - start));
-            split.offsets.push_back(start);
+            add(start, at);
             start = at + 1;
             if (data[at] == u'\r' && start < size && data[start] == u'\n')
                 ++start;
         }
     }
-    split.lines.append(view.mid(start));
-    split.offsets.push_back(start);
+    add(std::min(start, size), size);
+    split.lines.resize(count);
+    split.offsets.resize(size_t(count));
     return split;
 }
 
@@ -811,7 +853,8 @@ ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &p
         consumed = extraction.consumedLines;
     }
     // The body is walked where it stands, after the title block, rather than copied out.
-    const CaselessCueEvidence evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
+    const CaselessCueEvidence evidence =
+        CaselessCueEvidence::of(split.lines, consumed, split.lines.size(), QStringView(text).utf16() + split.plainUnits);
     parsed.elements = walkedBody(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel);
     return parsed;
 }

@@ -29,6 +29,9 @@ struct FountainLineSplit
     FountainLines lines;
     std::vector<qsizetype> offsets;
     qsizetype totalLength = 0;
+    /// No unit of the text before this offset is one of a script without letter case (U+0590
+    /// on), where the search for caseless names can skip ahead to.
+    qsizetype plainUnits = 0;
 };
 
 /// A title page and the script text that follows its block.

@@ -95,7 +95,8 @@ qsizetype codePointCount(QStringView text)
 
 } // namespace
 
-CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to)
+CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
+                                            const char16_t *plainUntil)
 {
     CaselessCueEvidence evidence;
     // The paragraph a caseless line stands in (the lines from `block`, after a blank line or a
@@ -108,7 +109,7 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
     // text and stops only at the lines that hold one.
     const char16_t *end = lines[to - 1].utf16() + lines[to - 1].size();
     for (qsizetype i = from; i < to; ++i) {
-        const char16_t *high = firstHighUnit(lines[i].utf16(), end);
+        const char16_t *high = firstHighUnit(std::max(lines[i].utf16(), std::min(plainUntil, end, std::less<>()), std::less<>()), end);
         i = std::partition_point(lines.begin() + i, lines.begin() + to,
                                  [high](QStringView line) { return line.utf16() + line.size() <= high; })
             - lines.begin();

@@ -21,7 +21,10 @@ class CaselessCueEvidence
 public:
     /// The evidence of lines [from, to) of `lines`. Nothing stands before line `from` but a blank
     /// line or the start of the body, and nothing follows line `to - 1` that a speech runs on to.
-    [[nodiscard]] static CaselessCueEvidence of(const QList<QStringView> &lines, qsizetype from, qsizetype to);
+    /// `plainUntil`, where the caller knows it: no unit of the lines' text before it is U+0590 or
+    /// beyond, so the search for caseless names starts there.
+    [[nodiscard]] static CaselessCueEvidence of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
+                                                const char16_t *plainUntil = nullptr);
 
     /// Counts what `other` holds in with this evidence, or takes it out again.
     void add(const CaselessCueEvidence &other);

@@ -62,3 +62,21 @@ TEST(CaselessCueEvidence, PartsAddUpToTheWhole)
     parts.remove(secondPart);
     EXPECT_TRUE(parts.confirmedNames().isEmpty());
 }
+
+// The parse searches for caseless names only from where the line split first met a unit of such
+// a script, which it notes while it looks for line ends 64 units at a time.
+TEST(CaselessCueEvidence, TheSearchStartsNoLaterThanTheFirstCaselessLetter)
+{
+    const QString speech = u"李明（声）\n嗯。\n"_qs;
+    for (const qsizetype padding : {0, 1, 62, 63, 64, 65, 127, 128, 200, 1000}) {
+        SCOPED_TRACE(padding);
+        const QString script = QString(padding, u'a') + u"\n\n"_qs + speech;
+        const FountainLineSplit split = FountainParser::splitLines(script);
+        EXPECT_LE(split.plainUnits, script.indexOf(u'李'));
+        const CaselessCueEvidence evidence = CaselessCueEvidence::of(split.lines, 0, split.lines.size(),
+                                                                     QStringView(script).utf16() + split.plainUnits);
+        EXPECT_EQ(evidence.confirmedNames(), QSet<QString>{u"李明"_qs});
+    }
+    const QString latin = QString(300, u'é') + u"\nBOB\nHi.\n"_qs;
+    EXPECT_EQ(FountainParser::splitLines(latin).plainUnits, latin.size());
+}
