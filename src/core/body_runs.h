@@ -4,6 +4,7 @@
 
 #include "core/fountain_element.h"
 #include "core/fountain_parser.h"
+#include "core/parallel_pieces.h"
 
 #include <functional>
 #include <vector>
@@ -43,5 +44,12 @@ using Walk = std::function<FountainParser::BodyRange(qsizetype from, qsizetype t
 /// a first cue that pairs with one above `from`).
 [[nodiscard]] bool walk(qsizetype from, const std::vector<qsizetype> &starts, bool fromBodyStart, bool toTextEnd,
                         const Walk &walk, std::vector<Run> &runs, std::vector<FountainElement> &elements);
+
+/// The elements of the body that starts at line `bodyStart` of `lines`, the same as its walk in
+/// one go gives. A long body is cut at possible run starts into pieces of about as many lines,
+/// walked on several cores as `split` allows, and joined as `walk` joins runs.
+[[nodiscard]] std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+                                                        qsizetype totalLength, qsizetype bodyStart,
+                                                        const CaselessCueEvidence &evidence, const ParallelSplit &split);
 
 } // namespace tolvex::BodyRuns

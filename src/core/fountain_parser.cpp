@@ -23,7 +23,6 @@
 #include "core/text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <iterator>
 #include <limits>
@@ -629,152 +628,6 @@ private:
 /// and three cores: on two, joining the pieces takes about what the second core saves.
 constexpr ParallelSplit defaultBodySplit{2000, 200, 0, 3};
 
-/// The walk of body lines [from, to) and whether a boneyard is left open after them.
-FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vector<qsizetype> &offsets,
-                                      qsizetype totalLength, qsizetype from, qsizetype to, qsizetype bodyStart,
-                                      const CaselessCueEvidence &evidence)
-{
-    BodyWalk walk(lines, offsets, totalLength, from, to, bodyStart, evidence);
-    FountainParser::BodyRange range;
-    range.elements = walk.run();
-    range.endsInBoneyard = walk.endsInBoneyard();
-    return range;
-}
-
-/// The walked pieces joined run by run as an edit's reparse joins them: a piece that a boneyard
-/// or a dual cue ties to the lines around it is walked again together with them, so the
-/// elements are those of the walk in one go.
-std::vector<FountainElement> joinedRuns(const FountainLines &lines, const std::vector<qsizetype> &offsets,
-                                        qsizetype totalLength, qsizetype bodyStart,
-                                        const CaselessCueEvidence &evidence, const std::vector<qsizetype> &pieceEnds,
-                                        std::vector<FountainParser::BodyRange> &pieces,
-                                        std::vector<FountainElement> &&elements)
-{
-    const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
-    elements.clear();
-    std::vector<bool> taken(pieces.size(), false);
-    std::vector<BodyRuns::Run> runs;
-    const bool joined = BodyRuns::walk(
-        bodyStart, pieceEnds, true, true,
-        [&](qsizetype from, qsizetype to) {
-            const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
-            if (k < pieces.size() && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
-                taken[k] = true;
-                return std::move(pieces[k]);
-            }
-            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
-        },
-        runs, elements);
-    // Lines that run to the end of the body and start it are always walked whole.
-    Q_ASSERT(joined);
-    Q_UNUSED(joined);
-    return std::move(elements);
-}
-
-/// The elements of the body that starts at line `bodyStart`. A long body is cut at possible run
-/// starts into pieces of about as many lines, walked on several cores and joined, so that the
-/// elements are those of the walk in one go.
-std::vector<FountainElement> walkedBody(const FountainLines &lines, const std::vector<qsizetype> &offsets,
-                                        qsizetype totalLength, qsizetype bodyStart,
-                                        const CaselessCueEvidence &evidence, const ParallelSplit &split)
-{
-    const qsizetype end = lines.size();
-    const size_t pieceCount = bodyStart < end ? parallelPieceCount(size_t(end - bodyStart), split) : 1;
-    if (pieceCount < 2)
-        return BodyWalk(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence).run();
-    const qsizetype wanted = std::max<qsizetype>(1, (end - bodyStart) / qsizetype(pieceCount));
-    // Each piece ends at the first possible run start after its share of the lines.
-    std::vector<qsizetype> pieceEnds;
-    for (qsizetype k = bodyStart + wanted; k < end;) {
-        if (!BodyRuns::startsRun(lines, k)) {
-            ++k;
-            continue;
-        }
-        pieceEnds.push_back(k);
-        k += wanted;
-    }
-    pieceEnds.push_back(end);
-    const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
-    // Helpers walk the pieces after the first while this thread walks the first, then takes
-    // any piece no helper has started or one a helper failed on.
-    const size_t walkCount = pieceEnds.size();
-    std::vector<FountainParser::BodyRange> pieces(walkCount);
-    PieceClaims claims(walkCount);
-    PiecesAhead ahead(walkCount - 1, [&](size_t k) {
-        const size_t piece = k + 1;
-        if (!claims.claim(piece))
-            return;
-        try {
-            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
-        } catch (...) {
-            // Out of memory on this thread: the caller walks the piece itself when it comes to it.
-            claims.handBack(piece);
-            return;
-        }
-        claims.done(piece);
-    });
-    (void)claims.takeOrClaim(0);   // no helper takes the first piece
-    pieces[0] = walkedRange(lines, offsets, totalLength, startOf(0), pieceEnds[0], bodyStart, evidence);
-    // Room for every element, made while the helpers walk: each element but a lyrics spacer
-    // takes a line that is not empty. The first piece's elements stay where they are.
-    qsizetype nonEmpty = 0;
-    for (qsizetype i = bodyStart; i < end; ++i)
-        nonEmpty += lines[i].isEmpty() ? 0 : 1;
-    std::vector<FountainElement> elements = std::move(pieces[0].elements);
-    std::vector<size_t> placeOf(walkCount + 1, 0);
-    placeOf[1] = elements.size();
-    const FountainElement blank(FountainElementType::action, QString());
-    if (size_t(nonEmpty) > elements.size()) {
-        elements.reserve(size_t(nonEmpty));
-        elements.insert(elements.end(), size_t(nonEmpty) - elements.size(), blank);
-    }
-    // Helpers take the pieces front to back: this thread takes the last ones no helper has
-    // reached yet, so that all finish at about the same time.
-    for (size_t k = walkCount - 1; k > 0 && claims.claim(k); --k) {
-        pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
-        claims.done(k);
-    }
-    // The pieces join as they stand unless a boneyard runs on past a cut or a dual cue right
-    // after one pairs with the cue above it.
-    bool apart = true;
-    for (size_t k = 1; k < walkCount; ++k) {
-        if (claims.takeOrClaim(k))
-            pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
-        apart = apart && !pieces[k - 1].endsInBoneyard && !BodyRuns::opensWithDualCue(pieces[k].elements);
-        placeOf[k + 1] = placeOf[k] + pieces[k].elements.size();
-    }
-    ahead.finish();
-    if (!apart) {
-        elements.resize(placeOf[1]);
-        pieces[0].elements = std::move(elements);
-        return joinedRuns(lines, offsets, totalLength, bodyStart, evidence, pieceEnds, pieces, {});
-    }
-    const size_t total = placeOf[walkCount];
-    if (total > elements.size())
-        elements.insert(elements.end(), total - elements.size(), blank);
-    // The pieces move into their places on every core, as moving them on one thread would take
-    // about as long as the walk on all of them. Moving allocates nothing, so cannot fail.
-    const auto moveInPlace = [&](size_t k) {
-        std::move(pieces[k].elements.begin(), pieces[k].elements.end(),
-                  elements.begin() + qsizetype(placeOf[k]));
-        pieces[k].elements = {};
-    };
-    PieceClaims moves(walkCount);
-    PiecesAhead moving(walkCount - 1, [&](size_t k) {
-        if (moves.claim(k + 1)) {
-            moveInPlace(k + 1);
-            moves.done(k + 1);
-        }
-    });
-    for (size_t k = 1; k < walkCount; ++k) {
-        if (moves.takeOrClaim(k))
-            moveInPlace(k);
-    }
-    moving.finish();
-    elements.erase(elements.begin() + qsizetype(total), elements.end());
-    return elements;
-}
-
 } // namespace
 
 FountainLineSplit FountainParser::splitLines(const QString &text)
@@ -855,7 +708,7 @@ ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &p
     // The body is walked where it stands, after the title block, rather than copied out.
     const CaselessCueEvidence evidence =
         CaselessCueEvidence::of(split.lines, consumed, split.lines.size(), QStringView(text).utf16() + split.plainUnits);
-    parsed.elements = walkedBody(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel);
+    parsed.elements = BodyRuns::walkInPieces(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel);
     return parsed;
 }
 
@@ -986,7 +839,7 @@ std::vector<FountainElement> FountainParser::parseBody(const FountainLines &line
                                                        qsizetype totalLength)
 {
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, 0, lines.size());
-    return walkedBody(lines, lineOffsets, totalLength, 0, evidence, defaultBodySplit);
+    return BodyRuns::walkInPieces(lines, lineOffsets, totalLength, 0, evidence, defaultBodySplit);
 }
 
 std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split, bool readsTitlePage)
@@ -1009,9 +862,9 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
 FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &lines,
                                                          const std::vector<qsizetype> &lineOffsets,
                                                          qsizetype totalLength, qsizetype from, qsizetype to,
-                                                         const CaselessCueEvidence &evidence)
+                                                         const CaselessCueEvidence &evidence, qsizetype bodyStart)
 {
-    BodyWalk walk(lines, lineOffsets, totalLength, from, to, 0, evidence);
+    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence);
     BodyRange range;
     range.elements = walk.run();
     range.endsInBoneyard = walk.endsInBoneyard();

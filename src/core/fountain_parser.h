@@ -114,10 +114,11 @@ public:
         std::vector<FountainElement> elements;
         bool endsInBoneyard = false;
     };
-    /// `evidence` is what the whole script tells of its caseless names.
+    /// `evidence` is what the whole script tells of its caseless names; the body starts at line
+    /// `bodyStart` (no later than `from`), and nothing stands before it.
     [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const std::vector<qsizetype> &lineOffsets,
                                                   qsizetype totalLength, qsizetype from, qsizetype to,
-                                                  const CaselessCueEvidence &evidence);
+                                                  const CaselessCueEvidence &evidence, qsizetype bodyStart = 0);
     /// The class of each line as the page reads it, for the editor to draw: the title block's
     /// lines (when `readsTitlePage`), then the element each body line belongs to.
     [[nodiscard]] static std::vector<LineType> lineClasses(const FountainLineSplit &split, bool readsTitlePage);
