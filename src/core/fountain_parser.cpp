@@ -7,6 +7,7 @@
 #include "core/line_break.h"
 #include "core/mark_scan.h"
 #include "core/parallel_pieces.h"
+#include "core/recurring_texts.h"
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
@@ -358,7 +359,7 @@ private:
         if (cue.startsWith(u'@'))
             cue = detail::dropFirstCharacters(cue);
         const bool caret = cue.endsWith(u'^');
-        QString cueText = caret ? text::trimmed(detail::dropLastCharacters(cue)) : cue.toString();
+        QString cueText = m_cueNames.shared(caret ? text::trimmedView(detail::dropLastCharacters(cue)) : cue);
         // A caret sets this speech beside the one directly before it. Both cues of the pair are
         // marked and nothing else is: a caret with no speech right above it, or whose speech above
         // already stands beside another, makes an ordinary speech.
@@ -622,6 +623,8 @@ private:
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
     /// Whether that heading stood inside a paragraph of action, which takes it back.
     bool m_absorbIntoPrevious = false;
+    /// The names over the speeches, each kept once for the many speeches it stands over.
+    RecurringTexts m_cueNames;
 };
 
 /// Some hundred scenes' worth of lines before the walk pays for handing pieces to other cores,
