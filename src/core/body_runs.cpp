@@ -8,6 +8,8 @@
 
 namespace tolvex::BodyRuns {
 
+namespace {
+
 bool opensWithDualCue(const std::vector<FountainElement> &elements)
 {
     for (const FountainElement &element : elements) {
@@ -16,6 +18,8 @@ bool opensWithDualCue(const std::vector<FountainElement> &elements)
     }
     return false;
 }
+
+} // namespace
 
 bool startsRun(const FountainLines &lines, qsizetype k)
 {
@@ -82,35 +86,6 @@ FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vec
     return FountainParser::parseBodyRange(lines, offsets, totalLength, from, to, evidence, bodyStart);
 }
 
-/// The walked pieces joined run by run as an edit's reparse joins them: a piece that a boneyard
-/// or a dual cue ties to the lines around it is walked again together with them, so the
-/// elements are those of the walk in one go.
-std::vector<FountainElement> joinedRuns(const FountainLines &lines, const std::vector<qsizetype> &offsets,
-                                        qsizetype totalLength, qsizetype bodyStart,
-                                        const CaselessCueEvidence &evidence, const std::vector<qsizetype> &pieceEnds,
-                                        std::vector<FountainParser::BodyRange> &pieces)
-{
-    const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
-    std::vector<FountainElement> elements;
-    std::vector<bool> taken(pieces.size(), false);
-    std::vector<Run> runs;
-    const bool joined = walk(
-        bodyStart, pieceEnds, true, true,
-        [&](qsizetype from, qsizetype to) {
-            const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
-            if (k < pieces.size() && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
-                taken[k] = true;
-                return std::move(pieces[k]);
-            }
-            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
-        },
-        runs, elements);
-    // Lines that run to the end of the body and start it are always walked whole.
-    Q_ASSERT(joined);
-    Q_UNUSED(joined);
-    return elements;
-}
-
 } // namespace
 
 std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std::vector<qsizetype> &offsets,
@@ -134,8 +109,8 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std:
     }
     pieceEnds.push_back(end);
     const auto startOf = [&](size_t k) { return k == 0 ? bodyStart : pieceEnds[k - 1]; };
-    // Helpers walk the pieces after the first while this thread walks the first, then takes
-    // any piece no helper has started or one a helper failed on.
+    // Helpers walk the pieces after the first while this thread walks the first and joins them,
+    // taking over any piece no helper has started or one a helper failed on.
     const size_t walkCount = pieceEnds.size();
     std::vector<FountainParser::BodyRange> pieces(walkCount);
     PieceClaims claims(walkCount);
@@ -152,65 +127,34 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std:
         }
         claims.done(piece);
     });
-    (void)claims.takeOrClaim(0);   // no helper takes the first piece
-    pieces[0] = walkedRange(lines, offsets, totalLength, startOf(0), pieceEnds[0], bodyStart, evidence);
-    // Room for every element, made while the helpers walk: each element but a lyrics spacer
-    // takes a line that is not empty. The first piece's elements stay where they are.
+    // The pieces are joined in order as they come, while the helpers walk the later ones: a
+    // piece that a boneyard or a dual cue ties to the lines around it is walked again together
+    // with them. Each element but a lyrics spacer takes a line that is not empty: a bound that
+    // spares the joined list its regrowth.
     qsizetype nonEmpty = 0;
     for (qsizetype i = bodyStart; i < end; ++i)
         nonEmpty += lines[i].isEmpty() ? 0 : 1;
-    std::vector<FountainElement> elements = std::move(pieces[0].elements);
-    std::vector<size_t> placeOf(walkCount + 1, 0);
-    placeOf[1] = elements.size();
-    const FountainElement blank(FountainElementType::action, QString());
-    if (size_t(nonEmpty) > elements.size()) {
-        elements.reserve(size_t(nonEmpty));
-        elements.insert(elements.end(), size_t(nonEmpty) - elements.size(), blank);
-    }
-    // Helpers take the pieces front to back: this thread takes the last ones no helper has
-    // reached yet, so that all finish at about the same time.
-    for (size_t k = walkCount - 1; k > 0 && claims.claim(k); --k) {
-        pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
-        claims.done(k);
-    }
-    // The pieces join as they stand unless a boneyard runs on past a cut or a dual cue right
-    // after one pairs with the cue above it.
-    bool apart = true;
-    for (size_t k = 1; k < walkCount; ++k) {
-        if (claims.takeOrClaim(k))
-            pieces[k] = walkedRange(lines, offsets, totalLength, startOf(k), pieceEnds[k], bodyStart, evidence);
-        apart = apart && !pieces[k - 1].endsInBoneyard && !opensWithDualCue(pieces[k].elements);
-        placeOf[k + 1] = placeOf[k] + pieces[k].elements.size();
-    }
+    std::vector<FountainElement> elements;
+    elements.reserve(size_t(nonEmpty));
+    std::vector<bool> taken(walkCount, false);
+    std::vector<Run> runs;
+    const bool joined = walk(
+        bodyStart, pieceEnds, true, true,
+        [&](qsizetype from, qsizetype to) {
+            const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
+            if (k < walkCount && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
+                taken[k] = true;
+                if (claims.takeOrClaim(k))
+                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+                return std::move(pieces[k]);
+            }
+            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+        },
+        runs, elements);
     ahead.finish();
-    if (!apart) {
-        elements.resize(placeOf[1]);
-        pieces[0].elements = std::move(elements);
-        return joinedRuns(lines, offsets, totalLength, bodyStart, evidence, pieceEnds, pieces);
-    }
-    const size_t total = placeOf[walkCount];
-    if (total > elements.size())
-        elements.insert(elements.end(), total - elements.size(), blank);
-    // The pieces move into their places on every core: on one thread, reading and writing every
-    // element again takes a good part of the whole parse. Moving allocates nothing, so cannot fail.
-    const auto moveInPlace = [&](size_t k) {
-        std::move(pieces[k].elements.begin(), pieces[k].elements.end(),
-                  elements.begin() + qsizetype(placeOf[k]));
-        pieces[k].elements = {};
-    };
-    PieceClaims moves(walkCount);
-    PiecesAhead moving(walkCount - 1, [&](size_t k) {
-        if (moves.claim(k + 1)) {
-            moveInPlace(k + 1);
-            moves.done(k + 1);
-        }
-    });
-    for (size_t k = 1; k < walkCount; ++k) {
-        if (moves.takeOrClaim(k))
-            moveInPlace(k);
-    }
-    moving.finish();
-    elements.erase(elements.begin() + qsizetype(total), elements.end());
+    // Lines that run to the end of the body and start it are always walked whole.
+    Q_ASSERT(joined);
+    Q_UNUSED(joined);
     return elements;
 }
 

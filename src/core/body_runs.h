@@ -21,9 +21,6 @@ struct Run
     bool opensWithDualCue = false;   ///< its first cue asks for a partner above it
 };
 
-/// Whether the first cue among `elements` asks for a partner above it.
-[[nodiscard]] bool opensWithDualCue(const std::vector<FountainElement> &elements);
-
 /// Whether a run may start at line `k` (not the first line of the body): see possibleStarts.
 [[nodiscard]] bool startsRun(const FountainLines &lines, qsizetype k);
 
