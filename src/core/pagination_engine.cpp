@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace tolvex {
@@ -53,6 +54,21 @@ bool isHyphen(char16_t c)
 }
 
 // ---- line counting ----------------------------------------------------------------------
+
+/// A moment's pause in a short wait for another core; now and then the core is offered to
+/// whatever else would run, as the one waited for may be waiting for it.
+void relax(int spins)
+{
+#if defined(__SSE2__)
+    if (spins % 64 != 0) {
+        _mm_pause();
+        return;
+    }
+#else
+    Q_UNUSED(spins);
+#endif
+    std::this_thread::yield();
+}
 
 /// What a code unit is to the one-pass line counter.
 enum class Unit : quint8 {
@@ -860,18 +876,29 @@ public:
             run();
             return;
         }
-        PiecesAhead ahead(pieceCount - 1, [this, count, pieceCount](size_t k) {
+        std::atomic<int> measuring{0};   // helpers inside a piece
+        PiecesAhead ahead(pieceCount - 1, [this, count, pieceCount, &measuring](size_t k) {
+            measuring.fetch_add(1, std::memory_order_relaxed);
+            struct Leaving
+            {
+                std::atomic<int> &measuring;
+                ~Leaving() { measuring.fetch_sub(1, std::memory_order_release); }   // even on an error
+            } leaving{measuring};
             const size_t piece = k + 1;
             const size_t end = count * (piece + 1) / pieceCount;
+            // What the placing went past it has measured itself: a helper woken late skips it.
             for (size_t i = count * piece / pieceCount; i < end; ++i) {
-                // What the placing went past it has measured itself.
-                if (i % kPlacingShown == 0)
+                if (i % kPlacingRead == 0)
                     i = std::max(i, m_placing.load(std::memory_order_relaxed));
                 if (i < end)
                     (void)measureOf(i);
             }
         });
         run();
+        // The helpers leave their pieces within a few elements once the placing is done; waiting
+        // for that here spares the caller going to sleep in `finish` and being woken.
+        for (int spins = 1; measuring.load(std::memory_order_acquire) > 0; ++spins)
+            relax(spins);
         ahead.finish();
     }
 
@@ -923,7 +950,9 @@ public:
 private:
     /// How often the placing shows how far it is: each store takes the line from the helpers
     /// reading it.
-    static constexpr size_t kPlacingShown = 16;
+    static constexpr size_t kPlacingShown = 64;
+    /// How often a helper looks where the placing is.
+    static constexpr size_t kPlacingRead = 8;
 
     bool isPlaced(const FountainElement &element) const
     {
