@@ -53,8 +53,6 @@ bool isHyphen(char16_t c)
     return c == u'-' || c == u'\u2010';
 }
 
-// ---- line counting ----------------------------------------------------------------------
-
 /// A moment's pause in a short wait for another core; now and then the core is offered to
 /// whatever else would run, as the one waited for may be waiting for it.
 void relax(int spins)
@@ -69,6 +67,8 @@ void relax(int spins)
 #endif
     std::this_thread::yield();
 }
+
+// ---- line counting ----------------------------------------------------------------------
 
 /// What a code unit is to the one-pass line counter.
 enum class Unit : quint8 {
@@ -866,8 +866,9 @@ public:
 
     /// Has helper threads measure the elements ahead of the placing, which takes each measure
     /// they have made and makes the others itself: what an element measures depends on its own
-    /// text alone, while where it goes depends on everything above it. The first piece is left
-    /// to the placing, which reaches it first.
+    /// text alone, while where it goes depends on everything above it. The first few elements
+    /// are left to the placing, which reaches them first; from there on the helpers take equal
+    /// pieces, and the placing measures only what they have not reached.
     void run(const ParallelSplit &split)
     {
         const size_t count = m_elements.size();
@@ -876,8 +877,13 @@ public:
             run();
             return;
         }
+        const size_t first = std::min(count / pieceCount, kPlacingMeasuresFirst);
+        // Where helper piece `piece` (1 to pieceCount - 1) starts; the last ends at `count`.
+        const auto pieceStart = [count, pieceCount, first](size_t piece) {
+            return first + (count - first) * (piece - 1) / (pieceCount - 1);
+        };
         std::atomic<int> measuring{0};   // helpers inside a piece
-        PiecesAhead ahead(pieceCount - 1, [this, count, pieceCount, &measuring](size_t k) {
+        PiecesAhead ahead(pieceCount - 1, [this, pieceStart, &measuring](size_t k) {
             measuring.fetch_add(1, std::memory_order_relaxed);
             struct Leaving
             {
@@ -885,9 +891,9 @@ public:
                 ~Leaving() { measuring.fetch_sub(1, std::memory_order_release); }   // even on an error
             } leaving{measuring};
             const size_t piece = k + 1;
-            const size_t end = count * (piece + 1) / pieceCount;
+            const size_t end = pieceStart(piece + 1);
             // What the placing went past it has measured itself: a helper woken late skips it.
-            for (size_t i = count * piece / pieceCount; i < end; ++i) {
+            for (size_t i = pieceStart(piece); i < end; ++i) {
                 if (i % kPlacingRead == 0)
                     i = std::max(i, m_placing.load(std::memory_order_relaxed));
                 if (i < end)
@@ -953,6 +959,9 @@ private:
     static constexpr size_t kPlacingShown = 64;
     /// How often a helper looks where the placing is.
     static constexpr size_t kPlacingRead = 8;
+    /// The elements the placing measures before the helpers' pieces start: about what it places
+    /// in the time a helper takes to start.
+    static constexpr size_t kPlacingMeasuresFirst = 16;
 
     bool isPlaced(const FountainElement &element) const
     {
@@ -1408,15 +1417,6 @@ private:
         size_t end = cue + 1;
         while (end < m_elements.size() && isSpeechPart(m_elements[end]->type))
             ++end;
-        // The lists are kept from one speech to the next: nearly every speech is placed whole,
-        // and lists of its own would cost it two allocations.
-        Speech &speech = m_speech;
-        speech.parts.clear();
-        speech.heights.clear();
-        for (size_t k = cue; k < end; ++k) {
-            speech.parts.push_back(m_elements[k]);
-            speech.heights.push_back(heightOf(k));
-        }
         // Holds the cues and dialogue made for continued pages; the speech points into it. One
         // store serves every speech, as most speeches make nothing and a store costs an allocation.
         std::deque<FountainElement> &made = m_made;
@@ -1425,6 +1425,17 @@ private:
             made.clear();
         if (!m_remainders.empty())
             m_remainders.clear();
+        if (placedBelow(cue, end))
+            return end;
+        // The lists are kept from one speech to the next: lists of its own would cost a speech
+        // that is split two allocations.
+        Speech &speech = m_speech;
+        speech.parts.clear();
+        speech.heights.clear();
+        for (size_t k = cue; k < end; ++k) {
+            speech.parts.push_back(m_elements[k]);
+            speech.heights.push_back(heightOf(k));
+        }
         if (m_items.empty()) {
             placeOnFreshPage(speech, made);
             return end;
@@ -1451,6 +1462,25 @@ private:
         }
         placeOnFreshPage(*continued, made);
         return end;
+    }
+
+    /// Places the speech of the script's elements [cue, end) whole below what the page holds,
+    /// as nearly every speech is, if it fits there: as placeWhole does, without first listing its
+    /// parts. False, and nothing placed, otherwise.
+    bool placedBelow(size_t cue, size_t end)
+    {
+        if (m_items.empty())
+            return false;
+        int total = 0;
+        for (size_t k = cue; k < end; ++k)
+            total = checkedSum(total, heightOf(k));
+        const int space = kLine;
+        if (m_y + space + total > kBody)
+            return false;
+        for (size_t k = cue; k < end; ++k)
+            append(*m_elements[k]);
+        m_y = checkedSum(m_y, checkedSum(space, total));
+        return true;
     }
 
     void placeWhole(const Speech &speech, int space)
