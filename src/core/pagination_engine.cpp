@@ -6,6 +6,7 @@
 #include "core/markup_characters.h"
 #include "core/printed_text.h"
 #include "core/text.h"
+#include "core/uuid_sequence.h"
 
 #include <QTextBoundaryFinder>
 #include <QtGlobal>
@@ -24,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace tolvex {
@@ -49,6 +51,21 @@ int checkedSum(int a, int b)
 bool isHyphen(char16_t c)
 {
     return c == u'-' || c == u'\u2010';
+}
+
+/// A moment's pause in a short wait for another core; now and then the core is offered to
+/// whatever else would run, as the one waited for may be waiting for it.
+void relax(int spins)
+{
+#if defined(__SSE2__)
+    if (spins % 64 != 0) {
+        _mm_pause();
+        return;
+    }
+#else
+    Q_UNUSED(spins);
+#endif
+    std::this_thread::yield();
 }
 
 // ---- line counting ----------------------------------------------------------------------
@@ -385,11 +402,14 @@ int printedHeight(const PrintedText &text, int width)
 }
 
 /// The height of the first `length` code units of `text`; a prefix in characters of one cell each
-/// is counted where it stands.
-int printedPrefixHeight(const PrintedText &text, qsizetype length, int width)
+/// is counted where it stands. `plainness` is that of the whole text: every prefix of a plain
+/// text is plain too, which spares testing prefix after prefix of a long speech.
+int printedPrefixHeight(const PrintedText &text, qsizetype length, int width, Plainness plainness)
 {
-    const std::optional<int> lines =
-        plainLines(QStringView(text.text).left(length), PaginationEngine::charactersPerLine(width), PlainReading{});
+    const QStringView prefix = QStringView(text.text).left(length);
+    const int columns = PaginationEngine::charactersPerLine(width);
+    const std::optional<int> lines = plainness == Plainness::mixed ? plainLines(prefix, columns, PlainReading{})
+                                                                   : plainLines(prefix, columns, PlainReading{}, plainness);
     if (!lines)
         return printedHeight(text.left(length), width);
     return heightOfLines(*lines);
@@ -430,6 +450,29 @@ FountainElement continuationCue(const FountainElement &cue)
 bool isSentenceMark(QChar c)
 {
     return c == u'.' || c == u'?' || c == u'!';
+}
+
+/// Where the first ".", "?" or "!" of data[from, count) is, or `count`. The speech cut at a page's
+/// end is searched sentence by sentence, eight code units at a time where the processor allows.
+qsizetype nextSentenceMark(const char16_t *data, qsizetype from, qsizetype count)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i stop = _mm_set1_epi16(u'.');
+    const __m128i question = _mm_set1_epi16(u'?');
+    const __m128i exclamation = _mm_set1_epi16(u'!');
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, stop),
+                                           _mm_or_si128(_mm_cmpeq_epi16(units, question),
+                                                        _mm_cmpeq_epi16(units, exclamation)));
+        if (const int hits = _mm_movemask_epi8(marks))
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    while (i < count && !isSentenceMark(QChar(data[i])))
+        ++i;
+    return i;
 }
 
 /// The white space a sentence takes after its marks: the Unicode White_Space property, as the
@@ -710,9 +753,10 @@ std::optional<SentenceCut> sentencesThatFit(const QString &dialogue, int room)
 {
     const PrintedText printed = PrintedText::of(Type::dialogue, dialogue);
     std::vector<qsizetype> fitting;
+    const Plainness plainness = plainnessOf(printed.text);
     qsizetype end = 0;
     while (const auto next = PaginationEngine::sentenceEnd(printed.text, end)) {
-        if (printedPrefixHeight(printed, *next, columnWidth(Type::dialogue)) > room)
+        if (printedPrefixHeight(printed, *next, columnWidth(Type::dialogue), plainness) > room)
             break;
         end = *next;
         fitting.push_back(end);
@@ -816,16 +860,15 @@ public:
     {
         // Measured when first needed: the text is read while it is being placed, which keeps a
         // long script's pass over memory to one.
-        m_measures = std::vector<std::atomic<qint64>>(elements.size());
-        for (std::atomic<qint64> &measure : m_measures)
-            measure.store(-1, std::memory_order_relaxed);
+        m_measures = std::vector<std::atomic<qint64>>(elements.size());   // zero: none measured yet
         m_items.reserve(kItemsPerPageGuess);
     }
 
     /// Has helper threads measure the elements ahead of the placing, which takes each measure
     /// they have made and makes the others itself: what an element measures depends on its own
-    /// text alone, while where it goes depends on everything above it. The first piece is left
-    /// to the placing, which reaches it first.
+    /// text alone, while where it goes depends on everything above it. The first few elements
+    /// are left to the placing, which reaches them first; from there on the helpers take equal
+    /// pieces, and the placing measures only what they have not reached.
     void run(const ParallelSplit &split)
     {
         const size_t count = m_elements.size();
@@ -834,13 +877,34 @@ public:
             run();
             return;
         }
-        PiecesAhead ahead(pieceCount - 1, [this, count, pieceCount](size_t k) {
+        const size_t first = std::min(count / pieceCount, kPlacingMeasuresFirst);
+        // Where helper piece `piece` (1 to pieceCount - 1) starts; the last ends at `count`.
+        const auto pieceStart = [count, pieceCount, first](size_t piece) {
+            return first + (count - first) * (piece - 1) / (pieceCount - 1);
+        };
+        std::atomic<int> measuring{0};   // helpers inside a piece
+        PiecesAhead ahead(pieceCount - 1, [this, pieceStart, &measuring](size_t k) {
+            measuring.fetch_add(1, std::memory_order_relaxed);
+            struct Leaving
+            {
+                std::atomic<int> &measuring;
+                ~Leaving() { measuring.fetch_sub(1, std::memory_order_release); }   // even on an error
+            } leaving{measuring};
             const size_t piece = k + 1;
-            const size_t end = count * (piece + 1) / pieceCount;
-            for (size_t i = count * piece / pieceCount; i < end; ++i)
-                (void)measureOf(i);
+            const size_t end = pieceStart(piece + 1);
+            // What the placing went past it has measured itself: a helper woken late skips it.
+            for (size_t i = pieceStart(piece); i < end; ++i) {
+                if (i % kPlacingRead == 0)
+                    i = std::max(i, m_placing.load(std::memory_order_relaxed));
+                if (i < end)
+                    (void)measureOf(i);
+            }
         });
         run();
+        // The helpers leave their pieces within a few elements once the placing is done; waiting
+        // for that here spares the caller going to sleep in `finish` and being woken.
+        for (int spins = 1; measuring.load(std::memory_order_acquire) > 0; ++spins)
+            relax(spins);
         ahead.finish();
     }
 
@@ -849,6 +913,8 @@ public:
         const size_t count = m_elements.size();
         size_t i = 0;
         while (i < count) {
+            if (i % kPlacingShown == 0)
+                m_placing.store(i, std::memory_order_relaxed);
             const FountainElement &element = *m_elements[i];
             switch (element.type) {
             case Type::section:
@@ -884,9 +950,19 @@ public:
             }
         }
         closePage();
+        m_placing.store(count, std::memory_order_relaxed);
     }
 
 private:
+    /// How often the placing shows how far it is: each store takes the line from the helpers
+    /// reading it.
+    static constexpr size_t kPlacingShown = 64;
+    /// How often a helper looks where the placing is.
+    static constexpr size_t kPlacingRead = 8;
+    /// The elements the placing measures before the helpers' pieces start: about what it places
+    /// in the time a helper takes to start.
+    static constexpr size_t kPlacingMeasuresFirst = 16;
+
     bool isPlaced(const FountainElement &element) const
     {
         if (isSkippedAlways(element.type) || element.type == Type::pageBreak)
@@ -894,53 +970,38 @@ private:
         return element.type != Type::note || m_includeNotes;
     }
 
-    /// An element outside a speech that prints nothing, or nothing but the blanks between notes
-    /// (a paragraph of notes over several lines): it takes no place on the page, not even the
-    /// blank line before it. A paragraph the writer made of spaces keeps its line.
-    bool takesNoPlace(size_t i) const
-    {
-        const FountainElement &element = *m_elements[i];
-        switch (element.type) {
-        case Type::sceneHeading:
-        case Type::character:
-        case Type::dualDialogue:
-        case Type::note:
-        case Type::pageBreak:
-            return false;
-        default:
-            break;
-        }
-        if (!isPlaced(element))
-            return false;
-        if (heightOf(i) == 0)
-            return true;
-        // Text without a single markup character holds no note, and nearly every element is such.
-        if (measureOf(i).unmarked)
-            return false;
-        return FountainInlineFormatter::holdsNote(element.text)
-               && printsOnlyBlanks(PrintedText::of(element.type, element.text).text);
-    }
+    /// Whether element `i`, outside a speech, takes no place on the page (printsNoPlace).
+    bool takesNoPlace(size_t i) const { return measureOf(i).takesNoPlace; }
 
-    /// What measuring an element found: its height as placed, and whether its text holds no
-    /// markup character.
+    /// What an element's text alone decides of its place: its height, and whether it takes no
+    /// place at all (see printsNoPlace). Found ahead of the placing on the helpers.
     struct Measure
     {
         int height = 0;
-        bool unmarked = false;
+        bool takesNoPlace = false;
     };
 
     /// A measure as one number, so that the placing and the helpers measuring ahead of it can
-    /// share it without a lock: -1 until measured.
-    static qint64 encoded(Measure measure) { return qint64(measure.height) * 2 + (measure.unmarked ? 1 : 0); }
+    /// share it without a lock: never 0, which stands for none yet.
+    static qint64 encoded(Measure measure)
+    {
+        return qint64(measure.height) * 2 + (measure.takesNoPlace ? 1 : 0) + 1;
+    }
 
     Measure measureOf(size_t i) const
     {
         qint64 code = m_measures[i].load(std::memory_order_relaxed);
-        if (code < 0) {
-            code = encoded(placedMeasure(*m_elements[i]));
-            m_measures[i].store(code, std::memory_order_relaxed);
-        }
+        if (code == 0) [[unlikely]]
+            code = measureNow(i);
+        --code;
         return {int(code / 2), (code & 1) != 0};
+    }
+
+    Q_NEVER_INLINE qint64 measureNow(size_t i) const
+    {
+        const qint64 code = encoded(placedMeasure(*m_elements[i]));
+        m_measures[i].store(code, std::memory_order_relaxed);
+        return code;
     }
 
     int heightOf(size_t i) const { return measureOf(i).height; }
@@ -952,7 +1013,31 @@ private:
         if (element.type == Type::dualDialogue)
             return {PaginationEngine::dualDialogueHeight(element), false};
         const SetTextMeasure measured = measuredSetText(element.type, element.text, columnWidth(element.type));
-        return {measured.height, measured.unmarked};
+        return {measured.height, printsNoPlace(element, measured)};
+    }
+
+    /// Whether an element placed outside a speech prints nothing, or nothing but the blanks
+    /// between notes (a paragraph of notes over several lines): it takes no place on the page,
+    /// not even the blank line before it. A paragraph the writer made of spaces keeps its line.
+    static bool printsNoPlace(const FountainElement &element, const SetTextMeasure &measured)
+    {
+        switch (element.type) {
+        case Type::sceneHeading:
+        case Type::character:
+        case Type::dualDialogue:
+        case Type::note:
+        case Type::pageBreak:
+            return false;
+        default:
+            break;
+        }
+        if (measured.height == 0)
+            return true;
+        // Text without a single markup character holds no note, and nearly every element is such.
+        if (measured.unmarked)
+            return false;
+        return FountainInlineFormatter::holdsNote(element.text)
+               && printsOnlyBlanks(PrintedText::of(element.type, element.text).text);
     }
 
     int spacing(Type type) const
@@ -978,7 +1063,12 @@ private:
     {
         // Built in one go where it stays: a default item would draw an id for an element it then
         // discards.
-        m_items.emplace_back(freshUuid(), element, sceneIndex);
+        m_items.emplace_back(m_itemIds.next(), element, sceneIndex);
+    }
+
+    void append(FountainElement &&element, std::optional<int> sceneIndex = std::nullopt)
+    {
+        m_items.emplace_back(m_itemIds.next(), std::move(element), sceneIndex);
     }
 
     void placeOrdinary(const FountainElement &element, int height,
@@ -1327,8 +1417,18 @@ private:
         size_t end = cue + 1;
         while (end < m_elements.size() && isSpeechPart(m_elements[end]->type))
             ++end;
-        // The lists are kept from one speech to the next: nearly every speech is placed whole,
-        // and lists of its own would cost it two allocations.
+        // Holds the cues and dialogue made for continued pages; the speech points into it. One
+        // store serves every speech, as most speeches make nothing and a store costs an allocation.
+        std::deque<FountainElement> &made = m_made;
+        // Emptied only when used: clearing an empty store still walks it.
+        if (!made.empty())
+            made.clear();
+        if (!m_remainders.empty())
+            m_remainders.clear();
+        if (placedBelow(cue, end))
+            return end;
+        // The lists are kept from one speech to the next: lists of its own would cost a speech
+        // that is split two allocations.
         Speech &speech = m_speech;
         speech.parts.clear();
         speech.heights.clear();
@@ -1336,11 +1436,6 @@ private:
             speech.parts.push_back(m_elements[k]);
             speech.heights.push_back(heightOf(k));
         }
-        // Holds the cues and dialogue made for continued pages; the speech points into it. One
-        // store serves every speech, as most speeches make nothing and a store costs an allocation.
-        std::deque<FountainElement> &made = m_made;
-        made.clear();
-        m_remainders.clear();
         if (m_items.empty()) {
             placeOnFreshPage(speech, made);
             return end;
@@ -1367,6 +1462,25 @@ private:
         }
         placeOnFreshPage(*continued, made);
         return end;
+    }
+
+    /// Places the speech of the script's elements [cue, end) whole below what the page holds,
+    /// as nearly every speech is, if it fits there: as placeWhole does, without first listing its
+    /// parts. False, and nothing placed, otherwise.
+    bool placedBelow(size_t cue, size_t end)
+    {
+        if (m_items.empty())
+            return false;
+        int total = 0;
+        for (size_t k = cue; k < end; ++k)
+            total = checkedSum(total, heightOf(k));
+        const int space = kLine;
+        if (m_y + space + total > kBody)
+            return false;
+        for (size_t k = cue; k < end; ++k)
+            append(*m_elements[k]);
+        m_y = checkedSum(m_y, checkedSum(space, total));
+        return true;
     }
 
     void placeWhole(const Speech &speech, int space)
@@ -1639,7 +1753,10 @@ private:
     std::vector<PaginatedPage> &m_pages;
     /// Each element's measure (`encoded`), made by the placing or by a helper ahead of it.
     mutable std::vector<std::atomic<qint64>> m_measures;
+    /// About where the placing is, for the helpers measuring ahead of it.
+    std::atomic<size_t> m_placing{0};
     std::vector<PaginatedItem> m_items;
+    UuidSequence m_itemIds;   ///< every item's; thousands are made on every keystroke
     std::deque<FountainElement> m_made;
     Speech m_speech;   ///< the speech being placed
     /// The windows among the elements in `m_made`, with what is left beyond each.
@@ -1655,9 +1772,7 @@ std::optional<qsizetype> PaginationEngine::sentenceEnd(QStringView text, qsizety
     // A sentence is at least one character and then the first run of marks after it. Scanning
     // for it directly keeps a long speech without marks linear, where a lazy pattern retried at
     // every starting point would take quadratic time.
-    qsizetype i = from + 1;
-    while (i < text.size() && !isSentenceMark(text[i]))
-        ++i;
+    qsizetype i = nextSentenceMark(text.utf16(), std::min(from + 1, text.size()), text.size());
     if (i >= text.size())
         return std::nullopt;
     while (i < text.size() && isSentenceMark(text[i]))

@@ -32,6 +32,10 @@ struct PaginatedItem
         : id(id), element(element), sceneIndex(sceneIndex)
     {
     }
+    PaginatedItem(QUuid id, FountainElement &&element, std::optional<int> sceneIndex)
+        : id(id), element(std::move(element)), sceneIndex(sceneIndex)
+    {
+    }
 
     friend bool operator==(const PaginatedItem &, const PaginatedItem &) = default;
 };

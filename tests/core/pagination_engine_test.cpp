@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTextLayout>
 #include "corpus.h"
@@ -1298,4 +1299,26 @@ TEST(PaginationLineCount, EveryCharacterTakesTheCellsOfItsClassWhateverFontDraws
         EXPECT_EQ(PaginationEngine::lineCount(c.character.repeated(c.perLine), 250), 1) << c.name;
         EXPECT_EQ(PaginationEngine::lineCount(c.character.repeated(c.perLine + 1), 250), 2) << c.name;
     }
+}
+
+TEST(PaginationEngine, EveryItemAndPageOfEveryRunHasAnIdOfItsOwn)
+{
+    const auto parsed = FountainParser::parse(testsupport::corpusText(QStringLiteral("long-120.fountain")));
+    QSet<QUuid> seen;
+    qsizetype made = 0;
+    for (int run = 0; run < 2; ++run) {
+        for (const PaginatedPage &page : PaginationEngine::paginate(parsed.elements, parsed.titlePage,
+                                                                    PageGeometry::standard(), false)) {
+            seen.insert(page.id);
+            ++made;
+            for (const PaginatedItem &item : page.items) {
+                EXPECT_EQ(item.id.version(), QUuid::Random);
+                EXPECT_EQ(item.id.variant(), QUuid::DCE);
+                seen.insert(item.id);
+                ++made;
+            }
+        }
+    }
+    EXPECT_GT(made, 1000);
+    EXPECT_EQ(seen.size(), made);
 }
