@@ -25,7 +25,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 namespace tolvex {
@@ -51,21 +50,6 @@ int checkedSum(int a, int b)
 bool isHyphen(char16_t c)
 {
     return c == u'-' || c == u'\u2010';
-}
-
-/// A moment's pause in a short wait for another core; now and then the core is offered to
-/// whatever else would run, as the one waited for may be waiting for it.
-void relax(int spins)
-{
-#if defined(__SSE2__)
-    if (spins % 64 != 0) {
-        _mm_pause();
-        return;
-    }
-#else
-    Q_UNUSED(spins);
-#endif
-    std::this_thread::yield();
 }
 
 // ---- line counting ----------------------------------------------------------------------
@@ -882,14 +866,7 @@ public:
         const auto pieceStart = [count, pieceCount, first](size_t piece) {
             return first + (count - first) * (piece - 1) / (pieceCount - 1);
         };
-        std::atomic<int> measuring{0};   // helpers inside a piece
-        PiecesAhead ahead(pieceCount - 1, [this, pieceStart, &measuring](size_t k) {
-            measuring.fetch_add(1, std::memory_order_relaxed);
-            struct Leaving
-            {
-                std::atomic<int> &measuring;
-                ~Leaving() { measuring.fetch_sub(1, std::memory_order_release); }   // even on an error
-            } leaving{measuring};
+        PiecesAhead ahead(pieceCount - 1, [this, pieceStart](size_t k) {
             const size_t piece = k + 1;
             const size_t end = pieceStart(piece + 1);
             // What the placing went past it has measured itself: a helper woken late skips it.
@@ -901,10 +878,7 @@ public:
             }
         });
         run();
-        // The helpers leave their pieces within a few elements once the placing is done; waiting
-        // for that here spares the caller going to sleep in `finish` and being woken.
-        for (int spins = 1; measuring.load(std::memory_order_acquire) > 0; ++spins)
-            relax(spins);
+        // The helpers leave their pieces within a few elements once the placing is done.
         ahead.finish();
     }
 

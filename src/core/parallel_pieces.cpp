@@ -56,9 +56,12 @@ void awaitChange(const std::atomic<T> &value, T old)
 struct PiecesAhead::State
 {
     size_t count = 0;
-    std::function<void(size_t)> work;   ///< only called while a piece is left
+    std::function<void(size_t)> work;   ///< only called while the caller has not finished
     std::atomic<size_t> next{0};
-    std::atomic<size_t> finished{0};
+    /// Set once the caller has finished: no helper starts a piece after that.
+    std::atomic<bool> closed{false};
+    /// Helpers inside `work` just now.
+    std::atomic<int> working{0};
 };
 
 namespace {
@@ -68,14 +71,24 @@ using Pieces = PiecesAhead::State;
 void takePieces(Pieces &pieces)
 {
     for (size_t k = pieces.next.fetch_add(1); k < pieces.count; k = pieces.next.fetch_add(1)) {
-        try {
-            pieces.work(k);
-        } catch (...) {
-            // A piece a helper could not finish (out of memory) is left as one never started:
-            // the caller does it itself when it comes to it.
+        // Counted in before the caller's flag is read, which the caller sets before it reads the
+        // count: either this helper sees the flag and leaves the piece, or the caller waits for it.
+        // A helper held up between taking a number and starting its piece so never holds up
+        // the caller, which has done the piece itself by then.
+        pieces.working.fetch_add(1, std::memory_order_seq_cst);
+        const bool closed = pieces.closed.load(std::memory_order_seq_cst);
+        if (!closed) {
+            try {
+                pieces.work(k);
+            } catch (...) {
+                // A piece a helper could not finish (out of memory) is left as one never
+                // started: the caller does it itself when it comes to it.
+            }
         }
-        pieces.finished.fetch_add(1);
-        pieces.finished.notify_all();
+        pieces.working.fetch_sub(1, std::memory_order_seq_cst);
+        pieces.working.notify_all();
+        if (closed)
+            return;
     }
 }
 
@@ -226,9 +239,11 @@ void PiecesAhead::finish()
 {
     if (!m_state)
         return;
-    const size_t handedOut = std::min(m_state->next.exchange(m_state->count), m_state->count);
-    for (size_t done = m_state->finished.load(); done < handedOut; done = m_state->finished.load())
-        awaitChange(m_state->finished, done);
+    m_state->next.store(m_state->count);
+    m_state->closed.store(true, std::memory_order_seq_cst);
+    for (int working = m_state->working.load(std::memory_order_seq_cst); working != 0;
+         working = m_state->working.load(std::memory_order_seq_cst))
+        awaitChange(m_state->working, working);
     m_state.reset();
 }
 

@@ -35,7 +35,7 @@ void wakeHelpers();
 /// Runs `work(k)` for k in [0, count) on the helper threads alone while the caller goes on with
 /// its own work, for work the caller can also do itself when it finds a piece not yet done.
 /// `finish` (or the destructor) hands out no more pieces and returns once the ones being run
-/// have ended; pieces never started are left undone, and so is a piece whose work threw.
+/// have ended; pieces not started by then are left undone, and so is a piece whose work threw.
 class PiecesAhead
 {
 public:
