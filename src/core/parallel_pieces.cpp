@@ -148,7 +148,9 @@ private:
             asleep.notify_one();
     }
 
-    /// Watches for the next generation for a while, then sleeps until woken. The flag is set
+    /// Watches for the next generation for a while, then sleeps until woken. The watch pauses
+    /// between looks but makes no call into the system: giving the core away at every few
+    /// looks slowed the caller on a virtual machine, and the watch is short. The flag is set
     /// before the generation is read again, and the waker bumps the generation before it reads
     /// the flag: either this helper sees the new generation or its waker sees it asleep.
     quint64 nextGeneration(int t, quint64 seen)
@@ -162,11 +164,8 @@ private:
             relax();
             if (++spins % 64 != 0)
                 continue;
-            if (std::chrono::steady_clock::now() <= until) {
-                // On a busy machine the watch gives way to whatever else would run here.
-                std::this_thread::yield();
+            if (std::chrono::steady_clock::now() <= until)
                 continue;
-            }
             std::atomic<int> &asleep = m_sleepers[size_t(t)].asleep;
             asleep.store(1, std::memory_order_seq_cst);
             if (m_generation.load(std::memory_order_seq_cst) == seen) {
