@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -135,8 +136,15 @@ private:
         : m_count(count)
         , m_sleepers(new Sleeper[size_t(std::max(count, 1))])
     {
-        for (int t = 0; t < count; ++t)
-            std::thread([this, t] { serve(t); }).detach();
+        for (int t = 0; t < count; ++t) {
+            try {
+                std::thread([this, t] { serve(t); }).detach();
+            } catch (const std::system_error &) {
+                // The system gives no more threads: the ones not started never take a piece,
+                // and their callers do those pieces themselves.
+                break;
+            }
+        }
     }
 
     void wake(int t)
