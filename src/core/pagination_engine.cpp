@@ -1414,11 +1414,8 @@ private:
             placeOnFreshPage(speech, made);
             return end;
         }
+        // A speech that fits below what the page holds went down whole in placedBelow.
         const int space = kLine;
-        if (m_y + space + speech.total() <= kBody) {
-            placeWhole(speech, space);
-            return end;
-        }
         const int room = kBody - m_y;
         std::optional<Speech> continued;
         if (room >= kMinimumSplitRoom && speech.parts.size() > 1) {

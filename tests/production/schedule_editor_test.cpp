@@ -104,6 +104,14 @@ const QUuid &unknownDay()
     return id;
 }
 
+/// The days with their dates taken off, as days with no details.
+QList<ShootDay> withoutDates(QList<ShootDay> days)
+{
+    for (ShootDay &day : days)
+        day.date.reset();
+    return days;
+}
+
 } // namespace
 
 TEST(ScheduleEditor, MovesScenes)
@@ -148,11 +156,6 @@ TEST(ScheduleEditor, UnschedulesScenes)
 TEST(ScheduleEditor, RemovesASlot)
 {
     using namespace ScheduleEditor;
-    const auto withoutDates = [](QList<ShootDay> days) {
-        for (ShootDay &day : days)
-            day.date.reset();
-        return days;
-    };
     expectEdits({
         {"one of several", "A:1 2|B:3", [](const Fixture &f) { return removeScene(f.days, scene(1)); }, "A:2|B:3"},
         {"from the bucket", "A:1|U:2 3", [](const Fixture &f) { return removeScene(f.days, scene(3)); }, "A:1|U:2"},
@@ -161,7 +164,7 @@ TEST(ScheduleEditor, RemovesASlot)
         {"a day left empty keeps its date", "A:1|B:2", [](const Fixture &f) { return removeScene(f.days, scene(1)); },
          "A:|B:2"},
         {"a day left empty with no details goes", "A:1|B:2",
-         [&](const Fixture &f) { return removeScene(withoutDates(f.days), scene(1)); }, "B:2"},
+         [](const Fixture &f) { return removeScene(withoutDates(f.days), scene(1)); }, "B:2"},
         {"a scene on no day", "A:1", [](const Fixture &f) { return removeScene(f.days, scene(2)); }, "="},
     });
 }
@@ -171,11 +174,6 @@ TEST(ScheduleEditor, RemovesASlot)
 TEST(ScheduleEditor, AReattachedSceneTakesTheDeletedScenesSlot)
 {
     using namespace ScheduleEditor;
-    const auto withoutDates = [](QList<ShootDay> days) {
-        for (ShootDay &day : days)
-            day.date.reset();
-        return days;
-    };
     expectEdits({
         {"an unscheduled scene takes the slot where it stands", "A:4 2x|B:3|U:1",
          [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:4 1|B:3|U:"},
@@ -192,7 +190,7 @@ TEST(ScheduleEditor, AReattachedSceneTakesTheDeletedScenesSlot)
         {"a day left empty keeps its date", "A:2x|B:3",
          [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(3)); }, "A:|B:3"},
         {"a day left empty with no details goes", "A:2x|B:3",
-         [&](const Fixture &f) { return reattachScene(withoutDates(f.days), deletedScene(2), scene(3)); }, "B:3"},
+         [](const Fixture &f) { return reattachScene(withoutDates(f.days), deletedScene(2), scene(3)); }, "B:3"},
         {"other deleted scenes keep their slots", "A:5x 2x|U:1",
          [](const Fixture &f) { return reattachScene(f.days, deletedScene(2), scene(1)); }, "A:5x 1|U:"},
         {"no slot of the deleted scene", "A:4|U:1",
