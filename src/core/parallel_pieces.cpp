@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -93,6 +92,33 @@ void takePieces(Pieces &pieces)
     }
 }
 
+/// Guards the hand-over of one call's pieces. All helpers look at once when a call wakes them,
+/// while the caller may be handing its pieces over: a mutex made them sleep in the kernel and
+/// the caller pay for waking them, for a hold of a few instructions.
+class HandOverLock
+{
+public:
+    explicit HandOverLock(std::atomic_flag &flag)
+        : m_flag(flag)
+    {
+        // A holder the system took the core from is waited for without spinning on.
+        for (int spins = 1; m_flag.test_and_set(std::memory_order_acquire); ++spins) {
+            while (m_flag.test(std::memory_order_relaxed)) {
+                if (spins++ % 1024 == 0)
+                    std::this_thread::yield();
+                else
+                    relax();
+            }
+        }
+    }
+    ~HandOverLock() { m_flag.clear(std::memory_order_release); }
+    HandOverLock(const HandOverLock &) = delete;
+    HandOverLock &operator=(const HandOverLock &) = delete;
+
+private:
+    std::atomic_flag &m_flag;
+};
+
 /// Threads that take pieces beside the caller, one fewer than the cores the process may use.
 /// They live as long as the process and sleep while there is nothing to do.
 class Helpers
@@ -107,13 +133,14 @@ public:
 
     [[nodiscard]] int count() const { return m_count; }
 
-    void offer(const std::shared_ptr<Pieces> &pieces)
+    void offer(std::shared_ptr<Pieces> pieces)
     {
         {
-            const std::lock_guard lock(m_mutex);
-            m_pieces = pieces;
+            const HandOverLock lock(m_handOver);
+            m_pieces.swap(pieces);
         }
         rouse();
+        // `pieces` now holds the call before, released out of the lock.
     }
 
     void rouse()
@@ -195,7 +222,7 @@ private:
             wake(2 * t + 2);
             std::shared_ptr<Pieces> pieces;
             {
-                const std::lock_guard lock(m_mutex);
+                const HandOverLock lock(m_handOver);
                 pieces = m_pieces;
             }
             if (pieces)
@@ -206,7 +233,7 @@ private:
     const int m_count;
     const std::unique_ptr<Sleeper[]> m_sleepers;
     std::atomic<quint64> m_generation{0};
-    std::mutex m_mutex;
+    std::atomic_flag m_handOver;
     std::shared_ptr<Pieces> m_pieces;
 };
 
