@@ -758,7 +758,6 @@ bool FountainParser::hasTitlePage(const FountainLines &lines)
 
 TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
 {
-    static const Regex indentation(u"^\\s+");
     TitlePageExtraction result;
     std::optional<QString> key;
     QStringList valueLines;
@@ -808,7 +807,7 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         // Plain lines under the last entry of a group run its value on when a later group of the
         // page follows; under the page's last group they are the script's.
         if (key
-            && (indentation.contains(line) || line_shapes::continuesTitleValue(lines, index)
+            && (line_shapes::opensIndented(line) || line_shapes::continuesTitleValue(lines, index)
                 || (group < lastGroup && line_shapes::isPlainTitleLine(line)))) {
             valueLines.append(text::trimmed(line));
             result.consumedLines = index + 1;

@@ -1,7 +1,6 @@
 #include "core/line_shapes/title_key_shape.h"
 
 #include "core/fountain_patterns.h"
-#include "core/regex.h"
 #include "core/text.h"
 
 #include <utility>
@@ -23,7 +22,11 @@ bool isKeyLetter(char32_t c)
 /// any other.
 bool isKeyCharacter(char32_t c)
 {
-    if (c == u' ' || c == u'_' || c == u'-' || c == u'.' || c == u'\'' || c == u'\u2019')
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' '
+            || c == u'_' || c == u'-' || c == u'.' || c == u'\'';
+    }
+    if (c == u'\u2019')
         return true;
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
@@ -32,6 +35,24 @@ bool isKeyCharacter(char32_t c)
     case QChar::Number_DecimalDigit: return true;
     default: return QChar::isLetter(c);
     }
+}
+
+/// The value after a key's colon: the rest of the line after the white space that opens it, as
+/// the pattern "^\\s*(.*)$" reads it. A line end ends the value only as the rest's last break
+/// ("\r\n" counts as one); a value broken in its middle is none.
+std::optional<QStringView> valueAfterColon(QStringView rest)
+{
+    qsizetype start = 0;
+    while (start < rest.size() && text::isPatternSpace(rest[start]))
+        ++start;
+    qsizetype end = start;
+    while (end < rest.size() && !text::isPatternLineEnd(rest[end]))
+        ++end;
+    const qsizetype after = rest.size() - end;
+    const bool lastBreak = after == 0 || after == 1 || (after == 2 && rest[end] == u'\r' && rest[end + 1] == u'\n');
+    if (!lastBreak)
+        return std::nullopt;
+    return rest.sliced(start, end - start);
 }
 
 } // namespace
@@ -54,13 +75,10 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
     // "INT. HOUSE: KITCHEN - DAY" is a scene heading, whatever its colon.
     if (line.first(colon).contains(u'.') && detail::matchesSceneHeadingPattern(text::trimmedView(line)))
         return std::nullopt;
-    static const Regex valuePattern(u"^\\s*(.*)$");
-    const QStringView rest = line.mid(colon + 1);
-    const auto match = valuePattern.firstMatch(rest);
-    if (!match)
+    const auto value = valueAfterColon(line.mid(colon + 1));
+    if (!value)
         return std::nullopt;
-    const auto [start, end] = match->groups[0];
-    return KeyValue{line.first(colon), rest.mid(start, end - start)};
+    return KeyValue{line.first(colon), *value};
 }
 
 std::optional<IndentedKeyValue> indentedKeyValueMatch(QStringView line)

@@ -4,7 +4,6 @@
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/title_key_shape.h"
 #include "core/line_shapes/transition_shape.h"
-#include "core/regex.h"
 #include "core/text.h"
 #include "core/title_page_info.h"
 
@@ -31,7 +30,6 @@ bool opensWithTitlePage(const TitleLines &lines)
 
 qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
 {
-    static const Regex indentation(u"^\\s+");
     qsizetype last = -1;
     qsizetype group = first;
     while (group >= 0 && isTitlePageStart(lines, group)) {
@@ -52,7 +50,7 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
                 named = named || TitlePageInfo::isNamedKey(key);
                 continue;
             }
-            if (indentation.contains(line) || continuesTitleValue(lines, k))
+            if (opensIndented(line) || continuesTitleValue(lines, k))
                 continue;
             if (!isPlainTitleLine(line))
                 break;
@@ -121,6 +119,11 @@ bool isEmptyValueLine(const TitleLines &lines, qsizetype index)
     while (next < lines.size() && isSpacesOnly(next))
         ++next;
     return next < lines.size() && !isBlankLine(lines[next]) && startsWithSpaceOrTab(lines[next]);
+}
+
+bool opensIndented(QStringView line)
+{
+    return !line.isEmpty() && text::isPatternSpace(line[0]);
 }
 
 bool isPlainTitleLine(QStringView line)

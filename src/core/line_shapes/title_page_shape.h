@@ -43,6 +43,10 @@ using TitleLines = QList<QStringView>;
 /// follows it before any blank line ("Credit: Written by" / "in plain text" / "Author: Jo").
 [[nodiscard]] bool continuesTitleValue(const TitleLines &lines, qsizetype index);
 
+/// A line that opens with white space (a tab, a space, any Unicode separator): a line of the
+/// value of the key above it.
+[[nodiscard]] bool opensIndented(QStringView line);
+
 /// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
 /// value may run on onto it, where it stands among the entries.
 [[nodiscard]] bool isPlainTitleLine(QStringView line);

@@ -1,6 +1,8 @@
 // Which lines read as a title page's "Key: value" entry, and where the key and its value stand.
 #include "core/line_shapes/title_key_shape.h"
 
+#include "core/regex.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,29 @@ TEST(TitleKeyShape, ReadsKeysInAnyWordsAndLeavesOtherColonsAlone)
             continue;
         EXPECT_EQ(match->key.toString(), c.entry->first) << c.line.toStdString();
         EXPECT_EQ(match->value.toString(), c.entry->second) << c.line.toStdString();
+    }
+}
+
+// The value has always been what the pattern "^\s*(.*)$" takes after the colon: Unicode's
+// white space (vertical tab and U+0085 too) and ICU's line ends, a last break that ends the value
+// and a break in its middle that leaves the line no key line.
+TEST(TitleKeyShape, ReadsTheValueAsThePatternAfterTheColonDoes)
+{
+    static const Regex pattern(u"^\\s*(.*)$");
+    const char16_t *values[] = {
+        u"", u"x", u"  x", u"\tx\t", u" \u3000x", u"\u00A0x", u"\u2028x", u"\u2029 x", u"\fx", u"\vx", u" \vx",
+        u" \v", u"x\v", u"x\u0085", u"\u0085x", u"x\u2028", u"x\u2028y", u"x\r\n", u"x\r\ny", u"x\n\n", u"\r\n",
+        u"  \u2028", u"x\f", u"x \u2029", u"\u200Bx", u"\U0001F600x", u"\xA0", u"\x85",
+    };
+    for (const char16_t *value : values) {
+        const QString rest = QString::fromUtf16(value);
+        const auto match = line_shapes::keyValueMatch(u"Title:"_qs + rest);
+        const auto expected = pattern.firstMatch(rest);
+        ASSERT_EQ(match.has_value(), expected.has_value()) << QString::fromLatin1(rest.toUtf8().toHex(' ')).toStdString();
+        if (!match)
+            continue;
+        const auto [start, end] = expected->groups[0];
+        EXPECT_EQ(match->value.toString(), rest.mid(start, end - start)) << rest.toStdString();
     }
 }
 
