@@ -6,6 +6,7 @@
 #include "core/fountain_notes.h"
 #include "core/line_break.h"
 #include "core/mark_scan.h"
+#include "core/packed_texts.h"
 #include "core/parallel_pieces.h"
 #include "core/recurring_texts.h"
 #include "core/line_shapes/boneyard_shape.h"
@@ -870,6 +871,7 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
     BodyRange range;
     range.elements = walk.run();
     range.endsInBoneyard = walk.endsInBoneyard();
+    PackedTexts::pack(range.elements);
     return range;
 }
 

@@ -1,0 +1,72 @@
+// Texts packed into one shared block read, change and outlive each other as strings of their own.
+#include "core/packed_texts.h"
+
+#include "core/fountain_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tolvex;
+
+namespace {
+
+std::vector<FountainElement> elementsOf(std::initializer_list<const char16_t *> texts)
+{
+    std::vector<FountainElement> elements;
+    for (const char16_t *text : texts)
+        elements.emplace_back(FountainElementType::action, QString::fromUtf16(text));
+    return elements;
+}
+
+} // namespace
+
+TEST(PackedTexts, EachTextReadsAsBeforeEndedByANull)
+{
+    const QString name = QString::fromLatin1("BOB");   // allocated, so shared by the copy below
+    auto elements = elementsOf({u"The door opens.", u"", u"Hello\nthere", u"x"});
+    elements.emplace_back(FountainElementType::character, name);   // shared with `name`: left alone
+    PackedTexts::pack(elements);
+    const QStringList expected = {u"The door opens."_qs, u""_qs, u"Hello\nthere"_qs, u"x"_qs, u"BOB"_qs};
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const QString &text = elements[i].text;
+        EXPECT_EQ(text, expected[qsizetype(i)]);
+        EXPECT_EQ(text.utf16()[text.size()], u'\0') << i;
+    }
+    EXPECT_TRUE(elements[4].text.isSharedWith(name));
+    EXPECT_TRUE(elements[0].text.isSharedWith(elements[2].text));
+}
+
+TEST(PackedTexts, ATextChangedOrKeptAloneLeavesTheOthersAsTheyWere)
+{
+    auto elements = elementsOf({u"first", u"second", u"third"});
+    PackedTexts::pack(elements);
+    elements[0].text.append(u" and more");
+    elements[1].text[0] = u'S';
+    elements[2].text.prepend(u"the ");
+    EXPECT_EQ(elements[0].text, u"first and more"_qs);
+    EXPECT_EQ(elements[1].text, u"Second"_qs);
+    EXPECT_EQ(elements[2].text, u"the third"_qs);
+
+    // The last text of a block outlives the others and grows in place, as its block's sole owner.
+    auto more = elementsOf({u"kept", u"dropped", u"also dropped"});
+    PackedTexts::pack(more);
+    QString kept = more[0].text;
+    more.clear();
+    EXPECT_EQ(kept, u"kept"_qs);
+    kept.append(u" and grown well past the block it stood in"_qs);
+    kept.squeeze();
+    EXPECT_EQ(kept, u"kept and grown well past the block it stood in"_qs);
+}
+
+TEST(PackedTexts, AParseReadsAsItsElementsWithTheirOwnTexts)
+{
+    const QString script = u"INT. HALL - NIGHT\n\nRain on the glass.\n\nBOB\n(quietly)\nWho's there?\n\nANNA\nOnly me.\n"_qs;
+    const auto parsed = FountainParser::parse(script);
+    auto copied = parsed.elements;
+    for (FountainElement &element : copied)
+        element.text = QString(element.text.constData(), element.text.size());   // a copy of its own
+    EXPECT_EQ(parsed.elements, copied);
+    for (const FountainElement &element : parsed.elements)
+        EXPECT_EQ(element.text.utf16()[element.text.size()], u'\0');
+}
