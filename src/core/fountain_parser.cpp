@@ -4,7 +4,6 @@
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/fountain_notes.h"
-#include "core/line_break.h"
 #include "core/mark_scan.h"
 #include "core/packed_texts.h"
 #include "core/parallel_pieces.h"
@@ -25,66 +24,14 @@
 #include "core/text.h"
 
 #include <algorithm>
-#include <bit>
 #include <iterator>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tolvex {
 
 using detail::isBlankLine;
 
 namespace {
-
-#if defined(__SSE2__)
-/// Each of the eight units that is a line break, as a lane of all ones.
-__m128i lineBreaksIn(const char16_t *units)
-{
-    // Unsigned "u - 0x0A < 4" becomes a signed compare once the top bit is flipped.
-    const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
-    const __m128i offset = _mm_xor_si128(_mm_sub_epi16(loaded, _mm_set1_epi16(0x0A)), _mm_set1_epi16(short(0x8000)));
-    __m128i hits = _mm_cmplt_epi16(offset, _mm_set1_epi16(short(0x8000 + 4)));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi16(loaded, _mm_set1_epi16(0x85)));
-    return _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_or_si128(loaded, _mm_set1_epi16(1)), _mm_set1_epi16(0x2029)));
-}
-#endif
-
-/// Where the scripts without letter case begin: only a line holding a unit from here on can name
-/// a caseless character.
-constexpr char16_t kFirstCaselessUnit = 0x0590;
-
-/// Bit k is set when unit k of the `count` (at most 64) units is a line break. `caseless` is set
-/// when one of the units is kFirstCaselessUnit or beyond.
-quint64 lineBreakMask(const char16_t *units, qsizetype count, bool &caseless)
-{
-#if defined(__SSE2__)
-    if (count == 64) {
-        quint64 mask = 0;
-        __m128i beyond = _mm_setzero_si128();
-        const __m128i bound = _mm_set1_epi16(short(kFirstCaselessUnit - 1));
-        for (int k = 0; k < 4; ++k) {
-            const char16_t *at = units + 16 * k;
-            const __m128i hits = _mm_packs_epi16(lineBreaksIn(at), lineBreaksIn(at + 8));
-            mask |= quint64(unsigned(_mm_movemask_epi8(hits))) << (16 * k);
-            // A saturating subtraction leaves a unit under the bound at zero.
-            beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), bound));
-            beyond = _mm_or_si128(beyond, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 8)), bound));
-        }
-        caseless = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF;
-        return mask;
-    }
-#endif
-    quint64 mask = 0;
-    caseless = false;
-    for (qsizetype k = 0; k < count; ++k) {
-        mask |= quint64(isLineBreak(units[k])) << k;
-        caseless = caseless || units[k] >= kFirstCaselessUnit;
-    }
-    return mask;
-}
 
 bool isAllWhitespace(QStringView line)
 {
@@ -633,60 +580,6 @@ private:
 constexpr ParallelSplit defaultBodySplit{2000, 200, 0, 3};
 
 } // namespace
-
-FountainLineSplit FountainParser::splitLines(const QString &text)
-{
-    FountainLineSplit split;
-    split.totalLength = text.size();
-    split.plainUnits = text.size();
-    const QStringView view(text);
-    const char16_t *data = view.utf16();
-    const qsizetype size = view.size();
-    // A script's lines, blank ones included, average some 25 characters. The lists are made for
-    // lines of 16 and written through plain pointers, which spares each line the checks of an
-    // append; they grow only for a text of shorter lines, and are cut to size at the end.
-    qsizetype room = size / 16 + 16;
-    split.lines.resize(room);
-    split.offsets.resize(size_t(room));
-    QStringView *lineAt = split.lines.data();
-    qsizetype *offsetAt = split.offsets.data();
-    qsizetype count = 0;
-    const auto add = [&](qsizetype from, qsizetype to) {
-        if (count == room) {
-            room *= 2;
-            split.lines.resize(room);
-            split.offsets.resize(size_t(room));
-            lineAt = split.lines.data();
-            offsetAt = split.offsets.data();
-        }
-        lineAt[count] = QStringView(data + from, to - from);
-        offsetAt[count] = from;
-        ++count;
-    };
-    qsizetype start = (!view.isEmpty() && view[0] == QChar(0xFEFF)) ? 1 : 0;
-    // The breaks of 64 units at a time as the bits of a mask: a line then costs a bit scan, not
-    // a search that stops, mispredicted, at each line's end.
-    for (qsizetype block = start; block < size; block += 64) {
-        bool caseless = false;
-        quint64 breaks = lineBreakMask(data + block, std::min<qsizetype>(64, size - block), caseless);
-        if (caseless && split.plainUnits == size)
-            split.plainUnits = block;
-        while (breaks != 0) {
-            const qsizetype at = block + std::countr_zero(breaks);
-            breaks &= breaks - 1;
-            if (at < start)   // the "\n" of a "\r\n" just taken
-                continue;
-            add(start, at);
-            start = at + 1;
-            if (data[at] == u'\r' && start < size && data[start] == u'\n')
-                ++start;
-        }
-    }
-    add(std::min(start, size), size);
-    split.lines.resize(count);
-    split.offsets.resize(size_t(count));
-    return split;
-}
 
 ParsedFountain FountainParser::parse(const QString &text)
 {

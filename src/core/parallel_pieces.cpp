@@ -325,4 +325,29 @@ bool PieceClaims::takeOrClaim(size_t k)
     }
 }
 
+void runInPieces(size_t count, const std::function<void(size_t)> &work)
+{
+    if (count == 0)
+        return;
+    PieceClaims claims(count);
+    PiecesAhead ahead(count, [&](size_t k) {
+        if (!claims.claim(k))
+            return;
+        try {
+            work(k);
+        } catch (...) {
+            claims.handBack(k);
+            return;
+        }
+        claims.done(k);
+    });
+    // From the last piece back, as the helpers take them from the first on: they meet halfway,
+    // and the caller waits only for the pieces still being run when it gets there.
+    for (size_t k = count; k-- > 0;) {
+        if (claims.takeOrClaim(k))
+            work(k);
+    }
+    ahead.finish();
+}
+
 } // namespace tolvex

@@ -74,4 +74,9 @@ private:
     std::unique_ptr<std::atomic<int>[]> m_states;
 };
 
+/// Runs `work(k)` for every k in [0, count), on the helper threads and the caller alike, and
+/// returns once all are done. A piece a helper fails on is run again by the caller; what the
+/// caller's own run of a piece throws is thrown on.
+void runInPieces(size_t count, const std::function<void(size_t)> &work);
+
 } // namespace tolvex
