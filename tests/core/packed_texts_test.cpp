@@ -57,6 +57,15 @@ TEST(PackedTexts, ATextChangedOrKeptAloneLeavesTheOthersAsTheyWere)
     kept.append(u" and grown well past the block it stood in"_qs);
     kept.squeeze();
     EXPECT_EQ(kept, u"kept and grown well past the block it stood in"_qs);
+
+    // The last text of a block has only its null after it: grown by one, it keeps its null.
+    auto last = elementsOf({u"one", u"two"});
+    PackedTexts::pack(last);
+    QString tail = last[1].text;
+    last.clear();
+    tail.append(u'!');
+    EXPECT_EQ(tail, u"two!"_qs);
+    EXPECT_EQ(tail.utf16()[tail.size()], u'\0');
 }
 
 TEST(PackedTexts, AParseReadsAsItsElementsWithTheirOwnTexts)
