@@ -1,6 +1,7 @@
 // The typed vocabulary of a parsed screenplay: element kinds, elements and the parse result.
 #pragma once
 
+#include "core/boxed_optional.h"
 #include "core/fresh_uuid.h"
 #include "core/title_page_info.h"
 
@@ -50,15 +51,16 @@ struct SourceRange
 
 struct FountainElement
 {
+    // Laid out small: a long script's elements are moved, copied and paged by the thousand.
     QUuid id = freshUuid();
     FountainElementType type = FountainElementType::action;
-    QString text;
-    std::optional<QString> sceneNumber;   ///< scene headings only
     bool dual = false;                     ///< character cues of a dual-dialogue pair
     std::optional<int> level;              ///< sections only
-    std::optional<std::vector<FountainElement>> left;   ///< dualDialogue only
-    std::optional<std::vector<FountainElement>> right;  ///< dualDialogue only
-    std::optional<SourceRange> sourceRange;             ///< scene headings and whole-line notes
+    QString text;
+    std::optional<QString> sceneNumber;   ///< scene headings only
+    BoxedOptional<std::vector<FountainElement>> left;    ///< dualDialogue only
+    BoxedOptional<std::vector<FountainElement>> right;   ///< dualDialogue only
+    std::optional<SourceRange> sourceRange;              ///< scene headings and whole-line notes
 
     FountainElement() = default;
     FountainElement(FountainElementType type, QString text) : type(type), text(std::move(text)) {}

@@ -658,7 +658,7 @@ std::optional<LineCut> cutAtLine(const FountainElement &element, int room)
                      [](const FountainElement &e) { return PaginationEngine::measuredHeight(e); });
 }
 
-int columnHeight(const std::optional<std::vector<FountainElement>> &column)
+int columnHeight(const BoxedOptional<std::vector<FountainElement>> &column)
 {
     int height = 0;
     if (!column)

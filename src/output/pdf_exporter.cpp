@@ -180,7 +180,7 @@ bool isSpeechContinuation(Type type)
 }
 
 /// Draws one column of a dual-dialogue block and returns how far down it reaches.
-double drawDualColumn(QPainter &painter, const std::optional<std::vector<FountainElement>> &column,
+double drawDualColumn(QPainter &painter, const BoxedOptional<std::vector<FountainElement>> &column,
                       const PageFonts &fonts, double x, double top, int gap)
 {
     if (!column)

@@ -541,7 +541,7 @@ bool isAddedByPagination(const FountainElement &e)
 QStringList wordsShown(const std::vector<PaginatedPage> &pages)
 {
     std::vector<FountainElement> shown;
-    auto kept = [](const std::optional<std::vector<FountainElement>> &column) {
+    auto kept = [](const BoxedOptional<std::vector<FountainElement>> &column) {
         std::vector<FountainElement> parts;
         for (const FountainElement &part : column.value_or(std::vector<FountainElement>{})) {
             if (!isAddedByPagination(part))
