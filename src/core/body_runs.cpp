@@ -116,16 +116,9 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std:
     PieceClaims claims(walkCount);
     PiecesAhead ahead(walkCount - 1, [&](size_t k) {
         const size_t piece = k + 1;
-        if (!claims.claim(piece))
-            return;
-        try {
+        claims.workIfFree(piece, [&] {
             pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
-        } catch (...) {
-            // Out of memory on this thread: the caller walks the piece itself when it comes to it.
-            claims.handBack(piece);
-            return;
-        }
-        claims.done(piece);
+        });
     });
     // The pieces are joined in order as they come, while the helpers walk the later ones: a
     // piece that a boneyard or a dual cue ties to the lines around it is walked again together

@@ -330,17 +330,7 @@ void runInPieces(size_t count, const std::function<void(size_t)> &work)
     if (count == 0)
         return;
     PieceClaims claims(count);
-    PiecesAhead ahead(count, [&](size_t k) {
-        if (!claims.claim(k))
-            return;
-        try {
-            work(k);
-        } catch (...) {
-            claims.handBack(k);
-            return;
-        }
-        claims.done(k);
-    });
+    PiecesAhead ahead(count, [&](size_t k) { claims.workIfFree(k, [&] { work(k); }); });
     // From the last piece back, as the helpers take them from the first on: they meet halfway,
     // and the caller waits only for the pieces still being run when it gets there.
     for (size_t k = count; k-- > 0;) {

@@ -60,6 +60,22 @@ class PieceClaims
 public:
     explicit PieceClaims(size_t count);
 
+    /// For a helper: works piece k with `work` if nobody has claimed it, and hands it back when
+    /// `work` throws (out of memory on that thread), for the caller to work it itself.
+    template<typename Work>
+    void workIfFree(size_t k, Work &&work)
+    {
+        if (!claim(k))
+            return;
+        try {
+            work();
+        } catch (...) {
+            handBack(k);
+            return;
+        }
+        done(k);
+    }
+
     /// For a helper: whether piece k was free and is now its to work.
     [[nodiscard]] bool claim(size_t k);
     /// For a helper: piece k is worked; its result may be read once `takeOrClaim` says so.

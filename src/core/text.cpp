@@ -104,21 +104,6 @@ bool isBlank(QStringView s)
     return true;
 }
 
-bool isPatternSpace(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u == u' ' || (u >= 0x09 && u <= 0x0D);
-    if (u == 0x85)
-        return true;
-    switch (c.category()) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return true;
-    default: return false;
-    }
-}
-
 bool isOfScriptWithoutSpaces(char32_t c)
 {
     switch (QChar::script(c)) {

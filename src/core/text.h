@@ -11,18 +11,6 @@ namespace tolvex::text {
 /// True for the two characters a Fountain line is trimmed of: space and tab.
 [[nodiscard]] constexpr bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
 
-/// White space as a pattern's "\s" reads it, Unicode's White_Space: the controls from tab to
-/// carriage return, U+0085 and the separators (all of them in the first plane).
-[[nodiscard]] bool isPatternSpace(QChar c);
-
-/// A line end as a pattern's "." and "$" read it: line feed, vertical tab, form feed, carriage
-/// return, U+0085 and the line and paragraph separators.
-[[nodiscard]] constexpr bool isPatternLineEnd(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 /// Removes spaces and tabs (only those) from both ends. Line breaks and other white space stay.
 [[nodiscard]] QString trimmed(QStringView s);
 [[nodiscard]] inline QStringView trimmedView(QStringView s)

@@ -1,6 +1,7 @@
 #include "core/line_shapes/title_key_shape.h"
 
 #include "core/fountain_patterns.h"
+#include "core/line_break.h"
 #include "core/text.h"
 
 #include <utility>
@@ -38,15 +39,16 @@ bool isKeyCharacter(char32_t c)
 }
 
 /// The value after a key's colon: the rest of the line after the white space that opens it, as
-/// the pattern "^\\s*(.*)$" reads it. A line end ends the value only as the rest's last break
-/// ("\r\n" counts as one); a value broken in its middle is none.
+/// the pattern "^\s*(.*)$" reads it: its white space is Unicode's White_Space, which is what
+/// QChar::isSpace tests, and its line ends are a script's line breaks. A line end ends the value
+/// only as the rest's last break ("\r\n" counts as one); a value broken in its middle is none.
 std::optional<QStringView> valueAfterColon(QStringView rest)
 {
     qsizetype start = 0;
-    while (start < rest.size() && text::isPatternSpace(rest[start]))
+    while (start < rest.size() && rest[start].isSpace())
         ++start;
     qsizetype end = start;
-    while (end < rest.size() && !text::isPatternLineEnd(rest[end]))
+    while (end < rest.size() && !isLineBreak(rest[end]))
         ++end;
     const qsizetype after = rest.size() - end;
     const bool lastBreak = after == 0 || after == 1 || (after == 2 && rest[end] == u'\r' && rest[end + 1] == u'\n');

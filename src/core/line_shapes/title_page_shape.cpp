@@ -123,7 +123,7 @@ bool isEmptyValueLine(const TitleLines &lines, qsizetype index)
 
 bool opensIndented(QStringView line)
 {
-    return !line.isEmpty() && text::isPatternSpace(line[0]);
+    return !line.isEmpty() && line[0].isSpace();
 }
 
 bool isPlainTitleLine(QStringView line)
