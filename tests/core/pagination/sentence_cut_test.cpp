@@ -145,8 +145,9 @@ TEST(SentenceCut, KeepsTheSentencesThatFitAndNoPartOfOne)
     ASSERT_TRUE(cut);
     for (const QString &part : {cut->split.head, cut->split.tail}) {
         for (const InlineRun &run : FountainInlineFormatter::runs(part)) {
-            if (!run.text.trimmed().isEmpty())
+            if (!run.text.trimmed().isEmpty()) {
                 EXPECT_TRUE(run.styles.italic) << qPrintable(run.text);
+            }
         }
     }
     EXPECT_EQ(FountainInlineFormatter::plainText(cut->split.head).trimmed(), a);

@@ -54,8 +54,9 @@ TEST(TakesNoPlace, WhatPrintsNothingTakesNoPlaceAndWhatPrintsBlanksKeepsItsLines
         EXPECT_EQ(pagination::isPlaced(c.element, c.includeNotes), c.placed) << c.name;
         const pagination::PlacedMeasure measure = pagination::placedMeasure(c.element, c.includeNotes);
         EXPECT_EQ(measure.takesNoPlace, c.takesNoPlace) << c.name;
-        if (!c.placed)
+        if (!c.placed) {
             EXPECT_EQ(measure.height, 0) << c.name;
+        }
     }
 
     // What takes no place leaves no line, not even the blank one above it.
