@@ -11,6 +11,9 @@ constexpr size_t kPlacingRead = 8;
 /// The elements the placing measures before the helpers' pieces start: about what it places in
 /// the time a helper takes to start.
 constexpr size_t kPlacingMeasuresFirst = 16;
+/// The elements a helper measures in one go: a few microseconds' work, against a shared count
+/// taken once per run.
+constexpr size_t kRunLength = 32;
 
 qint64 encoded(PlacedMeasure measure)
 {
@@ -41,15 +44,14 @@ void MeasuresAhead::run(const ParallelSplit &split, const std::function<void()> 
         return;
     }
     const size_t first = std::min(count / pieceCount, kPlacingMeasuresFirst);
-    // Where helper piece `piece` (1 to pieceCount - 1) starts; the last ends at `count`.
-    const auto pieceStart = [count, pieceCount, first](size_t piece) {
-        return first + (count - first) * (piece - 1) / (pieceCount - 1);
-    };
-    PiecesAhead ahead(pieceCount - 1, [this, pieceStart](size_t k) {
-        const size_t piece = k + 1;
-        const size_t end = pieceStart(piece + 1);
+    // The helpers take short runs of elements in order, each the next no helper has taken, so
+    // that together they keep ahead of the placing from its start: long pieces of their own let
+    // the placing catch up with the helper on the piece it reaches, and measure beside it.
+    const size_t runs = (count - first + kRunLength - 1) / kRunLength;
+    PiecesAhead ahead(runs, [this, first, count](size_t k) {
+        const size_t end = std::min(count, first + (k + 1) * kRunLength);
         // What the placing went past it has measured itself: a helper woken late skips it.
-        for (size_t i = pieceStart(piece); i < end; ++i) {
+        for (size_t i = std::max(first + k * kRunLength, m_placing.load(std::memory_order_relaxed)); i < end; ++i) {
             if (i % kPlacingRead == 0)
                 i = std::max(i, m_placing.load(std::memory_order_relaxed));
             if (i < end)
@@ -57,7 +59,7 @@ void MeasuresAhead::run(const ParallelSplit &split, const std::function<void()> 
         }
     });
     placing();
-    // The helpers leave their pieces within a few elements once the placing is done.
+    // The helpers leave their runs within a few elements once the placing is done.
     ahead.finish();
 }
 
