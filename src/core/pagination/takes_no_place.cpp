@@ -12,18 +12,6 @@ namespace tolvex::pagination {
 
 using Type = FountainElementType;
 
-bool isSkippedAlways(Type type)
-{
-    return type == Type::section || type == Type::synopsis || type == Type::boneyard;
-}
-
-bool isPlaced(const FountainElement &element, bool includeNotes)
-{
-    if (isSkippedAlways(element.type) || element.type == Type::pageBreak)
-        return false;
-    return element.type != Type::note || includeNotes;
-}
-
 bool printsOnlyBlanks(QStringView printed)
 {
     return std::all_of(printed.begin(), printed.end(), [](QChar c) { return text::isSpaceOrTab(c) || c == u'\n'; });
@@ -34,7 +22,11 @@ bool printsNothing(const QString &dialogue)
     return printsOnlyBlanks(PrintedText::of(Type::dialogue, dialogue).text);
 }
 
-bool printsNoPlace(const FountainElement &element, const SetTextMeasure &measured)
+namespace {
+
+/// printsNoPlace, kept where placedMeasure can take it in: every element is measured on every
+/// keystroke.
+inline bool printsNoPlaceHere(const FountainElement &element, const SetTextMeasure &measured)
 {
     switch (element.type) {
     case Type::sceneHeading:
@@ -55,6 +47,13 @@ bool printsNoPlace(const FountainElement &element, const SetTextMeasure &measure
            && printsOnlyBlanks(PrintedText::of(element.type, element.text).text);
 }
 
+} // namespace
+
+bool printsNoPlace(const FountainElement &element, const SetTextMeasure &measured)
+{
+    return printsNoPlaceHere(element, measured);
+}
+
 PlacedMeasure placedMeasure(const FountainElement &element, bool includeNotes)
 {
     if (!isPlaced(element, includeNotes))
@@ -62,7 +61,7 @@ PlacedMeasure placedMeasure(const FountainElement &element, bool includeNotes)
     if (element.type == Type::dualDialogue)
         return {dualDialogueHeight(element), false};
     const SetTextMeasure measured = measuredSetText(element.type, element.text, columnWidth(element.type));
-    return {measured.height, printsNoPlace(element, measured)};
+    return {measured.height, printsNoPlaceHere(element, measured)};
 }
 
 } // namespace tolvex::pagination

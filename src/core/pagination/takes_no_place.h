@@ -12,10 +12,20 @@
 namespace tolvex::pagination {
 
 /// Sections, synopses and the boneyard never reach the page.
-[[nodiscard]] bool isSkippedAlways(FountainElementType type);
+[[nodiscard]] inline bool isSkippedAlways(FountainElementType type)
+{
+    return type == FountainElementType::section || type == FountainElementType::synopsis
+           || type == FountainElementType::boneyard;
+}
+
 /// Whether the element goes on a page at all: not what is skipped always, not a page break, and
-/// a note only with `includeNotes`.
-[[nodiscard]] bool isPlaced(const FountainElement &element, bool includeNotes);
+/// a note only with `includeNotes`. Asked of every element on every keystroke.
+[[nodiscard]] inline bool isPlaced(const FountainElement &element, bool includeNotes)
+{
+    if (isSkippedAlways(element.type) || element.type == FountainElementType::pageBreak)
+        return false;
+    return element.type != FountainElementType::note || includeNotes;
+}
 
 /// Whether printed text holds nothing but spaces, tabs and line breaks.
 [[nodiscard]] bool printsOnlyBlanks(QStringView printed);
