@@ -55,19 +55,21 @@ void followOnInColumns(FountainElement &block, const std::vector<ColumnCut> &cut
 std::vector<const FountainElement *> groupedDualDialogue(const std::vector<FountainElement> &elements,
                                                          std::deque<FountainElement> &made)
 {
-    std::vector<const FountainElement *> grouped;
-    grouped.reserve(elements.size());
+    // Every element but the second of a pair keeps a place of its own: written by index, as a
+    // long script's elements go through here on every keystroke and nearly all stay as they are.
     const size_t count = elements.size();
+    std::vector<const FountainElement *> grouped(count);
+    size_t placed = 0;
     size_t i = 0;
     while (i < count) {
-        if (elements[i].type != Type::character) {
-            grouped.push_back(&elements[i]);
+        // Only a cue marked dual can open a pair; what is not one goes as it is.
+        if (!elements[i].dual || elements[i].type != Type::character) {
+            grouped[placed++] = &elements[i];
             ++i;
             continue;
         }
         const size_t firstEnd = speechEnd(elements, i);
-        if (elements[i].dual && firstEnd < count && elements[firstEnd].type == Type::character
-            && elements[firstEnd].dual) {
+        if (firstEnd < count && elements[firstEnd].type == Type::character && elements[firstEnd].dual) {
             const size_t secondEnd = speechEnd(elements, firstEnd);
             FountainElement block(Type::dualDialogue, QString());
             block.left = std::vector<FountainElement>(elements.begin() + qsizetype(i),
@@ -75,13 +77,14 @@ std::vector<const FountainElement *> groupedDualDialogue(const std::vector<Fount
             block.right = std::vector<FountainElement>(elements.begin() + qsizetype(firstEnd),
                                                        elements.begin() + qsizetype(secondEnd));
             made.push_back(std::move(block));
-            grouped.push_back(&made.back());
+            grouped[placed++] = &made.back();
             i = secondEnd;
             continue;
         }
         for (; i < firstEnd; ++i)
-            grouped.push_back(&elements[i]);
+            grouped[placed++] = &elements[i];
     }
+    grouped.resize(placed);
     return grouped;
 }
 
