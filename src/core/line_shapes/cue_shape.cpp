@@ -223,8 +223,8 @@ bool isDash(QChar c)
     return c == u'-' || c == u'\u2013' || c == u'\u2014';
 }
 
-/// The point of view in the name is a shot's: it ends the name ("RUMACK'S POV") or a dash
-/// follows it ("MARY'S POV - THE SCREENS").
+/// A point of view in the name has a dash after it, as a shot's does ("MARY'S POV - THE
+/// SCREENS").
 bool holdsPointOfViewShot(QStringView name)
 {
     for (qsizetype from = 0; from < name.size();) {
@@ -233,7 +233,7 @@ bool holdsPointOfViewShot(QStringView name)
             end = name.size();
         if (isOneOf(name.sliced(from, end - from), pointsOfView)) {
             const QStringView rest = name.mid(end).trimmed();
-            if (rest.isEmpty() || isDash(rest.front()))
+            if (!rest.isEmpty() && isDash(rest.front()))
                 return true;
         }
         from = end + 1;
@@ -253,9 +253,16 @@ bool readsAsQuotedSign(QStringView name)
     return std::none_of(inside.begin(), inside.end(), isQuote) && inside.trimmed().contains(u' ');
 }
 
-/// Whether the line, its notes taken out, reads as a cue; `directionBelow`: a direction stands
-/// under it.
-bool isCueWithoutNotes(QStringView line, bool directionBelow)
+/// A direction opens the line under a name ("(shouting)"), not words that open with a bracket.
+bool opensWithDirection(QStringView below)
+{
+    const QStringView b = text::trimmedView(below);
+    return !b.isEmpty() && detail::isOpeningBracket(b.front()) && !opensWithSpokenBracket(b);
+}
+
+/// Whether the line, its notes taken out, reads as a cue over the line `below` (empty when
+/// unknown).
+bool isCueWithoutNotes(QStringView line, QStringView below)
 {
     if (line.isEmpty() || readsAsTransition(line))
         return false;
@@ -266,8 +273,8 @@ bool isCueWithoutNotes(QStringView line, bool directionBelow)
     if (isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name)) {
         // An extension, a caret or a direction under the name is the writer's own mark of a
         // speaker, whatever the name's words look like.
-        const bool marked = directionBelow || !parts.extension.isEmpty() || withoutOuterSpaces(line).endsWith(u'^');
-        if (!marked && (readsAsShot(parts.name) || readsAsQuotedSign(parts.name)))
+        if ((readsAsShot(parts.name) || readsAsQuotedSign(parts.name)) && parts.extension.isEmpty()
+            && !withoutOuterSpaces(line).endsWith(u'^') && !opensWithDirection(below))
             return false;
     } else if (!isCaselessCueName(parts.name)) {
         return false;
@@ -342,7 +349,10 @@ bool readsAsShot(QStringView name)
     // A name may end in a letter ("GUARD A"), "AN" ("TRAN VAN AN") or a word that looks like a
     // preposition ("VOICE FROM BEHIND", "MAN ACROSS"); only the article a line of action breaks
     // at never ends one.
-    return last == u"THE" || holdsPointOfViewShot(name);
+    if (last == u"THE" || isOneOf(last, pointsOfView))
+        return true;
+    // A point of view inside the name is a shot's only before a dash, which few names hold.
+    return std::any_of(name.begin(), name.end(), isDash) && holdsPointOfViewShot(name);
 }
 
 CueName cueName(QStringView line)
@@ -359,24 +369,16 @@ CueName cueName(QStringView line)
 
 bool readsAsCue(QStringView line)
 {
-    if (nameHoldsLowerCase(line))
-        return false;
-    if (const auto bare = withoutNotes(line))
-        return isCueWithoutNotes(text::trimmedView(*bare), false);
-    return isCueWithoutNotes(line, false);
+    return readsAsCueOver(line, QStringView());
 }
 
 bool readsAsCueOver(QStringView line, QStringView below)
 {
-    if (readsAsCue(line))
-        return true;
-    // Only a direction under the line can tell more, and most lines have none.
-    const QStringView b = text::trimmedView(below);
-    if (b.isEmpty() || !detail::isOpeningBracket(b.front()) || opensWithSpokenBracket(b) || nameHoldsLowerCase(line))
+    if (nameHoldsLowerCase(line))
         return false;
     if (const auto bare = withoutNotes(line))
-        return isCueWithoutNotes(text::trimmedView(*bare), true);
-    return isCueWithoutNotes(line, true);
+        return isCueWithoutNotes(text::trimmedView(*bare), below);
+    return isCueWithoutNotes(line, below);
 }
 
 std::optional<CaselessCue> caselessCue(QStringView line)
