@@ -156,7 +156,8 @@ TEST_F(RenumberTest, RestoringADraftKeepsProductionWorkOnItsScenes)
     window->ensureDerivedCurrent();
     auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
     ASSERT_NE(drafts, nullptr);
-    drafts->restoreText(script);
+    bool restored = true;
+    drafts->restoreText(script, &restored);
     EXPECT_EQ(document->value().text, script);
     EXPECT_EQ(attached(document->value()), attached(before));
     EXPECT_EQ(document->value().musicCues.cues[0].sceneRefs, QStringList{"3"});

@@ -45,7 +45,7 @@ public:
     [[nodiscard]] ScriptDiffView *changesView() const { return m_changes; }
 
     /// Puts `text` into the script as one undoable change named "Restore Draft".
-    void restoreText(const QString &text);
+    void restoreText(const QString &text, bool *restored);
     /// Takes back the last restore: undone when it is still the last change, else the text
     /// from before it is written back.
     void undoRestore(const QString &textBefore);
