@@ -156,8 +156,7 @@ TEST_F(RenumberTest, RestoringADraftKeepsProductionWorkOnItsScenes)
     window->ensureDerivedCurrent();
     auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
     ASSERT_NE(drafts, nullptr);
-    bool restored = true;
-    drafts->restoreText(script, &restored);
+    drafts->restoreText(script);
     EXPECT_EQ(document->value().text, script);
     EXPECT_EQ(attached(document->value()), attached(before));
     EXPECT_EQ(document->value().musicCues.cues[0].sceneRefs, QStringList{"3"});

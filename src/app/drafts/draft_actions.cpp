@@ -163,7 +163,7 @@ void DraftActions::restoreText(const QString &text, bool *restored)
     m_restoreIndex.reset();
     if (document->undoStack()->index() != before)
         m_restoreIndex = document->undoStack()->index();
-    else if (document->value().text != text)
+    else if (restored && document->value().text != text)
         *restored = false;
     m_restoredText = text;
 }
