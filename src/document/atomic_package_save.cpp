@@ -6,12 +6,17 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
+#include <utility>
 
 namespace tolvex {
 
@@ -77,18 +82,75 @@ int exchange(const QString &a, const QString &b)
         : errno;
 }
 
+const QString scratchMark = QStringLiteral(".saving-");
+
+QStringList hiddenEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 /// The hidden scratch folders a save of `name` makes in `folder`: ".NAME.saving-ID" and, where
 /// the old package was moved aside, ".NAME.saving-ID.old".
 QStringList scratchNames(const QString &folder, const QString &name)
 {
-    const QString prefix = u'.' + name + QStringLiteral(".saving-");
+    const QString prefix = u'.' + name + scratchMark;
     QStringList found;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
+    for (const QString &entry : hiddenEntries(folder)) {
         if (entry.startsWith(prefix))
             found.append(entry);
     }
     return found;
+}
+
+/// A save under way holds its scratch folder locked until the folder has taken the package's
+/// name or gone: what another save or open finds unlocked was left by one cut short.
+class ScratchLock
+{
+public:
+    /// Makes the folder `path` and locks it; throws FileError when it cannot be made.
+    static ScratchLock made(const QString &path)
+    {
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+            throw FileError(QStringLiteral("Could not create the folder %1: %2").arg(path, systemError(errno)));
+        ScratchLock lock(path);
+        if (lock.m_descriptor >= 0)
+            ::flock(lock.m_descriptor, LOCK_EX);
+        return lock;
+    }
+    /// Whether a save under way holds the folder at `path`.
+    static bool isHeld(const QString &path)
+    {
+        const ScratchLock probe(path);
+        return probe.m_descriptor >= 0 && ::flock(probe.m_descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    }
+    ScratchLock(ScratchLock &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    ScratchLock(const ScratchLock &) = delete;
+    ScratchLock &operator=(const ScratchLock &) = delete;
+    ~ScratchLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+
+private:
+    explicit ScratchLock(const QString &path)
+        : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW))
+    {
+    }
+
+    int m_descriptor = -1;
+};
+
+/// The package names that scratch folders in `folder` belong to.
+QStringList scratchOwners(const QString &folder)
+{
+    QStringList owners;
+    for (const QString &entry : hiddenEntries(folder)) {
+        const qsizetype mark = entry.lastIndexOf(scratchMark);
+        if (entry.startsWith(u'.') && mark > 1 && !owners.contains(entry.mid(1, mark - 1)))
+            owners.append(entry.mid(1, mark - 1));
+    }
+    return owners;
 }
 
 } // namespace
@@ -101,7 +163,9 @@ void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
     if (name.isEmpty())
         return;
     const QString finalPath = folder + u'/' + name;
-    const QStringList leftovers = scratchNames(folder, name);
+    QStringList leftovers = scratchNames(folder, name);
+    // A save under way (another window's, another program's) is left to finish.
+    leftovers.removeIf([&folder](const QString &entry) { return ScratchLock::isHeld(folder + u'/' + entry); });
     if (leftovers.isEmpty())
         return;
 
@@ -120,10 +184,20 @@ void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
             }
         }
     }
-    if (!exists(finalPath))
+    const bool movedAside = std::any_of(leftovers.begin(), leftovers.end(),
+                                        [](const QString &entry) { return entry.endsWith(QStringLiteral(".old")); });
+    if (!exists(finalPath) && movedAside)
         return;   // nothing could be put back: the leftovers are all there is, so they stay
-    for (const QString &entry : scratchNames(folder, name))
+    // Without a package moved aside, a scratch folder with no package of its name beside it is a
+    // first save or a Save As cut short before its rename: never the document as last saved.
+    for (const QString &entry : leftovers)
         removeTree(folder + u'/' + entry);
+}
+
+void AtomicPackageSave::recoverInterruptedSaves(const QString &folder)
+{
+    for (const QString &name : scratchOwners(folder))
+        recoverInterruptedSave(folder + u'/' + name);
 }
 
 void AtomicPackageSave::save(const FileNode &root, const QString &destination)
@@ -136,14 +210,21 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
     if (!QFileInfo(folder).isDir())
         throw FileError(QStringLiteral("The folder %1 does not exist.").arg(folder));
 
-    recoverInterruptedSave(destination);
-    const QString scratch = QStringLiteral("%1/.%2.saving-%3")
-                                .arg(folder, name, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    recoverInterruptedSaves(folder);
+    const QString scratch = QStringLiteral("%1/.%2%3%4")
+                                .arg(folder, name, scratchMark, QUuid::createUuid().toString(QUuid::Id128).left(12));
     const QString finalPath = folder + u'/' + name;
+    std::optional<ScratchLock> lock;
     try {
+        lock.emplace(ScratchLock::made(scratch));
         // Files the document left on disk in the package being replaced are linked, not copied:
         // that package goes once the new one stands.
-        root.writeTo(scratch, exists(finalPath) ? finalPath : QString());
+        const QString replaced = exists(finalPath) ? finalPath : QString();
+        for (const auto &[entryName, entry] : root.entries()) {
+            if (!FileNode::isSafeEntryName(entryName))
+                throw FileError(QStringLiteral("The name \"%1\" in %2 cannot be used as a file name.").arg(entryName, scratch));
+            entry.writeTo(scratch + u'/' + entryName, replaced);
+        }
         syncTree(scratch, root);
     } catch (const FileError &error) {
         removeTree(scratch);

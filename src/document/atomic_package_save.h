@@ -22,9 +22,13 @@ public:
     /// save does first. Where the folder has no atomic exchange, a save moves the old package
     /// aside before the new one takes its name; a kill between those two renames leaves no
     /// package under the name: the new package (whole by then) is put back under it. Every
-    /// other scratch folder of that name is removed. Failures are ignored: the next open or save
-    /// tries again.
+    /// other scratch folder of that name is removed, as is one of a first save or Save As that
+    /// never took its name. A scratch folder a save under way holds is left alone. Failures are
+    /// ignored: the next open or save tries again.
     static void recoverInterruptedSave(const QString &destination);
+    /// recoverInterruptedSave for every package name that scratch folders in `folder` belong to,
+    /// as every open and save does for the folder it opens from or saves to.
+    static void recoverInterruptedSaves(const QString &folder);
 };
 
 } // namespace tolvex

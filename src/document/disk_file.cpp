@@ -236,13 +236,22 @@ std::shared_ptr<DiskFile> DiskFile::look(const QString &path)
     { const CheckedSource readable(path, identity); }
 
     auto file = std::make_shared<DiskFile>(path, identity);
+    const std::lock_guard lock(file->m_mutex);
+    fingerprintInBackground(file, path, identity);
+    return file;
+}
+
+void DiskFile::fingerprintInBackground(const std::shared_ptr<DiskFile> &file, const QString &path,
+                                       const DiskFileIdentity &identity)
+{
     file->m_fingerprinting = true;
+    const quint64 generation = ++file->m_generation;
     PendingFingerprints &pending = pendingFingerprints();
     {
         const std::lock_guard lock(pending.mutex);
         ++pending.count;
     }
-    QThreadPool::globalInstance()->start([weak = std::weak_ptr<DiskFile>(file), path, identity] {
+    QThreadPool::globalInstance()->start([weak = std::weak_ptr<DiskFile>(file), path, identity, generation] {
         // A document closed meanwhile needs no fingerprint: the read stops at the next piece.
         const std::optional<DiskFileFingerprint> fingerprint =
             fingerprintAsItWas(path, identity, [&weak] { return !weak.expired(); });
@@ -250,16 +259,17 @@ std::shared_ptr<DiskFile> DiskFile::look(const QString &path)
             // What the document holds are the bytes as they were when looked at, wherever a save
             // has put them since.
             const std::lock_guard lock(self->m_mutex);
-            self->m_fingerprint = fingerprint;
-            self->m_fingerprinting = false;
-            self->m_fingerprinted.notify_all();
+            if (self->m_generation == generation) {
+                self->m_fingerprint = fingerprint;
+                self->m_fingerprinting = false;
+                self->m_fingerprinted.notify_all();
+            }
         }
         PendingFingerprints &pending = pendingFingerprints();
         const std::lock_guard lock(pending.mutex);
         if (--pending.count == 0)
             pending.done.notify_all();
     });
-    return file;
 }
 
 void DiskFile::waitForFingerprints()
@@ -280,8 +290,25 @@ DiskFile::Freshness DiskFile::refresh()
     struct stat info {};
     if (::lstat(QFile::encodeName(at.path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return Freshness::gone;
-    if (DiskFileIdentity::of(info) == at.identity)
+    const DiskFileIdentity identity = DiskFileIdentity::of(info);
+    if (identity == at.identity)
         return Freshness::unchanged;
+    if (identity.size != at.identity.size) {
+        // Other bytes for certain: a file of a gigabyte re-exported by another program held a
+        // save for seconds while it was read through here to learn as much.
+        const std::shared_ptr<DiskFile> self = weak_from_this().lock();
+        const std::lock_guard lock(m_mutex);
+        m_place.identity = identity;
+        m_fingerprint.reset();
+        ++m_generation;
+        if (self) {
+            fingerprintInBackground(self, at.path, identity);
+        } else {
+            m_fingerprinting = false;
+            m_fingerprinted.notify_all();
+        }
+        return Freshness::changed;
+    }
     std::pair<DiskFileIdentity, DiskFileFingerprint> now;
     try {
         now = lookAt(at.path);
@@ -293,6 +320,7 @@ DiskFile::Freshness DiskFile::refresh()
     const bool same = m_fingerprint && *m_fingerprint == now.second;
     m_place.identity = now.first;
     m_fingerprint = now.second;
+    ++m_generation;
     return same ? Freshness::sameBytes : Freshness::changed;
 }
 

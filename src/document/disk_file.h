@@ -41,7 +41,7 @@ struct DiskFileFingerprint
 
 /// Shared by every copy of a FileNode left on disk. Its place changes only when a save put the
 /// file elsewhere (moveTo); the lock lets copies on other threads read it meanwhile.
-class DiskFile
+class DiskFile : public std::enable_shared_from_this<DiskFile>
 {
 public:
     /// Where the bytes are and what that file was when read, taken together.
@@ -71,9 +71,11 @@ public:
         changed,     ///< holding other bytes (or bytes that were never known)
         gone,        ///< removed, or no longer a regular file
     };
-    /// Looks at the file as it stands now. One rewritten or touched is read through and taken as
-    /// it now stands, in every copy of its node: later uses take its bytes as they are now.
-    /// A file that is gone is left as it was (every use then fails, naming it).
+    /// Looks at the file as it stands now, and takes it as it now stands, in every copy of its
+    /// node: later uses take its bytes as they are now. One of another size has changed and is
+    /// not read here (its fingerprint is taken on a pool thread); one of the same size, rewritten
+    /// or touched, is read through to tell which. A file that is gone is left as it was (every
+    /// use then fails, naming it).
     [[nodiscard]] Freshness refresh();
 
     [[nodiscard]] QString path() const;
@@ -107,12 +109,18 @@ private:
                                                                  const std::function<bool()> &carryOn);
     /// Blocks until the pool thread that reads this file for its fingerprint has finished.
     void waitForOwnFingerprint(std::unique_lock<std::mutex> &lock) const;
+    /// Reads `file`, as `identity` says it is at `path`, for its fingerprint on a pool thread;
+    /// called with its lock held. A look taken since (another `generation`) keeps its own.
+    static void fingerprintInBackground(const std::shared_ptr<DiskFile> &file, const QString &path,
+                                        const DiskFileIdentity &identity);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_fingerprinted;
     Place m_place;
     std::optional<DiskFileFingerprint> m_fingerprint;
     bool m_fingerprinting = false;
+    /// Counts the identities taken: a fingerprint read for an earlier one is not kept.
+    quint64 m_generation = 0;
 };
 
 } // namespace tolvex

@@ -53,16 +53,40 @@ std::optional<QString> DocumentLimits::problem(const TolvexDocument &document, c
     return std::nullopt;
 }
 
-std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const QString &documentName, bool counted)
+namespace {
+
+/// Whether a body of `units` UTF-16 units, with `besideBody` bytes beside it, may be past the
+/// size limit: UTF-8 takes at least one byte per unit and at most three.
+bool mayPassSize(qsizetype units, qint64 besideBody)
+{
+    return 3 * qint64(units) + besideBody > FileLimits::maximumDocumentScriptSize;
+}
+
+} // namespace
+
+qint64 DocumentLimits::bytesBesideBody(const TitlePageInfo &titlePage)
+{
+    // The blank line is counted even before the body has a character: two bytes too many for
+    // a script of none.
+    if (titlePage.isEmpty())
+        return 0;
+    return package::composeScript(titlePage, QString()).toUtf8().size() + 2;
+}
+
+std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const QString &documentName, bool counted,
+                                                     qint64 besideBody, ScriptCounts *counts)
 {
     try {
-        // UTF-8 takes at least one byte per UTF-16 unit and at most three.
-        if (body.size() > FileLimits::maximumDocumentScriptSize / 3)
-            FileLimits::checkDocumentScriptSize(body.toUtf8().size(), documentName);
+        if (mayPassSize(body.size(), besideBody))
+            FileLimits::checkDocumentScriptSize(body.toUtf8().size() + besideBody, documentName);
         FileLimits::checkLineLengths(body, documentName, FileLimits::maximumDocumentLineLength,
                                      FileLimits::maximumDocumentLines);
-        if (counted)
-            (void)FileLimits::checkScriptBodyCounts(body, documentName, FileLimits::maximumDocumentCounts, true);
+        if (counted) {
+            const ScriptCounts passed =
+                FileLimits::checkScriptBodyCounts(body, documentName, FileLimits::maximumDocumentCounts, true);
+            if (counts)
+                *counts = passed;
+        }
     } catch (const FileLimitError &error) {
         return error.message();
     }
@@ -102,20 +126,28 @@ bool DocumentLimits::nearCountLimits(const ScriptCounts &counts)
 
 std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetype from, qsizetype removed,
                                                    QStringView inserted, const QString &documentName,
-                                                   const std::optional<ScriptCounts> &counts)
+                                                   const std::optional<ScriptCounts> &counts, qint64 besideBody,
+                                                   std::optional<ScriptCounts> *recounted)
 {
+    // A keystroke puts in a character or two; text put in beyond that (a paste, a drop) may
+    // bring any number of headings, cues and notes.
+    constexpr qsizetype keystroke = 8;
     from = std::clamp<qsizetype>(from, 0, body.size());
     removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
-    const bool countsMayPass =
-        counts && (nearCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
+    const bool countsMayPass = counts
+        && (inserted.size() > keystroke || nearCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
     const auto whole = [&] {
         QString after = body;
         after.replace(from, removed, inserted.toString());
-        return scriptProblem(after, documentName, countsMayPass);
+        ScriptCounts counted;
+        auto problem = scriptProblem(after, documentName, countsMayPass, besideBody, &counted);
+        if (recounted && countsMayPass && !problem)
+            *recounted = counted;
+        return problem;
     };
     if (countsMayPass)
         return whole();
-    if (body.size() - removed + inserted.size() > FileLimits::maximumDocumentScriptSize / 3)
+    if (mayPassSize(body.size() - removed + inserted.size(), besideBody))
         return whole();
     // The script as the edit would leave it is looked at where the edit is, without being made:
     // a Return in a long script would otherwise copy all of it.

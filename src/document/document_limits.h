@@ -24,23 +24,33 @@ enum class Reach {
 [[nodiscard]] std::optional<QString> problem(const TolvexDocument &document, const QString &documentName,
                                              Reach reach = Reach::everything, const FileNode *written = nullptr);
 
+/// The bytes the script's file ("text.md") holds beside a body, for the title page `titlePage`:
+/// its block and the blank line after it, as a save writes them.
+[[nodiscard]] qint64 bytesBesideBody(const TitlePageInfo &titlePage);
+
 /// Why a script body the editor is about to hold would make its document refused on the next
-/// open: its size, its lines, the length of a line, or (when `counted`) its scenes, notes and
-/// speaking characters. Nothing when it would open.
-[[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted);
+/// open: its size (with the `besideBody` bytes of its file, bytesBesideBody), its lines, the
+/// length of a line, or (when `counted`) its scenes, notes and speaking characters, which are
+/// then put in `counts` when it passes. Nothing when it would open.
+[[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted,
+                                                   qint64 besideBody = 0, ScriptCounts *counts = nullptr);
 
 /// Whether any of `counts` is near enough its limit for one keystroke to pass it: a line break
 /// makes a heading or a cue of a line at most, or joins two lines into a note.
 [[nodiscard]] bool nearCountLimits(const ScriptCounts &counts);
 
 /// scriptProblem for `body` with the `removed` characters at `from` replaced by `inserted` (a
-/// keystroke), looked at only as far as such an edit can reach: the size near its limit, the line
-/// count when a line break goes in, the length of the line or lines the edit joins or makes, and,
-/// given the `counts` of `body`, its scenes, notes and speaking characters when they are near
-/// their limits or the edit opens or closes a note or boneyard (which can bring back any number
-/// of them). Nothing when the script would open. Cheap enough for every keystroke.
+/// keystroke), looked at only as far as such an edit can reach: the size near its limit (with
+/// `besideBody`), the line count when a line break goes in, the length of the line or lines the
+/// edit joins or makes, and, given no fewer than the `counts` of `body`, its scenes, notes and
+/// speaking characters when they are near their limits, the edit puts in more than a keystroke
+/// does, or it opens or closes a note or boneyard (which can bring back any number of them).
+/// Nothing when the script would open. Cheap enough for every keystroke. When the whole script
+/// was counted, `recounted` (if given) takes its counts.
 [[nodiscard]] std::optional<QString> editProblem(const QString &body, qsizetype from, qsizetype removed,
                                                  QStringView inserted, const QString &documentName,
-                                                 const std::optional<ScriptCounts> &counts = std::nullopt);
+                                                 const std::optional<ScriptCounts> &counts = std::nullopt,
+                                                 qint64 besideBody = 0,
+                                                 std::optional<ScriptCounts> *recounted = nullptr);
 
 } // namespace tolvex::DocumentLimits

@@ -238,6 +238,13 @@ void FileLimits::checkDocument(const FileNode &package, const QString &documentN
     checkTally(tally, documentName);
 }
 
+qint64 FileLimits::packageBytes(const FileNode &package)
+{
+    TreeTally tally;
+    addTree(package, tally);
+    return tally.bytes;
+}
+
 FileLimits::LineMeasure FileLimits::measureLines(QStringView text, qsizetype limit)
 {
     // Lines end where the parser and the editor end them. Counting only line feeds measured a

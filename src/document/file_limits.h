@@ -140,6 +140,9 @@ void checkDocumentScriptSize(qint64 bytes, const QString &documentName);
 /// As above, for a package made in memory: what it would measure once written.
 void checkDocument(const FileNode &package, const QString &documentName);
 
+/// The bytes of the files of `package`, a package made in memory, as checkDocument counts them.
+[[nodiscard]] qint64 packageBytes(const FileNode &package);
+
 /// Throws FileLimitError when a script converted from `fileName` takes more than
 /// maximumScriptFileSize in UTF-8.
 void checkConvertedScript(const QString &text, const QString &fileName);

@@ -5,8 +5,19 @@
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvex::FilesOnDisk {
 
@@ -31,6 +42,7 @@ public:
         case DiskFile::Freshness::sameBytes:
             return true;
         case DiskFile::Freshness::changed:
+            m_changed.insert(path, m_outcome.notes.size());
             m_outcome.notes << QStringLiteral("\u201c%1\u201d was changed by another program after the document was "
                                               "opened (%2 then, %3 now); it is saved as it now stands.")
                                    .arg(path, FileLimits::sizeText(wasSize), FileLimits::sizeText(node.size()));
@@ -77,8 +89,21 @@ public:
         return gone;
     }
 
+    /// Puts `note` in place of what was said of the file at `path`, or after the rest.
+    void replaceNote(const QString &path, const QString &note)
+    {
+        if (const auto said = m_changed.constFind(path); said != m_changed.cend()) {
+            m_outcome.notes[*said] = note;
+            return;
+        }
+        m_outcome.notes << note;
+    }
+
+    [[nodiscard]] bool changed(const QString &path) const { return m_changed.contains(path); }
+
 private:
     Outcome &m_outcome;
+    QHash<QString, qsizetype> m_changed;   ///< the note said of each file that changed
 };
 
 /// True when some node of the tree is a file left on disk: most documents have none, and their
@@ -96,9 +121,97 @@ bool holdsFileOnDisk(const std::map<QString, FileNode> &nodes)
     return std::any_of(nodes.begin(), nodes.end(), [](const auto &entry) { return holdsFileOnDisk(entry.second); });
 }
 
+bool exists(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+/// A file left on disk that a save may set aside: where the document holds it.
+struct Candidate
+{
+    std::map<QString, FileNode> *nodes;
+    QString name;
+    QString path;
+    qint64 size;
+    bool changed;   ///< since the open: what grew the package, set aside before the rest
+};
+
+/// Puts the bytes of the file at `path` beside the package `destination` under a free name;
+/// where they are then, or nothing when they could not be kept there and would go with the
+/// package the save replaces.
+std::optional<QString> keepBeside(const QString &path, const QString &destination)
+{
+    const QFileInfo package(destination);
+    const QFileInfo file(path);
+    const QString stem = package.absolutePath() + u'/' + package.completeBaseName() + QStringLiteral(" \u2013 ")
+        + file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    QString kept = stem + suffix;
+    for (int n = 2; exists(kept); ++n)
+        kept = stem + u' ' + QString::number(n) + suffix;
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(kept);
+    if (::link(from.constData(), to.constData()) == 0)
+        return kept;
+    // A file system without links: a file of the package being replaced moves out of it; one
+    // anywhere else stays where it is, which the save leaves alone.
+    if (!path.startsWith(package.absoluteFilePath() + u'/'))
+        return path;
+    if (std::rename(from.constData(), to.constData()) == 0)
+        return kept;
+    return std::nullopt;
+}
+
+/// Sets aside the files left on disk that take the package of `document`, saved as
+/// `destination`, past the size an open takes: the largest first, until it fits.
+void setAsideOversized(TolvexDocument &document, const QString &destination, Look &look, Outcome &outcome)
+{
+    std::vector<Candidate> candidates;
+    for (auto *nodes : {&document.assetFiles, &document.corruptResources, &document.importedResources}) {
+        for (const auto &[name, node] : *nodes) {
+            if (const DiskFile *disk = node.sharedDiskFile())
+                candidates.push_back({nodes, name, disk->path(), node.size(), look.changed(disk->path())});
+        }
+    }
+    if (candidates.empty())
+        return;
+    qint64 bytes = FileLimits::packageBytes(
+        TextBundlePackage::write(document.payload(), applicationVersionString(), QDateTime::currentDateTimeUtc()));
+    if (bytes <= FileLimits::maximumDocumentSize)
+        return;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return std::tie(a.changed, a.size) > std::tie(b.changed, b.size); });
+    const QString packageName = QFileInfo(destination).fileName();
+    for (const Candidate &candidate : candidates) {
+        if (bytes <= FileLimits::maximumDocumentSize)
+            break;
+        const std::optional<QString> kept = keepBeside(candidate.path, destination);
+        if (!kept)
+            continue;
+        const QString name = QFileInfo(candidate.path).fileName();
+        const QString why = candidate.changed
+            ? QStringLiteral("\u201c%1\u201d was changed by another program after the document was opened and is now "
+                             "%2")
+            : QStringLiteral("\u201c%1\u201d is %2");
+        look.replaceNote(candidate.path,
+                         why.arg(name, FileLimits::sizeText(candidate.size))
+                             + QStringLiteral(": with it, \u201c%1\u201d would be larger than %2, the most Tolvex "
+                                              "opens. It was left out of the document and kept as \u201c%3\u201d.")
+                                   .arg(packageName, FileLimits::sizeText(FileLimits::maximumDocumentSize), *kept));
+        bytes -= candidate.size;
+        candidate.nodes->erase(candidate.name);
+        if (candidate.nodes == &document.assetFiles) {
+            std::erase_if(document.attachments.items,
+                          [&](const Attachment &attachment) { return attachment.filename == candidate.name; });
+        }
+        outcome.removedAny = true;
+    }
+}
+
 } // namespace
 
-Outcome takeAsTheyStand(TolvexDocument &document)
+Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination)
 {
     Outcome outcome;
     Look look(outcome);
@@ -116,6 +229,8 @@ Outcome takeAsTheyStand(TolvexDocument &document)
         (void)look.walk(document.corruptResources);
     if (holdsFileOnDisk(document.preservedEntries))
         look.walk(document.preservedEntries);
+    if (!destination.isEmpty())
+        setAsideOversized(document, destination, look, outcome);
     return outcome;
 }
 

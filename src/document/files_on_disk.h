@@ -24,6 +24,11 @@ struct Outcome
 /// as it stands without a word; one whose bytes changed is taken as it now stands, and said so;
 /// one removed (or no longer a regular file) is taken out of the document, a material with its
 /// record, and said so. Afterwards a save writes every file that is still there.
-[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document);
+///
+/// Given the `destination` of a save, files left on disk that grew the package past the size an
+/// open takes are set aside, the largest first, until it fits: each is kept beside the package
+/// (a link to its bytes at a free name, "Film – clip.mov"), taken out of the document, a material
+/// with its record, and said so with why. Nothing of the writer's is then refused for them.
+[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination = {});
 
 } // namespace tolvex::FilesOnDisk

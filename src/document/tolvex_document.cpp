@@ -52,8 +52,9 @@ TolvexDocument TolvexDocument::open(const QString &path)
     // The type is checked before anything is read, so a foreign file is never touched here.
     if (!(type == ContentType::nativeDocument() || type == ContentType::legacyNativeDocument() || type.isPackage))
         throw DocumentError::unsupportedScheme();
-    // A save cut short may have left the package under a scratch name: it is put back first.
-    AtomicPackageSave::recoverInterruptedSave(path);
+    // A save cut short may have left the package under a scratch name: it is put back first, and
+    // what saves cut short left beside it goes.
+    AtomicPackageSave::recoverInterruptedSaves(QFileInfo(path).absolutePath());
     // Sizes first: a package too large to hold is refused before a byte of it is read.
     FileLimits::checkDocument(path);
     // What is set aside for its size is not held: it is read through once, for what its bytes

@@ -11,6 +11,9 @@
 #include "app/workspace/editor_view_model.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "app/drafts/draft_actions.h"
+#include "document/disk_file.h"
+#include "document/document_limits.h"
 #include "document/file_limits.h"
 #include "document/script_counts.h"
 #include "app/window/tab_host.h"
@@ -30,7 +33,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -855,6 +864,397 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         editor->findBar()->replaceAllButton()->click();
         EXPECT_EQ(document->value().text, QString(before).replace(QStringLiteral("Word."), QStringLiteral("Words.")));
         EXPECT_TRUE(prompts.errors.isEmpty());
+    }
+}
+
+} // namespace
+} // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+/// One way of changing the script, tried against a document at one of its limits.
+struct ScriptPath
+{
+    const char *name;
+    std::function<void(DocumentWindow &window, Document &document)> act;
+};
+
+void placeCaret(DocumentWindow &window, qsizetype at, qsizetype selected = 0)
+{
+    QTextCursor caret = window.editor()->textCursor();
+    caret.setPosition(int(at));
+    caret.setPosition(int(at + selected), QTextCursor::KeepAnchor);
+    window.editor()->setTextCursor(caret);
+}
+
+void typeAt(DocumentWindow &window, qsizetype at, const QString &keys)
+{
+    placeCaret(window, at);
+    QTest::keyClicks(window.editor(), keys);
+}
+
+void keyAt(DocumentWindow &window, qsizetype at, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    placeCaret(window, at);
+    QTest::keyClick(window.editor(), key, modifiers);
+}
+
+void pasteAt(DocumentWindow &window, qsizetype at, const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
+    placeCaret(window, at);
+    CommandBus::instance().post(QLatin1String(StandardCommands::paste));
+}
+
+/// Text dropped from another program at the top of the page.
+void dropOnTop(DocumentWindow &window, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    QWidget *page = window.editor()->viewport();
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+}
+
+/// What the editor does when the writer drags a selection elsewhere: takes it out of its place
+/// and puts it in at the drop, in one change of its text.
+void dragText(DocumentWindow &window, qsizetype from, qsizetype length, qsizetype to)
+{
+    QTextDocument *text = window.editor()->document();
+    QTextCursor move(text);
+    move.beginEditBlock();
+    move.setPosition(int(from));
+    move.setPosition(int(from + length), QTextCursor::KeepAnchor);
+    const QString dragged = move.selectedText();
+    move.removeSelectedText();
+    move.setPosition(int(to - length));
+    move.insertText(dragged);
+    move.endEditBlock();
+}
+
+void commitInput(DocumentWindow &window, qsizetype at, const QString &text)
+{
+    placeCaret(window, at);
+    QInputMethodEvent input;
+    input.setCommitString(text);
+    QApplication::sendEvent(window.editor(), &input);
+}
+
+void replaceOnce(DocumentWindow &window, const QString &find, const QString &with)
+{
+    FountainTextEditor *editor = window.writeView()->editor();
+    editor->openReplaceBar();
+    editor->findBar()->field()->setText(find);
+    editor->findBar()->replaceField()->setText(with);
+    placeCaret(window, 0);
+    editor->replaceCurrent();   // selects the match
+    editor->replaceCurrent();
+    editor->findBar()->hide();
+}
+
+void replaceAll(DocumentWindow &window, const QString &find, const QString &with)
+{
+    FountainTextEditor *editor = window.writeView()->editor();
+    editor->openReplaceBar();
+    editor->findBar()->field()->setText(find);
+    editor->findBar()->replaceField()->setText(with);
+    editor->findBar()->replaceAllButton()->click();
+    editor->findBar()->hide();
+}
+
+void restoreDraft(DocumentWindow &window, const QString &text)
+{
+    auto *drafts = window.findChild<DraftActions *>(QStringLiteral("draftActions"));
+    ASSERT_NE(drafts, nullptr);
+    bool restored = true;
+    drafts->restoreText(text, &restored);
+    EXPECT_FALSE(restored);
+}
+
+void post(const char *command)
+{
+    CommandBus::instance().post(QLatin1String(command));
+}
+
+// Regression: only the keys the keystroke check knew of were held to the limits. Cut, Control
+// with Backspace or Delete, a drag that moves text, a drop and the commands that rewrite the
+// script went past them (cutting a boneyard's "/*" at the scene limit showed its hidden scenes),
+// and the size left the title page out: a script 100 bytes under the limit took 150 letters.
+// Each then made every save refuse the document. Every path is held to them now, each refused
+// at its step with the paste's message, and the document stays one a save writes.
+TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSaveCounts)
+{
+    const QString refusal = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
+    struct Limit
+    {
+        const char *name;
+        TolvexDocument document;
+        const char *detail;   ///< what the open's message says of it
+        std::vector<ScriptPath> paths;
+    };
+
+    // At the scene limit, with three more scenes in a boneyard and a line that a full stop makes
+    // a heading.
+    const QString boneyard = QStringLiteral("/*\nINT. A - DAY\n\nINT. B - DAY\n\nINT. C - DAY\n*/\n\n");
+    const QString scenesText = QStringLiteral("Rain.\n\nINT. ROOM - DAY\n\nHall\n\n") + boneyard
+        + QStringLiteral("INT. S - DAY\n\n").repeated(FileLimits::maximumDocumentCounts.scenes - 1);
+    const qsizetype open = scenesText.indexOf(u"/*");
+    const qsizetype hall = scenesText.indexOf(u"Hall");
+    // At the line limit.
+    const QString linesText = QStringLiteral("Rain\n") + QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 2)
+        + u'a';
+    // At the size limit once the title page's block is counted; under it without.
+    TitlePageInfo titlePage;
+    titlePage.title = QStringLiteral("THE LONG NIGHT");
+    titlePage.credit = QStringLiteral("Written by");
+    titlePage.author = QStringLiteral("Ana Ruiz");
+    const qint64 beside = DocumentLimits::bytesBesideBody(titlePage);
+    QString sizeText = QStringLiteral("Rain.\n\nINT. S - DAY\n\nHall\n\n");
+    const qsizetype sizeHall = sizeText.indexOf(u"Hall");
+    const QString line = QString(999, u'w') + u'\n';
+    while (sizeText.size() + line.size() + beside <= FileLimits::maximumDocumentScriptSize)
+        sizeText += line;
+    sizeText += QString(qsizetype(FileLimits::maximumDocumentScriptSize - beside - sizeText.size()), u'w');
+
+    const auto documentOf = [](const QString &text, const TitlePageInfo &title = {}) {
+        TolvexDocument document = TolvexDocument::fromText(QString());
+        document.text = text;
+        document.titlePage = title;
+        return document;
+    };
+    const Limit limits[] = {
+        {"scenes", documentOf(scenesText), " scenes.",
+         {
+             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, hall, QStringLiteral(".")); }},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, open + 1, Qt::Key_Return); }},
+             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, open + 1, Qt::Key_Backspace); }},
+             {"Delete", [&](DocumentWindow &w, Document &) { keyAt(w, open, Qt::Key_Delete); }},
+             {"Control+Backspace",
+              [&](DocumentWindow &w, Document &) { keyAt(w, open + 2, Qt::Key_Backspace, Qt::ControlModifier); }},
+             {"Control+Delete",
+              [&](DocumentWindow &w, Document &) { keyAt(w, open, Qt::Key_Delete, Qt::ControlModifier); }},
+             {"Cut",
+              [&](DocumentWindow &w, Document &) {
+                  placeCaret(w, open, 2);
+                  post(StandardCommands::cut);
+              }},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, 0, QStringLiteral("INT. P - DAY\n\n")); }},
+             {"drag", [&](DocumentWindow &w, Document &d) { dragText(w, open, 2, d.value().text.size()); }},
+             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("INT. D - DAY\n\n")); }},
+             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, hall, QStringLiteral(".")); }},
+             {"Replace", [&](DocumentWindow &w, Document &) { replaceOnce(w, QStringLiteral("Hall"), QStringLiteral(".Hall")); }},
+             {"Replace All", [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("/*"), QString()); }},
+             {"spelling",
+              [&](DocumentWindow &w, Document &) {
+                  w.writeView()->editor()->replaceRange({hall, 4}, QStringLiteral(".Hall"));
+              }},
+             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, QString(d.value().text).remove(open, 2)); }},
+             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
+             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
+         }},
+        {"lines", documentOf(linesText), " lines.",
+         {
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, 2, Qt::Key_Return); }},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, 0, QStringLiteral("a\nb")); }},
+             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("a\nb")); }},
+             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, 2, QStringLiteral("a\nb")); }},
+             {"spelling",
+              [&](DocumentWindow &w, Document &) { w.writeView()->editor()->replaceRange({0, 4}, QStringLiteral("Ha\nll")); }},
+             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + u'\n'); }},
+             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
+             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
+         }},
+        {"size with the title page", documentOf(sizeText, titlePage), "The script in ",
+         {
+             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, sizeHall, QStringLiteral("x")); }},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, sizeHall, Qt::Key_Return); }},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, sizeHall, QStringLiteral("Pasted.")); }},
+             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("Dropped.")); }},
+             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, sizeHall, QStringLiteral("\u00e9")); }},
+             {"Replace", [&](DocumentWindow &w, Document &) { replaceOnce(w, QStringLiteral("Hall"), QStringLiteral("Halls")); }},
+             {"Replace All", [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("Hall"), QStringLiteral("Halls")); }},
+             {"spelling",
+              [&](DocumentWindow &w, Document &) { w.writeView()->editor()->replaceRange({sizeHall, 4}, QStringLiteral("Halls")); }},
+             {"numbering", [&](DocumentWindow &, Document &) { post(Commands::addSceneNumbers); }},
+             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + u'w'); }},
+             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
+             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
+         }},
+    };
+    for (const Limit &limit : limits) {
+        SCOPED_TRACE(limit.name);
+        ASSERT_EQ(DocumentLimits::problem(limit.document, QStringLiteral("Limits.qndl")), std::nullopt);
+        auto *document = new Document(limit.document, &controller);
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->ensureDerivedCurrent();
+        window->editor()->setFocus();
+        // Something of the writer's to undo and redo: a letter typed over another.
+        placeCaret(*window, 0, 1);
+        QTest::keyClicks(window->editor(), QStringLiteral("P"));
+        ASSERT_TRUE(document->value().text.startsWith(u'P'));
+        QCoreApplication::processEvents();
+        window->ensureDerivedCurrent();
+        for (const ScriptPath &path : limit.paths) {
+            SCOPED_TRACE(path.name);
+            prompts.errors.clear();
+            prompts.errorDetails.clear();
+            const QString before = document->value().text;
+            const bool stepsHistory = QLatin1String(path.name) == QLatin1String("undo")
+                || QLatin1String(path.name) == QLatin1String("redo");
+            path.act(*window, *document);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(DocumentLimits::problem(document->value(), QStringLiteral("Limits.qndl")), std::nullopt);
+            EXPECT_EQ(window->writeView()->editor()->text(), document->value().text);
+            if (stepsHistory)
+                continue;   // back and forth over what was let in
+            EXPECT_EQ(prompts.errors, QStringList{refusal});
+            if (!prompts.errorDetails.isEmpty()) {
+                EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(limit.detail)))
+                    << prompts.errorDetails[0].toStdString();
+            }
+            if (document->value().text != before) {
+                ADD_FAILURE() << "the script went past the limit";
+                // Put back, so that the next path starts at the limit too.
+                TolvexDocument value = document->value();
+                value.text = before;
+                document->setValue(value);
+                QCoreApplication::processEvents();
+            }
+        }
+        // And it saves.
+        QTemporaryDir folder;
+        EXPECT_NO_THROW((void)document->saveTo(folder.filePath(QStringLiteral("Limits.qndl"))));
+        delete window;
+    }
+}
+
+} // namespace
+} // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+/// Puts a file of `size` bytes in place of the one at `path`, as a program saving a new export
+/// does: written beside it and renamed over it. The file takes no room on disk (it is sparse).
+void replaceBySparseFile(const QString &path, qint64 size)
+{
+    const QString written = path + QStringLiteral(".export");
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+    file.close();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(written, path));
+}
+
+Attachment materialRecord(const QString &filename)
+{
+    Attachment material;
+    material.id = QUuid::createUuid();
+    material.filename = filename;
+    material.kind = Attachment::Kind::other;
+    material.title = filename;
+    material.addedAt = QDateTime::currentDateTimeUtc();
+    return material;
+}
+
+// Regression: a kept material another program replaced by a file of over a gigabyte (a video
+// re-exported) was read through on the window's thread at Ctrl+S, then Save and Save As refused
+// the whole document as larger than an open takes, without naming the file, and the edits lived
+// only in the recovery copy. The file is set aside beside the package, named with why, and
+// everything else is saved: by Save, by Save As and by the save at closing.
+TEST_F(DocumentWindowTest, AMaterialAnotherProgramGrowsPastTheDocumentsSizeIsSetAsideAndTheRestSaved)
+{
+    const qint64 gigabyte = qint64(1024) * 1024 * 1024;
+    struct Limit
+    {
+        const char *name;
+        qint64 clip;    ///< what clip.mov grows to
+        qint64 still;   ///< and still.tif, or 0 when it stays as it was
+    };
+    const Limit limits[] = {
+        {"one material past the size", gigabyte + gigabyte / 10, 0},
+        {"two materials past it together", gigabyte / 10 * 6, gigabyte / 10 * 5},
+    };
+    enum class Way { save, saveAs, closeWithSave };
+    const std::pair<Way, const char *> ways[] = {
+        {Way::save, "Save"}, {Way::saveAs, "Save As"}, {Way::closeWithSave, "saved at closing"}};
+    for (const Limit &limit : limits) {
+        for (const auto &[way, wayName] : ways) {
+            SCOPED_TRACE(std::string(limit.name) + ", " + wayName);
+            prompts.errors.clear();
+            prompts.errorDetails.clear();
+            QTemporaryDir folder;
+            const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+            TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+            for (const QString &name : {QStringLiteral("clip.mov"), QStringLiteral("still.tif")}) {
+                value.assetFiles[name] = FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), name);
+                value.attachments.items.push_back(materialRecord(name));
+            }
+            value.save(path);
+            Document *document = controller.openDocument(path);
+            ASSERT_NE(document, nullptr);
+            DocumentWindow *window = openWindow(document);
+            activate(window);
+            window->editor()->setFocus();
+            window->editor()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(window->editor(), QStringLiteral("Rain."));
+            DiskFile::waitForFingerprints();
+            const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
+            replaceBySparseFile(assets + QStringLiteral("clip.mov"), limit.clip);
+            if (limit.still > 0)
+                replaceBySparseFile(assets + QStringLiteral("still.tif"), limit.still);
+
+            QString saved = path;
+            QElapsedTimer held;
+            held.start();
+            switch (way) {
+            case Way::save:
+                CommandBus::instance().post(QLatin1String(StandardCommands::save));
+                break;
+            case Way::saveAs:
+                saved = folder.filePath(QStringLiteral("Film cut.qndl"));
+                prompts.saveLocations.push_back(saved);
+                CommandBus::instance().post(QLatin1String(StandardCommands::saveAs));
+                break;
+            case Way::closeWithSave:
+                prompts.saveChoices.push_back(UserPrompts::SaveChoice::save);
+                window->close();
+                break;
+            }
+            QCoreApplication::processEvents();
+            // Nothing of the gigabyte is read to save without it.
+            EXPECT_LT(held.elapsed(), 2000);
+
+            ASSERT_EQ(prompts.errors.size(), 1) << prompts.errors.join(u'\n').toStdString();
+            EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("was saved with its files as they now stand on disk")))
+                << prompts.errors[0].toStdString();
+            const QString &details = prompts.errorDetails[0];
+            EXPECT_TRUE(details.contains(QStringLiteral("\u201cclip.mov\u201d"))) << details.toStdString();
+            EXPECT_TRUE(details.contains(QStringLiteral("would be larger than 1 GB"))) << details.toStdString();
+            const QString kept = folder.filePath(QFileInfo(saved).completeBaseName() + QStringLiteral(" \u2013 clip.mov"));
+            EXPECT_TRUE(details.contains(kept)) << details.toStdString();
+            EXPECT_EQ(QFileInfo(kept).size(), limit.clip);
+
+            const TolvexDocument reopened = TolvexDocument::open(saved);
+            EXPECT_TRUE(reopened.text.contains(QStringLiteral("Rain.")));
+            EXPECT_EQ(reopened.assetFiles.count(QStringLiteral("clip.mov")), 0u);
+            EXPECT_EQ(reopened.assetFiles.count(QStringLiteral("still.tif")), 1u);
+            ASSERT_EQ(reopened.attachments.items.size(), 1u);
+            EXPECT_EQ(reopened.attachments.items[0].filename, QStringLiteral("still.tif"));
+            if (way != Way::closeWithSave) {
+                EXPECT_FALSE(document->isModified());
+                delete window;
+            }
+        }
     }
 }
 

@@ -7,10 +7,14 @@
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
 
+#include "document/file_limits.h"
+#include "document/tolvex_document.h"
+
 #include "app_test_support.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -134,6 +138,54 @@ TEST_F(RecoveryKillTest, StoppedWithSigtermItKeepsTheWorkAndLeavesNoPrivateFolde
     EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
     const QStringList copies = QDir(recoveryFolder).entryList({QStringLiteral("*.tolvex-recovery")}, QDir::Files);
     EXPECT_EQ(copies.size(), 1) << "the unsaved work went with the process";
+}
+
+// Regression: with a document whose review notes were set aside at its opening, given at launch,
+// SIGTERM and SIGHUP did nothing: the alert telling of it ran its own event loop before the main
+// one, the signal ended that loop, and the main loop then started afresh and ran for good. The
+// session ends on the signal all the same, its work in a recovery copy.
+TEST_F(RecoveryKillTest, StoppedWhileAnAlertOfTheLaunchWaitsItStillEnds)
+{
+    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    QDir settingsRoot = QFileInfo(QSettings().fileName()).absoluteDir();
+    settingsRoot.cdUp();
+    // Review notes past the size an open decodes: set aside, and said so. The file is sparse.
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Notes.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. HALL - DAY\n\nRain.\n")).save(path);
+    QFile comments(path + QStringLiteral("/Document.textbundle/resources/comments.json"));
+    ASSERT_TRUE(comments.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(comments.resize(FileLimits::maximumSideFileSize + 1));
+    comments.close();
+
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        QDir(recoveryFolder).removeRecursively();
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QStringLiteral(TOLVEX_AUTOSAVE_CHILD_PATH),
+                    {QApplication::organizationName(), QApplication::applicationName(), settingsRoot.absolutePath(),
+                     recoveryFolder, path});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        bool alert = false;
+        int copies = 0;
+        while ((!alert || copies == 0) && child.state() == QProcess::Running) {
+            child.waitForReadyRead(30000);
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                alert = alert || line == "ALERT";
+                copies += line.startsWith("SAVED ") ? 1 : 0;
+            }
+        }
+        ASSERT_TRUE(alert && copies > 0) << child.readAllStandardError().toStdString();
+
+        ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
+        ASSERT_TRUE(child.waitForFinished(20000)) << "the session went on after the signal";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_FALSE(QDir(recoveryFolder).entryList({QStringLiteral("*.tolvex-recovery")}, QDir::Files).isEmpty());
+        if (child.state() != QProcess::NotRunning)
+            child.kill();
+    }
 }
 
 } // namespace

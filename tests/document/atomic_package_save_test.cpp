@@ -1,9 +1,18 @@
 // Saving a package: the old one stays whole until the new one is complete.
 #include "document/atomic_package_save.h"
 
+#include "document/tolvex_document.h"
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <functional>
 
 using namespace tolvex;
 
@@ -120,21 +129,62 @@ TEST(AtomicPackageSave, InterruptedSavesLeaveNoScratchFoldersBehind)
     AtomicPackageSave::save(saved, destination);
     package("half written", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-aaaa")));
     package("older", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-bbbb.old")));
-    // Another document's scratch folder is not this one's to touch.
+    // Another document's scratch folder is not this one's to tidy.
     package("other", 1).writeTo(scratch.filePath(QStringLiteral(".Other.qndl.saving-cccc")));
+    package("other", 1).writeTo(scratch.filePath(QStringLiteral("Other.qndl")));
 
     AtomicPackageSave::recoverInterruptedSave(destination);
     EXPECT_EQ(folderListing(scratch.path()),
-              QStringList({QStringLiteral(".Other.qndl.saving-cccc"), QStringLiteral("Script.qndl")}));
+              QStringList({QStringLiteral(".Other.qndl.saving-cccc"), QStringLiteral("Other.qndl"),
+                           QStringLiteral("Script.qndl")}));
     EXPECT_EQ(FileNode::readFrom(destination), saved);
 
-    // The next save tidies as well.
+    // The next save tidies the folder it saves to.
     package("half written", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-dddd")));
     const FileNode newer = package("newer", 2);
     AtomicPackageSave::save(newer, destination);
-    EXPECT_EQ(folderListing(scratch.path()),
-              QStringList({QStringLiteral(".Other.qndl.saving-cccc"), QStringLiteral("Script.qndl")}));
+    EXPECT_EQ(folderListing(scratch.path()), QStringList({QStringLiteral("Other.qndl"), QStringLiteral("Script.qndl")}));
     EXPECT_EQ(FileNode::readFrom(destination), newer);
+}
+
+// Regression: a Save As killed while it wrote left ".NAME.qndl.saving-ID" beside a name that
+// never came to be, and nothing removed it: neither the next open nor the next save in that
+// folder. Both do now; a save still under way, holding its folder, is left to finish.
+TEST(AtomicPackageSave, ASaveAsCutShortIsTidiedByTheNextOpenOrSaveInItsFolder)
+{
+    const QString leftover = QStringLiteral(".Draft 2.qndl.saving-5678abcd1234");
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &folder)> next;
+    };
+    const Case cases[] = {
+        {"an open", [](const QString &folder) {
+             const QString path = folder + QStringLiteral("/Script.qndl");
+             TolvexDocument::fromText(QStringLiteral("INT. HALL - DAY\n")).save(path);
+             package("half", 1).writeTo(folder + QStringLiteral("/.Draft 2.qndl.saving-5678abcd1234"));
+             (void)TolvexDocument::open(path);
+         }},
+        {"a save", [](const QString &folder) {
+             AtomicPackageSave::save(package("saved", 1), folder + QStringLiteral("/Script.qndl"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        package("half", 1).writeTo(scratch.filePath(leftover));
+        c.next(scratch.path());
+        EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")});
+    }
+
+    QTemporaryDir scratch;
+    package("half", 1).writeTo(scratch.filePath(leftover));
+    const int held = ::open(QFile::encodeName(scratch.filePath(leftover)).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    AtomicPackageSave::save(package("saved", 1), scratch.filePath(QStringLiteral("Script.qndl")));
+    EXPECT_EQ(folderListing(scratch.path()), QStringList({leftover, QStringLiteral("Script.qndl")}));
+    ::close(held);
 }
 
 TEST(AtomicPackageSave, KillBetweenTheFallbackRenamesIsUndoneBeforeTheNextOpenOrSave)
@@ -165,10 +215,10 @@ TEST(AtomicPackageSave, KillBetweenTheFallbackRenamesIsUndoneBeforeTheNextOpenOr
     }
 
     // A scratch folder alone, with no package and nothing aside, may be half written: it is
-    // neither put in place nor thrown away.
+    // never put in place.
     QTemporaryDir scratch;
     const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
     package("half", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-5678")));
     AtomicPackageSave::recoverInterruptedSave(destination);
-    EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral(".Script.qndl.saving-5678")});
+    EXPECT_TRUE(folderListing(scratch.path()).isEmpty());
 }

@@ -188,8 +188,14 @@ TEST(TolvexDocument, OpenPutsBackAPackageASaveLeftUnderItsScratchName)
     const QString path = folder.filePath(QStringLiteral("Night Ferry.qndl"));
     const TolvexDocument older = TolvexDocument::fromText(QStringLiteral("INT. OLD - DAY"));
     const TolvexDocument newer = fullDocument();
-    older.save(folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b.old")));
-    newer.save(folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b")));
+    // Saved elsewhere and moved in: a save beside them would tidy them away first.
+    QTemporaryDir elsewhere;
+    older.save(elsewhere.filePath(QStringLiteral("older.qndl")));
+    newer.save(elsewhere.filePath(QStringLiteral("newer.qndl")));
+    ASSERT_TRUE(QDir().rename(elsewhere.filePath(QStringLiteral("older.qndl")),
+                              folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b.old"))));
+    ASSERT_TRUE(QDir().rename(elsewhere.filePath(QStringLiteral("newer.qndl")),
+                              folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b"))));
 
     TolvexDocument expected = newer;
     expected.suggestedSaveName.clear();

@@ -165,8 +165,37 @@ void Document::setText(const QString &text, const QString &actionName, const Rec
     setValue(value, actionName, alongside);
 }
 
+std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed, QStringView inserted)
+{
+    return m_gate.editProblem(m_value.text, m_value.titlePage, from, removed, inserted, displayName());
+}
+
+std::optional<QString> Document::scriptProblem(const QString &scriptAfter)
+{
+    return m_gate.problem(scriptAfter, m_value.titlePage, displayName());
+}
+
+bool Document::refuse(std::optional<QString> problem)
+{
+    if (!problem)
+        return false;
+    m_refusal = std::move(problem);
+    emit changeRefused();
+    return true;
+}
+
 void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside)
 {
+    // Whatever writes the script or its title page (a command, a restore, a re-sync, a window's
+    // editor) comes this way or through setTyping: nothing passes a limit the next open would
+    // refuse the document for.
+    if (value.text != m_value.text) {
+        if (refuse(m_gate.problem(value.text, value.titlePage, displayName())))
+            return;
+    } else if (!(value.titlePage == m_value.titlePage)
+               && refuse(m_gate.titlePageProblem(value.text, value.titlePage, displayName()))) {
+        return;
+    }
     if (!(value.draftHistory == m_value.draftHistory))
         setDraftHistory(value.draftHistory);
     if (value.text == m_value.text) {
@@ -243,6 +272,11 @@ void Document::setTyping(const QString &text)
     // the undo step and where to look for scenes that moved.
     DocumentChange textChange = DocumentChange::ofText(m_value.text, text);
     const ScriptChange &typedStretch = textChange.scriptChanges().front();
+    // Every way the editor changes the script (a key, a cut, a drag, a drop, an input method)
+    // ends here, asked or not before it acted.
+    if (!m_gate.wasLetIn(text, m_value.titlePage)
+        && refuse(typingProblem(typedStretch.from, typedStretch.removed.size(), typedStretch.inserted)))
+        return;
     const SceneRekey::Span span{typedStretch.from, typedStretch.removed.size(), typedStretch.inserted.size()};
     if (!joins)
         m_typingBase.reset();
@@ -357,6 +391,9 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts)
         change.undo(m_value);
     // The heading lines kept were the other text's: each heading is held at its start again.
     setLines({}, {});
+    // Undo and Redo go back only to what was let in, but its counts are another script's.
+    if (!change.scriptChanges().empty())
+        m_gate.forgetCounts();
     announce(parts);
 }
 
@@ -418,7 +455,9 @@ QStringList Document::saveTo(const QString &path)
     // Whatever another program did to a file the document left on disk, the writer's edits are
     // saved: with that file as it now stands, or without it when it is gone. Not an undo step:
     // it tells what is on disk.
-    const FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value);
+    // One grown past the size an open takes is set aside beside the package, never a reason to
+    // refuse the whole document.
+    const FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, path);
     if (files.removedAny)
         announce(Other);
     m_value.save(path);

@@ -2,6 +2,7 @@
 // history every change of it goes through.
 #pragma once
 
+#include "app/document/script_gate.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QUndoCommand;
 class QUndoStack;
@@ -38,7 +40,8 @@ public:
 
     [[nodiscard]] const TolvexDocument &value() const { return m_value; }
     /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
-    /// new value equals the current one. A new script is an edit of the one that stands: the
+    /// new value equals the current one, nor when its script or title page would take the
+    /// document past a limit an open holds it to: then changeRefused() tells why. A new script is an edit of the one that stands: the
     /// production records `value` left as they stand follow their scenes into it in the same
     /// step, so nothing writes the script without them; records it holds otherwise are taken
     /// as written for the new script.
@@ -56,11 +59,24 @@ public:
     /// Milliseconds on a monotonic clock; tests hand in their own.
     using Clock = std::function<qint64()>;
 
+    /// Why the script's `removed` characters at `from` replaced by `inserted` would take the
+    /// document past a limit an open holds it to (the open's message); nothing when they would
+    /// not. What every edit of the script is held to, asked before a keystroke acts.
+    [[nodiscard]] std::optional<QString> typingProblem(qsizetype from, qsizetype removed, QStringView inserted);
+    /// The same for the script `scriptAfter` put in whole (a replacement, a paste).
+    [[nodiscard]] std::optional<QString> scriptProblem(const QString &scriptAfter);
+    /// A window counted the script as it stands: no fewer of each than `counts`. Keystrokes are
+    /// judged by them rather than counting the script again.
+    void setScriptCounts(const ScriptCounts &counts) { m_gate.setCounts(counts); }
+    /// Why the last change refused was refused, once: the first to ask shows it.
+    [[nodiscard]] std::optional<QString> takeRefusal() { return std::exchange(m_refusal, std::nullopt); }
+
     /// The editor's write of the whole script. Consecutive typing merges into one undo step,
     /// which ends at a pause of 1.5 s, after 5 s of steady typing, and after an edit that puts
     /// in a line break, so one undo takes back at most about a paragraph. The production
     /// records follow their scenes through the edit in the same step; a deleted scene's are set
-    /// aside, marked, rather than left to the scene that takes its place.
+    /// aside, marked, rather than left to the scene that takes its place. A script past a limit
+    /// is refused as by setValue.
     void setTyping(const QString &text);
     /// Ends the typing step in progress: the next typing starts a step of its own. Commands that
     /// edit the script through the editor (the Format menu) call it before and after.
@@ -101,13 +117,18 @@ public:
 
     /// Writes the package to `path` (atomically) and makes it the document's file. The files
     /// the document left on disk are looked at first (FilesOnDisk::takeAsTheyStand): each is
-    /// saved as it now stands, one another program removed is left out; the sentences telling
-    /// of those are returned, to be shown. Throws the package writer's errors, leaving the
-    /// document as it was but for files that went.
+    /// saved as it now stands, one another program removed is left out, one grown past the size
+    /// an open takes is set aside beside the package; the sentences telling of those are
+    /// returned, to be shown. Throws the package writer's errors, leaving the document as it was
+    /// but for files that went.
     QStringList saveTo(const QString &path);
 
 signals:
     void changed(unsigned parts);
+    /// A change of the script or title page was refused, the value left as it was: takeRefusal()
+    /// says why. Whatever showed the change (an editor that took a cut, a drop) shows the value
+    /// again.
+    void changeRefused();
     void filePathChanged(const QString &path);
     void displayNameChanged();
     void modifiedChanged(bool modified);
@@ -119,6 +140,8 @@ private:
     void apply(TolvexDocument value, unsigned parts);
     void step(const DocumentChange &change, bool forward, unsigned parts);
     void announce(unsigned parts);
+    /// Keeps `problem`, when there is one, for takeRefusal and says so; true when there was.
+    bool refuse(std::optional<QString> problem);
     /// The value typing `text` makes of the current one, records following their scenes.
     [[nodiscard]] TolvexDocument typed(const QString &text, unsigned &parts);
     /// The heading lines of the script as it stands.
@@ -156,6 +179,8 @@ private:
     QString m_linesText;
     /// The register links the session's edits marked as of deleted scenes.
     QList<SceneRekey::MarkedLinks> m_markedLinks;
+    ScriptGate m_gate;
+    std::optional<QString> m_refusal;
 };
 
 /// The parts that differ between two values.

@@ -148,7 +148,7 @@ void DraftActions::updateTimeline()
     m_timeline->setInputs(inputs);
 }
 
-void DraftActions::restoreText(const QString &text)
+void DraftActions::restoreText(const QString &text, bool *restored)
 {
     WindowContext *w = window();
     if (!w || !w->document())
@@ -163,6 +163,8 @@ void DraftActions::restoreText(const QString &text)
     m_restoreIndex.reset();
     if (document->undoStack()->index() != before)
         m_restoreIndex = document->undoStack()->index();
+    else if (restored && document->value().text != text)
+        *restored = false;
     m_restoredText = text;
 }
 

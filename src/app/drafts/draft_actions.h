@@ -44,8 +44,9 @@ public:
     void viewChanges();
     [[nodiscard]] ScriptDiffView *changesView() const { return m_changes; }
 
-    /// Puts `text` into the script as one undoable change named "Restore Draft".
-    void restoreText(const QString &text);
+    /// Puts `text` into the script as one undoable change named "Restore Draft"; `restored`, when
+    /// given, is set false when the document refused it.
+    void restoreText(const QString &text, bool *restored = nullptr);
     /// Takes back the last restore: undone when it is still the last change, else the text
     /// from before it is written back.
     void undoRestore(const QString &textBefore);

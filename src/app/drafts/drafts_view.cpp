@@ -578,7 +578,11 @@ void DraftsView::restore(const QUuid &id)
     m_textBeforeRestore = m_inputs.currentText;
     m_restoredLabel = DraftsText::label(chosen, now());
     editHistory(recorded);
-    emit restoreRequested(chosen.text());
+    bool restored = true;
+    emit restoreRequested(chosen.text(), &restored);
+    // A restore the document refused (past a limit) is not said to have happened.
+    if (!restored)
+        m_restoredLabel.reset();
     updateChrome();
 }
 

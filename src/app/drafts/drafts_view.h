@@ -99,8 +99,8 @@ public:
 signals:
     /// The history after a name, a star or the snapshot a restore takes first.
     void historyEdited(const tolvex::DraftHistory &history);
-    /// Put this text into the script.
-    void restoreRequested(const QString &text);
+    /// Put this text into the script; `restored` set false when the document refused it.
+    void restoreRequested(const QString &text, bool *restored);
     /// Take back the last restore: `textBefore` is the script as it was just before it.
     void undoRestoreRequested(const QString &textBefore);
     /// A comparison sheet opened over the timeline.

@@ -81,7 +81,6 @@ int main(int argc, char **argv)
     // and quits as it would from the menu, without a question: nobody may be there to answer.
     tolvex::TerminationSignals::install(&delegate, [&delegate] {
         delegate.controller().flushAutosaves();
-        QApplication::exit(0);   // not quit(): that asks each window, which would ask to save
     });
     delegate.finishLaunching();
     if (!files.isEmpty())

@@ -2,8 +2,10 @@
 // watching the other end, does the work.
 #include "app/shell/termination_signals.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -26,17 +28,22 @@ extern "C" void noteSignal(int)
 
 } // namespace
 
-void install(QObject *context, std::function<void()> stop)
+void install(QObject *context, std::function<void()> keep)
 {
     if (wakeUp[0] < 0 && ::pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0)
         return;   // no pipe, no handler: the signals end the process as before
     auto *notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, stop = std::move(stop)] {
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, keep = std::move(keep)] {
         char bytes[64];
         while (::read(wakeUp[0], bytes, sizeof bytes) > 0) {
         }
         notifier->setEnabled(false);
-        stop();
+        keep();
+        // Not quit(): that asks each window, which would ask to save. exit() ends the loops that
+        // run now; a main loop that starts after them (the signal came while an alert of the
+        // launch waited) clears that and would run on for good, so it is told again once it runs.
+        QCoreApplication::exit(0);
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     });
     struct sigaction action {};
     action.sa_handler = noteSignal;

@@ -9,8 +9,10 @@ class QObject;
 
 namespace tolvex::TerminationSignals {
 
-/// From now on those signals run `stop` once, on the thread of `context` (the main thread), for
-/// as long as `context` lives; a second signal while it runs is not acted on again.
-void install(QObject *context, std::function<void()> stop);
+/// From now on those signals run `keep` once, on the thread of `context` (the main thread), for
+/// as long as `context` lives, then end the application's event loops without asking anything:
+/// the main one too when it has not started yet (a signal that came while an alert shown during
+/// the launch waited for its answer). A second signal while `keep` runs is not acted on again.
+void install(QObject *context, std::function<void()> keep);
 
 } // namespace tolvex::TerminationSignals

@@ -88,25 +88,35 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(m_writeView, &WriteView::textEdited, this, &DocumentWindow::editorTextChanged);
     connect(editor(), &QTextEdit::cursorPositionChanged, this, &DocumentWindow::publishFocusedValues);
     connect(m_writeView->editor(), &FountainTextEditor::textReplaced, this, &DocumentWindow::editorTextReplaced);
-    // A paste, drop, keystroke or replacement that would take the script past what an open takes
-    // is kept out here, before the document holds it, rather than refused whole at the next save.
+    // The document holds every change of the script to what an open takes, and refuses what
+    // would pass it; a key, a paste or a replacement known beforehand is asked first, so that
+    // the editor never shows what the document then refuses.
     connect(m_writeView->editor()->textView(), &FountainTextView::insertAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
-                *refused = refusedPastLimits(DocumentLimits::scriptProblem(scriptAfter, m_document->displayName(), true));
+                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter));
             });
     connect(m_writeView->editor(), &FountainTextEditor::replacementAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
-                *refused = refusedPastLimits(DocumentLimits::scriptProblem(scriptAfter, m_document->displayName(), true));
+                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter));
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *refused) {
-                // Looked at only as far as a keystroke reaches: every key comes this way. The counts
-                // are those of the last rebuild, a keystroke or so behind at most, which the reach
-                // of the check allows for.
-                *refused = refusedPastLimits(DocumentLimits::editProblem(m_writeView->editor()->text(), from, removed,
-                                                                         inserted, m_document->displayName(),
-                                                                         derivedCounts()));
+                *refused = refusedPastLimits(m_document->typingProblem(from, removed, inserted));
             });
+    // A change the editor made unasked (a cut, a word taken out with Control, text dragged or
+    // dropped) and the document refused: the editor shows the script as it stands again, once
+    // the change is done with, and the first window to hear of it says why.
+    connect(document, &Document::changeRefused, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_document)
+                    return;
+                syncEditorFromDocument(true);
+                refusedPastLimits(m_document->takeRefusal());
+            },
+            Qt::QueuedConnection);
+    });
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &DocumentWindow::applyEditorAppearance);
     connect(document, &Document::changed, this, &DocumentWindow::documentChanged);
     connect(document, &Document::displayNameChanged, this, &DocumentWindow::updateTitle);
@@ -445,7 +455,7 @@ void DocumentWindow::rebuildDerivedData()
     m_derived.rebuild(m_document->value());
     // Counted here, in the pause, rather than by the next key.
     m_derivedCounts.reset();
-    (void)derivedCounts();
+    m_document->setScriptCounts(derivedCounts());
     m_built = true;
     m_openedText = QString();
     m_writeView->setParsed(m_derived.parsed);
@@ -512,12 +522,12 @@ void DocumentWindow::editorTextChanged(const QString &text)
     m_document->setTyping(text);
 }
 
-void DocumentWindow::syncEditorFromDocument()
+void DocumentWindow::syncEditorFromDocument(bool toTheChange)
 {
     // Undo, another window or an action wrote the text: the editor shows it, and after Undo or
-    // Redo with the caret where the step was.
+    // Redo (or a change of its own taken back) with the caret where the step was.
     m_syncingEditor = true;
-    m_writeView->setText(m_document->value().text, m_document->isSteppingHistory()
+    m_writeView->setText(m_document->value().text, toTheChange || m_document->isSteppingHistory()
                                                        ? FountainTextEditor::TextSource::undoOrRedo
                                                        : FountainTextEditor::TextSource::elsewhere);
     m_syncingEditor = false;

@@ -179,7 +179,8 @@ private:
     void editorTextChanged(const QString &text);
     void applyEditorAppearance();
     [[nodiscard]] static bool systemIsDark();
-    void syncEditorFromDocument();
+    /// `toTheChange`: the caret goes to where the editor and the document differed.
+    void syncEditorFromDocument(bool toTheChange = false);
     void updateTitle();
     void updateStatus();
     void publishFocusedValues();

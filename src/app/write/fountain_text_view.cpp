@@ -3,6 +3,7 @@
 #include "app/write/fountain_text_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -163,6 +164,14 @@ void FountainTextView::mouseMoveEvent(QMouseEvent *event)
     QTextEdit::mouseMoveEvent(event);
 }
 
+void FountainTextView::dropEvent(QDropEvent *event)
+{
+    const UserEventScope scope(m_userEventDepth);
+    m_dropping = true;
+    QTextEdit::dropEvent(event);
+    m_dropping = false;
+}
+
 void FountainTextView::insertFromMimeData(const QMimeData *source)
 {
     // The script is plain text: only the text is taken, in one read of the source, and the view
@@ -178,16 +187,18 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u'\n';
     }
-    // The script as the paste or drop would leave it, the selection replaced by the text.
-    const QTextCursor cursor = textCursor();
-    QString after = scriptText();
-    const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
-    const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
-    after.replace(start, end - start, text);
-    bool refused = false;
-    emit insertAsked(after, &refused);
-    if (refused)
-        return;
+    if (!m_dropping) {
+        // The script as the paste would leave it, the selection replaced by the text.
+        const QTextCursor cursor = textCursor();
+        QString after = scriptText();
+        const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
+        const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
+        after.replace(start, end - start, text);
+        bool refused = false;
+        emit insertAsked(after, &refused);
+        if (refused)
+            return;
+    }
     QMimeData plain;
     plain.setText(text);
     QTextEdit::insertFromMimeData(&plain);

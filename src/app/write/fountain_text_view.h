@@ -29,8 +29,9 @@ signals:
     /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
     void tabPressed(bool *handled);
     void returnPressed(bool *handled);
-    /// Asked before a paste or drop goes in, with the script as it would then be; `refused` set
-    /// true keeps it out.
+    /// Asked before a paste goes in, with the script as it would then be; `refused` set true
+    /// keeps it out. A drop is not asked: a drag that moves text has taken it out of its place
+    /// by then, and the change is judged whole once made.
     void insertAsked(const QString &scriptAfter, bool *refused);
     /// Asked before a key or an input method puts text in or takes a line break out: the
     /// `removed` characters at `from` are to be replaced by `inserted`; `refused` set true keeps
@@ -43,6 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
@@ -52,6 +54,7 @@ private:
     bool typingRefused(const QKeyEvent &key);
 
     int m_userEventDepth = 0;
+    bool m_dropping = false;
     const QString *m_scriptText = nullptr;
     /// What the document is laid out for, in place of the view's own viewport.
     WindowMetrics m_layoutMetrics{this};

@@ -3,7 +3,8 @@
 // written it prints "SAVED " and the Base64 of the script text that copy holds; first of all it
 // prints "FOLDER " and the Base64 of its private temporary folder's path.
 //
-// Arguments: organisation name, application name, settings folder, recovery folder.
+// Arguments: organisation name, application name, settings folder, recovery folder, and a
+// document to open at launch, whose alerts then wait for an answer ("ALERT" is printed).
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
@@ -17,6 +18,7 @@
 #include "document/tolvex_document.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +41,16 @@ public:
     void showError(const QString &message, const QString &) override
     {
         std::fprintf(stderr, "alert: %s\n", qPrintable(message));
+        if (!waitsOnAlerts)
+            return;
+        // As a modal alert nobody answers: events go on being handled under it.
+        std::printf("ALERT\n");
+        std::fflush(stdout);
+        QEventLoop answer;
+        answer.exec();
     }
+
+    bool waitsOnAlerts = false;
 };
 
 } // namespace
@@ -50,8 +61,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 5) {
-        std::fprintf(stderr, "usage: autosave_child ORGANISATION APPLICATION SETTINGS_DIR RECOVERY_DIR\n");
+    if (arguments.size() != 5 && arguments.size() != 6) {
+        std::fprintf(stderr, "usage: autosave_child ORGANISATION APPLICATION SETTINGS_DIR RECOVERY_DIR [DOCUMENT]\n");
         return 2;
     }
     QApplication::setOrganizationName(arguments[1]);
@@ -67,7 +78,6 @@ int main(int argc, char **argv)
     // see that folder go.
     tolvex::TerminationSignals::install(&delegate, [&delegate] {
         delegate.controller().flushAutosaves();
-        QApplication::exit(0);   // not quit(): that asks each window, which would ask to save
     });
     std::printf("FOLDER %s\n", tolvex::PrivateTemporaryFolder::path().toUtf8().toBase64().constData());
     std::fflush(stdout);
@@ -106,5 +116,11 @@ int main(int argc, char **argv)
         QTimer::singleShot(pause, &app, typeNext);
     };
     QTimer::singleShot(0, &app, typeNext);
+    if (arguments.size() == 6) {
+        // Opened as a document given at launch is, before the event loop runs: what it tells of
+        // its opening waits for an answer that never comes.
+        prompts.waitsOnAlerts = true;
+        delegate.open({arguments[5]});
+    }
     return QApplication::exec();
 }
