@@ -2,6 +2,7 @@
 // limits an open holds a package to, asked before a step grows the document past them.
 #pragma once
 
+#include "document/package_measure.h"
 #include "document/script_counts.h"
 #include "document/tolvex_document.h"
 
@@ -27,6 +28,11 @@ enum class Reach {
 /// The bytes the script's file ("text.md") holds beside a body, for the title page `titlePage`:
 /// its block and the blank line after it, as a save writes them.
 [[nodiscard]] qint64 bytesBesideBody(const TitlePageInfo &titlePage);
+
+/// As problem() for a step that leaves the script as it was (a review note or a register row
+/// edited): the package `measure`d, its side files and its notes, asked in the same order, the
+/// script only for its size. Costs the same however many notes the document holds.
+[[nodiscard]] std::optional<QString> problem(const PackageMeasure &measure, const QString &documentName);
 
 /// Why a script body the editor is about to hold would make its document refused on the next
 /// open: its size (with the `besideBody` bytes of its file, bytesBesideBody), its lines, the

@@ -143,6 +143,10 @@ void checkDocument(const FileNode &package, const QString &documentName);
 /// The bytes of the files of `package`, a package made in memory, as checkDocument counts them.
 [[nodiscard]] qint64 packageBytes(const FileNode &package);
 
+/// The package part of checkDocument for a package measured elsewhere: `bytes` in all its files,
+/// `entries` files and folders, the package included.
+void checkPackageSize(qint64 bytes, qint64 entries, const QString &documentName);
+
 /// Throws FileLimitError when a script converted from `fileName` takes more than
 /// maximumScriptFileSize in UTF-8.
 void checkConvertedScript(const QString &text, const QString &fileName);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document/script_gate.h"
+#include "document/package_measure.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 
@@ -39,6 +40,9 @@ public:
     ~Document() override;
 
     [[nodiscard]] const TolvexDocument &value() const { return m_value; }
+    /// What the package of a value of this document measured at the last step measured by what
+    /// it changes (DocumentGrowth): a note step goes on from it instead of encoding every note.
+    [[nodiscard]] std::optional<PackageMeasure> &packageMeasure() { return m_packageMeasure; }
     /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
     /// new value equals the current one, nor when its script or title page would take the
     /// document past a limit an open holds it to: then changeRefused() tells why. A new script is an edit of the one that stands: the
@@ -161,6 +165,7 @@ private:
     };
 
     TolvexDocument m_value;
+    std::optional<PackageMeasure> m_packageMeasure;
     QUndoStack *m_undoStack = nullptr;
     QString m_filePath;
     QString m_displayName;
