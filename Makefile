@@ -14,7 +14,15 @@ FUZZERS = fountain_importer fdx_importer highland_importer package_reader recove
           package_from_disk lm_reply http_exchange single_instance_message
 CORPUS_DIR ?= ../shared/corpus
 
-.PHONY: deps configure build run test install bench fuzz clean
+TSAN_BUILD ?= build-tsan
+# Tests that start a child run of the test program. Qt starts a child with a clone that shares the
+# parent's memory until it execs, which the sanitizer does not see: the child's calls into the
+# sanitizer's runtime write over its record of the parent's main thread, and from then on every
+# read by a helper thread of what that thread wrote is reported as a race. They run in a process
+# of their own, after the others.
+TSAN_OWN_PROCESS = PaginationFontSets.*
+
+.PHONY: deps configure build run test install bench fuzz tsan clean
 
 deps:
 	bash scripts/setup-deps.sh
@@ -71,5 +79,17 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_BUILD)/ $$dict $(FUZZ_BUILD)/corpus/$$f $$seeds; \
 	done
 
+# Builds the core tests with ThreadSanitizer in $(TSAN_BUILD) (apart from the normal build) and runs them: the
+# parse and the pages share their work with helper threads there. GCC's sanitizer runtime is a shared library,
+# so the tests can still put their own allocator in place (to make the helpers run out of memory); clang's is
+# linked in whole and brings its own. Any report fails the run.
+tsan:
+	CC=gcc CXX=g++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLVEX_TSAN=ON -DTOLVEX_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target core_tests
+	cd $(TSAN_BUILD) && export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TSAN_OPTIONS="second_deadlock_stack=1" && \
+	  tests/core/core_tests --gtest_filter='-$(TSAN_OWN_PROCESS)' && \
+	  tests/core/core_tests --gtest_filter='$(TSAN_OWN_PROCESS)'
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

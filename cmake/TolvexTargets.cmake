@@ -55,7 +55,7 @@ endfunction()
 # only its entry point, and installed in <libdir>/tolvex, where the installed program looks.
 function(tolvex_loadable_module target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  if(NOT TOLVEX_FUZZ)
+  if(NOT TOLVEX_FUZZ AND NOT TOLVEX_TSAN)
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -267,8 +267,10 @@ std::vector<InlineRun> runsCut(const std::vector<InlineRun> &runs, qsizetype at,
 
 QString FountainInlineFormatter::plainLine(const QString &text)
 {
+    // Held here: the views the split hands out point into it.
+    const QString plain = plainText(text);
     QStringList lines;
-    for (const QStringView line : QStringView(plainText(text)).split(u'\n')) {
+    for (const QStringView line : QStringView(plain).split(u'\n')) {
         const QStringView trimmed = line.trimmed();
         if (!trimmed.isEmpty())
             lines << trimmed.toString();

@@ -72,7 +72,8 @@ TEST(TitleKeyShape, ReadsTheValueAsThePatternAfterTheColonDoes)
     };
     for (const char16_t *value : values) {
         const QString rest = QString::fromUtf16(value);
-        const auto match = line_shapes::keyValueMatch(u"Title:"_qs + rest);
+        const QString line = u"Title:"_qs + rest;   // the match's views point into it
+        const auto match = line_shapes::keyValueMatch(line);
         const auto expected = pattern.firstMatch(rest);
         ASSERT_EQ(match.has_value(), expected.has_value()) << QString::fromLatin1(rest.toUtf8().toHex(' ')).toStdString();
         if (!match)
