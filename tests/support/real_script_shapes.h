@@ -194,10 +194,16 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"slashes and stars in action stay", u"Path: a/b *and* 2*3/4.\nHe */ waits /*."_qs,
          {"action:Path: a/b *and* 2*3/4.\nHe */ waits /*."}, {"action", "action"}},
         {"hashtags opening lines of action", u"#TeamEdward shirts fill the hall.\n\n#MeToo is sprayed on the wall.\n\n"
-                                              u"#Blessed and #TBT everywhere.\n\n#Act"_qs,
+                                              u"#Blessed and #TBT everywhere.\n\n#ThrowbackThursday photos cover the fridge."_qs,
          {"action:#TeamEdward shirts fill the hall.", "action:#MeToo is sprayed on the wall.",
-          "action:#Blessed and #TBT everywhere.", "action:#Act"},
+          "action:#Blessed and #TBT everywhere.", "action:#ThrowbackThursday photos cover the fridge."},
          {"action", "blank", "action", "blank", "action", "blank", "action"}},
+        // Headings typed without their space: two marks are never a hashtag, nor a word alone.
+        {"sections and synopses typed without a space",
+         u"##How to Begin\n\n###Notes\n\n#Prologue\n\n##{{chapter}}. Endings\n\n=She finds the letter.\n\nRain."_qs,
+         {"section:How to Begin L2", "section:Notes L3", "section:Prologue L1", "section:{{chapter}}. Endings L2",
+          "synopsis:She finds the letter.", "action:Rain."},
+         {"section", "blank", "section", "blank", "section", "blank", "section", "blank", "synopsis", "blank", "action"}},
         {"section of a numbered part with its title", u"#ACT II: The Storm\n\nRain."_qs,
          {"section:ACT II: The Storm L1", "action:Rain."}, {"section", "blank", "action"}},
         // Headings by their shape: a prefix with its full stop, a time of day or a scene number
