@@ -168,7 +168,7 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
         page({{&TitlePageInfo::title, "Key: looks like: a key"}}),
     };
     // A body that reads as script after a title page comes back whole; one that reads as more of
-    // the page (a named key, or a group of two keys) goes with the block, as the parser reads it.
+    // the page (a group holding a named key) goes with the block, as the parser reads it.
     const struct
     {
         QString body;
@@ -176,7 +176,7 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
     } bodies[] = {
         {"INT. HOUSE - DAY\n\nJOHN\nHello.", "INT. HOUSE - DAY\n\nJOHN\nHello."},
         {"SUPER: LOS ANGELES, 1992\n\nINT. HOUSE - DAY", "SUPER: LOS ANGELES, 1992\n\nINT. HOUSE - DAY"},
-        {"SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET", "EXT. STREET"},
+        {"SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET", "SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET"},
         {"Title: Not the title\n\nAction.", "Action."},
         {"INSERT:\n    indented\n\nEXT. YARD", "INSERT:\n    indented\n\nEXT. YARD"},
         {"FADE IN:\n\nINT. HOUSE", "FADE IN:\n\nINT. HOUSE"},

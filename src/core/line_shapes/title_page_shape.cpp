@@ -7,7 +7,6 @@
 #include "core/text.h"
 #include "core/title_page_info.h"
 
-#include <QStringList>
 
 namespace tolvex::line_shapes {
 
@@ -33,8 +32,6 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
     qsizetype last = -1;
     qsizetype group = first;
     while (group >= 0 && isTitlePageStart(lines, group)) {
-        const qsizetype depth = indentedKeyValueMatch(lines[group])->indent;
-        QStringList keys;   // the group's own keys, each once
         bool named = false;
         qsizetype k = group;
         for (; k < lines.size(); ++k) {
@@ -44,10 +41,7 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
             if (isBlankLine(line))
                 break;
             if (const auto match = indentedKeyValueMatch(line)) {
-                const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
-                if (match->indent <= depth && !keys.contains(key))
-                    keys.append(key);
-                named = named || TitlePageInfo::isNamedKey(key);
+                named = named || TitlePageInfo::isNamedKey(match->entry.key.toString());
                 continue;
             }
             if (opensIndented(line) || continuesTitleValue(lines, k))
@@ -55,7 +49,7 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
             if (!isPlainTitleLine(line))
                 break;
         }
-        if (named || keys.size() >= 2)
+        if (named)
             last = group;
         if (k < lines.size() && !isBlankLine(lines[k]))
             return last;   // a line of script ends the block

@@ -1,6 +1,7 @@
 // What makes the opening block of a script a title page, and which of its lines belong to an
-// entry's value: the page is told by its shape (a key the page names, or two keys in any
-// words), never by the language of its keys.
+// entry's value: the page opens only on a key it names, in English or in the writer's language
+// ("Title:", "Titel:", "Titre :", "タイトル："), never on keys of any words ("SUPER:",
+// "Setting:", "ALICE:").
 #pragma once
 
 #include <QList>
@@ -11,20 +12,21 @@ namespace tolvex::line_shapes {
 using TitleLines = QList<QStringView>;
 
 /// True when the first non-blank line opens a title-page entry and a group of entries from
-/// there holds a key the page names (Title, Credit, Author, Source, Draft date, Contact ...)
-/// or two keys in any words ("Titel:" / "Autor:"): a single opening line such as "Mr. Brown's
-/// office: late at night." or "場所：東京の駅" is script.
+/// there holds a key the page names (Title, Credit, Author, Source, Draft date, Contact ...,
+/// "Titel", "Auteur", "作者" ...: TitlePageKeys). Opening lines with colons in any other words
+/// are script: "Mr. Brown's office: late at night.", "場所：東京の駅", "SUPER: Paris, 1920" /
+/// "CAPTION: Two days later", "ALICE: Where are we?" / "BOB: Nowhere.".
 [[nodiscard]] bool opensWithTitlePage(const TitleLines &lines);
 
 /// The start of the last group of title-page entries, from the group at line `first` on, that
 /// makes the block a title page by its shape; -1 when none does. Groups are parted by blank
 /// lines; each one after the first must open with an entry, and a line that is no entry ends the
-/// block. A group is a title page's when it holds a key the page names or two keys of its own
-/// ("Titel: DIE TÜR" / "Autor: Max Mustermann"): a single line with a colon opens the script
-/// ("Mr. Brown's office: late at night.", "場所：東京の駅"), and so do directions that repeat
-/// their word ("SUPER: PARIS, 1942" / "SUPER: TWO YEARS LATER"). Groups before that one ride
-/// along with it, plain lines that run a value on under its key included ("Authors: Written by"
-/// / "Jane Doe"); a group of one custom key after it is the script's own ("SUPER: LOS ANGELES").
+/// block. A group is a title page's when it holds a key the page names ("Titel: DIE TÜR" /
+/// "Autor: Max Mustermann"); lines with colons in other words open the script ("SUPER: PARIS,
+/// 1942" / "CAPTION: TWO YEARS LATER", "Setting: a bare stage." / "Time: now."). Groups before
+/// that one ride along with it, plain lines that run a value on under its key included
+/// ("Authors: Written by" / "Jane Doe"); a group of custom keys after it is the script's own
+/// ("SUPER: LOS ANGELES").
 [[nodiscard]] qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first);
 
 /// True when line `index` opens a title-page entry: a key line (which may stand indented)
