@@ -626,23 +626,37 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
         return result;
     const FountainLineSplit split = splitLines(text);
     qsizetype consumed = 0;
+    QString notesAbove;
     if (hasTitlePage(split.lines)) {
         const TitlePageExtraction extraction = extractTitlePage(split.lines);
         result.titlePage = TitlePageInfo::fromEntries(extraction.entries);
         consumed = extraction.consumedLines;
+        // Notes above the page open the body, so none is lost.
+        notesAbove = notesAboveTitlePage(text, split, extraction.opening);
     }
     // The body starts at the first line the title block did not take, so no script line is
     // lost even where the block ends without a blank line.
-    if (consumed >= split.lines.size())
-        return result;
     // Blank lines before the body go; the first line keeps its indentation, which is part of
     // the action it opens.
     while (consumed < split.lines.size() && isBlankLine(split.lines[consumed]))
         ++consumed;
-    if (consumed >= split.lines.size())
-        return result;
-    result.body = QStringView(text).mid(split.offsets[size_t(consumed)]).toString();
+    if (consumed < split.lines.size())
+        result.body = QStringView(text).mid(split.offsets[size_t(consumed)]).toString();
+    if (!notesAbove.isEmpty())
+        result.body = result.body.isEmpty() ? notesAbove : notesAbove + QStringLiteral("\n\n") + result.body;
     return result;
+}
+
+QString FountainParser::notesAboveTitlePage(QStringView text, const FountainLineSplit &split, qsizetype opening)
+{
+    const qsizetype first = line_shapes::nextNonBlankLine(split.lines, 0);
+    qsizetype last = opening - 1;
+    while (last >= 0 && isBlankLine(split.lines[last]))
+        --last;
+    if (first < 0 || last < first)
+        return {};
+    const qsizetype end = split.offsets[size_t(last)] + split.lines[last].size();
+    return text.sliced(split.offsets[size_t(first)], end - split.offsets[size_t(first)]).toString();
 }
 
 bool FountainParser::hasTitlePage(const FountainLines &lines)
@@ -666,10 +680,12 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
     constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
     qsizetype keyIndent = anyDepth;
-    const qsizetype first = line_shapes::nextNonBlankLine(lines, 0);
+    // Notes the writer left above the page stay the script's; the page starts under them.
+    const qsizetype first = line_shapes::firstTitleLine(lines);
     const qsizetype lastGroup = first < 0 ? -1 : line_shapes::lastTitleGroup(lines, first);
     qsizetype group = first;   // where the group of the line at `index` opens
-    qsizetype index = 0;
+    qsizetype index = std::max<qsizetype>(first, 0);
+    result.opening = index;
     while (index < lines.size()) {
         const QStringView line = lines[index];
         if (key && line_shapes::isEmptyValueLine(lines, index)) {
@@ -681,7 +697,7 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
             const qsizetype next = line_shapes::nextNonBlankLine(lines, index + 1);
-            if (next < 0 || next > lastGroup || !line_shapes::isTitlePageStart(lines, next))
+            if (next < 0 || next > lastGroup)
                 break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
             group = next;
@@ -744,9 +760,12 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
     std::vector<LineType> classes(size_t(lines.size()), LineType::blank);
     qsizetype consumed = 0;
     if (readsTitlePage && hasTitlePage(lines)) {
-        consumed = extractTitlePage(lines).consumedLines;
+        const TitlePageExtraction extraction = extractTitlePage(lines);
+        consumed = extraction.consumedLines;
         for (qsizetype k = 0; k < consumed; ++k) {
-            if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
+            if (k < extraction.opening)
+                classes[size_t(k)] = isBlankLine(lines[k]) ? LineType::blank : LineType::note;
+            else if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
                 classes[size_t(k)] = LineType::title;
         }
     }

@@ -94,6 +94,15 @@ TEST(WrittenTextPrints, EachLineOnItsPageAndNothingThatIsHidden)
         {"a note under a lone \"!\" on the title page",
          u"Title: DIRTY DANCING\nContact: github.com/kk\n!\n    *Work in progress.*\n\n\n## Prologue\n\nMusic."_qs,
          {"DIRTY DANCING", "github.com/kk", "Work in progress."}, {"Music."}, {}},
+        // A page under a note, with a plain group between its groups, and an address under its key.
+        {"a title page under an opening note", u"[[Draft two.]]\n\nTitle: THE DOOR\nAuthor: Jane Doe\n\nINT. HALL - DAY"_qs,
+         {"THE DOOR", "Jane Doe"}, {"INT. HALL - DAY"}, {"Draft two."}},
+        {"a group of plain lines between the page's groups",
+         u"Title: THE DOOR\n\nAuthors: Written by\nJane Doe\n\nBased on the novel\n\nDraft date: May 1\n\nINT. HALL - DAY"_qs,
+         {"THE DOOR", "Jane Doe", "Based on the novel", "May 1"}, {"INT. HALL - DAY"}, {}},
+        {"a contact unindented under its key",
+         u"Title: THE DOOR\nContact:\njane@example.org\nwww.example.org\n\nINT. HALL - DAY"_qs,
+         {"jane@example.org", "www.example.org"}, {"INT. HALL - DAY"}, {}},
         // Opening lines with a colon that are the script's own.
         {"an opening line with a colon over action",
          u"Mr. Brown's office: late at night.\nHe sits alone.\n\nINT. HOUSE - DAY"_qs, {},

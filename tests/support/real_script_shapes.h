@@ -274,7 +274,26 @@ inline const std::vector<TitlePageShape> &titlePageShapes()
          u"Title: MY FILM\n\nAuthors: Written by\nJane Doe\n\nDraft date: May 1\n\nINT. HOUSE - DAY"_qs,
          {"Title:MY FILM", "Authors:Written by\nJane Doe", "Draft date:May 1"}, {"sceneHeading:INT. HOUSE - DAY"},
          {"title", "blank", "title", "title", "blank", "title", "blank", "scene"}},
-        // Keys in the writer's own words and language: the page's shape, not its words, tells it.
+        // A page under the writer's note, a plain group between its groups (as CHARADE's title
+        // page, scripttool-sample-07, sets its source), an address unindented under its key.
+        {"a title page under an opening note", u"[[Draft two.]]\n\nTitle: THE DOOR\nAuthor: Jane Doe\n\nINT. HALL - DAY"_qs,
+         {"Title:THE DOOR", "Author:Jane Doe"}, {"sceneHeading:INT. HALL - DAY"},
+         {"note", "blank", "title", "title", "blank", "scene"}},
+        {"a group of plain lines between the page's groups",
+         u"Title: THE DOOR\n\nAuthors: Written by\nJane Doe\n\nBased on the novel\n\nDraft date: May 1\n\nINT. HALL - DAY"_qs,
+         {"Title:THE DOOR", "Authors:Written by\nJane Doe\nBased on the novel", "Draft date:May 1"},
+         {"sceneHeading:INT. HALL - DAY"},
+         {"title", "blank", "title", "title", "blank", "title", "blank", "title", "blank", "scene"}},
+        {"a contact unindented under its key", u"Title: THE DOOR\nContact:\njane@example.org\nwww.example.org\n\nINT. HALL"_qs,
+         {"Title:THE DOOR", "Contact:jane@example.org\nwww.example.org"}, {"sceneHeading:INT. HALL"},
+         {"title", "title", "title", "title", "blank", "scene"}},
+        {"a plain group after the page's last group", u"Title: A\n\nThe sea roars.\n\nINT. HOUSE"_qs, {"Title:A"},
+         {"action:The sea roars.", "sceneHeading:INT. HOUSE"}, {"title", "blank", "action", "blank", "scene"}},
+        {"a key of the writer's own left empty over a line", u"Setting:\na bare stage.\n\nINT. HOUSE"_qs, {},
+         {"action:Setting:\na bare stage.", "sceneHeading:INT. HOUSE"}, {"action", "action", "blank", "scene"}},
+        {"a note over the script", u"[[Draft two.]]\n\nThe sea roars."_qs, {}, {"note:Draft two.", "action:The sea roars."},
+         {"note", "blank", "action"}},
+        // Keys in the writer's language, from the list of the keys the page names.
         {"keys in German", u"Titel: DIE TÜR\nAutor: Max Mustermann\n\nINT. FLUR - NACHT"_qs,
          {u"Titel:DIE TÜR"_qs, "Autor:Max Mustermann"}, {"sceneHeading:INT. FLUR - NACHT"},
          {"title", "title", "blank", "scene"}},
