@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace tolvex {
 
@@ -134,6 +135,8 @@ private:
                 m_boneyard += t.first(end - 2);
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
+                if (std::exchange(m_speechUnderBoneyard, false))
+                    return speechAfterBoneyard(i, t.mid(end));
                 appendAfterBoneyard(i, t.mid(end));
             } else {
                 m_boneyard += line;
@@ -316,8 +319,12 @@ private:
             m_elements[size_t(partner)].dual = true;
         append(FountainElementType::character, std::move(cueText)).dual = partner >= 0;
         mark(i, i + 1, LineType::character);
+        return speechLines(i + 1);
+    }
 
-        qsizetype k = i + 1;
+    /// The lines of a speech from line k on, up to the blank line that ends it.
+    qsizetype speechLines(qsizetype k)
+    {
         while (k < m_to && m_boneyardDepth == 0) {
             if (spokenText(m_lines[k])) {
                 k = appendDialogue(k, {});
@@ -328,8 +335,19 @@ private:
                 mark(k, k + 1, LineType::blank);
                 break;
             }
-            if (line_shapes::opensWithBoneyardMark(m))
-                break;   // what it hides is no part of the speech
+            if (line_shapes::opensWithBoneyardMark(m)) {
+                if (!detail::startsWithLiteral(m, u"/*"))
+                    break;   // a closing mark alone ends the speech, as it ends a paragraph
+                k = boneyardInSpeech(k, m);
+                continue;
+            }
+            // A bracket that never closes opens no direction: the line is spoken.
+            if (line_shapes::staysOpen(m_lines, k, m_to)) {
+                const qsizetype opening = k;
+                k = appendDialogue(k + 1, m);
+                mark(opening, opening + 1, LineType::dialogue);
+                continue;
+            }
 
             // A parenthetical too long for its line goes on to the line that closes it.
             const qsizetype last = parentheticalEnd(k);
@@ -351,7 +369,40 @@ private:
             k = appendDialogue(last + 1, spoken);
             mark(last, last + 1, LineType::dialogue);
         }
+        // A boneyard opened inside the speech hides only itself: the speech goes on after it.
+        m_speechUnderBoneyard = m_boneyardDepth > 0;
         return k;
+    }
+
+    /// The boneyard that line k, inside a speech, opens with: one that closes on the line is set
+    /// aside and the speech goes on with what follows it; one that closes lines below leaves the
+    /// speech to go on there.
+    qsizetype boneyardInSpeech(qsizetype k, QStringView m)
+    {
+        int depth = 1;
+        const qsizetype end = line_shapes::boneyardEnd(m, 2, depth);
+        if (end < 0) {
+            m_boneyardDepth = depth;
+            m_boneyard = m.mid(2).toString() + u'\n';
+            mark(k, k + 1, LineType::boneyard);
+            return k + 1;
+        }
+        append(FountainElementType::boneyard, m.sliced(2, end - 4).toString());
+        return speechAfterBoneyard(k, m.mid(end));
+    }
+
+    /// The speech going on after a boneyard that closes on line k, `rest` being what follows
+    /// its closing mark on the line.
+    qsizetype speechAfterBoneyard(qsizetype k, QStringView rest)
+    {
+        rest = text::trimmedView(rest);
+        if (rest.isEmpty()) {
+            mark(k, k + 1, LineType::boneyard);
+            return speechLines(k + 1);
+        }
+        const qsizetype next = appendDialogue(k + 1, rest);
+        mark(k, k + 1, LineType::dialogue);
+        return speechLines(next);
     }
 
     /// The words spoken after the directions of lines [k, last] close on its last line, or
@@ -566,6 +617,8 @@ private:
     int m_boneyardDepth = 0;
     /// A mark inside a line opened no boneyard as nothing in these lines closes it.
     bool m_markClosedBeyond = false;
+    /// The open boneyard was opened inside a speech, which goes on where it closes.
+    bool m_speechUnderBoneyard = false;
     QString m_boneyard;
     /// The lines of the last heading when action right under it would take it in.
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;

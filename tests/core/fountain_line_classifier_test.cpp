@@ -50,7 +50,7 @@ TEST(FountainLineClassifier, ClassifiesLines)
         {"forced cue right after action", "\nDoor.\n@Ann-Marie\nHi.", {"blank", "action", "character", "dialogue"}},
         // Up to its blank line a speech is speech, whatever its lines look like.
         {"speech lines", "\nJOHN\n(quietly)\n(quietly\n> THE END <\nStill talking.\n!Pause.\nAfter.",
-         {"blank", "character", "parenthetical", "parenthetical", "dialogue", "dialogue", "dialogue", "dialogue"}},
+         {"blank", "character", "parenthetical", "dialogue", "dialogue", "dialogue", "dialogue", "dialogue"}},
         {"transitions", "\nCUT TO:\nINT. HOUSE\n\ncut to:\n\n> LATER",
          {"blank", "transition", "scene", "blank", "transition", "blank", "transition"}},
         {"boneyard block", "\n/* start\nmore\nend */\nAfter.", {"blank", "boneyard", "boneyard", "boneyard", "action"}},
