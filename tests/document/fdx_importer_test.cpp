@@ -291,6 +291,51 @@ TEST(FDXImporter, ABasedOnLineAndTheWorkAfterItAreTheSource)
     }
 }
 
+// A writer who typed Fountain's keys into a Final Draft title page means them as keys.
+TEST(FDXImporter, ATitlePageTypedAsKeysIsReadByItsKeys)
+{
+    const auto lines = [](const char *alignment, const QByteArrayList &texts) {
+        QByteArray paragraphs;
+        for (const QByteArray &text : texts)
+            paragraphs += "<Paragraph Alignment=\"" + QByteArray(alignment) + "\"><Text>" + text + "</Text></Paragraph>";
+        return paragraphs;
+    };
+    const auto page = [](std::initializer_list<std::pair<QString TitlePageInfo::*, const char *>> fields) {
+        TitlePageInfo info;
+        for (const auto &[field, value] : fields)
+            info.*field = QString::fromUtf8(value);
+        return info;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray paragraphs;
+        TitlePageInfo expected;
+    } cases[] = {
+        {"centred keys and an address under its key",
+         lines("Center", {"Title: THE DOOR", "Author: Jane Doe", "Contact:", "jane@example.org", "www.example.org"}),
+         page({{&TitlePageInfo::title, "THE DOOR"}, {&TitlePageInfo::author, "Jane Doe"},
+               {&TitlePageInfo::contact, "jane@example.org\nwww.example.org"}})},
+        {"keys in capitals, one left empty and a blank line between",
+         lines("Center", {"TITLE: Farmland", "", "Credit: Written by", "Authors:", "Jo Park"}) + lines("Right", {"Draft date: May 1"}),
+         page({{&TitlePageInfo::title, "Farmland"}, {&TitlePageInfo::credit, "Written by"},
+               {&TitlePageInfo::author, "Jo Park"}, {&TitlePageInfo::draftDate, "May 1"}})},
+        {"keys beside a typed paragraph",
+         "<Paragraph Type=\"Title\"><Text>Farmland</Text></Paragraph>" + lines("Center", {"Author: Jo Park"}),
+         page({{&TitlePageInfo::title, "Farmland"}, {&TitlePageInfo::author, "Jo Park"}})},
+        {"a line before the first key goes to the notes", lines("Center", {"Second draft", "Title: Farmland"}),
+         page({{&TitlePageInfo::notes, "Second draft"}, {&TitlePageInfo::title, "Farmland"}})},
+        // Negatives: a colon in a title is no key.
+        {"a title with a colon", lines("Center", {"Mr. Brown: A Life", "Written by", "Jo Park"}),
+         page({{&TitlePageInfo::title, "Mr. Brown: A Life"}, {&TitlePageInfo::credit, "Written by"},
+               {&TitlePageInfo::author, "Jo Park"}})},
+    };
+    for (const auto &c : cases) {
+        const QByteArray fdx = script(paragraph("Action", "x"), "<TitlePage><Content>" + c.paragraphs + "</Content></TitlePage>");
+        EXPECT_EQ(FDXImporter::importFile(FileNode::file(fdx, QStringLiteral("T.fdx"))).titlePage, c.expected) << c.name;
+    }
+}
+
 TEST(FDXImporter, MultiLineTitlePageValuesStayInTheTitlePage)
 {
     // Every keyed value with line breaks is written as indented lines; unindented, its second
