@@ -343,7 +343,8 @@ bool drawNativeLines(QPainter &painter, const QString &text, const QList<QTextLa
         const QTextLine line = layout.lineAt(int(index));
         const QPointF origin(placed.x, placed.top);
         const double natural = line.naturalTextWidth();
-        const double room = placed.inked * kCell;
+        // The layout's width holds the spaces that hang at the line's end: so does the room.
+        const double room = placed.startCell.back() * kCell;
         if (natural <= room + kSlack || room <= 0) {
             line.draw(&painter, origin);
             continue;
