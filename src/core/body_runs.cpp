@@ -130,6 +130,21 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std:
     std::vector<FountainElement> elements;
     elements.reserve(size_t(nonEmpty));
     std::vector<bool> taken(walkCount, false);
+    // While a helper still walks the piece to join next, this thread walks the last piece no
+    // helper has taken rather than wait: the helpers take them from the front, so the two meet
+    // and the join waits only for the pieces still being walked when it gets there.
+    size_t lastUntaken = walkCount;
+    const auto walkLastUntaken = [&](size_t after) {
+        while (lastUntaken > after + 1) {
+            const size_t piece = --lastUntaken;
+            if (!claims.claim(piece))
+                continue;
+            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
+            claims.done(piece);
+            return true;
+        }
+        return false;
+    };
     std::vector<Run> runs;
     const bool joined = walk(
         bodyStart, pieceEnds, true, true,
@@ -137,6 +152,8 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std:
             const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
             if (k < walkCount && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {
                 taken[k] = true;
+                while (claims.isBeingWorked(k) && walkLastUntaken(k)) {
+                }
                 if (claims.takeOrClaim(k))
                     return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
                 return std::move(pieces[k]);

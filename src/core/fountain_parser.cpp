@@ -880,7 +880,7 @@ bool FountainParser::isCharacterLine(QStringView line, std::optional<QStringView
         return false;
     if (t.startsWith(u'@'))
         return true;
-    return previousIsBlank && next && !isBlankLine(*next) && isCharacterCue(t);
+    return previousIsBlank && next && !isBlankLine(*next) && line_shapes::readsAsCueOver(t, *next);
 }
 
 bool FountainParser::isParentheticalLine(QStringView line)

@@ -325,6 +325,11 @@ bool PieceClaims::takeOrClaim(size_t k)
     }
 }
 
+bool PieceClaims::isBeingWorked(size_t k) const
+{
+    return m_states[k].load(std::memory_order_acquire) == kWorking;
+}
+
 void runInPieces(size_t count, const std::function<void(size_t)> &work)
 {
     if (count == 0)

@@ -85,6 +85,9 @@ public:
     /// For the caller: true when piece k is now the caller's to work (nobody had started it, or
     /// its helper handed it back); false once a helper has worked it. Waits while one works it.
     [[nodiscard]] bool takeOrClaim(size_t k);
+    /// For the caller: whether a helper is working piece k just now, so that `takeOrClaim`
+    /// would wait for it.
+    [[nodiscard]] bool isBeingWorked(size_t k) const;
 
 private:
     std::unique_ptr<std::atomic<int>[]> m_states;

@@ -45,7 +45,9 @@ TEST(MarkupReference, FourGroupsOfRowsInOrder)
         EXPECT_TRUE(escape.detail.contains(QString::fromLatin1(escaped))) << escaped;
     EXPECT_EQ(badged, QStringList({"+highlight+", "~~strike~~"}));
     EXPECT_EQ(groups[1].rows[0].detail, QString::fromUtf8("Section header for the outline \u00b7 1\u20136 levels \u00b7 not printed"));
-    EXPECT_EQ(groups[0].rows[2].detail, QString::fromUtf8("Force a character cue (e.g. @McB \u2192 MCB)"));
+    // A name written without capitals reads as a cue only by a mark, "@" first among them.
+    EXPECT_TRUE(groups[0].rows[2].detail.startsWith(QString::fromUtf8("Force a character cue (e.g. @McB \u2192 MCB). ")));
+    EXPECT_TRUE(groups[0].rows[2].detail.contains(QString::fromUtf8("@\u674e\u660e")));
     EXPECT_EQ(&markupReference(), &groups) << "built once and shared";
 }
 

@@ -102,7 +102,8 @@ TEST(FountainReparserTest, TypingInASceneReusesTheOthersAndShiftsTheirOffsets)
 }
 
 // A caseless name reads as a cue on the evidence of the whole script, so an edit in one scene
-// can make a line of another a cue, or take that from it. Speaking again is no evidence.
+// can make a line of another a cue, or take that from it. Only a mark the writer made is evidence:
+// speaking again, or standing in the action, is none.
 TEST(FountainReparserTest, ACaselessNameSpeakingAgainElsewhereIsReadAlike)
 {
     const QString scenes = u"INT. A - DAY\n\n李明\n你好。\n\nINT. B - DAY\n\nTwo.\n\nINT. C - DAY\n\nThree.\n\n"
@@ -118,7 +119,11 @@ TEST(FountainReparserTest, ACaselessNameSpeakingAgainElsewhereIsReadAlike)
     {
         QString edit;
         long cues;
-    } edits[] = {{u"\n李明\n再见。\n"_qs, 0}, {u"\n李明走进房间。\n"_qs, 1}, {u"\n李明（声）\n喂？\n"_qs, 2}};
+    } edits[] = {{u"\n李明\n再见。\n"_qs, 0},
+                 {u"\n李明走进房间。\n"_qs, 0},
+                 {u"\n李明（声）\n喂？\n"_qs, 2},
+                 {u"\n@李明\n喂？\n"_qs, 2},
+                 {u"\n李明\n（低声）\n喂？\n"_qs, 2}};
     for (const auto &[edit, expected] : edits) {
         text = scenes;
         text.insert(text.indexOf(u"Five."), edit + u'\n');

@@ -23,16 +23,20 @@ std::vector<QStringList> castsOf(const QString &script)
 
 } // namespace
 
-// A recurring stage direction and a shot over action are no characters; a name that speaks
-// once counts where the script shows it to be a person's.
+// A stage direction, recurring or held by the action, and a shot over action are no characters; a
+// caseless name counts once its writer marks it as a speaker's, in any scene, and a lettered extra
+// counts as its partner does.
 TEST(BreakdownCastReading, ListsOnlyTheCharacters)
 {
-    const QString script = u"INT. 公寓 - 夜\n\n电话铃响\n没有人接。\n\n李明走进房间。\n\n李明\n嗯。\n\n闪回\n十年前的夏天。\n\n"
-                           u"INT. 咖啡馆 - 日\n\n电话铃响\n没有人接。\n\n闪回\n十年前的夏天。\n\nהמלצרת ניגשת לשולחן.\n\n"
-                           u"המלצרת\nעוד קפה?\n\n王芳（声）\n你好。\n\n"
+    const QString script = u"INT. 公寓 - 夜\n\n电话铃响\n没有人接。\n\n电话铃响了很久，王芳没有动。\n\n李明走进房间。\n\n李明\n嗯。\n\n"
+                           u"闪回\n十年前的夏天。\n\n闪回结束。\n\n"
+                           u"INT. 咖啡馆 - 日\n\n闪回\n十年前的夏天。\n\nהמלצרת ניגשת לשולחן.\n\nהמלצרת\nעוד קפה?\n\n王芳（声）\n你好。\n\n"
+                           u"@李明\n再见。\n\n"
                            u"INT. COCKPIT - NIGHT\n\nINSERT - SEAT BELT AND SMOKING SIGNS\ngoing off.\n\nRUMACK'S POV\nThe cabin.\n\n"
-                           u"STRIKER\nSurely you can't be serious.\n"_qs;
-    const std::vector<QStringList> expected{{u"李明"_qs}, {u"המלצרת"_qs, u"王芳"_qs}, {u"STRIKER"_qs}};
+                           u"WE INTERCUT\nwith the tower.\n\n\"NO SMOKING\"\nThe sign blinks.\n\n"
+                           u"STRIKER\nSurely you can't be serious.\n\nGUARD A\nHalt!\n\nGUARD B\nWho goes there?\n"_qs;
+    const std::vector<QStringList> expected{
+        {u"李明"_qs}, {u"李明"_qs, u"王芳"_qs}, {u"GUARD A"_qs, u"GUARD B"_qs, u"STRIKER"_qs}};
     EXPECT_EQ(castsOf(script), expected);
 }
 

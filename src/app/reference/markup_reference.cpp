@@ -27,7 +27,10 @@ std::vector<MarkupGroup> buildReference()
                  QStringLiteral("Scene heading. Force any line as one with a leading period (.)")),
              row(QStringLiteral("!"),
                  QStringLiteral("Force action \u2014 keeps an UPPERCASE line from reading as a character cue")),
-             row(QStringLiteral("@NAME"), QStringLiteral("Force a character cue (e.g. @McB \u2192 MCB)")),
+             row(QStringLiteral("@NAME"),
+                 QStringLiteral("Force a character cue (e.g. @McB \u2192 MCB). A name without capitals (Chinese, "
+                                "Japanese, Korean, Hebrew\u2026) speaks only once marked: @\u674e\u660e, an extension "
+                                "(V.O.), a caret or a parenthetical under it")),
              row(QStringLiteral("( )"), QStringLiteral("Parenthetical, under a character cue")),
              row(QStringLiteral("^"),
                  QStringLiteral("Dual dialogue \u2014 caret after the second character sets the two side by side")),

@@ -5,8 +5,6 @@
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
-#include "core/line_shapes/scene_heading_shape.h"
-#include "core/line_shapes/section_shape.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -20,27 +18,24 @@ namespace tolvex {
 
 namespace {
 
-/// Whether the speech under a cue on line `cue` holds a direction that closes and has words
-/// spoken after it, on its closing line or the next.
+/// Whether a direction stands right under the cue on line `cue`, closes, and has words spoken
+/// after it, on its closing line or the next.
 bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsizetype to)
 {
-    for (qsizetype k = cue + 1; k < to && !detail::isBlankLine(lines[k]); ++k) {
-        const QStringView t = text::trimmedView(lines[k]);
-        if (!FountainParser::isParentheticalLine(t) || line_shapes::opensWithSpokenBracket(t))
-            continue;
-        const qsizetype last = detail::parentheticalEnd(lines, k, to);
-        qsizetype depth = 0;
-        for (qsizetype j = k; j < last; ++j)
-            depth += detail::bracketDepth(lines[j]);
-        if (depth + detail::bracketDepth(lines[last]) > 0)
-            return false;
-        if (line_shapes::spokenWordsStart(text::trimmedView(lines[last]), depth) >= 0)
-            return true;
-        if (last + 1 < to && !detail::isBlankLine(lines[last + 1]))
-            return true;
-        k = last;
-    }
-    return false;
+    const qsizetype k = cue + 1;
+    if (k >= to || detail::isBlankLine(lines[k]))
+        return false;
+    const QStringView t = text::trimmedView(lines[k]);
+    if (!FountainParser::isParentheticalLine(t) || line_shapes::opensWithSpokenBracket(t))
+        return false;
+    const qsizetype last = detail::parentheticalEnd(lines, k, to);
+    qsizetype depth = 0;
+    for (qsizetype j = k; j < last; ++j)
+        depth += detail::bracketDepth(lines[j]);
+    if (depth + detail::bracketDepth(lines[last]) > 0)
+        return false;
+    return line_shapes::spokenWordsStart(text::trimmedView(lines[last]), depth) >= 0
+        || (last + 1 < to && !detail::isBlankLine(lines[last + 1]));
 }
 
 /// The first unit in [begin, end) beyond the scripts with letter case (U+0590 on), or `end`:
@@ -85,14 +80,6 @@ bool endsBlock(QStringView line)
     return t.isEmpty() || line_shapes::readsAsPageBreak(t);
 }
 
-qsizetype codePointCount(QStringView text)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        count += text[i].isLowSurrogate() ? 0 : 1;
-    return count;
-}
-
 } // namespace
 
 CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
@@ -129,23 +116,13 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
                 && (opener.startsWith(u'@') || line_shapes::readsAsCue(opener));
         }
         if (const auto forced = line_shapes::forcedCaselessName(t)) {
-            Tally &tally = evidence.m_tallies[*forced];
-            ++tally.stands;
-            ++tally.marked;
+            ++evidence.m_marks[*forced];
             continue;
         }
-        if (i == block && blockIsSpeech) {
-            if (const auto cue = line_shapes::caselessCue(t)) {
-                Tally &tally = evidence.m_tallies[cue->name];
-                ++tally.stands;
-                if (cue->marked || parentheticalThenSpeech(lines, i, to))
-                    ++tally.marked;
-            }
+        if (i != block || !blockIsSpeech)
             continue;
-        }
-        if (blockIsSpeech || line_shapes::readsAsSceneHeading(t) || line_shapes::readsAsSection(lines[i]))
-            continue;
-        ++evidence.m_actionLines[t.toString()];
+        if (const auto cue = line_shapes::caselessCue(t); cue && (cue->marked || parentheticalThenSpeech(lines, i, to)))
+            ++evidence.m_marks[cue->name];
     }
     evidence.settle();
     return evidence;
@@ -153,58 +130,29 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
 
 void CaselessCueEvidence::add(const CaselessCueEvidence &other)
 {
-    for (auto it = other.m_tallies.begin(); it != other.m_tallies.end(); ++it) {
-        Tally &tally = m_tallies[it.key()];
-        tally.stands += it->stands;
-        tally.marked += it->marked;
-    }
-    for (auto it = other.m_actionLines.begin(); it != other.m_actionLines.end(); ++it)
-        m_actionLines[it.key()] += it.value();
+    for (auto it = other.m_marks.begin(); it != other.m_marks.end(); ++it)
+        m_marks[it.key()] += it.value();
     settle();
 }
 
 void CaselessCueEvidence::remove(const CaselessCueEvidence &other)
 {
-    for (auto it = other.m_tallies.begin(); it != other.m_tallies.end(); ++it) {
-        const auto found = m_tallies.find(it.key());
-        if (found == m_tallies.end())
-            continue;
-        found->stands -= it->stands;
-        found->marked -= it->marked;
-        if (found->stands <= 0)
-            m_tallies.erase(found);
-    }
-    for (auto it = other.m_actionLines.begin(); it != other.m_actionLines.end(); ++it) {
-        const auto found = m_actionLines.find(it.key());
-        if (found == m_actionLines.end())
+    for (auto it = other.m_marks.begin(); it != other.m_marks.end(); ++it) {
+        const auto found = m_marks.find(it.key());
+        if (found == m_marks.end())
             continue;
         *found -= it.value();
         if (*found <= 0)
-            m_actionLines.erase(found);
+            m_marks.erase(found);
     }
     settle();
-}
-
-bool CaselessCueEvidence::standsInAction(const QString &name) const
-{
-    // One character is too short to find as a name in text without spaces; a line that is the
-    // name alone is the same unbacked line again, not a mention.
-    if (codePointCount(name) < 2)
-        return false;
-    for (auto it = m_actionLines.begin(); it != m_actionLines.end(); ++it) {
-        if (it.key().size() > name.size() && it.key().contains(name))
-            return true;
-    }
-    return false;
 }
 
 void CaselessCueEvidence::settle()
 {
     m_confirmed.clear();
-    for (auto it = m_tallies.begin(); it != m_tallies.end(); ++it) {
-        if (it->marked > 0 || standsInAction(it.key()))
-            m_confirmed.insert(it.key());
-    }
+    for (auto it = m_marks.begin(); it != m_marks.end(); ++it)
+        m_confirmed.insert(it.key());
 }
 
 bool CaselessCueEvidence::confirms(QStringView name) const

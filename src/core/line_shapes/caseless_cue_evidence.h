@@ -1,11 +1,10 @@
 // What a whole script tells about its names written without letter case. In Japanese, Chinese,
 // Korean, Thai, Arabic or Hebrew no capitals set a cue apart from a short line of action
-// ("闪回" over "十年前的夏天。" looks just like "李明" over "嗯。"), and a stage direction recurs as
-// often as a name, so a caseless line reads as a cue only where the script shows its name to be
-// a character's: once with the marks of a speech anywhere (an extension "ジョン（声）", a dual
-// caret, a parenthetical with speech after it, a forced "@"), or standing in the action as a
-// person does ("李明走进房间。"). Without such evidence the line stays the action it most likely
-// is; a writer can always force the cue with "@".
+// ("闪回" over "十年前的夏天。" looks just like "李明" over "嗯。"), a stage direction recurs as
+// often as a name, and the action holds it as often as a name ("闪回结束。", "电话铃响了很久"),
+// so only a mark the writer made tells a speaker: a forced "@", an extension "ジョン（声）", a dual
+// caret, or a direction between the name and the speech. A name so marked once is a cue wherever
+// it stands over speech; an unmarked one stays the action it may well be.
 #pragma once
 
 #include <QHash>
@@ -36,18 +35,11 @@ public:
     [[nodiscard]] const QSet<QString> &confirmedNames() const { return m_confirmed; }
 
 private:
-    struct Tally
-    {
-        int stands = 0;   ///< times the name stands where a cue stands, or is forced with "@"
-        int marked = 0;   ///< of those, with an extension, a caret, a parenthetical and speech, or "@"
-    };
-    /// Works out the confirmed names from the tallies and the action.
+    /// Works out the confirmed names from the marks.
     void settle();
-    [[nodiscard]] bool standsInAction(const QString &name) const;
 
-    QHash<QString, Tally> m_tallies;
-    /// The lines of action that hold caseless letters, each with how often it occurs.
-    QHash<QString, int> m_actionLines;
+    /// How often each name is marked as a speaker's.
+    QHash<QString, int> m_marks;
     QSet<QString> m_confirmed;
 };
 

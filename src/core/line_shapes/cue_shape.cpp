@@ -3,6 +3,7 @@
 #include "core/fountain_notes.h"
 #include "core/fountain_patterns.h"
 #include "core/line_break.h"
+#include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -63,13 +64,14 @@ CueViews cueViews(QStringView line)
 }
 
 /// The slash and plus of two names that speak as one ("JEKYLL/HYDE", "JOHN + MARY") belong to a
-/// name as much as the ampersand does.
+/// name as much as the ampersand does, and so do the marks of a template's placeholders ("$HOST",
+/// "%GUEST%", "{HOST}") that a show's running order is written with.
 bool isCueNameCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.' || u == u','
         || u == u'\'' || u == u'@' || u == u'#' || u == u'&' || u == u'^' || u == u'_' || u == u'-' || u == u'/'
-        || u == u'+';
+        || u == u'+' || u == u'$' || u == u'%' || u == u'{' || u == u'}';
 }
 
 /// Beyond the ASCII set: capitals and caseless letters of any script with their accents, the
@@ -106,7 +108,7 @@ bool holdsCapital(QStringView name)
     return false;
 }
 
-/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_/+-]+$" for an ASCII name, and capitals of
+/// The name holds only cue characters: "^[A-Z0-9 .,'@#&^_/+$%{}-]+$" for an ASCII name, and capitals of
 /// any script beside them. The pattern's "$" also matches before a line break that ends the
 /// text, so only a name ending in one needs the pattern itself.
 bool isCueName(QStringView name)
@@ -114,7 +116,7 @@ bool isCueName(QStringView name)
     if (std::all_of(name.begin(), name.end(), isCueNameCharacter))
         return !name.isEmpty();
     if (isLineBreak(name.back().unicode())) {
-        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_/+-]+$");
+        static const Regex cueName(u"^[A-Z0-9 .,'@#&^_/+$%{}-]+$");
         return cueName.contains(name);
     }
     for (qsizetype i = 0; i < name.size();) {
@@ -213,14 +215,54 @@ bool isOneOf(QStringView word, const QStringView (&list)[N])
 
 // The words that mark a shot or a broken line, held as constants: the test runs on every cue.
 constexpr QStringView shotWords[] = {u"INSERT", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"WIDE"};
-constexpr QStringView wordsAfterShot[] = {u"-", u"\u2013", u"\u2014", u"ON", u"SHOT"};
+constexpr QStringView wordsAfterShot[] = {u"-", u"--", u"\u2013", u"\u2014", u"ON", u"SHOT"};
 constexpr QStringView pointsOfView[] = {u"POV", u"P.O.V.", u"P.O.V"};
-// "OVER" and "BY" end names ("MAN IN VOICE OVER", "PASSER BY") as much as lines.
-constexpr QStringView lineBreakingWords[] = {
-    u"A", u"AN", u"THE", u"OF", u"AT", u"IN", u"ON", u"TO", u"FROM", u"WITH", u"INTO", u"ONTO", u"FOR", u"ABOUT",
-    u"THROUGH", u"TOWARD", u"TOWARDS", u"ACROSS", u"AROUND", u"BEHIND", u"BETWEEN", u"UPON"};
 
-bool isCueWithoutNotes(QStringView line)
+bool isDash(QChar c)
+{
+    return c == u'-' || c == u'\u2013' || c == u'\u2014';
+}
+
+/// A point of view in the name has a dash after it, as a shot's does ("MARY'S POV - THE
+/// SCREENS").
+bool holdsPointOfViewShot(QStringView name)
+{
+    for (qsizetype from = 0; from < name.size();) {
+        qsizetype end = name.indexOf(u' ', from);
+        if (end < 0)
+            end = name.size();
+        if (isOneOf(name.sliced(from, end - from), pointsOfView)) {
+            const QStringView rest = name.mid(end).trimmed();
+            if (!rest.isEmpty() && isDash(rest.front()))
+                return true;
+        }
+        from = end + 1;
+    }
+    return false;
+}
+
+/// A name wholly inside one pair of quotation marks with more than one word in it is the text
+/// of a sign or a screen ("\"OPEN 24 HOURS\""), not a speaker; a nickname in quotes stays one
+/// ("\"BARTHOLOMEW\"").
+bool readsAsQuotedSign(QStringView name)
+{
+    const auto isQuote = [](QChar c) { return c == u'"' || c == u'\u201C' || c == u'\u201D'; };
+    if (name.size() < 3 || !isQuote(name.front()) || !isQuote(name.back()))
+        return false;
+    const QStringView inside = name.sliced(1, name.size() - 2);
+    return std::none_of(inside.begin(), inside.end(), isQuote) && inside.trimmed().contains(u' ');
+}
+
+/// A direction opens the line under a name ("(shouting)"), not words that open with a bracket.
+bool opensWithDirection(QStringView below)
+{
+    const QStringView b = text::trimmedView(below);
+    return !b.isEmpty() && detail::isOpeningBracket(b.front()) && !opensWithSpokenBracket(b);
+}
+
+/// Whether the line, its notes taken out, reads as a cue over the line `below` (empty when
+/// unknown).
+bool isCueWithoutNotes(QStringView line, QStringView below)
 {
     if (line.isEmpty() || readsAsTransition(line))
         return false;
@@ -228,9 +270,15 @@ bool isCueWithoutNotes(QStringView line)
     if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
         return false;
     const CueViews parts = cueViews(line);
-    const bool inCapitals = isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name);
-    if (inCapitals ? readsAsShot(parts.name) : !isCaselessCueName(parts.name))
+    if (isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name)) {
+        // An extension, a caret or a direction under the name is the writer's own mark of a
+        // speaker, whatever the name's words look like.
+        if ((readsAsShot(parts.name) || readsAsQuotedSign(parts.name)) && parts.extension.isEmpty()
+            && !withoutOuterSpaces(line).endsWith(u'^') && !opensWithDirection(below))
+            return false;
+    } else if (!isCaselessCueName(parts.name)) {
         return false;
+    }
     return parts.extension.isEmpty()
         || (detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back()));
 }
@@ -294,7 +342,17 @@ bool readsAsShot(QStringView name)
         return true;
     if ((first == u"CLOSE" && (second == u"ON" || second == u"UP")) || (first == u"BACK" && second == u"TO"))
         return true;
-    return isOneOf(last, pointsOfView) || isOneOf(last, lineBreakingWords);
+    // The camera's "we" opens a shot ("WE INTERCUT", "AND WE FOLLOW"), and a heading broken at
+    // its dash ("DINING ROOM -") ends in it; no name does either.
+    if (first == u"WE" || (first == u"AND" && second == u"WE") || isDash(name.back()))
+        return true;
+    // A name may end in a letter ("GUARD A"), "AN" ("TRAN VAN AN") or a word that looks like a
+    // preposition ("VOICE FROM BEHIND", "MAN ACROSS"); only the article a line of action breaks
+    // at never ends one.
+    if (last == u"THE" || isOneOf(last, pointsOfView))
+        return true;
+    // A point of view inside the name is a shot's only before a dash, which few names hold.
+    return std::any_of(name.begin(), name.end(), isDash) && holdsPointOfViewShot(name);
 }
 
 CueName cueName(QStringView line)
@@ -311,11 +369,16 @@ CueName cueName(QStringView line)
 
 bool readsAsCue(QStringView line)
 {
+    return readsAsCueOver(line, QStringView());
+}
+
+bool readsAsCueOver(QStringView line, QStringView below)
+{
     if (nameHoldsLowerCase(line))
         return false;
     if (const auto bare = withoutNotes(line))
-        return isCueWithoutNotes(text::trimmedView(*bare));
-    return isCueWithoutNotes(line);
+        return isCueWithoutNotes(text::trimmedView(*bare), below);
+    return isCueWithoutNotes(line, below);
 }
 
 std::optional<CaselessCue> caselessCue(QStringView line)

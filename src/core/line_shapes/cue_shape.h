@@ -1,7 +1,9 @@
 // When a line reads as a character cue: a name in capitals of any script ("BOB", "MRS. O'HARA
-// (V.O.)", "JOSÉ", "МАША") or a short name in a script without letter case ("ジョン", "李明"),
-// with its extensions. Shots written in capitals ("INSERT - THE LETTER", "RUMACK'S POV",
-// "BACK TO STRIKER") and lines of action hard-wrapped in capitals ("WE WATCH THE") are no names.
+// (V.O.)", "JOSÉ", "МАША", "$HOST") or a short name in a script without letter case ("ジョン",
+// "李明"), with its extensions. Shots written in capitals ("INSERT - THE LETTER", "RUMACK'S POV",
+// "BACK TO STRIKER", "WE INTERCUT"), lines of action hard-wrapped in capitals ("WE WATCH THE")
+// and signs in quotation marks ("\"OPEN 24 HOURS\"") are no names, unless the writer marks the
+// line as a speaker's with an extension, a caret or a direction under it.
 #pragma once
 
 #include <QString>
@@ -24,10 +26,17 @@ struct CueName
 /// (`CaselessCueEvidence`) before the walk reads it as one.
 [[nodiscard]] bool readsAsCue(QStringView line);
 
+/// The line reads as a cue with the line `below` it: alone, or as a name the shot rule takes for a
+/// shot with a direction under it ("SOLDIER A" over "(shouting)").
+[[nodiscard]] bool readsAsCueOver(QStringView line, QStringView below);
+
 /// A name in capitals that is a shot or a broken line of action, not a character: a shot word
-/// (INSERT, ANGLE, CLOSE ON, CLOSEUP, WIDE, BACK TO) then " - " or more words, a point of view
-/// ("RUMACK'S POV"), or a last word that is an article or a preposition, or a comma or colon at
-/// its end ("NIGHT, AT THE", "HUNCHBACK GO ABOUT HIS DAY:"). A single word is always a name.
+/// (INSERT, ANGLE, CLOSE ON, CLOSEUP, WIDE, BACK TO) then " - " or more words, the camera's "WE"
+/// opening it ("WE INTERCUT", "AND WE FOLLOW"), a point of view at its end or before a dash
+/// ("RUMACK'S POV", "MARY'S POV - THE SCREENS"), a dash at its end ("DINING ROOM -"), or "THE", a
+/// comma or a colon at its end ("WE WATCH THE", "NIGHT, AT THE", "HUNCHBACK GO ABOUT HIS DAY:").
+/// A single word is always a name, and so is one ending in a letter, "AN" or a preposition
+/// ("GUARD A", "TRAN VAN AN", "VOICE FROM BEHIND").
 [[nodiscard]] bool readsAsShot(QStringView name);
 
 /// A cue written without letter case: its name (without extensions) and whether it carries the

@@ -20,6 +20,10 @@ CaselessCueEvidence evidenceOf(const QString &script)
 
 } // namespace
 
+// Both other Fountain readers take every caseless line over text for a cue, so every two-line
+// paragraph of action becomes a speech: kazuya-undercontrol-ja (a stage play that marks each
+// speaker with "@") loses its action to invented characters ("捨村と京野、大きな保存容器を…"),
+// while aw-test-jp and aw-test-sc mark theirs with a direction under the name.
 TEST(CaselessCueEvidence, BacksNamesShownToBeCharacters)
 {
     struct Case
@@ -30,17 +34,24 @@ TEST(CaselessCueEvidence, BacksNamesShownToBeCharacters)
     };
     const Case cases[] = {
         {"an extension", u"李明（声）\n嗯。"_qs, {u"李明"_qs}},
+        {"a Latin extension", u"שרה (V.O.)\nשלום."_qs, {u"שרה"_qs}},
         {"a caret", u"李明 ^\n嗯。"_qs, {u"李明"_qs}},
         {"a parenthetical with speech after it", u"민수\n(작게)\n누구야?"_qs, {u"민수"_qs}},
-        {"a parenthetical inside the speech", u"约翰\n你好。\n（停顿）\n再见。"_qs, {u"约翰"_qs}},
+        {"a parenthetical with speech on its line", u"ジョン\n（紙を出して）はい。"_qs, {u"ジョン"_qs}},
         {"forced with @ anywhere", u"雨。\n@京野\n置く場所ねえぞ。"_qs, {u"京野"_qs}},
-        {"standing in the action", u"דני נכנס לחדר.\n\nדני\nמי שם?"_qs, {u"דני"_qs}},
-        {"in a list of characters", u"捨村はじめ 保存容器会社の社員\n\n捨村\nもういいよ。"_qs, {u"捨村"_qs}},
-        // No evidence.
-        {"speaking twice", u"闪回\n十年前的夏天。\n\n闪回\n十年前的夏天。"_qs, {}},
         {"named only in speech", u"王芳（声）\n李明，你来了。\n\n李明\n嗯。"_qs, {u"王芳"_qs}},
+        // No mark: a recurring stage direction the action also holds looks just like a speaker
+        // the action names, and neither is evidence.
+        {"speaking twice", u"闪回\n十年前的夏天。\n\n闪回\n十年前的夏天。"_qs, {}},
+        {"a direction that recurs and ends in the action",
+         u"闪回\n十年前的夏天。\n\n闪回\n十年前的夏天。\n\n闪回结束。"_qs, {}},
+        {"a sound the action goes on with", u"电话铃响\n没有人接。\n\n电话铃响了很久，王芳没有动。"_qs, {}},
+        {"a korean silence", u"정적\n바람 소리.\n\n정적이 흐른다."_qs, {}},
+        {"a hebrew silence", u"שקט\nרוח.\n\nשקט מוחלט בחדר."_qs, {}},
+        {"standing in the action", u"דני נכנס לחדר.\n\nדני\nמי שם?"_qs, {}},
+        {"in a list of characters", u"捨村はじめ 保存容器会社の社員\n\n捨村\nもういいよ。"_qs, {}},
         {"named only in a heading", u"INT. 李明的家 - 夜\n\n李明\n嗯。"_qs, {}},
-        {"a one-character name", u"母が来る。\n\n母\nおはよう。"_qs, {}},
+        {"a direction inside the speech, not under the name", u"约翰\n你好。\n（停顿）\n再见。"_qs, {}},
         {"a direction with nothing spoken after it", u"静寂\n（遠くで犬が吠える）"_qs, {}},
         {"a line of the name alone", u"李明\n\n李明\n嗯。"_qs, {}},
     };
@@ -52,7 +63,7 @@ TEST(CaselessCueEvidence, BacksNamesShownToBeCharacters)
 TEST(CaselessCueEvidence, PartsAddUpToTheWhole)
 {
     const QString first = u"李明\n嗯。\n\n闪回\n十年前的夏天。\n"_qs;
-    const QString second = u"\n李明走进房间。\n\n闪回\n十年前的夏天。\n"_qs;
+    const QString second = u"\n李明（画外音）\n你好。\n\n闪回\n十年前的夏天。\n"_qs;
     CaselessCueEvidence parts = evidenceOf(first);
     EXPECT_TRUE(parts.confirmedNames().isEmpty());
     const CaselessCueEvidence secondPart = evidenceOf(second);
