@@ -240,6 +240,10 @@ private:
         delimiter.length = length;
         delimiter.original = length;
         if (!keepsToWordEdges(marker)) {
+            // A "*" between two letters or digits is part of what is written: a censored word
+            // ("f*ck", "f**k") or a product ("2*3*4", "a*b").
+            if (marker == u'*' && was == Around::word && next == Around::word)
+                return delimiter;
             delimiter.canOpen = left;
             delimiter.canClose = right;
             return delimiter;

@@ -30,7 +30,11 @@ struct EmphasisPair
 /// its kind, and what the rules cannot pair prints as text. So "2 + 2", "C++", "4* of 5*",
 /// "* * *" and "NAME ______" keep every character.
 ///
-/// "_" and "+" never mark inside a word: they open only at the start of a word (nothing but
+/// A "*" run with a letter or digit on both sides neither opens nor closes, so "f*ck", "f**k",
+/// "2*3*4" and "a*b + c*d" keep their asterisks, while "*word*" and "**words**" at a word's
+/// edges pair.
+///
+/// "_" and "+" never mark inside a word either: they open only at the start of a word (nothing but
 /// punctuation before them back to a space, an apostrophe, a dash or a slash) and close only at
 /// its end, so "snake_case", "shot._V1_AL_.jpg" and "a+b+c" are characters while
 /// "_this_/_that_" underlines both words. Between two punctuation marks ("^_^", "-_-", "[_]")

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace tolvex {
 
@@ -134,6 +135,8 @@ private:
                 m_boneyard += t.first(end - 2);
                 append(FountainElementType::boneyard, m_boneyard);
                 m_boneyard.clear();
+                if (std::exchange(m_speechUnderBoneyard, false))
+                    return speechAfterBoneyard(i, t.mid(end));
                 appendAfterBoneyard(i, t.mid(end));
             } else {
                 m_boneyard += line;
@@ -316,8 +319,12 @@ private:
             m_elements[size_t(partner)].dual = true;
         append(FountainElementType::character, std::move(cueText)).dual = partner >= 0;
         mark(i, i + 1, LineType::character);
+        return speechLines(i + 1);
+    }
 
-        qsizetype k = i + 1;
+    /// The lines of a speech from line k on, up to the blank line that ends it.
+    qsizetype speechLines(qsizetype k)
+    {
         while (k < m_to && m_boneyardDepth == 0) {
             if (spokenText(m_lines[k])) {
                 k = appendDialogue(k, {});
@@ -328,8 +335,19 @@ private:
                 mark(k, k + 1, LineType::blank);
                 break;
             }
-            if (line_shapes::opensWithBoneyardMark(m))
-                break;   // what it hides is no part of the speech
+            if (line_shapes::opensWithBoneyardMark(m)) {
+                if (!detail::startsWithLiteral(m, u"/*"))
+                    break;   // a closing mark alone ends the speech, as it ends a paragraph
+                k = boneyardInSpeech(k, m);
+                continue;
+            }
+            // A bracket that never closes opens no direction: the line is spoken.
+            if (line_shapes::staysOpen(m_lines, k, m_to)) {
+                const qsizetype opening = k;
+                k = appendDialogue(k + 1, m);
+                mark(opening, opening + 1, LineType::dialogue);
+                continue;
+            }
 
             // A parenthetical too long for its line goes on to the line that closes it.
             const qsizetype last = parentheticalEnd(k);
@@ -351,7 +369,40 @@ private:
             k = appendDialogue(last + 1, spoken);
             mark(last, last + 1, LineType::dialogue);
         }
+        // A boneyard opened inside the speech hides only itself: the speech goes on after it.
+        m_speechUnderBoneyard = m_boneyardDepth > 0;
         return k;
+    }
+
+    /// The boneyard that line k, inside a speech, opens with: one that closes on the line is set
+    /// aside and the speech goes on with what follows it; one that closes lines below leaves the
+    /// speech to go on there.
+    qsizetype boneyardInSpeech(qsizetype k, QStringView m)
+    {
+        int depth = 1;
+        const qsizetype end = line_shapes::boneyardEnd(m, 2, depth);
+        if (end < 0) {
+            m_boneyardDepth = depth;
+            m_boneyard = m.mid(2).toString() + u'\n';
+            mark(k, k + 1, LineType::boneyard);
+            return k + 1;
+        }
+        append(FountainElementType::boneyard, m.sliced(2, end - 4).toString());
+        return speechAfterBoneyard(k, m.mid(end));
+    }
+
+    /// The speech going on after a boneyard that closes on line k, `rest` being what follows
+    /// its closing mark on the line.
+    qsizetype speechAfterBoneyard(qsizetype k, QStringView rest)
+    {
+        rest = text::trimmedView(rest);
+        if (rest.isEmpty()) {
+            mark(k, k + 1, LineType::boneyard);
+            return speechLines(k + 1);
+        }
+        const qsizetype next = appendDialogue(k + 1, rest);
+        mark(k, k + 1, LineType::dialogue);
+        return speechLines(next);
     }
 
     /// The words spoken after the directions of lines [k, last] close on its last line, or
@@ -566,6 +617,8 @@ private:
     int m_boneyardDepth = 0;
     /// A mark inside a line opened no boneyard as nothing in these lines closes it.
     bool m_markClosedBeyond = false;
+    /// The open boneyard was opened inside a speech, which goes on where it closes.
+    bool m_speechUnderBoneyard = false;
     QString m_boneyard;
     /// The lines of the last heading when action right under it would take it in.
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
@@ -626,23 +679,37 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
         return result;
     const FountainLineSplit split = splitLines(text);
     qsizetype consumed = 0;
+    QString notesAbove;
     if (hasTitlePage(split.lines)) {
         const TitlePageExtraction extraction = extractTitlePage(split.lines);
         result.titlePage = TitlePageInfo::fromEntries(extraction.entries);
         consumed = extraction.consumedLines;
+        // Notes above the page open the body, so none is lost.
+        notesAbove = notesAboveTitlePage(text, split, extraction.opening);
     }
     // The body starts at the first line the title block did not take, so no script line is
     // lost even where the block ends without a blank line.
-    if (consumed >= split.lines.size())
-        return result;
     // Blank lines before the body go; the first line keeps its indentation, which is part of
     // the action it opens.
     while (consumed < split.lines.size() && isBlankLine(split.lines[consumed]))
         ++consumed;
-    if (consumed >= split.lines.size())
-        return result;
-    result.body = QStringView(text).mid(split.offsets[size_t(consumed)]).toString();
+    if (consumed < split.lines.size())
+        result.body = QStringView(text).mid(split.offsets[size_t(consumed)]).toString();
+    if (!notesAbove.isEmpty())
+        result.body = result.body.isEmpty() ? notesAbove : notesAbove + QStringLiteral("\n\n") + result.body;
     return result;
+}
+
+QString FountainParser::notesAboveTitlePage(QStringView text, const FountainLineSplit &split, qsizetype opening)
+{
+    const qsizetype first = line_shapes::nextNonBlankLine(split.lines, 0);
+    qsizetype last = opening - 1;
+    while (last >= 0 && isBlankLine(split.lines[last]))
+        --last;
+    if (first < 0 || last < first)
+        return {};
+    const qsizetype end = split.offsets[size_t(last)] + split.lines[last].size();
+    return text.sliced(split.offsets[size_t(first)], end - split.offsets[size_t(first)]).toString();
 }
 
 bool FountainParser::hasTitlePage(const FountainLines &lines)
@@ -666,10 +733,12 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
     // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
     constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
     qsizetype keyIndent = anyDepth;
-    const qsizetype first = line_shapes::nextNonBlankLine(lines, 0);
+    // Notes the writer left above the page stay the script's; the page starts under them.
+    const qsizetype first = line_shapes::firstTitleLine(lines);
     const qsizetype lastGroup = first < 0 ? -1 : line_shapes::lastTitleGroup(lines, first);
     qsizetype group = first;   // where the group of the line at `index` opens
-    qsizetype index = 0;
+    qsizetype index = std::max<qsizetype>(first, 0);
+    result.opening = index;
     while (index < lines.size()) {
         const QStringView line = lines[index];
         if (key && line_shapes::isEmptyValueLine(lines, index)) {
@@ -681,7 +750,7 @@ TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
         if (isBlankLine(line)) {
             result.consumedLines = index + 1;
             const qsizetype next = line_shapes::nextNonBlankLine(lines, index + 1);
-            if (next < 0 || next > lastGroup || !line_shapes::isTitlePageStart(lines, next))
+            if (next < 0 || next > lastGroup)
                 break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
             group = next;
@@ -744,9 +813,12 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
     std::vector<LineType> classes(size_t(lines.size()), LineType::blank);
     qsizetype consumed = 0;
     if (readsTitlePage && hasTitlePage(lines)) {
-        consumed = extractTitlePage(lines).consumedLines;
+        const TitlePageExtraction extraction = extractTitlePage(lines);
+        consumed = extraction.consumedLines;
         for (qsizetype k = 0; k < consumed; ++k) {
-            if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
+            if (k < extraction.opening)
+                classes[size_t(k)] = isBlankLine(lines[k]) ? LineType::blank : LineType::note;
+            else if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
                 classes[size_t(k)] = LineType::title;
         }
     }

@@ -48,6 +48,8 @@ struct TitlePageExtraction
 {
     std::vector<std::pair<QString, QString>> entries;
     qsizetype consumedLines = 0;
+    /// The line the page opens on: the lines above it are blank or the writer's notes.
+    qsizetype opening = 0;
 };
 
 /// A character cue cut into its name and its parenthesised extension ("(V.O.)", "（声）", or empty).
@@ -102,6 +104,9 @@ public:
     [[nodiscard]] static bool continuesTitleValue(const FountainLines &lines, qsizetype index);
     /// Reads the title block at the start of the lines.
     [[nodiscard]] static TitlePageExtraction extractTitlePage(const FountainLines &lines);
+    /// The notes the writer left above a title page that opens on line `opening` of `text`
+    /// (split as `split`), from the first to the last, kept for the body; empty when none.
+    [[nodiscard]] static QString notesAboveTitlePage(QStringView text, const FountainLineSplit &split, qsizetype opening);
     /// Turns body lines (with their offsets in the whole text) into elements.
     [[nodiscard]] static std::vector<FountainElement> parseBody(const FountainLines &lines,
                                                                 const std::vector<qsizetype> &lineOffsets,

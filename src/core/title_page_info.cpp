@@ -3,6 +3,7 @@
 #include "core/json_coding.h"
 #include "core/regex.h"
 #include "core/text.h"
+#include "core/title_page_keys.h"
 
 #include <QJsonArray>
 
@@ -20,36 +21,6 @@ bool holdsWhiteSpaceRun(QStringView key)
             return true;
     }
     return false;
-}
-
-/// The field a normalised Fountain key fills, or nullptr for a key the page does not name.
-QString TitlePageInfo::*fieldForKey(const QString &normalisedKey)
-{
-    struct Alias
-    {
-        const char16_t *key;
-        QString TitlePageInfo::*field;
-    };
-    static const Alias aliases[] = {
-        {u"title", &TitlePageInfo::title},
-        {u"episode", &TitlePageInfo::episode},
-        {u"credit", &TitlePageInfo::credit},
-        {u"author", &TitlePageInfo::author},
-        {u"authors", &TitlePageInfo::author},
-        {u"source", &TitlePageInfo::source},
-        {u"contact", &TitlePageInfo::contact},
-        {u"contact info", &TitlePageInfo::contact},
-        {u"draft date", &TitlePageInfo::draftDate},
-        {u"draftdate", &TitlePageInfo::draftDate},
-        {u"copyright", &TitlePageInfo::copyright},
-        {u"notes", &TitlePageInfo::notes},
-        {u"revision", &TitlePageInfo::revision},
-    };
-    for (const auto &alias : aliases) {
-        if (normalisedKey == QStringView(alias.key))
-            return alias.field;
-    }
-    return nullptr;
 }
 
 struct NamedField
@@ -90,7 +61,7 @@ TitlePageInfo TitlePageInfo::fromEntries(const std::vector<std::pair<QString, QS
 {
     TitlePageInfo page;
     for (const auto &[key, value] : entries) {
-        QString TitlePageInfo::*field = fieldForKey(normalizedKey(key));
+        QString TitlePageInfo::*field = TitlePageKeys::fieldFor(normalizedKey(key));
         if (!field) {
             page.customFields.push_back({key, value});
             continue;
@@ -104,7 +75,7 @@ TitlePageInfo TitlePageInfo::fromEntries(const std::vector<std::pair<QString, QS
 
 bool TitlePageInfo::isNamedKey(const QString &key)
 {
-    return fieldForKey(normalizedKey(key)) != nullptr;
+    return TitlePageKeys::fieldFor(normalizedKey(key)) != nullptr;
 }
 
 TitlePageInfo TitlePageInfo::fromValues(const QList<std::pair<QString, QString>> &values)

@@ -44,8 +44,8 @@ struct TitlePageInfo
     /// A Fountain key as the field mapping compares it: lower case, trimmed of spaces and tabs,
     /// inner runs of white space collapsed to one space ("Draft  Date " -> "draft date").
     [[nodiscard]] static QString normalizedKey(const QString &key);
-    /// The key fills one of the ten named fields ("Title", "Authors", "Draft date" ...): one such
-    /// key alone makes a title block, where keys of the writer's own take two.
+    /// The key fills one of the ten named fields ("Title", "Authors", "Draft date", "Titel",
+    /// "Auteur" ... TitlePageKeys): only such a key opens a title block.
     [[nodiscard]] static bool isNamedKey(const QString &key);
 
     /// All ten texts empty and no custom field (nothing is trimmed).

@@ -62,11 +62,14 @@ qsizetype firstNonBlankLine(const FountainLines &lines, qsizetype from)
 /// the title page, so that a block another program wrote in groups parted by blank lines
 /// ("Title: X" / "" / "Authors: Written by" / "Jane Doe") goes whole, and the script after it
 /// stays whole.
-qsizetype blockLineCount(const FountainLines &lines)
+qsizetype blockLineCount(const FountainLines &lines, qsizetype &opening)
 {
+    opening = 0;
     if (!FountainParser::hasTitlePage(lines))
         return 0;
-    return firstNonBlankLine(lines, FountainParser::extractTitlePage(lines).consumedLines);
+    const TitlePageExtraction extraction = FountainParser::extractTitlePage(lines);
+    opening = extraction.opening;
+    return firstNonBlankLine(lines, extraction.consumedLines);
 }
 
 } // namespace
@@ -113,11 +116,18 @@ QString TitlePageSerializer::serialize(const TitlePageInfo &page)
 QString TitlePageSerializer::replaceTitlePage(const QString &source, const TitlePageInfo &page)
 {
     const FountainLineSplit split = FountainParser::splitLines(source);
-    const qsizetype count = blockLineCount(split.lines);
-    // The body is the source's own text, so its line ends stay as they were written.
+    qsizetype opening = 0;
+    const qsizetype count = blockLineCount(split.lines, opening);
+    // The body is the source's own text, so its line ends stay as they were written; notes
+    // above the page open it.
+    QString bodyText;
     QStringView body;
     if (count < split.lines.size())
         body = QStringView(source).mid(split.offsets[size_t(count)]);
+    if (const QString notes = FountainParser::notesAboveTitlePage(source, split, opening); !notes.isEmpty()) {
+        bodyText = body.isEmpty() ? notes : notes + QStringLiteral("\n\n") + body.toString();
+        body = bodyText;
+    }
 
     const QString block = serialize(page);
     if (block.isEmpty()) {

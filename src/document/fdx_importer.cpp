@@ -4,6 +4,7 @@
 #include "core/inline_literals.h"
 #include "core/line_break.h"
 #include "core/text.h"
+#include "document/fdx_keyed_title_page.h"
 #include "document/file_limits.h"
 #include "document/script_counts.h"
 
@@ -613,6 +614,9 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
     const auto add = [&](const QString &key, const QString &text) {
         lines << FDXImporter::titlePageLine(key, InlineLiterals::escaped(text));
     };
+    // A page whose writer typed the keys into its lines is read by them, wherever they stand.
+    const bool keyed = std::any_of(texts.begin(), texts.end(), FDXKeyedTitlePage::holdsNamedKey);
+    FDXKeyedTitlePage keyedLines(add);
     bool titleSeen = false;
     bool authorSeen = false;
     bool previousWasCredit = false;
@@ -621,6 +625,11 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
         const pugi::xml_node &paragraph = paragraphs[i];
         const QString kind = titlePageKind(paragraph);
         const QString &text = texts[i];
+        if (kind.isEmpty() && keyed) {
+            keyedLines.take(text);
+            continue;
+        }
+        keyedLines.finish();
         if (kind.isEmpty()) {
             if (trimmedWhitespaceAndNewlines(text).isEmpty())
                 continue;
@@ -687,6 +696,7 @@ QStringList titlePageLines(const pugi::xml_document &document, TextBudget &budge
         else if (!trimmedWhitespace(text).isEmpty())
             add(QStringLiteral("Notes"), text);
     }
+    keyedLines.finish();
     return lines;
 }
 

@@ -4,6 +4,7 @@
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/title_page_shape.h"
 #include "core/text.h"
 #include "core/title_page_writer.h"
 
@@ -26,8 +27,11 @@ QString protectedOpening(const QString &body, bool keepIndentation)
         ++first;
     if (first == lines.size())
         return body;
-    const QStringView line = lines[first];
     const bool readAsTitle = FountainParser::hasTitlePage(lines);
+    // A page may open under the writer's notes: its first key line is the one to force.
+    if (readAsTitle)
+        first = line_shapes::firstTitleLine(lines);
+    const QStringView line = lines[first];
     const bool indented = keepIndentation && text::isSpaceOrTab(line.front());
     if (!readAsTitle && !indented)
         return body;

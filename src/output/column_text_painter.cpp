@@ -342,7 +342,15 @@ bool drawNativeLines(QPainter &painter, const QString &text, const QList<QTextLa
         const PlacedLine &placed = lines[index];
         const QTextLine line = layout.lineAt(int(index));
         const QPointF origin(placed.x, placed.top);
-        const double natural = line.naturalTextWidth();
+        // The ink is fitted into the cells it was counted in: spaces that hang at the line's end
+        // take no part, in the layout's width as in the room.
+        qsizetype inkedEnd = placed.from;
+        for (const Cluster &cluster : placed.clusters) {
+            if (!cluster.space)
+                inkedEnd = cluster.end;
+        }
+        const int lineStart = int(starts[index]);
+        const double natural = std::abs(line.cursorToX(lineStart + int(inkedEnd - placed.from)) - line.cursorToX(lineStart));
         const double room = placed.inked * kCell;
         if (natural <= room + kSlack || room <= 0) {
             line.draw(&painter, origin);

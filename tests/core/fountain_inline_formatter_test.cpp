@@ -147,8 +147,9 @@ TEST(FountainInlineFormatter, AMarkerPairsOnlyWhereItCanOpenOrClose)
         // A closer pairs with the nearest opener; what stood between them is text.
         {"the nearer opener wins", t(u"*a _b* c_"), {{looks({Style::Italic}), t(u"a _b")}, {plain, t(u" c_")}}},
         {"a closer after a blank is no closer", t(u"*a * b*"), {{looks({Style::Italic}), t(u"a * b")}}},
-        {"stars may close inside a word", t(u"un*frigging*believable"),
-         {{plain, t(u"un")}, {looks({Style::Italic}), t(u"frigging")}, {plain, t(u"believable")}}},
+        {"stars between letters are characters", t(u"un*frigging*believable"), {{plain, t(u"un*frigging*believable")}}},
+        {"stars close at a word's edge beside punctuation", t(u"*really*?! and **so**."),
+         {{looks({Style::Italic}), t(u"really")}, {plain, t(u"?! and ")}, {looks({Style::Bold}), t(u"so")}, {plain, t(u".")}}},
         {"bold and italic from one run", t(u"***a** b*"), {{looks({Style::Bold, Style::Italic}), t(u"a")}, {looks({Style::Italic}), t(u" b")}}},
         {"a quoted underline", t(u"\"_Casablanca_\""),
          {{plain, t(u"\"")}, {looks({Style::Underline}), t(u"Casablanca")}, {plain, t(u"\"")}}},

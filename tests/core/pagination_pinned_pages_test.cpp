@@ -202,7 +202,7 @@ TEST(PaginationPinnedPages, EveryScriptKeepsItsPagesHoweverItIsMeasured)
         {"real-world/fountain/screenplain-t-simple.fountain", "76b50dfdf39b3b77", "24b0b7d545345c17", "24b0b7d545345c17"},
         {"real-world/fountain/screenplain-t-title-page.fountain", "6bdecca31783e512", "df17509e89d82d58", "df17509e89d82d58"},
         {"real-world/fountain/screenplain-t-utf-8-bom.fountain", "485dab138e5ce6b5", "5695ec3ff8ceb9b3", "5695ec3ff8ceb9b3"},
-        {"real-world/fountain/scripttool-sample-07.fountain", "c550857ea84a9221", "2270a903a054ddff", "2270a903a054ddff"},
+        {"real-world/fountain/scripttool-sample-07.fountain", "373757217d346106", "d91614a4d32ca647", "d91614a4d32ca647"},
         {"real-world/fountain/scripttool-testplay-01.fountain", "2291ccd667d73082", "1463c2a94c29b280", "1463c2a94c29b280"},
         {"real-world/fountain/scripttool-testplay-02.fountain", "6037371cd08611f1", "34b5f31f4c758348", "34b5f31f4c758348"},
         {"real-world/fountain/seporaitis-recycling.fountain", "dbe491ec719fd41e", "a201745c1401f383", "a201745c1401f383"},

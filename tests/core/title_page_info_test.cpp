@@ -42,6 +42,32 @@ TEST(TitlePageInfo, MapsKeysCaseAndSpacingInsensitivelyToNamedFields)
         {"Notes", &TitlePageInfo::notes},
         {"Source", &TitlePageInfo::source},
         {"Credit", &TitlePageInfo::credit},
+        {"Date", &TitlePageInfo::draftDate},
+        // The keys writers type in their own languages.
+        {"Titel", &TitlePageInfo::title},
+        {"Autor", &TitlePageInfo::author},
+        {"Drehbuch", &TitlePageInfo::author},
+        {"Fassung", &TitlePageInfo::revision},
+        {"Titre ", &TitlePageInfo::title},
+        {"Auteur", &TitlePageInfo::author},
+        {"D'après", &TitlePageInfo::source},
+        {"Título", &TitlePageInfo::title},
+        {"TITULO", &TitlePageInfo::title},
+        {"Guion", &TitlePageInfo::author},
+        {"Fecha", &TitlePageInfo::draftDate},
+        {"Roteiro", &TitlePageInfo::author},
+        {"Contato", &TitlePageInfo::contact},
+        {"Titolo", &TitlePageInfo::title},
+        {"Sceneggiatura", &TitlePageInfo::author},
+        {"Aflevering", &TitlePageInfo::episode},
+        {"Название", &TitlePageInfo::title},
+        {"Автор", &TitlePageInfo::author},
+        {"タイトル", &TitlePageInfo::title},
+        {"脚本", &TitlePageInfo::author},
+        {"标题", &TitlePageInfo::title},
+        {"编剧", &TitlePageInfo::author},
+        {"제목", &TitlePageInfo::title},
+        {"작가", &TitlePageInfo::author},
     };
     for (const auto &c : cases) {
         const auto page = TitlePageInfo::fromEntries({{QString::fromUtf8(c.key), QStringLiteral("x")}});
@@ -52,7 +78,8 @@ TEST(TitlePageInfo, MapsKeysCaseAndSpacingInsensitivelyToNamedFields)
 
 TEST(TitlePageInfo, KeepsUnknownKeysAsWrittenAndInOrder)
 {
-    for (const char *key : {"Contact_Info", "note", "draft-date", "Written by", "contact information"}) {
+    for (const char *key : {"Contact_Info", "note", "draft-date", "Written by", "contact information", "Super",
+                            "Setting", "Time", "Warning", "Subtitle", "Scenario", "Note"}) {
         const auto page = TitlePageInfo::fromEntries({{QString::fromUtf8(key), QStringLiteral("x")}});
         ASSERT_EQ(page.customFields.size(), 1u) << key;
         EXPECT_EQ(page.customFields[0].key, QString::fromUtf8(key));

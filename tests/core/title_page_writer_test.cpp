@@ -123,6 +123,11 @@ TEST(TitlePageSerializer, ReplaceTitlePage)
          "Title: New\n\nSUPER: 1992\n\nINT. HOUSE", "SUPER: 1992\n\nINT. HOUSE"},
         {"leading blank lines before a block", "\n\nTitle: A\n\nINT. HOUSE", "Title: New\n\nINT. HOUSE",
          "INT. HOUSE"},
+        // A note above the page opens the body, as nothing the writer typed is lost.
+        {"a note above the block", "[[Draft two.]]\n\nTitle: Old\n\nINT. HOUSE",
+         "Title: New\n\n[[Draft two.]]\n\nINT. HOUSE", "[[Draft two.]]\n\nINT. HOUSE"},
+        {"a plain group between the block's groups", "Title: X\n\nBased on the novel\n\nDraft date: May\n\nINT. HOUSE",
+         "Title: New\n\nINT. HOUSE", "INT. HOUSE"},
         {"transition is no block", "FADE IN:\n\nINT. HOUSE", "Title: New\n\nFADE IN:\n\nINT. HOUSE",
          "FADE IN:\n\nINT. HOUSE"},
         // Without a key the page names, an opening line with a colon is the script's own.
@@ -168,7 +173,7 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
         page({{&TitlePageInfo::title, "Key: looks like: a key"}}),
     };
     // A body that reads as script after a title page comes back whole; one that reads as more of
-    // the page (a named key, or a group of two keys) goes with the block, as the parser reads it.
+    // the page (a group holding a named key) goes with the block, as the parser reads it.
     const struct
     {
         QString body;
@@ -176,7 +181,7 @@ TEST(TitlePageSerializer, StrippingAWrittenBlockGivesBackTheBody)
     } bodies[] = {
         {"INT. HOUSE - DAY\n\nJOHN\nHello.", "INT. HOUSE - DAY\n\nJOHN\nHello."},
         {"SUPER: LOS ANGELES, 1992\n\nINT. HOUSE - DAY", "SUPER: LOS ANGELES, 1992\n\nINT. HOUSE - DAY"},
-        {"SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET", "EXT. STREET"},
+        {"SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET", "SUPER: LOS ANGELES, 1992\nINSERT: A LETTER\n\nEXT. STREET"},
         {"Title: Not the title\n\nAction.", "Action."},
         {"INSERT:\n    indented\n\nEXT. YARD", "INSERT:\n    indented\n\nEXT. YARD"},
         {"FADE IN:\n\nINT. HOUSE", "FADE IN:\n\nINT. HOUSE"},
@@ -259,6 +264,26 @@ TEST(TitlePageSerializer, WrittenBlockParsesBackIntoTheSamePage)
         EXPECT_EQ(parsed.elements[0].text, u"INT. HOUSE - DAY"_qs) << c.name;
         EXPECT_EQ(FountainParser::normalizedTitlePage(text), (TitlePageSplit{c.readBack, u"INT. HOUSE - DAY"_qs}))
             << c.name;
+    }
+}
+
+// The page under the writer's notes is read as a title page, and the notes stay in the body the
+// document keeps, however many and wherever the blank lines fall.
+TEST(TitlePageSerializer, NotesAboveThePageStayInTheBody)
+{
+    const struct
+    {
+        QString text;
+        QString body;
+    } cases[] = {
+        {u"[[Draft two.]]\n\nTitle: THE DOOR\nAuthor: Jane Doe\n\nINT. HALL"_qs, u"[[Draft two.]]\n\nINT. HALL"_qs},
+        {u"\n[[One.]]\n[[Two.]]\n\n\nTitle: THE DOOR\n\nINT. HALL"_qs, u"[[One.]]\n[[Two.]]\n\nINT. HALL"_qs},
+        {u"[[Only a page.]]\n\nTitle: THE DOOR"_qs, u"[[Only a page.]]"_qs},
+    };
+    for (const auto &c : cases) {
+        const TitlePageSplit split = FountainParser::normalizedTitlePage(c.text);
+        EXPECT_EQ(split.titlePage.title, u"THE DOOR"_qs) << c.text.toStdString();
+        EXPECT_EQ(split.body, c.body) << c.text.toStdString();
     }
 }
 

@@ -29,6 +29,31 @@ QString convert(const QByteArray &fdx)
     return FDXImporter::fountainText(fdx);
 }
 
+/// Title-page paragraphs laid out by their alignment alone, one per text.
+QByteArray aligned(const char *alignment, const QByteArrayList &texts)
+{
+    QByteArray paragraphs;
+    for (const QByteArray &text : texts)
+        paragraphs += "<Paragraph Alignment=\"" + QByteArray(alignment) + "\"><Text>" + text + "</Text></Paragraph>";
+    return paragraphs;
+}
+
+/// A title page's paragraphs and the page they make.
+struct TitlePageCase
+{
+    const char *name;
+    QByteArray paragraphs;
+    TitlePageInfo expected;
+};
+
+void expectTitlePages(std::initializer_list<TitlePageCase> cases)
+{
+    for (const TitlePageCase &c : cases) {
+        const QByteArray fdx = script(paragraph("Action", "x"), "<TitlePage><Content>" + c.paragraphs + "</Content></TitlePage>");
+        EXPECT_EQ(FDXImporter::importFile(FileNode::file(fdx, QStringLiteral("T.fdx"))).titlePage, c.expected) << c.name;
+    }
+}
+
 struct Case
 {
     const char *name;
@@ -229,12 +254,7 @@ TEST(FDXImporter, BuildsTheTitlePage)
 
 TEST(FDXImporter, ABasedOnLineAndTheWorkAfterItAreTheSource)
 {
-    const auto centred = [](const QByteArrayList &lines) {
-        QByteArray paragraphs;
-        for (const QByteArray &line : lines)
-            paragraphs += "<Paragraph Alignment=\"Center\"><Text>" + line + "</Text></Paragraph>";
-        return paragraphs;
-    };
+    const auto centred = [](const QByteArrayList &lines) { return aligned("Center", lines); };
     const auto page = [](const char *title, const char *credit, const char *author, const char *source, const char *notes) {
         TitlePageInfo info;
         info.title = QString::fromUtf8(title);
@@ -244,12 +264,7 @@ TEST(FDXImporter, ABasedOnLineAndTheWorkAfterItAreTheSource)
         info.notes = QString::fromUtf8(notes);
         return info;
     };
-    const struct
-    {
-        const char *name;
-        QByteArray paragraphs;
-        TitlePageInfo expected;
-    } cases[] = {
+    expectTitlePages({
         {"the work and its author after the author",
          centred({"Moreau", "Written by", "March Monday", "Based on", "The Island of Dr. Moreau", "By H.G. Wells"}),
          page("Moreau", "Written by", "March Monday", "Based on\nThe Island of Dr. Moreau\nBy H.G. Wells", "")},
@@ -284,11 +299,37 @@ TEST(FDXImporter, ABasedOnLineAndTheWorkAfterItAreTheSource)
          page("Farmland", "", "", "Based on a true story", "")},
         {"a first credit is no source", centred({"Farmland", "Story by", "John Doe", "Second draft"}),
          page("Farmland", "Story by", "John Doe", "", "Second draft")},
+    });
+}
+
+// A writer who typed Fountain's keys into a Final Draft title page means them as keys.
+TEST(FDXImporter, ATitlePageTypedAsKeysIsReadByItsKeys)
+{
+    const auto page = [](std::initializer_list<std::pair<QString TitlePageInfo::*, const char *>> fields) {
+        TitlePageInfo info;
+        for (const auto &[field, value] : fields)
+            info.*field = QString::fromUtf8(value);
+        return info;
     };
-    for (const auto &c : cases) {
-        const QByteArray fdx = script(paragraph("Action", "x"), "<TitlePage><Content>" + c.paragraphs + "</Content></TitlePage>");
-        EXPECT_EQ(FDXImporter::importFile(FileNode::file(fdx, QStringLiteral("T.fdx"))).titlePage, c.expected) << c.name;
-    }
+    expectTitlePages({
+        {"centred keys and an address under its key",
+         aligned("Center", {"Title: THE DOOR", "Author: Jane Doe", "Contact:", "jane@example.org", "www.example.org"}),
+         page({{&TitlePageInfo::title, "THE DOOR"}, {&TitlePageInfo::author, "Jane Doe"},
+               {&TitlePageInfo::contact, "jane@example.org\nwww.example.org"}})},
+        {"keys in capitals, one left empty and a blank line between",
+         aligned("Center", {"TITLE: Farmland", "", "Credit: Written by", "Authors:", "Jo Park"}) + aligned("Right", {"Draft date: May 1"}),
+         page({{&TitlePageInfo::title, "Farmland"}, {&TitlePageInfo::credit, "Written by"},
+               {&TitlePageInfo::author, "Jo Park"}, {&TitlePageInfo::draftDate, "May 1"}})},
+        {"keys beside a typed paragraph",
+         "<Paragraph Type=\"Title\"><Text>Farmland</Text></Paragraph>" + aligned("Center", {"Author: Jo Park"}),
+         page({{&TitlePageInfo::title, "Farmland"}, {&TitlePageInfo::author, "Jo Park"}})},
+        {"a line before the first key goes to the notes", aligned("Center", {"Second draft", "Title: Farmland"}),
+         page({{&TitlePageInfo::notes, "Second draft"}, {&TitlePageInfo::title, "Farmland"}})},
+        // Negatives: a colon in a title is no key.
+        {"a title with a colon", aligned("Center", {"Mr. Brown: A Life", "Written by", "Jo Park"}),
+         page({{&TitlePageInfo::title, "Mr. Brown: A Life"}, {&TitlePageInfo::credit, "Written by"},
+               {&TitlePageInfo::author, "Jo Park"}})},
+    });
 }
 
 TEST(FDXImporter, MultiLineTitlePageValuesStayInTheTitlePage)

@@ -131,6 +131,27 @@ TEST(FountainExportText, TitlePageReadsBackWhole)
     }
 }
 
+// A body that opens with the writer's note over a line keyed as a title page would be is the
+// script's own: the file reads back as the same script, with no title page.
+TEST(FountainExportText, ANoteOverAKeyLineOpeningTheBodyReadsBackAsScript)
+{
+    const auto reading = [](const QString &body) {
+        QStringList elements;
+        for (const FountainElement &element : FountainParser::parseBody(body).elements)
+            elements << QString::number(int(element.type)) + u':' + element.text;
+        return elements;
+    };
+    for (const char *body : {"[[Draft two.]]\n\nTitle: THE DOOR\n\nINT. HALL - DAY\n",
+                             "[[Draft two.]]\n\nContact:\njane@example.org\n\nINT. HALL - DAY\n"}) {
+        const TolvexDocument document = documentOf(body);
+        const std::optional<QByteArray> data = fountainExportData(document, true);
+        ASSERT_TRUE(data.has_value()) << body;
+        const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
+        EXPECT_TRUE(imported.titlePage.isEmpty()) << data->toStdString();
+        EXPECT_EQ(reading(imported.scriptBody), reading(document.text)) << data->toStdString();
+    }
+}
+
 TEST(FountainExportText, AFinalDraftScriptReadsBackWithTheWordsOfItsFile)
 {
     // Final Draft text that holds Fountain's markup characters, plain and styled.

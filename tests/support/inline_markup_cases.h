@@ -67,6 +67,12 @@ inline const std::vector<InlineMarkupCase> &inlineMarkupCases()
         {"underscores inside words", u"Open snake_case_name.txt now."_qs, asTyped(u"Open snake_case_name.txt now."_qs)},
         {"a sum without spaces", u"Solve a+b+c for me."_qs, asTyped(u"Solve a+b+c for me."_qs)},
         {"stars that never close", u"***word and **more"_qs, asTyped(u"***word and **more"_qs)},
+        // A star between two letters or digits is one of the word's characters.
+        {"censored words", u"What the f*ck, you piece of sh*t!"_qs, asTyped(u"What the f*ck, you piece of sh*t!"_qs)},
+        {"a word censored with two stars", u"He writes f**k on the wall."_qs, asTyped(u"He writes f**k on the wall."_qs)},
+        {"a product", u"2*3*4 = 24"_qs, asTyped(u"2*3*4 = 24"_qs)},
+        {"code with products", u"x = a*b + c*d;"_qs, asTyped(u"x = a*b + c*d;"_qs)},
+        {"a censored word inside italics", u"*What the f*ck!*"_qs, {{looks({S::Italic}), u"What the f*ck!"_qs}}},
         {"boxes to tick", u"Tick [_] yes or [_] no."_qs, asTyped(u"Tick [_] yes or [_] no."_qs)},
         {"underscores in quotes", u"Type \"_\" or '_' here."_qs, asTyped(u"Type \"_\" or '_' here."_qs)},
         {"faces in brackets", u"He sends (^_^) and (>_<) back."_qs, asTyped(u"He sends (^_^) and (>_<) back."_qs)},

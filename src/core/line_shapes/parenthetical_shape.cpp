@@ -50,6 +50,14 @@ bool opensWithSpokenBracket(QStringView trimmed)
     return close > 0 && holdsWords(trimmed.mid(close + 1)) && !holdsDirection(trimmed.sliced(1, close - 1));
 }
 
+bool staysOpen(const QList<QStringView> &lines, qsizetype from, qsizetype to)
+{
+    qsizetype depth = detail::bracketDepth(lines[from]);
+    for (qsizetype k = from + 1; depth > 0 && k < to && !detail::isBlankLine(lines[k]); ++k)
+        depth += detail::bracketDepth(lines[k]);
+    return depth > 0;
+}
+
 qsizetype spokenWordsStart(QStringView closing, qsizetype depth)
 {
     qsizetype at = 0;

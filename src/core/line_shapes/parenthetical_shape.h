@@ -3,6 +3,7 @@
 // "(a) the house, (b) the car.").
 #pragma once
 
+#include <QList>
 #include <QStringView>
 
 namespace tolvex::line_shapes {
@@ -14,6 +15,11 @@ namespace tolvex::line_shapes {
 /// The trimmed speech line opens with a bracket that is no direction and has words after it on
 /// the line ("(555) 123-4567.", "(a) the house"): the whole line is spoken.
 [[nodiscard]] bool opensWithSpokenBracket(QStringView trimmed);
+
+/// Whether the brackets line `from` opens stay open through the lines under it, up to the first
+/// blank line or `to`: a direction never closed ("(impatient - at the desk Come on, quickly!")
+/// is no direction, and the line is spoken, as the other Fountain readers read it.
+[[nodiscard]] bool staysOpen(const QList<QStringView> &lines, qsizetype from, qsizetype to);
 
 /// Where the words spoken after the directions start on `closing`, the trimmed line that closes
 /// them, `depth` brackets being still open from the lines above (0 when the directions open on

@@ -35,13 +35,27 @@ bool readsAsSection(QStringView line)
         ++run;
     if (run == line.size())
         return false;
-    // "#Acte 1" is a section as much as "# Acte 1"; "#1", "#5 bus" and hashtags stay text.
-    if (isGluedSectionTitle(line, run))
+    if (const auto white = detail::isKnownWhiteSpace(line[run]); white && *white)
         return true;
-    if (const auto white = detail::isKnownWhiteSpace(line[run]))
-        return *white;
+    // "##Notes": a hashtag has one mark, so two or more set a section whatever follows them.
+    if (run >= 2)
+        return !isLineBreak(line[run].unicode());
+    // "#Acte 1" and "#Prologue" are sections as much as "# Acte 1"; "#1", "#5 bus" and a
+    // hashtag opening a sentence stay text.
+    if (isGluedSectionTitle(line, run) || isGluedSectionWord(line, run))
+        return true;
+    if (detail::isKnownWhiteSpace(line[run]).has_value())
+        return false;
     static const Regex pattern(u"^#+\\s");
     return pattern.contains(line);
+}
+
+bool isGluedSectionWord(QStringView line, qsizetype marks)
+{
+    if (marks >= line.size() || !QChar::isLetter(codePointAt(line, marks).first))
+        return false;
+    const QStringView word = text::trimmedView(line.mid(marks));
+    return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); });
 }
 
 bool isGluedSectionTitle(QStringView line, qsizetype marks)
@@ -87,7 +101,7 @@ std::optional<SectionReading> readSection(QStringView line)
     // "#"s, a space or tab (or a capital right after the marks), then a title that holds no
     // line break: no need for the pattern.
     const qsizetype level = std::find_if(line.begin(), line.end(), [](QChar c) { return c != u'#'; }) - line.begin();
-    const bool glued = isGluedSectionTitle(line, level);
+    const bool glued = level < line.size() && !line[level].isSpace();
     const QStringView title = line.sliced(std::min(level + (glued ? 0 : 1), line.size()));
     if (level < line.size() && (glued || text::isSpaceOrTab(line[level]))
         && std::none_of(title.begin(), title.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {

@@ -9,10 +9,17 @@
 
 namespace tolvex::line_shapes {
 
-/// The line opens with "#"s followed by white space ("# Act One", "## "), or at once by the
-/// title of a part (isGluedSectionTitle). "#1", "#5 bus pulls up." and hashtags stay text, and
-/// so do the marks alone ("###").
+/// The line opens with "#"s followed by white space ("# Act One", "## "), two or more "#"s
+/// followed by anything ("##How to Begin", "###Notes": a hashtag has one), or one "#" followed
+/// at once by the title of a part (isGluedSectionTitle) or a word alone on the line
+/// (isGluedSectionWord). "#1", "#5 bus pulls up." and a hashtag opening a sentence
+/// ("#MeToo signs fill the square.") stay text, and so do the marks alone ("###").
 [[nodiscard]] bool readsAsSection(QStringView line);
+
+/// Whether the "#"s that open the line are followed at once by one word alone on it, opening
+/// with a letter ("#Prologue", "#Epilogue  "): a heading the writer typed without its space,
+/// where a hashtag stands in a sentence.
+[[nodiscard]] bool isGluedSectionWord(QStringView line, qsizetype marks);
 
 /// Whether the `marks` "#"s that open the line are followed at once by the title of a part of
 /// the script: a word opening with a capital and the part's number, in figures or Roman
@@ -29,7 +36,7 @@ struct SectionReading
 };
 
 /// The depth and title of a line that reads as a section (readsAsSection): the title follows
-/// the one space or tab after the marks, or the marks themselves when a part's title is glued to
+/// the one space or tab after the marks, or the marks themselves when the title is glued to
 /// them. nullopt when the title would span a line break.
 [[nodiscard]] std::optional<SectionReading> readSection(QStringView line);
 

@@ -1,23 +1,26 @@
 #include "core/line_shapes/synopsis_shape.h"
 
 #include "core/fountain_patterns.h"
+#include "core/line_break.h"
 #include "core/regex.h"
 
 namespace tolvex::line_shapes {
 
 bool readsAsSynopsis(QStringView line)
 {
-    if (line.size() < 2 || line[0] != u'=')
+    if (line.size() < 2 || line[0] != u'=' || line[1] == u'=')
         return false;
-    if (const auto white = detail::isKnownWhiteSpace(line[1]))
-        return *white;
+    // "=She finds the letter." is a summary typed without its space.
+    if (detail::isKnownWhiteSpace(line[1]).has_value() || !line[1].isSpace())
+        return !isLineBreak(line[1].unicode());
     static const Regex pattern(u"^=\\s");
     return pattern.contains(line);
 }
 
 QStringView synopsisText(QStringView trimmed)
 {
-    return detail::dropFirstCharacters(trimmed, 2);
+    const bool spaced = trimmed.size() > 1 && trimmed[1].isSpace();
+    return detail::dropFirstCharacters(trimmed, spaced ? 2 : 1);
 }
 
 } // namespace tolvex::line_shapes

@@ -1,5 +1,6 @@
 #include "core/line_shapes/title_page_shape.h"
 
+#include "core/fountain_notes.h"
 #include "core/fountain_patterns.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/title_key_shape.h"
@@ -7,7 +8,6 @@
 #include "core/text.h"
 #include "core/title_page_info.h"
 
-#include <QStringList>
 
 namespace tolvex::line_shapes {
 
@@ -24,8 +24,17 @@ bool startsWithSpaceOrTab(QStringView line)
 
 bool opensWithTitlePage(const TitleLines &lines)
 {
-    const qsizetype first = nextNonBlankLine(lines, 0);
+    const qsizetype first = firstTitleLine(lines);
     return first >= 0 && lastTitleGroup(lines, first) >= 0;
+}
+
+qsizetype firstTitleLine(const TitleLines &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isBlankLine(lines[i]) && !FountainNotes::isWholeNote(text::trimmedView(lines[i])))
+            return i;
+    }
+    return -1;
 }
 
 qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
@@ -33,8 +42,6 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
     qsizetype last = -1;
     qsizetype group = first;
     while (group >= 0 && isTitlePageStart(lines, group)) {
-        const qsizetype depth = indentedKeyValueMatch(lines[group])->indent;
-        QStringList keys;   // the group's own keys, each once
         bool named = false;
         qsizetype k = group;
         for (; k < lines.size(); ++k) {
@@ -44,10 +51,7 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
             if (isBlankLine(line))
                 break;
             if (const auto match = indentedKeyValueMatch(line)) {
-                const QString key = TitlePageInfo::normalizedKey(match->entry.key.toString());
-                if (match->indent <= depth && !keys.contains(key))
-                    keys.append(key);
-                named = named || TitlePageInfo::isNamedKey(key);
+                named = named || TitlePageInfo::isNamedKey(match->entry.key.toString());
                 continue;
             }
             if (opensIndented(line) || continuesTitleValue(lines, k))
@@ -55,14 +59,30 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
             if (!isPlainTitleLine(line))
                 break;
         }
-        if (named || keys.size() >= 2)
+        if (named)
             last = group;
         if (k < lines.size() && !isBlankLine(lines[k]))
             return last;   // a line of script ends the block
-        // Plain lines that end a group stay the script's unless a later group carries them.
+        // Plain lines that end a group stay the script's unless a later group carries them, and
+        // so do groups of plain lines between the page's groups ("Based on a story by" set off
+        // between the author and the date).
         group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
+        while (last >= 0 && group >= 0 && !isTitlePageStart(lines, group)) {
+            k = plainGroupEnd(lines, group);
+            if (k < lines.size() && !isBlankLine(lines[k]))
+                return last;
+            group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
+        }
     }
     return last;
+}
+
+qsizetype plainGroupEnd(const TitleLines &lines, qsizetype group)
+{
+    qsizetype k = group;
+    while (k < lines.size() && !isBlankLine(lines[k]) && (opensIndented(lines[k]) || isPlainTitleLine(lines[k])))
+        ++k;
+    return k;
 }
 
 bool isTitlePageStart(const TitleLines &lines, qsizetype index)
@@ -81,10 +101,18 @@ bool isTitlePageStart(const TitleLines &lines, qsizetype index)
     if (index + 1 < lines.size() && !lines[index + 1].isEmpty() && isBlankLine(lines[index + 1])
         && !readsAsTransition(line))
         return true;
+    if (index + 1 < lines.size() && isPlainTitleLine(lines[index + 1]) && opensValueBelow(line))
+        return true;
     const qsizetype next = nextNonBlankLine(lines, index + 1);
     if (next < 0)
         return false;
     return startsWithSpaceOrTab(lines[next]) || indentedKeyValueMatch(lines[next]).has_value();
+}
+
+bool opensValueBelow(QStringView line)
+{
+    const auto match = indentedKeyValueMatch(line);
+    return match && isBlankLine(match->entry.value) && TitlePageInfo::isNamedKey(match->entry.key.toString());
 }
 
 bool continuesTitleValue(const TitleLines &lines, qsizetype index)
@@ -100,6 +128,9 @@ bool continuesTitleValue(const TitleLines &lines, qsizetype index)
         --above;
     if (above < 0 || isBlankLine(lines[above]))
         return false;
+    // ...a key the page names, left empty for the lines under it ("Contact:" over an address):
+    if (opensValueBelow(lines[above]))
+        return true;
     // ...and down to a key line or an indented line of a value below, with nothing but such
     // lines between: a "!" set between two lines of a value belongs to it, as it stands.
     for (qsizetype k = index + 1; k < lines.size(); ++k) {

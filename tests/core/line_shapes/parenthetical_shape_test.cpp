@@ -2,6 +2,7 @@
 #include "core/line_shapes/parenthetical_shape.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,33 @@ TEST(ParentheticalShape, WordsOpeningWithABracketAreSpoken)
         EXPECT_TRUE(line_shapes::opensWithSpokenBracket(QString::fromUtf8(spoken))) << spoken;
     for (const char *direction : {"(softly) Hello.", "(laughs).", "(quietly)", "(555)", "(beat", "（笑）はい。", "Hello (beat)"})
         EXPECT_FALSE(line_shapes::opensWithSpokenBracket(QString::fromUtf8(direction))) << direction;
+}
+
+// A bracket the speech never closes opens no direction; one closed lines below is a direction
+// too long for its line.
+TEST(ParentheticalShape, TellsABracketLeftOpenToTheSpeechsEnd)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;   ///< the speech's lines from the one that opens the bracket
+        bool open;
+    };
+    const Case cases[] = {
+        {"words after a bracket never closed", u"(impatient - at the desk Come on, quickly!"_qs, true},
+        {"a bracket never closed over words", u"(beat\nHello."_qs, true},
+        {"closed before a blank line only beyond it", u"(turning\nslowly\n\nlater)"_qs, true},
+        {"a bracket inside left open", u"(to Ann (his wife) Go."_qs, true},
+        {"closed on its line", u"(softly) Hello."_qs, false},
+        {"closed on a line below", u"(turning to the door\nslowly) Hello."_qs, false},
+        {"closed by a fullwidth bracket", u"（紙を出して\nから）はい。"_qs, false},
+        {"no bracket", u"Hello."_qs, false},
+    };
+    for (const Case &c : cases) {
+        const QStringList storage = c.text.split(u'\n');
+        QList<QStringView> lines;
+        for (const QString &line : storage)
+            lines.append(line);
+        EXPECT_EQ(line_shapes::staysOpen(lines, 0, lines.size()), c.open) << c.name;
+    }
 }

@@ -30,8 +30,17 @@ TEST(SectionShape, ReadsMarkedTitlesAndLeavesHashtagsAlone)
         {u"#ACT II: The Storm"_qs, reading(1, u"ACT II: The Storm")},
         // White space beyond spaces and tabs, as the pattern has it.
         {u"#\u00A0Act"_qs, reading(1, u"Act")},
-        // Lines of action.
-        {u"#Act"_qs, std::nullopt},
+        // Typed without the space: two marks are never a hashtag, and one word alone is a heading.
+        {u"##How to Begin"_qs, reading(2, u"How to Begin")},
+        {u"###Notes"_qs, reading(3, u"Notes")},
+        {u"##{{chapter}}. Endings"_qs, reading(2, u"{{chapter}}. Endings")},
+        {u"##1. Arrival"_qs, reading(2, u"1. Arrival")},
+        {u"#Prologue"_qs, reading(1, u"Prologue")},
+        {u"#Act"_qs, reading(1, u"Act")},
+        {u"#Épilogue  "_qs, reading(1, u"Épilogue  ")},
+        // Lines of action: a hashtag in a sentence, a number sign.
+        {u"#ThrowbackThursday photos cover the fridge."_qs, std::nullopt},
+        {u"#MeToo signs fill the square."_qs, std::nullopt},
         {u"#act 1"_qs, std::nullopt},
         {u"#TeamEdward shirts fill the hall."_qs, std::nullopt},
         {u"#1"_qs, std::nullopt},

@@ -25,7 +25,9 @@ TEST(SynopsisShape, ReadsASummaryAfterTheMarkAndItsSpace)
         {u"=  Indented summary"_qs, u" Indented summary"_qs},
         {u"= "_qs, u""_qs},
         {u"=\u00A0No-break space"_qs, u"No-break space"_qs},
-        {u"=Summary"_qs, std::nullopt},
+        // Typed without the space.
+        {u"=She finds the letter."_qs, u"She finds the letter."_qs},
+        {u"=Summary"_qs, u"Summary"_qs},
         {u" = indented"_qs, std::nullopt},
         {u"==="_qs, std::nullopt},
         {u"== x"_qs, std::nullopt},

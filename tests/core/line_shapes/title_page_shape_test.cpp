@@ -37,25 +37,45 @@ TEST(TitlePageShape, TellsATitlePageByItsKeysAndFindsItsLastGroup)
         {"named groups", u"Title: A\n\nAuthor: B\n\nINT. HOUSE"_qs, 2},
         {"keys in German", u"Titel: DIE TÜR\nAutor: Max Mustermann\n\nINT. FLUR - NACHT"_qs, 0},
         {"keys in Japanese", u"タイトル：扉\n作者：山田太郎\n\nINT。 病院-日"_qs, 0},
+        {"keys in French, spaced before the colon", u"Titre : LA PORTE\nAuteur : Jean Dupont\n\nINT. COULOIR - NUIT"_qs, 0},
+        {"a named key among the writer's own", u"Subtitle: Part Two\nTitel: DIE TÜR\n\nINT. FLUR - NACHT"_qs, 0},
         {"an indented page", u"    Title: Nemesis\n    Author: Jo Ames\n\nINT. HOUSE"_qs, 0},
         {"a named key carries an empty one before it", u"seed:\n\nTITLE: X\n\nINT. HOUSE"_qs, 2},
         {"a heading right under the page", u"Title: A\nINT. HOUSE - DAY"_qs, 0},
         {"one custom key after the page", u"Title: A\n\nSUPER: LOS ANGELES\n\nRain."_qs, 0},
+        {"under an opening note", u"[[Draft two.]]\n\nTitle: THE DOOR\nAuthor: Jane Doe\n\nINT. HALL"_qs, 2},
+        {"a plain group between the page's groups",
+         u"Title: A\n\nAuthors: Written by\nJane Doe\n\nBased on the novel\n\nDraft date: May 1\n\nINT. HALL"_qs, 7},
+        {"an indented group between the page's groups", u"Title: A\n\n      Based on a story by\n\nDate: 1962\n\nINT. HALL"_qs, 4},
+        {"a contact unindented under its key", u"Title: A\nContact:\njane@example.org\n\nINT. HALL"_qs, 0},
+        {"a named key left empty over a line", u"Contact:\njane@example.org\n\nINT. HALL"_qs, 0},
+        {"a plain group after the page's last group", u"Title: A\n\nThe sea roars.\n\nINT. HALL"_qs, 0},
+        {"a heading between the page's groups", u"Title: A\n\nINT. HALL\n\nAuthor: B"_qs, 0},
+        {"two custom keys after the page", u"Title: A\n\nSUPER: LOS ANGELES\nCAPTION: 1999\n\nRain."_qs, 0},
         // Opening lines with a colon that are the script's.
         {"a line with a colon over action", u"Mr. Brown's office: late at night.\nHe sits alone.\n\nINT. HOUSE"_qs, -1},
         {"a fullwidth colon", u"場所：東京の駅\n\nINT。 病院-日"_qs, -1},
         {"directions that repeat their word", u"SUPER: PARIS, 1942\nSUPER: TWO YEARS LATER\n\nINT. CAFE - DAY"_qs, -1},
+        // Two keys of any words are no title page: lines that open a script.
+        {"two directions", u"SUPER: Paris, 1920\nCAPTION: Two days later\n\nINT. CAFE - DAY"_qs, -1},
+        {"directions under a transition", u"FADE IN:\n\nSUPER: Paris, 1920\nTITLE CARD: Two days later\n\nINT. CAFE"_qs, -1},
+        {"a play's setting", u"Setting: a bare stage.\nTime: now.\n\nALICE enters."_qs, -1},
+        {"a play's speeches", u"ALICE: Where are we?\nBOB: Nowhere.\n\nThey wait."_qs, -1},
+        {"a note and a warning", u"NOTE: All names are invented.\nWARNING: Strobe lights.\n\nINT. CAFE"_qs, -1},
+        {"a key of the writer's own with its value under it", u"Film:\n    THE DOOR\nWritten by: Jane Roe\n\nINT. HALL"_qs, -1},
         {"an indented custom key", u"   Setting: a bare stage, night.\n\nINT. HOUSE"_qs, -1},
         {"a key with nothing under it", u"Title:\n\nINT. HOUSE"_qs, -1},
         {"a transition", u"FADE IN:\n\nINT. HOUSE - DAY"_qs, -1},
         {"action", u"The sea roars.\n\nTitle: A"_qs, -1},
+        {"a note over action", u"[[Draft two.]]\n\nThe sea roars."_qs, -1},
+        {"a key of the writer's own left empty over a line", u"Setting:\na bare stage.\n\nINT. HALL"_qs, -1},
         {"nothing", u"\n\n"_qs, -1},
     };
     for (const Case &c : cases) {
         QStringList storage;
         const line_shapes::TitleLines lines = linesOf(c.text, storage);
         EXPECT_EQ(line_shapes::opensWithTitlePage(lines), c.lastGroup >= 0) << c.name;
-        const qsizetype first = line_shapes::nextNonBlankLine(lines, 0);
+        const qsizetype first = line_shapes::firstTitleLine(lines);
         EXPECT_EQ(first < 0 ? -1 : line_shapes::lastTitleGroup(lines, first), c.lastGroup) << c.name;
     }
 }
@@ -74,6 +94,8 @@ TEST(TitlePageShape, OpensAnEntryOnAKeyWithAValueOrOneHeldOpen)
         {"an indented key", u"  Title: A"_qs, 0, true},
         {"a value on the indented line under it", u"Title:\n    Night Ferry"_qs, 0, true},
         {"a key under it", u"Contact:\nAgent: Jo"_qs, 0, true},
+        {"a named key over a plain line", u"Contact:\njane@example.org"_qs, 0, true},
+        {"a key of the writer's own over a plain line", u"Setting:\na bare stage."_qs, 0, false},
         {"held open by a line of spaces", u"Title:\n  "_qs, 0, true},
         {"a transition over a line of spaces", u"FADE IN:\n  \nINT. HOUSE"_qs, 0, false},
         {"a key with only script under it", u"Title:\n\nINT. HOUSE"_qs, 0, false},
@@ -112,6 +134,8 @@ TEST(TitlePageShape, KeepsTheLinesOfAValueWithItsEntry)
         {"a heading between keys", u"Credit: x\nINT. HOUSE\nAuthor: Jo"_qs, "..."},
         {"a transition between keys", u"Credit: x\nCUT TO:\nAuthor: Jo"_qs, "..."},
         {"plain lines with no key above", u"The sea roars.\nHe waits.\nAuthor: Jo"_qs, "..."},
+        {"lines under a named key left empty", u"Contact:\njane@example.org\nwww.example.org"_qs, ".cc"},
+        {"a line under a key of the writer's own left empty", u"Setting:\na bare stage."_qs, ".."},
     };
     for (const Case &c : cases) {
         QStringList storage;
