@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace tolvex::testing {
 
@@ -45,6 +46,8 @@ public:
     /// Questions answer in order; an unanswered one does not go ahead.
     std::deque<bool> answers;
     std::vector<Question> questions;
+    /// Runs while a question is up, as the events a real alert's own loop runs meanwhile.
+    std::function<void()> whileAsking;
 
     std::optional<QStringList> chooseFilesToOpen(const QString &title, const QList<ContentType> &) override
     {
@@ -117,6 +120,8 @@ public:
     bool ask(const Question &question) override
     {
         questions.push_back(question);
+        if (whileAsking)
+            whileAsking();
         if (answers.empty())
             return false;
         const bool answer = answers.front();
