@@ -9,7 +9,6 @@
 #include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
-#include "document/recovery_copy.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
@@ -44,6 +43,24 @@ protected:
         }
         for (const auto &window : windows)
             delete window.data();
+    }
+
+    /// The recovery copies a session that ended without saving leaves of untitled documents named
+    /// `names`, in a folder of their own that the delegate's store reads.
+    void leaveRecoveryCopies(const QStringList &names)
+    {
+        const QString folder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+        {
+            DocumentController crashed(prompts);
+            crashed.recoveryStore().setFolder(folder);
+            for (const QString &name : names) {
+                Document *document = crashed.newDocument();
+                document->setDisplayName(name);
+                document->setTyping(QStringLiteral("INT. ONE - DAY\n\nFirst."));
+            }
+            crashed.flushAutosaves();
+        }
+        delegate.controller().recoveryStore().setFolder(folder);
     }
 
     /// A saved native document at `name` in the scratch folder.
@@ -466,18 +483,7 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
 // whole, beside the buttons, however long the name.
 TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
 {
-    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
-    {
-        DocumentController crashed(prompts);
-        crashed.recoveryStore().setFolder(recoveryFolder);
-        for (const char *name : {"Pilot", "The Long Night of the Harbour Pilots (Fountain Imported)"}) {
-            Document *document = crashed.newDocument();
-            document->setDisplayName(QString::fromUtf8(name));
-            document->setTyping(QStringLiteral("INT. ONE - DAY\n\nFirst."));
-        }
-        crashed.flushAutosaves();
-    }
-    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    leaveRecoveryCopies({QStringLiteral("Pilot"), QStringLiteral("The Long Night of the Harbour Pilots (Fountain Imported)")});
     delegate.finishLaunching();
     delegate.settleLaunch();
     QPointer<StartWindow> start = delegate.startWindow();
@@ -509,20 +515,12 @@ TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
 // height and can be scrolled to, whole, inside the window.
 TEST_F(LaunchTest, ManyRecoveredDocumentsAreListedWholeAndScrollWithTheRecentOnes)
 {
-    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
-    {
-        DocumentController crashed(prompts);
-        crashed.recoveryStore().setFolder(recoveryFolder);
-        for (int n = 0; n < 25; ++n) {
-            Document *document = crashed.newDocument();
-            document->setDisplayName(QStringLiteral("Draft %1").arg(n + 1));
-            document->setTyping(QStringLiteral("INT. ROOM %1 - DAY\n\nWords.").arg(n));
-        }
-        crashed.flushAutosaves();
-    }
+    QStringList drafts;
+    for (int n = 0; n < 25; ++n)
+        drafts << QStringLiteral("Draft %1").arg(n + 1);
+    leaveRecoveryCopies(drafts);
     for (int n = 0; n < 8; ++n)
         delegate.controller().noteNewRecentDocument(savedDocument(QStringLiteral("Act %1.qndl").arg(n)));
-    delegate.controller().recoveryStore().setFolder(recoveryFolder);
     delegate.finishLaunching();
     delegate.settleLaunch();
     QPointer<StartWindow> start = delegate.startWindow();
@@ -574,13 +572,7 @@ TEST_F(LaunchTest, RestoringFromTheQuestionOfAFileGivenAtLaunchClosesTheStartWin
     const QString path = savedDocument(QStringLiteral("Harbour.qndl"));
     TolvexDocument unsaved = TolvexDocument::open(path);
     unsaved.text += QStringLiteral("\nMARA\nCold out.\n");
-    RecoveryCopy copy;
-    copy.originalPath = QFileInfo(path).canonicalFilePath();
-    copy.displayName = QStringLiteral("Harbour");
-    copy.savedAt = QDateTime::currentDateTimeUtc().addSecs(60);
-    copy.package = unsaved.fileNode(std::nullopt);
-    const QString copyPath = RecoveryStore::copyPathBeside(path);
-    copy.writeTo(copyPath);
+    const QString copyPath = testing::writeNewerRecoveryCopy(path, unsaved);
     delegate.controller().recoveryStore().setFolder(QDir(scratch.path()).filePath(QStringLiteral("Recovery")));
     delegate.controller().recoveryStore().remember(copyPath);
 

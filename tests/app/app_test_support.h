@@ -2,10 +2,15 @@
 // asks a person, and a fixture that starts each test from empty settings.
 #pragma once
 
+#include "app/document/recovery_store.h"
 #include "app/document/user_prompts.h"
+#include "document/recovery_copy.h"
+#include "document/tolvex_document.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QSettings>
 #include <QTest>
@@ -129,6 +134,20 @@ public:
         return answer;
     }
 };
+
+/// The recovery copy of `unsaved` that a session ending without saving leaves beside the package
+/// at `path`, taken a minute after the package was saved (so it is offered); returns its path.
+inline QString writeNewerRecoveryCopy(const QString &path, const TolvexDocument &unsaved)
+{
+    RecoveryCopy copy;
+    copy.originalPath = QFileInfo(path).canonicalFilePath();
+    copy.displayName = QFileInfo(path).completeBaseName();
+    copy.savedAt = QDateTime::currentDateTimeUtc().addSecs(60);
+    copy.package = unsaved.fileNode(std::nullopt);
+    const QString copyPath = RecoveryStore::copyPathBeside(path);
+    copy.writeTo(copyPath);
+    return copyPath;
+}
 
 /// Empty settings and a scratch folder for each test.
 class AppTest : public ::testing::Test

@@ -53,10 +53,15 @@ protected:
         ASSERT_TRUE(window.handleCommand(QStringLiteral("tolvex.openDeepRead")));
         deep = sheetOf<DeepReadView>(window);
         ASSERT_NE(deep, nullptr);
-        deep->estimateCost();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
+        runHeld(*deep);
+    }
+    /// Prices the read in `deep` and starts it with the model's answer held back.
+    void runHeld(DeepReadView &deep)
+    {
+        deep.estimateCost();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return deep.phase() == DeepReadView::Phase::confirming; }, 5000));
         cloud->hold();
-        deep->runDeepRead();
+        deep.runDeepRead();
         ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
     }
     void TearDown() override
@@ -349,16 +354,12 @@ TEST_F(ReaderWindowTest, ADeepReadFailingAfterDoneIsToldInTheWindowAtOnce)
             report->openDeepRead();
             deep = report->deepReadView();
             ASSERT_NE(deep, nullptr);
-            deep->estimateCost();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
-            cloud->hold();
-            deep->runDeepRead();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
+            runHeld(*deep);
         } else {
             startHeldDeepRead(*window, deep);
-            if (HasFatalFailure())
-                return;
         }
+        if (HasFatalFailure())
+            return;
         cloud->deep = [](const FakeCloud::Call &) -> DeepCoverage { throw ClaudeBackendError::rateLimited(); };
         deep->findChild<QPushButton *>(QStringLiteral("done"))->click();
         if (report)
