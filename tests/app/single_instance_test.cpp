@@ -85,7 +85,7 @@ TEST_F(SingleInstanceTest, ALaunchWhileTheRunningInstanceIsBusyOpensItsFilesOnce
         int opened;
     } cases[] = {
         {"busy for less than the launch waits", 1500, 4000, SingleInstance::Launch::handedOver, 1},
-        {"busy for longer", 1500, 300, SingleInstance::Launch::unanswered, 0},
+        {"busy for longer", 2500, 300, SingleInstance::Launch::unanswered, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
