@@ -3,7 +3,8 @@
 // beside a 900 MB "info.json" it sets aside (`open-set-aside`, and `open-set-aside-held`: the
 // memory that document holds), and the comments panel switched on over a hundred thousand notes
 // (`comments-idle`) and over one note of 32 MB (`long-note-idle`), a note added at the end of the
-// hundred thousand (`comments-add-idle`) and End pressed in that list (`comments-end-idle`). Each
+// hundred thousand (`comments-add-idle`), End pressed in that list (`comments-end-idle`) and the
+// panel switched on over a hundred thousand notes about no scene (`comments-general-idle`). Each
 // `-stall` stage times the same, reporting the longest the event loop was held by one turn,
 // which is what a click waits for at worst. `long-speech-idle` opens the script with one speech
 // added that takes it to the largest file that is imported (what a document holds), some four
@@ -99,6 +100,17 @@ ReviewComments manyNotesOn(const QString &script)
             scene = keys[n % keys.size()];
         comments.items << note(QStringLiteral("Note %1: the turn in this scene comes too early, slow it down.").arg(n), scene);
     }
+    return comments;
+}
+
+/// Notes about no scene (a review copy's overall notes, notes written without a scene): every
+/// one under "Overall & general", which the scenes arriving after the notes leave as it was.
+ReviewComments manyGeneralNotes(const QString &)
+{
+    ReviewComments comments;
+    comments.items.reserve(manyNotes);
+    for (int n = 0; n < manyNotes; ++n)
+        comments.items << note(QStringLiteral("Note %1: the second act sags; tighten the middle.").arg(n), std::nullopt);
     return comments;
 }
 
@@ -251,6 +263,10 @@ const bench::Registration commentsAddIdle = commentsAction(QStringLiteral("comme
 const bench::Registration commentsAddStall = commentsAction(QStringLiteral("comments-add-stall"), 425, true, addNote);
 const bench::Registration commentsEndIdle = commentsAction(QStringLiteral("comments-end-idle"), 426, false, goToLastNote);
 const bench::Registration commentsEndStall = commentsAction(QStringLiteral("comments-end-stall"), 427, true, goToLastNote);
+const bench::Registration commentsGeneralIdle =
+    commentsPanel(QStringLiteral("comments-general-idle"), 428, false, manyGeneralNotes);
+const bench::Registration commentsGeneralStall =
+    commentsPanel(QStringLiteral("comments-general-stall"), 429, true, manyGeneralNotes);
 const bench::Registration longNoteIdle = commentsPanel(QStringLiteral("long-note-idle"), 422, false, oneLongNote);
 const bench::Registration longNoteStall = commentsPanel(QStringLiteral("long-note-stall"), 423, true, oneLongNote);
 

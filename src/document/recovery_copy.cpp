@@ -369,9 +369,11 @@ void reattach(FileNode &directory, const QString &prefix, const QString &package
             // The save of the restored document replaces that package: it keeps the file as it
             // is now rather than delete it with the folder it stands in.
             child = FileNode::fileOnDisk(was.path, DiskFileIdentity::of(info), name);
+            // Only that it changed since it was read is known: the copy names the file as read, and
+            // it may have changed before the copy was written as well as after.
             notes << QStringLiteral("\u201c%1\u201d (%2), which the document carries as \u201c%3\u201d, was changed by "
-                                    "another program after the recovery copy was written; the recovered document keeps "
-                                    "it as it now stands (%4).")
+                                    "another program since Tolvex read it; the recovered document keeps it as it now "
+                                    "stands (%4).")
                          .arg(was.path, wasSize, inPackage, FileLimits::sizeText(qint64(info.st_size)));
             continue;
         }
@@ -379,8 +381,8 @@ void reattach(FileNode &directory, const QString &prefix, const QString &package
         if (droppedMaterials && prefix == package::bundleName + u'/' + package::assetsFolderName)
             droppedMaterials->append(name);
         notes << QStringLiteral("\u201c%1\u201d (%2), which the document carried as \u201c%3\u201d, was removed or "
-                                "changed by another program after the recovery copy was written; the recovered "
-                                "document opened without it.")
+                                "changed by another program since Tolvex read it; the recovered document opened "
+                                "without it.")
                      .arg(was.path, wasSize, inPackage);
     }
 }

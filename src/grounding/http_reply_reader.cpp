@@ -23,7 +23,7 @@ std::optional<Outcome> HttpReplyReader::feed(const QByteArray &bytes)
     // A line still waiting for its end counts as it grows, so a line that never ends is refused
     // at its bound instead of being held until the timeout.
     if (!ended() && waitsForLine() && m_pending.size() > lineBudget())
-        m_state = State::lineTooLong;
+        refuseLine(m_pending.size());
     if (ended())
         m_pending.clear();   // nothing after the end is read
     return outcome();
@@ -47,6 +47,8 @@ std::optional<Outcome> HttpReplyReader::outcome() const
         return Outcome::tooLarge;
     case State::malformed:
     case State::lineTooLong:
+    case State::headTooLarge:
+    case State::trailersTooLarge:
     case State::endlessInterim:
         return Outcome::transportFailed;
     default:
@@ -60,6 +62,14 @@ QString HttpReplyReader::refusal() const
         return QStringLiteral("The service's reply is not HTTP.");
     if (m_state == State::lineTooLong)
         return QStringLiteral("The service sent a reply line longer than any HTTP reply holds; reading stopped there.");
+    if (m_state == State::headTooLarge)
+        return QStringLiteral("The service sent more header lines than any HTTP reply holds (over %1 KB before "
+                              "the body); reading stopped there.")
+            .arg(maximumHeadBytes / 1024);
+    if (m_state == State::trailersTooLarge)
+        return QStringLiteral("The service sent more trailer lines than any HTTP reply holds (over %1 KB after "
+                              "the body); reading stopped there.")
+            .arg(maximumHeadBytes / 1024);
     if (m_state == State::endlessInterim)
         return QStringLiteral("The service sent interim replies without ever answering; reading stopped there.");
     return {};
@@ -68,7 +78,8 @@ QString HttpReplyReader::refusal() const
 bool HttpReplyReader::ended() const
 {
     return m_state == State::done || m_state == State::tooLarge || m_state == State::malformed
-           || m_state == State::lineTooLong || m_state == State::endlessInterim;
+           || m_state == State::lineTooLong || m_state == State::headTooLarge || m_state == State::trailersTooLarge
+           || m_state == State::endlessInterim;
 }
 
 bool HttpReplyReader::isInHead() const
@@ -91,6 +102,19 @@ qsizetype HttpReplyReader::lineBudget() const
     return maximumFramingLineBytes;
 }
 
+void HttpReplyReader::refuseLine(qsizetype length)
+{
+    // The head and the trailers share one bound among their lines. When the lines before took
+    // most of it, the reply sent too many lines, not one too long (a line still arriving is
+    // refused as soon as it passes what is left, before its own length is known).
+    const bool shared = isInHead() || m_state == State::trailers;
+    const qsizetype before = isInHead() ? m_headBytes : m_trailerBytes;
+    if (shared && length < before)
+        m_state = isInHead() ? State::headTooLarge : State::trailersTooLarge;
+    else
+        m_state = State::lineTooLong;
+}
+
 /// The next line from `position`, without its line end; nullopt until the line is complete,
 /// or when it is longer than its bound (the state then says so).
 std::optional<QByteArray> HttpReplyReader::line(qsizetype &position)
@@ -104,7 +128,7 @@ std::optional<QByteArray> HttpReplyReader::line(qsizetype &position)
     }
     const qsizetype length = end + 1 - position;
     if (length > lineBudget()) {
-        m_state = State::lineTooLong;
+        refuseLine(length);
         return std::nullopt;
     }
     QByteArray text = m_pending.mid(position, end - position);
@@ -215,6 +239,8 @@ bool HttpReplyReader::step(qsizetype &position)
     case State::tooLarge:
     case State::malformed:
     case State::lineTooLong:
+    case State::headTooLarge:
+    case State::trailersTooLarge:
     case State::endlessInterim:
         return false;
     }

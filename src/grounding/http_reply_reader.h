@@ -53,7 +53,9 @@ private:
     enum class State {
         statusLine, headers, fixedBody, chunkSize, chunkData, chunkEnd, trailers, untilClose,
         done, tooLarge, malformed,
-        lineTooLong,   ///< a line of the head, the chunk framing or the trailers passed its bound
+        lineTooLong,   ///< one line of the head, the chunk framing or the trailers passed its bound
+        headTooLarge,   ///< short lines, but more of them before the body than the head's bound
+        trailersTooLarge,   ///< short lines, but more of them after the last chunk than the bound
         endlessInterim,   ///< more interim replies than any service sends before its answer
     };
 
@@ -61,6 +63,8 @@ private:
     [[nodiscard]] bool isInHead() const;
     [[nodiscard]] bool waitsForLine() const;
     [[nodiscard]] qsizetype lineBudget() const;
+    /// A line of `length` bytes (line end included, or so far) does not fit what is left.
+    void refuseLine(qsizetype length);
     std::optional<QByteArray> line(qsizetype &position);
     void take(qsizetype &position, qint64 most);
     bool step(qsizetype &position);

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -42,6 +43,24 @@ protected:
         }
         for (const auto &window : windows)
             delete window.data();
+    }
+
+    /// The recovery copies a session that ended without saving leaves of untitled documents named
+    /// `names`, in a folder of their own that the delegate's store reads.
+    void leaveRecoveryCopies(const QStringList &names)
+    {
+        const QString folder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+        {
+            DocumentController crashed(prompts);
+            crashed.recoveryStore().setFolder(folder);
+            for (const QString &name : names) {
+                Document *document = crashed.newDocument();
+                document->setDisplayName(name);
+                document->setTyping(QStringLiteral("INT. ONE - DAY\n\nFirst."));
+            }
+            crashed.flushAutosaves();
+        }
+        delegate.controller().recoveryStore().setFolder(folder);
     }
 
     /// A saved native document at `name` in the scratch folder.
@@ -464,18 +483,7 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
 // whole, beside the buttons, however long the name.
 TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
 {
-    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
-    {
-        DocumentController crashed(prompts);
-        crashed.recoveryStore().setFolder(recoveryFolder);
-        for (const char *name : {"Pilot", "The Long Night of the Harbour Pilots (Fountain Imported)"}) {
-            Document *document = crashed.newDocument();
-            document->setDisplayName(QString::fromUtf8(name));
-            document->setTyping(QStringLiteral("INT. ONE - DAY\n\nFirst."));
-        }
-        crashed.flushAutosaves();
-    }
-    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    leaveRecoveryCopies({QStringLiteral("Pilot"), QStringLiteral("The Long Night of the Harbour Pilots (Fountain Imported)")});
     delegate.finishLaunching();
     delegate.settleLaunch();
     QPointer<StartWindow> start = delegate.startWindow();
@@ -500,6 +508,84 @@ TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
                                                 QLocale::ShortFormat);
         EXPECT_TRUE(shown.join(u' ').contains(time.left(6))) << shown.join(u'|').toStdString();
     }
+}
+
+// With some twenty-five recovery copies the Start window showed none of them and squashed the
+// recent documents: its rows had no height left in a window of fixed size. Every row keeps its
+// height and can be scrolled to, whole, inside the window.
+TEST_F(LaunchTest, ManyRecoveredDocumentsAreListedWholeAndScrollWithTheRecentOnes)
+{
+    QStringList drafts;
+    for (int n = 0; n < 25; ++n)
+        drafts << QStringLiteral("Draft %1").arg(n + 1);
+    leaveRecoveryCopies(drafts);
+    for (int n = 0; n < 8; ++n)
+        delegate.controller().noteNewRecentDocument(savedDocument(QStringLiteral("Act %1.qndl").arg(n)));
+    delegate.finishLaunching();
+    delegate.settleLaunch();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    start->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(start));
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    QList<QWidget *> rows = start->findChildren<QWidget *>(QStringLiteral("recoveredRow"));
+    ASSERT_EQ(rows.size(), 25);
+    const QList<QPushButton *> recent = start->findChildren<QPushButton *>(QStringLiteral("recentRow"));
+    ASSERT_EQ(recent.size(), StartWindow::maximumRecentRows);
+    rows += QList<QWidget *>(recent.begin(), recent.end());
+    const QRect window = start->rect();
+    for (int index = 0; index < rows.size(); ++index) {
+        QWidget *row = rows[index];
+        SCOPED_TRACE(row->objectName().toStdString() + " " + std::to_string(index));
+        EXPECT_GE(row->height(), row->minimumSizeHint().height()) << "squashed";
+        // Scrolled to, the row lies whole within the window.
+        for (QWidget *up = row->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(row, 0, 0);
+                break;
+            }
+        }
+        QApplication::processEvents();
+        const QRect shown(row->mapTo(start.data(), QPoint(0, 0)), row->size());
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_TRUE(window.contains(shown)) << "at " << shown.y() << ", " << shown.height() << " high";
+        QWidget *viewport = row->parentWidget();
+        while (viewport && !qobject_cast<QScrollArea *>(viewport->parentWidget()))
+            viewport = viewport->parentWidget();
+        if (viewport) {
+            const QRect inView(row->mapTo(viewport, QPoint(0, 0)), row->size());
+            EXPECT_TRUE(viewport->rect().contains(inView)) << "cut by the list's edge";
+        }
+    }
+    // The buttons and the switch keep their places.
+    EXPECT_TRUE(window.contains(start->findChild<QCheckBox *>(QStringLiteral("showOnLaunch"))->geometry()));
+}
+
+// A file given at launch whose recovery copy is newer asks first; the Start window came up
+// meanwhile (the launch settles while the question is up) offering that same copy, and after
+// Restore Changes it stayed beside the restored window. The copy taken up is no longer offered,
+// and the Start window goes as it does for any document opened at launch.
+TEST_F(LaunchTest, RestoringFromTheQuestionOfAFileGivenAtLaunchClosesTheStartWindow)
+{
+    const QString path = savedDocument(QStringLiteral("Harbour.qndl"));
+    TolvexDocument unsaved = TolvexDocument::open(path);
+    unsaved.text += QStringLiteral("\nMARA\nCold out.\n");
+    const QString copyPath = testing::writeNewerRecoveryCopy(path, unsaved);
+    delegate.controller().recoveryStore().setFolder(QDir(scratch.path()).filePath(QStringLiteral("Recovery")));
+    delegate.controller().recoveryStore().remember(copyPath);
+
+    prompts.answers = {true};
+    prompts.whileAsking = [] { QTest::qWait(AppDelegate::settleDelayMilliseconds + 100); };
+    delegate.finishLaunching();
+    delegate.open({path});
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_EQ(delegate.controller().documents()[0]->value().text, unsaved.text);
+    QApplication::processEvents();
+    EXPECT_TRUE(delegate.startWindow() == nullptr || !delegate.startWindow()->isVisible())
+        << "the Start window stayed beside the restored document";
 }
 
 // Quitting closes the documents, and their windows with them; each keeps its size for next time.

@@ -2,10 +2,15 @@
 // asks a person, and a fixture that starts each test from empty settings.
 #pragma once
 
+#include "app/document/recovery_store.h"
 #include "app/document/user_prompts.h"
+#include "document/recovery_copy.h"
+#include "document/tolvex_document.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QSettings>
 #include <QTest>
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace tolvex::testing {
 
@@ -45,6 +51,8 @@ public:
     /// Questions answer in order; an unanswered one does not go ahead.
     std::deque<bool> answers;
     std::vector<Question> questions;
+    /// Runs while a question is up, as the events a real alert's own loop runs meanwhile.
+    std::function<void()> whileAsking;
 
     std::optional<QStringList> chooseFilesToOpen(const QString &title, const QList<ContentType> &) override
     {
@@ -117,6 +125,8 @@ public:
     bool ask(const Question &question) override
     {
         questions.push_back(question);
+        if (whileAsking)
+            whileAsking();
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -124,6 +134,20 @@ public:
         return answer;
     }
 };
+
+/// The recovery copy of `unsaved` that a session ending without saving leaves beside the package
+/// at `path`, taken a minute after the package was saved (so it is offered); returns its path.
+inline QString writeNewerRecoveryCopy(const QString &path, const TolvexDocument &unsaved)
+{
+    RecoveryCopy copy;
+    copy.originalPath = QFileInfo(path).canonicalFilePath();
+    copy.displayName = QFileInfo(path).completeBaseName();
+    copy.savedAt = QDateTime::currentDateTimeUtc().addSecs(60);
+    copy.package = unsaved.fileNode(std::nullopt);
+    const QString copyPath = RecoveryStore::copyPathBeside(path);
+    copy.writeTo(copyPath);
+    return copyPath;
+}
 
 /// Empty settings and a scratch folder for each test.
 class AppTest : public ::testing::Test

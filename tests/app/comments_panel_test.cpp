@@ -313,6 +313,44 @@ TEST_F(CommentsPanelTest, GoingToANoteFarDownMeasuresOnlyTheRowsThatComeIntoView
     EXPECT_EQ(list->currentIndex(), panel.noteIndex(50000));
 }
 
+// The Comments panel's first opening over a hundred thousand notes held the window about 14 s:
+// the notes come before the scenes, and where the scenes left every group as it was (notes
+// about no scene, or about scenes the script no longer has) the whole list was told it changed,
+// and every row was measured. Only the rows in view are.
+TEST(CommentsPanelFirstOpening, ScenesArrivingAfterManyNotesMeasureOnlyTheRowsInView)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<SceneKey> scene;
+        ReviewComment::Source source;
+    } cases[] = {
+        {"imported notes about no scene", std::nullopt, ReviewComment::Source::imported},
+        {"hand-written notes about no scene", std::nullopt, ReviewComment::Source::manual},
+        {"notes about a scene the script lacks", key("INT. GONE - DAY"), ReviewComment::Source::imported},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CommentsPanel panel;
+        panel.resize(320, 600);
+        panel.show();
+        auto *delegate = new MeasuringDelegate(&panel);
+        panel.list()->setItemDelegate(delegate);
+        ReviewComments many;
+        many.items.reserve(100000);
+        for (int n = 0; n < 100000; ++n)
+            many.items << note(c.scene, "A note.", c.source);
+        panel.setComments(many);
+        QCoreApplication::processEvents();
+        delegate->measured.clear();
+
+        panel.setScenes(threeScenes);
+        QCoreApplication::processEvents();
+        EXPECT_LT(delegate->measured.size(), 200u);
+        EXPECT_FALSE(panel.list()->visualRect(panel.noteIndex(0)).isEmpty()) << "the first notes are in view";
+    }
+}
+
 TEST(CommentDelegateText, LongTextIsCutToItsLinesWithAnEllipsis)
 {
     const QFont font;

@@ -312,13 +312,7 @@ TEST_F(AppTest, OpeningAFileWhoseRecoveryCopyIsNewerOffersTheCopy)
         saved.save(path);
         TolvexDocument unsaved = saved;
         unsaved.text += QStringLiteral("\nMARA\nCold out.\n");
-        RecoveryCopy copy;
-        copy.originalPath = QFileInfo(path).canonicalFilePath();
-        copy.displayName = QStringLiteral("Harbour");
-        copy.savedAt = QDateTime::currentDateTimeUtc().addSecs(60);
-        copy.package = unsaved.fileNode(std::nullopt);
-        const QString copyPath = RecoveryStore::copyPathBeside(path);
-        copy.writeTo(copyPath);
+        const QString copyPath = testing::writeNewerRecoveryCopy(path, unsaved);
 
         ScriptedPrompts answers;
         answers.answers.push_back(restore);

@@ -9,6 +9,7 @@
 #include "app/drafts/script_status_popover.h"
 #include "app/kit/menu_commands.h"
 #include "app/kit/symbol_icon.h"
+#include "app/menus/action_registry.h"
 #include "app/window/document_window.h"
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
@@ -236,6 +237,20 @@ TEST_F(DraftWindowTest, RestoreKeepsTheReplacedTextAndCanBeUndone)
     view->undoButton()->click();
     EXPECT_EQ(window->document()->value().text, current);
     EXPECT_FALSE(view->restoreNotice()->isVisible());
+
+    // Undone after more typing, it is a step of its own, which the Edit menu read as "Undo Undo
+    // Restore".
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view->restore(first);
+    type(window, "Typed after the restore.\n");
+    view->undoButton()->click();
+    EXPECT_EQ(window->document()->value().text, current);
+    const QString undoText = ActionRegistry::instance().action(QLatin1String(StandardCommands::undo))->text();
+    EXPECT_EQ(undoText, QStringLiteral("Undo Restore Draft"));
+    window->document()->undoStack()->undo();
+    EXPECT_TRUE(window->document()->value().text.endsWith(QStringLiteral("Typed after the restore.\n")))
+        << "the Edit menu's Undo takes that step back";
 }
 
 TEST_F(DraftWindowTest, RestoreSafetyDraftSurvivesTheNextSnapshot)

@@ -165,6 +165,54 @@ TEST_F(NarrowWindowTest, OnALaptopThePanelsOpenedFirstCloseSoTheScriptKeepsItsPa
     }
 }
 
+// A panel the window closed for room at 1366 × 768 stayed closed when the window was widened
+// again: it comes back once there is room for it beside the script's page column, and it is the
+// first to go again. A panel the writer closed stays closed.
+TEST_F(NarrowWindowTest, APanelClosedForRoomComesBackWhenTheWindowWidens)
+{
+    const auto shown = [this] {
+        std::vector<SidePanel> panels;
+        for (SidePanel panel : {SidePanel::reference, SidePanel::comments, SidePanel::materials}) {
+            const bool on = window->isSidePanelShown(panel);
+            EXPECT_EQ(WindowToolbar::of(*window)->panelToggle(panel)->isChecked(), on) << int(panel);
+            if (QWidget *view = window->builtSidePanel(panel)) {
+                EXPECT_EQ(view->isVisible(), on) << int(panel);
+            }
+            if (on)
+                panels.push_back(panel);
+        }
+        return panels;
+    };
+    const auto settle = [] {
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+    };
+    const std::vector<SidePanel> all{SidePanel::reference, SidePanel::comments, SidePanel::materials};
+    const std::vector<SidePanel> lastTwo{SidePanel::comments, SidePanel::materials};
+    showAt(1366, false, false, false);
+    for (SidePanel panel : all) {
+        window->setSidePanelShown(panel, true);
+        settle();
+    }
+    EXPECT_EQ(shown(), lastTwo);
+
+    window->resize(1920, 768);
+    settle();
+    EXPECT_EQ(shown(), all) << "widened, the window gives the panel back";
+    EXPECT_GE(detail()->widget(0)->width(), editor()->readableWidth());
+
+    window->resize(1366, 768);
+    settle();
+    EXPECT_EQ(shown(), lastTwo) << "the panel that came back is the first to go again";
+
+    // Closed by the writer, a panel stays closed however wide the window grows.
+    window->setSidePanelShown(SidePanel::materials, false);
+    settle();
+    window->resize(1920, 768);
+    settle();
+    EXPECT_EQ(shown(), (std::vector<SidePanel>{SidePanel::reference, SidePanel::comments}));
+}
+
 TEST_F(NarrowWindowTest, TheReferencePanelsTextsAreWholeBesideASecondPanel)
 {
     showAt(1440, true, false, true);

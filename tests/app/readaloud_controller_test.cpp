@@ -10,6 +10,7 @@
 #include "app/readaloud/scene_scope_selector_widget.h"
 #include "app/window/document_window.h"
 #include "app/window/sheet_presenter.h"
+#include "speech/espeak_program.h"
 #include "speech/system_speech_queue.h"
 #include "speech/system_speech_synthesizer.h"
 
@@ -27,6 +28,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <optional>
 #include <mutex>
 
 namespace tolvex {
@@ -292,36 +294,73 @@ TEST_F(ReadAloudControllerTest, InstalledNeuralVoicesReadLiveAndPauseResumeAndSt
     EXPECT_FALSE(output.running);
 }
 
+/// The espeak-ng program the phonemizer runs, missing for as long as this lives.
+class MissingEspeakProgram
+{
+public:
+    MissingEspeakProgram() { qputenv(EspeakProgram::overrideVariable, "/nonexistent/espeak-ng"); }
+    ~MissingEspeakProgram() { qunsetenv(EspeakProgram::overrideVariable); }
+    MissingEspeakProgram(const MissingEspeakProgram &) = delete;
+    MissingEspeakProgram &operator=(const MissingEspeakProgram &) = delete;
+};
+
 // With the neural voices installed and espeak-ng missing, the lines routed to a system voice
-// played as silence: Play now checks first, as the audio export does. A reading the neural
-// voices speak whole still plays.
-TEST_F(ReadAloudControllerTest, NeuralReadingWithSystemVoicedLinesAndNoSpeechEngineSaysSoBeforePlaying)
+// played as silence, and a reading all in neural voices did nothing and said nothing: they too
+// need espeak-ng, the program, to spell their text (the test that let such a reading start had
+// the library missing and the program still there). Play checks what the reading needs first
+// and names what is missing, as the audio export does.
+TEST_F(ReadAloudControllerTest, NeuralReadingSaysWhatIsMissingBeforePlaying)
 {
     testing::InstalledNeuralVoices voices({QStringLiteral("af_heart"), QStringLiteral("bm_george")});
     std::vector<std::shared_ptr<testing::RecordingOutput::Log>> outputs;
     readAloudController->setLivePlayer(testing::InstalledNeuralVoices::recordingPlayer(outputs));
-    readAloudController->setSpeechQueue(
-        std::make_unique<SystemSpeechQueue>(std::make_unique<MissingEngineSynthesizer>(), std::make_unique<AcceptingSink>()));
     KokoroLivePlayer *live = readAloudController->livePlayer();
     using State = KokoroLivePlayer::State;
-
-    TolvexDocument value = document->value();
-    CastProfile ben;
-    ben.preferredVoice = Voice{QString::fromUtf16(TTSVoiceRouter::systemProvider), QStringLiteral("gmw/en-US")};
-    value.castProfiles.insert(QStringLiteral("BEN"), ben);
-    document->setValue(value);
-    window->handleCommand(C::readAloudPlay);
-    EXPECT_EQ(prompts.errors, QStringList{EspeakSpeechSynthesizer::unavailableMessage()});
-    EXPECT_EQ(live->state(), State::idle) << "no reading with silent lines in it";
-    EXPECT_EQ(readAloudController->toolbar()->statusText(), QStringLiteral("Read Aloud"));
-
-    prompts.errors.clear();
-    value.castProfiles.clear();
-    document->setValue(value);
-    window->handleCommand(C::readAloudPlay);
-    EXPECT_TRUE(prompts.errors.isEmpty());
-    EXPECT_EQ(live->state(), State::preparing);
-    window->handleCommand(C::readAloudStop);
+    const struct
+    {
+        const char *name;
+        bool benBySystemVoice;
+        bool libraryMissing;
+        bool programMissing;
+        QStringList told;
+    } cases[] = {
+        {"lines by a system voice, the library missing", true, true, false,
+         {EspeakSpeechSynthesizer::unavailableMessage()}},
+        {"all neural, the program missing", false, false, true, {EspeakProgram::missingMessage()}},
+        {"all neural, espeak-ng missing whole", false, true, true, {EspeakProgram::missingMessage()}},
+        {"lines by a system voice, the program missing", true, false, true, {EspeakProgram::missingMessage()}},
+        {"all neural, only the library missing", false, true, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.errors.clear();
+        std::optional<MissingEspeakProgram> program;
+        if (c.programMissing)
+            program.emplace();
+        if (c.libraryMissing)
+            readAloudController->setSpeechQueue(std::make_unique<SystemSpeechQueue>(
+                std::make_unique<MissingEngineSynthesizer>(), std::make_unique<AcceptingSink>()));
+        else
+            readAloudController->setSpeechQueue(std::make_unique<RecordingQueue>(queue));
+        TolvexDocument value = document->value();
+        value.castProfiles.clear();
+        if (c.benBySystemVoice) {
+            CastProfile ben;
+            ben.preferredVoice = Voice{QString::fromUtf16(TTSVoiceRouter::systemProvider), QStringLiteral("gmw/en-US")};
+            value.castProfiles.insert(QStringLiteral("BEN"), ben);
+        }
+        document->setValue(value);
+        window->handleCommand(C::readAloudPlay);
+        EXPECT_EQ(prompts.errors, c.told);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(live->state(), State::preparing);
+            window->handleCommand(C::readAloudStop);
+            continue;
+        }
+        EXPECT_EQ(live->state(), State::idle) << "no reading with silent lines in it";
+        EXPECT_EQ(readAloudController->toolbar()->statusText(), QStringLiteral("Read Aloud"));
+    }
+    EXPECT_TRUE(EspeakProgram::missingMessage().contains(QStringLiteral("apt install espeak-ng")));
 }
 
 TEST_F(ReadAloudControllerTest, NeuralReadingWithoutAnAudioDeviceSaysSoAndNeverFinishes)
@@ -473,6 +512,28 @@ TEST_F(ReadAloudControllerTest, WithoutItsSpeechEngineTheAudioExportSaysSoBefore
         EXPECT_FALSE(readAloudController->exportProgress());
         EXPECT_TRUE(prompts.exportPanels.empty()) << "no save panel for a recording that cannot be made";
         EXPECT_EQ(prompts.errors, QStringList{EspeakSpeechSynthesizer::unavailableMessage()});
+    }
+}
+
+// With the neural voices installed and the espeak-ng program missing, the audio export said only
+// "The synthesizer produced no usable audio buffers." after the save panel, or, with the library
+// there, quietly recorded the system voices instead: it names the missing program before asking
+// where to save.
+TEST_F(ReadAloudControllerTest, WithoutTheEspeakProgramTheNeuralAudioExportSaysSoBeforeAskingWhere)
+{
+    testing::InstalledNeuralVoices voices({QStringLiteral("af_heart"), QStringLiteral("bm_george")});
+    const MissingEspeakProgram program;
+    for (const bool libraryMissing : {false, true}) {
+        SCOPED_TRACE(libraryMissing ? "espeak-ng missing whole" : "only the program missing");
+        prompts.errors.clear();
+        prompts.exportPanels.clear();
+        if (libraryMissing)
+            readAloudController->setSpeechQueue(std::make_unique<SystemSpeechQueue>(
+                std::make_unique<MissingEngineSynthesizer>(), std::make_unique<AcceptingSink>()));
+        readAloudController->exportReadAloudAudio({ExportSelection::wholeScript(), std::nullopt, false, false});
+        EXPECT_FALSE(readAloudController->exportProgress());
+        EXPECT_TRUE(prompts.exportPanels.empty()) << "no save panel for a recording that cannot be made";
+        EXPECT_EQ(prompts.errors, QStringList{EspeakProgram::missingMessage()});
     }
 }
 

@@ -53,10 +53,15 @@ protected:
         ASSERT_TRUE(window.handleCommand(QStringLiteral("tolvex.openDeepRead")));
         deep = sheetOf<DeepReadView>(window);
         ASSERT_NE(deep, nullptr);
-        deep->estimateCost();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return deep->phase() == DeepReadView::Phase::confirming; }, 5000));
+        runHeld(*deep);
+    }
+    /// Prices the read in `deep` and starts it with the model's answer held back.
+    void runHeld(DeepReadView &deep)
+    {
+        deep.estimateCost();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return deep.phase() == DeepReadView::Phase::confirming; }, 5000));
         cloud->hold();
-        deep->runDeepRead();
+        deep.runDeepRead();
         ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 1; }, 5000));
     }
     void TearDown() override
@@ -320,4 +325,57 @@ TEST_F(ReaderWindowTest, DeepReadStillRunningWhenTheWindowClosesIsEnded)
     window->document()->undoStack()->setClean();
     delete window.data();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->waiting() == 0; }, 5000));
+}
+
+// A deep read that failed after its panel was closed with Done was told only once the writer
+// opened the panel again: the window says so when it fails, once, from the menu's panel and the
+// script report's alike.
+TEST_F(ReaderWindowTest, ADeepReadFailingAfterDoneIsToldInTheWindowAtOnce)
+{
+    enableCloud();
+    storeKey();
+    const struct
+    {
+        const char *name;
+        bool fromReport;
+    } cases[] = {{"the Deep Read panel", false}, {"the script report's deep read", true}};
+    const auto answering = cloud->deep;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        DocumentWindow *window = openWindow(kScript);
+        QPointer<DeepReadView> deep;
+        QPointer<CoverageView> report;
+        if (c.fromReport) {
+            ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openCoverage")));
+            report = sheetOf<CoverageView>(*window);
+            ASSERT_NE(report, nullptr);
+            report->openDeepRead();
+            deep = report->deepReadView();
+            ASSERT_NE(deep, nullptr);
+            runHeld(*deep);
+        } else {
+            startHeldDeepRead(*window, deep);
+        }
+        if (HasFatalFailure())
+            return;
+        cloud->deep = [](const FakeCloud::Call &) -> DeepCoverage { throw ClaudeBackendError::rateLimited(); };
+        deep->findChild<QPushButton *>(QStringLiteral("done"))->click();
+        if (report)
+            report->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return deep.isNull(); }, 5000));
+        cloud->release();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.errors.isEmpty(); }, 5000)) << "nothing said";
+        EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("The deep read failed.")});
+        EXPECT_EQ(prompts.errorDetails, QStringList{QStringLiteral("Rate-limited by the API. Try again in a moment.")});
+        // Told once: the panel opened next offers a new run.
+        ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheetOf<DeepReadView>(*window) != nullptr; }, 5000));
+        EXPECT_EQ(sheetOf<DeepReadView>(*window)->phase(), DeepReadView::Phase::idle);
+        cloud->deep = answering;
+        window->document()->undoStack()->setClean();
+        delete window;
+    }
 }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -66,6 +67,49 @@ TEST_F(SingleInstanceTest, ALaterLaunchHandsItsFilesToTheListeningInstance)
     // A second instance cannot take the name while the first answers on it.
     SingleInstance rival(socketPath());
     EXPECT_FALSE(rival.listen());
+}
+
+// A file given at launch while the running instance was busy for longer than the launch waited
+// for its answer opened up to four times, once with "did not answer": every wait that ran out
+// sent the files again, and the busy instance opened each copy once free. A launch hands its
+// files over once; when the running instance answers within the launch's wait they open once,
+// and when it does not, the launch says so and they do not open later behind its back.
+TEST_F(SingleInstanceTest, ALaunchWhileTheRunningInstanceIsBusyOpensItsFilesOnce)
+{
+    const struct
+    {
+        const char *name;
+        int busyMilliseconds;
+        int answerMilliseconds;
+        SingleInstance::Launch launch;
+        int opened;
+    } cases[] = {
+        {"busy for less than the launch waits", 1500, 4000, SingleInstance::Launch::handedOver, 1},
+        {"busy for longer", 2500, 300, SingleInstance::Launch::unanswered, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleInstance running(socketPath());
+        ASSERT_TRUE(running.listen());
+        QSignalSpy launched(&running, &SingleInstance::launched);
+        const QString name = socketPath();
+        const QStringList files{QStringLiteral("/scripts/Night Ferry.fountain")};
+        const int wait = c.answerMilliseconds;
+        auto launch = std::async(std::launch::async, [name, files, wait] {
+            return SingleInstance(name).handOverOrListen(files, wait);
+        });
+        // Busy: this thread runs no events for a while, as a long open or export holds it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.busyMilliseconds));
+        while (launch.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QTest::qWait(10);
+        EXPECT_EQ(launch.get(), c.launch);
+        // Whatever the launch left with the instance is read by now.
+        QTest::qWait(300);
+        EXPECT_EQ(launched.size(), c.opened);
+        if (c.opened > 0) {
+            EXPECT_EQ(launched[0][0].toStringList(), files);
+        }
+    }
 }
 
 TEST_F(SingleInstanceTest, AMessageThatIsNoLaunchOpensNothing)

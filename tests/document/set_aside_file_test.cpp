@@ -345,11 +345,13 @@ TEST(SetAsideFile, ARestoreAfterItChangedOrWentOpensTheScriptAndLosesNothingOnDi
         bool restoredOverIt;     ///< the restore saves over the package that holds it
         const char *note;
         bool keptAfterSave;      ///< the save over the package keeps the changed bytes
+        bool beforeTheCopy = false;   ///< removed before the copy was written, not after
     };
     const Case cases[] = {
         {"removed", true, true, "the recovered document opened without it", false},
         {"rewritten, restored over its package", false, true, "keeps it as it now stands", true},
         {"rewritten, restored as another document", false, false, "the recovered document opened without it", false},
+        {"removed before the copy was written", true, true, "the recovered document opened without it", false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -358,11 +360,13 @@ TEST(SetAsideFile, ARestoreAfterItChangedOrWentOpensTheScriptAndLosesNothingOnDi
         const QString manifest = path + QStringLiteral("/Document.textbundle/info.json");
         TolvexDocument document = TolvexDocument::open(path);
         document.text += QStringLiteral("\nINT. ROAD - NIGHT\n");
+        if (c.beforeTheCopy)
+            ASSERT_TRUE(QFile::remove(manifest));
         RecoveryCopy copy = writtenAndReadBack(document, path, folder.filePath(QStringLiteral("copy.recovery")));
 
-        if (c.remove) {
+        if (c.remove && !c.beforeTheCopy) {
             ASSERT_TRUE(QFile::remove(manifest));
-        } else {
+        } else if (!c.remove) {
             writeBytes(manifest, changed);
             QFile(manifest).setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
         }
@@ -370,6 +374,8 @@ TEST(SetAsideFile, ARestoreAfterItChangedOrWentOpensTheScriptAndLosesNothingOnDi
         ASSERT_EQ(notes.size(), 1);
         EXPECT_TRUE(notes[0].contains(manifest)) << notes[0].toStdString();
         EXPECT_TRUE(notes[0].contains(QLatin1String(c.note))) << notes[0].toStdString();
+        // Whether it went before or after the copy was written is not known, and not claimed.
+        EXPECT_FALSE(notes[0].contains(QLatin1String("recovery copy was written"))) << notes[0].toStdString();
 
         const TolvexDocument restored = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
         EXPECT_EQ(restored.text, document.text);

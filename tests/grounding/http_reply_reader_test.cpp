@@ -14,6 +14,7 @@ struct Read
     Outcome outcome;
     int status;
     QByteArray body;
+    QString refusal;
 };
 
 /// Feeds `reply` in pieces of `piece` bytes until the reader decides, then closes.
@@ -23,7 +24,7 @@ Read read(const QByteArray &reply, qint64 cap, qsizetype piece)
     std::optional<Outcome> decided;
     for (qsizetype at = 0; at < reply.size() && !decided; at += piece)
         decided = reader.feed(reply.mid(at, piece));
-    return {decided ? *decided : reader.closed(), reader.status(), reader.body()};
+    return {decided ? *decided : reader.closed(), reader.status(), reader.body(), reader.refusal()};
 }
 
 TEST(HttpReplyReaderTest, AReplyReadsTheSameInOnePieceAndByteByByte)
@@ -73,6 +74,37 @@ TEST(HttpReplyReaderTest, AReplyReadsTheSameInOnePieceAndByteByByte)
             EXPECT_EQ(got.outcome, c.outcome);
             EXPECT_EQ(got.status, c.status);
             EXPECT_EQ(got.body, c.body);
+        }
+    }
+}
+
+// 64 KB of short header lines was refused as "a reply line longer than any HTTP reply holds":
+// each refusal names what went past its bound, whichever way the bytes came.
+TEST(HttpReplyReaderTest, ARefusalNamesWhatWentPastItsBound)
+{
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray shortLines = QByteArray("X-Short: 1\r\n").repeated(6000);
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        const char *says;
+    } cases[] = {
+        {"one header line past the bound", "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(66 * 1024, 'a') + "\r\n\r\n",
+         "a reply line longer than any HTTP reply holds"},
+        {"many short header lines", "HTTP/1.1 200 OK\r\n" + shortLines + "\r\n", "more header lines than any HTTP reply holds"},
+        {"many short trailer lines", chunked + "2\r\nhi\r\n0\r\n" + shortLines + "\r\n",
+         "more trailer lines than any HTTP reply holds"},
+        {"a chunk-size line past its bound", chunked + "1;" + QByteArray(5000, 'x') + "\r\na\r\n",
+         "a reply line longer than any HTTP reply holds"},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", "not HTTP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const qsizetype piece : {c.reply.size(), qsizetype(1), qsizetype(1000)}) {
+            SCOPED_TRACE(piece);
+            const QString refusal = read(c.reply, 16, piece).refusal;
+            EXPECT_TRUE(refusal.contains(QLatin1String(c.says))) << refusal.toStdString();
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "app/comments/comment_list_model.h"
 
+#include <optional>
+#include <utility>
+
 namespace tolvex {
 
 CommentListModel::CommentListModel(QObject *parent) : QAbstractListModel(parent)
@@ -50,21 +53,30 @@ void CommentListModel::setContent(const ReviewComments &comments, const QList<Co
         endResetModel();
         return;
     }
-    // The same rows: tell the view which notes read differently now.
+    // The same rows: tell the view which notes read differently now. One note changed (an edit)
+    // is that row; more (new scene labels on the first opening, an undo of many notes) are a new
+    // layout, which the view measures again only as far as it shows: a change over every row
+    // would have it measure all of them at once, seconds over a hundred thousand notes.
     const bool labelsChanged = labelByKey != m_labels;
     const ReviewComments previous = std::exchange(m_comments, comments);
     m_groups = groups;
     m_labels = labelByKey;
-    if (labelsChanged) {
-        if (!m_rows.empty())
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    std::optional<qsizetype> changed;
+    bool many = labelsChanged;
+    for (qsizetype position = 0; position < m_comments.items.size() && !many; ++position) {
+        if (m_comments.items[position] == previous.items[position])
+            continue;
+        many = changed.has_value();
+        changed = position;
+    }
+    if (many) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
         return;
     }
-    for (qsizetype position = 0; position < m_comments.items.size(); ++position) {
-        if (m_comments.items[position] != previous.items[position]) {
-            const QModelIndex changed = index(m_rowOfPosition[size_t(position)]);
-            emit dataChanged(changed, changed);
-        }
+    if (changed) {
+        const QModelIndex row = index(m_rowOfPosition[size_t(*changed)]);
+        emit dataChanged(row, row);
     }
 }
 

@@ -114,6 +114,7 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     });
     // Rows measured before are measured again only when they change.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetSizes(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_delegate->forgetSizes(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &first, const QModelIndex &last) {
                 // A note that reads longer or shorter takes another height; the list is laid

@@ -367,6 +367,9 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
         throw;
     }
 
+    // Taken up from now on: whatever still offers it (the Start window beside a prompt that
+    // restored it) stops doing so as the document is added.
+    m_recovery.markLive(recovered.copyPath);
     auto *document = new Document(std::move(value), this);
     if (!copy.originalPath.isEmpty() && !originalOpen)
         document->setFilePath(canonicalPath(copy.originalPath));

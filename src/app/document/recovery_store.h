@@ -48,6 +48,7 @@ public:
     /// Copies being written by this session are never offered by it.
     void markLive(const QString &copyPath) { m_live.insert(copyPath); }
     void unmarkLive(const QString &copyPath) { m_live.remove(copyPath); }
+    [[nodiscard]] bool isLive(const QString &copyPath) const { return m_live.contains(copyPath); }
 
     /// The copies to offer, newest first. Reads each copy: a damaged one is set aside, and one
     /// that is not newer than its saved document (it was saved after the copy was taken) is

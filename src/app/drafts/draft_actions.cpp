@@ -180,7 +180,8 @@ void DraftActions::undoRestore(const QString &textBefore)
     } else if (document->value().text != textBefore) {
         TolvexDocument value = document->value();
         value.text = textBefore;
-        document->setValue(value, QStringLiteral("Undo Restore"));
+        // A restore of the text from before, named as one: the Edit menu puts "Undo" before it.
+        document->setValue(value, QStringLiteral("Restore Draft"));
     }
     m_restoreIndex.reset();
 }

@@ -45,23 +45,20 @@ int main(int argc, char **argv)
         files << tolvex::SingleInstance::absoluteArgumentPath(argument);
 
     tolvex::SingleInstance instance;
-    if (instance.handOver(files))
+    switch (instance.handOverOrListen(files)) {
+    case tolvex::SingleInstance::Launch::handedOver:
         return 0;
-    // Another launch may have taken the name between the two steps, or the running instance is
-    // too busy to answer at once: hand over to it instead, trying a few times.
-    if (!instance.listen()) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (instance.handOver(files))
-                return 0;
-        }
-        if (instance.anotherInstanceHoldsTheName()) {
-            // Never a second Tolvex on the same documents.
-            QMessageBox::warning(nullptr, QStringLiteral("Tolvex"),
-                                 QStringLiteral("Tolvex is already running but did not answer. Try again in a moment."));
-            return 1;
-        }
+    case tolvex::SingleInstance::Launch::unanswered:
+        // Never a second Tolvex on the same documents.
+        QMessageBox::warning(nullptr, QStringLiteral("Tolvex"),
+                             QStringLiteral("Tolvex is already running but did not answer. Try again in a moment."));
+        return 1;
+    case tolvex::SingleInstance::Launch::alone:
         qCWarning(lcLaunch) << "could not listen on" << instance.serverName()
                             << "; later launches will start their own Tolvex";
+        break;
+    case tolvex::SingleInstance::Launch::listening:
+        break;
     }
 
     tolvex::logFirstWindowPaints();

@@ -15,6 +15,7 @@
 #include "document/tolvex_document.h"
 #include "production/export_naming.h"
 #include "speech/audio_file_error.h"
+#include "speech/espeak_program.h"
 #include "speech/kokoro_asset_locator.h"
 #include "speech/kokoro_live_player.h"
 #include "speech/kokoro_synthesizer.h"
@@ -224,6 +225,12 @@ void ReadAloudController::startReadAloud(const std::vector<SpeechUnit> &units, c
     const TTSVoiceRouter router = makeVoiceContext(characters);
     if (router.needsKokoro(units)) {
         if (m_live && KokoroAssetLocator::resolve().isAvailable()) {
+            // Without the program that spells their text the neural voices would say nothing at
+            // all: the reading does not start and the cause is told.
+            if (!EspeakProgram::find()) {
+                window()->prompts().showError(EspeakProgram::missingMessage());
+                return;
+            }
             // Lines routed to a system voice would play as silence without its engine: the
             // reading does not start and the cause is told, as the audio export tells it.
             if (const std::optional<QString> reason = m_tts->unavailableReason();
@@ -375,6 +382,12 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
     }
     const TTSVoiceRouter router = makeVoiceContext(characters);
     const bool cue = request.cueTone && readerTrack;
+    // A recording the neural voices cannot speak, for want of the program that spells their text,
+    // failed after the save panel (or quietly took the system voices): say it now.
+    if (router.needsKokoro(units) && KokoroAssetLocator::resolve().isAvailable() && !EspeakProgram::find()) {
+        window()->prompts().showError(EspeakProgram::missingMessage());
+        return;
+    }
     // A recording whose lines need the system voices while their engine is missing could only
     // fail after the save panel, under a cause that is not the real one: say it now.
     if (const std::optional<QString> reason = m_tts->unavailableReason(); reason && needsSystemVoices(units, router)) {

@@ -502,6 +502,7 @@ void CoverageView::openDeepRead()
             onDeepGenerated(record);
     };
     deep.onStoreToMaterials = m_callbacks.onStoreDeep;
+    deep.onUnseenFailure = m_callbacks.onUnseenDeepFailure;
     m_deepRead = new DeepReadView(m_scriptText, m_pack, m_deepStored, deep, this);
     m_deepRead->setAttribute(Qt::WA_DeleteOnClose);
     m_deepRead->open();

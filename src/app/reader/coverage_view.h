@@ -41,6 +41,8 @@ public:
         std::function<void()> onDone;
         std::function<void(const QString &markdown, const QString &title)> onExportDeep;
         std::function<void(const StoredDeepCoverage &)> onDeepGenerated;
+        /// The failure of a deep read no open panel showed (see DeepReadView::Callbacks).
+        std::function<bool(const QString &message)> onUnseenDeepFailure;
     };
 
     enum class Phase { ready, generating, result, failed, unavailable };

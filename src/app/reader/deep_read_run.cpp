@@ -53,12 +53,14 @@ void DeepReadRun::succeed(const StoredDeepCoverage &record)
     deleteLater();
 }
 
-void DeepReadRun::fail(const QString &message)
+void DeepReadRun::fail(const QString &message, const std::function<bool(const QString &)> &tellElsewhere)
 {
     QObject *home = parent();
     m_failure = message;
     end();
     emit failed(message);
+    if (!m_reported && tellElsewhere && tellElsewhere(message))
+        m_reported = true;
     if (m_reported || !home) {
         deleteLater();
         return;

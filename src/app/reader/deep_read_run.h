@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace tolvex {
 
 class UserPrompts;
@@ -39,9 +41,10 @@ public:
 
     /// Hands the outcome to every panel following the run; the run is then over.
     void succeed(const StoredDeepCoverage &record);
-    /// A failure that no shown panel took (see markReported) is kept over the run's window
-    /// until a panel opened there shows it.
-    void fail(const QString &message);
+    /// A failure that no shown panel took (see markReported) goes to `tellElsewhere`, which
+    /// answers true once it has put it in front of the writer; else it is kept over the run's
+    /// window until a panel opened there shows it.
+    void fail(const QString &message, const std::function<bool(const QString &)> &tellElsewhere = {});
     /// Called by a shown panel that put the failure in front of the writer.
     void markReported() { m_reported = true; }
     [[nodiscard]] const QString &failureMessage() const { return m_failure; }

@@ -315,15 +315,17 @@ void DeepReadView::runDeepRead()
     QPointer<DeepReadRun> tracked(run);
     follow(run);
     const auto onGenerated = m_callbacks.onGenerated;
+    const auto onUnseenFailure = m_callbacks.onUnseenFailure;
     runInBackground<DeepCoverage>(
         home,
         [services, model, cancel, script = m_scriptText, pack = m_pack] {
             return services.cloud->deepRead(services.keyedRequest(model, cancel), script, pack);
         },
-        [tracked, model, onGenerated](Outcome<DeepCoverage> outcome) {
+        [tracked, model, onGenerated, onUnseenFailure](Outcome<DeepCoverage> outcome) {
             if (!outcome.ok()) {
                 if (tracked)
-                    tracked->fail(requestFailureMessage(outcome.error, QStringLiteral("No API key found.")));
+                    tracked->fail(requestFailureMessage(outcome.error, QStringLiteral("No API key found.")),
+                                  onUnseenFailure);
                 return;
             }
             const StoredDeepCoverage record{*outcome.value, ReaderServices::shared().now(), displayName(model)};

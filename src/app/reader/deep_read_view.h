@@ -38,6 +38,9 @@ public:
         std::function<void(const QString &markdown, const QString &title)> onExport;
         std::function<void(const StoredDeepCoverage &)> onGenerated;
         std::function<void(const QString &title, const QString &markdown)> onStoreToMaterials;
+        /// A run's failure that no shown panel told (every panel following it was closed): told
+        /// in the window instead. Answers true when it was; called even after the panel is gone.
+        std::function<bool(const QString &message)> onUnseenFailure;
     };
 
     enum class Phase { idle, estimating, confirming, running, result, failed };

@@ -143,6 +143,8 @@ void AppDelegate::showStartWindow()
 
 void AppDelegate::closeStartWindowUnlessOfferingRecovery()
 {
+    if (m_startWindow)
+        m_startWindow->dropRecoveredTakenUp();
     if (m_startWindow && m_startWindow->offersRecovery())
         return;
     closeStartWindow();

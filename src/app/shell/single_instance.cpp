@@ -2,6 +2,8 @@
 
 #include "app/shell/launch_log.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,18 +20,31 @@ namespace tolvex {
 
 namespace {
 
-// One line of compact JSON each way: {"files": [...]} from the later launch, "ok" back.
+// One line of compact JSON each way: {"files": [...], "until": ms} from the later launch, "ok"
+// back. "until" is when the launch stops waiting for the answer (milliseconds since the epoch);
+// a message read after it is left alone, since that launch has told the writer it got none.
 constexpr char filesKey[] = "files";
+constexpr char untilKey[] = "until";
 constexpr char acknowledgement[] = "ok\n";
+/// What a launch waits past its "until" for an answer the instance sent just before it.
+constexpr int answerGraceMilliseconds = 1000;
+constexpr int connectMilliseconds = 5000;
 
-QByteArray launchMessage(const QStringList &paths)
+QByteArray launchMessage(const QStringList &paths, qint64 until)
 {
-    const QJsonObject message{{QLatin1String(filesKey), QJsonArray::fromStringList(paths)}};
+    const QJsonObject message{{QLatin1String(filesKey), QJsonArray::fromStringList(paths)},
+                              {QLatin1String(untilKey), double(until)}};
     return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
 }
 
-/// The files of a message, or nullopt when it is not one.
-std::optional<QStringList> filesOf(const QByteArray &line)
+struct LaunchMessage
+{
+    QStringList paths;
+    std::optional<qint64> until;
+};
+
+/// The files of a message and how long its launch waits, or nullopt when it is not one.
+std::optional<LaunchMessage> launchOf(const QByteArray &line)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
@@ -38,13 +53,18 @@ std::optional<QStringList> filesOf(const QByteArray &line)
     const QJsonValue files = document.object().value(QLatin1String(filesKey));
     if (!files.isArray())
         return std::nullopt;
-    QStringList paths;
+    LaunchMessage message;
     for (const QJsonValue &file : files.toArray()) {
         if (!file.isString())
             return std::nullopt;
-        paths << file.toString();
+        message.paths << file.toString();
     }
-    return paths;
+    const QJsonValue until = document.object().value(QLatin1String(untilKey));
+    if (until.isDouble())
+        message.until = qint64(until.toDouble());
+    else if (!until.isUndefined())
+        return std::nullopt;
+    return message;
 }
 
 } // namespace
@@ -82,20 +102,61 @@ QString SingleInstance::absoluteArgumentPath(const QString &path)
 
 bool SingleInstance::handOver(const QStringList &paths, int timeoutMilliseconds) const
 {
+    return deliver(paths, timeoutMilliseconds) == Delivery::answered;
+}
+
+SingleInstance::Delivery SingleInstance::deliver(const QStringList &paths, int answerMilliseconds) const
+{
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(timeoutMilliseconds))
-        return false;
-    socket.write(launchMessage(paths));
-    if (!socket.waitForBytesWritten(timeoutMilliseconds))
-        return false;
+    if (!socket.waitForConnected(std::min(answerMilliseconds, connectMilliseconds)))
+        return Delivery::notDelivered;
+    const qint64 until = QDateTime::currentMSecsSinceEpoch() + answerMilliseconds;
+    socket.write(launchMessage(paths, until));
+    // A message not wholly sent ends without its line end, which the instance never acts on.
+    if (!socket.waitForBytesWritten(answerMilliseconds))
+        return Delivery::notDelivered;
+    QDeadlineTimer deadline(answerMilliseconds + answerGraceMilliseconds);
     QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(timeoutMilliseconds))
+    while (!reply.contains('\n') && !deadline.hasExpired() && socket.waitForReadyRead(int(deadline.remainingTime())))
         reply += socket.readAll();
-    if (reply != acknowledgement)
-        return false;
-    qCInfo(lcLaunch) << "handed" << paths.size() << "files to the running instance";
-    return true;
+    reply += socket.readAll();
+    if (reply == acknowledgement) {
+        qCInfo(lcLaunch) << "handed" << paths.size() << "files to the running instance";
+        return Delivery::answered;
+    }
+    // Closed without an answer before the wait ran out: the instance acts on a message only
+    // once it has answered it, so this one was refused (its connections were full) and may go
+    // again. Otherwise the instance holds it unread, busy, and leaves it once past its "until".
+    if (reply.isEmpty() && socket.state() == QLocalSocket::UnconnectedState && !deadline.hasExpired())
+        return Delivery::notDelivered;
+    qCWarning(lcLaunch) << "the running instance did not answer within" << answerMilliseconds << "ms";
+    return Delivery::unanswered;
+}
+
+SingleInstance::Launch SingleInstance::handOverOrListen(const QStringList &paths, int answerMilliseconds)
+{
+    // The files go to the running instance once at most: a message it took but did not answer
+    // in time is never sent again (it would open the files once more for each sending).
+    const auto handed = [&]() -> std::optional<Launch> {
+        switch (deliver(paths, answerMilliseconds)) {
+        case Delivery::answered: return Launch::handedOver;
+        case Delivery::unanswered: return Launch::unanswered;
+        case Delivery::notDelivered: return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<Launch> launch = handed())
+        return *launch;
+    if (listen())
+        return Launch::listening;
+    // Another launch took the name between the two steps, or the running instance refused the
+    // connection while its connections were full: hand over to it instead, trying a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (const std::optional<Launch> launch = handed())
+            return *launch;
+    }
+    return anotherInstanceHoldsTheName() ? Launch::unanswered : Launch::alone;
 }
 
 QString SingleInstance::lockPath() const
@@ -223,8 +284,15 @@ void SingleInstance::serve(QLocalSocket *socket)
     }
     // Bounded by what has arrived: a bare bound would have every launch set aside its full size.
     const qint64 bound = std::min(socket->bytesAvailable() + 1, maximumMessageBytes);
-    const std::optional<QStringList> paths = filesOf(socket->readLine(bound).trimmed());
-    if (!paths) {
+    const std::optional<LaunchMessage> message = launchOf(socket->readLine(bound).trimmed());
+    if (!message) {
+        closeConnection(socket);
+        return;
+    }
+    // Read too late: that launch stopped waiting and told the writer Tolvex did not answer, so
+    // opening its files now would surprise them (and a retry of theirs would open them twice).
+    if (message->until && QDateTime::currentMSecsSinceEpoch() > *message->until) {
+        qCInfo(lcLaunch) << "a launch message read after its launch stopped waiting was left alone";
         closeConnection(socket);
         return;
     }
@@ -232,7 +300,7 @@ void SingleInstance::serve(QLocalSocket *socket)
     socket->write(acknowledgement);
     socket->flush();
     socket->disconnectFromServer();
-    emit launched(*paths);
+    emit launched(message->paths);
 }
 
 } // namespace tolvex

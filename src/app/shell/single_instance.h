@@ -49,8 +49,22 @@ public:
     [[nodiscard]] static QString absoluteArgumentPath(const QString &path);
 
     /// Hands `paths` (absolute; may be empty) to the running instance. True once it has
-    /// acknowledged them: this process has nothing left to do. False when none answers.
+    /// acknowledged them: this process has nothing left to do. False when none answers within
+    /// the time-out (a running instance that took them too busy to answer in time leaves them).
     [[nodiscard]] bool handOver(const QStringList &paths, int timeoutMilliseconds = 5000) const;
+
+    /// What became of a launch, as handOverOrListen leaves it.
+    enum class Launch {
+        handedOver,   ///< the running instance took the files; this process has nothing left to do
+        listening,    ///< this process is the running instance now
+        unanswered,   ///< another instance holds the name but did not answer
+        alone,        ///< none answers and the name cannot be taken: this process runs on its own
+    };
+    /// A launch naming `paths`: handed to the running instance, else this process takes the name.
+    /// `answerMilliseconds` is how long a running instance may take to answer (a long open or
+    /// export holds it); the files are sent once, and are opened once or, unanswered, not at all.
+    [[nodiscard]] Launch handOverOrListen(const QStringList &paths, int answerMilliseconds = defaultAnswerMilliseconds);
+    static constexpr int defaultAnswerMilliseconds = 60000;
 
     /// Starts taking the launches that follow. A socket left behind by an instance that ended
     /// without cleaning up is replaced; false when another instance answers on the name (it
@@ -72,6 +86,9 @@ signals:
     void launched(const QStringList &paths);
 
 private:
+    enum class Delivery { answered, unanswered, notDelivered };
+    /// Sends `paths` once and waits `answerMilliseconds` for the answer.
+    [[nodiscard]] Delivery deliver(const QStringList &paths, int answerMilliseconds) const;
     void acceptConnections();
     void serve(QLocalSocket *socket);
     void closeConnection(QLocalSocket *socket);

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -84,7 +85,22 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     sampleButton->setToolTip(QStringLiteral("Open a pre-filled sample screenplay to explore Tolvex's features."));
     layout->addWidget(sampleButton, 0, Qt::AlignHCenter);
 
-    m_recoveredSection = new QWidget(this);
+    // The recovered and recent documents scroll between the buttons and the switch, each row at
+    // its height: the window keeps its size however many a crash left behind.
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("documentLists"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto *lists = new QWidget(scroller);
+    lists->setAutoFillBackground(false);
+    auto *listsLayout = new QVBoxLayout(lists);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->setSpacing(24);
+    scroller->setWidget(lists);
+
+    m_recoveredSection = new QWidget(lists);
     m_recoveredSection->setObjectName(QStringLiteral("recoveredSection"));
     auto *recoveredLayout = new QVBoxLayout(m_recoveredSection);
     recoveredLayout->setContentsMargins(0, 0, 0, 0);
@@ -101,9 +117,9 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     m_recoveredRows->setSpacing(4);
     recoveredLayout->addLayout(m_recoveredRows);
     m_recoveredSection->setVisible(false);
-    layout->addWidget(m_recoveredSection);
+    listsLayout->addWidget(m_recoveredSection);
 
-    m_recentSection = new QWidget(this);
+    m_recentSection = new QWidget(lists);
     auto *recentLayout = new QVBoxLayout(m_recentSection);
     recentLayout->setContentsMargins(0, 0, 0, 0);
     recentLayout->setSpacing(4);
@@ -118,8 +134,9 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
     m_recentRows = new QVBoxLayout;
     m_recentRows->setSpacing(4);
     recentLayout->addLayout(m_recentRows);
-    layout->addWidget(m_recentSection);
-    layout->addStretch(1);
+    listsLayout->addWidget(m_recentSection);
+    listsLayout->addStretch(1);
+    layout->addWidget(scroller, 1);
 
     m_showOnLaunch = new QCheckBox(QStringLiteral("Show Start window on launch"), this);
     m_showOnLaunch->setObjectName(QStringLiteral("showOnLaunch"));
@@ -256,6 +273,16 @@ void StartWindow::discardRecovered(const RecoverableDocument &recovered)
     m_controller.discardRecoveredDocument(recovered);
     m_recovered.removeAll(recovered);
     rebuildRecoveredList();
+}
+
+void StartWindow::dropRecoveredTakenUp()
+{
+    const RecoveryStore &store = m_controller.recoveryStore();
+    const qsizetype dropped = m_recovered.removeIf([&store](const RecoverableDocument &recovered) {
+        return store.isLive(recovered.copyPath) || !QFileInfo::exists(recovered.copyPath);
+    });
+    if (dropped > 0)
+        rebuildRecoveredList();
 }
 
 void StartWindow::loadRecoveredDocuments()

@@ -49,6 +49,9 @@ public:
     [[nodiscard]] bool offersRecovery() const { return !m_recovered.isEmpty(); }
     void restoreRecovered(const RecoverableDocument &recovered);
     void discardRecovered(const RecoverableDocument &recovered);
+    /// Stops offering the copies this session has taken up by another way meanwhile (restored
+    /// from the question an open asks) or that are gone.
+    void dropRecoveredTakenUp();
 
 protected:
     void showEvent(QShowEvent *event) override;

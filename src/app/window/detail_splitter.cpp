@@ -21,6 +21,11 @@ void DetailSplitter::setCrowdedHandler(std::function<bool()> crowded)
     m_crowded = std::move(crowded);
 }
 
+void DetailSplitter::setRoomyHandler(std::function<bool(int spare)> roomy)
+{
+    m_roomy = std::move(roomy);
+}
+
 QList<int> DetailSplitter::balanced(QList<int> sizes, const QList<int> &minimums, int wanted)
 {
     if (sizes.size() < 2 || sizes.front() >= wanted)
@@ -79,7 +84,19 @@ void DetailSplitter::keepFirstReadable()
     // Past their minimums the panels would leave the script a sliver (no cue in view on a
     // laptop with three open): one closes, and the room is shared out again once it has gone.
     // Only a splitter on screen judges, with the width it really has.
-    if (wanted.front() < readable && m_crowded && isVisible() && m_crowded())
+    if (wanted.front() < readable) {
+        if (m_crowded && isVisible() && m_crowded())
+            QTimer::singleShot(0, this, &DetailSplitter::keepFirstReadable);
+        return;
+    }
+    // Widened again, the window has room for a panel that gave way: it comes back once the
+    // script keeps its page column beside it, so it is not closed again at once.
+    int spare = wanted.front() - readable;
+    for (int i = 1; i < count(); ++i) {
+        if (wanted[i] > 0)
+            spare += std::max(0, wanted[i] - minimums[i]);
+    }
+    if (spare > 0 && m_roomy && isVisible() && m_roomy(spare))
         QTimer::singleShot(0, this, &DetailSplitter::keepFirstReadable);
 }
 

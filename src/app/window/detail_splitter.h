@@ -24,9 +24,14 @@ public:
     /// readable width: the owner closes a panel and answers true, or answers false to leave
     /// the panels as they are.
     void setCrowdedHandler(std::function<bool()> crowded);
+    /// Called when the first pane has its readable width and room to spare beside the panels at
+    /// their minimums (`spare` pixels): the owner shows again a panel that gave way, when it
+    /// fits, and answers true, or answers false.
+    void setRoomyHandler(std::function<bool(int spare)> roomy);
     /// Moves room from the panels to the first pane until it has its readable width or the
     /// panels are at their minimums; then, while it is still short, panels give way through
-    /// the crowded handler.
+    /// the crowded handler, and while there is room to spare, they come back through the roomy
+    /// one.
     void keepFirstReadable();
 
     /// `sizes` (the first pane's, then the panels', 0 for a hidden one) with the first grown
@@ -39,6 +44,7 @@ protected:
 private:
     std::function<int()> m_readableWidth;
     std::function<bool()> m_crowded;
+    std::function<bool(int)> m_roomy;
 };
 
 } // namespace tolvex

@@ -186,6 +186,7 @@ void DocumentWindow::buildFrame()
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setReadableWidth([this] { return m_writeView->editor()->readableWidth(); });
     m_detail->setCrowdedHandler([this] { return closeOldestPanel(); });
+    m_detail->setRoomyHandler([this](int spare) { return reopenPanelClosedForRoom(spare); });
     m_detail->setChildrenCollapsible(false);
     m_detail->addWidget(m_tabHost);
     m_detail->setStretchFactor(0, 1);
@@ -754,6 +755,8 @@ void DocumentWindow::restoreSceneStorage()
 
 void DocumentWindow::notePanelShown(SidePanel panel, bool show)
 {
+    // Switched by the writer (or for room, which notes it after): the window leaves it as set.
+    m_panelsClosedForRoom.removeAll(panel);
     m_panelsByAge.removeAll(panel);
     if (show && m_panelGivingWayFirst == panel)
         m_panelsByAge.prepend(panel);
@@ -777,7 +780,25 @@ bool DocumentWindow::closeOldestPanel()
     m_panelsByAge.removeIf([this](SidePanel panel) { return !isSidePanelShown(panel); });
     if (m_panelsByAge.size() < 2)
         return false;
-    setSidePanelShown(m_panelsByAge.front(), false);
+    const SidePanel oldest = m_panelsByAge.front();
+    setSidePanelShown(oldest, false);
+    m_panelsClosedForRoom.append(oldest);
+    return true;
+}
+
+bool DocumentWindow::reopenPanelClosedForRoom(int spare)
+{
+    if (m_panelsClosedForRoom.isEmpty())
+        return false;
+    const SidePanel panel = m_panelsClosedForRoom.back();
+    const QWidget *view = m_sidePanels[int(panel)];
+    if (!view || spare < std::max(view->minimumWidth(), view->minimumSizeHint().width()) + m_detail->handleWidth())
+        return false;
+    m_panelsClosedForRoom.removeLast();
+    // It comes back as the oldest, the first to give way again should the window narrow.
+    m_panelGivingWayFirst = panel;
+    setSidePanelShown(panel, true);
+    m_panelGivingWayFirst.reset();
     return true;
 }
 

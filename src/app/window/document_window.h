@@ -192,6 +192,8 @@ private:
     void notePanelShown(SidePanel panel, bool show);
     /// Closes the panel shown longest ago when more than one is shown; false when none closes.
     bool closeOldestPanel();
+    /// Shows again the panel last closed for room when `spare` pixels hold it; false when none.
+    bool reopenPanelClosedForRoom(int spare);
     void buildSidePanel(SidePanel panel);
     bool handleStandardCommand(const QString &name);
     /// Find, Find and Replace, Find Next, Find Previous and Use Selection for Find.
@@ -239,6 +241,9 @@ private:
     /// The panels shown, the one shown longest ago first: where the script cannot keep its page
     /// column beside them all, the oldest give way.
     QList<SidePanel> m_panelsByAge;
+    /// The panels closed for room and not switched since, the last closed last: the window,
+    /// widened again, shows them again.
+    QList<SidePanel> m_panelsClosedForRoom;
     std::optional<SidePanel> m_panelGivingWayFirst;
     QString m_frameAutosaveName;
 

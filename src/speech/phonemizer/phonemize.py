@@ -22,7 +22,8 @@ import sys
 DEFAULT_LANGUAGE = "en-us"
 LANGUAGE_NAME = re.compile(r"^[a-z]{2,3}(-[a-z0-9]{1,8})*$")
 PUNCTUATION = re.compile(r'([;:,.!?¡¿—…"«»“”()]+)')
-ESPEAK = shutil.which("espeak-ng") or "/usr/bin/espeak-ng"
+# The program Tolvex checked for before starting this script, where it named one.
+ESPEAK = os.environ.get("KOKORO_ESPEAK_NG") or shutil.which("espeak-ng") or "/usr/bin/espeak-ng"
 TIE = "^"
 SYLLABIC = "\u0329"   # combining vertical line below: n̩, l̩, m̩
 

@@ -1,6 +1,7 @@
 #include "app/window/actions/analysis_actions.h"
 
 #include "app/document/document.h"
+#include "app/document/user_prompts.h"
 #include "app/reader/analysis_write_backs.h"
 #include "app/reader/ask_tolvex_view.h"
 #include "app/reader/coverage_view.h"
@@ -113,10 +114,24 @@ void AnalysisActions::openCoverage()
         if (doc)
             AnalysisWriteBacks::storeDeepCoverage(*doc, record);
     };
+    callbacks.onUnseenDeepFailure = unseenDeepReadFailure();
     auto *sheet = new CoverageView(pack, document->value().text, document->value().storedCoverage,
                                    document->value().storedDeepCoverage, callbacks, w->widget());
     *guard = sheet;
     w->present(sheet);
+}
+
+std::function<bool(const QString &)> AnalysisActions::unseenDeepReadFailure()
+{
+    // A run that fails once its panel was closed with Done is told at once, over the window: a
+    // paid request that went wrong is not left for the writer to find by opening the panel.
+    return [self = QPointer<AnalysisActions>(this)](const QString &message) {
+        WindowContext *window = self ? self->window() : nullptr;
+        if (!window)
+            return false;
+        window->prompts().showError(QStringLiteral("The deep read failed."), message);
+        return true;
+    };
 }
 
 void AnalysisActions::openDeepRead()
@@ -137,6 +152,7 @@ void AnalysisActions::openDeepRead()
         if (doc)
             AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
     };
+    callbacks.onUnseenFailure = unseenDeepReadFailure();
     auto *sheet = new DeepReadView(document->value().text, groundingPack(), document->value().storedDeepCoverage,
                                    callbacks, w->widget());
     *guard = sheet;

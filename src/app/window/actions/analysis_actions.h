@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 namespace tolvex {
 
 class AskTolvexView;
@@ -34,6 +36,8 @@ private:
     /// window's report preview.
     void exportAfterClosing(QDialog *sheet, const QString &markdown, const QString &title, const QString &themeId);
     [[nodiscard]] static QString markdownThemeId();
+    /// Tells the failure of a deep read no open panel showed, over this window while it lasts.
+    [[nodiscard]] std::function<bool(const QString &)> unseenDeepReadFailure();
 
     QPointer<AskTolvexView> m_reader;
 };
