@@ -133,7 +133,6 @@ private:
         TolvexDocument value;
         std::vector<SceneRekey::SceneIdentity> scenes;
         SceneRekey::Lines lines;
-        QList<SceneRekey::MarkedLinks> markedLinks;
         bool recordsMoved = false;   ///< a keystroke of the step moved records
     };
 
@@ -154,8 +153,6 @@ private:
     /// script, until an Undo or Redo writes another.
     SceneRekey::Lines m_lines;
     QString m_linesText;
-    /// The register links the session's edits marked as of deleted scenes.
-    QList<SceneRekey::MarkedLinks> m_markedLinks;
 };
 
 /// The parts that differ between two values.
