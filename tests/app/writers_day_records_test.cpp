@@ -1,0 +1,321 @@
+// A writer's day worked the other ways through the window: records reattached and a speaker
+// written into that scene after, a character renamed cue by cue with Replace, another merged into
+// a character with a profile of its own, a flagged scene cut, saved, reopened and pasted back.
+// Saved and opened again, every record, note and printed call sheet follows the script.
+#include "app/document/document.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/kept_records_sheet.h"
+#include "app/sheets/report_presenter.h"
+#include "app/window/actions/schedule_paperwork.h"
+#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/write/find_bar.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
+#include "app/kit/elided_label.h"
+#include "app/kit/menu_commands.h"
+#include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/production_flag_detector.h"
+#include "production/scene_key.h"
+
+#include "export_test_support.h"
+#include "four_kitchens.h"
+#include "../output/pdf_reading.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace tolvex {
+namespace {
+
+const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n\nBOB\nMorning.\n\n");
+const QString yard = QStringLiteral("EXT. YARD - DAY\n\nBEN\nHi.\n\n");
+const QString range = QStringLiteral("INT. RANGE - DAY\n\nAnna pulls a gun.\n\nANNA\nDown!\n\n");
+const QString hall = QStringLiteral("INT. HALL - NIGHT\n\nANNA\nQuiet.\n\n");
+const QString street = QStringLiteral("EXT. STREET - NIGHT\n\nBEN\nLater.\n\nBOBBY\nSee ya.\n");
+const QString carl = QStringLiteral("CARL\nSee you.\n\n");
+
+QList<SceneKey> keysOf(const QString &text)
+{
+    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
+}
+
+CastProfile profile(const char *performer, CastingTier tier, const char *aliasOf = "")
+{
+    CastProfile p;
+    p.performer = QString::fromUtf8(performer);
+    p.tier = tier;
+    p.aliasOf = QString::fromUtf8(aliasOf);
+    return p;
+}
+
+/// The hall corrected by the writer (ANNA and the DOG, a knife) with a shot; Day 1 the kitchen
+/// and the hall, Day 2 the yard, the range and the street; the gun in the range flagged, and a
+/// reader's note on the range. BOB is Tom Jones's, BOBBY his other name; ANNA is Ann Lee's, BEN
+/// Ray Hill's.
+TolvexDocument morning()
+{
+    TolvexDocument value = TolvexDocument::fromText(QString());
+    value.text = kitchen + yard + range + hall + street;
+    const QList<SceneKey> keys = keysOf(value.text);
+    BreakdownOverrideData dog;
+    dog.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};
+    dog.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("knife")}}};
+    value.breakdownOverrides.insert(keys[3], dog);
+    Shot door;
+    door.number = QStringLiteral("1");
+    door.description = QStringLiteral("Dog at the door");
+    value.shotList = value.shotList.setShots(keys[3], {door});
+    ShootDay studio;
+    studio.label = QStringLiteral("Studio");
+    studio.sceneRefs = {keys[0], keys[3]};
+    ShootDay lot;
+    lot.label = QStringLiteral("Lot");
+    lot.sceneRefs = {keys[1], keys[2], keys[4]};
+    value.schedule.days = {studio, lot};
+    value.castProfiles.insert(QStringLiteral("BOB"), profile("Tom Jones", CastingTier::lead));
+    value.castProfiles.insert(QStringLiteral("BOBBY"), profile("", CastingTier::unassigned, "BOB"));
+    value.castProfiles.insert(QStringLiteral("ANNA"), profile("Ann Lee", CastingTier::supporting));
+    value.castProfiles.insert(QStringLiteral("BEN"), profile("Ray Hill", CastingTier::dayPlayer));
+    ProductionFlag gun;
+    gun.category = FlagCategory::firearm;
+    gun.summary = QStringLiteral("Prop gun");
+    gun.sceneRefs = {QStringLiteral("3")};
+    value.productionFlags.flags = {gun};
+    ReviewComment note;
+    note.sceneKey = keys[2];
+    note.body = QStringLiteral("Is the gun loaded?");
+    note.createdAt = QDateTime::fromString(QStringLiteral("2026-01-05T09:00:00Z"), Qt::ISODate);
+    value.comments.items = {note};
+    return value;
+}
+
+/// The one scene of `text` that holds `words`, by its key.
+SceneKey sceneWith(const QString &text, const QString &words)
+{
+    const std::optional<SceneKey> key = testing::kitchens::keyOfSceneWith(text, words);
+    EXPECT_TRUE(key) << "no scene holds " << words.toStdString();
+    return key.value_or(SceneKey{});
+}
+
+void select(QTextEdit *editor, qsizetype from, qsizetype to)
+{
+    QTextCursor selection = editor->textCursor();
+    selection.setPosition(int(from));
+    selection.setPosition(int(to), QTextCursor::KeepAnchor);
+    editor->setTextCursor(selection);
+}
+
+QString pdfText(const QString &path)
+{
+    const auto pdf = testing::loadPdf(path);
+    if (!pdf)
+        return {};
+    QString text;
+    for (int i = 0; i < pdf->numPages(); ++i)
+        text += testing::pageText(*pdf, i) + u'\n';
+    // Poppler breaks lines where the page does: the words are what is printed.
+    return text.simplified();
+}
+
+class WritersDayRecords : public testing::SampleWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        document->setValue(morning());
+        document->setTypingClock([this] { return now; });
+        window->resize(1366, 768);
+        window->ensureDerivedCurrent();
+    }
+
+    /// Saves, closes the window and the document, and opens the file again in a new window: the
+    /// session that did the work is gone.
+    void saveAndReopen(const QString &name)
+    {
+        const QString file = path(name);
+        document->saveTo(file);
+        delete window.data();
+        ASSERT_TRUE(controller.closeDocument(document));
+        QApplication::processEvents();
+        document = controller.openDocument(file);
+        ASSERT_NE(document, nullptr);
+        document->setTypingClock([this] { return now; });
+        window = new DocumentWindow(document, &controller);
+        window->resize(1366, 768);
+        window->show();
+        window->ensureDerivedCurrent();
+        window->editor()->setFocus();
+    }
+
+    void cut(const QString &scene)
+    {
+        now += 2000;
+        const qsizetype at = document->value().text.indexOf(scene);
+        ASSERT_GE(at, 0);
+        select(window->editor(), at, at + scene.size());
+        QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+        window->ensureDerivedCurrent();
+    }
+
+    void reattachKeptRecordsTo(int pick)
+    {
+        window->setActiveTab(AppTab::breakdown);
+        QApplication::processEvents();
+        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        ASSERT_NE(breakdown, nullptr);
+        QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->cards().size(), 1);
+        const KeptRecordsSheet::Card card = sheet->cards().first();
+        card.scenePicker->setCurrentIndex(pick);
+        QTest::mouseClick(card.reattachButton, Qt::LeftButton);
+        window->ensureDerivedCurrent();
+        sheet->close();
+        window->setActiveTab(AppTab::write);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    FindBar *replaceBar(const QString &query, const QString &replacement)
+    {
+        FountainTextEditor *editor = window->writeView()->editor();
+        editor->openReplaceBar();
+        editor->findBar()->field()->setText(query);
+        editor->findBar()->replaceField()->setText(replacement);
+        return editor->findBar();
+    }
+
+    /// The cast of each scene as the window's breakdown has it, by the scene's first words.
+    QStringList casts()
+    {
+        window->ensureDerivedCurrent();
+        QStringList lines;
+        const std::vector<SceneBreakdown> &scenes = window->derived().breakdownsWithOverrides;
+        for (const SceneBreakdown &scene : scenes)
+            lines << scene.heading + QStringLiteral(": ") + scene.cast.join(QStringLiteral(", "));
+        return lines;
+    }
+
+    /// The call sheets as printed: the PDF the Call Sheets report previews.
+    QString printedCallSheets()
+    {
+        ReportPresenter &presenter = ReportPresenter::of(window);
+        EXPECT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
+        if (!presenter.reportPreview())
+            return {};
+        return pdfText(presenter.reportPreview()->pdfPath);
+    }
+
+    qint64 now = 0;
+};
+
+TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReopen)
+{
+    // 1. The hall is cut, and what was kept of it reattached to the yard, which is on Day 2.
+    cut(hall);
+    ASSERT_EQ(document->value().text, kitchen + yard + range + street);
+    reattachKeptRecordsTo(2);   // the prompt, then kitchen, yard, range, street
+
+    // 2. CARL is written into the yard after: he is in its cast beside what was reattached.
+    now += 2000;
+    window->editor()->setFocus();
+    testing::typeAt(window->editor(), kitchen.size() + yard.size(), carl);
+    ASSERT_EQ(document->value().text, kitchen + yard + carl + range + street);
+
+    // 3. BEN renamed BENJAMIN with Replace, pressed match by match until no cue is left.
+    FindBar *bar = replaceBar(QStringLiteral("Ben"), QStringLiteral("Benjamin"));
+    for (int press = 0; press < 8 && bar->status()->fullText() != QStringLiteral("Not found"); ++press)
+        QTest::mouseClick(bar->replaceButton(), Qt::LeftButton);
+    ASSERT_FALSE(document->value().text.contains(QStringLiteral("BEN\n")));
+    EXPECT_EQ(bar->replaceNote()->text(), QStringLiteral("BEN's cast profile moved to BENJAMIN"));
+
+    // 4. BOB merged into ANNA, who has a profile of her own: BOB's profile stays, and BOBBY, his
+    //    other name, stays his.
+    bar = replaceBar(QStringLiteral("Bob"), QStringLiteral("Anna"));
+    QTest::mouseClick(bar->replaceAllButton(), Qt::LeftButton);
+    EXPECT_EQ(bar->replaceNote()->text(),
+              QStringLiteral("BOB's cast profile and 1 alias link stay: ANNA has a cast profile of its own"));
+    QApplication::processEvents();
+    const QRect room = bar->replaceNote()->contentsRect();
+    EXPECT_LE(bar->replaceNote()->fontMetrics()
+                  .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, bar->replaceNote()->text())
+                  .height(),
+              room.height())
+        << "the note is read whole";
+    window->writeView()->editor()->findBar()->hide();
+
+    // 5. The flagged range is cut, the document saved and opened again, and the range pasted
+    //    back where it was.
+    cut(range);
+    const QString withoutRange = document->value().text;
+    saveAndReopen(QStringLiteral("day-cut.qndl"));
+    const qsizetype at = withoutRange.indexOf(QStringLiteral("EXT. STREET"));
+    select(window->editor(), at, at);
+    QTest::keyClick(window->editor(), Qt::Key_V, Qt::ControlModifier);
+    const QString evening = QString(kitchen).replace(QStringLiteral("BOB"), QStringLiteral("ANNA"))
+                            + QString(yard).replace(QStringLiteral("BEN"), QStringLiteral("BENJAMIN")) + carl + range
+                            + QString(street).replace(QStringLiteral("BEN\n"), QStringLiteral("BENJAMIN\n"));
+    ASSERT_EQ(document->value().text, evening);
+
+    // Saved and opened again: every record, note and call sheet follows the script.
+    saveAndReopen(QStringLiteral("day-end.qndl"));
+    const TolvexDocument &value = document->value();
+    EXPECT_EQ(casts(), (QStringList{"INT. KITCHEN - DAY: ANNA", "EXT. YARD - DAY: BENJAMIN, CARL, ANNA, DOG",
+                                    "INT. RANGE - DAY: ANNA", "EXT. STREET - NIGHT: BENJAMIN, BOBBY"}));
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[1].elements.value(QStringLiteral("props")),
+              QStringList{QStringLiteral("knife")});
+    EXPECT_EQ(value.breakdownOverrides.keys(), QList<SceneKey>{sceneWith(evening, carl)})
+        << "only the yard holds a correction: what was reattached";
+    EXPECT_EQ(value.breakdownOverrides.value(sceneWith(evening, carl)).cast, std::nullopt)
+        << "the yard's cast still follows the script";
+    EXPECT_EQ(value.shotList.shotsForScene(sceneWith(evening, carl)).size(), 1);
+
+    EXPECT_EQ(QStringList(value.castProfiles.keyBegin(), value.castProfiles.keyEnd()),
+              (QStringList{"ANNA", "BENJAMIN", "BOB", "BOBBY"}));
+    EXPECT_EQ(value.castProfiles.value(QStringLiteral("BENJAMIN")).performer, QStringLiteral("Ray Hill"));
+    EXPECT_EQ(value.castProfiles.value(QStringLiteral("BOB")).performer, QStringLiteral("Tom Jones"));
+    EXPECT_EQ(value.castProfiles.value(QStringLiteral("BOBBY")).aliasOf, QStringLiteral("BOB"));
+    EXPECT_EQ(value.castProfiles.value(QStringLiteral("ANNA")).performer, QStringLiteral("Ann Lee"));
+
+    const QList<SceneKey> keys = keysOf(evening);
+    ASSERT_EQ(value.schedule.days.size(), 2);
+    EXPECT_EQ(value.schedule.days[0].sceneRefs, QList<SceneKey>{keys[0]}) << "the hall's slot went with it";
+    EXPECT_EQ(value.schedule.days[1].sceneRefs, (QList<SceneKey>{keys[1], keys[2], keys[3]}));
+
+    ASSERT_EQ(value.productionFlags.flags.size(), 1);
+    EXPECT_EQ(value.productionFlags.flags[0].sceneRefs, QStringList{QStringLiteral("3")});
+    EXPECT_TRUE(ProductionFlagCandidate::pending(ProductionFlagDetector::detect(window->derived().parsed),
+                                                 value.productionFlags.flags)
+                    .isEmpty())
+        << "the gun is flagged already: nothing to offer again";
+    ASSERT_EQ(value.comments.items.size(), 1);
+    EXPECT_EQ(value.comments.items[0].sceneKey, keys[2]) << "the note on the range came back with it";
+
+    // The call sheets as printed: Day 2 calls BENJAMIN as Ray Hill's day player, CARL beside what
+    // the hall kept, and BOBBY as himself, never folded into ANNA; Day 1 calls ANNA alone.
+    const QString printed = printedCallSheets();
+    const qsizetype dayTwo = printed.indexOf(QStringLiteral("Day 2"));
+    ASSERT_GT(dayTwo, 0) << printed.toStdString();
+    const QString first = printed.left(dayTwo);
+    const QString second = printed.mid(dayTwo);
+    EXPECT_TRUE(first.contains(QStringLiteral("Supporting: ANNA"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("BOB"))) << first.toStdString();
+    for (const char *line : {"EXT. YARD - DAY \u00B7 1/8 \u00B7 ANNA, BENJAMIN, CARL, DOG",
+                             "INT. RANGE - DAY \u00B7 1/8 \u00B7 ANNA", "EXT. STREET - NIGHT \u00B7 1/8 \u00B7 BENJAMIN, BOBBY",
+                             "Supporting: ANNA", "Day Player: BENJAMIN", "Unassigned: BOBBY, CARL, DOG"})
+        EXPECT_TRUE(second.contains(QString::fromUtf8(line))) << line << " in " << second.toStdString();
+    EXPECT_FALSE(second.contains(QRegularExpression(QStringLiteral("\\bBEN\\b")))) << second.toStdString();
+}
+
+} // namespace
+} // namespace tolvex
