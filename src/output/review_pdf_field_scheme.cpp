@@ -100,15 +100,20 @@ QString encodeKey(const SceneKey &key, const SceneTrace &trace)
         json += ",\"sceneNumber\":" + jsonString(*key.sceneNumber);
     if (textDigest)
         json += ",\"textDigest\":\"" + QByteArray::number(*textDigest, 16).rightJustified(16, '0') + '"';
-    if (!trace.sketch.empty()) {
+    const auto sketchText = [](const SceneLikeness::WordPairs &sketch) {
         QByteArray bytes;
-        bytes.reserve(qsizetype(trace.sketch.size() * 4));
-        for (const quint32 hash : trace.sketch) {
+        bytes.reserve(qsizetype(sketch.size() * 4));
+        for (const quint32 hash : sketch) {
             for (int shift = 24; shift >= 0; shift -= 8)
                 bytes.append(char((hash >> shift) & 0xff));
         }
-        json += ",\"textSketch\":\"" + bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + '"';
-    }
+        return '"' + bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + '"';
+    };
+    // An empty body sketch is written too: it tells a scene without a body from an older copy.
+    if (trace.bodySketch)
+        json += ",\"bodySketch\":" + sketchText(*trace.bodySketch);
+    if (!trace.sketch.empty())
+        json += ",\"textSketch\":" + sketchText(trace.sketch);
     json += '}';
     return QString::fromLatin1(
         json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
@@ -147,27 +152,27 @@ std::optional<quint64> textDigestOf(const QJsonObject &object)
     return ok ? std::optional<quint64>(digest) : std::nullopt;
 }
 
-/// The sketch a key carries; empty when it has none or one that does not read as a sketch (more
-/// hashes than a sketch keeps, or not in ascending order).
-SceneLikeness::WordPairs textSketchOf(const QJsonObject &object)
+/// The sketch a key carries as `member`; nothing when it has none or one that does not read as a
+/// sketch (more hashes than a sketch keeps, or not in ascending order).
+std::optional<SceneLikeness::WordPairs> sketchOf(const QJsonObject &object, const QString &member)
 {
-    const QJsonValue value = object.value(QStringLiteral("textSketch"));
+    const QJsonValue value = object.value(member);
     if (!value.isString())
-        return {};
+        return std::nullopt;
     const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
         value.toString().toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return {};
+        return std::nullopt;
     const QByteArray &bytes = *decoded;
     if (bytes.size() % 4 != 0 || size_t(bytes.size() / 4) > SceneLikeness::sketchSize)
-        return {};
+        return std::nullopt;
     SceneLikeness::WordPairs sketch;
     for (qsizetype at = 0; at < bytes.size(); at += 4) {
         quint32 hash = 0;
         for (qsizetype k = 0; k < 4; ++k)
             hash = hash << 8 | quint8(bytes.at(at + k));
         if (!sketch.empty() && hash <= sketch.back())
-            return {};
+            return std::nullopt;
         sketch.push_back(hash);
     }
     return sketch;
@@ -199,7 +204,9 @@ std::optional<Decoded> decode(const QString &fieldName)
         const std::optional<SceneKey> key = object ? keyOf(*object) : std::nullopt;
         if (!key)
             return std::nullopt;
-        return Decoded::scene(*key, SceneTrace{textDigestOf(*object), textSketchOf(*object)});
+        return Decoded::scene(*key, SceneTrace{textDigestOf(*object), sketchOf(*object, QStringLiteral("bodySketch")),
+                                               sketchOf(*object, QStringLiteral("textSketch")).value_or(
+                                                   SceneLikeness::WordPairs())});
     }
     if (fieldName.startsWith(overallPrefix())) {
         const QString slug = fieldName.mid(overallPrefix().size());

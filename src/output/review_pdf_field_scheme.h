@@ -30,7 +30,10 @@ struct SceneTrace
 {
     /// The digest of the scene's whole text: the same scene while it reads word for word the same.
     std::optional<quint64> digest;
-    /// The sketch of its word pairs (SceneLikeness::sketchOf): the scene most like it, once edited.
+    /// The sketch of its body's words and word pairs (SceneLikeness::sketchOf of bodyWordsOf): the
+    /// scene most like it, once edited. Empty for an empty body; nothing in older copies.
+    std::optional<SceneLikeness::WordPairs> bodySketch;
+    /// What older copies carry instead: the sketch of its heading's and body's word pairs.
     SceneLikeness::WordPairs sketch;
 
     friend bool operator==(const SceneTrace &, const SceneTrace &) = default;
@@ -70,8 +73,9 @@ struct Decoded
 
 /// The key as compact JSON (members sorted, "/" escaped, other text as UTF-8), in URL-safe
 /// Base64 without padding; with a text digest, the member "textDigest" holds it as 16 lower-case
-/// hexadecimal digits, and with a sketch, "textSketch" holds its hashes as 4 big-endian bytes each
-/// in URL-safe Base64 (readers of keys ignore members they do not know). Never fails.
+/// hexadecimal digits, and with a sketch, "bodySketch" (and for the older kind, "textSketch")
+/// holds its hashes as 4 big-endian bytes each in URL-safe Base64 (readers of keys ignore members
+/// they do not know). Never fails.
 [[nodiscard]] QString encodeKey(const SceneKey &key, const SceneTrace &trace = {});
 /// Reverses encodeKey and also reads keys written with padding, any JSON whitespace, member order
 /// or escaping. Nothing for text outside the alphabet (spaces and line breaks included) or bytes

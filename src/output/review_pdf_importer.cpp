@@ -26,7 +26,7 @@ struct Answers
     QList<std::pair<QString, QString>> generalAnswers;
     QList<SceneKey> scenes;   ///< every scene field, answered or not, once each
     QHash<SceneKey, quint64> sceneTextDigests;
-    QHash<SceneKey, SceneLikeness::WordPairs> sceneSketches;
+    QHash<SceneKey, SceneRekey::Sketch> sceneSketches;
     QSet<SceneKey> seenScenes;
 };
 
@@ -40,8 +40,9 @@ void readField(const PdfFormField &field, Answers &answers)
         answers.scenes.append(decoded->sceneKey);
         if (decoded->sceneTrace.digest)
             answers.sceneTextDigests.insert(decoded->sceneKey, *decoded->sceneTrace.digest);
-        if (!decoded->sceneTrace.sketch.empty())
-            answers.sceneSketches.insert(decoded->sceneKey, decoded->sceneTrace.sketch);
+        const ReviewField::SceneTrace &trace = decoded->sceneTrace;
+        if (trace.bodySketch || !trace.sketch.empty())
+            answers.sceneSketches.insert(decoded->sceneKey, SceneRekey::Sketch{trace.bodySketch, trace.sketch});
     }
     const QString text = QString::fromStdString(field.value).trimmed();
     if (text.size() > ReviewPDFImporter::maximumAnswerLength)

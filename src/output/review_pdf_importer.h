@@ -2,7 +2,7 @@
 #pragma once
 
 #include "production/review_comments.h"
-#include "production/scene_likeness.h"
+#include "document/scene_rekey.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,8 +78,8 @@ public:
         QList<SceneKey> scenes;
         /// The digests of the scenes' texts, for the scenes whose fields carry one.
         QHash<SceneKey, quint64> sceneTextDigests;
-        /// The sketches of the scenes' word pairs, for the scenes whose fields carry one.
-        QHash<SceneKey, SceneLikeness::WordPairs> sceneSketches;
+        /// The sketches of the scenes' texts, for the scenes whose fields carry one.
+        QHash<SceneKey, SceneRekey::Sketch> sceneSketches;
     };
     /// As `importComments`, with the copy's scenes.
     [[nodiscard]] static Review importReview(const QString &filePath, const QDateTime &now,

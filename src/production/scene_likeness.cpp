@@ -25,9 +25,15 @@ quint64 mixed(quint64 x)
     return x;
 }
 
+/// Sets the hashes of single words apart from those of pairs.
+constexpr quint64 singleWord = 0x51d6e3a7f0c4b2d9ull;
+
 class PairCollector
 {
 public:
+    /// With `words`, each word is kept on its own as well, and the first word pairs with nothing.
+    explicit PairCollector(bool words = false) : m_words(words), m_hasPrevious(!words) {}
+
     void add(QStringView text)
     {
         for (const QChar c : text) {
@@ -55,11 +61,17 @@ private:
         if (!m_inWord)
             return;
         m_inWord = false;
-        m_pairs.push_back(quint32(mixed(m_previous * 0x9e3779b97f4a7c15ull ^ m_word) >> 32));
+        if (m_words)
+            m_pairs.push_back(quint32(mixed(m_word ^ singleWord) >> 32));
+        if (m_hasPrevious)
+            m_pairs.push_back(quint32(mixed(m_previous * 0x9e3779b97f4a7c15ull ^ m_word) >> 32));
         m_previous = m_word;
+        m_hasPrevious = true;
     }
 
     WordPairs m_pairs;
+    bool m_words = false;
+    bool m_hasPrevious = true;
     quint64 m_previous = sceneStart;
     quint64 m_word = fnvOffset;
     bool m_inWord = false;
@@ -100,6 +112,13 @@ WordPairs wordPairsOf(QStringView heading, QStringView body)
     return collector.pairs();
 }
 
+WordPairs bodyWordsOf(QStringView body)
+{
+    PairCollector collector(true);
+    collector.add(body);
+    return collector.pairs();
+}
+
 WordPairs sketchOf(const WordPairs &pairs)
 {
     return WordPairs(pairs.begin(), pairs.begin() + std::ptrdiff_t(std::min(pairs.size(), sketchSize)));
@@ -119,6 +138,25 @@ double likenessToSketch(const WordPairs &sketch, const WordPairs &pairs)
     const quint32 ceiling = sketch.back();
     const size_t below = size_t(std::upper_bound(pairs.begin(), pairs.end(), ceiling) - pairs.begin());
     return ratio(sharedCount(sketch, pairs, ceiling), sketch.size(), below);
+}
+
+bool sharesBeyond(const WordPairs &sketch, const WordPairs &pairs, const WordPairs &aside)
+{
+    auto i = sketch.begin();
+    auto j = pairs.begin();
+    while (i != sketch.end() && j != pairs.end()) {
+        if (*i < *j) {
+            ++i;
+        } else if (*j < *i) {
+            ++j;
+        } else {
+            if (!std::binary_search(aside.begin(), aside.end(), *i))
+                return true;
+            ++i;
+            ++j;
+        }
+    }
+    return false;
 }
 
 Pairs pairMostAlike(std::vector<Candidate> candidates, const Pairs &preferred)

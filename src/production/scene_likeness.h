@@ -17,8 +17,14 @@ namespace tolvex::SceneLikeness {
 using WordPairs = std::vector<quint32>;
 
 /// The word pairs of a scene whose heading reads `heading` (its text without the scene number)
-/// and whose lines below the heading are `body`.
+/// and whose lines below the heading are `body`. What copies made before bodyWordsOf kept.
 [[nodiscard]] WordPairs wordPairsOf(QStringView heading, QStringView body);
+
+/// The distinct words and pairs of neighbouring words of a scene's body (its lines below the
+/// heading), as sorted hashes, the same in every run. The heading is left out: scenes under one
+/// heading all share it, and a one-line scene would read as much like its neighbour as like
+/// itself revised. The single words keep a word that stayed between two that changed.
+[[nodiscard]] WordPairs bodyWordsOf(QStringView body);
 
 /// The most hashes a sketch keeps.
 inline constexpr size_t sketchSize = 64;
@@ -27,7 +33,7 @@ inline constexpr size_t sketchSize = 64;
 /// for a short scene), which estimate its likeness to any later text.
 [[nodiscard]] WordPairs sketchOf(const WordPairs &pairs);
 
-/// How alike two texts read, from 0 to 1: the pairs they share over the pairs either has. Two
+/// How alike two texts read, from 0 to 1: the hashes they share over the hashes either has. Two
 /// empty texts are alike (1).
 [[nodiscard]] double likeness(const WordPairs &a, const WordPairs &b);
 
@@ -35,6 +41,10 @@ inline constexpr size_t sketchSize = 64;
 /// one: exact when the sketch holds every pair of its text, otherwise measured over the hashes
 /// the sketch covers.
 [[nodiscard]] double likenessToSketch(const WordPairs &sketch, const WordPairs &pairs);
+
+/// Whether a sketch and a later text share any hash but those of `aside` (sorted): whether they
+/// have more in common than, say, the words of a heading both stand under.
+[[nodiscard]] bool sharesBeyond(const WordPairs &sketch, const WordPairs &pairs, const WordPairs &aside);
 
 /// Likenesses closer than this are equally good: something else (the order of the scenes)
 /// decides between them. Wider than the sketch's usual error.

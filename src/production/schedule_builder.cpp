@@ -45,14 +45,19 @@ QList<ShootDay> ScheduleBuilder::build(const std::vector<SceneBreakdown> &breakd
         const QString intExt = scene.intExt.trimmed();
         const QString location = scene.location.trimmed();
         const QString timeOfDay = scene.timeOfDay.trimmed();
-        if (intExt.isEmpty() || location.isEmpty() || timeOfDay.isEmpty()) {
+        // Only a forced heading (".FLASHBACK") has no INT/EXT: the writer named the scene, and it
+        // is shot like any other, on a day of its name.
+        const bool forced = intExt.isEmpty();
+        if (location.isEmpty() || (!forced && timeOfDay.isEmpty())) {
             incomplete.append(key);
             continue;
         }
         GroupKey group{text::uppercased(intExt), text::uppercased(location), text::uppercased(timeOfDay)};
         const auto [found, isNew] = groupIndex.try_emplace(std::move(group), groups.size());
+        // The day reads as its first scene's heading does on the same sheet, as the writer typed
+        // it ("EXT. YARD -- DAY"), not rebuilt from its parts.
         if (isNew)
-            groups.append(InProgress{QUuid::createUuid(), intExt + u' ' + location + QStringLiteral(" - ") + timeOfDay, {}});
+            groups.append(InProgress{QUuid::createUuid(), scene.heading.trimmed(), {}});
         groups[found->second].sceneRefs.append(key);
     }
 

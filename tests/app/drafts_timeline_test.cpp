@@ -520,6 +520,31 @@ TEST_F(DraftWindowTest, ThePopoverNamesTheKitchenTheWriterWrote)
     }
 }
 
+// Regression: a one-line kitchen revised by a word and a kitchen written above it shared only the
+// heading's words and the name Ada with the opened one, and heading order named the revised one
+// added. The new kitchen is the one without the onions.
+TEST_F(DraftWindowTest, ThePopoverKnowsAOneLineKitchenRevisedBesideANewOne)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAda chops onions.\n\nEXT. YARD - DAY\n\nRain.\n");
+    DocumentWindow *window = openWindow(value);
+    window->ensureDerivedCurrent();
+    window->document()->setTyping(QStringLiteral("INT. KITCHEN - DAY\n\nAda eats toast.\n\n"
+                                                 "INT. KITCHEN - DAY\n\nAda dices onions.\n\nEXT. YARD - DAY\n\nRain.\n"));
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
+    window->ensureDerivedCurrent();
+
+    ASSERT_TRUE(window->derived().scriptCIReport);
+    ScriptStatusPopover popover(*window->derived().scriptCIReport, 3, [] {});
+    const auto *added = popover.findChild<QLabel *>("changeValue-Added");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->text(), QStringLiteral("#1"));
+    const auto *numbered = popover.findChild<QLabel *>("changeValue-Numbered");
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->text(), QStringLiteral("2 scenes"));
+}
+
 // ---- the changes sheet ----------------------------------------------------------------------
 
 TEST(ScriptDiffText, CaptionsCountScenesAndLines)

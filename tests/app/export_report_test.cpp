@@ -2,6 +2,7 @@
 
 #include "app/cast/cast_list_export_sheet.h"
 #include "app/kit/menu_commands.h"
+#include "production/schedule_builder.h"
 
 #include "export_test_support.h"
 #include "../output/pdf_reading.h"
@@ -106,6 +107,49 @@ TEST_F(ExportReportTest, EveryReportPreviewsAndSavesItsFile)
         QApplication::processEvents();
     }
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+// Regression: on the call sheets of a freshly generated schedule, a day longer than a page ran on
+// with no day name on its next page, the day's title read "EXT. YARD - DAY" over scene lines
+// reading "EXT. YARD -- DAY" as typed, and a forced heading (".FLASHBACK") sat among the
+// unscheduled scenes, on no call sheet. Each page of a day names it, in the form of its scenes,
+// and the flashback has a day.
+TEST_F(ExportReportTest, CallSheetsNameTheDayOnEveryPageInTheFormOfItsScenes)
+{
+    TolvexDocument value = document->value();
+    value.text.clear();
+    for (int n = 1; n <= 60; ++n)
+        value.text += QStringLiteral("EXT. YARD -- DAY\n\nRain falls on crate %1.\n\n").arg(n);
+    value.text += QStringLiteral(".FLASHBACK\n\nYears ago.\n");
+    value.schedule = {};
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    value = document->value();
+    value.schedule.days = ScheduleBuilder::build(window->derived().breakdownsWithOverrides);
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+
+    ReportPresenter &presenter = ReportPresenter::of(window);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
+    ASSERT_TRUE(presenter.reportPreview());
+    const auto pdf = testing::loadPdf(presenter.reportPreview()->pdfPath);
+    ASSERT_TRUE(pdf);
+    ASSERT_GE(pdf->numPages(), 3) << "the yard day takes more than a page";
+    const QString yardDay = QStringLiteral("Day 1 \u2014 EXT. YARD -- DAY");
+    int flashbackPages = 0;
+    for (int page = 0; page < pdf->numPages(); ++page) {
+        SCOPED_TRACE(page);
+        const QString text = testing::pageText(*pdf, page).simplified();
+        EXPECT_FALSE(text.contains(QStringLiteral("YARD - DAY"))) << "the heading rebuilt";
+        EXPECT_FALSE(text.contains(QStringLiteral("Unscheduled")));
+        if (text.contains(QStringLiteral("FLASHBACK"))) {
+            ++flashbackPages;
+            EXPECT_TRUE(text.contains(QStringLiteral("Day 2 \u2014 FLASHBACK"))) << text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(text.contains(page == 0 ? yardDay : yardDay + QStringLiteral(" (continued)"))) << text.toStdString();
+    }
+    EXPECT_EQ(flashbackPages, 1);
 }
 
 TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)

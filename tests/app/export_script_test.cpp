@@ -400,6 +400,69 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirEditedScenePastALikeSceneWrittenAbo
     }
 }
 
+// Regression: a note on a one-line kitchen went, after a word of it changed, to a kitchen written
+// above it, which shared only the heading and the name; and of two readers' notes on a kitchen cut
+// between their imports, the second landed on a new kitchen that shares nothing but the heading,
+// while the first stood under "Other (scene not found)". The revised kitchen keeps its note, and
+// both notes on the cut one are not found, saved so.
+TEST_F(ExportScriptTest, ReviewNotesOnShortAndCutScenesFindTheirSceneOrNone)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\n");
+    const QString onions = kitchen + QStringLiteral("Ada chops onions.\n\n");
+    const QString kettle = kitchen + QStringLiteral("ANNA\nThe kettle's hot.\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nRain on the tin roof.\n");
+    TolvexDocument value = document->value();
+    value.text = onions + kettle + yard;
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    prompts.exportLocations.push_back(copy);
+    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    ASSERT_EQ(then.size(), 3);
+    const QString rae = path(QStringLiteral("rae.pdf"));
+    const QString sam = path(QStringLiteral("sam.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, rae,
+                                {{ReviewField::reviewerName(), QStringLiteral("Rae")},
+                                 {testing::noteField(copy, then[0]), QStringLiteral("Onions.")},
+                                 {testing::noteField(copy, then[1]), QStringLiteral("Kettle.")}}));
+    ASSERT_TRUE(testing::fillIn(copy, sam,
+                                {{ReviewField::reviewerName(), QStringLiteral("Sam")},
+                                 {testing::noteField(copy, then[1]), QStringLiteral("Kettle too.")}}));
+
+    // A kitchen written above the onions, one word of them changed, the kettle kitchen cut; Rae's
+    // notes come back. Then a new kitchen is written at the end, and Sam's notes come back.
+    value = document->value();
+    value.text = kitchen + QStringLiteral("Ada eats toast.\n\n") + QString(onions).replace(QStringLiteral("chops"), QStringLiteral("dices"))
+                 + kettle + yard;
+    document->setValue(value);
+    value = document->value();
+    value.text.remove(kettle);
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    prompts.filesToRead.push_back(rae);
+    importReviewNotes();
+    value = document->value();
+    value.text += QStringLiteral("\n\n") + kitchen + QStringLiteral("EVE\nNew faces tonight.\n");
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    prompts.filesToRead.push_back(sam);
+    importReviewNotes();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+
+    const QString &text = document->value().text;
+    const QHash<QString, SceneKey> saved = savedNoteScenes(*document, path(QStringLiteral("Short Kitchens.qndl")));
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved.value(QStringLiteral("Onions.")), keyOfSceneWith(text, QStringLiteral("dices")));
+    const QList<SceneKey> now = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    for (const QString &cut : {QStringLiteral("Kettle."), QStringLiteral("Kettle too.")}) {
+        SCOPED_TRACE(cut.toStdString());
+        ASSERT_TRUE(saved.contains(cut));
+        EXPECT_FALSE(now.contains(saved.value(cut))) << "a note on the cut kitchen went to a scene of the script";
+    }
+    EXPECT_EQ(saved.value(QStringLiteral("Kettle.")), saved.value(QStringLiteral("Kettle too."))) << "one place for both";
+}
+
 // The four kitchens the records follow through Replace All and Reattach, sent out as a review copy
 // and revised before the copy came back: a kitchen written above BOB's, one word of the second
 // kitchen changed, then Add Scene Numbers. Each note comes back to its kitchen.

@@ -5,6 +5,7 @@
 #include "app/production/breakdown_view_model.h"
 #include "app/production/chip_group_view.h"
 #include "app/production/location_consolidation_pane.h"
+#include "app/production/shot_editor_sheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,29 @@ TEST_F(BreakdownViewTest, FreshTabOpensTheFirstSceneOnly)
     EXPECT_FALSE(view->rows()[1]->isExpanded());
     EXPECT_FALSE(view->rows()[2]->isExpanded());
     EXPECT_EQ(view->expandButton()->text(), u"Expand all"_qs);
+}
+
+// Regression: the Shots sheet of the first of three kitchens read "INT. KITCHEN - DAY" like the
+// other two; it names which one it is, as the paperwork does, and a lone heading stays as it is.
+TEST_F(BreakdownViewTest, TheShotsSheetSaysWhichOfTheRepeatedScenesItIs)
+{
+    build({scene(u"INT. KITCHEN - DAY"_qs), scene(u"EXT. YARD - DAY"_qs), scene(u"INT. KITCHEN - DAY"_qs),
+           scene(u"INT. KITCHEN - DAY"_qs)});
+    QTest::mouseClick(view->expandButton(), Qt::LeftButton);
+    const QStringList expected{u"INT. KITCHEN - DAY (1 of 3)"_qs, u"EXT. YARD - DAY"_qs, u"INT. KITCHEN - DAY (2 of 3)"_qs,
+                               u"INT. KITCHEN - DAY (3 of 3)"_qs};
+    for (int position = 0; position < 4; ++position) {
+        SCOPED_TRACE(position);
+        BreakdownRowView *row = view->rows().value(position);
+        ASSERT_NE(row, nullptr);
+        row->ensureDetails();
+        QTest::mouseClick(row->shotsButton(), Qt::LeftButton);
+        ASSERT_NE(row->shotEditor(), nullptr);
+        const auto *heading = row->shotEditor()->findChild<QLabel *>(u"sceneHeading"_qs);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), expected[position]);
+        row->shotEditor()->close();
+    }
 }
 
 TEST_F(BreakdownViewTest, SingleSceneScriptStartsWithCollapseAll)

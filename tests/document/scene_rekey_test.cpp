@@ -385,16 +385,23 @@ struct Copy
 {
     QList<SceneKey> keys;
     QHash<SceneKey, quint64> digests;
-    QHash<SceneKey, SceneLikeness::WordPairs> sketches;
+    QHash<SceneKey, SceneRekey::Sketch> sketches;
 };
 
-Copy copyOf(const QString &text)
+/// What review copies carried of their scenes' texts, from the oldest to today's.
+enum class Carried { nothing, digests, pairSketches, bodySketches };
+
+Copy copyOf(const QString &text, Carried carried = Carried::bodySketches)
 {
     Copy copy;
     for (const SceneRekey::SceneIdentity &scene : SceneRekey::scenesOf(text)) {
         copy.keys << scene.key;
-        copy.digests.insert(scene.key, SceneRekey::digestOf(scene, text));
-        copy.sketches.insert(scene.key, SceneLikeness::sketchOf(SceneRekey::wordPairsOf(scene, text)));
+        if (carried != Carried::nothing)
+            copy.digests.insert(scene.key, SceneRekey::digestOf(scene, text));
+        if (carried == Carried::pairSketches)
+            copy.sketches.insert(scene.key, {std::nullopt, SceneLikeness::sketchOf(SceneRekey::wordPairsOf(scene, text))});
+        if (carried == Carried::bodySketches)
+            copy.sketches.insert(scene.key, {SceneLikeness::sketchOf(SceneRekey::bodyWordsOf(scene, text)), {}});
     }
     return copy;
 }
@@ -469,6 +476,52 @@ TEST(SceneRekey, ACopysEditedSceneGoesToTheSceneMostLikeIt)
             }
             targets.insert(keys.value(then));
         }
+    }
+}
+
+// Regression: a note on a one-line scene went, after a one-word revision, to a new scene written
+// above it under the same heading: the heading's words and the character's name were all the two
+// shared, so heading order decided. A note on a scene cut since went to a new scene that shares
+// nothing but the heading. And a copy that carries no text lost the note of a scene that only
+// moved. The revised scene is known by the words it kept; a scene that shares only its heading is
+// none of the noted one's, and a heading that one scene has on either side pairs wherever it went.
+TEST(SceneRekey, ACopysShortMovedOrCutSceneFindsItsOwnTextOrNone)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nRain on the tin roof.\n\n");
+    const QString hall = QStringLiteral("INT. HALL - NIGHT\n\nBEN\nWho's there?\n\n");
+    const QString noted = kitchen + QStringLiteral("ANNA\nThe kettle's hot.\n\n");
+    const QString fresh = kitchen + QStringLiteral("EVE\nNew faces tonight.\n\n");
+    struct Case
+    {
+        const char *what;
+        Carried carried;
+        QString then;
+        int noted;
+        QString now;
+        int expected;   ///< the noted scene's position now; -1 for a deleted scene's key
+    };
+    const Case cases[] = {
+        {"a one-line scene revised, a twin written above", Carried::bodySketches,
+         kitchen + QStringLiteral("Ada chops onions.\n\n") + yard, 0,
+         kitchen + QStringLiteral("Ada eats toast.\n\n") + kitchen + QStringLiteral("Ada dices onions.\n\n") + yard, 1},
+        {"a one-line speech revised, a twin written above", Carried::bodySketches,
+         kitchen + QStringLiteral("ADA\nI chop onions.\n\n") + yard, 0,
+         kitchen + QStringLiteral("ADA\nI eat toast.\n\n") + kitchen + QStringLiteral("ADA\nI dice onions.\n\n") + yard,
+         1},
+        {"the noted scene cut, a scene sharing only its heading written", Carried::bodySketches, noted + yard, 0,
+         fresh + yard, -1},
+        {"the same in a copy of word pairs with headings", Carried::pairSketches, noted + yard, 0, fresh + yard, -1},
+        {"the noted scene cut between two kitchens that stay", Carried::bodySketches,
+         kitchen + QStringLiteral("Ada chops onions.\n\n") + noted + yard, 1,
+         kitchen + QStringLiteral("Ada chops onions.\n\n") + fresh + yard, -1},
+        {"a scene only moved, no text carried", Carried::nothing, noted + yard + hall, 0, yard + hall + noted, 2},
+        {"a scene moved and edited, no text carried", Carried::nothing, noted + yard + hall, 2,
+         QString(hall).replace(QStringLiteral("there"), QStringLiteral("here")) + noted + yard, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(positionNow(copyOf(c.then, c.carried), c.noted, c.now), c.expected);
     }
 }
 

@@ -89,9 +89,20 @@ TEST(ReviewFieldTest, ANoteFieldCarriesItsScenesTextAndDamageLeavesOnlyTheKey)
     const SceneKey kitchen = key(QStringLiteral("INT. KITCHEN - DAY"));
     const SceneLikeness::WordPairs pairs = SceneLikeness::wordPairsOf(u"INT. KITCHEN - DAY", u"Anna waits.");
     EXPECT_EQ(pairs, (SceneLikeness::WordPairs{0x0f285e94u, 0x115c56e6u, 0x5a64ac03u, 0x779dfbcbu, 0xca424ea4u}));
-    const ReviewField::SceneTrace trace{0x1234abcdull, SceneLikeness::sketchOf(pairs)};
+    const ReviewField::SceneTrace trace{0x1234abcdull, std::nullopt, SceneLikeness::sketchOf(pairs)};
     EXPECT_EQ(ReviewField::encodeKey(kitchen, trace), QStringLiteral("eyJoZWFkaW5nIjoiSU5ULiBLSVRDSEVOIC0gREFZIiwib2NjdXJyZW5jZSI6MCwidGV4dERpZ2VzdCI6IjAwMDAwMDAwMTIzNGFiY2QiLCJ0ZXh0U2tldGNoIjoiRHloZWxCRmNWdVphWkt3RGQ1Mzd5OHBDVHFRIn0"));
     EXPECT_EQ(ReviewField::decode(ReviewField::noteName(kitchen, trace)), ReviewField::Decoded::scene(kitchen, trace));
+    // Today's copies carry the body's words and word pairs, an empty body's too.
+    const SceneLikeness::WordPairs words = SceneLikeness::bodyWordsOf(u"Anna waits.");
+    EXPECT_EQ(words, (SceneLikeness::WordPairs{0x0fc78f5bu, 0x9d61397du, 0xca424ea4u}));
+    for (const SceneLikeness::WordPairs &body : {words, SceneLikeness::WordPairs()}) {
+        const ReviewField::SceneTrace bodyTrace{0x1234abcdull, SceneLikeness::sketchOf(body), {}};
+        const auto decoded = ReviewField::decode(ReviewField::noteName(kitchen, bodyTrace));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->sceneTrace, bodyTrace);
+    }
+    EXPECT_EQ(ReviewField::encodeKey(kitchen, {std::nullopt, SceneLikeness::WordPairs(), {}}),
+              QStringLiteral("eyJoZWFkaW5nIjoiSU5ULiBLSVRDSEVOIC0gREFZIiwib2NjdXJyZW5jZSI6MCwiYm9keVNrZXRjaCI6IiJ9"));
 
     const auto withSketch = [](const QByteArray &sketch) {
         const QByteArray json = "{\"heading\":\"X\",\"textSketch\":\"" + sketch + "\"}";

@@ -21,13 +21,16 @@ struct Place
     const char *timeOfDay;
 };
 
-/// Scene i gets the heading "SCENE i" so that every scene has its own key.
+/// Each scene's heading is its parts as a writer types them, blanks and all.
 std::vector<SceneBreakdown> scenes(const std::vector<Place> &places)
 {
     std::vector<SceneBreakdown> result;
     for (const Place &place : places) {
         SceneBreakdown scene;
-        scene.heading = QStringLiteral("SCENE %1").arg(result.size() + 1);
+        scene.heading = QString::fromUtf8(place.intExt).isEmpty() ? QString::fromUtf8(place.location)
+                                                                  : QString::fromUtf8(place.intExt) + u' ' + QString::fromUtf8(place.location);
+        if (*place.timeOfDay)
+            scene.heading += QStringLiteral(" - ") + QString::fromUtf8(place.timeOfDay);
         scene.intExt = QString::fromUtf8(place.intExt);
         scene.location = QString::fromUtf8(place.location);
         scene.timeOfDay = QString::fromUtf8(place.timeOfDay);
@@ -66,8 +69,8 @@ TEST(ScheduleBuilder, GroupsScenesByPlaceAndTime)
          {{"INT.", "KITCHEN", "DAY"}, {"EXT.", "GARDEN", "NIGHT"}, {"INT.", "KITCHEN", "DAY"}},
          "INT. KITCHEN - DAY: 1 3 | EXT. GARDEN - NIGHT: 2"},
         {"letter case and surrounding blanks do not split a day; the first scene names it",
-         {{" int.", " Kitchen\n", "day "}, {"INT.", "KITCHEN", "DAY"}, {"INT.\t", "kitchen", " Day"}},
-         "int. Kitchen - day: 1 2 3"},
+         {{"int.", " Kitchen\n", "day "}, {"INT.", "KITCHEN", "DAY"}, {"INT.\t", "kitchen", " Day"}},
+         "int.  Kitchen\n - day: 1 2 3"},
         {"full upper-casing compares an expanded letter",
          {{"EXT.", "Straße", "DAY"}, {"EXT.", "STRASSE", "DAY"}},
          "EXT. Straße - DAY: 1 2"},
@@ -75,13 +78,16 @@ TEST(ScheduleBuilder, GroupsScenesByPlaceAndTime)
          {{"INT.", "KITCHEN", "DAY"}, {"INT.", "KITCHEN", "NIGHT"}},
          "INT. KITCHEN - DAY: 1 | INT. KITCHEN - NIGHT: 2"},
         {"a scene missing a part goes to the bucket even when the rest matches",
-         {{"INT.", "KITCHEN", "DAY"}, {"INT.", "KITCHEN", "  "}, {"", "KITCHEN", "DAY"}, {"INT.", "\n", "DAY"}},
-         "INT. KITCHEN - DAY: 1 | Unscheduled: 2 3 4"},
+         {{"INT.", "KITCHEN", "DAY"}, {"INT.", "KITCHEN", "  "}, {"INT.", "\n", "DAY"}},
+         "INT. KITCHEN - DAY: 1 | Unscheduled: 2 3"},
+        {"a forced heading has a day of its own, with or without a time",
+         {{"", "FLASHBACK", ""}, {"INT.", "KITCHEN", "DAY"}, {"", "flashback", ""}, {"", "KITCHEN", "DAY"}},
+         "FLASHBACK: 1 3 | INT. KITCHEN - DAY: 2 | KITCHEN - DAY: 4"},
         {"the bucket is last even when its scene comes first",
          {{"INT.", "HALL", ""}, {"EXT.", "PIER", "DAWN"}, {"INT.", "HALL", "DAY"}},
          "EXT. PIER - DAWN: 2 | INT. HALL - DAY: 3 | Unscheduled: 1"},
         {"only incomplete scenes give only the bucket",
-         {{"", "", ""}, {"INT.", "", "DAY"}},
+         {{"", "", "DAY"}, {"INT.", "", "DAY"}},
          "Unscheduled: 1 2"},
         {"a bar inside a part does not merge two places",
          {{"INT.", "A|B", "DAY"}, {"INT.|A", "B", "DAY"}},
@@ -106,7 +112,7 @@ TEST(ScheduleBuilder, ScenesWithTheSameHeadingKeepTheirOwnKeys)
 
 TEST(ScheduleBuilder, DaysAreNewAndBare)
 {
-    const std::vector<SceneBreakdown> input = scenes({{"INT.", "A", "DAY"}, {"INT.", "B", "DAY"}, {"", "C", "DAY"}});
+    const std::vector<SceneBreakdown> input = scenes({{"INT.", "A", "DAY"}, {"INT.", "B", "DAY"}, {"INT.", "C", ""}});
     const QList<ShootDay> first = ScheduleBuilder::build(input);
     const QList<ShootDay> second = ScheduleBuilder::build(input);
     ASSERT_EQ(first.size(), 3);
@@ -130,9 +136,13 @@ TEST(ScheduleBuilder, GroupsTheHeadingsOfAParsedScript)
     const QString text = QStringLiteral("INT. KITCHEN - DAY\n\nTea.\n\n"
                                         "EXT. GARDEN - NIGHT\n\nOwls.\n\n"
                                         "INT. Kitchen - DAY\n\nMore tea.\n\n"
-                                        ".THE ATTIC\n\nDust.\n");
+                                        ".THE ATTIC\n\nDust.\n\n"
+                                        "EXT. YARD -- DAY\n\nRain.\n\n"
+                                        "EXT. YARD - DAY\n\nMore rain.\n\n"
+                                        "INT. CELLAR\n\nDark.\n");
     const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(FountainParser::parse(text));
-    ASSERT_EQ(breakdowns.size(), 4u);
+    ASSERT_EQ(breakdowns.size(), 7u);
     EXPECT_EQ(shape(ScheduleBuilder::build(breakdowns), breakdowns),
-              QStringLiteral("INT. KITCHEN - DAY: 1 3 | EXT. GARDEN - NIGHT: 2 | Unscheduled: 4"));
+              QStringLiteral("INT. KITCHEN - DAY: 1 3 | EXT. GARDEN - NIGHT: 2 | THE ATTIC: 4 | EXT. YARD -- DAY: 5 6 "
+                             "| Unscheduled: 7"));
 }

@@ -4,6 +4,7 @@
 #include "app/production/chip_group_view.h"
 #include "app/production/shot_editor_sheet.h"
 #include "production/breakdown_category.h"
+#include "production/repeated_headings.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -310,7 +311,8 @@ void BreakdownRowView::openShotEditor()
     }
     // Owned by the row: when the tab rebuilds its cards the sheet goes with its card instead of
     // staying open with nobody to hand its edits to.
-    auto *sheet = new ShotEditorSheet(m_sceneKey, m_scene.heading, m_shotList, this);
+    auto *sheet = new ShotEditorSheet(
+        m_sceneKey, RepeatedHeadings::distinct(m_scene.heading, m_sceneKey.occurrence, m_sameHeadingCount), m_shotList, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     m_shotEditor = sheet;

@@ -55,6 +55,10 @@ public:
     /// The open shot editor, if any.
     [[nodiscard]] ShotEditorSheet *shotEditor() const { return m_shotEditor; }
 
+    /// How many scenes of the script share this one's heading and number: the Shots sheet names
+    /// which of them it is (" (1 of 3)"), as the paperwork does.
+    void setSameHeadingCount(qint64 count) { m_sameHeadingCount = count; }
+
     /// Keeps the shots line and an open shot editor in step with the document.
     void setShotList(const ShotList &shotList);
     void openShotEditor();
@@ -77,6 +81,7 @@ private:
     SceneBreakdown m_scene;
     int m_index;
     SceneKey m_sceneKey;
+    qint64 m_sameHeadingCount = 1;
     bool m_isExpanded;
     ShotList m_shotList;
     AppTheme m_theme;

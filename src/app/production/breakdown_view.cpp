@@ -5,6 +5,7 @@
 #include "app/production/breakdown_view_model.h"
 #include "app/production/kept_records_sheet.h"
 #include "app/production/location_consolidation_pane.h"
+#include "production/repeated_headings.h"
 #include "production/scene_key.h"
 
 #include <QButtonGroup>
@@ -57,6 +58,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
     : QWidget(parent)
     , m_breakdowns(std::move(breakdowns))
     , m_keys(SceneKey::keysForScenes(m_breakdowns))
+    , m_sameHeading(RepeatedHeadings::sameHeadingCounts(m_keys))
     , m_viewModel(viewModel)
     , m_shotList(shotList)
     , m_parsed(parsed)
@@ -209,6 +211,7 @@ void BreakdownView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
 {
     m_breakdowns = std::move(breakdowns);
     m_keys = SceneKey::keysForScenes(m_breakdowns);
+    m_sameHeading = RepeatedHeadings::sameHeadingCounts(m_keys);
     rebuildRows();
     if (m_locationsPane)
         m_locationsPane->setInputs(m_breakdowns, m_parsed);
@@ -331,6 +334,7 @@ BreakdownRowView *BreakdownView::makeRow(int index)
     const bool expanded = m_viewModel && m_viewModel->expandedScenes().count(index);
     auto *row = new BreakdownRowView(m_breakdowns[size_t(index)], index, m_keys[index], expanded, m_shotList, m_theme,
                                      m_rowsLayout->parentWidget());
+    row->setSameHeadingCount(m_sameHeading.value(index, 1));
     connect(row, &BreakdownRowView::toggleRequested, this, [this, index] {
         if (m_viewModel)
             m_viewModel->toggleExpanded(index);

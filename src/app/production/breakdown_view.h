@@ -119,6 +119,7 @@ private:
 
     std::vector<SceneBreakdown> m_breakdowns;
     QList<SceneKey> m_keys;
+    QList<qint64> m_sameHeading;   ///< per scene, the scenes that share its heading and number
     QPointer<BreakdownViewModel> m_viewModel;
     ShotList m_shotList;
     ParsedFountain m_parsed;

@@ -96,7 +96,7 @@ void DerivedData::rebuild(const TolvexDocument &document)
         if (!currentScenes)
             currentScenes = SceneRekey::scenesOf(parsed, document.text.size());
         return index >= 0 && size_t(index) < currentScenes->size()
-            ? SceneRekey::wordPairsOf((*currentScenes)[size_t(index)], document.text)
+            ? SceneRekey::bodyWordsOf((*currentScenes)[size_t(index)], document.text)
             : SceneLikeness::WordPairs();
     };
     texts.baseline = [this](int index) {
@@ -105,7 +105,7 @@ void DerivedData::rebuild(const TolvexDocument &document)
         if (!sessionStartScenes)
             sessionStartScenes = SceneRekey::scenesOf(*sessionStartText);
         return index >= 0 && size_t(index) < sessionStartScenes->size()
-            ? SceneRekey::wordPairsOf((*sessionStartScenes)[size_t(index)], *sessionStartText)
+            ? SceneRekey::bodyWordsOf((*sessionStartScenes)[size_t(index)], *sessionStartText)
             : SceneLikeness::WordPairs();
     };
     scriptCIReport = ScriptCI::build(report, scriptBaseline, std::nullopt, texts);

@@ -39,7 +39,7 @@ struct Report
     QString suffix;   ///< after the export title in the file name
     std::function<QString(const DerivedData &, const TolvexDocument &)> build;
     /// A page that begins inside a section names it again: a day's scenes listed under no day
-    /// could be taken for the day before's.
+    /// could be taken for the day before's, on a master schedule or a call sheet handed out.
     bool continuedSectionHeadings = false;
 };
 
@@ -87,7 +87,8 @@ const QHash<QString, Report> &catalogue()
           [](const DerivedData &d, const TolvexDocument &doc) {
               // The call sheet's own title has no "Untitled" stand-in: an empty title stays empty.
               return CallSheetExporter::markdown(SchedulePaperwork::callSheets(d, doc));
-          }}},
+          },
+          true}},
         {C::exportShotListPDF,
          {K::pdf, QStringLiteral("Shot List"), QStringLiteral("Shot List"),
           [](const DerivedData &d, const TolvexDocument &doc) {

@@ -173,7 +173,7 @@ void ScriptExportActions::exportReviewPDF()
     const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(text);
     if (qsizetype(scenes.size()) == keys.size()) {
         for (const SceneRekey::SceneIdentity &scene : scenes)
-            traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(SceneRekey::wordPairsOf(scene, text))});
+            traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(SceneRekey::bodyWordsOf(scene, text)), {}});
     }
     if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path, traces)) {
         QString failure;
