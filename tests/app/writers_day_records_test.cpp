@@ -1,6 +1,7 @@
 // A writer's day worked the other ways through the window: records reattached and a speaker
 // written into that scene after, a character renamed cue by cue with Replace, another merged into
-// a character with a profile of its own, a flagged scene cut, saved, reopened and pasted back.
+// a character with a profile of its own, a review copy of one-line twins revised with one of them
+// cut between two readers' imports, a flagged scene cut, saved, reopened and pasted back.
 // Saved and opened again, every record, note and printed call sheet follows the script.
 #include "app/document/document.h"
 #include "app/production/breakdown_view.h"
@@ -15,6 +16,7 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/menu_commands.h"
 #include "core/fountain_parser.h"
+#include "output/review_pdf_field_scheme.h"
 #include "production/breakdown_engine.h"
 #include "production/production_flag_detector.h"
 #include "production/scene_key.h"
@@ -22,6 +24,7 @@
 #include "export_test_support.h"
 #include "four_kitchens.h"
 #include "../output/pdf_reading.h"
+#include "../output/review_pdf_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -39,7 +42,12 @@ const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nKettle on.\n
 const QString yard = QStringLiteral("EXT. YARD - DAY\n\nBEN\nHi.\n\n");
 const QString range = QStringLiteral("INT. RANGE - DAY\n\nAnna pulls a gun.\n\nANNA\nDown!\n\n");
 const QString hall = QStringLiteral("INT. HALL - NIGHT\n\nANNA\nQuiet.\n\n");
-const QString street = QStringLiteral("EXT. STREET - NIGHT\n\nBEN\nLater.\n\nBOBBY\nSee ya.\n");
+const QString street = QStringLiteral("EXT. STREET - NIGHT\n\nBEN\nLater.\n\nBOBBY\nSee ya.\n\n");
+// One-line twins under one heading, which only their words tell apart.
+const QString onions = QStringLiteral("INT. PANTRY - DAY\n\nAda chops onions.\n\n");
+const QString jars = QStringLiteral("INT. PANTRY - DAY\n\nANNA\nThe jam's gone.\n");
+const QString eve = QStringLiteral("\n\nINT. PANTRY - DAY\n\nEVE\nNew faces tonight.\n");
+const QString toast = QStringLiteral("INT. PANTRY - DAY\n\nAda eats toast.\n\n");
 const QString carl = QStringLiteral("CARL\nSee you.\n\n");
 
 QList<SceneKey> keysOf(const QString &text)
@@ -63,7 +71,7 @@ CastProfile profile(const char *performer, CastingTier tier, const char *aliasOf
 TolvexDocument morning()
 {
     TolvexDocument value = TolvexDocument::fromText(QString());
-    value.text = kitchen + yard + range + hall + street;
+    value.text = kitchen + yard + range + hall + street + onions + jars;
     const QList<SceneKey> keys = keysOf(value.text);
     BreakdownOverrideData dog;
     dog.cast = QStringList{QStringLiteral("ANNA"), QStringLiteral("DOG")};
@@ -221,16 +229,32 @@ protected:
 
 TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReopen)
 {
+    // 0. A review copy goes out in the morning: Rae notes both pantries, Sam the second.
+    const QString copy = path(QStringLiteral("day-review.pdf"));
+    prompts.exportLocations.push_back(copy);
+    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF)));
+    const QList<SceneKey> sent = keysOf(document->value().text);
+    ASSERT_EQ(sent.size(), 7);
+    const QString rae = path(QStringLiteral("rae.pdf"));
+    const QString sam = path(QStringLiteral("sam.pdf"));
+    ASSERT_TRUE(testing::fillIn(copy, rae,
+                                {{ReviewField::reviewerName(), QStringLiteral("Rae")},
+                                 {testing::noteField(copy, sent[5]), QStringLiteral("Onions.")},
+                                 {testing::noteField(copy, sent[6]), QStringLiteral("Jars.")}}));
+    ASSERT_TRUE(testing::fillIn(copy, sam,
+                                {{ReviewField::reviewerName(), QStringLiteral("Sam")},
+                                 {testing::noteField(copy, sent[6]), QStringLiteral("Jars too.")}}));
+
     // 1. The hall is cut, and what was kept of it reattached to the yard, which is on Day 2.
     cut(hall);
-    ASSERT_EQ(document->value().text, kitchen + yard + range + street);
+    ASSERT_EQ(document->value().text, kitchen + yard + range + street + onions + jars);
     reattachKeptRecordsTo(2);   // the prompt, then kitchen, yard, range, street
 
     // 2. CARL is written into the yard after: he is in its cast beside what was reattached.
     now += 2000;
     window->editor()->setFocus();
     testing::typeAt(window->editor(), kitchen.size() + yard.size(), carl);
-    ASSERT_EQ(document->value().text, kitchen + yard + carl + range + street);
+    ASSERT_EQ(document->value().text, kitchen + yard + carl + range + street + onions + jars);
 
     // 3. BEN renamed BENJAMIN with Replace, pressed match by match until no cue is left.
     FindBar *bar = replaceBar(QStringLiteral("Ben"), QStringLiteral("Benjamin"));
@@ -254,7 +278,29 @@ TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReo
         << "the note is read whole";
     window->writeView()->editor()->findBar()->hide();
 
-    // 5. The flagged range is cut, the document saved and opened again, and the range pasted
+    // 5. The pantries revised: a twin typed above the onions, "chops" made "dices", the jars cut.
+    //    Rae's notes come back; a pantry is written at the end; then Sam's notes come back.
+    now += 2000;
+    testing::typeAt(window->editor(), document->value().text.indexOf(onions), toast);
+    now += 2000;
+    const qsizetype chops = document->value().text.indexOf(QStringLiteral("chops"));
+    select(window->editor(), chops, chops + 5);
+    QTest::keyClicks(window->editor(), QStringLiteral("dices"));
+    cut(jars);
+    prompts.filesToRead.push_back(rae);
+    importReviewNotes();
+    now += 2000;
+    const qsizetype end = document->value().text.size();
+    testing::typeAt(window->editor(), end, eve);
+    // As the editor lays the typed lines out (a Return after a heading brings its blank line).
+    const QString eveTyped = document->value().text.mid(end);
+    ASSERT_TRUE(eveTyped.endsWith(QStringLiteral("EVE\nNew faces tonight.\n")));
+    window->ensureDerivedCurrent();
+    prompts.filesToRead.push_back(sam);
+    importReviewNotes();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+
+    // 6. The flagged range is cut, the document saved and opened again, and the range pasted
     //    back where it was.
     cut(range);
     const QString withoutRange = document->value().text;
@@ -264,14 +310,16 @@ TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReo
     QTest::keyClick(window->editor(), Qt::Key_V, Qt::ControlModifier);
     const QString evening = QString(kitchen).replace(QStringLiteral("BOB"), QStringLiteral("ANNA"))
                             + QString(yard).replace(QStringLiteral("BEN"), QStringLiteral("BENJAMIN")) + carl + range
-                            + QString(street).replace(QStringLiteral("BEN\n"), QStringLiteral("BENJAMIN\n"));
+                            + QString(street).replace(QStringLiteral("BEN\n"), QStringLiteral("BENJAMIN\n")) + toast
+                            + QString(onions).replace(QStringLiteral("chops"), QStringLiteral("dices")) + eveTyped;
     ASSERT_EQ(document->value().text, evening);
 
     // Saved and opened again: every record, note and call sheet follows the script.
     saveAndReopen(QStringLiteral("day-end.qndl"));
     const TolvexDocument &value = document->value();
     EXPECT_EQ(casts(), (QStringList{"INT. KITCHEN - DAY: ANNA", "EXT. YARD - DAY: BENJAMIN, CARL, ANNA, DOG",
-                                    "INT. RANGE - DAY: ANNA", "EXT. STREET - NIGHT: BENJAMIN, BOBBY"}));
+                                    "INT. RANGE - DAY: ANNA", "EXT. STREET - NIGHT: BENJAMIN, BOBBY",
+                                    "INT. PANTRY - DAY: ", "INT. PANTRY - DAY: ", "INT. PANTRY - DAY: EVE"}));
     EXPECT_EQ(window->derived().breakdownsWithOverrides[1].elements.value(QStringLiteral("props")),
               QStringList{QStringLiteral("knife")});
     EXPECT_EQ(value.breakdownOverrides.keys(), QList<SceneKey>{sceneWith(evening, carl)})
@@ -298,8 +346,17 @@ TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReo
                                                  value.productionFlags.flags)
                     .isEmpty())
         << "the gun is flagged already: nothing to offer again";
-    ASSERT_EQ(value.comments.items.size(), 1);
-    EXPECT_EQ(value.comments.items[0].sceneKey, keys[2]) << "the note on the range came back with it";
+    // Each note on its scene: the range's came back with it, the onions' found them revised
+    // under their twin, and both readers' notes on the cut jars wait in one place, on no scene.
+    QHash<QString, std::optional<SceneKey>> noted;
+    for (const ReviewComment &comment : value.comments.items)
+        noted.insert(comment.body, comment.sceneKey);
+    ASSERT_EQ(noted.size(), 4) << QStringList(noted.keyBegin(), noted.keyEnd()).join(u',').toStdString();
+    EXPECT_EQ(noted.value(QStringLiteral("Is the gun loaded?")), keys[2]) << "the note on the range came back with it";
+    EXPECT_EQ(noted.value(QStringLiteral("Onions.")), sceneWith(evening, QStringLiteral("dices")));
+    ASSERT_TRUE(noted.value(QStringLiteral("Jars.")));
+    EXPECT_FALSE(keys.contains(*noted.value(QStringLiteral("Jars.")))) << "a note on the cut jars went to a scene";
+    EXPECT_EQ(noted.value(QStringLiteral("Jars too.")), noted.value(QStringLiteral("Jars."))) << "one place for both";
 
     // The call sheets as printed: Day 2 calls BENJAMIN as Ray Hill's day player, CARL beside what
     // the hall kept, and BOBBY as himself, never folded into ANNA; Day 1 calls ANNA alone.
