@@ -18,6 +18,7 @@
 
 #include "export_test_support.h"
 #include "four_kitchens.h"
+#include "kept_records_steps.h"
 #include "../output/review_pdf_fixture.h"
 
 #include <QComboBox>
@@ -453,23 +454,8 @@ TEST_F(ScriptEditRecords, ReattachingACutScenesRecordsGivesTheSceneItsSlot)
         window->ensureDerivedCurrent();
         const TolvexDocument cut = document->value();
 
-        window->setActiveTab(AppTab::breakdown);
-        QApplication::processEvents();
-        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
-        ASSERT_NE(breakdown, nullptr);
-        QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
-        QApplication::processEvents();
-        KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
-        ASSERT_NE(sheet, nullptr);
-        ASSERT_EQ(sheet->cards().size(), 1);
-        const KeptRecordsSheet::Card card = sheet->cards().first();
-        card.scenePicker->setCurrentIndex(c.pick);
-        QTest::mouseClick(card.reattachButton, Qt::LeftButton);
-        window->ensureDerivedCurrent();
-        sheet->close();
-        window->setActiveTab(AppTab::write);
-        // The tab's view and its sheet go, so that the next case finds the ones it opens.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing::reattachKeptRecords(window, c.pick);
+        ASSERT_FALSE(HasFatalFailure());
 
         const auto kitchenOf = [&text](const SceneKey &key) -> std::string {
             for (const char *words : {"Kettle on.", "Morning.", "Bye."}) {
@@ -612,23 +598,8 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
     window->ensureDerivedCurrent();
 
     // 4. Breakdown > Kept from deleted scenes > Review... > Reattach onto ROBERT's scene.
-    window->setActiveTab(AppTab::breakdown);
-    QApplication::processEvents();
-    auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
-    ASSERT_NE(breakdown, nullptr);
-    ASSERT_TRUE(breakdown->reviewKeptButton()->isVisible());
-    QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
-    QApplication::processEvents();
-    KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->cards().size(), 1);
-    const KeptRecordsSheet::Card card = sheet->cards().first();
-    ASSERT_EQ(card.scenePicker->count(), 4);   // the prompt, then the three kitchens left
-    card.scenePicker->setCurrentIndex(2);
-    QTest::mouseClick(card.reattachButton, Qt::LeftButton);
-    window->ensureDerivedCurrent();
-    sheet->close();
-    window->setActiveTab(AppTab::write);
+    testing::reattachKeptRecords(window, 2, 4);   // of the prompt, then the three kitchens left
+    ASSERT_FALSE(HasFatalFailure());
 
     // 5. Revised before the copy comes back: a kitchen typed at the top, so that no kitchen is
     //    where it was, one word of the last kitchen changed, Add Scene Numbers. Then the filled

@@ -23,6 +23,7 @@
 
 #include "export_test_support.h"
 #include "four_kitchens.h"
+#include "kept_records_steps.h"
 #include "../output/pdf_reading.h"
 #include "../output/review_pdf_fixture.h"
 
@@ -121,18 +122,6 @@ void select(QTextEdit *editor, qsizetype from, qsizetype to)
     editor->setTextCursor(selection);
 }
 
-QString pdfText(const QString &path)
-{
-    const auto pdf = testing::loadPdf(path);
-    if (!pdf)
-        return {};
-    QString text;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        text += testing::pageText(*pdf, i) + u'\n';
-    // Poppler breaks lines where the page does: the words are what is printed.
-    return text.simplified();
-}
-
 class WritersDayRecords : public testing::SampleWindowTest
 {
 protected:
@@ -174,26 +163,6 @@ protected:
         window->ensureDerivedCurrent();
     }
 
-    void reattachKeptRecordsTo(int pick)
-    {
-        window->setActiveTab(AppTab::breakdown);
-        QApplication::processEvents();
-        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
-        ASSERT_NE(breakdown, nullptr);
-        QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
-        QApplication::processEvents();
-        KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
-        ASSERT_NE(sheet, nullptr);
-        ASSERT_EQ(sheet->cards().size(), 1);
-        const KeptRecordsSheet::Card card = sheet->cards().first();
-        card.scenePicker->setCurrentIndex(pick);
-        QTest::mouseClick(card.reattachButton, Qt::LeftButton);
-        window->ensureDerivedCurrent();
-        sheet->close();
-        window->setActiveTab(AppTab::write);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     FindBar *replaceBar(const QString &query, const QString &replacement)
     {
         FountainTextEditor *editor = window->writeView()->editor();
@@ -221,7 +190,8 @@ protected:
         EXPECT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
         if (!presenter.reportPreview())
             return {};
-        return pdfText(presenter.reportPreview()->pdfPath);
+        // Poppler breaks lines where the page does: the words are what is printed.
+        return testing::pdfText(presenter.reportPreview()->pdfPath).simplified();
     }
 
     qint64 now = 0;
@@ -248,7 +218,8 @@ TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReo
     // 1. The hall is cut, and what was kept of it reattached to the yard, which is on Day 2.
     cut(hall);
     ASSERT_EQ(document->value().text, kitchen + yard + range + street + onions + jars);
-    reattachKeptRecordsTo(2);   // the prompt, then kitchen, yard, range, street
+    testing::reattachKeptRecords(window, 2);   // of the prompt, then kitchen, yard, range, street
+    ASSERT_FALSE(HasFatalFailure());
 
     // 2. CARL is written into the yard after: he is in its cast beside what was reattached.
     now += 2000;
