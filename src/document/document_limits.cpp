@@ -53,6 +53,24 @@ std::optional<QString> DocumentLimits::problem(const TolvexDocument &document, c
     return std::nullopt;
 }
 
+std::optional<QString> DocumentLimits::problem(const PackageMeasure &measure, const QString &documentName)
+{
+    try {
+        FileLimits::checkDocumentScriptSize(measure.scriptBytes(), documentName);
+        FileLimits::checkPackageSize(measure.bytes(), measure.entries(), documentName);
+        FileLimits::checkReviewNoteCount(measure.noteCount(), documentName);
+        for (const auto &[name, bytes] : measure.sideFiles()) {
+            if (!package::sideFileNames().contains(name))
+                continue;
+            if (const auto excess = FileLimits::sideFileExcess(name, bytes, documentName))
+                return excess;
+        }
+    } catch (const FileLimitError &error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const QString &documentName, bool counted)
 {
     try {

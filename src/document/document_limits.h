@@ -2,6 +2,7 @@
 // limits an open holds a package to, asked before a step grows the document past them.
 #pragma once
 
+#include "document/package_measure.h"
 #include "document/script_counts.h"
 #include "document/tolvex_document.h"
 
@@ -23,6 +24,11 @@ enum class Reach {
 /// the package a save is about to write of it, when there is one; otherwise it is made here.
 [[nodiscard]] std::optional<QString> problem(const TolvexDocument &document, const QString &documentName,
                                              Reach reach = Reach::everything, const FileNode *written = nullptr);
+
+/// As problem() for a step that leaves the script as it was (a review note or a register row
+/// edited): the package `measure`d, its side files and its notes, asked in the same order, the
+/// script only for its size. Costs the same however many notes the document holds.
+[[nodiscard]] std::optional<QString> problem(const PackageMeasure &measure, const QString &documentName);
 
 /// Why a script body the editor is about to hold would make its document refused on the next
 /// open: its size, its lines, the length of a line, or (when `counted`) its scenes, notes and

@@ -224,6 +224,11 @@ void FileLimits::checkDocumentScriptSize(qint64 bytes, const QString &documentNa
         throwScriptTooLarge(bytes, documentName);
 }
 
+void FileLimits::checkPackageSize(qint64 bytes, qint64 entries, const QString &documentName)
+{
+    checkTally({bytes, entries}, documentName);
+}
+
 void FileLimits::checkDocument(const FileNode &package, const QString &documentName)
 {
     const FileNode *bundle = package.entry(package::bundleName);

@@ -140,6 +140,10 @@ void checkDocumentScriptSize(qint64 bytes, const QString &documentName);
 /// As above, for a package made in memory: what it would measure once written.
 void checkDocument(const FileNode &package, const QString &documentName);
 
+/// The package part of checkDocument for a package measured elsewhere: `bytes` in all its files,
+/// `entries` files and folders, the package included.
+void checkPackageSize(qint64 bytes, qint64 entries, const QString &documentName);
+
 /// Throws FileLimitError when a script converted from `fileName` takes more than
 /// maximumScriptFileSize in UTF-8.
 void checkConvertedScript(const QString &text, const QString &fileName);

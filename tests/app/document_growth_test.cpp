@@ -1,6 +1,9 @@
 // Every step that grows a document past what its next open reads whole is refused in that open's
 // words, and the document, its undo history and its saved package stay as they were.
 #include "app/cast/cast_view.h"
+#include "app/comments/comment_row.h"
+#include "app/comments/comments_actions.h"
+#include "app/comments/comments_panel.h"
 #include "app/document/document.h"
 #include "app/kit/menu_commands.h"
 #include "app/materials/materials_panel.h"
@@ -10,10 +13,13 @@
 #include "app/window/toolbar_items.h"
 #include "document/file_limits.h"
 #include "document/package_format.h"
+#include "document/package_measure.h"
 #include "document/text_bundle_package.h"
 
 #include "export_test_support.h"
 
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QUndoStack>
 
 #include <functional>
@@ -53,6 +59,66 @@ RegisterActions *registerActions(const DocumentWindow &window)
             return found;
     }
     return nullptr;
+}
+
+/// "bytes entries notes | file bytes …" of a package measure.
+QString shapeOf(const PackageMeasure &measure)
+{
+    QString shape = QStringLiteral("%1 %2 %3 |").arg(measure.bytes()).arg(measure.entries()).arg(measure.noteCount());
+    for (const auto &[name, bytes] : measure.sideFiles())
+        shape += QStringLiteral(" %1 %2").arg(name).arg(bytes);
+    return shape;
+}
+
+// A note added, typed, deleted in the Comments panel, between edits of a register and the script,
+// is held to the limits from the measure the document keeps, moved on by the note each step
+// names: after every step that measure is the document's package measured whole, so no step is
+// told the wrong size.
+TEST_F(DocumentGrowthTest, NoteAndRegisterStepsKeepTheDocumentsMeasureTrue)
+{
+    CommentsActions *comments = nullptr;
+    for (WindowActionGroup *group : window->actionGroups()) {
+        if (auto *found = qobject_cast<CommentsActions *>(group))
+            comments = found;
+    }
+    ASSERT_NE(comments, nullptr);
+    CommentsPanel *panel = comments->panel();
+    ASSERT_NE(panel, nullptr);
+    const auto measureIsTrue = [this](const char *after) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(document->packageMeasure());
+        EXPECT_EQ(shapeOf(*document->packageMeasure()), shapeOf(PackageMeasure(document->value())));
+    };
+    for (int n = 0; n < 3; ++n) {
+        panel->addNote();
+        ASSERT_NE(panel->row(n), nullptr);
+        QTest::keyClicks(panel->row(n)->bodyField(), QStringLiteral("Note %1, typed.").arg(n));
+        panel->flushEdits();
+        measureIsTrue("a note added and typed");
+    }
+    ASSERT_EQ(document->value().comments.items.size(), 3);
+
+    RegisterActions *registers = registerActions(*window);
+    ASSERT_NE(registers, nullptr);
+    ASSERT_TRUE(registers->handleCommand(QString::fromLatin1(Commands::openMusicCues)));
+    MusicCueData cues = document->value().musicCues;
+    MusicCue cue;
+    cue.title = QStringLiteral("Theme");
+    cues.cues << cue;
+    emit registers->musicSheet()->edited(cues, QStringLiteral("Add Cue"));
+    measureIsTrue("a cue added");
+
+    TolvexDocument typed = document->value();
+    typed.text += QStringLiteral("\nMore rain.\n");
+    document->setValue(typed);
+    panel->chooseNote(1);
+    ASSERT_NE(panel->row(1), nullptr);
+    QTest::keyClicks(panel->row(1)->bodyField(), QStringLiteral(" And more."));
+    panel->flushEdits();
+    measureIsTrue("the script typed, then a note typed");
+    panel->deleteNote(0);
+    measureIsTrue("a note deleted");
+    EXPECT_EQ(document->value().comments.items.size(), 2);
 }
 
 // Regression: a profile, a shot or a register row written into a document whose file for them

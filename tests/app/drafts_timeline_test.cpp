@@ -482,26 +482,38 @@ TEST_F(DraftWindowTest, WhatChangedNamesTheScenesTheParserReads)
 
 // Regression: of three kitchens, the popover named the last one added whichever the writer wrote:
 // a new kitchen written as scene 3 was reported "added #4", one written at the top "added #2".
-// The new kitchen is the one whose text no kitchen of the opened script had.
+// And a one-line kitchen revised by a word, with a kitchen written above it, shared only the
+// heading's words and the name Ada with either: heading order named the revised one added. The
+// new kitchen is the one whose text no kitchen of the opened script had.
 TEST_F(DraftWindowTest, ThePopoverNamesTheKitchenTheWriterWrote)
 {
     const QString kitchens[] = {QStringLiteral("INT. KITCHEN - DAY\n\nAnna boils the kettle.\n\n"),
                                 QStringLiteral("INT. KITCHEN - DAY\n\nBen reads the paper aloud.\n\n"),
                                 QStringLiteral("INT. KITCHEN - DAY\n\nEve burns the toast again.\n\n")};
     const QString fresh = QStringLiteral("INT. KITCHEN - DAY\n\nA cat walks across the table.\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nRain.\n");
+    const QString onions = QStringLiteral("INT. KITCHEN - DAY\n\nAda chops onions.\n\n");
     const struct
     {
         const char *name;
+        QString opened;
         QString written;
         const char *added;
+        const char *numbered;
     } cases[] = {
-        {"written as scene 3", kitchens[0] + kitchens[1] + fresh + kitchens[2], "#3"},
-        {"written at the top", fresh + kitchens[0] + kitchens[1] + kitchens[2], "#1"},
+        {"written as scene 3", kitchens[0] + kitchens[1] + kitchens[2], kitchens[0] + kitchens[1] + fresh + kitchens[2],
+         "#3", "3 scenes"},
+        {"written at the top", kitchens[0] + kitchens[1] + kitchens[2], fresh + kitchens[0] + kitchens[1] + kitchens[2],
+         "#1", "3 scenes"},
+        {"a one-line kitchen revised, one written above", onions + yard,
+         QStringLiteral("INT. KITCHEN - DAY\n\nAda eats toast.\n\n") + QString(onions).replace(QStringLiteral("chops"), QStringLiteral("dices"))
+             + yard,
+         "#1", "2 scenes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TolvexDocument value;
-        value.text = kitchens[0] + kitchens[1] + kitchens[2];
+        value.text = c.opened;
         DocumentWindow *window = openWindow(value);
         window->ensureDerivedCurrent();
         window->document()->setTyping(c.written);
@@ -516,33 +528,8 @@ TEST_F(DraftWindowTest, ThePopoverNamesTheKitchenTheWriterWrote)
         EXPECT_EQ(added->text(), QString::fromLatin1(c.added));
         const auto *numbered = popover.findChild<QLabel *>("changeValue-Numbered");
         ASSERT_NE(numbered, nullptr);
-        EXPECT_EQ(numbered->text(), QStringLiteral("3 scenes"));
+        EXPECT_EQ(numbered->text(), QString::fromLatin1(c.numbered));
     }
-}
-
-// Regression: a one-line kitchen revised by a word and a kitchen written above it shared only the
-// heading's words and the name Ada with the opened one, and heading order named the revised one
-// added. The new kitchen is the one without the onions.
-TEST_F(DraftWindowTest, ThePopoverKnowsAOneLineKitchenRevisedBesideANewOne)
-{
-    TolvexDocument value;
-    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nAda chops onions.\n\nEXT. YARD - DAY\n\nRain.\n");
-    DocumentWindow *window = openWindow(value);
-    window->ensureDerivedCurrent();
-    window->document()->setTyping(QStringLiteral("INT. KITCHEN - DAY\n\nAda eats toast.\n\n"
-                                                 "INT. KITCHEN - DAY\n\nAda dices onions.\n\nEXT. YARD - DAY\n\nRain.\n"));
-    window->ensureDerivedCurrent();
-    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::addSceneNumbers)));
-    window->ensureDerivedCurrent();
-
-    ASSERT_TRUE(window->derived().scriptCIReport);
-    ScriptStatusPopover popover(*window->derived().scriptCIReport, 3, [] {});
-    const auto *added = popover.findChild<QLabel *>("changeValue-Added");
-    ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->text(), QStringLiteral("#1"));
-    const auto *numbered = popover.findChild<QLabel *>("changeValue-Numbered");
-    ASSERT_NE(numbered, nullptr);
-    EXPECT_EQ(numbered->text(), QStringLiteral("2 scenes"));
 }
 
 // ---- the changes sheet ----------------------------------------------------------------------

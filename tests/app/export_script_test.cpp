@@ -28,7 +28,17 @@ using testing::readAll;
 using testing::SampleWindowTest;
 using testing::kitchens::keyOfSceneWith;
 
-using ExportScriptTest = SampleWindowTest;
+class ExportScriptTest : public SampleWindowTest
+{
+protected:
+    /// Exports the review copy of the script as it stands to `copy`: the scenes it names.
+    QList<SceneKey> exportReviewCopy(const QString &copy)
+    {
+        prompts.exportLocations.push_back(copy);
+        window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+        return SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    }
+};
 
 /// One line per element, "type|text", for comparing scripts and reading a difference. Final
 /// Draft has no inline notes, so they are left out of the comparison.
@@ -189,9 +199,7 @@ TEST_F(ExportScriptTest, ReviewCopyNameChangesOnlyTheExtension)
 TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)
 {
     const QString copy = path(QStringLiteral("copy.pdf"));
-    prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-    const auto keys = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    const auto keys = exportReviewCopy(copy);
     ASSERT_GE(keys.size(), 2);
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled,
@@ -229,9 +237,7 @@ TEST_F(ExportScriptTest, ReviewCopyRoundTripsItsNotesAndAsksNothingOfAPlainPdf)
 TEST_F(ExportScriptTest, ReviewNotesAreReadInTheBackgroundAndCanBeCancelled)
 {
     const QString copy = path(QStringLiteral("copy.pdf"));
-    prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-    const auto keys = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    const auto keys = exportReviewCopy(copy);
     ASSERT_FALSE(keys.isEmpty());
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled, {{testing::noteField(copy, keys[0]), QStringLiteral("Open faster.")}}));
@@ -270,9 +276,7 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirScenesAfterTheScriptWasRenumbered)
                                 "EXT. YARD - NIGHT\n\nANNA\nThird.\n");
     document->setValue(value);
     const QString copy = path(QStringLiteral("copy.pdf"));
-    prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    const auto then = exportReviewCopy(copy);
     ASSERT_EQ(then.size(), 3);
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled,
@@ -310,9 +314,7 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirSceneAfterALikeSceneWasWrittenAbove
     value.text = noted + yard;
     document->setValue(value);
     const QString copy = path(QStringLiteral("copy.pdf"));
-    prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    const auto then = exportReviewCopy(copy);
     ASSERT_EQ(then.size(), 2);
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled,
@@ -376,9 +378,7 @@ TEST_F(ExportScriptTest, ReviewNotesFindTheirEditedScenePastALikeSceneWrittenAbo
         document->setValue(value);
         window->ensureDerivedCurrent();
         const QString copy = path(QStringLiteral("copy.pdf"));
-        prompts.exportLocations.push_back(copy);
-        window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-        const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+        const auto then = exportReviewCopy(copy);
         ASSERT_EQ(then.size(), 3);
         const QString filled = path(QStringLiteral("filled.pdf"));
         ASSERT_TRUE(testing::fillIn(copy, filled, {{testing::noteField(copy, then[1]), QStringLiteral("Ben's hand.")}}));
@@ -416,9 +416,7 @@ TEST_F(ExportScriptTest, ReviewNotesOnShortAndCutScenesFindTheirSceneOrNone)
     document->setValue(value);
     window->ensureDerivedCurrent();
     const QString copy = path(QStringLiteral("copy.pdf"));
-    prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    const auto then = exportReviewCopy(copy);
     ASSERT_EQ(then.size(), 3);
     const QString rae = path(QStringLiteral("rae.pdf"));
     const QString sam = path(QStringLiteral("sam.pdf"));
@@ -474,9 +472,7 @@ TEST_F(ExportScriptTest, ARevisedReviewCopyOfTheFourKitchensFindsEachKitchen)
     document->setValue(value);
     window->ensureDerivedCurrent();
     const QString copy = path(QStringLiteral("copy.pdf"));
-    prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-    const auto then = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+    const auto then = exportReviewCopy(copy);
     ASSERT_EQ(then.size(), 4);
     const QString filled = path(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(testing::fillIn(copy, filled,

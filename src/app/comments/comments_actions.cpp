@@ -42,23 +42,20 @@ void CommentsActions::buildPanel()
     m_panelBuilt = true;
     m_panel = new CommentsPanel;
     connect(m_panel, &CommentsPanel::commentsEdited, this,
-            [this](const ReviewComments &comments, const QString &actionName) {
+            [this](const ReviewComments &comments, const QString &actionName, const NotesStep &step) {
                 WindowContext *w = this->window();
                 if (!w || !w->document())
                     return;
                 TolvexDocument value = w->document()->value();
-                const bool grows = growsNotes(value.comments, comments);
+                const bool grows = growsNotes(value.comments, comments, step);
                 const bool adds = comments.items.size() > value.comments.items.size();
                 value.comments = comments;
-                if (!grows) {
-                    w->document()->setValue(value, actionName);
-                    return;
-                }
                 // A note too many, or notes too long, would have the next open set every note
                 // aside: the step is refused and the panel shows the notes as they stand.
-                if (!DocumentGrowth::apply(*w->document(), value, actionName, w->prompts(),
-                                           adds ? QStringLiteral("The note wasn\u2019t added")
-                                                : QStringLiteral("The note wasn\u2019t changed")))
+                if (!DocumentGrowth::applyMeasured(*w->document(), value, actionName, w->prompts(),
+                                                   adds ? QStringLiteral("The note wasn\u2019t added")
+                                                        : QStringLiteral("The note wasn\u2019t changed"),
+                                                   step, grows))
                     feedComments();
             });
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
@@ -69,10 +66,18 @@ void CommentsActions::buildPanel()
     host->setSidePanel(SidePanel::comments, m_panel);
 }
 
-bool CommentsActions::growsNotes(const ReviewComments &before, const ReviewComments &after)
+bool CommentsActions::growsNotes(const ReviewComments &before, const ReviewComments &after, const NotesStep &step)
 {
     if (after.items.size() > before.items.size())
         return true;
+    // One note changed: only its texts can have grown.
+    if (step.kind == NotesStep::Kind::changed && after.items.size() == before.items.size() && step.position >= 0
+        && step.position < after.items.size()) {
+        const auto length = [](const ReviewComment &note) {
+            return note.body.size() + note.reviewer.size() + note.prompt.value_or(QString()).size();
+        };
+        return length(after.items[step.position]) > length(before.items[step.position]);
+    }
     const auto length = [](const ReviewComments &comments) {
         qsizetype total = 0;
         for (const ReviewComment &comment : comments.items)

@@ -30,8 +30,10 @@ public:
     /// is not in the script.
     void jumpToScene(const SceneKey &key);
     /// Whether `after` holds more notes than `before`, or longer ones: a change that can take
-    /// the document past the limits on its notes.
-    [[nodiscard]] static bool growsNotes(const ReviewComments &before, const ReviewComments &after);
+    /// the document past the limits on its notes. For a `step` that changed one note, only that
+    /// note is looked at.
+    [[nodiscard]] static bool growsNotes(const ReviewComments &before, const ReviewComments &after,
+                                         const NotesStep &step = {NotesStep::Kind::changed, -1});
 
 private:
     void buildPanel();

@@ -355,7 +355,7 @@ void CommentsPanel::edit(const RowKey &key, const QString &actionName,
         return;
     m_comments = next;
     refresh();
-    emit commentsEdited(m_comments, actionName);
+    emit commentsEdited(m_comments, actionName, {NotesStep::Kind::changed, position});
 }
 
 void CommentsPanel::addNote()
@@ -369,7 +369,7 @@ void CommentsPanel::addNote()
     note.createdAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     m_comments.items << note;
     refresh();
-    emit commentsEdited(m_comments, tr("Add Note"));
+    emit commentsEdited(m_comments, tr("Add Note"), {NotesStep::Kind::added, m_comments.items.size() - 1});
     // A note the document could not take was refused, and the panel was given its notes back.
     if (m_comments.items.isEmpty() || m_comments.items.back().id != note.id)
         return;
@@ -389,10 +389,12 @@ void CommentsPanel::deleteNote(int position)
         return;
     const QUuid id = m_comments.items[position].id;
     ReviewComments next = m_comments;
-    next.items.removeIf([&id](const ReviewComment &comment) { return comment.id == id; });
+    const qsizetype removed = next.items.removeIf([&id](const ReviewComment &comment) { return comment.id == id; });
     m_comments = next;
     refresh();
-    emit commentsEdited(m_comments, tr("Delete Note"));
+    // Notes that share an identifier all go; the step names one only when it was the one.
+    emit commentsEdited(m_comments, tr("Delete Note"),
+                        {NotesStep::Kind::removed, removed == 1 ? qsizetype(position) : qsizetype(-1)});
 }
 
 void CommentsPanel::flushEdits()

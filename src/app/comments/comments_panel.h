@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/comments/comment_groups.h"
+#include "document/package_measure.h"
 
 #include <QModelIndex>
 #include <QPair>
@@ -73,8 +74,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 signals:
-    /// The whole new list after one edit, named for the undo menu.
-    void commentsEdited(const tolvex::ReviewComments &comments, const QString &actionName);
+    /// The whole new list after one edit, named for the undo menu, and the note the edit changed,
+    /// added or removed.
+    void commentsEdited(const tolvex::ReviewComments &comments, const QString &actionName, const tolvex::NotesStep &step);
     /// Take the editor to the scene of `key`.
     void jumpRequested(const tolvex::SceneKey &key);
     void closeRequested();

@@ -2,6 +2,7 @@
 // history every change of it goes through.
 #pragma once
 
+#include "document/package_measure.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 
@@ -37,6 +38,9 @@ public:
     ~Document() override;
 
     [[nodiscard]] const TolvexDocument &value() const { return m_value; }
+    /// What the package of a value of this document measured at the last step measured by what
+    /// it changes (DocumentGrowth): a note step goes on from it instead of encoding every note.
+    [[nodiscard]] std::optional<PackageMeasure> &packageMeasure() { return m_packageMeasure; }
     /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
     /// new value equals the current one. A new script is an edit of the one that stands: the
     /// production records `value` left as they stand follow their scenes into it in the same
@@ -137,6 +141,7 @@ private:
     };
 
     TolvexDocument m_value;
+    std::optional<PackageMeasure> m_packageMeasure;
     QUndoStack *m_undoStack = nullptr;
     QString m_filePath;
     QString m_displayName;

@@ -2,6 +2,7 @@
 // draft) is held to the limits its next open holds it to, in the words that open would use.
 #pragma once
 
+#include "document/package_measure.h"
 #include "document/tolvex_document.h"
 
 #include <QString>
@@ -24,6 +25,13 @@ namespace DocumentGrowth {
 /// added") with the open's reason, and the answer is false.
 bool apply(Document &document, const TolvexDocument &value, const QString &actionName, UserPrompts &prompts,
            const QString &refusal);
+
+/// As apply, for a step that leaves the script as it stands and changes at most the review notes
+/// (by `notes`, when given) and records beside them, such as a register row: measured from what
+/// the document measured at its last such step, by what this one changes, so that its cost does
+/// not grow with the notes. A step that does not `grow` the document is never refused.
+bool applyMeasured(Document &document, const TolvexDocument &value, const QString &actionName, UserPrompts &prompts,
+                   const QString &refusal, const std::optional<NotesStep> &notes = std::nullopt, bool grows = true);
 
 } // namespace DocumentGrowth
 

@@ -1,0 +1,149 @@
+// A step that adds, changes or removes one review note is measured by that note alone, and told
+// what a whole write of the document would tell it.
+#include "document/package_measure.h"
+
+#include "document/document_limits.h"
+#include "document/file_limits.h"
+#include "document/package_format.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace tolvex;
+
+namespace {
+
+ReviewComment note(const QString &body, bool resolved = false)
+{
+    ReviewComment comment;
+    comment.id = QUuid::createUuid();
+    comment.body = body;
+    comment.reviewer = QStringLiteral("Rae");
+    comment.createdAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    comment.resolved = resolved;
+    return comment;
+}
+
+/// "bytes entries script notes | name bytes ..." of a package as the writer makes it.
+QString written(const TolvexDocument &document)
+{
+    const FileNode package = TextBundlePackage::write(document.payload(), applicationVersionString(), QDateTime::currentDateTimeUtc());
+    qint64 bytes = 0;
+    qint64 entries = 0;
+    const std::function<void(const FileNode &)> add = [&](const FileNode &node) {
+        ++entries;
+        if (node.isFile())
+            bytes += node.size();
+        for (const auto &[name, child] : node.entries())
+            add(child);
+    };
+    add(package);
+    const FileNode *bundle = package.entry(package::bundleName);
+    QString shape = QStringLiteral("%1 %2 %3 %4 |").arg(bytes).arg(entries).arg(bundle->entry(package::textFileName)->size())
+                        .arg(document.comments.items.size());
+    for (const auto &[name, node] : bundle->entry(package::resourcesFolderName)->entries()) {
+        if (node.isFile())
+            shape += QStringLiteral(" %1 %2").arg(name).arg(node.size());
+    }
+    return shape;
+}
+
+QString measured(const PackageMeasure &measure)
+{
+    QString shape = QStringLiteral("%1 %2 %3 %4 |").arg(measure.bytes()).arg(measure.entries()).arg(measure.scriptBytes())
+                        .arg(measure.noteCount());
+    for (const auto &[name, bytes] : measure.sideFiles())
+        shape += QStringLiteral(" %1 %2").arg(name).arg(bytes);
+    return shape;
+}
+
+} // namespace
+
+// Seeded random steps on the notes (added anywhere, changed, resolved, removed, down to none and
+// up again), with register rows and the script edited in between: each step's measure, moved on
+// from the one before by that step, is what writing the whole package measures.
+TEST(PackageMeasure, EachStepMeasuresWhatTheWholePackageWould)
+{
+    std::mt19937 random(20261214);
+    const auto below = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    TolvexDocument document = TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
+    document.assetFiles[QStringLiteral("still.png")] = FileNode::file(QByteArray(5000, 'p'));
+    PackageMeasure measure(document);
+    ASSERT_EQ(measured(measure), written(document));
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        TolvexDocument next = document;
+        std::optional<NotesStep> notesStep;
+        QList<ReviewComment> &notes = next.comments.items;
+        const int choice = int(below(10));
+        if (choice < 4 || notes.isEmpty()) {
+            const qsizetype at = below(notes.size() + 1);
+            notes.insert(at, note(QStringLiteral("Näte %1 \"quoted\" \\ / \u00e9\n").arg(step).repeated(int(below(4)) + 1)));
+            notesStep = NotesStep{NotesStep::Kind::added, at};
+        } else if (choice < 6) {
+            const qsizetype at = below(notes.size());
+            notes[at].body += QStringLiteral(" more");
+            notes[at].resolved = !notes[at].resolved;
+            notesStep = NotesStep{NotesStep::Kind::changed, at};
+        } else if (choice < 8) {
+            const qsizetype at = below(notes.size());
+            notes.removeAt(at);
+            notesStep = NotesStep{NotesStep::Kind::removed, at};
+        } else if (choice == 8) {
+            MusicCue cue;
+            cue.id = QUuid::createUuid();
+            cue.title = QStringLiteral("Cue %1").arg(step);
+            next.musicCues.cues << cue;
+        } else {
+            next.text += QStringLiteral("More rain, step %1.\n").arg(step);
+        }
+        measure = measure.after(next, notesStep);
+        document = next;
+        ASSERT_EQ(measured(measure), written(document));
+    }
+    // Notes that are not the ones measured, nor one step from them, are measured whole.
+    TolvexDocument other = document;
+    other.comments.items = {note(QStringLiteral("A")), note(QStringLiteral("B"))};
+    EXPECT_EQ(measured(measure.after(other, NotesStep{NotesStep::Kind::changed, 0})), written(other));
+    EXPECT_EQ(measured(measure.after(other)), written(other));
+}
+
+// A step measured by what it changes is refused with the message the whole document would get:
+// a note grown past what "comments.json" may take, a note added to materials past the package's
+// size; and a step within the limits passes.
+TEST(PackageMeasure, AMeasuredStepIsToldWhatTheWholeDocumentWouldBe)
+{
+    TolvexDocument base = TolvexDocument::fromText(QStringLiteral("INT. HOUSE - DAY\n\nRain.\n"));
+    base.comments.items = {note(QStringLiteral("First.")), note(QStringLiteral("Second."))};
+    TolvexDocument heavy = base;
+    const QByteArray half(FileLimits::maximumDocumentSize / 2, 'x');   // shared by both: costs memory once
+    heavy.assetFiles[QStringLiteral("a.mov")] = FileNode::file(half);
+    heavy.assetFiles[QStringLiteral("b.mov")] = FileNode::file(half.left(half.size() - 4000));
+
+    struct Case
+    {
+        const char *name;
+        TolvexDocument before;
+        std::function<void(TolvexDocument &)> change;
+        NotesStep step;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a note within the limits", base,
+         [](TolvexDocument &d) { d.comments.items << note(QStringLiteral("Third.")); }, {NotesStep::Kind::added, 2}, false},
+        {"a note grown past the notes file", base,
+         [](TolvexDocument &d) { d.comments.items[1].body = QString(FileLimits::maximumSideFileSize + 10, u'n'); },
+         {NotesStep::Kind::changed, 1}, true},
+        {"a note added past the package", heavy,
+         [](TolvexDocument &d) { d.comments.items << note(QString(5000, u'n')); }, {NotesStep::Kind::added, 2}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvexDocument after = c.before;
+        c.change(after);
+        const auto whole = DocumentLimits::problem(after, QStringLiteral("Notes.qndl"));
+        EXPECT_EQ(whole.has_value(), c.refused);
+        EXPECT_EQ(DocumentLimits::problem(PackageMeasure(c.before).after(after, c.step), QStringLiteral("Notes.qndl")), whole);
+    }
+}
