@@ -46,10 +46,51 @@ QString listed(const QStringList &items)
     return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
 }
 
+bool names(const std::optional<QStringList> &cast, const QString &name)
+{
+    return cast && cast->contains(name);
+}
+
 bool holdsProfile(const TolvexDocument &document, const QString &name)
 {
     const auto found = document.castProfiles.constFind(name);
     return found != document.castProfiles.cend() && !(*found == CastProfile{});
+}
+
+/// What keeps a name in the records.
+struct Uses
+{
+    bool profile = false;
+    qsizetype corrections = 0;
+    qsizetype aliases = 0;
+
+    /// "cast profile", "2 breakdown corrections", "1 alias link", those there are.
+    [[nodiscard]] QStringList words() const
+    {
+        QStringList words;
+        if (profile)
+            words << QStringLiteral("cast profile");
+        if (corrections > 0)
+            words << counted(corrections, QStringLiteral("breakdown correction"), QStringLiteral("breakdown corrections"));
+        if (aliases > 0)
+            words << counted(aliases, QStringLiteral("alias link"), QStringLiteral("alias links"));
+        return words;
+    }
+};
+
+Uses usesOf(const TolvexDocument &document, const QString &name)
+{
+    Uses uses;
+    uses.profile = holdsProfile(document, name);
+    for (auto it = document.castProfiles.cbegin(); it != document.castProfiles.cend(); ++it) {
+        if (it.key() != name && it->aliasOf == name)
+            ++uses.aliases;
+    }
+    for (const BreakdownOverrideData &correction : document.breakdownOverrides) {
+        if (names(correction.cast, name) || names(correction.addedCast, name))
+            ++uses.corrections;
+    }
+    return uses;
 }
 
 } // namespace
@@ -86,24 +127,7 @@ QSet<QString> speakingNames(const ParsedFountain &script)
 
 QStringList recordsNaming(const TolvexDocument &document, const QString &name)
 {
-    QStringList uses;
-    if (holdsProfile(document, name))
-        uses << QStringLiteral("cast profile");
-    qsizetype aliases = 0;
-    for (auto it = document.castProfiles.cbegin(); it != document.castProfiles.cend(); ++it) {
-        if (it.key() != name && it->aliasOf == name)
-            ++aliases;
-    }
-    qsizetype corrections = 0;
-    for (const BreakdownOverrideData &correction : document.breakdownOverrides) {
-        if (correction.cast && correction.cast->contains(name))
-            ++corrections;
-    }
-    if (corrections > 0)
-        uses << counted(corrections, QStringLiteral("breakdown correction"), QStringLiteral("breakdown corrections"));
-    if (aliases > 0)
-        uses << counted(aliases, QStringLiteral("alias link"), QStringLiteral("alias links"));
-    return uses;
+    return usesOf(document, name).words();
 }
 
 TolvexDocument renamed(TolvexDocument document, const Rename &rename)
@@ -111,16 +135,25 @@ TolvexDocument renamed(TolvexDocument document, const Rename &rename)
     if (rename.from == rename.to || rename.to.isEmpty())
         return document;
     CastProfiles &profiles = document.castProfiles;
+    // Onto a name with a profile of its own, the old profile stays, and so do the names linked
+    // to it: moved, they would be played by the other character's performer.
+    const bool profileStays = holdsProfile(document, rename.from) && holdsProfile(document, rename.to);
     if (profiles.contains(rename.from) && !holdsProfile(document, rename.to))
         profiles.insert(rename.to, profiles.take(rename.from));
     for (auto it = profiles.begin(); it != profiles.end(); ++it) {
+        if (it->aliasOf != rename.from)
+            continue;
         // A profile whose old name is now its own link would fold the character onto itself.
-        if (it->aliasOf == rename.from)
-            it->aliasOf = it.key() == rename.to ? QString() : rename.to;
+        if (it.key() == rename.to)
+            it->aliasOf.clear();
+        else if (!profileStays)
+            it->aliasOf = rename.to;
     }
     for (BreakdownOverrideData &correction : document.breakdownOverrides) {
-        if (correction.cast && correction.cast->contains(rename.from))
+        if (names(correction.cast, rename.from))
             correction.cast = renamedCast(*correction.cast, rename);
+        if (names(correction.addedCast, rename.from))
+            correction.addedCast = renamedCast(*correction.addedCast, rename);
     }
     return document;
 }
@@ -129,23 +162,30 @@ TolvexDocument followReplace(TolvexDocument document, const std::vector<Rename> 
                              const QSet<QString> &stillSpeaking, QStringList &notes)
 {
     for (const Rename &rename : renames) {
-        QStringList uses = recordsNaming(document, rename.from);
-        if (uses.isEmpty())
+        Uses uses = usesOf(document, rename.from);
+        if (uses.words().isEmpty())
             continue;
         if (stillSpeaking.contains(rename.from)) {
-            notes << QStringLiteral("%1 still has cues: its %2 stay with %1").arg(rename.from, listed(uses));
+            notes << QStringLiteral("%1 still has cues: its %2 stay with %1").arg(rename.from, listed(uses.words()));
             continue;
         }
         const bool profileStays = holdsProfile(document, rename.from) && holdsProfile(document, rename.to);
         document = renamed(std::move(document), rename);
         if (!profileStays) {
-            notes << QStringLiteral("%1's %2 moved to %3").arg(rename.from, listed(uses), rename.to);
+            notes << QStringLiteral("%1's %2 moved to %3").arg(rename.from, listed(uses.words()), rename.to);
             continue;
         }
-        uses.removeFirst();
-        notes << (uses.isEmpty() ? QStringLiteral("%1's cast profile stays: %2 has one of its own").arg(rename.from, rename.to)
-                                 : QStringLiteral("%1's %2 moved to %3; its cast profile stays, as %3 has one of its own")
-                                       .arg(rename.from, listed(uses), rename.to));
+        // The profile and the names linked to it stay together; only the pinned casts move.
+        Uses staying = uses;
+        staying.corrections = 0;
+        uses = Uses{false, uses.corrections, 0};
+        const QStringList stay = staying.words();
+        const QString verb = stay.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay");
+        notes << (uses.words().isEmpty()
+                      ? QStringLiteral("%1's %2 %3: %4 has a cast profile of its own")
+                            .arg(rename.from, listed(stay), verb, rename.to)
+                      : QStringLiteral("%1's %2 moved to %3; its %4 %5, as %3 has a cast profile of its own")
+                            .arg(rename.from, listed(uses.words()), rename.to, listed(stay), verb));
     }
     return document;
 }

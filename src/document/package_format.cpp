@@ -87,7 +87,8 @@ ManifestReading readManifest(const QByteArray &bytes)
     return reading;
 }
 
-QByteArray encodeBreakdown(const BreakdownOverrides &overrides, const DepartmentNotes &notes)
+QByteArray encodeBreakdown(const BreakdownOverrides &overrides, const DepartmentNotes &notes,
+                           const QList<SceneRekey::MarkedLinks> &markedLinks)
 {
     // The keys are sorted, not the entries: the corrections stay where they are in the map.
     QList<SceneKey> scenes = overrides.keys();
@@ -107,6 +108,8 @@ QByteArray encodeBreakdown(const BreakdownOverrides &overrides, const Department
     QJsonObject object;
     object.insert(QStringLiteral("overrideEntries"), entryArray);
     object.insert(QStringLiteral("departmentNotes"), noteObject);
+    if (!markedLinks.isEmpty())
+        object.insert(QStringLiteral("markedRegisterLinks"), SceneRekey::markedLinksToJson(markedLinks));
     return json::encode(object);
 }
 
@@ -146,6 +149,7 @@ BreakdownReading decodeBreakdown(const QByteArray &bytes)
     const QJsonObject notes = reader.requiredObject(QStringLiteral("departmentNotes"));
     for (auto it = notes.begin(); it != notes.end(); ++it)
         reading.departmentNotes.insert(it.key(), json::ObjectReader::toString(it.value(), it.key()));
+    reading.markedLinks = SceneRekey::markedLinksFromJson(reader.object().value(QStringLiteral("markedRegisterLinks")));
 
     if (const auto entries = reader.optionalArray(QStringLiteral("overrideEntries"))) {
         for (const QJsonValue &value : *entries) {

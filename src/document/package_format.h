@@ -72,8 +72,10 @@ struct ManifestReading
                                         const QString &applicationVersion);
 [[nodiscard]] ManifestReading readManifest(const QByteArray &bytes);
 
-/// "breakdown.json": the overrides as entries sorted by scene key, and the department notes.
-[[nodiscard]] QByteArray encodeBreakdown(const BreakdownOverrides &overrides, const DepartmentNotes &notes);
+/// "breakdown.json": the overrides as entries sorted by scene key, the department notes, and
+/// the register links marked as of deleted scenes ("markedRegisterLinks", only when there are).
+[[nodiscard]] QByteArray encodeBreakdown(const BreakdownOverrides &overrides, const DepartmentNotes &notes,
+                                         const QList<SceneRekey::MarkedLinks> &markedLinks = {});
 
 /// A decoded "breakdown.json". Older packages keyed overrides by scene index; those keys that
 /// are whole numbers are kept in `overridesByIndex` for re-keying against the script.
@@ -82,6 +84,7 @@ struct BreakdownReading
     DepartmentNotes departmentNotes;
     BreakdownOverrides overrides;
     std::map<qint64, BreakdownOverrideData> overridesByIndex;
+    QList<SceneRekey::MarkedLinks> markedLinks;
 };
 
 /// Throws DecodingError ("departmentNotes" is required).

@@ -144,6 +144,7 @@ ResourceOutcome readResources(const FileNode &folder, TextBundlePackage::Payload
         BreakdownReading breakdown = decodeBreakdown(b);
         payload.departmentNotes = breakdown.departmentNotes;
         payload.breakdownOverrides = breakdown.overrides;
+        payload.markedLinks = std::move(breakdown.markedLinks);
         outcome.overridesByIndex = std::move(breakdown.overridesByIndex);
     });
     reader.read(scheduleFile, [&](const QByteArray &b) { payload.schedule = Schedule::fromJson(json::parse(b)); });

@@ -125,7 +125,7 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
     };
     put(titlePageFile, json::encode(payload.titlePage.toJson()));
     put(castFile, json::encode(castProfilesToJson(payload.castProfiles)));
-    put(breakdownFile, encodeBreakdown(payload.breakdownOverrides, payload.departmentNotes));
+    put(breakdownFile, encodeBreakdown(payload.breakdownOverrides, payload.departmentNotes, payload.markedLinks));
     put(scheduleFile, json::encode(payload.schedule.toJson()));
     put(shotsFile, json::encode(payload.shotList.toJson()));
     put(consolidationFile, json::encode(payload.consolidation.toJson()));

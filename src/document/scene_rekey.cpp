@@ -864,14 +864,29 @@ void unmark(TolvexDocument &document, const SceneText &deleted, const SceneText 
     }
 }
 
+/// Leaves out the marks no record holds any more (a link taken out by hand, a record deleted),
+/// so that the list kept with the document does not grow with every cut.
+void forgetStaleMarks(TolvexDocument &document)
+{
+    if (document.markedLinks.isEmpty())
+        return;
+    QSet<std::pair<QUuid, QString>> held;
+    forEachRegisterRecord(document, [&held](const QUuid &id, const QStringList &refs) {
+        for (const QString &ref : refs)
+            held.insert({id, ref});
+    });
+    for (MarkedLinks &links : document.markedLinks)
+        links.records.removeIf([&](const QUuid &id) { return !held.contains({id, links.ref}); });
+    document.markedLinks.removeIf([](const MarkedLinks &links) { return links.records.isEmpty(); });
+}
+
 } // namespace
 
-TolvexDocument moved(TolvexDocument document, const Moves &moves, QList<MarkedLinks> *marked)
+TolvexDocument moved(TolvexDocument document, const Moves &moves)
 {
     if (moves.isEmpty())
         return document;
-    if (marked)
-        rememberMarks(document, moves, *marked);
+    rememberMarks(document, moves, document.markedLinks);
     QHash<SceneKey, SceneKey> keys = moves.keys;
     if (!moves.deleted.isEmpty() || !moves.added.isEmpty() || !moves.reclaimed.isEmpty()) {
         QSet<SceneKey> held;
@@ -925,12 +940,11 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves, QList<MarkedLi
     const QHash<QString, QString> &refs = moves.registerRefs;
     if (!refs.isEmpty())
         forEachRegisterRecord(document, [&refs](const QUuid &, QStringList &sceneRefs) { moveRefs(sceneRefs, refs); });
-    if (marked) {
-        for (const SceneText &scene : moves.added)
-            unmark(document, scene, scene, *marked);
-        for (const auto &[deleted, now] : moves.reclaimed)
-            unmark(document, deleted, now, *marked);
-    }
+    for (const SceneText &scene : moves.added)
+        unmark(document, scene, scene, document.markedLinks);
+    for (const auto &[deleted, now] : moves.reclaimed)
+        unmark(document, deleted, now, document.markedLinks);
+    forgetStaleMarks(document);
     return document;
 }
 

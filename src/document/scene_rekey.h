@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/fountain_element.h"
+#include "document/marked_links.h"
 #include "document/tolvex_document.h"
 #include "production/scene_key.h"
 #include "production/scene_likeness.h"
@@ -38,18 +39,6 @@ struct SceneIdentity
 [[nodiscard]] std::vector<SceneIdentity> scenesOf(const QString &text);
 /// The scenes of a parse of a body `textLength` characters long.
 [[nodiscard]] std::vector<SceneIdentity> scenesOf(const ParsedFountain &parsed, qsizetype textLength);
-
-/// A scene that an edit took out of the script or put into it.
-struct SceneText
-{
-    SceneKey key;
-    QString registerRef;
-    /// A digest of the scene's text (heading line to the next heading, ends trimmed), the same
-    /// in every run: a scene cut and pasted back whole is known again by it.
-    quint64 digest = 0;
-
-    friend bool operator==(const SceneText &, const SceneText &) = default;
-};
 
 /// A line that was a scene's heading line and reads as a heading no more (its first letter
 /// taken away, typed over, run into the line above): the heading it reads as again is that
@@ -97,19 +86,6 @@ struct Moves
         return keys.isEmpty() && registerRefs.isEmpty() && deleted.isEmpty() && added.isEmpty()
             && reclaimed.isEmpty();
     }
-};
-
-/// Register links marked as of a deleted scene, kept by the editing session: the scene put back
-/// (pasted whole, or its heading line reading as a heading again) gets its links back.
-struct MarkedLinks
-{
-    SceneText scene;
-    /// The link as marked: `deletedRegisterRef` of the scene's name.
-    QString ref;
-    /// The music cues, background buckets and flags that were marked.
-    QSet<QUuid> records;
-
-    friend bool operator==(const MarkedLinks &, const MarkedLinks &) = default;
 };
 
 /// One change of a text: `removed` characters at `from` gave way to `inserted` characters.
@@ -205,9 +181,9 @@ struct Sketch
 /// that already held one (left behind by a scene cut long ago) replaces it. The records of a
 /// deleted scene go under a key of a deleted scene (`SceneKey::isOfDeletedScene`) and its
 /// register links are marked with `deletedRegisterRef`; an added scene whose text is that of a
-/// deleted one, or a reclaimed one, takes the records set aside for it back. `marked`, when
-/// given, keeps which register links each deletion marked, so that they come back too.
-[[nodiscard]] TolvexDocument moved(TolvexDocument document, const Moves &moves, QList<MarkedLinks> *marked = nullptr);
+/// deleted one, or a reclaimed one, takes the records set aside for it back. The document keeps
+/// which register links each deletion marked (`markedLinks`), so that they come back too.
+[[nodiscard]] TolvexDocument moved(TolvexDocument document, const Moves &moves);
 
 /// `after` with its records following their scenes from the script `beforeText` to its own text.
 [[nodiscard]] TolvexDocument following(const QString &beforeText, TolvexDocument after);

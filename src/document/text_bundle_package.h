@@ -8,6 +8,7 @@
 #include "core/draft_history.h"
 #include "core/title_page_info.h"
 #include "document/file_node.h"
+#include "document/marked_links.h"
 #include "document/saved_report.h"
 #include "document/source_link.h"
 #include "document/stored_analyses.h"
@@ -113,6 +114,8 @@ public:
         KeptBytes corruptResources;
         Attachments attachments;
         ReviewComments comments;
+        /// Kept in "breakdown.json" beside the records set aside for deleted scenes.
+        QList<SceneRekey::MarkedLinks> markedLinks;
         /// The supporting-material files by entry name in "assets".
         FileNodes assetFiles;
         /// Every entry of the package that this version does not read (files of other tools,

@@ -187,6 +187,7 @@ TextBundlePackage::Payload TolvexDocument::payload() const
     payload.corruptResources = corruptResources;
     payload.attachments = attachments;
     payload.comments = comments;
+    payload.markedLinks = markedLinks;
     payload.assetFiles = assetFiles;
     payload.preservedEntries = preservedEntries;
     payload.setAside = setAside;
@@ -222,6 +223,7 @@ TolvexDocument TolvexDocument::fromPayload(TextBundlePackage::Payload payload)
     document.corruptResources = std::move(payload.corruptResources);
     document.attachments = std::move(payload.attachments);
     document.comments = std::move(payload.comments);
+    document.markedLinks = std::move(payload.markedLinks);
     document.assetFiles = std::move(payload.assetFiles);
     document.preservedEntries = std::move(payload.preservedEntries);
     document.setAside = std::move(payload.setAside);

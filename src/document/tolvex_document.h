@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/content_type.h"
+#include "document/marked_links.h"
 #include "document/script_counts.h"
 #include "document/text_bundle_package.h"
 
@@ -40,6 +41,8 @@ struct TolvexDocument
     KeptBytes corruptResources;
     Attachments attachments;
     ReviewComments comments;
+    /// Register links marked as of deleted scenes: the scene put back takes them back.
+    QList<SceneRekey::MarkedLinks> markedLinks;
     FileNodes assetFiles;
     std::optional<SourceLink> sourceLink;
     /// In memory only: the base of suggested export file names when not empty.

@@ -6,6 +6,18 @@
 
 namespace tolvex {
 
+namespace {
+
+void addMissing(QStringList &list, const QStringList &added)
+{
+    for (const QString &item : added) {
+        if (!list.contains(item))
+            list << item;
+    }
+}
+
+} // namespace
+
 SceneBreakdown BreakdownOverrideData::appliedTo(SceneBreakdown breakdown) const
 {
     if (cast)
@@ -13,6 +25,12 @@ SceneBreakdown BreakdownOverrideData::appliedTo(SceneBreakdown breakdown) const
     if (elements) {
         for (auto it = elements->cbegin(); it != elements->cend(); ++it)
             breakdown.elements.insert(it.key(), it.value());
+    }
+    if (addedCast)
+        addMissing(breakdown.cast, *addedCast);
+    if (addedElements) {
+        for (auto it = addedElements->cbegin(); it != addedElements->cend(); ++it)
+            addMissing(breakdown.elements[it.key()], it.value());
     }
     return breakdown;
 }
@@ -24,6 +42,10 @@ QJsonObject BreakdownOverrideData::toJson() const
         object.insert(QStringLiteral("cast"), json::fromStringList(*cast));
     if (elements)
         object.insert(QStringLiteral("elements"), detail::elementsToJson(*elements));
+    if (addedCast)
+        object.insert(QStringLiteral("addedCast"), json::fromStringList(*addedCast));
+    if (addedElements)
+        object.insert(QStringLiteral("addedElements"), detail::elementsToJson(*addedElements));
     return object;
 }
 
@@ -35,6 +57,9 @@ BreakdownOverrideData BreakdownOverrideData::fromJson(const QJsonValue &value)
     data.cast = reader.optionalStringList(QStringLiteral("cast"));
     if (const auto elements = reader.optionalObject(QStringLiteral("elements")))
         data.elements = detail::elementsFromJson(*elements, context);
+    data.addedCast = reader.optionalStringList(QStringLiteral("addedCast"));
+    if (const auto added = reader.optionalObject(QStringLiteral("addedElements")))
+        data.addedElements = detail::elementsFromJson(*added, context);
     return data;
 }
 

@@ -20,14 +20,21 @@ struct BreakdownOverrideData
     std::optional<QStringList> cast;
     /// When present, per category the whole item list; categories not named keep the engine's.
     std::optional<BreakdownElements> elements;
+    /// Names given to the scene on top of its cast as the script has it (a reattach, a rename):
+    /// the cast still follows the script, and these stay added. Only the writer's own list
+    /// (`cast`) fixes the cast whole.
+    std::optional<QStringList> addedCast = {};
+    /// Per category, items given to the scene on top of its list as the script has it.
+    std::optional<BreakdownElements> addedElements = {};
 
     /// The breakdown with this correction applied: a present cast replaces the cast, each entry
-    /// of a present map replaces (or adds) the list under its id; the rest stays as built.
+    /// of a present map replaces (or adds) the list under its id; then the added names and items
+    /// the lists lack follow them. The rest stays as built.
     [[nodiscard]] SceneBreakdown appliedTo(SceneBreakdown breakdown) const;
 
-    /// Both keys only when present.
+    /// Each key only when present.
     [[nodiscard]] QJsonObject toJson() const;
-    /// Both keys optional (missing or null: absent). Throws DecodingError.
+    /// Every key optional (missing or null: absent). Throws DecodingError.
     [[nodiscard]] static BreakdownOverrideData fromJson(const QJsonValue &value);
 
     friend bool operator==(const BreakdownOverrideData &, const BreakdownOverrideData &) = default;

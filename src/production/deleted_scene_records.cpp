@@ -37,6 +37,34 @@ std::optional<QStringList> withAdded(const QStringList &own, const QStringList &
     return joined;
 }
 
+/// `list` (made when absent) with the items of `items` it lacks.
+void addTo(std::optional<QStringList> &list, const QStringList &items)
+{
+    if (!list)
+        list = QStringList{};
+    for (const QString &item : items) {
+        if (!list->contains(item))
+            *list << item;
+    }
+}
+
+/// The names a correction gives its scene: the writer's whole list, else the names added.
+std::optional<QStringList> keptCast(const BreakdownOverrideData &correction)
+{
+    return correction.cast ? correction.cast : correction.addedCast;
+}
+
+/// The items a correction gives its scene by category: the writer's lists, else those added.
+BreakdownElements keptElements(const BreakdownOverrideData &correction)
+{
+    BreakdownElements items = correction.addedElements.value_or(BreakdownElements{});
+    if (correction.elements) {
+        for (auto it = correction.elements->cbegin(); it != correction.elements->cend(); ++it)
+            items.insert(it.key(), it.value());
+    }
+    return items;
+}
+
 } // namespace
 
 QString Kept::title() const
@@ -64,14 +92,14 @@ QString Kept::summaryLine() const
 QStringList Kept::details() const
 {
     QStringList lines;
-    if (correction && correction->cast)
-        lines << QStringLiteral("Cast: ") + listed(*correction->cast);
-    if (correction && correction->elements) {
+    if (const std::optional<QStringList> cast = correction ? keptCast(*correction) : std::nullopt)
+        lines << QStringLiteral("Cast: ") + listed(*cast);
+    if (const BreakdownElements items = correction ? keptElements(*correction) : BreakdownElements{}; !items.isEmpty()) {
         // Departments in their display order, then any other id in key order.
-        BreakdownElements others = *correction->elements;
+        BreakdownElements others = items;
         for (const BreakdownCategory &category : BreakdownCategory::all()) {
-            const auto found = correction->elements->constFind(category.id);
-            if (found == correction->elements->cend())
+            const auto found = items.constFind(category.id);
+            if (found == items.cend())
                 continue;
             others.remove(category.id);
             lines << category.label + QStringLiteral(": ") + listed(*found);
@@ -116,23 +144,32 @@ Records reattach(const Records &records, const SceneKey &deleted, const SceneKey
     Records result = discard(records, deleted);
     if (const auto correction = records.overrides.constFind(deleted); correction != records.overrides.cend()) {
         BreakdownOverrideData target = result.overrides.value(scene);
-        if (correction->cast) {
-            if (const std::optional<QStringList> joined = withAdded(shown.cast, *correction->cast))
-                target.cast = joined;
+        // A list the writer fixed stays fixed, with the kept items in it; any other takes them
+        // as added, so that what the script writes into the scene later still reaches it.
+        if (const std::optional<QStringList> kept = keptCast(*correction)) {
+            if (const std::optional<QStringList> joined = withAdded(shown.cast, *kept))
+                addTo(target.cast ? target.cast : target.addedCast, joined->sliced(shown.cast.size()));
         }
-        if (correction->elements) {
-            BreakdownElements elements = target.elements.value_or(BreakdownElements{});
-            bool added = false;
-            for (auto it = correction->elements->cbegin(); it != correction->elements->cend(); ++it) {
-                if (const std::optional<QStringList> joined = withAdded(shown.elements.value(it.key()), it.value())) {
-                    elements.insert(it.key(), *joined);
-                    added = true;
-                }
+        const BreakdownElements keptItems = keptElements(*correction);
+        for (auto it = keptItems.cbegin(); it != keptItems.cend(); ++it) {
+            const QStringList own = shown.elements.value(it.key());
+            const std::optional<QStringList> joined = withAdded(own, it.value());
+            if (!joined)
+                continue;
+            const QStringList added = joined->sliced(own.size());
+            if (target.elements && target.elements->contains(it.key())) {
+                std::optional<QStringList> pinned = target.elements->value(it.key());
+                addTo(pinned, added);
+                target.elements->insert(it.key(), *pinned);
+                continue;
             }
-            if (added)
-                target.elements = elements;
+            if (!target.addedElements)
+                target.addedElements = BreakdownElements{};
+            std::optional<QStringList> extra = target.addedElements->value(it.key());
+            addTo(extra, added);
+            target.addedElements->insert(it.key(), *extra);
         }
-        if (target.cast || target.elements)
+        if (!(target == BreakdownOverrideData{}))
             result.overrides.insert(scene, target);
     }
     const QList<Shot> keptShots = records.shots.shotsForScene(deleted);

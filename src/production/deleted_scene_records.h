@@ -50,9 +50,10 @@ struct Records
 };
 
 /// The records with what `deleted` keeps given to the scene `scene`, whose breakdown as shown
-/// (its own correction applied) is `shown`: each kept list adds the items the scene's list lacks
-/// after the scene's own, so a scene keeps the cast that speaks in it; a list that gains nothing
-/// is left to follow the script. The kept shots follow the scene's shots, and the deleted scene's
+/// (its own correction applied) is `shown`: the kept items the scene's lists lack are added to
+/// them, so a scene keeps the cast that speaks in it. A list the writer fixed takes them in; any
+/// other takes them as added (`addedCast`, `addedElements`) and goes on following the script,
+/// so a speaker written into the scene later is in its cast too. The kept shots follow the scene's shots, and the deleted scene's
 /// slot in the schedule goes to the scene when the scene is on no shooting day
 /// (ScheduleEditor::reattachScene). Nothing is left under `deleted`. Unchanged when `deleted` is
 /// not a key of a deleted scene or `scene` is one.

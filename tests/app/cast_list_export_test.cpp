@@ -57,16 +57,7 @@ ExportSceneScope whole() { return {ExportMode::wholeScript, 0, 0, {}}; }
 ExportSceneScope range(int from, int to) { return {ExportMode::sceneRange, from, to, {}}; }
 ExportSceneScope chosen(QSet<int> scenes) { return {ExportMode::individual, 0, 0, std::move(scenes)}; }
 
-QString pdfText(const QString &path)
-{
-    const auto pdf = testing::loadPdf(path);
-    if (!pdf)
-        return {};
-    QString text;
-    for (int i = 0; i < pdf->numPages(); ++i)
-        text += testing::pageText(*pdf, i) + u'\n';
-    return text;
-}
+using testing::pdfText;
 
 // Every opening starts on a range over all scenes with PDF; the columns and layout come back
 // only from an export, not from a cancelled sheet.

@@ -81,7 +81,7 @@ protected:
     [[nodiscard]] QStringList barText() const
     {
         const FindBar *bar = window->writeView()->editor()->findBar();
-        return {bar->status()->fullText(), bar->replaceNote()->fullText()};
+        return {bar->status()->fullText(), bar->replaceNote()->text()};
     }
 
     [[nodiscard]] QStringList kitchenCast(const TolvexDocument &value) const
@@ -124,6 +124,23 @@ protected:
         }
         window->setActiveTab(AppTab::write);
         return rows;
+    }
+
+    /// Replace pressed match by match, as a writer checking each one does, until nothing of
+    /// `query` is left; the find bar's note after each press.
+    QStringList replaceStepByStep(const QString &query, const QString &replacement)
+    {
+        FountainTextEditor *editor = window->writeView()->editor();
+        editor->openReplaceBar();
+        editor->findBar()->field()->setText(query);
+        editor->findBar()->replaceField()->setText(replacement);
+        QStringList notes;
+        for (int press = 0; press < 20 && editor->findBar()->status()->fullText() != QStringLiteral("Not found"); ++press) {
+            QTest::mouseClick(editor->findBar()->replaceButton(), Qt::LeftButton);
+            notes << editor->findBar()->replaceNote()->text();
+        }
+        window->ensureDerivedCurrent();
+        return notes;
     }
 
     TolvexDocument before;
@@ -176,6 +193,81 @@ TEST_F(CharacterRenameRecords, WhileTheOldNameStillSpeaksItsRecordsStayAndTheBar
     EXPECT_EQ(kitchenCast(document->value()), (QStringList{"BOB", "DOG"}));
     document->undoStack()->undo();
     EXPECT_EQ(document->value(), before);
+}
+
+// Replace pressed cue by cue left the profile, the performer and the pinned cast on BOB without a
+// word, and the paperwork called BOB for the scenes ROBERT speaks. The press that leaves no cue
+// of BOB does what Replace All does, in one undo step, and the bar says so.
+TEST_F(CharacterRenameRecords, RenamedStepByStepTheLastCueTakesTheRecordsAlongInOneUndoStep)
+{
+    const QStringList notes = replaceStepByStep(QStringLiteral("Bob"), QStringLiteral("Robert"));
+    ASSERT_EQ(document->value().text, QString(script).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT"))
+                                          .replace(QStringLiteral("Bob"), QStringLiteral("Robert")));
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), QStringLiteral("BOB's cast profile and 1 breakdown correction moved to ROBERT"))
+        << "the press that took the last cue says what moved";
+    EXPECT_TRUE(window->writeView()->editor()->findBar()->replaceNote()->isVisible());
+    EXPECT_EQ(notes.first(), QString()) << "Bob in action is no cue: nothing to say";
+
+    const QString file = path(QStringLiteral("renamed-by-steps.qndl"));
+    document->saveTo(file);
+    for (const TolvexDocument &value : {document->value(), TolvexDocument::open(file)}) {
+        EXPECT_EQ(kitchenCast(value), (QStringList{"ROBERT", "DOG"}));
+        EXPECT_FALSE(value.castProfiles.contains(QStringLiteral("BOB")));
+        EXPECT_EQ(value.castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));
+    }
+    EXPECT_EQ(paperwork(), (QStringList{"Lead:ROBERT", "Unassigned:DOG", "ROBERT/Tom Jones", "ANNA/", "DOG/"}));
+
+    // One Undo takes back the last cue and the records with it: BOB speaks there again.
+    document->undoStack()->undo();
+    EXPECT_TRUE(document->value().text.endsWith(QStringLiteral("BOB (V.O.)\nBye now.\n")));
+    EXPECT_EQ(document->value().castProfiles, before.castProfiles);
+    EXPECT_EQ(kitchenCast(document->value()), (QStringList{"BOB", "DOG"}));
+}
+
+// Bob renamed Anna, who has a profile of her own: BOB's alias BOBBY went to ANNA while BOB's
+// profile stayed, so BOBBY was played by Anna's performer. The names linked to a profile that
+// stays, stay with it; the note saying so is read whole, in a window of a laptop's width.
+TEST_F(CharacterRenameRecords, MergedIntoANameWithAProfileTheAliasesStayWithTheProfileThatStays)
+{
+    TolvexDocument value = document->value();
+    CastProfile anna;
+    anna.performer = QStringLiteral("Ann Lee");
+    value.castProfiles.insert(QStringLiteral("ANNA"), anna);
+    CastProfile bobby;
+    bobby.aliasOf = QStringLiteral("BOB");
+    value.castProfiles.insert(QStringLiteral("BOBBY"), bobby);
+    document->setValue(value);
+    window->resize(1366, 768);
+    QApplication::processEvents();
+
+    replaceAll(QStringLiteral("Bob"), QStringLiteral("Anna"));
+    const QString note = QStringLiteral("BOB's 1 breakdown correction moved to ANNA; its cast profile and 1 alias link "
+                                        "stay, as ANNA has a cast profile of its own");
+    EXPECT_EQ(barText(), (QStringList{"Replaced 4: 3 cues, 1 in action", note}));
+    const QString file = path(QStringLiteral("merged.qndl"));
+    document->saveTo(file);
+    for (const TolvexDocument &saved : {document->value(), TolvexDocument::open(file)}) {
+        EXPECT_EQ(saved.castProfiles.value(QStringLiteral("BOBBY")).aliasOf, QStringLiteral("BOB"))
+            << "BOBBY stays Tom Jones's, never Ann Lee's";
+        EXPECT_EQ(saved.castProfiles.value(QStringLiteral("BOB")).performer, QStringLiteral("Tom Jones"));
+        EXPECT_EQ(saved.castProfiles.value(QStringLiteral("ANNA")).performer, QStringLiteral("Ann Lee"));
+        EXPECT_EQ(kitchenCast(saved), (QStringList{"ANNA", "DOG"}));
+    }
+
+    // The note is all there to read: within the window, on as many lines as it needs.
+    QApplication::processEvents();
+    QLabel *shown = window->writeView()->editor()->findBar()->replaceNote();
+    ASSERT_TRUE(shown->isVisible());
+    for (const int width : {1366, 700}) {
+        window->resize(width, 768);
+        QApplication::processEvents();
+        EXPECT_EQ(shown->text(), note) << "at " << width << " px: shown whole, not shortened";
+        const QRect room = shown->contentsRect();
+        const QRect needed = shown->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, note);
+        EXPECT_LE(needed.height(), room.height()) << "at " << width << " px: no line of it cut off";
+        EXPECT_LE(shown->mapTo(window, QPoint(shown->width(), 0)).x(), window->width()) << "at " << width << " px";
+    }
 }
 
 } // namespace

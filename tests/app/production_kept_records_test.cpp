@@ -87,15 +87,18 @@ TEST_F(KeptRecords, ShownThenReattachedToTheChosenSceneInOneUndoableStep)
     QTest::mouseClick(card.reattachButton, Qt::LeftButton);
     settle();
 
-    // What was kept joins what the yard has: BEN, who speaks there, stays in its cast.
+    // What was kept joins what the yard has: BEN, who speaks there, stays in its cast, and the
+    // kept names and items are added to what the script says rather than fixing its lists.
     const QString file = path(QStringLiteral("reattached.qndl"));
     document->saveTo(file);
     for (const TolvexDocument &after : {document->value(), TolvexDocument::open(file)}) {
         EXPECT_FALSE(after.breakdownOverrides.contains(cutKitchen));
         EXPECT_TRUE(after.shotList.shotsForScene(cutKitchen).isEmpty());
-        EXPECT_EQ(after.breakdownOverrides.value(keys[1]).cast, (QStringList{"BEN", "ANNA", "DOG"}));
-        EXPECT_EQ(after.breakdownOverrides.value(keys[1]).elements,
-                  (BreakdownElements{{QStringLiteral("props"), {QStringLiteral("knife")}}}));
+        const BreakdownOverrideData yard = after.breakdownOverrides.value(keys[1]);
+        EXPECT_EQ(yard.cast, std::nullopt);
+        EXPECT_EQ(yard.addedCast, (QStringList{"ANNA", "DOG"}));
+        EXPECT_EQ(yard.elements, std::nullopt);
+        EXPECT_EQ(yard.addedElements, (BreakdownElements{{QStringLiteral("props"), {QStringLiteral("knife")}}}));
         EXPECT_EQ(after.shotList.shotsForScene(keys[1]), before.shotList.shotsForScene(cutKitchen));
     }
     EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"BEN", "ANNA", "DOG"}));
@@ -109,6 +112,36 @@ TEST_F(KeptRecords, ShownThenReattachedToTheChosenSceneInOneUndoableStep)
     settle();
     EXPECT_EQ(document->value(), before) << "one Undo gives the kept records back";
     EXPECT_EQ(sheet->cards().size(), 1) << "the open sheet follows the Undo";
+}
+
+// Reattach stored the yard's whole cast at that moment as the writer's own correction: CARL,
+// written into the yard afterwards, never reached its breakdown, the schedule or the paperwork.
+TEST_F(KeptRecords, ASpeakerWrittenIntoTheSceneAfterAReattachJoinsItsCast)
+{
+    KeptRecordsSheet *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const KeptRecordsSheet::Card card = sheet->cards().first();
+    card.scenePicker->setCurrentIndex(2);
+    QTest::mouseClick(card.reattachButton, Qt::LeftButton);
+    settle();
+    sheet->close();
+    window->setActiveTab(AppTab::write);
+
+    testing::typeAt(window->editor(), script.size(), QStringLiteral("\nCARL\nSee you.\n"));
+    settle();
+    ASSERT_EQ(document->value().text, script + QStringLiteral("\nCARL\nSee you.\n"));
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"BEN", "CARL", "ANNA", "DOG"}));
+    const QString file = path(QStringLiteral("carl.qndl"));
+    document->saveTo(file);
+    EXPECT_EQ(TolvexDocument::open(file).breakdownOverrides.value(keys[1]).addedCast, (QStringList{"ANNA", "DOG"}));
+
+    // The writer's own edit of the cast is the whole list from then on.
+    window->setActiveTab(AppTab::breakdown);
+    QApplication::processEvents();
+    emit view->overrideRequested(keys[1], BreakdownOverrideData{QStringList{"BEN", "DOG"}, std::nullopt});
+    settle();
+    EXPECT_EQ(document->value().breakdownOverrides.value(keys[1]).addedCast, std::nullopt);
+    EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"BEN", "DOG"}));
 }
 
 TEST_F(KeptRecords, DiscardedInOneUndoableStep)

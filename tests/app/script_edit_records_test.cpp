@@ -13,10 +13,12 @@
 #include "core/fountain_parser.h"
 #include "document/scene_rekey.h"
 #include "production/breakdown_engine.h"
+#include "production/production_flag_detector.h"
 #include "production/scene_key.h"
 
 #include "export_test_support.h"
 #include "four_kitchens.h"
+#include "kept_records_steps.h"
 #include "../output/review_pdf_fixture.h"
 
 #include <QComboBox>
@@ -352,6 +354,65 @@ TEST_F(ScriptEditRecords, ASceneCutAndPastedTakesBackItsRegisterLinks)
     }
 }
 
+// A flagged scene cut, the document saved and opened again, and the scene pasted back: its
+// confirmed flag stayed on "2 (deleted)" and its detection was offered again, since only the
+// editing session knew which links the cut had marked. The document keeps that now.
+TEST_F(ScriptEditRecords, ASceneCutSavedReopenedAndPastedTakesBackItsRegisterLinks)
+{
+    const QString range = QStringLiteral("INT. RANGE - DAY\n\nAnna pulls a gun.\n\nANNA\nDown!\n\n");
+    const QString text = kitchen1 + range + kitchen3 + kitchen4;
+    TolvexDocument value = withProductionWork(text);
+    ProductionFlag gun;
+    gun.category = FlagCategory::firearm;
+    gun.summary = QStringLiteral("Prop gun");
+    gun.sceneRefs = {QStringLiteral("2")};
+    value.productionFlags.flags << gun;
+    document->setValue(value);
+    window->ensureDerivedCurrent();
+    const std::vector<Attached> linked = attached(document->value());
+    const auto offered = [](const TolvexDocument &doc) {
+        QStringList scenes;
+        for (const ProductionFlagCandidate &candidate :
+             ProductionFlagCandidate::pending(ProductionFlagDetector::detect(FountainParser::parseBody(doc.text)),
+                                              doc.productionFlags.flags))
+            scenes << candidate.sceneRef;
+        return scenes;
+    };
+    ASSERT_EQ(offered(document->value()), QStringList()) << "the gun is flagged";
+
+    now += 2000;
+    select(window->editor(), kitchen1.size(), kitchen1.size() + range.size());
+    QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(document->value().text, kitchen1 + kitchen3 + kitchen4);
+    EXPECT_TRUE(setAside(document->value()).contains(QStringLiteral("2 (deleted)")));
+    const QString file = path(QStringLiteral("range-cut.qndl"));
+    document->saveTo(file);
+
+    // Opened again in a window of its own: nothing of the session that cut the scene is left.
+    delete window.data();
+    ASSERT_TRUE(controller.closeDocument(document));
+    QApplication::processEvents();
+    Document *reopened = controller.openDocument(file);
+    ASSERT_NE(reopened, nullptr);
+    window = new DocumentWindow(reopened, &controller);
+    window->resize(900, 700);
+    window->show();
+    document = reopened;
+    window->ensureDerivedCurrent();
+    window->editor()->setFocus();
+    select(window->editor(), kitchen1.size(), kitchen1.size());
+    QTest::keyClick(window->editor(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(document->value().text, text);
+
+    for (const auto &[where, after] :
+         {std::pair{"pasted", document->value()}, std::pair{"pasted, saved and reopened", savedAndReopened()}}) {
+        EXPECT_EQ(attached(after), linked) << where;
+        EXPECT_EQ(setAside(after), QStringList()) << where;
+        EXPECT_EQ(offered(after), QStringList()) << where << ": the flag is the scene's again, not a new find";
+        EXPECT_TRUE(after.markedLinks.isEmpty()) << where << ": nothing waits any more";
+    }
+}
+
 // Once every scene had a slot (the Schedule tab gives them one), each key typed in a heading
 // was an undo step of its own: six Undos to take back " CORNER".
 TEST_F(ScriptEditRecords, TypingInAHeadingWithRecordsIsOneUndoStep)
@@ -393,23 +454,8 @@ TEST_F(ScriptEditRecords, ReattachingACutScenesRecordsGivesTheSceneItsSlot)
         window->ensureDerivedCurrent();
         const TolvexDocument cut = document->value();
 
-        window->setActiveTab(AppTab::breakdown);
-        QApplication::processEvents();
-        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
-        ASSERT_NE(breakdown, nullptr);
-        QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
-        QApplication::processEvents();
-        KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
-        ASSERT_NE(sheet, nullptr);
-        ASSERT_EQ(sheet->cards().size(), 1);
-        const KeptRecordsSheet::Card card = sheet->cards().first();
-        card.scenePicker->setCurrentIndex(c.pick);
-        QTest::mouseClick(card.reattachButton, Qt::LeftButton);
-        window->ensureDerivedCurrent();
-        sheet->close();
-        window->setActiveTab(AppTab::write);
-        // The tab's view and its sheet go, so that the next case finds the ones it opens.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing::reattachKeptRecords(window, c.pick);
+        ASSERT_FALSE(HasFatalFailure());
 
         const auto kitchenOf = [&text](const SceneKey &key) -> std::string {
             for (const char *words : {"Kettle on.", "Morning.", "Bye."}) {
@@ -541,7 +587,7 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
     const QString robert = QString(kitchen3).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT"));
     ASSERT_EQ(document->value().text, kitchen1 + kitchen2 + robert + kitchen4);
     EXPECT_EQ(editor->findBar()->status()->fullText(), QStringLiteral("Replaced 1: 1 cue"));
-    EXPECT_EQ(editor->findBar()->replaceNote()->fullText(),
+    EXPECT_EQ(editor->findBar()->replaceNote()->text(),
               QStringLiteral("BOB's cast profile and 1 breakdown correction moved to ROBERT"));
 
     // 3. The second kitchen cut: its correction and shots wait, set aside.
@@ -552,23 +598,8 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
     window->ensureDerivedCurrent();
 
     // 4. Breakdown > Kept from deleted scenes > Review... > Reattach onto ROBERT's scene.
-    window->setActiveTab(AppTab::breakdown);
-    QApplication::processEvents();
-    auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
-    ASSERT_NE(breakdown, nullptr);
-    ASSERT_TRUE(breakdown->reviewKeptButton()->isVisible());
-    QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
-    QApplication::processEvents();
-    KeptRecordsSheet *sheet = breakdown->keptRecordsSheet();
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->cards().size(), 1);
-    const KeptRecordsSheet::Card card = sheet->cards().first();
-    ASSERT_EQ(card.scenePicker->count(), 4);   // the prompt, then the three kitchens left
-    card.scenePicker->setCurrentIndex(2);
-    QTest::mouseClick(card.reattachButton, Qt::LeftButton);
-    window->ensureDerivedCurrent();
-    sheet->close();
-    window->setActiveTab(AppTab::write);
+    testing::reattachKeptRecords(window, 2, 4);   // of the prompt, then the three kitchens left
+    ASSERT_FALSE(HasFatalFailure());
 
     // 5. Revised before the copy comes back: a kitchen typed at the top, so that no kitchen is
     //    where it was, one word of the last kitchen changed, Add Scene Numbers. Then the filled
@@ -615,9 +646,11 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
     for (const auto &[where, value] : states) {
         SCOPED_TRACE(where);
         EXPECT_EQ(kitchensOf(value.breakdownOverrides.keys()), Names{"ROBERT"});
+        // ROBERT's cast was the writer's own: it takes the kept names in. Its props were not:
+        // the kept ones are added to what the script gives it.
         BreakdownOverrideData corrected;
         corrected.cast = QStringList{QStringLiteral("ROBERT"), QStringLiteral("DOG"), QStringLiteral("ANNA")};
-        corrected.elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
+        corrected.addedElements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("mug"), QStringLiteral("teapot")}}};
         const BreakdownOverrideData roberts = value.breakdownOverrides.value(*keyOfSceneWith(revised, QStringLiteral("ROBERT")));
         EXPECT_EQ(roberts, corrected) << "ROBERT, who speaks there, keeps his place beside what the cut kitchen kept; cast "
                                       << roberts.cast.value_or(QStringList()).join(u',').toStdString();

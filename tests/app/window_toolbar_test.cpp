@@ -119,6 +119,28 @@ TEST_F(VitalsClusterTest, StatusButtonOpensAndClosesItsPopover)
     EXPECT_FALSE(cluster.isShowingStatus()) << "a click while open closes it";
 }
 
+// The popover opened only from the small check mark: a click on the figures ("~1p · 9 sc") did
+// nothing, though the whole pill reads as one control.
+TEST_F(VitalsClusterTest, AClickOnTheFiguresOpensThePopoverToo)
+{
+    ScriptVitalsCluster cluster;
+    cluster.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cluster));
+    cluster.setValues(1, QString(), 9, std::nullopt);
+    auto *figures = cluster.findChild<QLabel *>(QStringLiteral("vitalsText"));
+    ASSERT_NE(figures, nullptr);
+    ASSERT_EQ(figures->text(), QStringLiteral("~1p \u00B7 9 sc"));
+    QTest::mouseClick(figures, Qt::LeftButton);
+    EXPECT_FALSE(cluster.isShowingStatus()) << "nothing to show before the checks have run";
+
+    cluster.setValues(1, QString(), 9, reportWith({}));
+    QTest::mouseClick(figures, Qt::LeftButton, {}, figures->rect().center());
+    EXPECT_TRUE(cluster.isShowingStatus()) << "a click on the figures opens it";
+    cluster.setShowingStatus(false);
+    QTest::mouseClick(&cluster, Qt::LeftButton, {}, QPoint(2, cluster.height() / 2));
+    EXPECT_TRUE(cluster.isShowingStatus()) << "and so does one on the pill's edge";
+}
+
 TEST_F(VitalsClusterTest, ViewChangesClosesThePopoverBeforeTheSheetOpens)
 {
     ScriptVitalsCluster cluster;

@@ -100,6 +100,17 @@ TEST(CharacterRename, ARenameTakesTheProfileAliasesAndPinnedCastsAlong)
     EXPECT_EQ(merged.castProfiles.value(QStringLiteral("ROBERT")).aliasOf, QString());
     EXPECT_EQ(merged.castProfiles.value(QStringLiteral("BOB")).performer, QStringLiteral("Tom Jones"))
         << "a profile of the new name's own is never written over";
+
+    // A name a reattach added to a scene is renamed where it stands, and stays added: the
+    // scene's cast goes on following the script.
+    TolvexDocument reattached;
+    const SceneKey yard{QStringLiteral("EXT. YARD - DAY"), std::nullopt, 0};
+    reattached.breakdownOverrides[yard].addedCast = QStringList{QStringLiteral("BOB"), QStringLiteral("DOG")};
+    EXPECT_EQ(CharacterRename::recordsNaming(reattached, QStringLiteral("BOB")), QStringList{"1 breakdown correction"});
+    const BreakdownOverrideData yardAfter =
+        CharacterRename::renamed(reattached, {QStringLiteral("BOB"), QStringLiteral("ROBERT")}).breakdownOverrides.value(yard);
+    EXPECT_EQ(yardAfter.addedCast, (QStringList{"ROBERT", "DOG"}));
+    EXPECT_EQ(yardAfter.cast, std::nullopt);
 }
 
 TEST(CharacterRename, AReplaceAllRenamesOnlyNamesThatSpeakNoMore)
@@ -116,15 +127,17 @@ TEST(CharacterRename, AReplaceAllRenamesOnlyNamesThatSpeakNoMore)
         QString robertPerformer;   ///< ROBERT's after the Replace All
         QStringList kitchen;
         QStringList notes;
+        QString bobbyFoldsInto = {};   ///< BOBBY's link after it, when the case looks at it
     };
     const Case cases[] = {
-        {"no cue of BOB left", before, {"ROBERT", "ANNA"}, "Tom Jones", {"ROBERT", "DOG"},
-         {"BOB's cast profile, 1 breakdown correction and 1 alias link moved to ROBERT"}},
         {"BOB still speaks", before, {"BOB", "ROBERT"}, "", {"BOB", "DOG"},
          {"BOB still has cues: its cast profile, 1 breakdown correction and 1 alias link stay with BOB"}},
+        // BOBBY linked to BOB is played by Tom Jones: moved to ROBERT he would be Ray Hill's.
         {"ROBERT has a profile of his own", withRobert, {"ROBERT"}, "Ray Hill", {"ROBERT", "DOG"},
-         {"BOB's 1 breakdown correction and 1 alias link moved to ROBERT; its cast profile stays, as ROBERT has "
-          "one of its own"}},
+         {"BOB's 1 breakdown correction moved to ROBERT; its cast profile and 1 alias link stay, as ROBERT has a "
+          "cast profile of its own"}, "BOB"},
+        {"no cue of BOB left", before, {"ROBERT", "ANNA"}, "Tom Jones", {"ROBERT", "DOG"},
+         {"BOB's cast profile, 1 breakdown correction and 1 alias link moved to ROBERT"}, "ROBERT"},
     };
     for (const Case &c : cases) {
         QStringList notes;
@@ -132,7 +145,16 @@ TEST(CharacterRename, AReplaceAllRenamesOnlyNamesThatSpeakNoMore)
         EXPECT_EQ(after.castProfiles.value(QStringLiteral("ROBERT")).performer, c.robertPerformer) << c.what;
         EXPECT_EQ(castOf(after, "INT. KITCHEN - DAY"), c.kitchen) << c.what;
         EXPECT_EQ(notes, c.notes) << c.what;
+        if (!c.bobbyFoldsInto.isEmpty()) {
+            EXPECT_EQ(after.castProfiles.value(QStringLiteral("BOBBY")).aliasOf, c.bobbyFoldsInto) << c.what;
+        }
     }
+    // With nothing but the links to stay, the note names them.
+    TolvexDocument unpinned = withRobert;
+    unpinned.breakdownOverrides.clear();
+    QStringList linksNote;
+    (void)CharacterRename::followReplace(unpinned, {bob}, {"ROBERT"}, linksNote);
+    EXPECT_EQ(linksNote, QStringList{"BOB's cast profile and 1 alias link stay: ROBERT has a cast profile of its own"});
     QStringList notes;
     EXPECT_EQ(CharacterRename::followReplace(before, {{QStringLiteral("ANNE"), QStringLiteral("ANNA")}}, {}, notes), before);
     EXPECT_TRUE(notes.isEmpty()) << "a name nothing keeps says nothing";

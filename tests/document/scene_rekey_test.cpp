@@ -1,5 +1,6 @@
 // Pairing the scenes of two versions of a script, and the records that follow the pairs.
 #include "document/scene_rekey.h"
+#include "document/content_type.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -215,6 +216,24 @@ TEST(SceneRekey, DeletedScenesRecordsAreSetAsideAndComeBackWithTheirText)
     EXPECT_EQ(pasted.breakdownOverrides, (BreakdownOverrides{{pastedKitchen, dog}}));
     EXPECT_EQ(pasted.comments.items[0].sceneKey, pastedKitchen);
     EXPECT_EQ(pasted.shotList.shotsForScene(pastedKitchen).size(), 1);
+    EXPECT_EQ(pasted.musicCues.cues[0].sceneRefs, (QStringList{"3", "2"})) << "the cue's link comes back too";
+    EXPECT_TRUE(pasted.markedLinks.isEmpty());
+
+    // The document keeps which links the cut marked: read back from its package, as after a
+    // save and an open, the pasted scene still takes them back.
+    TolvexDocument reread = TolvexDocument::read(ContentType::nativeDocument(), cut.fileNode(std::nullopt));
+    ASSERT_EQ(reread.markedLinks, cut.markedLinks);
+    ASSERT_EQ(reread.markedLinks.size(), 1);
+    reread.text = pasted.text;
+    EXPECT_EQ(SceneRekey::following(cut.text, reread).musicCues.cues[0].sceneRefs, (QStringList{"3", "2"}));
+
+    // A link the writer took out by hand since is no longer waiting for the scene.
+    TolvexDocument unlinked = cut;
+    unlinked.musicCues.cues[0].sceneRefs = {"2"};
+    unlinked.text = pasted.text;
+    const TolvexDocument relinked = SceneRekey::following(cut.text, unlinked);
+    EXPECT_EQ(relinked.musicCues.cues[0].sceneRefs, QStringList{"2"});
+    EXPECT_TRUE(relinked.markedLinks.isEmpty());
 }
 
 // Replace All renames headings in many places at once: each scene is followed through its own
@@ -287,13 +306,12 @@ TEST(SceneRekey, AHeadingLineKeepsItsSceneAcrossSteps)
         BreakdownOverrideData hot;
         hot.cast = QStringList{"ANNA", "CHEF"};
         document.breakdownOverrides = {{kitchenKey, hot}};
-        QList<SceneRekey::MarkedLinks> marked;
         SceneRekey::Moves moves;
         for (const QString &next : c.steps) {
             moves = SceneRekey::acrossEdit(SceneRekey::scenesOf(text), text, SceneRekey::scenesOf(next), next,
                                            SceneRekey::spanBetween(text, next), lines);
             document.text = next;
-            document = SceneRekey::moved(std::move(document), moves, &marked);
+            document = SceneRekey::moved(std::move(document), moves);
             lines = moves.lines;
             text = next;
         }

@@ -51,6 +51,19 @@ inline QString pageText(const Poppler::Document &document, int pageIndex)
     return page ? page->text(QRectF()) : QString();
 }
 
+/// Every page's text in reading order, each followed by a line feed; empty when poppler cannot
+/// read the file.
+inline QString pdfText(const QString &path)
+{
+    const std::unique_ptr<Poppler::Document> pdf = loadPdf(path);
+    if (!pdf)
+        return {};
+    QString text;
+    for (int i = 0; i < pdf->numPages(); ++i)
+        text += pageText(*pdf, i) + u'\n';
+    return text;
+}
+
 /// The words of a page grouped into lines by their vertical position, top to bottom and left to
 /// right within a line.
 inline QStringList pageLines(const Poppler::Document &document, int pageIndex)

@@ -28,6 +28,15 @@ BreakdownOverrideData correction(std::optional<QStringList> cast, std::optional<
     return {std::move(cast), std::move(elements)};
 }
 
+/// What a reattach gives a scene on top of what the script says.
+BreakdownOverrideData added(QStringList cast, BreakdownElements elements)
+{
+    BreakdownOverrideData data;
+    data.addedCast = std::move(cast);
+    data.addedElements = std::move(elements);
+    return data;
+}
+
 Records records()
 {
     Records r;
@@ -90,9 +99,10 @@ TEST(DeletedSceneRecords, ReattachAddsToTheScenesOwnListsAndDiscardLetsGo)
          reattach(before, gone, hall, hallShown),
          correction(QStringList{"BOB", "ANNA", "DOG"}, BreakdownElements{{"props", {"lamp", "knife"}}, {"vehicles", {"van"}}}),
          std::nullopt, {"1", "2A"}, {}, 1},
-        {"onto a scene the script alone made: the cast that speaks in it stays", reattach(before, gone, yard, yardShown),
-         before.overrides.value(hall), correction(QStringList{"BEN", "ANNA", "DOG"}, BreakdownElements{{"props", {"knife"}}}),
-         {"1"}, {"2A"}, 1},
+        // Once pinned whole (BEN, ANNA, DOG): CARL written into the yard later never reached it.
+        {"onto a scene the script alone made: the kept items are added, its lists follow the script",
+         reattach(before, gone, yard, yardShown), before.overrides.value(hall),
+         added({"ANNA", "DOG"}, {{"props", {"knife"}}}), {"1"}, {"2A"}, 1},
         {"onto a scene that has it all already: nothing is pinned",
          reattach(before, gone, yard, shown({"DOG", "ANNA"}, {{"props", {"knife"}}})), before.overrides.value(hall),
          std::nullopt, {"1"}, {"2A"}, 1},
@@ -118,6 +128,20 @@ TEST(DeletedSceneRecords, ReattachAddsToTheScenesOwnListsAndDiscardLetsGo)
         EXPECT_EQ(numbers(c.result.shots.shotsForScene(yard)), c.yardShots);
         EXPECT_EQ(qsizetype(kept(c.result.overrides, c.result.shots).size()), c.keptLeft);
     }
+    // The yard as the script later has it, CARL written in: he is in its cast beside the added.
+    const BreakdownOverrideData yardAdded = reattach(before, gone, yard, yardShown).overrides.value(yard);
+    EXPECT_EQ(yardAdded.appliedTo(shown({"BEN", "CARL"}, {{"props", {"tray"}}})).cast,
+              (QStringList{"BEN", "CARL", "ANNA", "DOG"}));
+    EXPECT_EQ(yardAdded.appliedTo(shown({"BEN", "CARL"}, {{"props", {"tray"}}})).elements.value("props"),
+              (QStringList{"tray", "knife"}));
+    // What was added to a scene is kept again when that scene is cut in turn.
+    Records twice = reattach(before, gone, yard, yardShown);
+    twice.overrides.insert(alsoGone, twice.overrides.take(yard));
+    const std::vector<Kept> keptTwice = kept(twice.overrides, {});
+    ASSERT_EQ(keptTwice.size(), 1u);
+    EXPECT_EQ(keptTwice[0].details(), (QStringList{"Cast: ANNA, DOG", "Props: knife"}));
+    EXPECT_EQ(reattach(twice, alsoGone, hall, hallShown).overrides.value(hall).cast, (QStringList{"BOB", "ANNA", "DOG"}));
+
     EXPECT_EQ(reattach(before, gone, hall, hallShown).shots.shotsForScene(hall).last(),
               before.shots.shotsForScene(gone).first())
         << "a reattached shot keeps its id, number and description";

@@ -177,6 +177,28 @@ TEST(BreakdownOverride, KeepsAbsentApartFromEmptyInJson)
         EXPECT_THROW((void)BreakdownOverrideData::fromJson(jsonObject(text)), DecodingError) << text;
 }
 
+// What a reattach gave a scene is added to its lists as the script has them, after them and
+// once, and is read back from the package as it was written.
+TEST(BreakdownOverride, AddedNamesAndItemsFollowTheScriptsListsAndRoundTrip)
+{
+    SceneBreakdown built = scene(QStringLiteral("INT. A"));
+    built.cast = {QStringLiteral("ANNA"), QStringLiteral("CARL")};
+    built.elements = {{QStringLiteral("props"), {QStringLiteral("cup")}}};
+    const BreakdownOverrideData added = BreakdownOverrideData::fromJson(
+        jsonObject("{'addedCast': ['DOG', 'ANNA'], 'addedElements': {'props': ['knife', 'cup'], 'locks': ['padlock']}}"));
+    const SceneBreakdown applied = added.appliedTo(built);
+    EXPECT_EQ(applied.cast, (QStringList{"ANNA", "CARL", "DOG"}));
+    EXPECT_EQ(applied.elements.value(QStringLiteral("props")), (QStringList{"cup", "knife"}));
+    EXPECT_EQ(applied.elements.value(QStringLiteral("locks")), QStringList{QStringLiteral("padlock")});
+    EXPECT_EQ(BreakdownOverrideData::fromJson(added.toJson()), added);
+
+    // The writer's own list is the whole cast; an added name still joins it once.
+    BreakdownOverrideData pinned = added;
+    pinned.cast = QStringList{QStringLiteral("BOB")};
+    EXPECT_EQ(pinned.appliedTo(built).cast, (QStringList{"BOB", "DOG", "ANNA"}));
+    EXPECT_THROW((void)BreakdownOverrideData::fromJson(jsonObject("{'addedCast': 'DOG'}")), DecodingError);
+}
+
 TEST(BreakdownOverride, AppliesByKeyIncludingOccurrence)
 {
     std::vector<SceneBreakdown> built{scene(QStringLiteral("INT. A")), scene(QStringLiteral("INT. B")),

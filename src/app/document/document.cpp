@@ -218,12 +218,16 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     const std::vector<SceneRekey::SceneIdentity> before = m_sceneTracker->scenesOf(m_value.text);
     const SceneRekey::Moves moves =
         SceneRekey::acrossEdit(before, m_value.text, m_sceneTracker->scenesOf(value.text), value.text, spans, currentLines());
-    TolvexDocument next = SceneRekey::moved(value, moves, &m_markedLinks);
+    TolvexDocument next = SceneRekey::moved(value, moves);
     // Records written along with the script (a whole document put in place) are where their
     // writer put them; those left as they stood follow their scenes.
     keepWritten<&TolvexDocument::breakdownOverrides, &TolvexDocument::shotList, &TolvexDocument::schedule,
                 &TolvexDocument::comments, &TolvexDocument::musicCues, &TolvexDocument::background,
-                &TolvexDocument::productionFlags>(next, value, m_value);
+                &TolvexDocument::productionFlags, &TolvexDocument::markedLinks>(next, value, m_value);
+    // The marks name links of the registers: registers written along come with their own.
+    if (!(value.musicCues == m_value.musicCues) || !(value.background == m_value.background)
+        || !(value.productionFlags == m_value.productionFlags))
+        next.markedLinks = value.markedLinks;
     if (alongside)
         next = alongside(std::move(next));
     const unsigned parts = changedParts(m_value, next);
@@ -315,7 +319,7 @@ void Document::setTyping(const QString &text)
 TolvexDocument Document::typed(const QString &text, unsigned &parts)
 {
     if (!m_typingBase)
-        m_typingBase = TypingBase{m_value, m_sceneTracker->scenesOf(m_value.text), currentLines(), m_markedLinks, false};
+        m_typingBase = TypingBase{m_value, m_sceneTracker->scenesOf(m_value.text), currentLines(), false};
     const TolvexDocument &base = m_typingBase->value;
     const SceneRekey::Moves moves =
         SceneRekey::acrossEdit(m_typingBase->scenes, base.text, m_sceneTracker->scenesOf(text), text,
@@ -329,9 +333,8 @@ TolvexDocument Document::typed(const QString &text, unsigned &parts)
     TolvexDocument rekeyed = base;
     rekeyed.text = text;
     rekeyed.draftHistory = m_value.draftHistory;
-    // Re-keyed from the start of the step every keystroke: so are the links it marks.
-    m_markedLinks = m_typingBase->markedLinks;
-    rekeyed = SceneRekey::moved(std::move(rekeyed), moves, &m_markedLinks);
+    // Re-keyed from the start of the step every keystroke, and so are the links it marks.
+    rekeyed = SceneRekey::moved(std::move(rekeyed), moves);
     m_typingBase->recordsMoved = !moves.isEmpty();
     parts = changedParts(m_value, rekeyed) | Text;
     return rekeyed;

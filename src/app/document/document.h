@@ -160,7 +160,6 @@ private:
         TolvexDocument value;
         std::vector<SceneRekey::SceneIdentity> scenes;
         SceneRekey::Lines lines;
-        QList<SceneRekey::MarkedLinks> markedLinks;
         bool recordsMoved = false;   ///< a keystroke of the step moved records
     };
 
@@ -182,8 +181,6 @@ private:
     /// script, until an Undo or Redo writes another.
     SceneRekey::Lines m_lines;
     QString m_linesText;
-    /// The register links the session's edits marked as of deleted scenes.
-    QList<SceneRekey::MarkedLinks> m_markedLinks;
     ScriptGate m_gate;
     std::optional<QString> m_refusal;
 };

@@ -99,7 +99,7 @@ using Fields = RecordFields<&TolvexDocument::titlePage, &TolvexDocument::castPro
                             &TolvexDocument::savedReports, &TolvexDocument::projectBrief,
                             &TolvexDocument::documentId, &TolvexDocument::createdAt,
                             &TolvexDocument::importedResources, &TolvexDocument::corruptResources,
-                            &TolvexDocument::attachments, &TolvexDocument::comments,
+                            &TolvexDocument::attachments, &TolvexDocument::comments, &TolvexDocument::markedLinks,
                             &TolvexDocument::assetFiles, &TolvexDocument::sourceLink,
                             &TolvexDocument::suggestedSaveName, &TolvexDocument::sidesHighlightColorHex,
                             &TolvexDocument::preservedEntries>;

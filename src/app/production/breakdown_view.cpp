@@ -261,10 +261,15 @@ BreakdownOverrides BreakdownView::mergeCorrection(const BreakdownOverrides &stor
 {
     BreakdownOverrides merged = stored;
     BreakdownOverrideData &entry = merged[key];
-    if (correction.cast)
+    // The writer's own list is the whole list: what a reattach or a rename added is in it.
+    if (correction.cast) {
         entry.cast = correction.cast;
-    if (correction.elements)
+        entry.addedCast.reset();
+    }
+    if (correction.elements) {
         entry.elements = correction.elements;
+        entry.addedElements.reset();
+    }
     return merged;
 }
 

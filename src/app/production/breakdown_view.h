@@ -77,7 +77,8 @@ public:
     void setPane(BreakdownPane pane);
 
     /// The stored corrections with one more merged in, field by field: a present field replaces
-    /// the stored one, an absent field keeps it.
+    /// the stored one, an absent field keeps it. The writer's whole cast (or items) take the
+    /// place of what a reattach or a rename added to them.
     [[nodiscard]] static BreakdownOverrides mergeCorrection(const BreakdownOverrides &stored, const SceneKey &key,
                                                             const BreakdownOverrideData &correction);
 

@@ -703,14 +703,15 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
     if (!m_document)
         return;
     FountainTextEditor *script = m_writeView->editor();
-    if (!script->isReplacingAll()) {
+    if (!script->isReplacing()) {
         TolvexDocument next = m_document->value();
         next.text = text;
         m_document->setValue(next, actionName);
         return;
     }
     // A character renamed in every cue takes its profile and pinned casts along, in the same
-    // undo step; one that still speaks keeps them, and the find bar says so either way.
+    // undo step, whether Replace All renamed every cue at once or Replace the last one left;
+    // one that still speaks keeps them, and the find bar says so either way.
     const ParsedFountain after = FountainParser::parseBody(text);
     const std::vector<CharacterRename::Rename> renames =
         CharacterRename::ofCues(FountainParser::parseBody(m_document->value().text), after);
@@ -719,7 +720,7 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
     m_document->setText(text, actionName, [&](TolvexDocument records) {
         return CharacterRename::followReplace(std::move(records), renames, speaking, notes);
     });
-    script->setReplaceAllNotes(notes);
+    script->setReplaceNotes(notes);
     // The Cast tab stays on the character it showed, under its new name.
     for (WindowActionGroup *group : m_actionGroups) {
         auto *cast = qobject_cast<CastTab *>(group);

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -92,6 +93,7 @@ void ScriptVitalsCluster::setValues(int pageCount, const QString &runtime, int s
     m_report = report;
     m_sceneCount = sceneCount;
     if (!report) {
+        unsetCursor();
         m_status->hide();
         setShowingStatus(false);
         return;
@@ -103,6 +105,7 @@ void ScriptVitalsCluster::setValues(int pageCount, const QString &runtime, int s
     m_status->setAccessibleName(passing ? QStringLiteral("Script checks pass") : QStringLiteral("Checks need attention"));
     m_status->setToolTip(Vitals::statusHelp(*report));
     m_status->show();
+    setCursor(Qt::PointingHandCursor);
 }
 
 QString ScriptVitalsCluster::text() const
@@ -217,6 +220,25 @@ void ScriptVitalsCluster::viewChanges()
         if (m_viewChanges)
             m_viewChanges();
     });
+}
+
+void ScriptVitalsCluster::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_status->isHidden()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ScriptVitalsCluster::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_status->isHidden() || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    setShowingStatus(!isShowingStatus());
 }
 
 void ScriptVitalsCluster::paintEvent(QPaintEvent *)

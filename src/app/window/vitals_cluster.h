@@ -65,6 +65,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// The whole pill opens the popover, its figures as much as its check mark.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     [[nodiscard]] QWidget *defaultPopoverContent();

@@ -135,14 +135,19 @@ FindBar::FindBar(QWidget *parent)
     m_replaceAll->setObjectName(u"replaceAllButton"_qs);
     m_replaceAll->setAutoDefault(false);
     row->addWidget(m_replaceAll);
-    // What a Replace All did besides the text (a character's records renamed with it) has room
-    // of its own beside the buttons, rather than at the far end of a crowded count.
-    m_replaceNote = new ElidedLabel(QString(), m_replaceRow);
-    m_replaceNote->setObjectName(u"replaceNote"_qs);
-    m_replaceNote->setForegroundRole(QPalette::PlaceholderText);
-    m_replaceNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_replaceNote, 1);
+    row->addStretch(1);
     rows->addWidget(m_replaceRow);
+    // What a replace did besides the text (a character's records renamed with it) is a sentence
+    // or two the writer must be able to read whole: a line of its own under the buttons, wrapped
+    // where the bar is narrow, rather than cut off at the window's edge.
+    m_replaceNote = new QLabel(this);
+    m_replaceNote->setObjectName(u"replaceNote"_qs);
+    m_replaceNote->setTextFormat(Qt::PlainText);
+    m_replaceNote->setWordWrap(true);
+    m_replaceNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_replaceNote->setForegroundRole(QPalette::PlaceholderText);
+    m_replaceNote->hide();
+    rows->addWidget(m_replaceNote);
 
     connect(m_next, &QToolButton::clicked, this, &FindBar::nextRequested);
     connect(m_previous, &QToolButton::clicked, this, &FindBar::previousRequested);
@@ -195,9 +200,15 @@ void FindBar::setReplaceOffered(bool offered)
     m_replaceRow->setVisible(offered);
 }
 
+void FindBar::showReplaceNotes(const QStringList &notes)
+{
+    m_replaceNote->setText(notes.join(u" \u00B7 "_qs));
+    m_replaceNote->setVisible(!notes.isEmpty());
+}
+
 void FindBar::showPosition(int count, int current)
 {
-    m_replaceNote->setFullText(QString());
+    showReplaceNotes({});
     if (m_field->text().isEmpty()) {
         m_status->setFullText(QString());
         return;
@@ -212,7 +223,7 @@ void FindBar::showPosition(int count, int current)
 
 void FindBar::showReplaced(int count, const QStringList &places, const QStringList &notes)
 {
-    m_replaceNote->setFullText(notes.join(u" \u00B7 "_qs));
+    showReplaceNotes(notes);
     if (count == 0) {
         m_status->setFullText(tr("Not found"));
         return;

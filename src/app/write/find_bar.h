@@ -66,8 +66,11 @@ public:
     /// "Not found" for none. `notes` (what else changed along) show beside the replace buttons
     /// until the next search.
     void showReplaced(int count, const QStringList &places, const QStringList &notes = {});
-    /// What the last Replace All changed besides the text; empty otherwise.
-    [[nodiscard]] ElidedLabel *replaceNote() const { return m_replaceNote; }
+    /// Says what a replace changed besides the text, on a line of its own under the replace
+    /// buttons, wrapped to the bar's width, until the next search; none hides the line.
+    void showReplaceNotes(const QStringList &notes);
+    /// What the last replace changed besides the text; empty (and hidden) otherwise.
+    [[nodiscard]] QLabel *replaceNote() const { return m_replaceNote; }
 
     /// Narrower than its row of controls: on a narrow pane beside open panels the bar gives way
     /// (its last controls out of sight) rather than widening the window past the screen.
@@ -96,7 +99,7 @@ private:
     QLineEdit *m_replaceField = nullptr;
     QPushButton *m_replace = nullptr;
     QPushButton *m_replaceAll = nullptr;
-    ElidedLabel *m_replaceNote = nullptr;
+    QLabel *m_replaceNote = nullptr;
     bool m_replaceOffered = true;
 };
 

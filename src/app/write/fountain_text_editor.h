@@ -62,12 +62,12 @@ public:
     void replaceCurrent();
     /// Replaces every match at once, as one edit of the script; gives how many.
     int replaceAll();
-    /// True while Replace All reports its new script (textReplaced), so that its owner can
-    /// bring records named in the replaced words along in the same edit.
-    [[nodiscard]] bool isReplacingAll() const { return m_replacingAll; }
-    /// What the owner changed along with the Replace All being reported, said in the find bar
-    /// beside the replace buttons.
-    void setReplaceAllNotes(const QStringList &notes) { m_replaceAllNotes = notes; }
+    /// True while Replace or Replace All reports its new script (textReplaced), so that its
+    /// owner can bring records named in the replaced words along in the same edit.
+    [[nodiscard]] bool isReplacing() const { return m_replacing; }
+    /// What the owner changed along with the replace being reported, said in the find bar
+    /// under the replace buttons.
+    void setReplaceNotes(const QStringList &notes) { m_replaceNotes = notes; }
     /// The history the editor's edits go into (the document's). The right-click menu's Undo and
     /// Redo act on it and name its steps; without one they are not offered.
     void setUndoStack(QUndoStack *stack);
@@ -167,6 +167,9 @@ private:
     /// layout pass, selects `selection` of the new text and reports the edit as `actionName`.
     /// False, changing nothing, when replacementAsked refused the edit.
     bool applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
+    /// applyReplacements for the find bar's Replace and Replace All, whose owner may rename
+    /// records along (isReplacing); its notes wait in m_replaceNotes.
+    bool replacing(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
     /// Asks typingAsked about an edit of the script; true when it was refused.
     bool typingRefused(qsizetype from, qsizetype removed, const QString &inserted);
     [[nodiscard]] TextRange currentSelection() const;
@@ -191,10 +194,10 @@ private:
     bool m_ignoreContentChanges = false;
     /// Set while a change of size is under way.
     bool m_holdTextHeight = false;
-    bool m_replacingAll = false;
+    bool m_replacing = false;
     /// The script has held letters written right to left: lines take their direction from them.
     bool m_rightToLeftShown = false;
-    QStringList m_replaceAllNotes;
+    QStringList m_replaceNotes;
     int m_containerWidth = 432;
 };
 

@@ -94,9 +94,24 @@ void FountainTextEditor::replaceCurrent()
         TextSearch::replacementFor(QStringView(m_text).sliced(selection.location, selection.length),
                                    m_findBar->replacement(), options);
     const qsizetype after = selection.location + replacement.size();
-    if (!applyReplacements({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace")))
+    // The step that leaves no cue of a name renames the character as Replace All would.
+    if (!replacing({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace")))
         return;
+    QStringList notes = std::exchange(m_replaceNotes, {});
     showMatch(TextSearch::next(m_text, query, options, after));
+    m_findBar->showReplaceNotes(notes);
+}
+
+bool FountainTextEditor::replacing(const std::vector<TextEdit> &edits, const TextRange &selection,
+                                   const QString &actionName)
+{
+    m_replaceNotes.clear();
+    m_replacing = true;
+    const bool applied = applyReplacements(edits, selection, actionName);
+    m_replacing = false;
+    if (!applied)
+        m_replaceNotes.clear();
+    return applied;
 }
 
 int FountainTextEditor::replaceAll()
@@ -123,16 +138,11 @@ int FountainTextEditor::replaceAll()
         else if (match.location < caret)
             newCaret = match.location + (newCaret - caret) + replacement.size();
     }
-    m_replaceAllNotes.clear();
-    m_replacingAll = true;
-    const bool applied = applyReplacements(edits, {newCaret, 0}, tr("Replace All"));
-    m_replacingAll = false;
-    if (!applied) {
-        m_replaceAllNotes.clear();
+    if (!replacing(edits, {newCaret, 0}, tr("Replace All"))) {
         m_findBar->showReplaced(0, {});
         return 0;
     }
-    m_findBar->showReplaced(int(found.size()), places, std::exchange(m_replaceAllNotes, {}));
+    m_findBar->showReplaced(int(found.size()), places, std::exchange(m_replaceNotes, {}));
     return int(found.size());
 }
 
