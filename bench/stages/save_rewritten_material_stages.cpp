@@ -6,6 +6,7 @@
 #include "bench_stage.h"
 
 #include "app/document/document.h"
+#include "app/materials/material_edits.h"
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 #include "document/tolvex_document.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -46,15 +46,9 @@ struct MaterialFixture
     explicit MaterialFixture(const QString &script)
     {
         TolvexDocument value = TolvexDocument::fromText(script);
-        value.assetFiles[QStringLiteral("clip.mov")] =
-            FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), QStringLiteral("clip.mov"));
-        Attachment clip;
-        clip.id = QUuid::createUuid();
-        clip.filename = QStringLiteral("clip.mov");
-        clip.kind = Attachment::Kind::video;
-        clip.title = QStringLiteral("Clip");
-        clip.addedAt = QDateTime::currentDateTimeUtc();
-        value.attachments.items.push_back(clip);
+        MaterialEdits::addMaterial(value, QStringLiteral("clip.mov"),
+                                   QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), Attachment::Kind::video,
+                                   Attachment::Category::reference, QStringLiteral("Clip"), std::nullopt);
         value.save(packagePath());
         QFile file(clipPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
