@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QPromise>
 #include <QSaveFile>
 #include <QThreadPool>
 
@@ -284,19 +285,19 @@ void DiskFile::waitForOwnFingerprint(std::unique_lock<std::mutex> &lock) const
     m_fingerprinted.wait(lock, [this] { return !m_fingerprinting; });
 }
 
-DiskFile::Freshness DiskFile::refresh()
+QFuture<DiskFile::Freshness> DiskFile::refresh()
 {
     const Place at = place();
     struct stat info {};
     if (::lstat(QFile::encodeName(at.path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return Freshness::gone;
+        return QtFuture::makeReadyFuture(Freshness::gone);
     const DiskFileIdentity identity = DiskFileIdentity::of(info);
     if (identity == at.identity)
-        return Freshness::unchanged;
+        return QtFuture::makeReadyFuture(Freshness::unchanged);
+    const std::shared_ptr<DiskFile> self = weak_from_this().lock();
     if (identity.size != at.identity.size) {
         // Other bytes for certain: a file of a gigabyte re-exported by another program held a
         // save for seconds while it was read through here to learn as much.
-        const std::shared_ptr<DiskFile> self = weak_from_this().lock();
         const std::lock_guard lock(m_mutex);
         m_place.identity = identity;
         m_fingerprint.reset();
@@ -307,16 +308,37 @@ DiskFile::Freshness DiskFile::refresh()
             m_fingerprinting = false;
             m_fingerprinted.notify_all();
         }
-        return Freshness::changed;
+        return QtFuture::makeReadyFuture(Freshness::changed);
     }
+    if (!self)
+        return QtFuture::makeReadyFuture(readToTellTouchFromChange(at.path));
+    // Only the bytes tell a touch from a change, and a gigabyte takes seconds to read: the
+    // thread that asked, a window's, is not held meanwhile.
+    auto promise = std::make_shared<QPromise<Freshness>>();
+    QFuture<Freshness> answer = promise->future();
+    QThreadPool::globalInstance()->start([self, path = at.path, promise] {
+        promise->start();
+        promise->addResult(self->readToTellTouchFromChange(path));
+        promise->finish();
+    });
+    return answer;
+}
+
+DiskFile::Freshness DiskFile::readToTellTouchFromChange(const QString &path)
+{
     std::pair<DiskFileIdentity, DiskFileFingerprint> now;
     try {
-        now = lookAt(at.path);
+        now = lookAt(path);
     } catch (const FileError &) {
         return Freshness::gone;
     }
     std::unique_lock lock(m_mutex);
-    waitForOwnFingerprint(lock);
+    if (m_fingerprinting) {
+        // The fingerprint of the open may wait for a pool thread, and this one holds one.
+        QThreadPool::globalInstance()->releaseThread();
+        waitForOwnFingerprint(lock);
+        QThreadPool::globalInstance()->reserveThread();
+    }
     const bool same = m_fingerprint && *m_fingerprint == now.second;
     m_place.identity = now.first;
     m_fingerprint = now.second;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFuture>
 #include <QString>
 
 #include <condition_variable>
@@ -72,11 +73,13 @@ public:
         gone,        ///< removed, or no longer a regular file
     };
     /// Looks at the file as it stands now, and takes it as it now stands, in every copy of its
-    /// node: later uses take its bytes as they are now. One of another size has changed and is
-    /// not read here (its fingerprint is taken on a pool thread); one of the same size, rewritten
-    /// or touched, is read through to tell which. A file that is gone is left as it was (every
-    /// use then fails, naming it).
-    [[nodiscard]] Freshness refresh();
+    /// node: later uses take its bytes as they are now. The answer is known at once but for a
+    /// file of the same size rewritten or touched, whose bytes alone tell which: that one is read
+    /// through on a pool thread, never on the thread that asks, and answers once it is read (the
+    /// file taken as it now stands only then). One of another size has changed and is not read
+    /// to learn it (its fingerprint is taken on a pool thread). A file that is gone is left as it
+    /// was (every use then fails, naming it).
+    [[nodiscard]] QFuture<Freshness> refresh();
 
     [[nodiscard]] QString path() const;
     [[nodiscard]] DiskFileIdentity identity() const;
@@ -109,6 +112,9 @@ private:
                                                                  const std::function<bool()> &carryOn);
     /// Blocks until the pool thread that reads this file for its fingerprint has finished.
     void waitForOwnFingerprint(std::unique_lock<std::mutex> &lock) const;
+    /// Reads the file at `path`, of the size it had, through and tells whether its bytes are the
+    /// ones it held; takes it as it now stands unless it is gone. Run on a pool thread.
+    [[nodiscard]] Freshness readToTellTouchFromChange(const QString &path);
     /// Reads `file`, as `identity` says it is at `path`, for its fingerprint on a pool thread;
     /// called with its lock held. A look taken since (another `generation`) keeps its own.
     static void fingerprintInBackground(const std::shared_ptr<DiskFile> &file, const QString &path,

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -23,10 +26,51 @@ namespace tolvex::FilesOnDisk {
 
 namespace {
 
+/// What a look at one file found, asked of every file before any is taken in or out.
+struct Asked
+{
+    std::shared_ptr<DiskFile> file;   ///< held while its answer is read, whatever the document does
+    qint64 wasSize;
+    QFuture<DiskFile::Freshness> answer;
+};
+
 class Look
 {
 public:
     explicit Look(Outcome &outcome) : m_outcome(outcome) {}
+
+    /// Asks what became of the file of `node` and of every node below it, each file once.
+    void ask(const FileNode &node)
+    {
+        for (const auto &[name, child] : node.entries())
+            ask(child);
+        DiskFile *disk = node.sharedDiskFile();
+        if (!disk || m_asked.contains(disk))
+            return;
+        m_asked.emplace(disk, Asked{disk->weak_from_this().lock(), node.size(), disk->refresh()});
+    }
+
+    void ask(const std::map<QString, FileNode> &nodes)
+    {
+        for (const auto &[name, node] : nodes)
+            ask(node);
+    }
+
+    /// Hands `wait` the answers still being read, and waits for any it left.
+    void waitForAnswers(const Wait &wait)
+    {
+        QList<QFuture<DiskFile::Freshness>> reading;
+        for (const auto &[disk, asked] : m_asked) {
+            if (!asked.answer.isFinished())
+                reading << asked.answer;
+        }
+        if (reading.isEmpty())
+            return;
+        QFuture<void> answered(QtFuture::whenAll(reading.begin(), reading.end()));
+        if (wait)
+            wait(answered);
+        answered.waitForFinished();
+    }
 
     /// Looks at the file `node`; false when it was left on disk and is gone, and the node must
     /// go with it.
@@ -36,8 +80,15 @@ public:
         if (!disk)
             return true;
         const QString path = disk->path();
-        const qint64 wasSize = node.size();
-        switch (disk->refresh()) {
+        // A file asked about is answered once, as a second look at it would be: a node the
+        // document gained while the answers were read is looked at now.
+        const auto asked = m_asked.find(disk);
+        const qint64 wasSize = asked != m_asked.end() ? asked->second.wasSize : node.size();
+        const DiskFile::Freshness freshness =
+            asked != m_asked.end() ? asked->second.answer.result() : disk->refresh().result();
+        if (asked != m_asked.end())
+            m_asked.erase(asked);
+        switch (freshness) {
         case DiskFile::Freshness::unchanged:
         case DiskFile::Freshness::sameBytes:
             return true;
@@ -103,6 +154,7 @@ public:
 
 private:
     Outcome &m_outcome;
+    std::map<const DiskFile *, Asked> m_asked;
     QHash<QString, qsizetype> m_changed;   ///< the note said of each file that changed
 };
 
@@ -211,10 +263,19 @@ void setAsideOversized(TolvexDocument &document, const QString &destination, Loo
 
 } // namespace
 
-Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination)
+Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination, const Wait &wait)
 {
     Outcome outcome;
     Look look(outcome);
+    // Every file is asked about before any is read through, so the reads run side by side, and
+    // nothing of the document is held while they run.
+    for (const auto *nodes : {&document.assetFiles, &document.importedResources, &document.corruptResources}) {
+        if (holdsFileOnDisk(*nodes))
+            look.ask(*nodes);
+    }
+    if (holdsFileOnDisk(document.preservedEntries))
+        look.ask(document.preservedEntries);
+    look.waitForAnswers(wait);
     if (holdsFileOnDisk(document.assetFiles)) {
         const std::vector<QString> gone = look.walk(document.assetFiles);
         // A material whose file went goes from the list too: a record without its file would

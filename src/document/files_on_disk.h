@@ -4,8 +4,11 @@
 
 #include "document/tolvex_document.h"
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace tolvex::FilesOnDisk {
 
@@ -29,6 +32,14 @@ struct Outcome
 /// open takes are set aside, the largest first, until it fits: each is kept beside the package
 /// (a link to its bytes at a free name, "Film – clip.mov"), taken out of the document, a material
 /// with its record, and said so with why. Nothing of the writer's is then refused for them.
-[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination = {});
+///
+/// A file of the same size rewritten or touched is read through on a pool thread to tell which;
+/// `wait` is given the answers still to come and returns once they have come (or early, and the
+/// rest is then waited for): a window's thread runs its events meanwhile. Without it the thread
+/// blocks. The document is looked at again once they have come, so a change made to it meanwhile
+/// is taken as it stands.
+using Wait = std::function<void(const QFuture<void> &answered)>;
+[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination = {},
+                                      const Wait &wait = {});
 
 } // namespace tolvex::FilesOnDisk

@@ -96,6 +96,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
+    /// A window on the package at `path` with "Rain." typed at the script's end, the files it
+    /// left on disk read for their fingerprints; nullptr when it did not open.
+    DocumentWindow *openWithRainTyped(const QString &path)
+    {
+        Document *document = controller.openDocument(path);
+        if (!document)
+            return nullptr;
+        DocumentWindow *window = openWindow(document);
+        activate(window);
+        window->editor()->setFocus();
+        window->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->editor(), QStringLiteral("Rain."));
+        DiskFile::waitForFingerprints();
+        return window;
+    }
+
     void TearDown() override
     {
         QList<QPointer<DocumentWindow>> windows;
@@ -1200,14 +1216,9 @@ TEST_F(DocumentWindowTest, AMaterialAnotherProgramGrowsPastTheDocumentsSizeIsSet
                 value.attachments.items.push_back(materialRecord(name));
             }
             value.save(path);
-            Document *document = controller.openDocument(path);
-            ASSERT_NE(document, nullptr);
-            DocumentWindow *window = openWindow(document);
-            activate(window);
-            window->editor()->setFocus();
-            window->editor()->moveCursor(QTextCursor::End);
-            QTest::keyClicks(window->editor(), QStringLiteral("Rain."));
-            DiskFile::waitForFingerprints();
+            DocumentWindow *window = openWithRainTyped(path);
+            ASSERT_NE(window, nullptr);
+            Document *document = window->document();
             const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
             replaceBySparseFile(assets + QStringLiteral("clip.mov"), limit.clip);
             if (limit.still > 0)
@@ -1255,6 +1266,84 @@ TEST_F(DocumentWindowTest, AMaterialAnotherProgramGrowsPastTheDocumentsSizeIsSet
                 delete window;
             }
         }
+    }
+}
+
+TEST_F(DocumentWindowTest, AMaterialRewrittenAtItsSizeIsReadThroughWhileTheWindowRunsAndTheSaveTellsATouchFromAChange)
+{
+    // A cut re-rendered in place keeps its size: only its bytes tell it from one a backup client
+    // touched, and reading half a gigabyte for that used to hold the window.
+    const qint64 size = qint64(512) * 1024 * 1024;
+    struct Case
+    {
+        const char *label;
+        bool rewritten;
+    };
+    const Case cases[] = {{"touched", false}, {"rewritten in place", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("clip.mov")] =
+            FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), QStringLiteral("clip.mov"));
+        value.attachments.items.push_back(materialRecord(QStringLiteral("clip.mov")));
+        value.save(path);
+        const QString clip = path + QStringLiteral("/Document.textbundle/assets/clip.mov");
+        replaceBySparseFile(clip, size);
+        DocumentWindow *window = openWithRainTyped(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        {
+            QFile file(clip);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            if (c.rewritten) {
+                ASSERT_TRUE(file.seek(size / 2));
+                ASSERT_EQ(file.write("cut"), 3);
+            }
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                         QFileDevice::FileModificationTime));
+        }
+
+        bool saveReturned = false;
+        bool ranWhileSaving = false;
+        bool closeRefused = false;
+        QTimer::singleShot(0, window, [&] {
+            ranWhileSaving = !saveReturned;
+            // Closing the window while its document is saved would take the document from
+            // under the save.
+            if (ranWhileSaving)
+                closeRefused = !window->close();
+        });
+        const bool saved = controller.save(document);
+        saveReturned = true;
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(ranWhileSaving);
+        EXPECT_TRUE(closeRefused);
+        ASSERT_TRUE(saved);
+        EXPECT_FALSE(document->isModified());
+        EXPECT_TRUE(controller.documents().contains(document));
+        EXPECT_TRUE(window->isVisible());
+        if (c.rewritten) {
+            ASSERT_EQ(prompts.errors.size(), 1);
+            const QString &details = prompts.errorDetails[0];
+            EXPECT_TRUE(details.contains(clip)) << details.toStdString();
+            EXPECT_TRUE(details.contains(QStringLiteral("as it now stands"))) << details.toStdString();
+        } else {
+            EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+        }
+        const TolvexDocument reopened = TolvexDocument::open(path);
+        EXPECT_TRUE(reopened.text.contains(QStringLiteral("Rain.")));
+        ASSERT_EQ(reopened.assetFiles.count(QStringLiteral("clip.mov")), 1u);
+        QFile kept(clip);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.size(), size);
+        ASSERT_TRUE(kept.seek(size / 2));
+        EXPECT_EQ(kept.read(3), c.rewritten ? QByteArray("cut") : QByteArray(3, '\0'));
+        delete window;
     }
 }
 

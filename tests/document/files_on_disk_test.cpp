@@ -6,14 +6,18 @@
 
 #include "document/file_limits.h"
 #include "document/tolvex_document.h"
+#include "package_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 using namespace tolvex;
 
@@ -103,15 +107,7 @@ TEST(FilesOnDisk, AFileAnotherProgramTouchedChangedOrRemovedNeverKeepsTheEditsFr
         Expect expect;
     };
     const auto sameBytes = [](const QString &file) { touch(file); };
-    const auto rewritten = [](const QString &file) {
-        // Same size, other bytes, written in place: only the content tells it apart.
-        QFile edited(file);
-        ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
-        edited.seek(100);
-        edited.write("changed");
-        edited.close();
-        touch(file);
-    };
+    const auto rewritten = tolvex::testing::rewriteInPlace;
     const auto replaced = [](const QString &file) {
         // Saved by an editor the usual way: a new file renamed over the old one.
         writeBytes(file + QStringLiteral(".new"), patterned(materialSize + 777, 'r'));
@@ -175,5 +171,63 @@ TEST(FilesOnDisk, AFileAnotherProgramTouchedChangedOrRemovedNeverKeepsTheEditsFr
                 EXPECT_EQ(reopened.assetFiles.count(QStringLiteral("poster.png")), c.expect == Expect::without ? 0u : 1u);
             }
         }
+    }
+}
+
+TEST(FilesOnDisk, OnlyTheBytesOfAFileRewrittenAtItsSizeAreReadAndThenOnAPoolThreadWhileTheSaveWaits)
+{
+    struct Case
+    {
+        const char *label;
+        std::function<void(const QString &file)> change;
+        bool readThrough;   ///< its bytes alone tell what became of it
+        const char *note;   ///< what the look says of it, or nothing
+    };
+    const Case cases[] = {
+        {"left alone", [](const QString &) {}, false, nullptr},
+        {"touched with the same bytes", [](const QString &file) { touch(file); }, true, nullptr},
+        {"rewritten in place", tolvex::testing::rewriteInPlace, true, "as it now stands"},
+        {"grown", [](const QString &file) { writeBytes(file, patterned(materialSize + 1, 'g')); }, false,
+         "as it now stands"},
+        {"removed", [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); }, false, "without it"},
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir folder;
+        const QString path = packageWithFilesOnDisk(folder);
+        TolvexDocument document = TolvexDocument::open(path);
+        DiskFile::waitForFingerprints();
+        c.change(materialIn(path));
+
+        // The pool's one thread is held: a file read on the thread that asks would be answered
+        // before the save is told to wait.
+        QSemaphore held;
+        pool->setMaxThreadCount(1);
+        pool->start([&held] { held.acquire(); });
+        bool waited = false;
+        bool answeredWhenAsked = false;
+        const FilesOnDisk::Outcome outcome = FilesOnDisk::takeAsTheyStand(document, {}, [&](const QFuture<void> &answered) {
+            waited = true;
+            answeredWhenAsked = answered.isFinished();
+            held.release();   // and returns early: the rest is waited for all the same
+        });
+        if (!waited)
+            held.release();
+        pool->waitForDone();
+        pool->setMaxThreadCount(threads);
+
+        EXPECT_EQ(waited, c.readThrough);
+        EXPECT_FALSE(answeredWhenAsked);
+        if (c.note) {
+            ASSERT_EQ(outcome.notes.size(), 1);
+            EXPECT_TRUE(outcome.notes.front().contains(QLatin1String(c.note))) << outcome.notes.front().toStdString();
+        } else {
+            EXPECT_TRUE(outcome.notes.isEmpty()) << outcome.notes.join(u'\n').toStdString();
+        }
+        const bool gone = c.note && std::string_view(c.note) == "without it";
+        ASSERT_NO_THROW(document.save(path));
+        EXPECT_EQ(TolvexDocument::open(path).assetFiles.count(QStringLiteral("poster.png")), gone ? 0u : 1u);
     }
 }

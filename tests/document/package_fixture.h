@@ -6,7 +6,11 @@
 #include "document/text_bundle_package.h"
 #include "document/tolvex_document.h"
 
+#include <gtest/gtest.h>
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 #include <QStringList>
 
@@ -215,6 +219,17 @@ inline FileNode written(const TextBundlePackage::Payload &payload)
 inline TextBundlePackage::Payload reopened(const TextBundlePackage::Payload &payload)
 {
     return TextBundlePackage::read(written(payload));
+}
+
+/// What another program does to the file at `path` that only its bytes tell: a few of them
+/// rewritten in place, its size kept, its modification time an hour on.
+inline void rewriteInPlace(const QString &path)
+{
+    QFile edited(path);
+    ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(edited.seek(100));
+    ASSERT_EQ(edited.write("changed"), 7);
+    ASSERT_TRUE(edited.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
 }
 
 } // namespace tolvex::testing

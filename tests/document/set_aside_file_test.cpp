@@ -5,6 +5,7 @@
 
 #include "document/file_limits.h"
 #include "document/recovery_copy.h"
+#include "package_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,14 +219,7 @@ TEST(SetAsideFile, ChangedOnDiskSinceTheOpenFailsTheSaveAndLeavesThePackage)
         std::function<void(const QString &)> change;
     };
     const Case cases[] = {
-        {"rewritten in place",
-         [](const QString &file) {
-             QFile edited(file);
-             ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
-             edited.seek(100);
-             edited.write("changed");
-             edited.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime);
-         }},
+        {"rewritten in place", tolvex::testing::rewriteInPlace},
         {"replaced",
          [](const QString &file) {
              writeBytes(file + QStringLiteral(".new"), noise(FileLimits::maximumManifestSize + 4096).replace(100, 7, "changed"));

@@ -10,7 +10,10 @@
 #include <utility>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QScopeGuard>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -31,6 +34,19 @@ void keepWritten(TolvexDocument &next, const TolvexDocument &written, const Tolv
             next.*member = written.*member;
     };
     (keep(Members), ...);
+}
+
+/// Returns once `answered` has come, the thread's events running meanwhile: the window keeps
+/// drawing and its timers keep firing. What the writer types or clicks waits until after, so
+/// nothing changes a document while it is saved.
+void waitWithEventsRunning(const QFuture<void> &answered)
+{
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(answered);
+    // A watcher set to a future already finished says so through the loop too.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 /// Whether the change puts in a line break.
@@ -460,7 +476,11 @@ QStringList Document::saveTo(const QString &path)
     // it tells what is on disk.
     // One grown past the size an open takes is set aside beside the package, never a reason to
     // refuse the whole document.
-    const FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, path);
+    if (m_saving)
+        throw FileError(QStringLiteral("\u201c%1\u201d is being saved.").arg(displayName()));
+    m_saving = true;
+    const auto saved = qScopeGuard([this] { m_saving = false; });
+    const FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, path, &waitWithEventsRunning);
     if (files.removedAny)
         announce(Other);
     m_value.save(path);

@@ -125,7 +125,13 @@ public:
     /// an open takes is set aside beside the package; the sentences telling of those are
     /// returned, to be shown. Throws the package writer's errors, leaving the document as it was
     /// but for files that went.
+    ///
+    /// A file rewritten at its size is read through on a pool thread to tell a touch from a
+    /// change; meanwhile the window's events run, what the writer types or clicks held back until
+    /// the save is done.
     QStringList saveTo(const QString &path);
+    /// True while saveTo runs: the document is neither saved again nor closed meanwhile.
+    [[nodiscard]] bool isSaving() const { return m_saving; }
 
 signals:
     void changed(unsigned parts);
@@ -175,6 +181,7 @@ private:
     bool m_pushing = false;   ///< an edit being made, not undone or redone
     bool m_steppingHistory = false;
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
+    bool m_saving = false;
     std::unique_ptr<SceneTracker> m_sceneTracker;
     std::optional<TypingBase> m_typingBase;
     /// What holds the scenes to their heading lines, and the text it was made for: the value's

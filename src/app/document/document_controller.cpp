@@ -282,6 +282,10 @@ bool DocumentController::closeDocument(Document *document)
 {
     if (!m_documents.contains(document))
         return true;
+    // A save under way waits on a file being read with the window's events running; the
+    // document it saves stays until it is done.
+    if (document->isSaving())
+        return false;
     if (document->isModified()) {
         switch (m_prompts.askToSaveChanges(document->displayName())) {
         case UserPrompts::SaveChoice::cancel:

@@ -103,7 +103,7 @@ public:
     /// Asks where and saves there. False when cancelled or failed.
     bool saveAs(Document *document);
     /// Closes the document, asking first whether to save an edited one. False when the person
-    /// cancelled or the save failed; the document then stays open.
+    /// cancelled, the save failed or one is under way; the document then stays open.
     bool closeDocument(Document *document);
 
     /// Existing and missing alike, most recent first.

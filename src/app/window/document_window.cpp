@@ -871,6 +871,12 @@ void DocumentWindow::paintEvent(QPaintEvent *event)
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
 {
+    // A save waiting on a file read elsewhere runs the window's events; the window stays until
+    // it is done, and nothing is asked meanwhile.
+    if (m_document && m_document->isSaving()) {
+        event->ignore();
+        return;
+    }
     // Typing that waits for its pause is part of the document the close asks about.
     FieldCommit::flushWithin(this);
     // A deep read runs over the window it was started from and goes with it. Once the document
