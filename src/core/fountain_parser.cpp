@@ -284,6 +284,14 @@ private:
     /// The heading on line i, with the lines up to `last` that its note runs on.
     void appendSceneHeading(qsizetype i, QStringView t, qsizetype last)
     {
+        // Nearly every heading is one line of ASCII without a number or a note: it is set down
+        // in its capitals where it stays.
+        if (i == last && !detail::isForcedSceneHeading(t) && !t.contains(u'#') && !t.contains(u'[')) {
+            if (text::asciiUppercasedInto(t, m_texts.room(t.size()))) {
+                append(FountainElementType::sceneHeading, m_texts.take(t.size())).sourceRange = sourceRange(i);
+                return;
+            }
+        }
         QString heading = (detail::isForcedSceneHeading(t) ? text::trimmed(detail::dropFirstCharacters(t))
                                                            : t.toString());
         for (qsizetype k = i + 1; k <= last; ++k) {
