@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace tolvex::PackedTexts {
@@ -31,9 +32,20 @@ Writer::Writer(qsizetype units) : m_nextCapacity(std::max<qsizetype>(units, 1))
 
 Writer::~Writer()
 {
+    letGo();
     release(m_header);
     for (QTypedArrayData<char16_t> *header : m_filled)
         release(header);
+}
+
+void Writer::letGo()
+{
+    if (!m_header)
+        return;
+    // The texts handed out hold their references; those never used go, and the writer's own
+    // stays for `release`.
+    m_header->ref_.fetchAndAddOrdered(-(m_reserved - m_handedOut));
+    m_reserved = m_handedOut = 0;
 }
 
 char16_t *Writer::room(qsizetype size)
@@ -43,8 +55,15 @@ char16_t *Writer::room(qsizetype size)
         const auto [header, units] = QTypedArrayData<char16_t>::allocate(capacity);
         if (!header)
             throw std::bad_alloc();
-        if (m_header)
+        if (m_header) {
+            letGo();
             m_filled.push_back(m_header);
+        }
+        // Every text takes a unit at least, its null, so the block hands out no more texts
+        // than it has units. Nobody else sees the block yet: the count is set, not added to.
+        m_reserved = int(std::min<qsizetype>(capacity, std::numeric_limits<int>::max() / 2));
+        header->ref_.storeRelaxed(1 + m_reserved);
+        m_handedOut = 0;
         m_header = header;
         m_units = units;
         m_used = 0;
@@ -60,7 +79,10 @@ QString Writer::take(qsizetype size)
         return QString(0, Qt::Uninitialized);
     char16_t *start = m_units + m_used;
     start[size] = u'\0';
-    m_header->ref();
+    if (m_handedOut < m_reserved)
+        ++m_handedOut;
+    else
+        m_header->ref();
     m_used += size + 1;
     return QString(QString::DataPointer(m_header, start, size));
 }

@@ -32,7 +32,14 @@ public:
     [[nodiscard]] QString copy(QStringView text);
 
 private:
+    /// Hands back the references the block holds for texts it never gave out.
+    void letGo();
+
     QTypedArrayData<char16_t> *m_header = nullptr;
+    /// References the block was given up front, so that a text takes one without a locked
+    /// instruction waiting on the characters just written, and how many were handed out.
+    int m_reserved = 0;
+    int m_handedOut = 0;
     char16_t *m_units = nullptr;
     qsizetype m_used = 0;
     qsizetype m_capacity = 0;
