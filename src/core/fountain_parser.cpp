@@ -22,6 +22,7 @@
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
+#include "core/uuid_sequence.h"
 
 #include <algorithm>
 #include <iterator>
@@ -615,7 +616,7 @@ private:
 
     FountainElement &append(FountainElementType type, QString text)
     {
-        m_elements.emplace_back(type, std::move(text));
+        m_elements.emplace_back(m_ids.next(), type, std::move(text));
         return m_elements.back();
     }
 
@@ -647,6 +648,8 @@ private:
     RecurringTexts m_cueNames;
     /// Where the elements' texts are written as they are read.
     PackedTexts::Writer m_texts;
+    /// The elements' ids: a walk makes one for every paragraph and speech of its lines.
+    UuidSequence m_ids;
 };
 
 /// Some hundred scenes' worth of lines before the walk pays for handing pieces to other cores,
