@@ -502,7 +502,8 @@ private:
         return end;
     }
 
-    /// What `part` takes of each of lines [from, to), joined by line feeds in one allocation.
+    /// What `part` takes of each of lines [from, to), joined by line feeds where the walk sets
+    /// its texts down.
     template <typename Part>
     QString joined(qsizetype from, qsizetype to, Part part)
     {
