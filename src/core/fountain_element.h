@@ -64,6 +64,7 @@ struct FountainElement
 
     FountainElement() = default;
     FountainElement(FountainElementType type, QString text) : type(type), text(std::move(text)) {}
+    FountainElement(QUuid id, FountainElementType type, QString text) : id(id), type(type), text(std::move(text)) {}
 
     [[nodiscard]] QJsonObject toJson() const;
     /// Throws DecodingError; "id", "type", "text" and "dual" are required.

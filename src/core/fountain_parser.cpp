@@ -22,6 +22,7 @@
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
+#include "core/uuid_sequence.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,7 +57,10 @@ public:
              std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
           m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
-          m_marks(span(lines, from, to), u'/', u'*'), m_text(span(lines, from, to))
+          m_marks(span(lines, from, to), u'/', u'*'), m_text(span(lines, from, to)),
+          // The elements' texts are the lines' own, trimmed and parted by line feeds, each
+          // ended by a null: the lines' text and one more unit per line hold them.
+          m_texts(m_text.size() + (to - from) + 1)
     {
         // Every element takes at least one non-empty line (a lyrics spacer aside), so this
         // bound spares the vector its regrowth copies, and the untouched tail costs nothing.
@@ -73,6 +77,15 @@ public:
             i = step(i);
         // An unclosed boneyard hides everything after its opening line.
         return std::move(m_elements);
+    }
+
+    /// The elements, with the few texts made on their own (cased, cut, marks taken out) set
+    /// down beside the others.
+    std::vector<FountainElement> runPacked()
+    {
+        std::vector<FountainElement> elements = run();
+        PackedTexts::pack(elements, m_texts);
+        return elements;
     }
 
     /// A boneyard is open at the end of the lines walked, or a mark inside a line may open one
@@ -272,6 +285,14 @@ private:
     /// The heading on line i, with the lines up to `last` that its note runs on.
     void appendSceneHeading(qsizetype i, QStringView t, qsizetype last)
     {
+        // Nearly every heading is one line of ASCII without a number or a note: it is set down
+        // in its capitals where it stays.
+        if (i == last && !detail::isForcedSceneHeading(t) && !t.contains(u'#') && !t.contains(u'[')) {
+            if (text::asciiUppercasedInto(t, m_texts.room(t.size()))) {
+                append(FountainElementType::sceneHeading, m_texts.take(t.size())).sourceRange = sourceRange(i);
+                return;
+            }
+        }
         QString heading = (detail::isForcedSceneHeading(t) ? text::trimmed(detail::dropFirstCharacters(t))
                                                            : t.toString());
         for (qsizetype k = i + 1; k <= last; ++k) {
@@ -481,22 +502,22 @@ private:
         return end;
     }
 
-    /// What `part` takes of each of lines [from, to), joined by line feeds in one allocation.
+    /// What `part` takes of each of lines [from, to), joined by line feeds where the walk sets
+    /// its texts down.
     template <typename Part>
-    QString joined(qsizetype from, qsizetype to, Part part) const
+    QString joined(qsizetype from, qsizetype to, Part part)
     {
-        qsizetype length = to - from - 1;
+        qsizetype length = std::max<qsizetype>(to - from - 1, 0);
         for (qsizetype j = from; j < to; ++j)
             length += part(m_lines[j]).size();
-        QString text(length, Qt::Uninitialized);
-        QChar *out = text.data();
+        char16_t *out = m_texts.room(length);
         for (qsizetype j = from; j < to; ++j) {
             if (j > from)
                 *out++ = u'\n';
             const QStringView piece = part(m_lines[j]);
-            out = std::copy(piece.begin(), piece.end(), out);
+            out = std::copy(piece.utf16(), piece.utf16() + piece.size(), out);
         }
-        return text;
+        return m_texts.take(length);
     }
 
     static bool endsParagraph(QStringView line)
@@ -596,7 +617,7 @@ private:
 
     FountainElement &append(FountainElementType type, QString text)
     {
-        m_elements.emplace_back(type, std::move(text));
+        m_elements.emplace_back(m_ids.next(), type, std::move(text));
         return m_elements.back();
     }
 
@@ -626,6 +647,10 @@ private:
     bool m_absorbIntoPrevious = false;
     /// The names over the speeches, each kept once for the many speeches it stands over.
     RecurringTexts m_cueNames;
+    /// Where the elements' texts are written as they are read.
+    PackedTexts::Writer m_texts;
+    /// The elements' ids: a walk makes one for every paragraph and speech of its lines.
+    UuidSequence m_ids;
 };
 
 /// Some hundred scenes' worth of lines before the walk pays for handing pieces to other cores,
@@ -834,9 +859,8 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
 {
     BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence);
     BodyRange range;
-    range.elements = walk.run();
+    range.elements = walk.runPacked();
     range.endsInBoneyard = walk.endsInBoneyard();
-    PackedTexts::pack(range.elements);
     return range;
 }
 

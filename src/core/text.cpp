@@ -52,6 +52,18 @@ QString uppercased(const QString &s)
     return s.toUpper();
 }
 
+bool asciiUppercasedInto(QStringView s, char16_t *out)
+{
+    const char16_t *data = s.utf16();
+    char16_t bits = 0;
+    // Free of branches on the text, so that it vectorises.
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        bits |= data[i];
+        out[i] = char16_t(data[i] - (unsigned(data[i] - u'a') <= 25u ? 32 : 0));
+    }
+    return bits < 0x80;
+}
+
 QString lowercased(const QString &s)
 {
     if (auto ascii = asciiCased(s, u'A', u'Z', 32))

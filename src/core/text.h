@@ -36,6 +36,11 @@ namespace tolvex::text {
 /// Full Unicode upper-casing, including expansions such as "ß" -> "SS".
 [[nodiscard]] QString uppercased(const QString &s);
 
+/// Writes `s` in capitals to `out` (room for `s.size()` units) and returns true where `s` is
+/// plain ASCII, whose capitals take no more units; false, with `out` left undefined, otherwise.
+/// Lets a text be set down in capitals where it stays, without a string of its own on the way.
+[[nodiscard]] bool asciiUppercasedInto(QStringView s, char16_t *out);
+
 /// Full Unicode lower-casing.
 [[nodiscard]] QString lowercased(const QString &s);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tolvex;
@@ -78,4 +79,45 @@ TEST(PackedTexts, AParseReadsAsItsElementsWithTheirOwnTexts)
     EXPECT_EQ(parsed.elements, copied);
     for (const FountainElement &element : parsed.elements)
         EXPECT_EQ(element.text.utf16()[element.text.size()], u'\0');
+}
+
+TEST(PackedTexts, AWritersTextsReadAsWrittenPastItsFirstBlockAndOutliveIt)
+{
+    std::vector<QString> texts;
+    const QStringList written = {u"INT. HALL - NIGHT"_qs, u""_qs, u"Rain on the glass,\nand more rain."_qs,
+                                 u"A text longer than the room the writer was given at first."_qs, u"x"_qs};
+    {
+        // Room for the first text only: the others go on in blocks of their own.
+        PackedTexts::Writer writer(written[0].size() + 1);
+        for (const QString &text : written)
+            texts.push_back(writer.copy(text));
+        // Room asked for and not taken is handed out again to the next text.
+        std::fill_n(writer.room(40), 40, u'?');
+        const QString upper = u"ANNA"_qs;
+        std::copy(upper.utf16(), upper.utf16() + upper.size(), writer.room(upper.size()));
+        texts.push_back(writer.take(upper.size()));
+        // A text of its own joins the writer's; one the writer wrote is left where it is.
+        std::vector<FountainElement> elements;
+        elements.emplace_back(FountainElementType::action, QString::fromLatin1("made on its own"));
+        elements.emplace_back(FountainElementType::dialogue, texts[2]);
+        PackedTexts::pack(elements, writer);
+        EXPECT_TRUE(elements[0].text.isSharedWith(texts.back()));
+        EXPECT_TRUE(elements[1].text.isSharedWith(texts[2]));
+        texts.push_back(elements[0].text);
+    }
+    const QStringList expected = written + QStringList{u"ANNA"_qs, u"made on its own"_qs};
+    ASSERT_EQ(texts.size(), size_t(expected.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i], expected[qsizetype(i)]) << i;
+        EXPECT_EQ(texts[i].utf16()[texts[i].size()], u'\0') << i;
+    }
+    // The writer gone, a text changed copies itself out and leaves the others as they were.
+    texts[3].append(u'!');
+    EXPECT_EQ(texts[3], expected[3] + u'!');
+    EXPECT_EQ(texts[4], u"x"_qs);
+    // The last holder of a block frees it as any string does.
+    QString last = texts[0];
+    texts.clear();
+    EXPECT_EQ(last, u"INT. HALL - NIGHT"_qs);
+    EXPECT_TRUE(last.isDetached());
 }
