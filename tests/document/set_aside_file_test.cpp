@@ -354,8 +354,9 @@ TEST(SetAsideFile, ARestoreAfterItChangedOrWentOpensTheScriptAndLosesNothingOnDi
         const QString manifest = path + QStringLiteral("/Document.textbundle/info.json");
         TolvexDocument document = TolvexDocument::open(path);
         document.text += QStringLiteral("\nINT. ROAD - NIGHT\n");
-        if (c.beforeTheCopy)
+        if (c.beforeTheCopy) {
             ASSERT_TRUE(QFile::remove(manifest));
+        }
         RecoveryCopy copy = writtenAndReadBack(document, path, folder.filePath(QStringLiteral("copy.recovery")));
 
         if (c.remove && !c.beforeTheCopy) {
