@@ -42,6 +42,7 @@ TEST(TitlePageInfo, MapsKeysCaseAndSpacingInsensitivelyToNamedFields)
         {"Notes", &TitlePageInfo::notes},
         {"Source", &TitlePageInfo::source},
         {"Credit", &TitlePageInfo::credit},
+        // CHARADE (real-world scripttool-sample-07) dates its page with a bare "Date:".
         {"Date", &TitlePageInfo::draftDate},
         // The keys writers type in their own languages.
         {"Titel", &TitlePageInfo::title},

@@ -46,6 +46,8 @@ TEST(TitlePageShape, TellsATitlePageByItsKeysAndFindsItsLastGroup)
         {"under an opening note", u"[[Draft two.]]\n\nTitle: THE DOOR\nAuthor: Jane Doe\n\nINT. HALL"_qs, 2},
         {"a plain group between the page's groups",
          u"Title: A\n\nAuthors: Written by\nJane Doe\n\nBased on the novel\n\nDraft date: May 1\n\nINT. HALL"_qs, 7},
+        // CHARADE (real-world scripttool-sample-07) sets "Based on a story by" and its authors
+        // off in their own indented groups between the author and the date.
         {"an indented group between the page's groups", u"Title: A\n\n      Based on a story by\n\nDate: 1962\n\nINT. HALL"_qs, 4},
         {"a contact unindented under its key", u"Title: A\nContact:\njane@example.org\n\nINT. HALL"_qs, 0},
         {"a named key left empty over a line", u"Contact:\njane@example.org\n\nINT. HALL"_qs, 0},
