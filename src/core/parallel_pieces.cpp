@@ -57,11 +57,13 @@ struct PiecesAhead::State
 {
     size_t count = 0;
     std::function<void(size_t)> work;   ///< only called while the caller has not finished
-    std::atomic<size_t> next{0};
+    /// Each on a cache line of its own: every helper takes a number from `next` for each piece
+    /// and reads `closed` before it, and neither should make the other's line move.
+    alignas(64) std::atomic<size_t> next{0};
     /// Set once the caller has finished: no helper starts a piece after that.
-    std::atomic<bool> closed{false};
+    alignas(64) std::atomic<bool> closed{false};
     /// Helpers inside `work` just now.
-    std::atomic<int> working{0};
+    alignas(64) std::atomic<int> working{0};
 };
 
 namespace {

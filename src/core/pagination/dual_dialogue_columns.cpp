@@ -185,7 +185,7 @@ void placeDualDialogue(OpenPage &page, const FountainElement &element, int heigh
             std::vector<ColumnCut> cuts;
             std::optional<FountainElement> head = cutDualDialogue(rest, page.room() - space, &cuts);
             if (head) {
-                page.append(*head);
+                page.append(std::move(*head));
                 followOnInColumns(rest, cuts, windows);
             } else if (page.isEmpty()) {
                 break;   // not even a cue and two lines fit on an empty page: placed as it is
@@ -197,15 +197,16 @@ void placeDualDialogue(OpenPage &page, const FountainElement &element, int heigh
             if (const auto window = windows.find(part.id); window != windows.end())
                 part.text = wholeRest(part.text, window->second);
         });
-        page.append(rest);
-        page.advance(checkedSum(space, dualDialogueHeight(rest)));
+        const int restHeight = dualDialogueHeight(rest);
+        page.append(std::move(rest));
+        page.advance(checkedSum(space, restHeight));
         return;
     }
     if (!page.isEmpty() && page.y() + space + height > bodyHeight) {
         page.close();
         space = 0;
     }
-    page.append(element);
+    page.place(element);
     page.advance(checkedSum(space, height));
 }
 

@@ -57,7 +57,8 @@ struct ColumnParts
                                                              std::vector<ColumnCut> *cuts = nullptr);
 
 /// Places a dual-dialogue block `height` tall below what `page` holds: whole, on the next page
-/// where it does not fit, or over pages where it is taller than a page.
+/// where it does not fit, or over pages where it is taller than a page. A block placed whole is
+/// referred to until the page's items are made (OpenPage::place).
 void placeDualDialogue(OpenPage &page, const FountainElement &block, int height);
 
 } // namespace tolvex::pagination

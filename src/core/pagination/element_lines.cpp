@@ -66,7 +66,11 @@ SetTextMeasure measuredSetText(FountainElementType type, const QString &text, in
     }
     // Every character takes its cells whatever its face, so the rest is counted on the characters
     // it prints (what PrintedText::of prints, its faces left out).
-    const QString shown = PrintedText::shown(type, text);
+    // A view of the text rather than a copy where it prints as written: the texts of a stretch
+    // of the script share one count of their users, and helpers measuring side by side would
+    // pass it between their cores for every text they copy. It is read here and nowhere else.
+    const QString shown = isSetUppercased(type) ? PrintedText::shown(type, text)
+                                                : QString::fromRawData(text.constData(), text.size());
     const QString printed = marked ? FountainInlineFormatter::plainText(shown) : shown;
     if (const std::optional<int> lines = plainLines(printed, columns, PlainReading{}))
         return {heightOfLines(*lines), false};

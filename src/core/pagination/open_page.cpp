@@ -1,18 +1,33 @@
 #include "core/pagination/open_page.h"
 
+#include "core/uuid_sequence.h"
+
 #include <QStringLiteral>
+
+#include <algorithm>
 
 namespace tolvex::pagination {
 
 namespace {
 
-constexpr size_t kItemsPerPageGuess = 48;
+/// Pages made together on one core: fewer would not pay for the handing over.
+constexpr size_t kPagesPerPiece = 4;
+/// How many pieces apart the pieces taken one after another lie.
+constexpr size_t kSpread = 8;
+/// Room for the elements of a script's first pages, made once.
+constexpr size_t kItemsGuess = 1024;
 
 } // namespace
 
 OpenPage::OpenPage(std::vector<PaginatedPage> &pages) : m_pages(pages)
 {
-    m_items.reserve(kItemsPerPageGuess);
+    m_placed.reserve(kItemsGuess);
+}
+
+void OpenPage::append(FountainElement element, std::optional<int> sceneIndex)
+{
+    m_made.push_back(std::move(element));
+    m_placed.push_back({&m_made.back(), sceneIndex});
 }
 
 void OpenPage::appendMore()
@@ -22,16 +37,47 @@ void OpenPage::appendMore()
 
 void OpenPage::close()
 {
-    if (m_items.empty())
+    if (isEmpty())
         return;
-    PaginatedPage page;
-    page.items = std::move(m_items);
-    m_pages.push_back(std::move(page));
-    m_items = {};
-    // A full page holds a few dozen items; growing to that one at a time would move each item
-    // several times.
-    m_items.reserve(kItemsPerPageGuess);
+    m_pageEnds.push_back(m_placed.size());
+    m_pageStart = m_placed.size();
     m_y = 0;
+}
+
+void OpenPage::makePage(size_t page, PaginatedPage &into) const
+{
+    const size_t from = page == 0 ? 0 : m_pageEnds[page - 1];
+    const size_t to = m_pageEnds[page];
+    // Made again whole where a helper failed partway through.
+    into.items.clear();
+    into.items.reserve(to - from);
+    UuidSequence ids;
+    for (size_t k = from; k < to; ++k)
+        into.items.emplace_back(ids.next(), *m_placed[k].element, m_placed[k].sceneIndex);
+}
+
+void OpenPage::makeItems(const ParallelSplit &split)
+{
+    const size_t first = m_pages.size();
+    const size_t count = m_pageEnds.size();
+    m_pages.resize(first + count);
+    const size_t pieces = std::min(parallelPieceCount(m_placed.size(), split), count / kPagesPerPiece);
+    if (pieces < 2) {
+        for (size_t page = 0; page < count; ++page)
+            makePage(page, m_pages[first + page]);
+        return;
+    }
+    // Pieces taken one after another lie far apart in the script. The texts of one stretch of
+    // it share a count of their users, which each copy raises: helpers copying neighbouring
+    // pages at once would pass that count between their cores for every element.
+    const size_t rows = (pieces + kSpread - 1) / kSpread;
+    runInPieces(rows * kSpread, [&](size_t k) {
+        const size_t piece = (k % kSpread) * rows + k / kSpread;
+        if (piece >= pieces)
+            return;
+        for (size_t page = count * piece / pieces; page < count * (piece + 1) / pieces; ++page)
+            makePage(page, m_pages[first + page]);
+    });
 }
 
 } // namespace tolvex::pagination

@@ -1,13 +1,15 @@
-// The page being filled: its items top to bottom, how far down they reach, and the pages closed
-// before it. The steps that place text put it here and close the page where it is full.
+// The page being filled: what stands on it top to bottom, how far down it reaches, and the pages
+// closed before it. The steps that place text put it here and close the page where it is full;
+// the pages' items are made once the placing is done.
 #pragma once
 
 #include "core/fountain_element.h"
 #include "core/page_geometry.h"
 #include "core/pagination/page_lines.h"
 #include "core/pagination_engine.h"
-#include "core/uuid_sequence.h"
+#include "core/parallel_pieces.h"
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -16,9 +18,10 @@ namespace tolvex::pagination {
 class OpenPage
 {
 public:
+    /// Pages go to the end of `pages` when `makeItems` makes them.
     explicit OpenPage(std::vector<PaginatedPage> &pages);
 
-    [[nodiscard]] bool isEmpty() const { return m_items.empty(); }
+    [[nodiscard]] bool isEmpty() const { return m_placed.size() == m_pageStart; }
     /// How far down the body the items reach, in points.
     [[nodiscard]] int y() const { return m_y; }
     /// The points left below the items.
@@ -26,19 +29,18 @@ public:
     /// The blank lines an element of `type` leaves above it here: none at the top of a page.
     [[nodiscard]] int spacing(FountainElementType type) const
     {
-        return m_items.empty() ? 0 : lineHeight * blankLinesBefore(type);
+        return isEmpty() ? 0 : lineHeight * blankLinesBefore(type);
     }
 
-    void append(const FountainElement &element, std::optional<int> sceneIndex = std::nullopt)
+    /// Places one of the script's elements as it stands. It must outlive `makeItems`: the page
+    /// refers to it until then rather than copying it twice.
+    void place(const FountainElement &scriptElement, std::optional<int> sceneIndex = std::nullopt)
     {
-        // Built in one go where it stays: a default item would draw an id for an element it then
-        // discards.
-        m_items.emplace_back(m_itemIds.next(), element, sceneIndex);
+        m_placed.push_back({&scriptElement, sceneIndex});
     }
-    void append(FountainElement &&element, std::optional<int> sceneIndex = std::nullopt)
-    {
-        m_items.emplace_back(m_itemIds.next(), std::move(element), sceneIndex);
-    }
+    /// Places an element made for the page (a part cut off, a continued cue), kept here until
+    /// the items are made.
+    void append(FountainElement element, std::optional<int> sceneIndex = std::nullopt);
     /// Places "(MORE)" below a speech that goes on.
     void appendMore();
     /// The items now reach `points` further down.
@@ -49,11 +51,25 @@ public:
     /// Ends the page and opens the next; nothing when the page holds nothing.
     void close();
 
+    /// Adds the pages closed so far to the list, each with its items, made on several cores as
+    /// `split` says: copying the elements into their items costs about what placing them does.
+    void makeItems(const ParallelSplit &split);
+
 private:
+    struct Placed
+    {
+        const FountainElement *element;
+        std::optional<int> sceneIndex;
+    };
+
+    void makePage(size_t page, PaginatedPage &into) const;
+
     std::vector<PaginatedPage> &m_pages;
-    std::vector<PaginatedItem> m_items;
-    UuidSequence m_itemIds;   ///< every item's; thousands are made on every keystroke
+    std::vector<Placed> m_placed;     ///< of every page, top to bottom
+    std::vector<size_t> m_pageEnds;   ///< where each closed page's elements end in `m_placed`
+    size_t m_pageStart = 0;           ///< where the open page's elements start in `m_placed`
     int m_y = 0;
+    std::deque<FountainElement> m_made;   ///< the elements `append` was given; they stay in place
 };
 
 } // namespace tolvex::pagination

@@ -47,7 +47,7 @@ bool placeOverPagesPlain(OpenPage &page, const FountainElement &element, std::op
             FountainElement rest = piece(start, shown.size());
             const int height = measuredHeight(rest);
             if (height <= room) {
-                page.append(rest, sceneIndex);
+                page.append(std::move(rest), sceneIndex);
                 page.advance(checkedSum(space, height));
                 return true;
             }
@@ -67,13 +67,13 @@ bool placeOverPagesPlain(OpenPage &page, const FountainElement &element, std::op
                 // Not even one line fits on an empty page; what is left is placed as it is.
                 FountainElement rest = piece(start, shown.size());
                 page.reachTo(measuredHeight(rest));
-                page.append(rest, sceneIndex);
+                page.append(std::move(rest), sceneIndex);
                 return true;
             }
             page.close();
             continue;
         }
-        page.append(*head, sceneIndex);
+        page.append(std::move(*head), sceneIndex);
         page.close();
         start = spans[line + lines].start;
         line += lines;
@@ -94,7 +94,7 @@ void placeOverPages(OpenPage &page, const FountainElement &element, std::optiona
         const int room = page.room() - space;
         const int height = measuredHeight(rest);
         if (height <= room) {
-            page.append(rest, sceneIndex);
+            page.append(std::move(rest), sceneIndex);
             page.advance(checkedSum(space, height));
             return;
         }
@@ -105,14 +105,14 @@ void placeOverPages(OpenPage &page, const FountainElement &element, std::optiona
                 // page); placed as it is.
                 if (remainder)
                     rest.text = wholeRest(rest.text, *remainder);
-                page.append(rest, sceneIndex);
                 page.reachTo(measuredHeight(rest));
+                page.append(std::move(rest), sceneIndex);
                 return;
             }
             page.close();
             continue;
         }
-        page.append(cut->head, sceneIndex);
+        page.append(std::move(cut->head), sceneIndex);
         page.close();
         rest = std::move(cut->tail);
         remainder = followOn(std::move(remainder), rest, cut->printedOffset);

@@ -30,6 +30,8 @@ public:
     void run(const ParallelSplit &split)
     {
         m_measures.run(split, [this] { walk(); });
+        // The placing only noted what goes where; the items are made now, on every core.
+        m_page.makeItems(split);
     }
 
 private:
@@ -93,7 +95,7 @@ private:
             m_page.close();
             space = 0;
         }
-        m_page.append(element, sceneIndex);
+        m_page.place(element, sceneIndex);
         m_page.advance(checkedSum(space, height));
     }
 
@@ -152,7 +154,7 @@ private:
         if (m_page.y() + space + total > bodyHeight)
             return false;
         for (size_t k = cue; k < end; ++k)
-            m_page.append(*m_elements[k]);
+            m_page.place(*m_elements[k]);
         m_page.advance(checkedSum(space, total));
         return true;
     }

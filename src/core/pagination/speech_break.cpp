@@ -19,16 +19,29 @@ void SpeechBreak::placeWhole(const Speech &speech, int space)
     for (const FountainElement *part : speech.parts) {
         const Remainder *windowed = remainderOf(part);
         if (!windowed) {
-            m_page.append(*part);
+            placePart(part);
             continue;
         }
         // Only where no cut could be made: the whole of what is left goes down, over the page.
         FountainElement whole = *part;
         whole.text = wholeRest(part->text, *windowed);
-        m_page.append(whole);
         total = checkedSum(total, measuredHeight(whole) - measuredHeight(*part));
+        m_page.append(std::move(whole));
     }
     m_page.advance(checkedSum(space, checkedSum(speech.total(), total)));
+}
+
+/// Puts a part down as it is. The page refers to the script's own elements; one made here is
+/// copied, as it goes once the speech moves on.
+void SpeechBreak::placePart(const FountainElement *part)
+{
+    // Nothing made means every part is the script's, as in nearly every speech: no search.
+    const bool made = !m_made.empty()
+                      && std::any_of(m_made.begin(), m_made.end(), [part](const FountainElement &m) { return &m == part; });
+    if (made)
+        m_page.append(*part);
+    else
+        m_page.place(*part);
 }
 
 /// What is left beyond `part` when it is a window. Only speeches cut over many pages have
@@ -101,7 +114,7 @@ std::optional<Speech> SpeechBreak::splitAtLine(const Speech &speech, int space, 
         std::optional<LineCut> cut = cutAtLine(*speech.parts[0], room);
         if (!cut)
             return std::nullopt;
-        m_page.append(cut->head);
+        m_page.append(std::move(cut->head));
         m_page.close();
         restPart(std::move(cut->tail), speech.parts[0], cut->printedOffset);
         restFrom(1);
@@ -124,9 +137,9 @@ std::optional<Speech> SpeechBreak::splitAtLine(const Speech &speech, int space, 
     while (!cut && breaking > 2 && speech.parts[breaking - 1]->type == Type::parenthetical)
         --breaking;
     for (size_t k = 0; k < breaking; ++k)
-        m_page.append(*speech.parts[k]);
+        placePart(speech.parts[k]);
     if (cut)
-        m_page.append(cut->head);
+        m_page.append(std::move(cut->head));
     m_page.appendMore();
     m_page.close();
     restPart(continuationCue(*speech.parts[0]));
@@ -189,7 +202,7 @@ Speech SpeechBreak::restOf(const Speech &speech, size_t part)
 Speech SpeechBreak::breakBefore(const Speech &speech, size_t part)
 {
     for (size_t k = 0; k < part; ++k)
-        m_page.append(*speech.parts[k]);
+        placePart(speech.parts[k]);
     m_page.appendMore();
     m_page.close();
     return restOf(speech, part);
@@ -216,7 +229,7 @@ std::optional<Speech> SpeechBreak::splitDialogue(const Speech &speech, size_t pa
     const qsizetype consumed = kept->printedOffset + (tail.size() - restStart.size());
 
     for (size_t k = 0; k < part; ++k)
-        m_page.append(*speech.parts[k]);
+        placePart(speech.parts[k]);
     m_page.append(FountainElement(Type::dialogue, firstPart));
     m_page.appendMore();
     m_page.close();

@@ -56,6 +56,7 @@ public:
 
 private:
     void placeWhole(const Speech &speech, int space);
+    void placePart(const FountainElement *part);
     const Remainder *remainderOf(const FountainElement *part) const;
     void releaseSpent(const Speech &speech);
     Speech restOf(const Speech &speech, size_t part);
