@@ -16,12 +16,15 @@ constexpr size_t kPagesPerPiece = 4;
 constexpr size_t kSpread = 8;
 /// Room for the elements of a script's first pages, made once.
 constexpr size_t kItemsGuess = 1024;
+/// Elements a page holds, about.
+constexpr size_t kItemsPerPageGuess = 48;
 
 } // namespace
 
-OpenPage::OpenPage(std::vector<PaginatedPage> &pages) : m_pages(pages)
+OpenPage::OpenPage(std::vector<PaginatedPage> &pages, bool itemsAfterwards)
+    : m_pages(pages), m_itemsAfterwards(itemsAfterwards)
 {
-    m_placed.reserve(kItemsGuess);
+    m_placed.reserve(itemsAfterwards ? kItemsGuess : kItemsPerPageGuess);
 }
 
 void OpenPage::append(FountainElement element, std::optional<int> sceneIndex)
@@ -42,6 +45,16 @@ void OpenPage::close()
     m_pageEnds.push_back(m_placed.size());
     m_pageStart = m_placed.size();
     m_y = 0;
+    if (m_itemsAfterwards)
+        return;
+    PaginatedPage page;
+    makePage(0, page);
+    m_pages.push_back(std::move(page));
+    // Nothing on the open page refers to what the page just made held.
+    m_placed.clear();
+    m_pageEnds.clear();
+    m_pageStart = 0;
+    m_made.clear();
 }
 
 void OpenPage::makePage(size_t page, PaginatedPage &into) const
@@ -58,6 +71,8 @@ void OpenPage::makePage(size_t page, PaginatedPage &into) const
 
 void OpenPage::makeItems(const ParallelSplit &split)
 {
+    if (!m_itemsAfterwards)
+        return;
     const size_t first = m_pages.size();
     const size_t count = m_pageEnds.size();
     m_pages.resize(first + count);

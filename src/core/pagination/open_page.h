@@ -18,8 +18,9 @@ namespace tolvex::pagination {
 class OpenPage
 {
 public:
-    /// Pages go to the end of `pages` when `makeItems` makes them.
-    explicit OpenPage(std::vector<PaginatedPage> &pages);
+    /// Pages go to the end of `pages`: as each is closed, or with `itemsAfterwards` when
+    /// `makeItems` makes them all.
+    OpenPage(std::vector<PaginatedPage> &pages, bool itemsAfterwards);
 
     [[nodiscard]] bool isEmpty() const { return m_placed.size() == m_pageStart; }
     /// How far down the body the items reach, in points.
@@ -33,7 +34,7 @@ public:
     }
 
     /// Places one of the script's elements as it stands. It must outlive `makeItems`: the page
-    /// refers to it until then rather than copying it twice.
+    /// refers to it until its item is made rather than copying it twice.
     void place(const FountainElement &scriptElement, std::optional<int> sceneIndex = std::nullopt)
     {
         m_placed.push_back({&scriptElement, sceneIndex});
@@ -51,8 +52,9 @@ public:
     /// Ends the page and opens the next; nothing when the page holds nothing.
     void close();
 
-    /// Adds the pages closed so far to the list, each with its items, made on several cores as
-    /// `split` says: copying the elements into their items costs about what placing them does.
+    /// With `itemsAfterwards`, adds the pages closed so far to the list, each with its items,
+    /// made on several cores as `split` says: copying the elements into their items costs about
+    /// what placing them does.
     void makeItems(const ParallelSplit &split);
 
 private:
@@ -69,6 +71,7 @@ private:
     std::vector<size_t> m_pageEnds;   ///< where each closed page's elements end in `m_placed`
     size_t m_pageStart = 0;           ///< where the open page's elements start in `m_placed`
     int m_y = 0;
+    const bool m_itemsAfterwards;
     std::deque<FountainElement> m_made;   ///< the elements `append` was given; they stay in place
 };
 

@@ -9,6 +9,7 @@
 #include "core/pagination/speech.h"
 #include "core/pagination/speech_break.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tolvex::pagination {
@@ -17,12 +18,22 @@ namespace {
 
 using Type = FountainElementType;
 
+/// Whether the pages' items are made once the placing is done, on every core: where three cores
+/// or more share the work. On fewer the one helper measures ahead while the placing copies each
+/// page's elements as it closes it; copied afterwards, the placing would catch up with the helper
+/// and wait on it, and then copy alone.
+bool itemsMadeAfterwards(size_t count, const ParallelSplit &split)
+{
+    return parallelPieceCount(count, {split.minimum, split.piece, split.pieces, std::max(split.cores, 3)}) > 1;
+}
+
 class PageCutter
 {
 public:
-    PageCutter(const std::vector<const FountainElement *> &elements, bool includeNotes,
+    PageCutter(const std::vector<const FountainElement *> &elements, bool includeNotes, const ParallelSplit &split,
                std::vector<PaginatedPage> &pages)
-        : m_elements(elements), m_includeNotes(includeNotes), m_measures(elements, includeNotes), m_page(pages),
+        : m_elements(elements), m_includeNotes(includeNotes), m_measures(elements, includeNotes),
+          m_page(pages, itemsMadeAfterwards(elements.size(), split)),
           m_speechBreak(m_page)
     {
     }
@@ -30,7 +41,6 @@ public:
     void run(const ParallelSplit &split)
     {
         m_measures.run(split, [this] { walk(); });
-        // The placing only noted what goes where; the items are made now, on every core.
         m_page.makeItems(split);
     }
 
@@ -173,7 +183,7 @@ private:
 void cutPages(const std::vector<const FountainElement *> &elements, bool includeNotes, const ParallelSplit &split,
               std::vector<PaginatedPage> &pages)
 {
-    PageCutter(elements, includeNotes, pages).run(split);
+    PageCutter(elements, includeNotes, split, pages).run(split);
 }
 
 } // namespace tolvex::pagination
