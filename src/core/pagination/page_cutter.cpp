@@ -21,10 +21,12 @@ using Type = FountainElementType;
 /// Whether the pages' items are made once the placing is done, on every core: where three cores
 /// or more share the work. On fewer the one helper measures ahead while the placing copies each
 /// page's elements as it closes it; copied afterwards, the placing would catch up with the helper
-/// and wait on it, and then copy alone.
+/// and wait on it, and then copy alone. A split that shares work on any number of cores (as the
+/// tests ask, to cut it as finely as it can be) has them made afterwards on any.
 bool itemsMadeAfterwards(size_t count, const ParallelSplit &split)
 {
-    return parallelPieceCount(count, {split.minimum, split.piece, split.pieces, std::max(split.cores, 3)}) > 1;
+    const int cores = split.cores <= 1 ? split.cores : std::max(split.cores, 3);
+    return parallelPieceCount(count, {split.minimum, split.piece, split.pieces, cores}) > 1;
 }
 
 class PageCutter
