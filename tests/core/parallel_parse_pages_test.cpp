@@ -8,6 +8,8 @@
 
 #include "corpus.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -193,7 +195,8 @@ TEST(ParallelParsePages, APieceAHelperCannotFinishIsLeftToTheCaller)
         ASSERT_EQ(withoutIds(std::move(parsed)), elements);
         ASSERT_EQ(withoutIds(std::move(pages)), onePass);
     }
-    if (parallelPieceCount(1000, everyCut) > 1) {
+    // On a single core there is no helper to fail.
+    if (QThread::idealThreadCount() > 1 && parallelPieceCount(1000, everyCut) > 1) {
         EXPECT_GT(failed, 0) << "no helper ever took a piece";
     }
 }
