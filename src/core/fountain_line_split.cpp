@@ -112,7 +112,7 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         qsizetype lineStart = 0;    ///< where that line starts
     };
     std::vector<Piece> pieces(pieceCount);
-    runInPieces(pieceCount, [&](size_t k) {
+    const auto count = [&](size_t k) {
         Piece &piece = pieces[k];
         piece.caselessFrom = forEachBreak(data, size, pieceStart(k), pieceStart(k + 1), [&](qsizetype at) {
             ++piece.breaks;
@@ -120,7 +120,21 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         });
         if (piece.lastStart >= 0)
             piece.lastStart = afterBreak(data, size, piece.lastStart);
-    });
+    };
+    {
+        PieceClaims claims(pieceCount);
+        PiecesAhead ahead(pieceCount, [&](size_t k) { claims.workIfFree(k, [&] { count(k); }); });
+        // While the helpers count, this thread makes the lists for lines of 16 units on average
+        // (a script's run to some 25): clearing them costs about what the counting does.
+        const qsizetype room = (size - first) / 16 + 16;
+        split.lines.resize(room);
+        split.offsets.resize(size_t(room));
+        for (size_t k = pieceCount; k-- > 0;) {
+            if (claims.takeOrClaim(k))
+                count(k);
+        }
+        ahead.finish();
+    }
     qsizetype line = 0;
     qsizetype lineStart = first;
     for (Piece &piece : pieces) {
@@ -131,7 +145,8 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
             lineStart = piece.lastStart;
         split.plainUnits = std::min(split.plainUnits, piece.caselessFrom);
     }
-    // Every break ends a line, and the last line runs to the end of the text.
+    // Every break ends a line, and the last line runs to the end of the text. The lists are cut
+    // to size, or grown for a text of shorter lines.
     split.lines.resize(line + 1);
     split.offsets.resize(size_t(line + 1));
     QStringView *lineAt = split.lines.data();
