@@ -58,15 +58,17 @@ TEST(FountainLineSplit, FindsEveryKindOfBreakInShortTexts)
 }
 
 // A long text is cut into pieces wherever its length falls: breaks of every kind, "\r\n" pairs
-// and caseless letters land on the cuts of some of these texts.
+// and caseless letters land on the cuts of some of these texts. The last texts' lines are a few
+// units long, more of them than the lists are first made for.
 TEST(FountainLineSplit, FindsTheSameLinesInALongTextCutInPieces)
 {
     std::mt19937 random(7);
     const char16_t *breaks[] = {u"\n", u"\r\n", u"\r", u"\u2028", u"\n\n", u"\r\n\r\n"};
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 14; ++round) {
         QString text = round % 3 == 0 ? u"\uFEFF"_qs : QString();
+        const unsigned longest = round < 12 ? 70 : 6;
         while (text.size() < 70'000 + round * 997) {
-            const int length = int(random() % 70);
+            const int length = int(random() % longest);
             for (int k = 0; k < length; ++k)
                 text += QChar(random() % 50 == 0 && round % 2 ? u'闪' : char16_t(u'a' + random() % 26));
             text += QString::fromUtf16(breaks[random() % std::size(breaks)]);
