@@ -23,7 +23,7 @@ qint64 encoded(PlacedMeasure measure)
 } // namespace
 
 MeasuresAhead::MeasuresAhead(const std::vector<const FountainElement *> &elements, bool includeNotes)
-    : m_elements(elements), m_includeNotes(includeNotes),
+    : m_elements(elements.data()), m_count(elements.size()), m_includeNotes(includeNotes),
       m_measures(elements.size())   // zero: none measured yet
 {
 }
@@ -37,7 +37,7 @@ qint64 MeasuresAhead::measureNow(size_t i) const
 
 void MeasuresAhead::run(const ParallelSplit &split, const std::function<void()> &placing)
 {
-    const size_t count = m_elements.size();
+    const size_t count = m_count;
     const size_t pieceCount = parallelPieceCount(count, split);
     if (pieceCount < 2) {
         placing();

@@ -15,7 +15,11 @@
 
 namespace tolvex::pagination {
 
-class MeasuresAhead
+/// Aligned to a cache line of its own, and the placing's mark on another: helpers read it for
+/// every element they measure, and the placing that owns it keeps writing the fields beside it.
+/// Sharing a line with them, each such read would take the line from the placing's core; the
+/// placing's speed then hung on where the system put the stack.
+class alignas(64) MeasuresAhead
 {
 public:
     MeasuresAhead(const std::vector<const FountainElement *> &elements, bool includeNotes);
@@ -33,7 +37,7 @@ public:
             m_placing.store(i, std::memory_order_relaxed);
     }
     /// The placing has placed every element.
-    void placingDone() { m_placing.store(m_elements.size(), std::memory_order_relaxed); }
+    void placingDone() { m_placing.store(m_count, std::memory_order_relaxed); }
 
     [[nodiscard]] PlacedMeasure measureOf(size_t i) const
     {
@@ -54,7 +58,10 @@ private:
 
     Q_NEVER_INLINE qint64 measureNow(size_t i) const;
 
-    const std::vector<const FountainElement *> &m_elements;
+    /// The elements themselves rather than the caller's list of them, whose neighbours the
+    /// caller may be writing.
+    const FountainElement *const *const m_elements;
+    const size_t m_count;
     const bool m_includeNotes;
     /// Each element's measure as one number, so that the placing and the helpers share it
     /// without a lock: the height twice, one more when it takes no place, and one more again, so
@@ -62,7 +69,7 @@ private:
     /// being placed, which keeps a long script's pass over memory to one.
     mutable std::vector<std::atomic<qint64>> m_measures;
     /// About where the placing is, for the helpers measuring ahead of it.
-    std::atomic<size_t> m_placing{0};
+    alignas(64) std::atomic<size_t> m_placing{0};
 };
 
 } // namespace tolvex::pagination
