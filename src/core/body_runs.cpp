@@ -90,7 +90,8 @@ FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vec
 
 std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std::vector<qsizetype> &offsets,
                                           qsizetype totalLength, qsizetype bodyStart,
-                                          const CaselessCueEvidence &evidence, const ParallelSplit &split)
+                                          const CaselessCueEvidence &evidence, const ParallelSplit &split,
+                                          qsizetype lineBound)
 {
     const qsizetype end = lines.size();
     const size_t pieceCount = bodyStart < end ? parallelPieceCount(size_t(end - bodyStart), split) : 1;
@@ -124,11 +125,13 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std:
     // piece that a boneyard or a dual cue ties to the lines around it is walked again together
     // with them. Each element but a lyrics spacer takes a line that is not empty: a bound that
     // spares the joined list its regrowth.
-    qsizetype nonEmpty = 0;
-    for (qsizetype i = bodyStart; i < end; ++i)
-        nonEmpty += lines[i].isEmpty() ? 0 : 1;
+    if (lineBound < 0) {
+        lineBound = 0;
+        for (qsizetype i = bodyStart; i < end; ++i)
+            lineBound += lines[i].isEmpty() ? 0 : 1;
+    }
     std::vector<FountainElement> elements;
-    elements.reserve(size_t(nonEmpty));
+    elements.reserve(size_t(lineBound));
     std::vector<bool> taken(walkCount, false);
     // While a helper still walks the piece to join next, this thread walks the last piece no
     // helper has taken rather than wait: the helpers take them from the front, so the two meet

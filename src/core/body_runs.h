@@ -44,9 +44,12 @@ using Walk = std::function<FountainParser::BodyRange(qsizetype from, qsizetype t
 
 /// The elements of the body that starts at line `bodyStart` of `lines`, the same as its walk in
 /// one go gives. A long body is cut at possible run starts into pieces of about as many lines,
-/// walked on several cores as `split` allows, and joined as `walk` joins runs.
+/// walked on several cores as `split` allows, and joined as `walk` joins runs. `lineBound` is at
+/// least the number of the body's lines that are not empty, where the caller knows it (-1 when
+/// not): no more elements come of them, and the joined list is made that long at once.
 [[nodiscard]] std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std::vector<qsizetype> &offsets,
                                                         qsizetype totalLength, qsizetype bodyStart,
-                                                        const CaselessCueEvidence &evidence, const ParallelSplit &split);
+                                                        const CaselessCueEvidence &evidence, const ParallelSplit &split,
+                                                        qsizetype lineBound = -1);
 
 } // namespace tolvex::BodyRuns

@@ -68,18 +68,19 @@ quint64 lineBreakMask(const char16_t *units, qsizetype count, bool &caseless)
 /// at least some eight thousand units: fewer would not pay for handing them over.
 constexpr ParallelSplit kSplitInPieces{64 * 1024, 8 * 1024, 0, 3};
 
-/// Calls `atBreak(at)` for each line break of units [from, to) of `data` (`size` units), in order;
-/// the "\n" of a "\r\n" is part of the break before it. Returns the start of the first block of
-/// 64 units that holds a caseless unit, or `size` when none does.
-template<typename AtBreak>
-qsizetype forEachBreak(const char16_t *data, qsizetype size, qsizetype from, qsizetype to, AtBreak &&atBreak)
+/// Calls `atBreak(at)` for each line break of units [from, to) of `data`, in order;
+/// the "\n" of a "\r\n" is part of the break before it. Calls `atCaseless(block)` for each block
+/// of 64 units from `from` on that holds a caseless unit.
+template<typename AtBreak, typename AtCaseless>
+void forEachBreak(const char16_t *data, qsizetype from, qsizetype to, AtBreak &&atBreak,
+                  AtCaseless &&atCaseless)
 {
-    qsizetype caselessFrom = size;
+    static_assert(FountainLineSplit::kCaselessBlockUnits == 64);
     for (qsizetype block = from; block < to; block += 64) {
         bool caseless = false;
         quint64 breaks = lineBreakMask(data + block, std::min<qsizetype>(64, to - block), caseless);
-        if (caseless && caselessFrom == size)
-            caselessFrom = block;
+        if (caseless)
+            atCaseless(block);
         while (breaks != 0) {
             const qsizetype at = block + std::countr_zero(breaks);
             breaks &= breaks - 1;
@@ -88,7 +89,6 @@ qsizetype forEachBreak(const char16_t *data, qsizetype size, qsizetype from, qsi
             atBreak(at);
         }
     }
-    return caselessFrom;
 }
 
 /// Where the line after the break at `at` starts.
@@ -107,17 +107,18 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
     {
         qsizetype breaks = 0;
         qsizetype lastStart = -1;   ///< where the line after its last break starts, -1 for no break
-        qsizetype caselessFrom = 0;
         qsizetype line = 0;         ///< the index of the first line it ends
         qsizetype lineStart = 0;    ///< where that line starts
+        qsizetype emptyLines = 0;   ///< of the lines it ends
+        std::vector<qsizetype> caselessBlocks;
     };
     std::vector<Piece> pieces(pieceCount);
     const auto count = [&](size_t k) {
         Piece &piece = pieces[k];
-        piece.caselessFrom = forEachBreak(data, size, pieceStart(k), pieceStart(k + 1), [&](qsizetype at) {
+        forEachBreak(data, pieceStart(k), pieceStart(k + 1), [&](qsizetype at) {
             ++piece.breaks;
             piece.lastStart = at;
-        });
+        }, [](qsizetype) {});
         if (piece.lastStart >= 0)
             piece.lastStart = afterBreak(data, size, piece.lastStart);
     };
@@ -143,7 +144,6 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         line += piece.breaks;
         if (piece.lastStart >= 0)
             lineStart = piece.lastStart;
-        split.plainUnits = std::min(split.plainUnits, piece.caselessFrom);
     }
     // Every break ends a line, and the last line runs to the end of the text. The lists are cut
     // to size, or grown for a text of shorter lines.
@@ -154,16 +154,24 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
     lineAt[line] = QStringView(data + std::min(lineStart, size), size - std::min(lineStart, size));
     offsetAt[line] = std::min(lineStart, size);
     runInPieces(pieceCount, [&](size_t k) {
-        const Piece &piece = pieces[k];
+        Piece &piece = pieces[k];
         qsizetype at = piece.line;
         qsizetype start = piece.lineStart;
-        forEachBreak(data, size, pieceStart(k), pieceStart(k + 1), [&](qsizetype end) {
+        qsizetype empty = 0;
+        forEachBreak(data, pieceStart(k), pieceStart(k + 1), [&](qsizetype end) {
             lineAt[at] = QStringView(data + start, end - start);
             offsetAt[at] = start;
+            empty += end == start ? 1 : 0;
             ++at;
             start = afterBreak(data, size, end);
-        });
+        }, [&](qsizetype block) { piece.caselessBlocks.push_back(block); });
+        piece.emptyLines = empty;
     });
+    split.emptyLines = lineAt[line].isEmpty() ? 1 : 0;
+    for (const Piece &piece : pieces) {
+        split.emptyLines += piece.emptyLines;
+        split.caselessBlocks.insert(split.caselessBlocks.end(), piece.caselessBlocks.begin(), piece.caselessBlocks.end());
+    }
 }
 
 } // namespace
@@ -172,7 +180,6 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
 {
     FountainLineSplit split;
     split.totalLength = text.size();
-    split.plainUnits = text.size();
     const QStringView view(text);
     const char16_t *data = view.utf16();
     const qsizetype size = view.size();
@@ -200,13 +207,14 @@ FountainLineSplit FountainParser::splitLines(const QString &text)
         }
         lineAt[count] = QStringView(data + from, to - from);
         offsetAt[count] = from;
+        split.emptyLines += from == to ? 1 : 0;
         ++count;
     };
     qsizetype start = first;
-    split.plainUnits = forEachBreak(data, size, first, size, [&](qsizetype at) {
+    forEachBreak(data, first, size, [&](qsizetype at) {
         add(start, at);
         start = afterBreak(data, size, at);
-    });
+    }, [&](qsizetype block) { split.caselessBlocks.push_back(block); });
     add(std::min(start, size), size);
     split.lines.resize(count);
     split.offsets.resize(size_t(count));

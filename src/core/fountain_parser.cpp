@@ -682,8 +682,10 @@ ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &p
     }
     // The body is walked where it stands, after the title block, rather than copied out.
     const CaselessCueEvidence evidence =
-        CaselessCueEvidence::of(split.lines, consumed, split.lines.size(), QStringView(text).utf16() + split.plainUnits);
-    parsed.elements = BodyRuns::walkInPieces(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel);
+        CaselessCueEvidence::of(split.lines, consumed, split.lines.size(), QStringView(text).utf16(), split.caselessBlocks,
+                                FountainLineSplit::kCaselessBlockUnits);
+    parsed.elements = BodyRuns::walkInPieces(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel,
+                                             split.lines.size() - split.emptyLines);
     return parsed;
 }
 

@@ -29,9 +29,14 @@ struct FountainLineSplit
     FountainLines lines;
     std::vector<qsizetype> offsets;
     qsizetype totalLength = 0;
-    /// No unit of the text before this offset is one of a script without letter case (U+0590
-    /// on), where the search for caseless names can skip ahead to.
-    qsizetype plainUnits = 0;
+    /// Where the text's units of scripts without letter case (U+0590 on) stand: each start
+    /// begins a block of `kCaselessBlockUnits` units that holds one, in order. Every unit outside
+    /// these blocks is of a script with letter case, which the search for caseless names skips.
+    std::vector<qsizetype> caselessBlocks;
+    /// The lines that hold nothing, not even a space.
+    qsizetype emptyLines = 0;
+
+    static constexpr qsizetype kCaselessBlockUnits = 64;
 };
 
 /// A title page and the script text that follows its block.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -42,9 +43,22 @@ void expectLinesOf(const QString &text)
         ASSERT_EQ(split.lines[qsizetype(i)].data(), text.constData() + from) << i;
         ASSERT_EQ(split.lines[qsizetype(i)].size(), to - from) << i;
     }
-    // No unit of a line before the caseless hint is one of a script without letter case.
-    for (qsizetype at = expected.front().first; at < split.plainUnits; ++at)
-        ASSERT_LT(text[at].unicode(), 0x0590) << at;
+    qsizetype empty = 0;
+    for (const auto &[from, to] : expected)
+        empty += from == to ? 1 : 0;
+    EXPECT_EQ(split.emptyLines, empty);
+    // Every unit of a script without letter case stands in one of the noted blocks.
+    ASSERT_TRUE(std::is_sorted(split.caselessBlocks.begin(), split.caselessBlocks.end()));
+    size_t block = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].unicode() < 0x0590 || (at == 0 && text[0] == QChar(0xFEFF)))
+            continue;
+        while (block < split.caselessBlocks.size()
+               && split.caselessBlocks[block] + FountainLineSplit::kCaselessBlockUnits <= at)
+            ++block;
+        ASSERT_LT(block, split.caselessBlocks.size()) << at;
+        ASSERT_LE(split.caselessBlocks[block], at) << at;
+    }
 }
 
 } // namespace

@@ -82,8 +82,11 @@ bool endsBlock(QStringView line)
 
 } // namespace
 
-CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
-                                            const char16_t *plainUntil)
+/// The evidence of lines [from, to), looking only at the lines that hold a unit `nextHigh` finds:
+/// `nextHigh(at, end)` is the first unit from U+0590 on in [at, end), or `end`.
+template<typename NextHigh>
+CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &lines, qsizetype from, qsizetype to,
+                                                     NextHigh &&nextHigh)
 {
     CaselessCueEvidence evidence;
     // The paragraph a caseless line stands in (the lines from `block`, after a blank line or a
@@ -96,7 +99,7 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
     // text and stops only at the lines that hold one.
     const char16_t *end = lines[to - 1].utf16() + lines[to - 1].size();
     for (qsizetype i = from; i < to; ++i) {
-        const char16_t *high = firstHighUnit(std::max(lines[i].utf16(), std::min(plainUntil, end, std::less<>()), std::less<>()), end);
+        const char16_t *high = nextHigh(lines[i].utf16(), end);
         i = std::partition_point(lines.begin() + i, lines.begin() + to,
                                  [high](QStringView line) { return line.utf16() + line.size() <= high; })
             - lines.begin();
@@ -126,6 +129,35 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
     }
     evidence.settle();
     return evidence;
+}
+
+CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to)
+{
+    return ofLinesWith(lines, from, to, firstHighUnit);
+}
+
+CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
+                                            const char16_t *text, std::span<const qsizetype> blockStarts,
+                                            qsizetype blockUnits)
+{
+    // The blocks are passed in order, as the lines are: the first block that may hold the next
+    // high unit only moves on.
+    size_t next = 0;
+    return ofLinesWith(lines, from, to, [&](const char16_t *at, const char16_t *end) {
+        const std::less<> before;
+        while (next < blockStarts.size() && !before(at, text + blockStarts[next] + blockUnits))
+            ++next;
+        for (; next < blockStarts.size(); ++next) {
+            const char16_t *blockStart = text + blockStarts[next];
+            if (!before(blockStart, end))
+                return end;
+            const char16_t *blockEnd = std::min(blockStart + blockUnits, end, before);
+            const char16_t *high = firstHighUnit(std::max(at, blockStart, before), blockEnd);
+            if (high != blockEnd)
+                return high;
+        }
+        return end;
+    });
 }
 
 void CaselessCueEvidence::add(const CaselessCueEvidence &other)

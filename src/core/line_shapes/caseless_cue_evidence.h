@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <span>
+
 namespace tolvex {
 
 class CaselessCueEvidence
@@ -20,10 +22,13 @@ class CaselessCueEvidence
 public:
     /// The evidence of lines [from, to) of `lines`. Nothing stands before line `from` but a blank
     /// line or the start of the body, and nothing follows line `to - 1` that a speech runs on to.
-    /// `plainUntil`, where the caller knows it: no unit of the lines' text before it is U+0590 or
-    /// beyond, so the search for caseless names starts there.
+    [[nodiscard]] static CaselessCueEvidence of(const QList<QStringView> &lines, qsizetype from, qsizetype to);
+    /// The same, where the caller knows where units from U+0590 on may stand in the text the
+    /// lines view: only in the blocks of `blockUnits` units starting at `blockStarts` (in order,
+    /// counted from `text`). Only lines that reach into those blocks are looked at.
     [[nodiscard]] static CaselessCueEvidence of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
-                                                const char16_t *plainUntil = nullptr);
+                                                const char16_t *text, std::span<const qsizetype> blockStarts,
+                                                qsizetype blockUnits);
 
     /// Counts what `other` holds in with this evidence, or takes it out again.
     void add(const CaselessCueEvidence &other);
@@ -35,6 +40,9 @@ public:
     [[nodiscard]] const QSet<QString> &confirmedNames() const { return m_confirmed; }
 
 private:
+    template<typename NextHigh>
+    static CaselessCueEvidence ofLinesWith(const QList<QStringView> &lines, qsizetype from, qsizetype to,
+                                           NextHigh &&nextHigh);
     /// Works out the confirmed names from the marks.
     void settle();
 

@@ -74,20 +74,34 @@ TEST(CaselessCueEvidence, PartsAddUpToTheWhole)
     EXPECT_TRUE(parts.confirmedNames().isEmpty());
 }
 
-// The parse searches for caseless names only from where the line split first met a unit of such
-// a script, which it notes while it looks for line ends 64 units at a time.
-TEST(CaselessCueEvidence, TheSearchStartsNoLaterThanTheFirstCaselessLetter)
+// The parse looks for caseless names only in the blocks of 64 units where the line split met a
+// unit of such a script, and finds what the search of the whole text finds: names at a block's
+// edges, a line that runs over two blocks, and a long text split on several cores.
+TEST(CaselessCueEvidence, LooksOnlyWhereTheLineSplitMetCaselessUnits)
 {
-    const QString speech = u"李明（声）\n嗯。\n"_qs;
-    for (const qsizetype padding : {0, 1, 62, 63, 64, 65, 127, 128, 200, 1000}) {
-        SCOPED_TRACE(padding);
-        const QString script = QString(padding, u'a') + u"\n\n"_qs + speech;
+    const auto evidenceByBlocks = [](const QString &script) {
         const FountainLineSplit split = FountainParser::splitLines(script);
-        EXPECT_LE(split.plainUnits, script.indexOf(u'李'));
-        const CaselessCueEvidence evidence = CaselessCueEvidence::of(split.lines, 0, split.lines.size(),
-                                                                     QStringView(script).utf16() + split.plainUnits);
-        EXPECT_EQ(evidence.confirmedNames(), QSet<QString>{u"李明"_qs});
+        return CaselessCueEvidence::of(split.lines, 0, split.lines.size(), QStringView(script).utf16(),
+                                       split.caselessBlocks, FountainLineSplit::kCaselessBlockUnits);
+    };
+    const QString first = u"李明（声）\n嗯。\n"_qs;
+    const QString second = u"\n@王芳\n好。\n"_qs;
+    for (const qsizetype padding : {0, 1, 55, 58, 62, 63, 64, 65, 127, 128, 200, 1000}) {
+        SCOPED_TRACE(padding);
+        const QString script = QString(padding, u'a') + u"\n\n"_qs + first + QString(padding, u'b') + u"\n"_qs + second;
+        const CaselessCueEvidence evidence = evidenceByBlocks(script);
+        EXPECT_EQ(evidence.confirmedNames(), evidenceOf(script).confirmedNames());
+        EXPECT_EQ(evidence.confirmedNames(), (QSet<QString>{u"李明"_qs, u"王芳"_qs}));
     }
-    const QString latin = QString(300, u'é') + u"\nBOB\nHi.\n"_qs;
-    EXPECT_EQ(FountainParser::splitLines(latin).plainUnits, latin.size());
+    // Names far apart in a text long enough to be split on several cores, the unmarked one
+    // backed by its mark at the end.
+    QString script;
+    for (int scene = 0; scene < 900; ++scene) {
+        script += u"INT. HOUSE - DAY\n\nShe waits by the door, the phone in her hand.\n\n"_qs;
+        if (scene % 300 == 150)
+            script += u"京野\n来た。\n\n"_qs;
+    }
+    script += u"@京野\n帰る。\n"_qs;
+    EXPECT_EQ(evidenceByBlocks(script).confirmedNames(), QSet<QString>{u"京野"_qs});
+    EXPECT_TRUE(FountainParser::splitLines(QString(300, u'é') + u"\nBOB\nHi.\n"_qs).caselessBlocks.empty());
 }
