@@ -30,7 +30,7 @@ OpenPage::OpenPage(std::vector<PaginatedPage> &pages, bool itemsAfterwards)
 void OpenPage::append(FountainElement element, std::optional<int> sceneIndex)
 {
     m_made.push_back(std::move(element));
-    m_placed.push_back({&m_made.back(), sceneIndex});
+    m_placed.emplace_back(&m_made.back(), sceneIndex.value_or(kNoScene));
 }
 
 void OpenPage::appendMore()
@@ -65,8 +65,11 @@ void OpenPage::makePage(size_t page, PaginatedPage &into) const
     into.items.clear();
     into.items.reserve(to - from);
     UuidSequence ids;
-    for (size_t k = from; k < to; ++k)
-        into.items.emplace_back(ids.next(), *m_placed[k].element, m_placed[k].sceneIndex);
+    for (size_t k = from; k < to; ++k) {
+        const Placed &placed = m_placed[k];
+        into.items.emplace_back(ids.next(), *placed.element,
+                                placed.sceneIndex == kNoScene ? std::nullopt : std::optional<int>(placed.sceneIndex));
+    }
 }
 
 void OpenPage::makeItems(const ParallelSplit &split)

@@ -33,11 +33,14 @@ public:
         return isEmpty() ? 0 : lineHeight * blankLinesBefore(type);
     }
 
+    /// What an element that opens no scene carries for its scene's index.
+    static constexpr int kNoScene = -1;
+
     /// Places one of the script's elements as it stands. It must outlive `makeItems`: the page
     /// refers to it until its item is made rather than copying it twice.
-    void place(const FountainElement &scriptElement, std::optional<int> sceneIndex = std::nullopt)
+    void place(const FountainElement &scriptElement, int sceneIndex = kNoScene)
     {
-        m_placed.push_back({&scriptElement, sceneIndex});
+        m_placed.emplace_back(&scriptElement, sceneIndex);
     }
     /// Places an element made for the page (a part cut off, a continued cue), kept here until
     /// the items are made.
@@ -58,10 +61,14 @@ public:
     void makeItems(const ParallelSplit &split);
 
 private:
+    /// Made where it is kept, field by field: an optional index put together apart first was
+    /// read back whole before its parts were written, and held the placing up for each element.
     struct Placed
     {
+        Placed(const FountainElement *element, int sceneIndex) : element(element), sceneIndex(sceneIndex) {}
+
         const FountainElement *element;
-        std::optional<int> sceneIndex;
+        int sceneIndex;   ///< kNoScene for none
     };
 
     void makePage(size_t page, PaginatedPage &into) const;

@@ -96,11 +96,12 @@ private:
 
     /// An element outside a speech: below what the page holds, on the next page where it does
     /// not fit, over pages where it is taller than one.
-    void placeOrdinary(const FountainElement &element, int height, std::optional<int> sceneIndex = std::nullopt)
+    void placeOrdinary(const FountainElement &element, int height, int sceneIndex = OpenPage::kNoScene)
     {
         int space = m_page.spacing(element.type);
         if (height > bodyHeight) {
-            placeOverPages(m_page, element, sceneIndex);
+            placeOverPages(m_page, element,
+                           sceneIndex == OpenPage::kNoScene ? std::nullopt : std::optional<int>(sceneIndex));
             return;
         }
         if (!m_page.isEmpty() && m_page.y() + space + height > bodyHeight) {
