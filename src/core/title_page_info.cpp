@@ -43,6 +43,34 @@ constexpr NamedField kNamedFields[] = {
     {u"revision", &TitlePageInfo::revision},
 };
 
+/// The field `key` fills, nullptr for a key of the writer's own. A key typed in plain letters,
+/// digits and the marks of names is put in normal form in place, without the strings and the
+/// pattern of the general form: a title page asks this of its key lines several times over while
+/// it is read, on every keystroke.
+QString TitlePageInfo::*fieldOfKey(const QString &key)
+{
+    constexpr qsizetype kLongestPlainKey = 64;
+    char16_t plain[kLongestPlainKey];
+    qsizetype length = 0;
+    bool spaceBefore = false;
+    for (const QChar c : key) {
+        const char16_t u = c.unicode();
+        if (u == u' ') {
+            spaceBefore = length > 0;
+            continue;
+        }
+        const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        const bool other = (u >= u'0' && u <= u'9') || u == u'_' || u == u'-' || u == u'.' || u == u'\'';
+        if ((!letter && !other) || length + 2 > kLongestPlainKey)
+            return TitlePageKeys::fieldFor(TitlePageInfo::normalizedKey(key));
+        if (spaceBefore)
+            plain[length++] = u' ';
+        spaceBefore = false;
+        plain[length++] = letter ? char16_t(u | 0x20) : u;
+    }
+    return TitlePageKeys::fieldFor(QStringView(plain, length));
+}
+
 } // namespace
 
 bool operator==(const TitlePageField &a, const TitlePageField &b)
@@ -61,7 +89,7 @@ TitlePageInfo TitlePageInfo::fromEntries(const std::vector<std::pair<QString, QS
 {
     TitlePageInfo page;
     for (const auto &[key, value] : entries) {
-        QString TitlePageInfo::*field = TitlePageKeys::fieldFor(normalizedKey(key));
+        QString TitlePageInfo::*field = fieldOfKey(key);
         if (!field) {
             page.customFields.push_back({key, value});
             continue;
@@ -75,9 +103,8 @@ TitlePageInfo TitlePageInfo::fromEntries(const std::vector<std::pair<QString, QS
 
 bool TitlePageInfo::isNamedKey(const QString &key)
 {
-    return TitlePageKeys::fieldFor(normalizedKey(key)) != nullptr;
+    return fieldOfKey(key) != nullptr;
 }
-
 TitlePageInfo TitlePageInfo::fromValues(const QList<std::pair<QString, QString>> &values)
 {
     TitlePageInfo page;

@@ -1,7 +1,7 @@
 #include "core/title_page_keys.h"
 
-#include <algorithm>
-#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 namespace tolvex::TitlePageKeys {
 
@@ -169,9 +169,16 @@ constexpr Key kKeys[] = {
 
 QString TitlePageInfo::*fieldFor(QStringView normalisedKey)
 {
-    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                    [&](const Key &key) { return normalisedKey == QStringView(key.key); });
-    return found == std::end(kKeys) ? nullptr : found->field;
+    // Looked up for every key line while a title page is read, on every keystroke: by a table
+    // made once rather than by going down the list. A key listed twice keeps its first field.
+    static const std::unordered_map<std::u16string_view, QString TitlePageInfo::*> fields = [] {
+        std::unordered_map<std::u16string_view, QString TitlePageInfo::*> byKey;
+        for (const Key &key : kKeys)
+            byKey.emplace(key.key, key.field);
+        return byKey;
+    }();
+    const auto found = fields.find(std::u16string_view(normalisedKey.utf16(), size_t(normalisedKey.size())));
+    return found == fields.end() ? nullptr : found->second;
 }
 
 } // namespace tolvex::TitlePageKeys

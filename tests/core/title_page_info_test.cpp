@@ -1,6 +1,7 @@
 // Title page: mapping of Fountain keys to fields, emptiness and the tolerant JSON form.
 #include "core/json_coding.h"
 #include "core/title_page_info.h"
+#include "core/title_page_keys.h"
 
 #include "test_printers.h"
 
@@ -75,6 +76,22 @@ TEST(TitlePageInfo, MapsKeysCaseAndSpacingInsensitivelyToNamedFields)
         EXPECT_EQ(page.*c.field, QStringLiteral("x")) << c.key;
         EXPECT_TRUE(page.customFields.empty()) << c.key;
     }
+}
+
+// Keys of plain letters are put in normal form in place; any other goes through the general
+// form. Both must name the same fields.
+TEST(TitlePageInfo, KeysInPlainLettersAreNamedAsInTheGeneralForm)
+{
+    const QString longKey = QString(70, u'a') + u" title"_qs;
+    for (const QString &key : {u"  Title"_qs, u"DRAFT   DATE "_qs, u"draft date"_qs, u"Prod. No"_qs, u"O'Brien"_qs,
+                               u"Contact_Info"_qs, u"draft-date"_qs, u"Titre"_qs, u"D'après"_qs, u"Draft\tdate"_qs,
+                               u"Title:"_qs, u""_qs, u"   "_qs, longKey, u"TITLE"_qs + QString(60, u' ')}) {
+        const bool named = TitlePageKeys::fieldFor(TitlePageInfo::normalizedKey(key)) != nullptr;
+        EXPECT_EQ(TitlePageInfo::isNamedKey(key), named) << key.toStdString();
+        EXPECT_EQ(TitlePageInfo::fromEntries({{key, u"x"_qs}}).customFields.empty(), named) << key.toStdString();
+    }
+    EXPECT_TRUE(TitlePageInfo::isNamedKey(u"  DRAFT   DATE "_qs));
+    EXPECT_FALSE(TitlePageInfo::isNamedKey(longKey));
 }
 
 TEST(TitlePageInfo, KeepsUnknownKeysAsWrittenAndInOrder)
