@@ -14,17 +14,17 @@ namespace {
 constexpr size_t kPagesPerPiece = 4;
 /// How many pieces apart the pieces taken one after another lie.
 constexpr size_t kSpread = 8;
-/// Room for the elements of a script's first pages, made once.
-constexpr size_t kItemsGuess = 1024;
 /// Elements a page holds, about.
 constexpr size_t kItemsPerPageGuess = 48;
 
 } // namespace
 
-OpenPage::OpenPage(std::vector<PaginatedPage> &pages, bool itemsAfterwards)
+OpenPage::OpenPage(std::vector<PaginatedPage> &pages, bool itemsAfterwards, size_t elementCount)
     : m_pages(pages), m_itemsAfterwards(itemsAfterwards)
 {
-    m_placed.reserve(itemsAfterwards ? kItemsGuess : kItemsPerPageGuess);
+    // Kept whole, the list holds every element and the few parts and marks made where speeches
+    // and long elements break, about one in eight: made that long at once, it is never copied.
+    m_placed.reserve(itemsAfterwards ? elementCount + elementCount / 8 + kItemsPerPageGuess : kItemsPerPageGuess);
 }
 
 void OpenPage::append(FountainElement element, std::optional<int> sceneIndex)

@@ -19,8 +19,8 @@ class OpenPage
 {
 public:
     /// Pages go to the end of `pages`: as each is closed, or with `itemsAfterwards` when
-    /// `makeItems` makes them all.
-    OpenPage(std::vector<PaginatedPage> &pages, bool itemsAfterwards);
+    /// `makeItems` makes them all, from the `elementCount` elements the placing walks.
+    OpenPage(std::vector<PaginatedPage> &pages, bool itemsAfterwards, size_t elementCount);
 
     [[nodiscard]] bool isEmpty() const { return m_placed.size() == m_pageStart; }
     /// How far down the body the items reach, in points.

@@ -35,7 +35,7 @@ public:
     PageCutter(const std::vector<const FountainElement *> &elements, bool includeNotes, const ParallelSplit &split,
                std::vector<PaginatedPage> &pages)
         : m_elements(elements), m_includeNotes(includeNotes), m_measures(elements, includeNotes),
-          m_page(pages, itemsMadeAfterwards(elements.size(), split)),
+          m_page(pages, itemsMadeAfterwards(elements.size(), split), elements.size()),
           m_speechBreak(m_page)
     {
     }
