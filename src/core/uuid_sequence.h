@@ -26,6 +26,16 @@ public:
         return id;
     }
 
+    /// Sets `id` to the next id where it stands: made apart and copied there, its two halves
+    /// were read back whole before they were written.
+    void writeNext(QUuid &id)
+    {
+        m_low += quint64(1) << 8;
+        id = m_start;
+        const quint64 tail = qToLittleEndian(m_low);
+        std::memcpy(id.data4, &tail, sizeof tail);
+    }
+
 private:
     QUuid m_start;
     quint64 m_low = 0;   ///< the last eight bytes of the last id, as a little-endian number

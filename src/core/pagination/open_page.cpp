@@ -67,8 +67,12 @@ void OpenPage::makePage(size_t page, PaginatedPage &into) const
     UuidSequence ids;
     for (size_t k = from; k < to; ++k) {
         const Placed &placed = m_placed[k];
-        into.items.emplace_back(ids.next(), *placed.element,
-                                placed.sceneIndex == kNoScene ? std::nullopt : std::optional<int>(placed.sceneIndex));
+        // The id and the index are set where the item stands: passed in, each was put together
+        // on the stack and read back whole before its parts were stored, at every item.
+        PaginatedItem &item = into.items.emplace_back(QUuid(), *placed.element, std::nullopt);
+        ids.writeNext(item.id);
+        if (placed.sceneIndex != kNoScene)
+            item.sceneIndex = placed.sceneIndex;
     }
 }
 
