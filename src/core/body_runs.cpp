@@ -79,7 +79,7 @@ bool walk(qsizetype from, const std::vector<qsizetype> &starts, bool fromBodySta
 namespace {
 
 /// The walk of body lines [from, to) and whether a boneyard is left open after them.
-FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+FountainParser::BodyRange walkedRange(const FountainLines &lines, const LineOffsets &offsets,
                                       qsizetype totalLength, qsizetype from, qsizetype to, qsizetype bodyStart,
                                       const CaselessCueEvidence &evidence)
 {
@@ -88,7 +88,7 @@ FountainParser::BodyRange walkedRange(const FountainLines &lines, const std::vec
 
 } // namespace
 
-std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+std::vector<FountainElement> walkInPieces(const FountainLines &lines, const LineOffsets &offsets,
                                           qsizetype totalLength, qsizetype bodyStart,
                                           const CaselessCueEvidence &evidence, const ParallelSplit &split,
                                           qsizetype lineBound)

@@ -47,7 +47,7 @@ using Walk = std::function<FountainParser::BodyRange(qsizetype from, qsizetype t
 /// walked on several cores as `split` allows, and joined as `walk` joins runs. `lineBound` is at
 /// least the number of the body's lines that are not empty, where the caller knows it (-1 when
 /// not): no more elements come of them, and the joined list is made that long at once.
-[[nodiscard]] std::vector<FountainElement> walkInPieces(const FountainLines &lines, const std::vector<qsizetype> &offsets,
+[[nodiscard]] std::vector<FountainElement> walkInPieces(const FountainLines &lines, const LineOffsets &offsets,
                                                         qsizetype totalLength, qsizetype bodyStart,
                                                         const CaselessCueEvidence &evidence, const ParallelSplit &split,
                                                         qsizetype lineBound = -1);

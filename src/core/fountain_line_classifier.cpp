@@ -75,7 +75,7 @@ std::vector<LineType> FountainLineClassifier::classify(const QString &text, bool
     size_t parserLine = 0;
     qsizetype start = 0;
     for (;;) {
-        while (parserLine + 1 < split.offsets.size() && split.offsets[parserLine + 1] <= start)
+        while (parserLine + 1 < size_t(split.offsets.size()) && split.offsets[qsizetype(parserLine) + 1] <= start)
             ++parserLine;
         types.push_back(classes[parserLine]);
         const qsizetype end = text.indexOf(u'\n', start);

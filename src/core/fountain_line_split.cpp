@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -122,20 +123,7 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         if (piece.lastStart >= 0)
             piece.lastStart = afterBreak(data, size, piece.lastStart);
     };
-    {
-        PieceClaims claims(pieceCount);
-        PiecesAhead ahead(pieceCount, [&](size_t k) { claims.workIfFree(k, [&] { count(k); }); });
-        // While the helpers count, this thread makes the lists for lines of 16 units on average
-        // (a script's run to some 25): clearing them costs about what the counting does.
-        const qsizetype room = (size - first) / 16 + 16;
-        split.lines.resize(room);
-        split.offsets.resize(size_t(room));
-        for (size_t k = pieceCount; k-- > 0;) {
-            if (claims.takeOrClaim(k))
-                count(k);
-        }
-        ahead.finish();
-    }
+    runInPieces(pieceCount, count);
     qsizetype line = 0;
     qsizetype lineStart = first;
     for (Piece &piece : pieces) {
@@ -145,12 +133,17 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         if (piece.lastStart >= 0)
             lineStart = piece.lastStart;
     }
-    // Every break ends a line, and the last line runs to the end of the text. The lists are cut
-    // to size, or grown for a text of shorter lines.
-    split.lines.resize(line + 1);
-    split.offsets.resize(size_t(line + 1));
-    QStringView *lineAt = split.lines.data();
-    qsizetype *offsetAt = split.offsets.data();
+    // Every break ends a line, and the last line runs to the end of the text. The pieces write
+    // the lists in place, made to size and never cleared first: clearing a long script's lists
+    // took this thread longer than the helpers take to count the lines.
+    const qsizetype lineCount = line + 1;
+    const auto [linesHeader, lineAt] = QTypedArrayData<QStringView>::allocate(lineCount);
+    const auto [offsetsHeader, offsetAt] = QTypedArrayData<qsizetype>::allocate(lineCount);
+    // Owned from here, holding nothing until the pieces are written.
+    QArrayDataPointer<QStringView> lines(linesHeader, lineAt, 0);
+    QArrayDataPointer<qsizetype> offsets(offsetsHeader, offsetAt, 0);
+    if (!linesHeader || !offsetsHeader)
+        throw std::bad_alloc();
     lineAt[line] = QStringView(data + std::min(lineStart, size), size - std::min(lineStart, size));
     offsetAt[line] = std::min(lineStart, size);
     runInPieces(pieceCount, [&](size_t k) {
@@ -167,6 +160,10 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         }, [&](qsizetype block) { piece.caselessBlocks.push_back(block); });
         piece.emptyLines = empty;
     });
+    lines.size = lineCount;
+    offsets.size = lineCount;
+    split.lines = FountainLines(std::move(lines));
+    split.offsets = LineOffsets(std::move(offsets));
     split.emptyLines = lineAt[line].isEmpty() ? 1 : 0;
     for (const Piece &piece : pieces) {
         split.emptyLines += piece.emptyLines;

@@ -52,7 +52,7 @@ public:
     /// The body starts at line `bodyStart` (no later than `from`): nothing stands before it.
     /// `evidence` tells which caseless names the whole script backs as cues. When `classes` is
     /// given, it gets the class of each line walked, at the line's index.
-    BodyWalk(const FountainLines &lines, const std::vector<qsizetype> &offsets, qsizetype totalLength,
+    BodyWalk(const FountainLines &lines, const LineOffsets &offsets, qsizetype totalLength,
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
              std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
@@ -622,7 +622,7 @@ private:
     }
 
     const FountainLines &m_lines;
-    const std::vector<qsizetype> &m_offsets;
+    const LineOffsets &m_offsets;
     const qsizetype m_totalLength;
     const qsizetype m_from;
     const qsizetype m_to;
@@ -827,7 +827,7 @@ bool FountainParser::isEmptyValueLine(const FountainLines &lines, qsizetype inde
 }
 
 std::vector<FountainElement> FountainParser::parseBody(const FountainLines &lines,
-                                                       const std::vector<qsizetype> &lineOffsets,
+                                                       const LineOffsets &lineOffsets,
                                                        qsizetype totalLength)
 {
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, 0, lines.size());
@@ -855,7 +855,7 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
 }
 
 FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &lines,
-                                                         const std::vector<qsizetype> &lineOffsets,
+                                                         const LineOffsets &lineOffsets,
                                                          qsizetype totalLength, qsizetype from, qsizetype to,
                                                          const CaselessCueEvidence &evidence, qsizetype bodyStart)
 {

@@ -22,12 +22,14 @@ enum class LineType;
 
 /// Lines of a text as views into it; the text must outlive them.
 using FountainLines = QList<QStringView>;
+/// Where each of a text's lines starts, in UTF-16 units.
+using LineOffsets = QList<qsizetype>;
 
 /// The lines of a text as the parser sees them, with each line's UTF-16 start offset.
 struct FountainLineSplit
 {
     FountainLines lines;
-    std::vector<qsizetype> offsets;
+    LineOffsets offsets;
     qsizetype totalLength = 0;
     /// Where the text's units of scripts without letter case (U+0590 on) stand: each start
     /// begins a block of `kCaselessBlockUnits` units that holds one, in order. Every unit outside
@@ -114,7 +116,7 @@ public:
     [[nodiscard]] static QString notesAboveTitlePage(QStringView text, const FountainLineSplit &split, qsizetype opening);
     /// Turns body lines (with their offsets in the whole text) into elements.
     [[nodiscard]] static std::vector<FountainElement> parseBody(const FountainLines &lines,
-                                                                const std::vector<qsizetype> &lineOffsets,
+                                                                const LineOffsets &lineOffsets,
                                                                 qsizetype totalLength);
     /// The elements of body lines [from, to) walked on their own, and whether a boneyard is
     /// still open after them, or may be opened by a mark that only later lines would close.
@@ -126,7 +128,7 @@ public:
     };
     /// `evidence` is what the whole script tells of its caseless names; the body starts at line
     /// `bodyStart` (no later than `from`), and nothing stands before it.
-    [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const std::vector<qsizetype> &lineOffsets,
+    [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const LineOffsets &lineOffsets,
                                                   qsizetype totalLength, qsizetype from, qsizetype to,
                                                   const CaselessCueEvidence &evidence, qsizetype bodyStart = 0);
     /// The class of each line as the page reads it, for the editor to draw: the title block's

@@ -19,7 +19,7 @@ namespace {
 /// The lines of [from, to) cut as `FountainParser::splitLines` cuts the whole text. `to` is the
 /// text's end or the start of a line.
 void splitRange(const QString &text, qsizetype from, qsizetype to, FountainLines &lines,
-                std::vector<qsizetype> &offsets)
+                LineOffsets &offsets)
 {
     const QStringView view(text);
     qsizetype start = from;
@@ -43,7 +43,7 @@ void splitRange(const QString &text, qsizetype from, qsizetype to, FountainLines
 CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to)
 {
     FountainLines lines;
-    std::vector<qsizetype> offsets;
+    LineOffsets offsets;
     splitRange(text, from, to, lines, offsets);
     return CaselessCueEvidence::of(lines, 0, lines.size());
 }
@@ -54,7 +54,7 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
                                   std::vector<FountainElement> &elements) const
 {
     FountainLines lines;
-    std::vector<qsizetype> offsets;
+    LineOffsets offsets;
     splitRange(text, from, to, lines, offsets);
     const qsizetype count = lines.size();
     std::vector<BodyRuns::Run> walked;

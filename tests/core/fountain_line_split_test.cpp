@@ -36,10 +36,10 @@ void expectLinesOf(const QString &text)
     const FountainLineSplit split = FountainParser::splitLines(text);
     const auto expected = linesOneByOne(text);
     ASSERT_EQ(split.lines.size(), qsizetype(expected.size()));
-    ASSERT_EQ(split.offsets.size(), expected.size());
+    ASSERT_EQ(size_t(split.offsets.size()), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const auto [from, to] = expected[i];
-        ASSERT_EQ(split.offsets[i], from) << i;
+        ASSERT_EQ(split.offsets[qsizetype(i)], from) << i;
         ASSERT_EQ(split.lines[qsizetype(i)].data(), text.constData() + from) << i;
         ASSERT_EQ(split.lines[qsizetype(i)].size(), to - from) << i;
     }

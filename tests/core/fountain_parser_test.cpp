@@ -478,7 +478,7 @@ TEST(FountainParser, SplitsEveryLineBreakWhereverItFallsInTheText)
             ASSERT_EQ(split.lines, (FountainLines{QStringView(text).first(before), QStringView(text).sliced(second, 2),
                                                   QStringView(text).sliced(third)}))
                 << before << " units before " << qPrintable(lineEnd.toUtf8().toHex());
-            ASSERT_EQ(split.offsets, (std::vector<qsizetype>{0, second, third})) << before;
+            ASSERT_EQ(split.offsets, (LineOffsets{0, second, third})) << before;
         }
     }
 }
