@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -137,8 +138,14 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
     // the lists in place, made to size and never cleared first: clearing a long script's lists
     // took this thread longer than the helpers take to count the lines.
     const qsizetype lineCount = line + 1;
-    const auto [linesHeader, lineAt] = QTypedArrayData<QStringView>::allocate(lineCount);
-    const auto [offsetsHeader, offsetAt] = QTypedArrayData<qsizetype>::allocate(lineCount);
+    // Plain pointers, not structured bindings: the helpers' lambda below captures them, which
+    // clang before 16 refuses for bindings.
+    QTypedArrayData<QStringView> *linesHeader = nullptr;
+    QStringView *lineAt = nullptr;
+    std::tie(linesHeader, lineAt) = QTypedArrayData<QStringView>::allocate(lineCount);
+    QTypedArrayData<qsizetype> *offsetsHeader = nullptr;
+    qsizetype *offsetAt = nullptr;
+    std::tie(offsetsHeader, offsetAt) = QTypedArrayData<qsizetype>::allocate(lineCount);
     // Owned from here, holding nothing until the pieces are written.
     QArrayDataPointer<QStringView> lines(linesHeader, lineAt, 0);
     QArrayDataPointer<qsizetype> offsets(offsetsHeader, offsetAt, 0);
