@@ -23,7 +23,7 @@ std::optional<Outcome> HttpReplyReader::feed(const QByteArray &bytes)
     // A line still waiting for its end counts as it grows, so a line that never ends is refused
     // at its bound instead of being held until the timeout.
     if (!ended() && waitsForLine() && m_pending.size() > lineBudget())
-        refuseLine(m_pending.size());
+        refuseLine();
     if (ended())
         m_pending.clear();   // nothing after the end is read
     return outcome();
@@ -102,14 +102,17 @@ qsizetype HttpReplyReader::lineBudget() const
     return maximumFramingLineBytes;
 }
 
-void HttpReplyReader::refuseLine(qsizetype length)
+void HttpReplyReader::refuseLine()
 {
     // The head and the trailers share one bound among their lines. When the lines before took
-    // most of it, the reply sent too many lines, not one too long (a line still arriving is
-    // refused as soon as it passes what is left, before its own length is known).
+    // more of it than this one had when it went past it, the reply sent too many lines, not one
+    // too long. The line is judged at the byte that went past the bound, never by its whole
+    // length: a line still arriving is refused there, before its end is known, and the same
+    // reply must be refused alike however its bytes arrive.
     const bool shared = isInHead() || m_state == State::trailers;
     const qsizetype before = isInHead() ? m_headBytes : m_trailerBytes;
-    if (shared && length < before)
+    const qsizetype lineAtBound = lineBudget() + 1;
+    if (shared && lineAtBound < before)
         m_state = isInHead() ? State::headTooLarge : State::trailersTooLarge;
     else
         m_state = State::lineTooLong;
@@ -128,7 +131,7 @@ std::optional<QByteArray> HttpReplyReader::line(qsizetype &position)
     }
     const qsizetype length = end + 1 - position;
     if (length > lineBudget()) {
-        refuseLine(length);
+        refuseLine();
         return std::nullopt;
     }
     QByteArray text = m_pending.mid(position, end - position);

@@ -63,8 +63,8 @@ private:
     [[nodiscard]] bool isInHead() const;
     [[nodiscard]] bool waitsForLine() const;
     [[nodiscard]] qsizetype lineBudget() const;
-    /// A line of `length` bytes (line end included, or so far) does not fit what is left.
-    void refuseLine(qsizetype length);
+    /// The line waited for went past what is left of its bound.
+    void refuseLine();
     std::optional<QByteArray> line(qsizetype &position);
     void take(qsizetype &position, qint64 most);
     bool step(qsizetype &position);

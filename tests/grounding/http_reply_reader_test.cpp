@@ -109,5 +109,70 @@ TEST(HttpReplyReaderTest, ARefusalNamesWhatWentPastItsBound)
     }
 }
 
+/// A reply whose head (the status line, one long header line, the blank line) is `headBytes`
+/// long, then "hi" until the close.
+QByteArray replyWithHead(qsizetype headBytes)
+{
+    const QByteArray status = "HTTP/1.1 200 OK\r\n";
+    const QByteArray name = "X-Long: ";
+    return status + name + QByteArray(headBytes - status.size() - name.size() - 4, 'a') + "\r\n\r\nhi";
+}
+
+// A head of two long lines, the second going past the bound, was refused as one line too long
+// when read whole and as too many lines when its bytes came 33 at a time: at the bound the
+// outcome and what the refusal says do not depend on how the bytes arrive.
+TEST(HttpReplyReaderTest, AtTheHeadsBoundAReplyReadsTheSameHoweverItsBytesArrive)
+{
+    constexpr qsizetype bound = HttpReplyReader::maximumHeadBytes;
+    const QByteArray status = "HTTP/1.1 200 OK\r\n";
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n";
+    const auto line = [](const char *name, qsizetype bytes) {
+        return QByteArray(name) + ": " + QByteArray(bytes - qstrlen(name) - 4, 'a') + "\r\n";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        Outcome outcome;
+        QByteArray body;
+        const char *says;
+    } cases[] = {
+        {"just under the bound", replyWithHead(bound - 1), Outcome::complete, "hi", ""},
+        {"at the bound", replyWithHead(bound), Outcome::complete, "hi", ""},
+        {"the blank line just over the bound", replyWithHead(bound + 1), Outcome::transportFailed, "",
+         "more header lines than any HTTP reply holds"},
+        {"the long line just over the bound", replyWithHead(bound + 3), Outcome::transportFailed, "",
+         "a reply line longer than any HTTP reply holds"},
+        {"far over the bound", replyWithHead(3 * bound), Outcome::transportFailed, "",
+         "a reply line longer than any HTTP reply holds"},
+        {"a head of two long lines split across the bound",
+         status + line("X-A", bound / 2 + 64) + line("X-B", bound / 2 + 128) + "\r\nhi", Outcome::transportFailed, "",
+         "more header lines than any HTTP reply holds"},
+        {"a short line, then a long one across the bound",
+         status + line("X-A", bound / 4) + line("X-B", bound) + "\r\nhi", Outcome::transportFailed, "",
+         "a reply line longer than any HTTP reply holds"},
+        {"trailers of two long lines split across the bound",
+         chunked + line("X-A", bound / 2 + 64) + line("X-B", bound / 2 + 128) + "\r\n", Outcome::transportFailed, "hi",
+         "more trailer lines than any HTTP reply holds"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read whole = read(c.reply, 16, c.reply.size());
+        EXPECT_EQ(whole.outcome, c.outcome);
+        EXPECT_EQ(whole.body, c.body);
+        EXPECT_TRUE(whole.refusal.contains(QLatin1String(c.says))) << whole.refusal.toStdString();
+        // Pieces of 33 bytes as a socket delivers them, one byte at a time, and pieces that end
+        // right at the bound, just before it and just after it.
+        for (const qsizetype piece : {qsizetype(33), qsizetype(1), bound, bound - 1, bound + 1}) {
+            SCOPED_TRACE(piece);
+            const Read inPieces = read(c.reply, 16, piece);
+            EXPECT_EQ(inPieces.outcome, whole.outcome);
+            EXPECT_EQ(inPieces.status, whole.status);
+            EXPECT_EQ(inPieces.body, whole.body);
+            EXPECT_EQ(inPieces.refusal, whole.refusal);
+        }
+    }
+}
+
 } // namespace
 } // namespace tolvex
