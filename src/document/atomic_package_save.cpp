@@ -1,10 +1,11 @@
 // Write beside, swap in, remove the old: the save path of every package.
 #include "document/atomic_package_save.h"
 
+#include "document/save_scratch_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,21 +83,18 @@ int exchange(const QString &a, const QString &b)
         : errno;
 }
 
-const QString scratchMark = QStringLiteral(".saving-");
-
 QStringList hiddenEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-/// The hidden scratch folders a save of `name` makes in `folder`: ".NAME.saving-ID" and, where
-/// the old package was moved aside, ".NAME.saving-ID.old".
+/// The entries of `folder` named as the scratch folders a save of `name` makes there:
+/// ".NAME.saving-ID" and, where the old package was moved aside, ".NAME.saving-ID.old".
 QStringList scratchNames(const QString &folder, const QString &name)
 {
-    const QString prefix = u'.' + name + scratchMark;
     QStringList found;
     for (const QString &entry : hiddenEntries(folder)) {
-        if (entry.startsWith(prefix))
+        if (SaveScratchFolder::belongsTo(entry, name))
             found.append(entry);
     }
     return found;
@@ -141,14 +139,14 @@ private:
     int m_descriptor = -1;
 };
 
-/// The package names that scratch folders in `folder` belong to.
+/// The package names that entries of `folder` named as scratch folders belong to.
 QStringList scratchOwners(const QString &folder)
 {
     QStringList owners;
     for (const QString &entry : hiddenEntries(folder)) {
-        const qsizetype mark = entry.lastIndexOf(scratchMark);
-        if (entry.startsWith(u'.') && mark > 1 && !owners.contains(entry.mid(1, mark - 1)))
-            owners.append(entry.mid(1, mark - 1));
+        const std::optional<QString> owner = SaveScratchFolder::ownerOf(entry);
+        if (owner && !owners.contains(*owner))
+            owners.append(*owner);
     }
     return owners;
 }
@@ -165,7 +163,12 @@ void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
     const QString finalPath = folder + u'/' + name;
     QStringList leftovers = scratchNames(folder, name);
     // A save under way (another window's, another program's) is left to finish.
-    leftovers.removeIf([&folder](const QString &entry) { return ScratchLock::isHeld(folder + u'/' + entry); });
+    const qsizetype held =
+        leftovers.removeIf([&folder](const QString &entry) { return ScratchLock::isHeld(folder + u'/' + entry); });
+    // Only a folder carrying the mark is Tolvex's own. Anything else of the same name, another
+    // program's file or folder or one a build that did not mark them left, stays as it stands:
+    // a stray folder kept costs some room, someone's file removed cannot be undone.
+    leftovers.removeIf([&folder](const QString &entry) { return !SaveScratchFolder::isMarked(folder + u'/' + entry); });
     if (leftovers.isEmpty())
         return;
 
@@ -173,21 +176,22 @@ void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
         // The old package was moved aside to ".ID.old" only once the new one was written in full
         // and synced to ".ID": with both there, the new one is the document as last saved.
         for (const QString &entry : leftovers) {
-            if (!entry.endsWith(QStringLiteral(".old")))
+            if (!SaveScratchFolder::isAside(entry))
                 continue;
-            const QString aside = folder + u'/' + entry;
-            const QString written = aside.chopped(4);
-            const QString restore = exists(written) ? written : aside;
+            const QString written = SaveScratchFolder::scratchNameOf(entry);
+            const QString restore = folder + u'/' + (leftovers.contains(written) ? written : entry);
             if (renameFile(restore, finalPath) == 0) {
                 syncDirectory(folder);
                 break;
             }
         }
     }
-    const bool movedAside = std::any_of(leftovers.begin(), leftovers.end(),
-                                        [](const QString &entry) { return entry.endsWith(QStringLiteral(".old")); });
+    const bool movedAside = std::any_of(leftovers.begin(), leftovers.end(), SaveScratchFolder::isAside);
     if (!exists(finalPath) && movedAside)
         return;   // nothing could be put back: the leftovers are all there is, so they stay
+    // The package carries the mark when the swap was cut short, or when it was put back just now.
+    if (held == 0)
+        SaveScratchFolder::unmark(finalPath);
     // Without a package moved aside, a scratch folder with no package of its name beside it is a
     // first save or a Save As cut short before its rename: never the document as last saved.
     for (const QString &entry : leftovers)
@@ -211,12 +215,14 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
         throw FileError(QStringLiteral("The folder %1 does not exist.").arg(folder));
 
     recoverInterruptedSaves(folder);
-    const QString scratch = QStringLiteral("%1/.%2%3%4")
-                                .arg(folder, name, scratchMark, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString scratch = folder + u'/' + SaveScratchFolder::newName(name);
     const QString finalPath = folder + u'/' + name;
     std::optional<ScratchLock> lock;
     try {
         lock.emplace(ScratchLock::made(scratch));
+        // Marked at once, so that whatever a save cut short leaves is known as Tolvex's own.
+        if (!SaveScratchFolder::mark(scratch))
+            throw FileError(QStringLiteral("Could not create a file in %1: %2").arg(scratch, systemError(errno)));
         // Files the document left on disk in the package being replaced are linked, not copied:
         // that package goes once the new one stands.
         const QString replaced = exists(finalPath) ? finalPath : QString();
@@ -247,16 +253,21 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
             removeTree(scratch);
             throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
         }
+        SaveScratchFolder::unmark(finalPath);
         syncDirectory(folder);
         root.takeDiskFilesFrom(finalPath);
         return;
     }
 
+    // The package being replaced is marked too: whichever of the two a swap cut short leaves
+    // under a scratch name is then known as Tolvex's, and the mark the one under the package's
+    // name carries is taken out here or by the next open or save.
+    SaveScratchFolder::mark(finalPath);
     int error = exchange(scratch, finalPath);
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
         // A file system without atomic exchange: move the old package aside first and put it
         // back if the new one cannot take its place.
-        const QString aside = scratch + QStringLiteral(".old");
+        const QString aside = SaveScratchFolder::asideName(scratch);
         error = renameFile(finalPath, aside);
         if (error == 0) {
             error = renameFile(scratch, finalPath);
@@ -266,6 +277,7 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
                 renameFile(aside, scratch);   // so that the old package is removed below
         }
     }
+    SaveScratchFolder::unmark(finalPath);
     if (error != 0) {
         removeTree(scratch);
         throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));

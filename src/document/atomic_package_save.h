@@ -23,11 +23,13 @@ public:
     /// aside before the new one takes its name; a kill between those two renames leaves no
     /// package under the name: the new package (whole by then) is put back under it. Every
     /// other scratch folder of that name is removed, as is one of a first save or Save As that
-    /// never took its name. A scratch folder a save under way holds is left alone. Failures are
-    /// ignored: the next open or save tries again.
+    /// never took its name. Only folders a save made and marked (SaveScratchFolder) are touched:
+    /// anything else of the same name is another program's, or an older build's, and stays. A
+    /// scratch folder a save under way holds is left alone. Failures are ignored: the next open
+    /// or save tries again.
     static void recoverInterruptedSave(const QString &destination);
-    /// recoverInterruptedSave for every package name that scratch folders in `folder` belong to,
-    /// as every open and save does for the folder it opens from or saves to.
+    /// recoverInterruptedSave for every native document that scratch folders in `folder` are
+    /// named after, as every open and save does for the folder it opens from or saves to.
     static void recoverInterruptedSaves(const QString &folder);
 };
 

@@ -1,6 +1,7 @@
 // Saving a package: the old one stays whole until the new one is complete.
 #include "document/atomic_package_save.h"
 
+#include "document/save_scratch_folder.h"
 #include "document/tolvex_document.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 using namespace tolvex;
 
@@ -34,6 +36,13 @@ FileNode package(const QByteArray &text, int assetCount)
 QStringList folderListing(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+/// `tree` under a scratch name, as a save cut short leaves it: marked as a save's own.
+void leaveAsASaveCutShort(const FileNode &tree, const QString &path)
+{
+    tree.writeTo(path);
+    ASSERT_TRUE(SaveScratchFolder::mark(path));
 }
 
 } // namespace
@@ -127,20 +136,20 @@ TEST(AtomicPackageSave, InterruptedSavesLeaveNoScratchFoldersBehind)
     const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
     const FileNode saved = package("saved", 1);
     AtomicPackageSave::save(saved, destination);
-    package("half written", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-aaaa")));
-    package("older", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-bbbb.old")));
+    leaveAsASaveCutShort(package("half written", 1), scratch.filePath(QStringLiteral(".Script.qndl.saving-aaaaaaaaaaaa")));
+    leaveAsASaveCutShort(package("older", 1), scratch.filePath(QStringLiteral(".Script.qndl.saving-bbbbbbbbbbbb.old")));
     // Another document's scratch folder is not this one's to tidy.
-    package("other", 1).writeTo(scratch.filePath(QStringLiteral(".Other.qndl.saving-cccc")));
+    leaveAsASaveCutShort(package("other", 1), scratch.filePath(QStringLiteral(".Other.qndl.saving-cccccccccccc")));
     package("other", 1).writeTo(scratch.filePath(QStringLiteral("Other.qndl")));
 
     AtomicPackageSave::recoverInterruptedSave(destination);
     EXPECT_EQ(folderListing(scratch.path()),
-              QStringList({QStringLiteral(".Other.qndl.saving-cccc"), QStringLiteral("Other.qndl"),
+              QStringList({QStringLiteral(".Other.qndl.saving-cccccccccccc"), QStringLiteral("Other.qndl"),
                            QStringLiteral("Script.qndl")}));
     EXPECT_EQ(FileNode::readFrom(destination), saved);
 
     // The next save tidies the folder it saves to.
-    package("half written", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-dddd")));
+    leaveAsASaveCutShort(package("half written", 1), scratch.filePath(QStringLiteral(".Script.qndl.saving-dddddddddddd")));
     const FileNode newer = package("newer", 2);
     AtomicPackageSave::save(newer, destination);
     EXPECT_EQ(folderListing(scratch.path()), QStringList({QStringLiteral("Other.qndl"), QStringLiteral("Script.qndl")}));
@@ -162,7 +171,7 @@ TEST(AtomicPackageSave, ASaveAsCutShortIsTidiedByTheNextOpenOrSaveInItsFolder)
         {"an open", [](const QString &folder) {
              const QString path = folder + QStringLiteral("/Script.qndl");
              TolvexDocument::fromText(QStringLiteral("INT. HALL - DAY\n")).save(path);
-             package("half", 1).writeTo(folder + QStringLiteral("/.Draft 2.qndl.saving-5678abcd1234"));
+             leaveAsASaveCutShort(package("half", 1), folder + QStringLiteral("/.Draft 2.qndl.saving-5678abcd1234"));
              (void)TolvexDocument::open(path);
          }},
         {"a save", [](const QString &folder) {
@@ -172,13 +181,13 @@ TEST(AtomicPackageSave, ASaveAsCutShortIsTidiedByTheNextOpenOrSaveInItsFolder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir scratch;
-        package("half", 1).writeTo(scratch.filePath(leftover));
+        leaveAsASaveCutShort(package("half", 1), scratch.filePath(leftover));
         c.next(scratch.path());
         EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")});
     }
 
     QTemporaryDir scratch;
-    package("half", 1).writeTo(scratch.filePath(leftover));
+    leaveAsASaveCutShort(package("half", 1), scratch.filePath(leftover));
     const int held = ::open(QFile::encodeName(scratch.filePath(leftover)).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -205,9 +214,9 @@ TEST(AtomicPackageSave, KillBetweenTheFallbackRenamesIsUndoneBeforeTheNextOpenOr
     for (const Case &c : cases) {
         QTemporaryDir scratch;
         const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
-        package("old", 3).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-1234.old")));
+        leaveAsASaveCutShort(package("old", 3), scratch.filePath(QStringLiteral(".Script.qndl.saving-123456789abc.old")));
         if (c.newWritten)
-            package("new", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-1234")));
+            leaveAsASaveCutShort(package("new", 1), scratch.filePath(QStringLiteral(".Script.qndl.saving-123456789abc")));
 
         AtomicPackageSave::recoverInterruptedSave(destination);
         EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")}) << c.name;
@@ -218,7 +227,110 @@ TEST(AtomicPackageSave, KillBetweenTheFallbackRenamesIsUndoneBeforeTheNextOpenOr
     // never put in place.
     QTemporaryDir scratch;
     const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
-    package("half", 1).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.saving-5678")));
+    leaveAsASaveCutShort(package("half", 1), scratch.filePath(QStringLiteral(".Script.qndl.saving-5678abcd5678")));
     AtomicPackageSave::recoverInterruptedSave(destination);
     EXPECT_TRUE(folderListing(scratch.path()).isEmpty());
+}
+
+// Regression: every open and save removed whatever hidden ".X.saving-…" entry its folder held,
+// whatever X was, and renamed one ending in ".old" to X: another program's ".notes.txt.saving-
+// draft" and ".photos.saving-2024/" went, ".thesis.saving-v2.old/" became "thesis", in a folder
+// that is often the person's home. Only a folder a save made and marked, with exactly the name
+// a save gives it, is tidied; the rest stays as it stands after an open and after a save.
+TEST(AtomicPackageSave, TheTidyTouchesNothingButWhatASaveCutShortLeft)
+{
+    enum class Kind {
+        file,               ///< a plain file
+        folder,             ///< a folder without the mark
+        cutShort,           ///< a folder a save made and marked, then was cut short
+        saveUnderWay,       ///< a marked folder a save still holds
+        linkToMarked,       ///< a link to a marked folder elsewhere
+    };
+    const struct Row
+    {
+        const char *name;
+        Kind kind;
+        bool stays;
+    } rows[] = {
+        {".notes.txt.saving-draft", Kind::file, true},
+        {".photos.saving-2024", Kind::folder, true},
+        {".thesis.saving-v2.old", Kind::folder, true},
+        {".thesis.qndl.saving-v2", Kind::cutShort, true},                    // not an ID a save gives
+        {".Script.qndl.saving-0123456789ab", Kind::file, true},              // the look, but a file
+        {".Script.qndl.saving-0123456789ac", Kind::folder, true},            // another program's, or an unmarked build's
+        {".Script.qndl.saving-0123456789ad.old", Kind::folder, true},
+        {".Script.qndl.saving-0123456789ae", Kind::linkToMarked, true},
+        {".Script.txt.saving-0123456789af", Kind::cutShort, true},           // never a document's name
+        {".Draft.qndl.saving-aaaaaaaaaaaa", Kind::saveUnderWay, true},
+        {".Script.qndl.saving-bbbbbbbbbbbb", Kind::cutShort, false},
+        {".Script.qndl.saving-bbbbbbbbbbbb.old", Kind::cutShort, false},
+        {".Gone.qndl.saving-cccccccccccc", Kind::cutShort, false},           // a first save cut short
+    };
+    // A save without atomic exchange cut short between its renames: the old package aside, and
+    // nothing under its name; it is put back.
+    const QString toPutBack = QStringLiteral(".Back.qndl.saving-dddddddddddd.old");
+    const FileNode asideTree = package("aside", 2);
+
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &path)> next;
+    } actions[] = {
+        {"an open", [](const QString &path) { (void)TolvexDocument::open(path); }},
+        {"a save", [](const QString &path) { TolvexDocument::fromText(QStringLiteral("INT. HALL - DAY\n")).save(path); }},
+    };
+    for (const auto &action : actions) {
+        SCOPED_TRACE(action.name);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString path = folder.filePath(QStringLiteral("Script.qndl"));
+        TolvexDocument::fromText(QStringLiteral("INT. HALL - DAY\n")).save(path);
+        // The exchange of the last save was cut short: the package still carries the mark.
+        ASSERT_TRUE(SaveScratchFolder::mark(path));
+        std::vector<int> held;
+        QStringList expected{QStringLiteral("Back.qndl"), QStringLiteral("Script.qndl")};
+        for (const Row &row : rows) {
+            const QString entry = folder.filePath(QString::fromUtf8(row.name));
+            switch (row.kind) {
+            case Kind::file: {
+                QFile file(entry);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("another program's");
+                break;
+            }
+            case Kind::folder:
+                package("another program's", 1).writeTo(entry);
+                break;
+            case Kind::cutShort:
+            case Kind::saveUnderWay:
+                leaveAsASaveCutShort(package("half", 1), entry);
+                break;
+            case Kind::linkToMarked: {
+                const QString target = elsewhere.filePath(QStringLiteral("marked"));
+                leaveAsASaveCutShort(package("linked", 1), target);
+                ASSERT_TRUE(QFile::link(target, entry));
+                break;
+            }
+            }
+            if (row.kind == Kind::saveUnderWay) {
+                held.push_back(::open(QFile::encodeName(entry).constData(), O_RDONLY | O_DIRECTORY));
+                ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+            }
+            if (row.stays)
+                expected.append(QString::fromUtf8(row.name));
+        }
+        leaveAsASaveCutShort(asideTree, folder.filePath(toPutBack));
+
+        action.next(path);
+
+        QStringList remaining = folderListing(folder.path());
+        remaining.sort();
+        expected.sort();
+        EXPECT_EQ(remaining, expected);
+        EXPECT_EQ(FileNode::readFrom(folder.filePath(QStringLiteral("Back.qndl"))), asideTree);
+        EXPECT_FALSE(SaveScratchFolder::isMarked(path));
+        EXPECT_TRUE(SaveScratchFolder::isMarked(elsewhere.filePath(QStringLiteral("marked"))));
+        for (const int descriptor : held)
+            ::close(descriptor);
+    }
 }

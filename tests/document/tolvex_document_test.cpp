@@ -2,6 +2,7 @@
 
 #include "document/file_limits.h"
 #include "document/notification_center.h"
+#include "document/save_scratch_folder.h"
 #include "package_fixture.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace tolvex;
 using namespace tolvex::testing;
@@ -192,10 +194,12 @@ TEST(TolvexDocument, OpenPutsBackAPackageASaveLeftUnderItsScratchName)
     QTemporaryDir elsewhere;
     older.save(elsewhere.filePath(QStringLiteral("older.qndl")));
     newer.save(elsewhere.filePath(QStringLiteral("newer.qndl")));
-    ASSERT_TRUE(QDir().rename(elsewhere.filePath(QStringLiteral("older.qndl")),
-                              folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b.old"))));
-    ASSERT_TRUE(QDir().rename(elsewhere.filePath(QStringLiteral("newer.qndl")),
-                              folder.filePath(QStringLiteral(".Night Ferry.qndl.saving-0a1b"))));
+    // Marked as the save marked them when it made them.
+    for (const auto &[from, to] : {std::pair{"older.qndl", ".Night Ferry.qndl.saving-0a1b2c3d4e5f.old"},
+                                   std::pair{"newer.qndl", ".Night Ferry.qndl.saving-0a1b2c3d4e5f"}}) {
+        ASSERT_TRUE(QDir().rename(elsewhere.filePath(QString::fromUtf8(from)), folder.filePath(QString::fromUtf8(to))));
+        ASSERT_TRUE(SaveScratchFolder::mark(folder.filePath(QString::fromUtf8(to))));
+    }
 
     TolvexDocument expected = newer;
     expected.suggestedSaveName.clear();
