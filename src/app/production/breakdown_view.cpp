@@ -1,6 +1,7 @@
 #include "app/production/breakdown_view.h"
 
 #include "app/kit/counted.h"
+#include "app/kit/unmarked_speakers_note.h"
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/kept_records_sheet.h"
@@ -121,6 +122,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
         });
         connect(m_viewModel, &BreakdownViewModel::expandedScenesChanged, this, &BreakdownView::refreshExpansion);
     }
+    m_unmarkedSpeakers->setScript(m_parsed);
     rebuildRows();
 }
 
@@ -204,6 +206,8 @@ QWidget *BreakdownView::buildHeader()
     keptRow->addWidget(m_deletedScenes, 1);
     keptRow->addWidget(m_reviewKept, 0, Qt::AlignVCenter);
     rows->addLayout(keptRow);
+    m_unmarkedSpeakers = new UnmarkedSpeakersNote(header);
+    rows->addWidget(m_unmarkedSpeakers);
     return header;
 }
 
@@ -229,6 +233,7 @@ void BreakdownView::setShotList(const ShotList &shotList)
 void BreakdownView::setParsed(const ParsedFountain &parsed)
 {
     m_parsed = parsed;
+    m_unmarkedSpeakers->setScript(m_parsed);
     if (m_locationsPane)
         m_locationsPane->setInputs(m_breakdowns, m_parsed);
 }

@@ -30,6 +30,7 @@ class BreakdownRowView;
 class BreakdownViewModel;
 class KeptRecordsSheet;
 class LocationConsolidationPane;
+class UnmarkedSpeakersNote;
 
 enum class BreakdownPane { scenes, locations };
 
@@ -88,6 +89,8 @@ public:
     [[nodiscard]] QPushButton *expandButton() const { return m_expandButton; }
     [[nodiscard]] QToolButton *exportButton() const { return m_exportButton; }
     [[nodiscard]] LocationConsolidationPane *locationsPane() const { return m_locationsPane; }
+    /// Says why nobody is in the cast of a script without capitals whose names are unmarked.
+    [[nodiscard]] UnmarkedSpeakersNote *unmarkedSpeakersNote() const { return m_unmarkedSpeakers; }
 
 signals:
     /// The writer made the list under `category` ("cast" for the cast) of the scene `key` read
@@ -135,6 +138,7 @@ private:
     QLabel *m_subtitle = nullptr;
     QLabel *m_deletedScenes = nullptr;
     QPushButton *m_reviewKept = nullptr;
+    UnmarkedSpeakersNote *m_unmarkedSpeakers = nullptr;
     std::vector<DeletedSceneRecords::Kept> m_kept;
     QPointer<KeptRecordsSheet> m_keptSheet;
     QLineEdit *m_filterField = nullptr;
