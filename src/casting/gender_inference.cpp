@@ -1,5 +1,6 @@
 #include "casting/gender_inference.h"
 
+#include "core/cue_name.h"
 #include "core/fountain_notes.h"
 #include "core/text.h"
 
@@ -45,7 +46,7 @@ QString nameKey(const QString &cue)
     const QString name = FountainNotes::removed(cue);
     const auto bracket = std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c == u'(' || c == u'\uFF08'; });
     const qsizetype paren = bracket == name.cend() ? -1 : bracket - name.cbegin();
-    return text::uppercased((paren < 0 ? name : name.left(paren)).trimmed());
+    return text::uppercased(CueName::unquoted((paren < 0 ? name : name.left(paren)).trimmed()));
 }
 
 } // namespace

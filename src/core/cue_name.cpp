@@ -3,7 +3,29 @@
 #include "core/fountain_notes.h"
 #include "core/regex.h"
 
+#include <algorithm>
+
 namespace tolvex {
+
+namespace {
+
+bool isDoubleQuote(QChar c)
+{
+    return c == u'"' || c == u'\u201C' || c == u'\u201D';
+}
+
+} // namespace
+
+QString CueName::unquoted(const QString &name)
+{
+    if (name.size() < 3 || !isDoubleQuote(name.front()) || !isDoubleQuote(name.back()))
+        return name;
+    const QStringView inside = QStringView(name).sliced(1, name.size() - 2);
+    if (std::any_of(inside.begin(), inside.end(), isDoubleQuote))
+        return name;
+    const QString bare = inside.trimmed().toString();
+    return bare.isEmpty() ? name : bare;
+}
 
 QString CueName::of(QStringView cue)
 {
@@ -12,8 +34,9 @@ QString CueName::of(QStringView cue)
     if (name.contains(u'(') || name.contains(u'\uFF08'))
         name = extension.replaceAll(name, u"");
     name.remove(u'^');
-    // Also the no-break space a word processor leaves after a name, which no one sees.
-    return name.trimmed();
+    // Also the no-break space a word processor leaves after a name, which no one sees. A
+    // nickname set off in quotes ("BARTHOLOMEW") is the speaker every other reader names.
+    return unquoted(name.trimmed());
 }
 
 } // namespace tolvex

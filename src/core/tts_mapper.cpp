@@ -1,6 +1,7 @@
 // Script-to-speech mapping: element walk, pause rules, spoken scene headings and cue names.
 #include "core/tts_mapper.h"
 
+#include "core/cue_name.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -249,7 +250,7 @@ QString TTSMapper::cleanCueName(const QString &cue)
     name = ageNote.replaceAll(name, u"");
     if (const auto match = extensions.firstMatch(name))
         name.remove(match->start, match->length());
-    return plainTrimmed(name);
+    return CueName::unquoted(plainTrimmed(name));
 }
 
 QString TTSMapper::titleCased(const QString &text)

@@ -87,7 +87,7 @@ Uses usesOf(const TolvexDocument &document, const QString &name)
             ++uses.aliases;
     }
     for (const BreakdownOverrideData &correction : document.breakdownOverrides) {
-        if (names(correction.cast, name) || names(correction.addedCast, name))
+        if (names(correction.cast, name) || names(correction.addedCast, name) || names(correction.removedCast, name))
             ++uses.corrections;
     }
     return uses;
@@ -154,6 +154,9 @@ TolvexDocument renamed(TolvexDocument document, const Rename &rename)
             correction.cast = renamedCast(*correction.cast, rename);
         if (names(correction.addedCast, rename.from))
             correction.addedCast = renamedCast(*correction.addedCast, rename);
+        // A name the writer took out of a scene stays out under its new name.
+        if (names(correction.removedCast, rename.from))
+            correction.removedCast = renamedCast(*correction.removedCast, rename);
     }
     return document;
 }

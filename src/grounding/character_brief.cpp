@@ -1,5 +1,6 @@
 #include "grounding/character_brief.h"
 
+#include "core/cue_name.h"
 #include "core/fountain_notes.h"
 #include "core/json_coding.h"
 #include "core/regex.h"
@@ -20,7 +21,7 @@ constexpr detail::RawEntry<GenderGuess::Read> kReads[] = {
 QString cueName(const QString &cue)
 {
     static const Regex extension(u"\\s*[(\uFF08].*[)\uFF09]\\s*$");
-    return text::trimmed(extension.replaceAll(text::uppercased(FountainNotes::removed(cue)), u""));
+    return CueName::unquoted(text::trimmed(extension.replaceAll(text::uppercased(FountainNotes::removed(cue)), u"")));
 }
 
 } // namespace

@@ -16,6 +16,60 @@ void addMissing(QStringList &list, const QStringList &added)
     }
 }
 
+void removeAll(QStringList &list, const QStringList &removed)
+{
+    list.removeIf([&removed](const QString &item) { return removed.contains(item); });
+}
+
+/// The entries of `list` that `keep` says yes to, each once, in their order.
+template<typename Keep>
+QStringList kept(const QStringList &list, Keep &&keep)
+{
+    QStringList result;
+    for (const QString &item : list) {
+        if (keep(item) && !result.contains(item))
+            result << item;
+    }
+    return result;
+}
+
+/// One list's changes against the script's: what the writer added, what they took out.
+struct ListChanges
+{
+    QStringList added;
+    QStringList removed;
+};
+
+ListChanges changesFor(const QStringList &scripted, const QStringList &wanted, const QStringList &added,
+                       const QStringList &removed)
+{
+    ListChanges changes;
+    // Names added before that the writer still wants stay added, even where the script now
+    // gives them too: they stay when the script takes them out again.
+    changes.added = kept(added, [&wanted](const QString &item) { return wanted.contains(item); });
+    addMissing(changes.added, kept(wanted, [&scripted](const QString &item) { return !scripted.contains(item); }));
+    changes.removed = kept(removed, [&wanted](const QString &item) { return !wanted.contains(item); });
+    addMissing(changes.removed, kept(scripted, [&wanted](const QString &item) { return !wanted.contains(item); }));
+    return changes;
+}
+
+std::optional<QStringList> presentUnlessEmpty(const QStringList &list)
+{
+    return list.isEmpty() ? std::nullopt : std::optional<QStringList>(list);
+}
+
+/// `map` with `list` under `id`, or without `id` when the list is empty; absent when nothing is left.
+std::optional<BreakdownElements> withEntry(std::optional<BreakdownElements> map, const QString &id,
+                                           const QStringList &list)
+{
+    BreakdownElements entries = map.value_or(BreakdownElements{});
+    if (list.isEmpty())
+        entries.remove(id);
+    else
+        entries.insert(id, list);
+    return entries.isEmpty() ? std::nullopt : std::optional<BreakdownElements>(entries);
+}
+
 } // namespace
 
 SceneBreakdown BreakdownOverrideData::appliedTo(SceneBreakdown breakdown) const
@@ -26,6 +80,14 @@ SceneBreakdown BreakdownOverrideData::appliedTo(SceneBreakdown breakdown) const
         for (auto it = elements->cbegin(); it != elements->cend(); ++it)
             breakdown.elements.insert(it.key(), it.value());
     }
+    if (removedCast)
+        removeAll(breakdown.cast, *removedCast);
+    if (removedElements) {
+        for (auto it = removedElements->cbegin(); it != removedElements->cend(); ++it) {
+            if (const auto list = breakdown.elements.find(it.key()); list != breakdown.elements.end())
+                removeAll(*list, it.value());
+        }
+    }
     if (addedCast)
         addMissing(breakdown.cast, *addedCast);
     if (addedElements) {
@@ -33,6 +95,41 @@ SceneBreakdown BreakdownOverrideData::appliedTo(SceneBreakdown breakdown) const
             addMissing(breakdown.elements[it.key()], it.value());
     }
     return breakdown;
+}
+
+QString BreakdownOverrideData::castCategory()
+{
+    return QStringLiteral("cast");
+}
+
+bool BreakdownOverrideData::isEmpty() const
+{
+    return !cast && !elements && !addedCast && !addedElements && !removedCast && !removedElements;
+}
+
+BreakdownOverrideData BreakdownOverrideData::withListEdited(const QString &category, const QStringList &scripted,
+                                                            const QStringList &wanted) const
+{
+    BreakdownOverrideData edited = *this;
+    if (category == castCategory()) {
+        const ListChanges changes =
+            changesFor(scripted, wanted, addedCast.value_or(QStringList{}), removedCast.value_or(QStringList{}));
+        edited.cast.reset();
+        edited.addedCast = presentUnlessEmpty(changes.added);
+        edited.removedCast = presentUnlessEmpty(changes.removed);
+        return edited;
+    }
+    const ListChanges changes = changesFor(scripted, wanted,
+                                           addedElements ? addedElements->value(category) : QStringList{},
+                                           removedElements ? removedElements->value(category) : QStringList{});
+    if (edited.elements) {
+        edited.elements->remove(category);
+        if (edited.elements->isEmpty())
+            edited.elements.reset();
+    }
+    edited.addedElements = withEntry(edited.addedElements, category, changes.added);
+    edited.removedElements = withEntry(edited.removedElements, category, changes.removed);
+    return edited;
 }
 
 QJsonObject BreakdownOverrideData::toJson() const
@@ -46,6 +143,10 @@ QJsonObject BreakdownOverrideData::toJson() const
         object.insert(QStringLiteral("addedCast"), json::fromStringList(*addedCast));
     if (addedElements)
         object.insert(QStringLiteral("addedElements"), detail::elementsToJson(*addedElements));
+    if (removedCast)
+        object.insert(QStringLiteral("removedCast"), json::fromStringList(*removedCast));
+    if (removedElements)
+        object.insert(QStringLiteral("removedElements"), detail::elementsToJson(*removedElements));
     return object;
 }
 
@@ -60,6 +161,9 @@ BreakdownOverrideData BreakdownOverrideData::fromJson(const QJsonValue &value)
     data.addedCast = reader.optionalStringList(QStringLiteral("addedCast"));
     if (const auto added = reader.optionalObject(QStringLiteral("addedElements")))
         data.addedElements = detail::elementsFromJson(*added, context);
+    data.removedCast = reader.optionalStringList(QStringLiteral("removedCast"));
+    if (const auto removed = reader.optionalObject(QStringLiteral("removedElements")))
+        data.removedElements = detail::elementsFromJson(*removed, context);
     return data;
 }
 
@@ -86,6 +190,18 @@ BreakdownOverrides overrideEntriesFromJson(const QJsonValue &entries)
         overrides.insert(key, BreakdownOverrideData::fromJson(entry.requiredObject(QStringLiteral("overrides"))));
     }
     return overrides;
+}
+
+BreakdownOverrides withListEdited(const BreakdownOverrides &stored, const SceneKey &key, const QString &category,
+                                  const QStringList &scripted, const QStringList &wanted)
+{
+    BreakdownOverrides edited = stored;
+    const BreakdownOverrideData correction = stored.value(key).withListEdited(category, scripted, wanted);
+    if (correction.isEmpty())
+        edited.remove(key);
+    else
+        edited.insert(key, correction);
+    return edited;
 }
 
 std::vector<SceneBreakdown> applyBreakdownOverrides(std::vector<SceneBreakdown> breakdowns,

@@ -26,11 +26,30 @@ struct BreakdownOverrideData
     std::optional<QStringList> addedCast = {};
     /// Per category, items given to the scene on top of its list as the script has it.
     std::optional<BreakdownElements> addedElements = {};
+    /// Names the writer took out of the scene's cast as the script has it; every other name
+    /// still follows the script, a speaker written in later included.
+    std::optional<QStringList> removedCast = {};
+    /// Per category, items the writer took out of its list as the script has it.
+    std::optional<BreakdownElements> removedElements = {};
 
     /// The breakdown with this correction applied: a present cast replaces the cast, each entry
-    /// of a present map replaces (or adds) the list under its id; then the added names and items
-    /// the lists lack follow them. The rest stays as built.
+    /// of a present map replaces (or adds) the list under its id; then the names and items taken
+    /// out leave the lists, and the added ones the lists lack follow them. The rest stays as built.
     [[nodiscard]] SceneBreakdown appliedTo(SceneBreakdown breakdown) const;
+
+    /// This correction once the writer has made the list under `category` (`castCategory` for
+    /// the cast) read `wanted`, where the script itself gives `scripted`. It is kept as what the
+    /// writer changed: the wanted entries the script lacks are added, the script's entries not
+    /// wanted are taken out, and the list goes on following the script in all else. Added and
+    /// taken-out entries of earlier edits stay while the writer's list still agrees with them; a
+    /// whole list fixed by an older edit gives way to the changes it makes. Duplicates count once.
+    [[nodiscard]] BreakdownOverrideData withListEdited(const QString &category, const QStringList &scripted,
+                                                       const QStringList &wanted) const;
+    /// The id `withListEdited` takes for the cast.
+    [[nodiscard]] static QString castCategory();
+
+    /// Whether the correction changes nothing: no field present.
+    [[nodiscard]] bool isEmpty() const;
 
     /// Each key only when present.
     [[nodiscard]] QJsonObject toJson() const;
@@ -49,6 +68,13 @@ using BreakdownOverrides = QHash<SceneKey, BreakdownOverrideData>;
 /// Reads such a list in order; a later entry for an equal key replaces an earlier one.
 /// Throws DecodingError.
 [[nodiscard]] BreakdownOverrides overrideEntriesFromJson(const QJsonValue &entries);
+
+/// The stored corrections once the writer has made the list under `category` of the scene `key`
+/// read `wanted`, the script itself giving `scripted` (see `withListEdited`). A scene whose
+/// correction comes to change nothing keeps none.
+[[nodiscard]] BreakdownOverrides withListEdited(const BreakdownOverrides &stored, const SceneKey &key,
+                                                const QString &category, const QStringList &scripted,
+                                                const QStringList &wanted);
 
 /// Applies the stored corrections to freshly built breakdowns, pairing breakdowns and keys by
 /// position (the shorter list decides the length). Corrections whose key names no current scene

@@ -48,6 +48,16 @@ void addTo(std::optional<QStringList> &list, const QStringList &items)
     }
 }
 
+/// `list` without `items`; absent once nothing is left in it.
+void takeFrom(std::optional<QStringList> &list, const QStringList &items)
+{
+    if (!list)
+        return;
+    list->removeIf([&items](const QString &item) { return items.contains(item); });
+    if (list->isEmpty())
+        list.reset();
+}
+
 /// The names a correction gives its scene: the writer's whole list, else the names added.
 std::optional<QStringList> keptCast(const BreakdownOverrideData &correction)
 {
@@ -147,8 +157,11 @@ Records reattach(const Records &records, const SceneKey &deleted, const SceneKey
         // A list the writer fixed stays fixed, with the kept items in it; any other takes them
         // as added, so that what the script writes into the scene later still reaches it.
         if (const std::optional<QStringList> kept = keptCast(*correction)) {
-            if (const std::optional<QStringList> joined = withAdded(shown.cast, *kept))
+            if (const std::optional<QStringList> joined = withAdded(shown.cast, *kept)) {
                 addTo(target.cast ? target.cast : target.addedCast, joined->sliced(shown.cast.size()));
+                // A name the writer took out of the scene comes back with what is given to it.
+                takeFrom(target.removedCast, joined->sliced(shown.cast.size()));
+            }
         }
         const BreakdownElements keptItems = keptElements(*correction);
         for (auto it = keptItems.cbegin(); it != keptItems.cend(); ++it) {
@@ -157,6 +170,16 @@ Records reattach(const Records &records, const SceneKey &deleted, const SceneKey
             if (!joined)
                 continue;
             const QStringList added = joined->sliced(own.size());
+            if (target.removedElements && target.removedElements->contains(it.key())) {
+                std::optional<QStringList> takenOut = target.removedElements->value(it.key());
+                takeFrom(takenOut, added);
+                if (takenOut)
+                    target.removedElements->insert(it.key(), *takenOut);
+                else
+                    target.removedElements->remove(it.key());
+                if (target.removedElements->isEmpty())
+                    target.removedElements.reset();
+            }
             if (target.elements && target.elements->contains(it.key())) {
                 std::optional<QStringList> pinned = target.elements->value(it.key());
                 addTo(pinned, added);

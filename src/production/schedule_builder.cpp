@@ -45,10 +45,9 @@ QList<ShootDay> ScheduleBuilder::build(const std::vector<SceneBreakdown> &breakd
         const QString intExt = scene.intExt.trimmed();
         const QString location = scene.location.trimmed();
         const QString timeOfDay = scene.timeOfDay.trimmed();
-        // Only a forced heading (".FLASHBACK") has no INT/EXT: the writer named the scene, and it
-        // is shot like any other, on a day of its name.
-        const bool forced = intExt.isEmpty();
-        if (location.isEmpty() || (!forced && timeOfDay.isEmpty())) {
+        // A forced heading (".SNIPER SCOPE POV") names a shot or a card as often as a place: like
+        // any heading that lacks a part, it waits for the writer to give it a day.
+        if (intExt.isEmpty() || location.isEmpty() || timeOfDay.isEmpty()) {
             incomplete.append(key);
             continue;
         }

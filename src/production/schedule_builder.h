@@ -25,9 +25,9 @@ struct InProgress
 
 /// One day per distinct (INT/EXT, location, time of day), compared upper-cased and trimmed, in
 /// the order the combinations first appear, labelled with the first scene's heading as written
-/// ("INT. Kitchen -- DAY"), trimmed. A forced heading (no INT/EXT: ".FLASHBACK") needs only its
-/// location. Other scenes lacking a part go to a last day labelled "Unscheduled", which exists
-/// only when there are such scenes. No breakdowns give no days. Every call draws new day ids.
+/// ("INT. Kitchen -- DAY"), trimmed. Scenes lacking a part, forced headings (no INT/EXT:
+/// ".FLASHBACK") among them, go to a last day labelled "Unscheduled", which exists only when there
+/// are such scenes. No breakdowns give no days. Every call draws new day ids.
 [[nodiscard]] QList<ShootDay> build(const std::vector<SceneBreakdown> &breakdowns);
 
 /// "Unscheduled", the label of the bucket day.

@@ -111,9 +111,9 @@ TEST_F(ExportReportTest, EveryReportPreviewsAndSavesItsFile)
 
 // Regression: on the call sheets of a freshly generated schedule, a day longer than a page ran on
 // with no day name on its next page, the day's title read "EXT. YARD - DAY" over scene lines
-// reading "EXT. YARD -- DAY" as typed, and a forced heading (".FLASHBACK") sat among the
-// unscheduled scenes, on no call sheet. Each page of a day names it, in the form of its scenes,
-// and the flashback has a day.
+// reading "EXT. YARD -- DAY" as typed. Each page of a day names it, in the form of its scenes. A
+// forced heading (".FLASHBACK") names no place to shoot at: it waits among the unscheduled
+// scenes, on no call sheet, rather than making a day whose Locations line is a flashback.
 TEST_F(ExportReportTest, CallSheetsNameTheDayOnEveryPageInTheFormOfItsScenes)
 {
     TolvexDocument value = document->value();
@@ -136,20 +136,17 @@ TEST_F(ExportReportTest, CallSheetsNameTheDayOnEveryPageInTheFormOfItsScenes)
     ASSERT_TRUE(pdf);
     ASSERT_GE(pdf->numPages(), 3) << "the yard day takes more than a page";
     const QString yardDay = QStringLiteral("Day 1 \u2014 EXT. YARD -- DAY");
-    int flashbackPages = 0;
     for (int page = 0; page < pdf->numPages(); ++page) {
         SCOPED_TRACE(page);
         const QString text = testing::pageText(*pdf, page).simplified();
         EXPECT_FALSE(text.contains(QStringLiteral("YARD - DAY"))) << "the heading rebuilt";
         EXPECT_FALSE(text.contains(QStringLiteral("Unscheduled")));
-        if (text.contains(QStringLiteral("FLASHBACK"))) {
-            ++flashbackPages;
-            EXPECT_TRUE(text.contains(QStringLiteral("Day 2 \u2014 FLASHBACK"))) << text.toStdString();
-            continue;
-        }
+        EXPECT_FALSE(text.contains(QStringLiteral("FLASHBACK"))) << text.toStdString();
         EXPECT_TRUE(text.contains(page == 0 ? yardDay : yardDay + QStringLiteral(" (continued)"))) << text.toStdString();
     }
-    EXPECT_EQ(flashbackPages, 1);
+    ASSERT_EQ(value.schedule.days.size(), 2);
+    EXPECT_TRUE(value.schedule.days.last().isUnscheduledBucket());
+    EXPECT_EQ(value.schedule.days.last().sceneRefs.size(), 1) << "the flashback waits for a day";
 }
 
 TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)

@@ -93,42 +93,59 @@ TEST(BreakdownRowTest, OpenCardShowsEveryDepartmentEvenWhenEmpty)
     EXPECT_EQ(row->header()->toolTip(), u"Collapse this scene's breakdown"_qs);
 }
 
-TEST(BreakdownRowTest, CastEditSendsOnlyTheWholeCast)
+TEST(BreakdownRowTest, AChipEditSendsOnlyTheEditedListByItsCategory)
 {
     auto row = makeRow(kitchenScene(), true);
-    QSignalSpy corrections(row.get(), &BreakdownRowView::overrideRequested);
+    QSignalSpy edits(row.get(), &BreakdownRowView::listEdited);
     QTest::mouseClick(row->chipGroups()[0]->removeButtons()[0], Qt::LeftButton);
-    ASSERT_EQ(corrections.count(), 1);
-    const auto correction = corrections.last().at(0).value<BreakdownOverrideData>();
-    EXPECT_EQ(correction.cast, QStringList{u"TOM"_qs});
-    EXPECT_FALSE(correction.elements);
-}
-
-TEST(BreakdownRowTest, CategoryEditSendsTheWholeElementMapWithThatCategoryReplaced)
-{
-    auto row = makeRow(kitchenScene(), true);
-    QSignalSpy corrections(row.get(), &BreakdownRowView::overrideRequested);
     ChipGroupView *weapons = row->findChild<ChipGroupView *>(u"weapons"_qs);
     ASSERT_NE(weapons, nullptr);
     QTest::mouseClick(weapons->addButton(), Qt::LeftButton);
     QTest::keyClicks(weapons->addField(), u"Knife"_qs);
     QTest::keyClick(weapons->addField(), Qt::Key_Return);
-    ASSERT_EQ(corrections.count(), 1);
-    const auto correction = corrections.last().at(0).value<BreakdownOverrideData>();
-    EXPECT_FALSE(correction.cast);
-    const BreakdownElements expected{{u"props"_qs, {u"Kettle"_qs}}, {u"weapons"_qs, {u"Knife"_qs}}};
-    EXPECT_EQ(correction.elements, expected);
+    QTest::mouseClick(row->findChild<ChipGroupView *>(u"props"_qs)->removeButtons()[0], Qt::LeftButton);
+    ASSERT_EQ(edits.count(), 3);
+    EXPECT_EQ(edits[0].at(0).toString(), u"cast"_qs);
+    EXPECT_EQ(edits[0].at(1).toStringList(), QStringList{u"TOM"_qs});
+    EXPECT_EQ(edits[1].at(0).toString(), u"weapons"_qs);
+    EXPECT_EQ(edits[1].at(1).toStringList(), QStringList{u"Knife"_qs});
+    EXPECT_EQ(edits[2].at(0).toString(), u"props"_qs) << "the last chip gone sends an empty list";
+    EXPECT_TRUE(edits[2].at(1).toStringList().isEmpty());
 }
 
-TEST(BreakdownRowTest, RemovingTheLastChipSendsAnEmptyList)
+// The writer's changes against the script show on the chips: what they added is marked, what
+// they took out stays in sight, struck through, and a click puts it back.
+TEST(BreakdownRowTest, TheChipsShowWhatTheWriterAddedAndTookOut)
 {
-    auto row = makeRow(kitchenScene(), true);
-    QSignalSpy corrections(row.get(), &BreakdownRowView::overrideRequested);
-    QTest::mouseClick(row->findChild<ChipGroupView *>(u"props"_qs)->removeButtons()[0], Qt::LeftButton);
-    const auto correction = corrections.last().at(0).value<BreakdownOverrideData>();
-    ASSERT_TRUE(correction.elements);
-    EXPECT_TRUE(correction.elements->contains(u"props"_qs));
-    EXPECT_TRUE(correction.elements->value(u"props"_qs).isEmpty());
+    SceneBreakdown scene = kitchenScene();
+    scene.cast = {u"TOM"_qs, u"DOG"_qs};
+    scene.elements = {{u"props"_qs, {}}, {u"weapons"_qs, {u"Knife"_qs}}};
+    auto row = makeRow(scene, true);
+    BreakdownOverrideData correction;
+    correction.addedCast = QStringList{u"DOG"_qs};
+    correction.removedCast = QStringList{u"MARA"_qs};
+    correction.addedElements = BreakdownElements{{u"weapons"_qs, {u"Knife"_qs}}};
+    correction.removedElements = BreakdownElements{{u"props"_qs, {u"Kettle"_qs}}};
+    row->setCorrection(correction);
+
+    ChipGroupView *cast = row->chipGroups()[0];
+    EXPECT_EQ(cast->addedMarks(), (QList<bool>{false, true}));
+    EXPECT_EQ(cast->takenOutItems(), QStringList{u"MARA"_qs});
+    ChipGroupView *props = row->findChild<ChipGroupView *>(u"props"_qs);
+    EXPECT_TRUE(props->items().isEmpty());
+    EXPECT_EQ(props->takenOutItems(), QStringList{u"Kettle"_qs});
+    EXPECT_EQ(row->findChild<ChipGroupView *>(u"weapons"_qs)->addedMarks(), QList<bool>{true});
+
+    QSignalSpy edits(row.get(), &BreakdownRowView::listEdited);
+    ASSERT_EQ(cast->putBackButtons().size(), 1);
+    QTest::mouseClick(cast->putBackButtons()[0], Qt::LeftButton);
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits[0].at(0).toString(), u"cast"_qs);
+    EXPECT_EQ(edits[0].at(1).toStringList(), (QStringList{u"TOM"_qs, u"DOG"_qs, u"MARA"_qs}));
+
+    row->setCorrection({});
+    EXPECT_EQ(cast->addedMarks(), (QList<bool>{false, false}));
+    EXPECT_TRUE(cast->takenOutItems().isEmpty());
 }
 
 TEST(BreakdownRowTest, ShotsButtonTexts)

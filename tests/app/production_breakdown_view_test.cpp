@@ -182,39 +182,25 @@ TEST_F(BreakdownViewTest, CorrectionOfARepeatedHeadingIsKeyedByItsOccurrenceUnde
     model.setExpandedScenes({2});
     QTest::keyClicks(view->filterField(), u"anna"_qs);
     ASSERT_EQ(shownPositions(), QList<int>{2});
-    QSignalSpy corrections(view.get(), &BreakdownView::overrideRequested);
+    QSignalSpy corrections(view.get(), &BreakdownView::listEdited);
     QTest::mouseClick(view->rows()[2]->chipGroups()[0]->removeButtons()[0], Qt::LeftButton);
     ASSERT_EQ(corrections.count(), 1);
     const auto key = corrections.last().at(0).value<SceneKey>();
     EXPECT_EQ(key, (SceneKey{u"INT. HALL - DAY"_qs, std::nullopt, 1}));
-    EXPECT_EQ(corrections.last().at(1).value<BreakdownOverrideData>().cast, QStringList{});
+    EXPECT_EQ(corrections.last().at(1).toString(), u"cast"_qs);
+    EXPECT_EQ(corrections.last().at(2).toStringList(), QStringList{});
 }
 
-TEST(BreakdownCorrectionMergeTest, EachFieldKeepsTheOtherStoredField)
+// Each card shows its own scene's stored correction, keyed by occurrence like the edits.
+TEST_F(BreakdownViewTest, EachCardShowsItsOwnScenesCorrection)
 {
-    const SceneKey key{u"INT. HALL - DAY"_qs, std::nullopt, 0};
-    const SceneKey other{u"EXT. YARD - DAY"_qs, std::nullopt, 0};
-    BreakdownOverrides stored;
-    stored[key].cast = QStringList{u"MARA"_qs};
-    stored[other].cast = QStringList{u"TOM"_qs};
-
-    BreakdownOverrideData elementsEdit;
-    elementsEdit.elements = BreakdownElements{{u"props"_qs, {u"Lamp"_qs}}};
-    const BreakdownOverrides afterElements = BreakdownView::mergeCorrection(stored, key, elementsEdit);
-    EXPECT_EQ(afterElements[key].cast, QStringList{u"MARA"_qs});
-    EXPECT_EQ(afterElements[key].elements, elementsEdit.elements);
-    EXPECT_EQ(afterElements[other], stored[other]);
-
-    BreakdownOverrideData castEdit;
-    castEdit.cast = QStringList{};
-    const BreakdownOverrides afterCast = BreakdownView::mergeCorrection(afterElements, key, castEdit);
-    EXPECT_EQ(afterCast[key].cast, QStringList{});
-    EXPECT_EQ(afterCast[key].elements, elementsEdit.elements);
-
-    const SceneKey fresh{u"INT. ATTIC - DAY"_qs, std::nullopt, 0};
-    const BreakdownOverrides added = BreakdownView::mergeCorrection(stored, fresh, castEdit);
-    EXPECT_EQ(added[fresh].cast, QStringList{});
-    EXPECT_FALSE(added[fresh].elements);
+    build(threeScenes());
+    model.setExpandedScenes({0, 2});
+    BreakdownOverrides corrections;
+    corrections[SceneKey{u"INT. HALL - DAY"_qs, std::nullopt, 1}].removedCast = QStringList{u"ZED"_qs};
+    view->setCorrections(corrections);
+    EXPECT_EQ(view->rows()[2]->chipGroups()[0]->takenOutItems(), QStringList{u"ZED"_qs});
+    EXPECT_TRUE(view->rows()[0]->chipGroups()[0]->takenOutItems().isEmpty());
 }
 
 TEST_F(BreakdownViewTest, ExportMenuNamesEachExportInOrder)

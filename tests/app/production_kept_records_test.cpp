@@ -135,12 +135,18 @@ TEST_F(KeptRecords, ASpeakerWrittenIntoTheSceneAfterAReattachJoinsItsCast)
     document->saveTo(file);
     EXPECT_EQ(TolvexDocument::open(file).breakdownOverrides.value(keys[1]).addedCast, (QStringList{"ANNA", "DOG"}));
 
-    // The writer's own edit of the cast is the whole list from then on.
+    // The writer's own edit of the cast is kept as what it changes: CARL and ANNA taken out, DOG
+    // still added, and the rest follows the script.
     window->setActiveTab(AppTab::breakdown);
     QApplication::processEvents();
-    emit view->overrideRequested(keys[1], BreakdownOverrideData{QStringList{"BEN", "DOG"}, std::nullopt});
+    view = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+    ASSERT_NE(view, nullptr);
+    emit view->listEdited(keys[1], QStringLiteral("cast"), QStringList{"BEN", "DOG"});
     settle();
-    EXPECT_EQ(document->value().breakdownOverrides.value(keys[1]).addedCast, std::nullopt);
+    const BreakdownOverrideData yard = document->value().breakdownOverrides.value(keys[1]);
+    EXPECT_EQ(yard.cast, std::nullopt);
+    EXPECT_EQ(yard.addedCast, QStringList{QStringLiteral("DOG")});
+    EXPECT_EQ(yard.removedCast, (QStringList{"CARL"}));
     EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"BEN", "DOG"}));
 }
 

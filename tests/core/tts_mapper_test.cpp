@@ -43,6 +43,8 @@ TEST(TTSMapperCueNames, CleaningRemovesExtensionsNotesAndMarkers)
         {"MARY-ANN", "MARY-ANN"},
         {"MARY - Older", "MARY - Older"},
         {"*BOB*", "BOB"},
+        {"\"BARTHOLOMEW\" (V.O.)", "BARTHOLOMEW"},   // a nickname in quotes speaks as the name
+        {"BARTHOLOMEW \"BART\" SIMPSON", "BARTHOLOMEW \"BART\" SIMPSON"},
         {"BOB [[rename?]]", "BOB"},
         {"  \tBOB\n", "BOB"},
         {"(V.O.)", ""},

@@ -111,6 +111,15 @@ TEST(CharacterRename, ARenameTakesTheProfileAliasesAndPinnedCastsAlong)
         CharacterRename::renamed(reattached, {QStringLiteral("BOB"), QStringLiteral("ROBERT")}).breakdownOverrides.value(yard);
     EXPECT_EQ(yardAfter.addedCast, (QStringList{"ROBERT", "DOG"}));
     EXPECT_EQ(yardAfter.cast, std::nullopt);
+
+    // A name the writer took out of a scene stays out under its new name, as its cues are renamed.
+    TolvexDocument takenOut;
+    takenOut.breakdownOverrides[yard].removedCast = QStringList{QStringLiteral("BOB")};
+    EXPECT_EQ(CharacterRename::recordsNaming(takenOut, QStringLiteral("BOB")), QStringList{"1 breakdown correction"});
+    EXPECT_EQ(CharacterRename::renamed(takenOut, {QStringLiteral("BOB"), QStringLiteral("ROBERT")})
+                  .breakdownOverrides.value(yard)
+                  .removedCast,
+              QStringList{QStringLiteral("ROBERT")});
 }
 
 TEST(CharacterRename, AReplaceAllRenamesOnlyNamesThatSpeakNoMore)

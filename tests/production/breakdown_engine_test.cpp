@@ -3,6 +3,8 @@
 #include "production/breakdown_category.h"
 #include "production/breakdown_engine.h"
 
+#include "core/fountain_parser.h"
+
 #include "json_fixture.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,17 @@ TEST(BreakdownEngine, CollectsSpeakingCast)
         dual,
     }));
     EXPECT_EQ(breakdowns.at(0).cast, list({"ANNA", "Anna", "BOB", "CARL", "Émile", "ジョン", "約翰"}));
+}
+
+// Regression: a nickname cue in quotes was a cast member of its own, quotes and all, printed so
+// on the call sheet beside the same character's plain cue.
+TEST(BreakdownEngine, ANameInQuotesIsTheSameSpeakerAsWithout)
+{
+    const auto breakdowns = BreakdownEngine::build(FountainParser::parse(QStringLiteral(
+        "INT. BAR - NIGHT\n\n\"BARTHOLOMEW\"\nCall me Bart.\n\nBARTHOLOMEW\nPlease.\n\n"
+        "\u201CMAD DOG\u201D (V.O.)\nGrr.\n\n\"OPEN 24 HOURS\"\n\nThe sign flickers.\n")));
+    ASSERT_EQ(breakdowns.size(), 1u);
+    EXPECT_EQ(breakdowns[0].cast, list({"BARTHOLOMEW", "MAD DOG"}));
 }
 
 TEST(BreakdownEngine, MatchesKeywordsAsWholeWordsOrPhrases)

@@ -128,6 +128,19 @@ TEST(DeletedSceneRecords, ReattachAddsToTheScenesOwnListsAndDiscardLetsGo)
         EXPECT_EQ(numbers(c.result.shots.shotsForScene(yard)), c.yardShots);
         EXPECT_EQ(qsizetype(kept(c.result.overrides, c.result.shots).size()), c.keptLeft);
     }
+    // Given again by a reattach, a name or an item the writer took out of the scene is taken out
+    // no more; what else they took out stays out.
+    Records takenOut = before;
+    BreakdownOverrideData yardTakenOut;
+    yardTakenOut.removedCast = QStringList{"DOG", "BEN"};
+    yardTakenOut.removedElements = BreakdownElements{{"props", {"knife"}}};
+    takenOut.overrides.insert(yard, yardTakenOut);
+    const BreakdownOverrideData given = reattach(takenOut, gone, yard, shown({}, {{"props", {}}})).overrides.value(yard);
+    EXPECT_EQ(given.addedCast, (QStringList{"ANNA", "DOG"}));
+    EXPECT_EQ(given.removedCast, QStringList{"BEN"});
+    EXPECT_EQ(given.removedElements, std::nullopt);
+    EXPECT_EQ(given.appliedTo(shown({"BEN", "DOG"}, {{"props", {"knife"}}})).cast, (QStringList{"DOG", "ANNA"}));
+
     // The yard as the script later has it, CARL written in: he is in its cast beside the added.
     const BreakdownOverrideData yardAdded = reattach(before, gone, yard, yardShown).overrides.value(yard);
     EXPECT_EQ(yardAdded.appliedTo(shown({"BEN", "CARL"}, {{"props", {"tray"}}})).cast,

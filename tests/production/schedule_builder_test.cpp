@@ -2,6 +2,7 @@
 #include "production/schedule_builder.h"
 
 #include "core/fountain_parser.h"
+#include "corpus.h"
 #include "json_fixture.h"
 #include "production/breakdown_engine.h"
 #include "production/scene_breakdown.h"
@@ -78,11 +79,11 @@ TEST(ScheduleBuilder, GroupsScenesByPlaceAndTime)
          {{"INT.", "KITCHEN", "DAY"}, {"INT.", "KITCHEN", "NIGHT"}},
          "INT. KITCHEN - DAY: 1 | INT. KITCHEN - NIGHT: 2"},
         {"a scene missing a part goes to the bucket even when the rest matches",
-         {{"INT.", "KITCHEN", "DAY"}, {"INT.", "KITCHEN", "  "}, {"INT.", "\n", "DAY"}},
-         "INT. KITCHEN - DAY: 1 | Unscheduled: 2 3"},
-        {"a forced heading has a day of its own, with or without a time",
-         {{"", "FLASHBACK", ""}, {"INT.", "KITCHEN", "DAY"}, {"", "flashback", ""}, {"", "KITCHEN", "DAY"}},
-         "FLASHBACK: 1 3 | INT. KITCHEN - DAY: 2 | KITCHEN - DAY: 4"},
+         {{"INT.", "KITCHEN", "DAY"}, {"INT.", "KITCHEN", "  "}, {"", "KITCHEN", "DAY"}, {"INT.", "\n", "DAY"}},
+         "INT. KITCHEN - DAY: 1 | Unscheduled: 2 3 4"},
+        {"a forced heading waits in the bucket, with or without a time",
+         {{"", "SNIPER SCOPE POV", ""}, {"INT.", "KITCHEN", "DAY"}, {"", "OPENING TITLES", ""}, {"", "FLASHBACK", "NIGHT"}},
+         "INT. KITCHEN - DAY: 2 | Unscheduled: 1 3 4"},
         {"the bucket is last even when its scene comes first",
          {{"INT.", "HALL", ""}, {"EXT.", "PIER", "DAWN"}, {"INT.", "HALL", "DAY"}},
          "EXT. PIER - DAWN: 2 | INT. HALL - DAY: 3 | Unscheduled: 1"},
@@ -143,6 +144,34 @@ TEST(ScheduleBuilder, GroupsTheHeadingsOfAParsedScript)
     const std::vector<SceneBreakdown> breakdowns = BreakdownEngine::build(FountainParser::parse(text));
     ASSERT_EQ(breakdowns.size(), 7u);
     EXPECT_EQ(shape(ScheduleBuilder::build(breakdowns), breakdowns),
-              QStringLiteral("INT. KITCHEN - DAY: 1 3 | EXT. GARDEN - NIGHT: 2 | THE ATTIC: 4 | EXT. YARD -- DAY: 5 6 "
-                             "| Unscheduled: 7"));
+              QStringLiteral("INT. KITCHEN - DAY: 1 3 | EXT. GARDEN - NIGHT: 2 | EXT. YARD -- DAY: 5 6 "
+                             "| Unscheduled: 4 7"));
+}
+
+// Regression: on long-120 the first schedule gave days to "SNIPER SCOPE POV", "OPENING TITLES"
+// and "FORCED HEADER", each a call sheet whose Locations line is the heading. Every day of a
+// generated schedule is a place with its INT/EXT and its time of day; the rest waits.
+TEST(ScheduleBuilder, ALongScriptsForcedHeadingsWaitAmongTheUnscheduled)
+{
+    const std::vector<SceneBreakdown> breakdowns =
+        BreakdownEngine::build(FountainParser::parse(testsupport::corpusText(QStringLiteral("long-120.fountain"))));
+    ASSERT_GT(breakdowns.size(), 100u);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
+    const QList<ShootDay> days = ScheduleBuilder::build(breakdowns);
+    ASSERT_GT(days.size(), 1);
+    ASSERT_TRUE(days.last().isUnscheduledBucket());
+    QSet<QString> forced;
+    for (const SceneBreakdown &scene : breakdowns) {
+        if (scene.intExt.isEmpty())
+            forced.insert(scene.heading.trimmed());
+    }
+    EXPECT_TRUE(forced.contains(QStringLiteral("SNIPER SCOPE POV"))) << "the corpus script changed";
+    for (const ShootDay &day : days.first(days.size() - 1)) {
+        EXPECT_FALSE(forced.contains(day.label.value_or(QString()))) << day.label.value_or(QString()).toStdString();
+        for (const SceneKey &ref : day.sceneRefs) {
+            const SceneBreakdown &scene = breakdowns[size_t(keys.indexOf(ref))];
+            EXPECT_FALSE(scene.intExt.isEmpty() || scene.location.isEmpty() || scene.timeOfDay.isEmpty())
+                << scene.heading.toStdString() << " on " << day.label.value_or(QString()).toStdString();
+        }
+    }
 }

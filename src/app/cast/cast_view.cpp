@@ -6,6 +6,7 @@
 #include "app/kit/form_kit.h"
 #include "app/kit/menu_commands.h"
 #include "app/kit/elided_label.h"
+#include "app/kit/unmarked_speakers_note.h"
 #include "casting/gender_inference.h"
 
 #include <QComboBox>
@@ -141,6 +142,8 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
         m_tier->addItem(displayName(tier), static_cast<int>(tier));
     filterLayout->addWidget(m_filter);
     filterLayout->addWidget(m_tier);
+    m_unmarkedSpeakers = new UnmarkedSpeakersNote(filterBar);
+    filterLayout->addWidget(m_unmarkedSpeakers);
     leftLayout->addWidget(filterBar);
     m_list = new QListWidget(left);
     m_list->setObjectName(QStringLiteral("castList"));
@@ -241,6 +244,7 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
 void CastView::setInputs(const CastViewInputs &inputs)
 {
     m_inputs = inputs;
+    m_unmarkedSpeakers->setScript(m_inputs.parsed);
     refresh();
 }
 

@@ -23,6 +23,7 @@ namespace tolvex {
 
 class AuditionPlayer;
 class CastViewModel;
+class UnmarkedSpeakersNote;
 class CharacterReads;
 
 /// What the tab draws from: the window's derived character data and the document's profiles.
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] QToolButton *exportButton() const { return m_export; }
     [[nodiscard]] CastProfileForm *form() const { return m_form; }
     [[nodiscard]] QLabel *placeholder() const { return m_placeholder; }
+    /// Says why the list is empty in a script without capitals whose names are unmarked.
+    [[nodiscard]] UnmarkedSpeakersNote *unmarkedSpeakersNote() const { return m_unmarkedSpeakers; }
 
     /// The list rows' roles: the character name, and whether the row is an orphan profile.
     static constexpr int nameRole = Qt::UserRole + 1;
@@ -96,6 +99,7 @@ private:
     QStackedWidget *m_detail = nullptr;
     CastProfileForm *m_form = nullptr;
     QLabel *m_placeholder = nullptr;
+    UnmarkedSpeakersNote *m_unmarkedSpeakers = nullptr;
 };
 
 } // namespace tolvex

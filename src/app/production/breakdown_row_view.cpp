@@ -240,8 +240,9 @@ void BreakdownRowView::buildDetails(QWidget *details)
     const std::optional<BreakdownCategory> castCategory = BreakdownCategory::lookup(u"cast"_qs);
     const QColor castColor = castCategory ? toColor(castCategory->color) : QColor(Qt::yellow);
     auto *castGroup = new ChipGroupView(u"Cast"_qs, castColor, m_scene.cast, details);
-    castGroup->setObjectName(u"cast"_qs);
-    connect(castGroup, &ChipGroupView::itemsEdited, this, &BreakdownRowView::writeCast);
+    castGroup->setObjectName(BreakdownOverrideData::castCategory());
+    connect(castGroup, &ChipGroupView::itemsEdited, this,
+            [this](const QStringList &cast) { emit listEdited(BreakdownOverrideData::castCategory(), cast); });
     stack->addWidget(castGroup);
     m_groups << castGroup;
 
@@ -253,7 +254,7 @@ void BreakdownRowView::buildDetails(QWidget *details)
         group->setObjectName(category.id);
         const QString id = category.id;
         connect(group, &ChipGroupView::itemsEdited, this,
-                [this, id](const QStringList &items) { writeCategory(id, items); });
+                [this, id](const QStringList &items) { emit listEdited(id, items); });
         stack->addWidget(group);
         m_groups << group;
     }
@@ -274,24 +275,29 @@ void BreakdownRowView::buildDetails(QWidget *details)
     shotsRow->addWidget(m_shotsButton, 0, Qt::AlignTop);
     shotsRow->addStretch(1);
     stack->addLayout(shotsRow);
+    showCorrection();
 }
 
-void BreakdownRowView::writeCast(const QStringList &cast)
+void BreakdownRowView::setCorrection(const BreakdownOverrideData &correction)
 {
-    BreakdownOverrideData correction;
-    correction.cast = cast;
-    emit overrideRequested(correction);
+    if (correction == m_correction)
+        return;
+    m_correction = correction;
+    showCorrection();
 }
 
-void BreakdownRowView::writeCategory(const QString &id, const QStringList &items)
+void BreakdownRowView::showCorrection()
 {
-    // The whole map goes up: every category present now is pinned from here on, while absent
-    // ones keep following the engine.
-    BreakdownElements elements = m_scene.elements;
-    elements.insert(id, items);
-    BreakdownOverrideData correction;
-    correction.elements = elements;
-    emit overrideRequested(correction);
+    for (ChipGroupView *group : std::as_const(m_groups)) {
+        const QString id = group->objectName();
+        if (id == BreakdownOverrideData::castCategory()) {
+            group->setChanges(m_correction.addedCast.value_or(QStringList{}),
+                              m_correction.removedCast.value_or(QStringList{}));
+            continue;
+        }
+        group->setChanges(m_correction.addedElements ? m_correction.addedElements->value(id) : QStringList{},
+                          m_correction.removedElements ? m_correction.removedElements->value(id) : QStringList{});
+    }
 }
 
 void BreakdownRowView::setShotList(const ShotList &shotList)

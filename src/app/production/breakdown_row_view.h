@@ -20,9 +20,10 @@ namespace tolvex {
 
 class ChipGroupView;
 
-/// The row edits nothing itself: chip edits go up as corrections with exactly one field present
-/// (the whole cast, or the scene's whole element map with the edited category replaced), and
-/// shot edits go up as whole new shot lists from the row's shot editor.
+/// The row edits nothing itself: a chip edit goes up as the edited list whole, by its category
+/// ("cast" for the cast), for the owner to store as what it changes against the script; shot
+/// edits go up as whole new shot lists from the row's shot editor. The stored correction shows
+/// on the chips: what the writer added is marked, what they took out stays in sight.
 class BreakdownRowView : public QWidget
 {
     Q_OBJECT
@@ -59,13 +60,16 @@ public:
     /// which of them it is (" (1 of 3)"), as the paperwork does.
     void setSameHeadingCount(qint64 count) { m_sameHeadingCount = count; }
 
+    /// The scene's stored correction, whose added and taken-out entries the chips show.
+    void setCorrection(const BreakdownOverrideData &correction);
+
     /// Keeps the shots line and an open shot editor in step with the document.
     void setShotList(const ShotList &shotList);
     void openShotEditor();
 
 signals:
     void toggleRequested();
-    void overrideRequested(const BreakdownOverrideData &correction);
+    void listEdited(const QString &category, const QStringList &items);
     void shotListEdited(const ShotList &shotList);
 
 protected:
@@ -75,10 +79,10 @@ private:
     void addDetails();
     void showChevron();
     void buildDetails(QWidget *details);
-    void writeCast(const QStringList &cast);
-    void writeCategory(const QString &id, const QStringList &items);
+    void showCorrection();
 
     SceneBreakdown m_scene;
+    BreakdownOverrideData m_correction;
     int m_index;
     SceneKey m_sceneKey;
     qint64 m_sameHeadingCount = 1;

@@ -1,6 +1,7 @@
 #include "app/production/breakdown_view.h"
 
 #include "app/kit/counted.h"
+#include "app/kit/unmarked_speakers_note.h"
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/kept_records_sheet.h"
@@ -121,6 +122,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
         });
         connect(m_viewModel, &BreakdownViewModel::expandedScenesChanged, this, &BreakdownView::refreshExpansion);
     }
+    m_unmarkedSpeakers->setScript(m_parsed);
     rebuildRows();
 }
 
@@ -204,6 +206,8 @@ QWidget *BreakdownView::buildHeader()
     keptRow->addWidget(m_deletedScenes, 1);
     keptRow->addWidget(m_reviewKept, 0, Qt::AlignVCenter);
     rows->addLayout(keptRow);
+    m_unmarkedSpeakers = new UnmarkedSpeakersNote(header);
+    rows->addWidget(m_unmarkedSpeakers);
     return header;
 }
 
@@ -229,6 +233,7 @@ void BreakdownView::setShotList(const ShotList &shotList)
 void BreakdownView::setParsed(const ParsedFountain &parsed)
 {
     m_parsed = parsed;
+    m_unmarkedSpeakers->setScript(m_parsed);
     if (m_locationsPane)
         m_locationsPane->setInputs(m_breakdowns, m_parsed);
 }
@@ -256,21 +261,13 @@ void BreakdownView::setPane(BreakdownPane pane)
     m_stack->setCurrentIndex(pane == BreakdownPane::scenes ? 0 : 1);
 }
 
-BreakdownOverrides BreakdownView::mergeCorrection(const BreakdownOverrides &stored, const SceneKey &key,
-                                                  const BreakdownOverrideData &correction)
+void BreakdownView::setCorrections(const BreakdownOverrides &corrections)
 {
-    BreakdownOverrides merged = stored;
-    BreakdownOverrideData &entry = merged[key];
-    // The writer's own list is the whole list: what a reattach or a rename added is in it.
-    if (correction.cast) {
-        entry.cast = correction.cast;
-        entry.addedCast.reset();
-    }
-    if (correction.elements) {
-        entry.elements = correction.elements;
-        entry.addedElements.reset();
-    }
-    return merged;
+    if (corrections == m_corrections)
+        return;
+    m_corrections = corrections;
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+        it.value()->setCorrection(m_corrections.value(m_keys.value(it.key())));
 }
 
 void BreakdownView::setDeletedSceneRecords(std::vector<DeletedSceneRecords::Kept> records)
@@ -335,13 +332,14 @@ BreakdownRowView *BreakdownView::makeRow(int index)
     auto *row = new BreakdownRowView(m_breakdowns[size_t(index)], index, m_keys[index], expanded, m_shotList, m_theme,
                                      m_rowsLayout->parentWidget());
     row->setSameHeadingCount(m_sameHeading.value(index, 1));
+    row->setCorrection(m_corrections.value(m_keys[index]));
     connect(row, &BreakdownRowView::toggleRequested, this, [this, index] {
         if (m_viewModel)
             m_viewModel->toggleExpanded(index);
     });
     const SceneKey key = m_keys[index];
-    connect(row, &BreakdownRowView::overrideRequested, this,
-            [this, key](const BreakdownOverrideData &correction) { emit overrideRequested(key, correction); });
+    connect(row, &BreakdownRowView::listEdited, this,
+            [this, key](const QString &category, const QStringList &items) { emit listEdited(key, category, items); });
     connect(row, &BreakdownRowView::shotListEdited, this, [this](const ShotList &edited) {
         m_shotList = edited;
         for (BreakdownRowView *other : std::as_const(m_cards))

@@ -30,6 +30,7 @@ class BreakdownRowView;
 class BreakdownViewModel;
 class KeptRecordsSheet;
 class LocationConsolidationPane;
+class UnmarkedSpeakersNote;
 
 enum class BreakdownPane { scenes, locations };
 
@@ -46,7 +47,7 @@ enum class BreakdownExport {
 };
 
 /// Built by the window from its current values each time the tab becomes active; only the view
-/// model (open rows, filter) outlives it. The tab writes nothing itself: a card's correction goes
+/// model (open rows, filter) outlives it. The tab writes nothing itself: a card's edited list goes
 /// up keyed by the scene's key in the full list (never the filtered one), shot and location edits
 /// go up as whole new values, and exports only name themselves.
 class BreakdownView : public QWidget
@@ -76,11 +77,9 @@ public:
     [[nodiscard]] BreakdownPane pane() const { return m_pane; }
     void setPane(BreakdownPane pane);
 
-    /// The stored corrections with one more merged in, field by field: a present field replaces
-    /// the stored one, an absent field keeps it. The writer's whole cast (or items) take the
-    /// place of what a reattach or a rename added to them.
-    [[nodiscard]] static BreakdownOverrides mergeCorrection(const BreakdownOverrides &stored, const SceneKey &key,
-                                                            const BreakdownOverrideData &correction);
+    /// The document's stored corrections, which the cards show as what the writer added and
+    /// took out.
+    void setCorrections(const BreakdownOverrides &corrections);
 
     /// "N scenes · auto-tagged · review and correct as needed", N counting every scene.
     [[nodiscard]] QString subtitleText() const;
@@ -90,9 +89,13 @@ public:
     [[nodiscard]] QPushButton *expandButton() const { return m_expandButton; }
     [[nodiscard]] QToolButton *exportButton() const { return m_exportButton; }
     [[nodiscard]] LocationConsolidationPane *locationsPane() const { return m_locationsPane; }
+    /// Says why nobody is in the cast of a script without capitals whose names are unmarked.
+    [[nodiscard]] UnmarkedSpeakersNote *unmarkedSpeakersNote() const { return m_unmarkedSpeakers; }
 
 signals:
-    void overrideRequested(const SceneKey &key, const BreakdownOverrideData &correction);
+    /// The writer made the list under `category` ("cast" for the cast) of the scene `key` read
+    /// `items`.
+    void listEdited(const SceneKey &key, const QString &category, const QStringList &items);
     void shotListEdited(const ShotList &shotList);
     void consolidationEdited(const ConsolidationData &consolidation);
     void exportRequested(BreakdownExport which);
@@ -123,6 +126,7 @@ private:
     QList<qint64> m_sameHeading;   ///< per scene, the scenes that share its heading and number
     QPointer<BreakdownViewModel> m_viewModel;
     ShotList m_shotList;
+    BreakdownOverrides m_corrections;
     ParsedFountain m_parsed;
     ConsolidationData m_consolidation;
     AppTheme m_theme;
@@ -134,6 +138,7 @@ private:
     QLabel *m_subtitle = nullptr;
     QLabel *m_deletedScenes = nullptr;
     QPushButton *m_reviewKept = nullptr;
+    UnmarkedSpeakersNote *m_unmarkedSpeakers = nullptr;
     std::vector<DeletedSceneRecords::Kept> m_kept;
     QPointer<KeptRecordsSheet> m_keptSheet;
     QLineEdit *m_filterField = nullptr;

@@ -140,6 +140,15 @@ void ChipGroupView::setItems(const QStringList &items)
     rebuildChips();
 }
 
+void ChipGroupView::setChanges(const QStringList &added, const QStringList &takenOut)
+{
+    if (added == m_added && takenOut == m_takenOut)
+        return;
+    m_added = added;
+    m_takenOut = takenOut;
+    rebuildChips();
+}
+
 QString ChipGroupView::addPlaceholder() const
 {
     return u"Add "_qs + m_label.toLower() + u"..."_qs;
@@ -186,15 +195,40 @@ QList<QToolButton *> ChipGroupView::removeButtons() const
     return buttons;
 }
 
+QList<bool> ChipGroupView::addedMarks() const
+{
+    QList<bool> marks;
+    for (QWidget *chip : m_chips)
+        marks << bool(chip->findChild<QLabel *>(u"addedMark"_qs));
+    return marks;
+}
+
+QStringList ChipGroupView::takenOutItems() const
+{
+    QStringList items;
+    for (QWidget *chip : m_takenOutChips)
+        items << chip->property("item").toString();
+    return items;
+}
+
+QList<QToolButton *> ChipGroupView::putBackButtons() const
+{
+    QList<QToolButton *> buttons;
+    for (QWidget *chip : m_takenOutChips)
+        buttons << chip->findChild<QToolButton *>();
+    return buttons;
+}
+
 void ChipGroupView::rebuildChips()
 {
     m_flow->removeWidget(m_addButton);
     m_flow->removeWidget(m_addField);
-    for (QWidget *chip : std::as_const(m_chips)) {
+    for (QWidget *chip : std::as_const(m_chips) + std::as_const(m_takenOutChips)) {
         m_flow->removeWidget(chip);
         delete chip;
     }
     m_chips.clear();
+    m_takenOutChips.clear();
 
     QWidget *host = m_flow->parentWidget();
     for (int position = 0; position < m_items.size(); ++position) {
@@ -207,6 +241,14 @@ void ChipGroupView::rebuildChips()
         text->setTextFormat(Qt::PlainText);   // the user's words, never markup
         text->setFont(captionFont(this));
         content->addWidget(text);
+        if (m_added.contains(item)) {
+            auto *mark = new QLabel(u"added"_qs, chip);
+            mark->setObjectName(u"addedMark"_qs);
+            mark->setFont(captionFont(this, 0.65));
+            mark->setForegroundRole(QPalette::PlaceholderText);
+            content->addWidget(mark);
+            chip->setToolTip(item + u" was added here by hand; the script doesn\u2019t give it"_qs);
+        }
         auto *remove = new QToolButton(chip);
         remove->setIcon(symbolIcon(Symbol::xmark, QPalette::PlaceholderText));
         remove->setAutoRaise(true);
@@ -220,6 +262,36 @@ void ChipGroupView::rebuildChips()
         connect(remove, &QToolButton::clicked, this, [this, position] { removeChip(position); });
         m_flow->addWidget(chip);
         m_chips << chip;
+    }
+    // What the writer took out stays in sight, so that it can be told apart from what the script
+    // never gave, and put back.
+    for (const QString &item : std::as_const(m_takenOut)) {
+        if (m_items.contains(item))
+            continue;
+        auto *chip = new QWidget(host);
+        chip->setProperty("item", item);
+        chip->setToolTip(item + u" was taken out here by hand; the script gives it"_qs);
+        auto *content = new QHBoxLayout(chip);
+        content->setContentsMargins(8, 3, 4, 3);
+        content->setSpacing(4);
+        auto *text = new QLabel(item, chip);
+        text->setTextFormat(Qt::PlainText);
+        QFont struck = captionFont(this);
+        struck.setStrikeOut(true);
+        text->setFont(struck);
+        text->setForegroundRole(QPalette::PlaceholderText);
+        content->addWidget(text);
+        auto *putBack = new QToolButton(chip);
+        putBack->setIcon(symbolIcon(Symbol::plus, QPalette::PlaceholderText));
+        putBack->setAutoRaise(true);
+        const int mark = QFontMetrics(captionFont(this, 0.65)).height();
+        putBack->setIconSize(QSize(mark, mark));
+        putBack->setToolTip(u"Put back "_qs + item);
+        putBack->setAccessibleName(u"Put back "_qs + item);
+        content->addWidget(putBack);
+        connect(putBack, &QToolButton::clicked, this, [this, item] { emit itemsEdited(m_items + QStringList{item}); });
+        m_flow->addWidget(chip);
+        m_takenOutChips << chip;
     }
     m_flow->addWidget(m_addButton);
     m_flow->addWidget(m_addField);

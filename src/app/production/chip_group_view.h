@@ -13,9 +13,11 @@ namespace tolvex {
 
 class FlowLayout;
 
-/// The group never edits its own list: each removal or accepted entry emits the whole new list
-/// and the owner decides what the write means, then hands the group its items again.
-/// Chips are told apart by position, so duplicates are separate chips.
+/// The group never edits its own list: each removal, accepted entry or item put back emits the
+/// whole new list and the owner decides what the write means, then hands the group its items
+/// again. Chips are told apart by position, so duplicates are separate chips. What the writer
+/// changed against the script shows: an added item is marked so, and an item taken out stays in
+/// sight, struck through, with a button that puts it back.
 class ChipGroupView : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
 
     [[nodiscard]] const QStringList &items() const { return m_items; }
     void setItems(const QStringList &items);
+    /// The items the writer added to the script's list and those they took out of it.
+    void setChanges(const QStringList &added, const QStringList &takenOut);
 
     [[nodiscard]] bool isAdding() const { return m_isAdding; }
     /// "Add " + the label in lower case + "...".
@@ -42,6 +46,11 @@ public:
     [[nodiscard]] QToolButton *addButton() const { return m_addButton; }
     /// The remove buttons, one per chip, in order.
     [[nodiscard]] QList<QToolButton *> removeButtons() const;
+    /// Per chip in order, whether it carries the mark of an item the writer added.
+    [[nodiscard]] QList<bool> addedMarks() const;
+    /// The items taken out that are shown struck through, in order, and their put-back buttons.
+    [[nodiscard]] QStringList takenOutItems() const;
+    [[nodiscard]] QList<QToolButton *> putBackButtons() const;
 
 signals:
     void itemsEdited(const QStringList &items);
@@ -53,9 +62,12 @@ private:
     QString m_label;
     QColor m_color;
     QStringList m_items;
+    QStringList m_added;
+    QStringList m_takenOut;
     bool m_isAdding = false;
     FlowLayout *m_flow = nullptr;
     QList<QWidget *> m_chips;
+    QList<QWidget *> m_takenOutChips;
     QToolButton *m_addButton = nullptr;
     QLineEdit *m_addField = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/production/schedule_view.h"
 
 #include "app/kit/menu_text.h"
+#include "app/kit/unmarked_speakers_note.h"
 #include "app/production/day_details_sheet.h"
 #include "app/production/schedule_day_card.h"
 #include "production/master_schedule.h"
@@ -89,6 +90,9 @@ ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdo
     m_exportButton->setMenu(exportMenu);
     header->addWidget(m_exportButton);
     column->addLayout(header);
+    m_unmarkedSpeakers = new UnmarkedSpeakersNote(this);
+    m_unmarkedSpeakers->setContentsMargins(24, 0, 24, 12);
+    column->addWidget(m_unmarkedSpeakers);
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -358,6 +362,7 @@ QColor ScheduleView::themeCardColor(const QPalette &palette) const
 
 void ScheduleView::setParsed(const ParsedFountain &parsed)
 {
+    m_unmarkedSpeakers->setScript(parsed);
     const PageEighthsCalculator calculator(parsed);
     QHash<SceneKey, int> lengths;
     for (const SceneKey &key : SceneKey::keysForScenes(m_breakdowns)) {

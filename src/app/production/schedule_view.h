@@ -28,6 +28,8 @@ class QVBoxLayout;
 namespace tolvex {
 
 
+class UnmarkedSpeakersNote;
+
 enum class ScheduleExport { dayOutOfDaysCSV, masterSchedulePDF, masterScheduleCSV };
 
 /// A day offered by the "Move to" and "Merge into…" menus.
@@ -88,6 +90,8 @@ public:
                                                          const QString &notes);
 
     [[nodiscard]] QLabel *summaryLabel() const { return m_summary; }
+    /// Says why nobody is called in a script without capitals whose names are unmarked.
+    [[nodiscard]] UnmarkedSpeakersNote *unmarkedSpeakersNote() const { return m_unmarkedSpeakers; }
     [[nodiscard]] QPushButton *addMissingButton() const { return m_addMissingButton; }
     [[nodiscard]] QToolButton *exportButton() const { return m_exportButton; }
     /// The empty-state texts while there are no days; empty otherwise.
@@ -144,6 +148,7 @@ private:
     bool m_shown = false;
 
     QLabel *m_summary = nullptr;
+    UnmarkedSpeakersNote *m_unmarkedSpeakers = nullptr;
     QPushButton *m_addMissingButton = nullptr;
     QToolButton *m_exportButton = nullptr;
     QStackedWidget *m_stack = nullptr;

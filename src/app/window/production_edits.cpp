@@ -2,7 +2,6 @@
 
 #include "app/document/document.h"
 #include "app/document/document_growth.h"
-#include "app/production/breakdown_view.h"
 
 namespace tolvex {
 
@@ -11,12 +10,15 @@ ProductionEdits::ProductionEdits(Document *document, UserPrompts *prompts, QObje
 {
 }
 
-void ProductionEdits::applyBreakdownUpdate(const SceneKey &key, const BreakdownOverrideData &correction)
+void ProductionEdits::correctBreakdownList(const SceneKey &key, const QString &category, const QStringList &scripted,
+                                           const QStringList &wanted)
 {
     if (!m_document)
         return;
     TolvexDocument value = m_document->value();
-    value.breakdownOverrides = BreakdownView::mergeCorrection(value.breakdownOverrides, key, correction);
+    value.breakdownOverrides = withListEdited(value.breakdownOverrides, key, category, scripted, wanted);
+    if (value.breakdownOverrides == m_document->value().breakdownOverrides)
+        return;
     m_document->setValue(value, tr("Correct Breakdown"));
 }
 

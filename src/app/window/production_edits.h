@@ -27,10 +27,12 @@ public:
     /// refusal.
     explicit ProductionEdits(Document *document, UserPrompts *prompts = nullptr, QObject *parent = nullptr);
 
-    /// Merges `correction` into the stored override of the scene `key`: a list the correction
-    /// carries replaces the stored one, a list it leaves out keeps its stored value. The key is
-    /// stored as given, without checking it against the current script.
-    void applyBreakdownUpdate(const SceneKey &key, const BreakdownOverrideData &correction);
+    /// Stores the writer's list `wanted` under `category` of the scene `key` as what it changes
+    /// against `scripted`, the list the script itself gives (`withListEdited`), in one undo
+    /// step; an edit that changes nothing stores nothing. The key is stored as given, without
+    /// checking it against the current script.
+    void correctBreakdownList(const SceneKey &key, const QString &category, const QStringList &scripted,
+                              const QStringList &wanted);
     void setShotList(const ShotList &shotList);
     void setConsolidation(const ConsolidationData &consolidation);
     void setScheduleDays(const QList<ShootDay> &days);

@@ -132,8 +132,23 @@ QWidget *TabContent::makeBreakdown()
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
                                    derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
+    view->setCorrections(value.breakdownOverrides);
     view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
-    connect(view, &BreakdownView::overrideRequested, m_edits, &ProductionEdits::applyBreakdownUpdate);
+    connect(view, &BreakdownView::listEdited, this,
+            [this](const SceneKey &key, const QString &category, const QStringList &items) {
+                // The edit is kept as what it changes against the script's own list of the scene.
+                m_window->ensureDerivedCurrent();
+                const std::vector<SceneBreakdown> &built = m_window->derived().breakdowns;
+                const qsizetype index = SceneKey::keysForScenes(built).indexOf(key);
+                if (index < 0 || size_t(index) >= built.size())
+                    return;
+                const SceneBreakdown &scene = built[size_t(index)];
+                m_edits->correctBreakdownList(key, category,
+                                              category == BreakdownOverrideData::castCategory()
+                                                  ? scene.cast
+                                                  : scene.elements.value(category),
+                                              items);
+            });
     connect(view, &BreakdownView::keptRecordsReattached, this, [this](const SceneKey &deleted, const SceneKey &scene) {
         // What is kept joins the scene as the writer sees it, its own cast and correction included.
         m_window->ensureDerivedCurrent();
@@ -220,6 +235,7 @@ void TabContent::refresh()
             m_shown.consolidation = value.consolidation;
             view->setConsolidation(value.consolidation);
         }
+        view->setCorrections(value.breakdownOverrides);
         view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     } else if (auto *view = qobject_cast<StripboardView *>(current)) {
         view->setInputs(derived.breakdownsWithOverrides, derived.parsed);

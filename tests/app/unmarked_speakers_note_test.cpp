@@ -1,0 +1,98 @@
+// A script written without capitals in which no name is marked has nobody in its cast: the
+// Breakdown, Cast and Schedule tabs say why, and how to mark a name, until one is marked.
+#include "app/cast/cast_tab.h"
+#include "app/cast/cast_view.h"
+#include "app/document/document.h"
+#include "app/kit/unmarked_speakers_note.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/schedule_view.h"
+#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+
+#include "export_test_support.h"
+
+#include <QListWidget>
+#include <QTest>
+
+namespace tolvex {
+namespace {
+
+const QString script = QStringLiteral("INT. 客厅 - DAY\n\n王伟\n嗯。\n\n李明\n你好。\n\n"
+                                      "EXT. 街道 - NIGHT\n\n李明\n走吧。\n");
+
+class UnmarkedSpeakersNoteTest : public testing::SampleWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        TolvexDocument value = TolvexDocument::fromText(QString());
+        value.text = script;
+        document->setValue(value);
+        window->resize(1200, 760);
+        window->ensureDerivedCurrent();
+    }
+
+    /// What the note of each tab shows while its tab is shown, in the order Breakdown, Cast,
+    /// Schedule: its text when visible and drawn, "(hidden)" when not, "(none)" without a note.
+    QStringList notesShown()
+    {
+        QStringList shown;
+        const auto seen = [&shown](const UnmarkedSpeakersNote *note) {
+            if (!note)
+                shown << QStringLiteral("(none)");
+            else
+                shown << (note->isVisible() && note->height() > 0 ? note->text() : QStringLiteral("(hidden)"));
+        };
+        window->setActiveTab(AppTab::breakdown);
+        QApplication::processEvents();
+        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        seen(breakdown ? breakdown->unmarkedSpeakersNote() : nullptr);
+        window->setActiveTab(AppTab::cast);
+        QApplication::processEvents();
+        seen(castView() ? castView()->unmarkedSpeakersNote() : nullptr);
+        window->setActiveTab(AppTab::schedule);
+        QApplication::processEvents();
+        auto *schedule = window->findChild<ScheduleView *>(QStringLiteral("scheduleView"));
+        seen(schedule ? schedule->unmarkedSpeakersNote() : nullptr);
+        return shown;
+    }
+
+    CastView *castView() const
+    {
+        for (WindowActionGroup *group : window->actionGroups()) {
+            if (auto *tab = qobject_cast<CastTab *>(group))
+                return tab->view();
+        }
+        return nullptr;
+    }
+};
+
+// Regression: every paper went without a cast and nothing said why.
+TEST_F(UnmarkedSpeakersNoteTest, EachCastTabSaysHowToMarkASpeakerUntilOneIsMarked)
+{
+    ASSERT_TRUE(window->derived().characters.empty());
+    const QString note = QStringLiteral(
+        "No speaker is marked. In a script written without capitals, a name speaks only once it is marked: "
+        "type @ before it over one of its speeches, as in @李明, and it joins the cast, the schedule and the "
+        "call sheets wherever it speaks.");
+    EXPECT_EQ(notesShown().join(u'\n').toStdString(), QStringList({note, note, note}).join(u'\n').toStdString());
+
+    // The writer does as told: "@" before the name, once.
+    window->setActiveTab(AppTab::write);
+    window->editor()->setFocus();
+    testing::typeAt(window->editor(), script.indexOf(QStringLiteral("李明")), QStringLiteral("@"));
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(document->value().text.contains(QStringLiteral("@李明")));
+    EXPECT_EQ(notesShown().join(u'\n').toStdString(), "(hidden)\n(hidden)\n(hidden)");
+    window->setActiveTab(AppTab::cast);
+    QApplication::processEvents();
+    ASSERT_NE(castView(), nullptr);
+    QStringList listed;
+    for (int row = 0; row < castView()->list()->count(); ++row)
+        listed << castView()->list()->item(row)->data(CastView::nameRole).toString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("李明"))) << listed.join(u',').toStdString();
+}
+
+} // namespace
+} // namespace tolvex
