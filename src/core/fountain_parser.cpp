@@ -773,12 +773,7 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
     if (readsTitlePage && hasTitlePage(lines)) {
         const TitlePageExtraction extraction = extractTitlePage(lines);
         consumed = extraction.consumedLines;
-        for (qsizetype k = 0; k < consumed; ++k) {
-            if (k < extraction.opening)
-                classes[size_t(k)] = isBlankLine(lines[k]) ? LineType::blank : LineType::note;
-            else if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
-                classes[size_t(k)] = LineType::title;
-        }
+        line_shapes::classifyTitleBlock(lines, extraction, classes);
     }
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, consumed, lines.size());
     BodyWalk(lines, split.offsets, split.totalLength, consumed, lines.size(), consumed, evidence, &classes).run();

@@ -1,5 +1,6 @@
 #include "core/line_shapes/title_page_reading.h"
 
+#include "core/fountain_line_classifier.h"
 #include "core/fountain_patterns.h"
 #include "core/line_shapes/title_key_shape.h"
 #include "core/text.h"
@@ -92,6 +93,24 @@ QString notesAboveTitlePage(QStringView text, const TitleLines &lines, const QLi
         return {};
     const qsizetype end = offsets[size_t(last)] + lines[last].size();
     return text.sliced(offsets[size_t(first)], end - offsets[size_t(first)]).toString();
+}
+
+void classifyTitleBlock(const TitleLines &lines, const TitlePageExtraction &page, std::vector<LineType> &classes)
+{
+    for (qsizetype k = 0; k < page.opening;) {
+        const qsizetype hidden = isBlankLine(lines[k]) ? -1 : hiddenLinesEnd(lines, k);
+        if (hidden < 0) {
+            classes[size_t(k++)] = LineType::blank;
+            continue;
+        }
+        const LineType type = text::trimmedView(lines[k]).startsWith(u"/*") ? LineType::boneyard : LineType::note;
+        for (; k < hidden; ++k)
+            classes[size_t(k)] = type;
+    }
+    for (qsizetype k = page.opening; k < page.consumedLines; ++k) {
+        if (!isBlankLine(lines[k]) || isEmptyValueLine(lines, k))
+            classes[size_t(k)] = LineType::title;
+    }
 }
 
 } // namespace tolvex::line_shapes

@@ -13,6 +13,8 @@
 
 namespace tolvex {
 
+enum class LineType;
+
 /// The entries of a title block and how many lines the block took.
 struct TitlePageExtraction
 {
@@ -32,6 +34,10 @@ namespace line_shapes {
 /// lines start at `offsets`), from the first to the last, kept for the body; empty when none.
 [[nodiscard]] QString notesAboveTitlePage(QStringView text, const TitleLines &lines, const QList<qsizetype> &offsets,
                                           qsizetype opening);
+
+/// The editor's classes of the lines the block takes (`classes` holds one per line): the
+/// writer's notes and boneyards above the page as what they are, the page's lines as title lines.
+void classifyTitleBlock(const TitleLines &lines, const TitlePageExtraction &page, std::vector<LineType> &classes);
 
 } // namespace line_shapes
 } // namespace tolvex
