@@ -18,6 +18,7 @@
 #include "core/line_shapes/section_shape.h"
 #include "core/line_shapes/synopsis_shape.h"
 #include "core/line_shapes/title_key_shape.h"
+#include "core/line_shapes/title_page_reading.h"
 #include "core/line_shapes/title_page_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/regex.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <utility>
 
 namespace tolvex {
@@ -729,14 +729,7 @@ TitlePageSplit FountainParser::normalizedTitlePage(const QString &text)
 
 QString FountainParser::notesAboveTitlePage(QStringView text, const FountainLineSplit &split, qsizetype opening)
 {
-    const qsizetype first = line_shapes::nextNonBlankLine(split.lines, 0);
-    qsizetype last = opening - 1;
-    while (last >= 0 && isBlankLine(split.lines[last]))
-        --last;
-    if (first < 0 || last < first)
-        return {};
-    const qsizetype end = split.offsets[size_t(last)] + split.lines[last].size();
-    return text.sliced(split.offsets[size_t(first)], end - split.offsets[size_t(first)]).toString();
+    return line_shapes::notesAboveTitlePage(text, split.lines, split.offsets, opening);
 }
 
 bool FountainParser::hasTitlePage(const FountainLines &lines)
@@ -746,69 +739,7 @@ bool FountainParser::hasTitlePage(const FountainLines &lines)
 
 TitlePageExtraction FountainParser::extractTitlePage(const FountainLines &lines)
 {
-    TitlePageExtraction result;
-    std::optional<QString> key;
-    QStringList valueLines;
-    const auto flush = [&] {
-        if (key)
-            result.entries.emplace_back(*key, text::trimmed(valueLines.join(u'\n')));
-        key.reset();
-        valueLines.clear();
-    };
-
-    // A key line indented deeper than the key above it is a line of that key's value
-    // ("Contact:" over "    Agent: Jo Smith"); at the same depth or less it is the next key.
-    constexpr qsizetype anyDepth = std::numeric_limits<qsizetype>::max();
-    qsizetype keyIndent = anyDepth;
-    // Notes the writer left above the page stay the script's; the page starts under them.
-    const qsizetype first = line_shapes::firstTitleLine(lines);
-    const qsizetype lastGroup = first < 0 ? -1 : line_shapes::lastTitleGroup(lines, first);
-    qsizetype group = first;   // where the group of the line at `index` opens
-    qsizetype index = std::max<qsizetype>(first, 0);
-    result.opening = index;
-    while (index < lines.size()) {
-        const QStringView line = lines[index];
-        if (key && line_shapes::isEmptyValueLine(lines, index)) {
-            valueLines.append(QString());
-            result.consumedLines = index + 1;
-            ++index;
-            continue;
-        }
-        if (isBlankLine(line)) {
-            result.consumedLines = index + 1;
-            const qsizetype next = line_shapes::nextNonBlankLine(lines, index + 1);
-            if (next < 0 || next > lastGroup)
-                break;
-            keyIndent = anyDepth;   // a new group of keys starts at whatever depth
-            group = next;
-            index = next;
-            continue;
-        }
-        if (const auto match = line_shapes::indentedKeyValueMatch(line); match && match->indent <= keyIndent) {
-            flush();
-            key = match->entry.key.toString();
-            keyIndent = match->indent;
-            if (!match->entry.value.isEmpty())
-                valueLines.append(match->entry.value.toString());
-            result.consumedLines = index + 1;
-            ++index;
-            continue;
-        }
-        // Plain lines under the last entry of a group run its value on when a later group of the
-        // page follows; under the page's last group they are the script's.
-        if (key
-            && (line_shapes::opensIndented(line) || line_shapes::continuesTitleValue(lines, index)
-                || (group < lastGroup && line_shapes::isPlainTitleLine(line)))) {
-            valueLines.append(text::trimmed(line));
-            result.consumedLines = index + 1;
-            ++index;
-            continue;
-        }
-        result.consumedLines = index;
-        break;
-    }
-    flush();
-    return result;
+    return line_shapes::readTitlePage(lines);
 }
 
 bool FountainParser::isTitlePageStart(const FountainLines &lines, qsizetype index)
@@ -842,12 +773,7 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
     if (readsTitlePage && hasTitlePage(lines)) {
         const TitlePageExtraction extraction = extractTitlePage(lines);
         consumed = extraction.consumedLines;
-        for (qsizetype k = 0; k < consumed; ++k) {
-            if (k < extraction.opening)
-                classes[size_t(k)] = isBlankLine(lines[k]) ? LineType::blank : LineType::note;
-            else if (!isBlankLine(lines[k]) || line_shapes::isEmptyValueLine(lines, k))
-                classes[size_t(k)] = LineType::title;
-        }
+        line_shapes::classifyTitleBlock(lines, extraction, classes);
     }
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, consumed, lines.size());
     BodyWalk(lines, split.offsets, split.totalLength, consumed, lines.size(), consumed, evidence, &classes).run();

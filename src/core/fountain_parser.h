@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/fountain_element.h"
+#include "core/line_shapes/title_page_reading.h"
 #include "core/parallel_pieces.h"
 #include "core/title_page_info.h"
 
@@ -48,15 +49,6 @@ struct TitlePageSplit
     QString body;
 
     friend bool operator==(const TitlePageSplit &, const TitlePageSplit &) = default;
-};
-
-/// The entries of a title block and how many lines the block took.
-struct TitlePageExtraction
-{
-    std::vector<std::pair<QString, QString>> entries;
-    qsizetype consumedLines = 0;
-    /// The line the page opens on: the lines above it are blank or the writer's notes.
-    qsizetype opening = 0;
 };
 
 /// A character cue cut into its name and its parenthesised extension ("(V.O.)", "（声）", or empty).

@@ -105,6 +105,12 @@ bool TitlePageInfo::isNamedKey(const QString &key)
 {
     return fieldOfKey(key) != nullptr;
 }
+
+bool TitlePageInfo::namesOnlyADate(const QString &key)
+{
+    return fieldOfKey(key) == &TitlePageInfo::draftDate && !TitlePageKeys::namesTheDraft(normalizedKey(key));
+}
+
 TitlePageInfo TitlePageInfo::fromValues(const QList<std::pair<QString, QString>> &values)
 {
     TitlePageInfo page;

@@ -47,6 +47,9 @@ struct TitlePageInfo
     /// The key fills one of the ten named fields ("Title", "Authors", "Draft date", "Titel",
     /// "Auteur" ... TitlePageKeys): only such a key opens a title block.
     [[nodiscard]] static bool isNamedKey(const QString &key);
+    /// The key names a date and nothing more ("Date", "Datum", "Fecha", "日付"), as the time card
+    /// of a story is keyed too ("Date : 1920"); "Draft date" names the draft's.
+    [[nodiscard]] static bool namesOnlyADate(const QString &key);
 
     /// All ten texts empty and no custom field (nothing is trimmed).
     [[nodiscard]] bool isEmpty() const;

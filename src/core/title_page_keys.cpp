@@ -181,4 +181,9 @@ QString TitlePageInfo::*fieldFor(QStringView normalisedKey)
     return found == fields.end() ? nullptr : found->second;
 }
 
+bool namesTheDraft(QStringView normalisedKey)
+{
+    return normalisedKey == u"draft date" || normalisedKey == u"draftdate";
+}
+
 } // namespace tolvex::TitlePageKeys

@@ -15,4 +15,7 @@ namespace tolvex::TitlePageKeys {
 /// ("subtitle", "format") and for words that open a script's lines ("note", "super", "setting").
 [[nodiscard]] QString TitlePageInfo::*fieldFor(QStringView normalisedKey);
 
+/// The date key says whose date it is: "draft date", not "date" or "datum".
+[[nodiscard]] bool namesTheDraft(QStringView normalisedKey);
+
 } // namespace tolvex::TitlePageKeys

@@ -2,6 +2,7 @@
 
 #include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
+#include "core/title_page_hidden_text.h"
 #include "core/point_device.h"
 #include "core/text.h"
 
@@ -428,7 +429,9 @@ QStringList TitlePageSheets::customFieldLines(const TitlePageField &field, bool 
 
 std::vector<TitlePageSheet> TitlePageSheets::split(const TitlePageInfo &titlePage, const TitlePageLayout &layout)
 {
-    return Flow(titlePage, layout).sheets();
+    // The writer's hidden text is no part of what the sheets print.
+    const TitlePageInfo printed = TitlePageHiddenText::withoutHiddenText(titlePage);
+    return Flow(printed, layout).sheets();
 }
 
 } // namespace tolvex

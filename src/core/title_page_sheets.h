@@ -43,7 +43,8 @@ namespace TitlePageSheets {
 /// credit block and custom fields, a line at a time, down to a line above the bottom row, the
 /// bottom row (moved up as far as there is room, then a line at a time) and the notes when they
 /// fit below it; everything left over flows on, in order, over continuation sheets between the
-/// top and bottom margins. Every line of every field is on exactly one sheet.
+/// top and bottom margins. Every line of every field is on exactly one sheet; the writer's notes
+/// and boneyards in a field are no part of it (TitlePageHiddenText).
 [[nodiscard]] std::vector<TitlePageSheet> split(const TitlePageInfo &titlePage, const TitlePageLayout &layout);
 
 /// The title as the page prints it: in capitals, and "UNTITLED" when there is none.

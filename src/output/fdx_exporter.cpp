@@ -5,6 +5,7 @@
 #include "core/atomic_file.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/title_page_hidden_text.h"
 #include "core/text.h"
 
 #include <QSaveFile>
@@ -210,7 +211,8 @@ QString titlePageBlock(const TitlePageInfo &titlePage)
     };
     QString paragraphs;
     for (const auto &[name, value] : fields) {
-        const QString plain = FountainInlineFormatter::plainText(*value).trimmed();
+        // The writer's notes and boneyards stay in the document, never on the other program's page.
+        const QString plain = FountainInlineFormatter::plainText(TitlePageHiddenText::withoutHiddenText(*value)).trimmed();
         if (!plain.isEmpty())
             paragraphs += paragraph(QLatin1String(name), textRun(plain));
     }

@@ -148,7 +148,7 @@ TEST(PaginationPinnedPages, EveryScriptKeepsItsPagesHoweverItIsMeasured)
         {"fountain/aw-test-cyrillic.fountain", "5531ad763afb23b1", "d9249f6de1392c7c", "d9249f6de1392c7c"},
         {"fountain/aw-test-jp.fountain", "74380a3fc331fee3", "748afbb502d14fc5", "748afbb502d14fc5"},
         {"fountain/aw-test-sc.fountain", "0592c3f51ccf0c72", "2d1efce38e77644a", "2d1efce38e77644a"},
-        {"fountain/aw-test-test.fountain", "8787d4c27360a27d", "696199fb67d5f9c5", "696199fb67d5f9c5"},
+        {"fountain/aw-test-test.fountain", "34096a1ffacf25ee", "166071e30541cd04", "166071e30541cd04"},
         {"fountain/eb-cyber_bob-Cyber_Bob_ep00001.fountain", "5bb6c5ada7e68c6f", "9dcdc957f5a72370", "2d78178d6cc8cbc5"},
         {"fountain/eb-cyber_bob-Cyber_Bob_ep00003.fountain", "263a9b43c66386f0", "9a3e879058861cd0", "ac4985f933b71da2"},
         {"fountain/eb-cyber_bob-Cyber_Bob_epAsparagusConcrete.fountain", "72e059cb061d671a", "22a41bf04ed8d661", "22a41bf04ed8d661"},

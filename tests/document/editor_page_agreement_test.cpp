@@ -103,7 +103,8 @@ qsizetype firstLineOf(const FountainElement &element, const QStringList &lines, 
 }
 
 /// Every line whose class is not the kind of an element read from it, as "line: text (class,
-/// parse)". Lines no element was read from must be blank, or title lines above the body.
+/// parse)". Lines no element was read from must be blank, or above the body: the title page's
+/// lines and the writer's notes and boneyards over it, which print nothing.
 QStringList disagreements(const QString &text, const std::vector<FountainElement> &elements,
                           const std::vector<LineType> &classes, qsizetype bodyStart)
 {
@@ -144,7 +145,9 @@ QStringList disagreements(const QString &text, const std::vector<FountainElement
         const LineType drawn = classes[size_t(k)];
         const QSet<LineType> &kinds = read[size_t(k)];
         const bool agrees = kinds.isEmpty()
-            ? (drawn == LineType::blank || (k < bodyStart && drawn == LineType::title))
+            ? (drawn == LineType::blank
+               || (k < bodyStart
+                   && (drawn == LineType::title || drawn == LineType::note || drawn == LineType::boneyard)))
             : kinds.contains(drawn);
         if (!agrees) {
             QStringList parsed;

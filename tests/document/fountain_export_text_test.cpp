@@ -142,13 +142,47 @@ TEST(FountainExportText, ANoteOverAKeyLineOpeningTheBodyReadsBackAsScript)
         return elements;
     };
     for (const char *body : {"[[Draft two.]]\n\nTitle: THE DOOR\n\nINT. HALL - DAY\n",
-                             "[[Draft two.]]\n\nContact:\njane@example.org\n\nINT. HALL - DAY\n"}) {
+                             "[[Draft two.]]\n\nContact:\njane@example.org\n\nINT. HALL - DAY\n",
+                             "[[Draft two.\nSend to Anna.]]\n\nTitle: THE DOOR\n\nINT. HALL - DAY\n",
+                             "/* old title */\n\nTitle: THE DOOR\nAuthor: Jane Doe\n\nINT. HALL - DAY\n"}) {
         const TolvexDocument document = documentOf(body);
         const std::optional<QByteArray> data = fountainExportData(document, true);
         ASSERT_TRUE(data.has_value()) << body;
         const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
         EXPECT_TRUE(imported.titlePage.isEmpty()) << data->toStdString();
         EXPECT_EQ(reading(imported.scriptBody), reading(document.text)) << data->toStdString();
+    }
+}
+
+// A script that opens on a card, or on a cold open over a card keyed as a page's entry would
+// be, reads back under the same page with the same opening; so does a page whose values hold the
+// writer's hidden text.
+TEST(FountainExportText, AScriptOpeningOnACardReadsBackUnderItsPage)
+{
+    struct Case
+    {
+        const char *name;
+        const char *title;
+        const char *author;
+        const char *body;
+    };
+    const Case cases[] = {
+        {"a card", "THE LONGEST DAY", "Jane Doe", "BLACK SCREEN.\n\nDate: June 6, 1944.\n\nEXT. BEACH - DAY\n"},
+        {"a cold open", "THE CALL", "Jane Doe",
+         "A phone rings in the dark.\nNobody answers.\n\nSource: an anonymous caller.\n\nINT. HALL - NIGHT\n"},
+        {"a cold open in German", "DER ANRUF", "Max Mustermann",
+         "SCHWARZBILD.\n\nEin Telefon klingelt.\n\nDatum: 1. Mai 1990\n\nINT. FLUR - NACHT\n"},
+        {"a cold open in French", "L'APPEL", "Jean Dupont", "\xC3\x89" "CRAN NOIR.\n\nSource : un appel anonyme.\n\nINT. COULOIR - NUIT\n"},
+        {"hidden text in the values", "NIGHT SHIFT /* or DAY SHIFT? */", "Sam Lee [[check]]", "INT. HALL - NIGHT\n"},
+    };
+    for (const Case &c : cases) {
+        TolvexDocument document = documentOf(c.body, c.title);
+        document.titlePage.author = QString::fromUtf8(c.author);
+        const std::optional<QByteArray> data = fountainExportData(document, true);
+        ASSERT_TRUE(data.has_value()) << c.name;
+        const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
+        EXPECT_EQ(imported.titlePage, document.titlePage) << c.name << " / " << data->toStdString();
+        EXPECT_EQ(imported.scriptBody, document.text) << c.name << " / " << data->toStdString();
     }
 }
 

@@ -208,7 +208,7 @@ TEST(FDXExporter, WritesTheTitlePageFieldsItKnows)
     page.title = QStringLiteral("  **BIG** _Night_ [[working]]\n");
     page.draftDate = QStringLiteral("[[none yet]]");
     page.contact = QStringLiteral("A & B\n1 Road");
-    page.author = QStringLiteral("Jo");
+    page.author = QStringLiteral("Jo /* or Sam? */");
     page.credit = QStringLiteral("Written by");
     page.notes = QStringLiteral("Private");
     page.customFields.push_back({QStringLiteral("Format"), QStringLiteral("Feature")});
@@ -232,6 +232,7 @@ TEST(FDXExporter, OmitsATitlePageWithNothingToWrite)
     TitlePageInfo onlyMarkup;
     onlyMarkup.title = QStringLiteral("[[tbd]] [[later]] ");
     onlyMarkup.source = QStringLiteral(" \n\t");
+    onlyMarkup.author = QStringLiteral("/* tbd */");
 
     for (const TitlePageInfo &page : {creditAndNotes, onlyMarkup})
         EXPECT_FALSE(FDXExporter::exportText({}, page).contains(QStringLiteral("TitlePage")));

@@ -2,11 +2,16 @@
 
 #include "core/fountain_notes.h"
 #include "core/fountain_patterns.h"
+#include "core/line_shapes/boneyard_shape.h"
+#include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/title_key_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/text.h"
 #include "core/title_page_info.h"
+
+#include <algorithm>
+#include <iterator>
 
 
 namespace tolvex::line_shapes {
@@ -20,6 +25,46 @@ bool startsWithSpaceOrTab(QStringView line)
     return !line.isEmpty() && text::isSpaceOrTab(line[0]);
 }
 
+/// Names that end in an abbreviation's full stop: the last word of a credit ("Peter Stone Jr.").
+constexpr QStringView kAbbreviations[] = {u"Jr", u"Sr", u"Inc", u"Ltd", u"Co", u"Corp", u"Bros"};
+
+/// The line ends a sentence with a full stop ("BLACK SCREEN.", "暗転。"), not an initial or an
+/// abbreviation ("J.", "Ph.D.", "Jr.") nor an ellipsis.
+bool endsInFullStop(QStringView t)
+{
+    if (t.endsWith(u'\u3002') || t.endsWith(u'\uFF0E'))
+        return true;
+    if (!t.endsWith(u'.') || t.endsWith(u".."))
+        return false;
+    const QStringView word = t.chopped(1).mid(t.chopped(1).lastIndexOf(u' ') + 1);
+    if (word.size() < 2 || word.contains(u'.'))
+        return false;
+    return std::none_of(std::begin(kAbbreviations), std::end(kAbbreviations),
+                        [&](QStringView abbreviation) { return word == abbreviation; });
+}
+
+/// What the keys of a group of entries say of the block: only a key the page names makes it a
+/// title page, and a key that names a date alone ("Date : 1920") does so only among keys the
+/// page names, as a story's place and time are keyed alike ("Lieu : Paris" / "Date : 1920").
+struct GroupKeys
+{
+    bool pageKey = false;   ///< a key the page names, a date alone aside
+    bool dateKey = false;   ///< a key that names a date alone
+    bool ownKey = false;    ///< a key of the writer's own words
+
+    void add(const QString &key)
+    {
+        if (!TitlePageInfo::isNamedKey(key))
+            ownKey = true;
+        else if (TitlePageInfo::namesOnlyADate(key))
+            dateKey = true;
+        else
+            pageKey = true;
+    }
+
+    [[nodiscard]] bool namePage() const { return pageKey || (dateKey && !ownKey); }
+};
+
 } // namespace
 
 bool opensWithTitlePage(const TitleLines &lines)
@@ -31,10 +76,41 @@ bool opensWithTitlePage(const TitleLines &lines)
 qsizetype firstTitleLine(const TitleLines &lines)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!isBlankLine(lines[i]) && !FountainNotes::isWholeNote(text::trimmedView(lines[i])))
+        if (isBlankLine(lines[i]))
+            continue;
+        const qsizetype hidden = hiddenLinesEnd(lines, i);
+        if (hidden < 0)
             return i;
+        i = hidden - 1;
     }
     return -1;
+}
+
+qsizetype hiddenLinesEnd(const TitleLines &lines, qsizetype index)
+{
+    const QStringView t = text::trimmedView(lines[index]);
+    if (FountainNotes::isWholeNote(t))
+        return index + 1;
+    if (t.startsWith(u"[[")) {
+        // A note run on over lines, with nothing after its closing brackets.
+        const qsizetype last = FountainNotes::closingLine(lines, index, lines.size());
+        return last >= 0 && text::trimmedView(lines[last]).endsWith(u"]]")
+                ? last + 1
+                : -1;
+    }
+    if (!t.startsWith(u"/*"))
+        return -1;
+    // A boneyard, on its line or over several, with nothing after its closing mark.
+    int depth = 1;
+    QStringView rest = t.mid(2);
+    for (qsizetype k = index;;) {
+        const qsizetype end = boneyardEnd(rest, 0, depth);
+        if (end >= 0)
+            return text::trimmedView(rest.mid(end)).isEmpty() ? k + 1 : -1;
+        if (++k >= lines.size())
+            return -1;
+        rest = lines[k];
+    }
 }
 
 qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
@@ -42,7 +118,8 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
     qsizetype last = -1;
     qsizetype group = first;
     while (group >= 0 && isTitlePageStart(lines, group)) {
-        bool named = false;
+        GroupKeys keys;
+        const qsizetype groupIndent = indentedKeyValueMatch(lines[group])->indent;
         qsizetype k = group;
         for (; k < lines.size(); ++k) {
             const QStringView line = lines[k];
@@ -51,21 +128,25 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
             if (isBlankLine(line))
                 break;
             if (const auto match = indentedKeyValueMatch(line)) {
-                named = named || TitlePageInfo::isNamedKey(match->entry.key.toString());
+                // A key line indented under another is a line of its value ("Contact:" over
+                // "    Agent: Jo"), not a key of the group.
+                if (match->indent <= groupIndent)
+                    keys.add(match->entry.key.toString());
                 continue;
             }
             if (opensIndented(line) || continuesTitleValue(lines, k))
                 continue;
-            if (!isPlainTitleLine(line))
+            if (!isTitleMatter(line))
                 break;
         }
-        if (named)
+        if (keys.namePage())
             last = group;
         if (k < lines.size() && !isBlankLine(lines[k]))
             return last;   // a line of script ends the block
         // Plain lines that end a group stay the script's unless a later group carries them, and
         // so do groups of plain lines between the page's groups ("Based on a story by" set off
-        // between the author and the date).
+        // between the author and the date). A line of action among them ("BLACK SCREEN.") is
+        // the script's opening, and the page ends above it.
         group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
         while (last >= 0 && group >= 0 && !isTitlePageStart(lines, group)) {
             k = plainGroupEnd(lines, group);
@@ -80,7 +161,7 @@ qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
 qsizetype plainGroupEnd(const TitleLines &lines, qsizetype group)
 {
     qsizetype k = group;
-    while (k < lines.size() && !isBlankLine(lines[k]) && (opensIndented(lines[k]) || isPlainTitleLine(lines[k])))
+    while (k < lines.size() && !isBlankLine(lines[k]) && (opensIndented(lines[k]) || isTitleMatter(lines[k])))
         ++k;
     return k;
 }
@@ -161,6 +242,23 @@ bool isPlainTitleLine(QStringView line)
 {
     return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
         && !readsAsSceneHeading(text::trimmedView(line)) && !readsAsTransition(line);
+}
+
+bool readsAsOpeningAction(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
+        return false;
+    if (endsInFullStop(t))
+        return true;
+    // A shot in capitals ("CLOSE ON THE PHONE", "ANGLE ON THE DOOR"); a name a comma parts from
+    // the next is a credit's ("JANE DOE,").
+    return !t.endsWith(u',') && !holdsLowerCase(t) && detail::isUpperCase(t) && readsAsShot(t);
+}
+
+bool isTitleMatter(QStringView line)
+{
+    return isPlainTitleLine(line) && !readsAsOpeningAction(line);
 }
 
 qsizetype nextNonBlankLine(const TitleLines &lines, qsizetype from)

@@ -18,9 +18,15 @@ using TitleLines = QList<QStringView>;
 /// "CAPTION: Two days later", "ALICE: Where are we?" / "BOB: Nowhere.".
 [[nodiscard]] bool opensWithTitlePage(const TitleLines &lines);
 
-/// The first line that is neither blank nor a note on its own line: a title page may stand under
-/// the writer's notes ("[[Draft two.]]" / "" / "Title: THE DOOR"); -1 when there is none.
+/// The first line that is neither blank nor hidden: a title page may stand under the writer's
+/// notes and boneyards, on one line or several ("[[Draft two.]]" / "" / "Title: THE DOOR",
+/// "/* old title */", "[[Draft two." / "Send to Anna.]]"); -1 when there is none.
 [[nodiscard]] qsizetype firstTitleLine(const TitleLines &lines);
+
+/// Where the note or boneyard that line `index` opens ends, when it stands alone on its lines:
+/// the line after it. -1 when the line opens none, when text stands beside its marks, or when it
+/// never closes (an open boneyard hides everything after it, a page too).
+[[nodiscard]] qsizetype hiddenLinesEnd(const TitleLines &lines, qsizetype index);
 
 /// The start of the last group of title-page entries, from the group at line `first` on, that
 /// makes the block a title page by its shape; -1 when none does. Groups are parted by blank
@@ -32,7 +38,9 @@ using TitleLines = QList<QStringView>;
 /// ("Authors: Written by" / "Jane Doe"), and so do groups of plain or indented lines between
 /// the page's groups ("Based on the novel" between the author and "Draft date: May 1", as
 /// CHARADE's title page sets its source); a group of custom keys after it is the script's own
-/// ("SUPER: LOS ANGELES").
+/// ("SUPER: LOS ANGELES"). A date alone names no page among the writer's own keys ("Lieu :
+/// Paris" / "Date : 1920" is a story's place and time), and a line of action among the plain
+/// lines ("BLACK SCREEN.", readsAsOpeningAction) opens the script there, whatever follows.
 [[nodiscard]] qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first);
 
 /// True when line `index` opens a title-page entry: a key line (which may stand indented)
@@ -57,8 +65,8 @@ using TitleLines = QList<QStringView>;
 /// under it are its value, indented or not.
 [[nodiscard]] bool opensValueBelow(QStringView line);
 
-/// Where the group of plain or indented lines at `group` ends: the first line that is blank or
-/// neither.
+/// Where the group of indented lines and title matter at `group` ends: the first line that is
+/// blank or neither.
 [[nodiscard]] qsizetype plainGroupEnd(const TitleLines &lines, qsizetype group);
 
 /// A line that opens with white space (a tab, a space, any Unicode separator): a line of the
@@ -68,6 +76,15 @@ using TitleLines = QList<QStringView>;
 /// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
 /// value may run on onto it, where it stands among the entries.
 [[nodiscard]] bool isPlainTitleLine(QStringView line);
+
+/// A plain line that opens the script rather than running a title page on: a sentence ended by a
+/// full stop ("BLACK SCREEN.", "A phone rings in the dark.", "暗転。") or a shot in capitals
+/// ("CLOSE ON THE PHONE"). A credit's lines are none ("Based on a story by", "Peter Stone and
+/// Marc Behm"), nor are names ending in an initial or an abbreviation ("Peter Stone Jr.").
+[[nodiscard]] bool readsAsOpeningAction(QStringView line);
+
+/// A plain line (isPlainTitleLine) that is no line of action: the matter of a title page.
+[[nodiscard]] bool isTitleMatter(QStringView line);
 
 /// The first line from `from` on that is not blank, or -1.
 [[nodiscard]] qsizetype nextNonBlankLine(const TitleLines &lines, qsizetype from);

@@ -54,6 +54,31 @@ TEST(TitlePageShape, TellsATitlePageByItsKeysAndFindsItsLastGroup)
         {"a plain group after the page's last group", u"Title: A\n\nThe sea roars.\n\nINT. HALL"_qs, 0},
         {"a heading between the page's groups", u"Title: A\n\nINT. HALL\n\nAuthor: B"_qs, 0},
         {"two custom keys after the page", u"Title: A\n\nSUPER: LOS ANGELES\nCAPTION: 1999\n\nRain."_qs, 0},
+        // A line of action set off between the page's groups opens the script there: the cards
+        // and the key lines after it are the script's.
+        {"a line of action between the page's groups",
+         u"Title: THE LONGEST DAY\nAuthor: Jane Doe\n\nBLACK SCREEN.\n\nDate: June 6, 1944.\n\nEXT. BEACH - DAY"_qs, 0},
+        {"a cold open over a source card",
+         u"Title: THE CALL\nAuthor: Jane Doe\n\nA phone rings in the dark.\nNobody answers.\n\nSource: an anonymous caller.\n\nINT. HALL"_qs, 0},
+        {"a cold open in German", u"Titel: DER ANRUF\nAutor: Max Mustermann\n\nSCHWARZBILD.\nEin Telefon klingelt.\n\nDatum: 1. Mai 1990\n\nINT. FLUR"_qs, 0},
+        {"a cold open in French", u"Titre : L'APPEL\nAuteur : Jean Dupont\n\nÉCRAN NOIR.\n\nSource : un appel anonyme.\n\nINT. COULOIR"_qs, 0},
+        {"a line of action right under a group", u"Title: A\nAuthor: B\nBLACK SCREEN.\n\nDate: 1944\n\nINT. HALL"_qs, 0},
+        {"a shot in capitals between the page's groups", u"Title: A\n\nCLOSE ON THE PHONE\n\nAuthor: B\n\nINT. HALL"_qs, 0},
+        // A credit's lines between the groups are the page's, unindented as CHARADE's indented ones.
+        {"a credit set off unindented",
+         u"Title: CHARADE\nAuthor: Written by Peter Stone\n\nBased on a story by\n\nPeter Stone and Marc Behm\n\nDate: October 1st, 1962\n\nEXT. FIELD"_qs, 7},
+        {"a credit ending in an abbreviation", u"Title: A\n\nBased on a story by\nPeter Stone Jr.\n\nDate: 1962\n\nINT. HALL"_qs, 5},
+        // A date alone makes a page only among keys the page names.
+        {"a date alone", u"Date: May 1\n\nINT. HALL"_qs, 0},
+        {"a date beside a key the page names", u"Date: May 1\nContact: jo@example.org\n\nINT. HALL"_qs, 0},
+        {"a place and a date of the story", u"Lieu : Paris\nDate : 1920\n\nINT. CAFÉ - JOUR"_qs, -1},
+        {"a date and a place of the story", u"Date : 1920\nLieu : Paris\n\nINT. CAFÉ - JOUR"_qs, -1},
+        {"a place and a time in German", u"Ort: Berlin\nZeit: 1920\n\nINT. CAFÉ - TAG"_qs, -1},
+        // The writer's hidden lines above the page, on one line or several.
+        {"under a note of two lines", u"[[Draft two.\nSend to Anna.]]\n\nTitle: THE DOOR\nAuthor: Jane Doe\n\nINT. HALL"_qs, 3},
+        {"under a boneyard", u"/* old title */\n\nTitle: THE DOOR\n\nINT. HALL"_qs, 2},
+        {"under a boneyard of several lines", u"/* Title: OLD\nAuthor: Me */\n\nTitle: THE DOOR\n\nINT. HALL"_qs, 3},
+        {"under notes and boneyards", u"[[a]]\n/* b */\n\n[[c\nd]]\nTitle: THE DOOR\n\nINT. HALL"_qs, 5},
         // Opening lines with a colon that are the script's.
         {"a line with a colon over action", u"Mr. Brown's office: late at night.\nHe sits alone.\n\nINT. HOUSE"_qs, -1},
         {"a fullwidth colon", u"場所：東京の駅\n\nINT。 病院-日"_qs, -1},
@@ -71,6 +96,9 @@ TEST(TitlePageShape, TellsATitlePageByItsKeysAndFindsItsLastGroup)
         {"action", u"The sea roars.\n\nTitle: A"_qs, -1},
         {"a note over action", u"[[Draft two.]]\n\nThe sea roars."_qs, -1},
         {"a key of the writer's own left empty over a line", u"Setting:\na bare stage.\n\nINT. HALL"_qs, -1},
+        {"action after a boneyard on its line", u"/* cut */ The sea roars.\n\nTitle: A"_qs, -1},
+        {"a boneyard left open", u"/* old\n\nTitle: A\n\nINT. HALL"_qs, -1},
+        {"action after a note of two lines", u"[[Draft\ntwo.]] The sea roars.\n\nTitle: A"_qs, -1},
         {"nothing", u"\n\n"_qs, -1},
     };
     for (const Case &c : cases) {
@@ -148,4 +176,37 @@ TEST(TitlePageShape, KeepsTheLinesOfAValueWithItsEntry)
             EXPECT_EQ(line_shapes::continuesTitleValue(lines, k), c.lines[k] == 'c') << c.name << ", line " << k;
         }
     }
+}
+
+TEST(TitlePageShape, TellsTheScriptsOpeningFromTheMatterOfAPage)
+{
+    struct Case
+    {
+        const char *line;
+        bool action;
+    };
+    const Case cases[] = {
+        {"BLACK SCREEN.", true},
+        {"A phone rings in the dark.", true},
+        {"SCHWARZBILD.", true},
+        {"ÉCRAN NOIR.", true},
+        {"暗転。", true},
+        {"CLOSE ON THE PHONE", true},
+        {"ANGLE ON THE DOOR", true},
+        {"  Nobody answers.", true},
+        // A title page's own lines.
+        {"Based on a story by", false},
+        {"Peter Stone and Marc Behm", false},
+        {"Based on the novel", false},
+        {"Peter Stone Jr.", false},
+        {"Jane Doe, Ph.D.", false},
+        {"Written by Jane Q.", false},
+        {"and others...", false},
+        {"JANE DOE,", false},
+        {"PART TWO", false},
+        {"A SCREENPLAY BY", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(line_shapes::readsAsOpeningAction(QString::fromUtf8(c.line)), c.action) << c.line;
 }

@@ -1,0 +1,55 @@
+// The writer's notes and boneyards in a title page's fields print nothing, while the fields keep
+// them as written.
+#include "core/title_page_hidden_text.h"
+
+#include "core/page_geometry.h"
+#include "core/title_page_sheets.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+TEST(TitlePageHiddenText, LeavesTheWritersHiddenTextOutOfAValue)
+{
+    struct Case
+    {
+        const char *name;
+        QString value;
+        QString printed;
+    };
+    const Case cases[] = {
+        {"a boneyard after the words", u"NIGHT SHIFT /* or DAY SHIFT? */"_qs, u"NIGHT SHIFT"_qs},
+        {"a note after the words", u"Sam Lee [[check the spelling]]"_qs, u"Sam Lee"_qs},
+        {"a note before the words", u"[[working title]] NIGHT SHIFT"_qs, u"NIGHT SHIFT"_qs},
+        {"a line of its own", u"Written by\n[[or: Story by]]\nSam Lee"_qs, u"Written by\nSam Lee"_qs},
+        {"a boneyard over lines", u"NIGHT SHIFT\n/* or\nDAY SHIFT? */"_qs, u"NIGHT SHIFT"_qs},
+        {"a boneyard inside one", u"A /* b /* c */ d */ E"_qs, u"A  E"_qs},
+        {"a note of two lines", u"Jo [[ask\nAnna]]\nMay 1"_qs, u"Jo\nMay 1"_qs},
+        // Marks without their partners print as written, and so do the empty lines of a value.
+        {"a boneyard left open", u"NIGHT /* SHIFT"_qs, u"NIGHT /* SHIFT"_qs},
+        {"brackets left open", u"[[NIGHT SHIFT"_qs, u"[[NIGHT SHIFT"_qs},
+        {"an escaped note", u"\\[[NIGHT]]"_qs, u"\\[[NIGHT]]"_qs},
+        {"an empty line of the value", u"Line one\n\nLine two [[x]]"_qs, u"Line one\n\nLine two"_qs},
+        {"nothing hidden", u"Night Shift"_qs, u"Night Shift"_qs},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TitlePageHiddenText::withoutHiddenText(c.value), c.printed) << c.name;
+}
+
+// Every drawing of the page (PDF, print, preview, the Title tab) prints the sheets' fields.
+TEST(TitlePageHiddenText, TheSheetsPrintNoneOfItWhileThePageKeepsIt)
+{
+    TitlePageInfo page;
+    page.title = QStringLiteral("NIGHT SHIFT /* or DAY SHIFT? */");
+    page.author = QStringLiteral("Sam Lee [[check]]");
+    page.customFields = {{QStringLiteral("Format"), QStringLiteral("Feature [[or series?]]")}};
+    const TitlePageInfo kept = page;
+    const std::vector<TitlePageSheet> sheets = TitlePageSheets::split(page, TitlePageLayout::standard());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(TitlePageSheets::titleText(sheets.front()), QStringLiteral("NIGHT SHIFT"));
+    EXPECT_EQ(sheets.front().fields.author, QStringLiteral("Sam Lee"));
+    ASSERT_EQ(sheets.front().fields.customFields.size(), 1u);
+    EXPECT_EQ(TitlePageSheets::customFieldText(sheets.front().fields.customFields.front(), false),
+              QStringLiteral("Format: Feature"));
+    EXPECT_EQ(page, kept);
+}
