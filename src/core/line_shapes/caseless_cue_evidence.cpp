@@ -28,6 +28,8 @@ bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsi
     const QStringView t = text::trimmedView(lines[k]);
     if (!FountainParser::isParentheticalLine(t) || line_shapes::opensWithSpokenBracket(t))
         return false;
+    if (line_shapes::readsAsWholeDirection(t))
+        return k + 1 < to && !detail::isBlankLine(lines[k + 1]);
     const qsizetype last = detail::parentheticalEnd(lines, k, to);
     qsizetype depth = 0;
     for (qsizetype j = k; j < last; ++j)
