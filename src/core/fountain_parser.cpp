@@ -12,6 +12,7 @@
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/page_break_shape.h"
+#include "core/line_shapes/paragraph_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/scene_number_shape.h"
@@ -524,8 +525,8 @@ private:
     {
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
-            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::readsAsSection(line)
-            || line_shapes::readsAsSynopsis(line) || line_shapes::opensWithBoneyardMark(t);
+            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::breaksActionParagraph(line)
+            || line_shapes::opensWithBoneyardMark(t);
     }
 
     /// Whether lines [from, to) hold a boneyard mark, the last of them up to `cut` where that is

@@ -235,6 +235,21 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"section", "blank", "section", "blank", "section", "blank", "section", "blank", "synopsis", "blank", "action"}},
         {"section of a numbered part with its title", u"#ACT II: The Storm\n\nRain."_qs,
          {"section:ACT II: The Storm L1", "action:Rain."}, {"section", "blank", "action"}},
+        // A hashtag or formula the action quotes stays in its paragraph; a mark set off by its
+        // space keeps Fountain's reading, and a "#" line standing alone is a section unless it
+        // reads as a sentence.
+        {"hashtags and formulas the action quotes, and sections standing alone",
+         u"The tweet reads:\n#JusticeForJenny\n\nThe board shows:\n=SUM(A1:A9)\n=)\n\nShe smiles.\n# ACT TWO\n\n"
+         u"#ThrowbackThursday stickers cover the van.\n\n#Book One\n\n#Act Three Finale\n\n#Prologue"_qs,
+         {"action:The tweet reads:\n#JusticeForJenny", "action:The board shows:\n=SUM(A1:A9)\n=)", "action:She smiles.",
+          "section:ACT TWO L1", "action:#ThrowbackThursday stickers cover the van.", "section:Book One L1",
+          "section:Act Three Finale L1", "section:Prologue L1"},
+         {"action", "action", "blank", "action", "action", "action", "blank", "action", "section", "blank", "action", "blank",
+          "section", "blank", "section", "blank", "section"}},
+        // Centred text and a page break print no marks, inside a paragraph too.
+        {"centred text and a page break inside a paragraph", u"He walks.\n>(MORE)<\nShe runs.\n===\nMore."_qs,
+         {"action:He walks.", "centered:(MORE)", "action:She runs.", "pageBreak:", "action:More."},
+         {"action", "centered", "action", "pagebreak", "action"}},
         // Headings by their shape: a prefix with its full stop, a time of day or a scene number
         // makes one in any case; prose and code that open with a prefix's letters stay action.
         {"lower-case heading with its full stop over action",
