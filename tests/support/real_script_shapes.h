@@ -286,8 +286,8 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
           "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue"}},
         // The writer's own mark of a speaker outweighs how the name's words look.
-        {"a direction under a name makes a speaker", u"SOLDIER A\n(shouting)\nDown!\n\nWE WATCH THE\n(beat)\nSky."_qs,
-         {"character:SOLDIER A", "parenthetical:(shouting)", "dialogue:Down!", "character:WE WATCH THE", "parenthetical:(beat)",
+        {"a direction under a name makes a speaker", u"SOLDIER A\n(shouting)\nDown!\n\nPHAM VAN THE\n(beat)\nSky."_qs,
+         {"character:SOLDIER A", "parenthetical:(shouting)", "dialogue:Down!", "character:PHAM VAN THE", "parenthetical:(beat)",
           "dialogue:Sky."},
          {"character", "parenthetical", "dialogue", "blank", "character", "parenthetical", "dialogue"}},
         {"shots of the camera's \"we\", a broken heading and a point of view stay action",
@@ -301,6 +301,44 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"character", "dialogue", "blank", "character", "dialogue"}},
         {"a quoted sign over action stays action", u"\"OPEN 24 HOURS\"\nThe neon buzzes."_qs,
          {"action:\"OPEN 24 HOURS\"\nThe neon buzzes."}, {"action", "action"}},
+        // Action broken after a word no name ends in stays action whatever follows; a name ending
+        // in the article is one over a line that opens a sentence of its own.
+        {"action broken after a word no name ends in",
+         u"THE TRUCK ROLLS INTO\nA DITCH BY THE ROAD.\n\nHE LOOKS AT\nthe clock.\n\nSHE REACHES FOR\nTHE PHONE.\n\n"
+         u"THE GIRL FROM\nIpanema sings.\n\nSHE OPENS THE\nDOOR SLOWLY."_qs,
+         {"action:THE TRUCK ROLLS INTO\nA DITCH BY THE ROAD.", "action:HE LOOKS AT\nthe clock.", "action:SHE REACHES FOR\nTHE PHONE.",
+          "action:THE GIRL FROM\nIpanema sings.", "action:SHE OPENS THE\nDOOR SLOWLY."},
+         {"action", "action", "blank", "action", "action", "blank", "action", "action", "blank", "action", "action", "blank",
+          "action", "action"}},
+        {"names ending in the article, a letter or a short word over their speech",
+         u"PHAM VAN THE\nSit down, please.\n\nSOLDIER A\nHALT!\n\nGIRL IN RED\nOver here.\n\nNGUYEN VAN AN\nHello."_qs,
+         {"character:PHAM VAN THE", "dialogue:Sit down, please.", "character:SOLDIER A", "dialogue:HALT!", "character:GIRL IN RED",
+          "dialogue:Over here.", "character:NGUYEN VAN AN", "dialogue:Hello."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
+          "dialogue"}},
+        // A shot outranks a direction under it; the common shots before a dash are shots.
+        {"shots over a direction or action stay action",
+         u"INSERT - THE LETTER\n(handwritten, shaky)\nDear John.\n\nBACK TO SCENE\n(later)\n\nMARY'S POV - THE STREET\n"
+         u"(through the rain)\n\nCLOSE UP - THE RING\nIt sparkles.\n\nWIDE SHOT - THE VALLEY\nMist.\n\nECU - HIS HAND\nIt shakes.\n\n"
+         u"ANNA - OLDER\nHello again."_qs,
+         {"action:INSERT - THE LETTER\n(handwritten, shaky)\nDear John.", "action:BACK TO SCENE\n(later)",
+          "action:MARY'S POV - THE STREET\n(through the rain)", "action:CLOSE UP - THE RING\nIt sparkles.",
+          "action:WIDE SHOT - THE VALLEY\nMist.", "action:ECU - HIS HAND\nIt shakes.", "character:ANNA - OLDER",
+          "dialogue:Hello again."},
+         {"action", "action", "action", "blank", "action", "action", "blank", "action", "action", "blank", "action", "action",
+          "blank", "action", "action", "blank", "action", "action", "blank", "character", "dialogue"}},
+        // A speaker set off by a colon or a dash; cards and shots with a colon keep their reading.
+        {"a speaker named with a colon",
+         u"HOST:\nWelcome back, everyone.\n\nHOST\nTonight, a surprise.\n\nSUPER:\nParis, 1920.\n\nCLOSE ON:\nthe clock.\n\n"
+         u"LATER:\nThe room is empty.\n\nINSERT:\nA letter."_qs,
+         {"character:HOST", "dialogue:Welcome back, everyone.", "character:HOST", "dialogue:Tonight, a surprise.",
+          "action:SUPER:\nParis, 1920.", "action:CLOSE ON:\nthe clock.", "action:LATER:\nThe room is empty.",
+          "action:INSERT:\nA letter."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "action", "action", "blank", "action", "action",
+          "blank", "action", "action", "blank", "action", "action"}},
+        {"a single name set off by a dash", u"ELAINE -\nI'm here.\n\nDINING ROOM -\nThe table is set."_qs,
+         {"character:ELAINE", "dialogue:I'm here.", "action:DINING ROOM -\nThe table is set."},
+         {"character", "dialogue", "blank", "action", "action"}},
         // A speech line opening with a bracket splits only after a direction with words after it.
         {"phone number opening a speech line", u"BOB\n(555) 123-4567. Call me."_qs,
          {"character:BOB", "dialogue:(555) 123-4567. Call me."}, {"character", "dialogue"}},
