@@ -203,6 +203,11 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"two-line action broken without a full stop", u"ジョンは窓の外を見る\n雨が降っている。"_qs,
          {u"action:ジョンは窓の外を見る\n雨が降っている。"_qs}, {"action", "action"}},
         {"lower-case Latin line stays action", u"john\nHello."_qs, {"action:john\nHello."}, {"action", "action"}},
+        // In a script whose cues are in capitals, a caseless name over speech is a speaker's.
+        {"a caseless name in a script with cues in capitals", u"MIKE\nWhere are you?\n\n王伟\n在这里。\n\n王伟\nHurry!"_qs,
+         {"character:MIKE", "dialogue:Where are you?", u"character:王伟"_qs, u"dialogue:在这里。"_qs, u"character:王伟"_qs,
+          "dialogue:Hurry!"},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue"}},
 
         // Hidden text, wherever it opens, and the hashtags a section must leave to the script.
         {"a boneyard line right under action", u"He waits.\n/* a cut line */\nHe leaves."_qs,
