@@ -12,6 +12,7 @@
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/page_break_shape.h"
+#include "core/line_shapes/paragraph_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/scene_number_shape.h"
@@ -331,7 +332,8 @@ private:
         if (cue.startsWith(u'@'))
             cue = detail::dropFirstCharacters(cue);
         const bool caret = cue.endsWith(u'^');
-        QString cueText = m_cueNames.shared(caret ? text::trimmedView(detail::dropLastCharacters(cue)) : cue);
+        QString cueText = m_cueNames.shared(
+            line_shapes::withoutSpeakerMarks(caret ? text::trimmedView(detail::dropLastCharacters(cue)) : cue));
         // A caret sets this speech beside the one directly before it. Both cues of the pair are
         // marked and nothing else is: a caret with no speech right above it, or whose speech above
         // already stands beside another, makes an ordinary speech.
@@ -371,7 +373,7 @@ private:
             }
 
             // A parenthetical too long for its line goes on to the line that closes it.
-            const qsizetype last = parentheticalEnd(k);
+            const qsizetype last = line_shapes::readsAsWholeDirection(m) ? k : parentheticalEnd(k);
             const QStringView spoken = wordsAfterParenthetical(k, last);
             if (spoken.isEmpty()) {
                 append(FountainElementType::parenthetical, joined(k, last + 1, text::trimmedView));
@@ -524,8 +526,8 @@ private:
     {
         const QStringView t = text::trimmedView(line);
         return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
-            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::readsAsSection(line)
-            || line_shapes::readsAsSynopsis(line) || line_shapes::opensWithBoneyardMark(t);
+            || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::breaksActionParagraph(line)
+            || line_shapes::opensWithBoneyardMark(t);
     }
 
     /// Whether lines [from, to) hold a boneyard mark, the last of them up to `cut` where that is

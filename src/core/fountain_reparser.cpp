@@ -40,12 +40,13 @@ void splitRange(const QString &text, qsizetype from, qsizetype to, FountainLines
 
 /// The caseless-cue evidence of [from, to) of `text`, which starts after an empty line (or at the
 /// body's start) and ends with one (or at the text's end).
-CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to)
+CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to,
+                               CaselessCueEvidence::CapitalCues capitals)
 {
     FountainLines lines;
     LineOffsets offsets;
     splitRange(text, from, to, lines, offsets);
-    return CaselessCueEvidence::of(lines, 0, lines.size());
+    return CaselessCueEvidence::of(lines, 0, lines.size(), capitals);
 }
 
 } // namespace
@@ -139,10 +140,13 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
 
     // The runs read the script's caseless names with the evidence of the whole body; an edit
     // that makes a name a cue, or takes that from it, changes runs it never touched.
+    // The cues in capitals are kept count of once the script has caseless names over speech.
+    const auto capitals = m_evidence.countsCapitalCues() ? CaselessCueEvidence::CapitalCues::always
+                                                         : CaselessCueEvidence::CapitalCues::whereCaselessOnesStand;
     CaselessCueEvidence evidence = m_evidence;
-    evidence.remove(evidenceOf(m_text, from, m_runs[last].end));
-    evidence.add(evidenceOf(text, from, to));
-    if (evidence.confirmedNames() != m_evidence.confirmedNames()) {
+    evidence.remove(evidenceOf(m_text, from, m_runs[last].end, capitals));
+    evidence.add(evidenceOf(text, from, to, capitals));
+    if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence)) {
         parseWhole(text);
         return m_parsed;
     }

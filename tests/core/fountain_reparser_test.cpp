@@ -141,5 +141,39 @@ TEST(FountainReparserTest, ACaselessNameSpeakingAgainElsewhereIsReadAlike)
     EXPECT_TRUE(reparser.lastWasIncremental());
 }
 
+// Whether a caseless name over speech is a speaker's also rests on the whole script: a cue in
+// capitals typed in one scene makes the caseless names of the others speakers, in a script that
+// had caseless names before and in one that gets its first.
+TEST(FountainReparserTest, ACueInCapitalsTypedElsewhereMakesCaselessNamesSpeakers)
+{
+    const QString scenes = u"INT. A - DAY\n\n王伟\nI'm here.\n\nINT. B - DAY\n\nTwo.\n\nINT. C - DAY\n\nThree.\n\n"
+                           u"INT. D - DAY\n\nFour.\n\nINT. E - DAY\n\nFive.\n"_qs;
+    const auto cues = [](const ParsedFountain &parsed) {
+        return std::count_if(parsed.elements.begin(), parsed.elements.end(),
+                             [](const FountainElement &e) { return e.type == FountainElementType::character; });
+    };
+    const auto typed = [](const QString &text, const QString &edit, const QString &before) {
+        QString out = text;
+        out.insert(out.indexOf(before), edit);
+        return out;
+    };
+    for (const bool caselessAtFirst : {true, false}) {
+        SCOPED_TRACE(caselessAtFirst);
+        const QString start = caselessAtFirst ? scenes : QString(scenes).replace(u"王伟"_qs, u"Rain."_qs);
+        FountainReparser reparser(FountainReparser::Reading::body);
+        EXPECT_EQ(cues(reparser.parse(start)), 0);
+        QString text = caselessAtFirst ? start : typed(start, u"王伟\nHello.\n\n"_qs, u"Three."_qs);
+        (void)reparser.parse(text);
+        text = typed(text, u"MIKE\nWhere are you?\n\n"_qs, u"Five."_qs);
+        const ParsedFountain &withCapitals = reparser.parse(text);
+        EXPECT_EQ(withoutIds(withCapitals.elements), withoutIds(FountainParser::parseBody(text).elements));
+        EXPECT_EQ(cues(withCapitals), 2);
+        text.remove(text.indexOf(u"MIKE"), 21);
+        const ParsedFountain &without = reparser.parse(text);
+        EXPECT_EQ(withoutIds(without.elements), withoutIds(FountainParser::parseBody(text).elements));
+        EXPECT_EQ(cues(without), 0);
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -174,7 +174,7 @@ TEST(PaginationPinnedPages, EveryScriptKeepsItsPagesHoweverItIsMeasured)
         {"real-world/fountain/glasseyes-script.fountain", "1806e79fe4d25eb2", "147efca9c9c1df47", "147efca9c9c1df47"},
         {"real-world/fountain/helens-pilot.fountain", "4c0453c331124f72", "ba221c150c548515", "ba221c150c548515"},
         {"real-world/fountain/helens-todo.fountain", "35b2f8c045392cb0", "43a658d357567904", "43a658d357567904"},
-        {"real-world/fountain/joswell-callback.fountain", "e6d6df2d3f269328", "dd118831a4592f97", "dd118831a4592f97"},
+        {"real-world/fountain/joswell-callback.fountain", "c9b11a88d4bc9196", "7d6bc2ab6a0adaf4", "7d6bc2ab6a0adaf4"},
         {"real-world/fountain/kazuya-undercontrol-ja.fountain", "a6355940f6015fb3", "a76a1d8601daf2de", "a76a1d8601daf2de"},
         {"real-world/fountain/kolya-dirtydancing-de.fountain", "632b5a2e1b344a7e", "eee2aa28861911ae", "eee2aa28861911ae"},
         {"real-world/fountain/mreider-half-credit.fountain", "6d977fd99a0e1c20", "d1da81a089787498", "d1da81a089787498"},

@@ -40,6 +40,20 @@ TEST(BreakdownCastReading, ListsOnlyTheCharacters)
     EXPECT_EQ(castsOf(script), expected);
 }
 
+// Hard-wrapped action, shots over a direction and cards with a colon join no cast; a name typed
+// with a colon or a dash, a name ending in "THE", a speaker under a doubled bracket and a
+// caseless name in a script written in capitals join it, each under its own name.
+TEST(BreakdownCastReading, CastsSpeakersHoweverTheirNamesAreSetOff)
+{
+    const QString script = u"INT. STUDIO - NIGHT\n\nTHE TRUCK ROLLS INTO\nA DITCH BY THE ROAD.\n\nHE LOOKS AT\nthe clock.\n\n"
+                           u"SHE REACHES FOR\nTHE PHONE.\n\nINSERT - THE LETTER\n(handwritten, shaky)\nDear John.\n\n"
+                           u"BACK TO SCENE\n(later)\n\nSUPER:\nParis, 1920.\n\nHOST:\nWelcome back, everyone.\n\n"
+                           u"HOST\nTonight, a surprise.\n\nPHAM VAN THE\nSit down, please.\n\nLENA\n((whispering)\nNot now.\n\n"
+                           u"ELAINE -\nI'm here.\n\n王伟\n在这里。\n\n王伟\nHurry!\n"_qs;
+    const std::vector<QStringList> expected{{u"ELAINE"_qs, u"HOST"_qs, u"LENA"_qs, u"PHAM VAN THE"_qs, u"王伟"_qs}};
+    EXPECT_EQ(castsOf(script), expected);
+}
+
 TEST(BreakdownCastReading, CorpusScriptsWithoutCapitalsCastTheirCharacters)
 {
     const struct

@@ -203,6 +203,11 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"two-line action broken without a full stop", u"ジョンは窓の外を見る\n雨が降っている。"_qs,
          {u"action:ジョンは窓の外を見る\n雨が降っている。"_qs}, {"action", "action"}},
         {"lower-case Latin line stays action", u"john\nHello."_qs, {"action:john\nHello."}, {"action", "action"}},
+        // In a script whose cues are in capitals, a caseless name over speech is a speaker's.
+        {"a caseless name in a script with cues in capitals", u"MIKE\nWhere are you?\n\n王伟\n在这里。\n\n王伟\nHurry!"_qs,
+         {"character:MIKE", "dialogue:Where are you?", u"character:王伟"_qs, u"dialogue:在这里。"_qs, u"character:王伟"_qs,
+          "dialogue:Hurry!"},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue"}},
 
         // Hidden text, wherever it opens, and the hashtags a section must leave to the script.
         {"a boneyard line right under action", u"He waits.\n/* a cut line */\nHe leaves."_qs,
@@ -235,6 +240,21 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"section", "blank", "section", "blank", "section", "blank", "section", "blank", "synopsis", "blank", "action"}},
         {"section of a numbered part with its title", u"#ACT II: The Storm\n\nRain."_qs,
          {"section:ACT II: The Storm L1", "action:Rain."}, {"section", "blank", "action"}},
+        // A hashtag or formula the action quotes stays in its paragraph; a mark set off by its
+        // space keeps Fountain's reading, and a "#" line standing alone is a section unless it
+        // reads as a sentence.
+        {"hashtags and formulas the action quotes, and sections standing alone",
+         u"The tweet reads:\n#JusticeForJenny\n\nThe board shows:\n=SUM(A1:A9)\n=)\n\nShe smiles.\n# ACT TWO\n\n"
+         u"#ThrowbackThursday stickers cover the van.\n\n#Book One\n\n#Act Three Finale\n\n#Prologue"_qs,
+         {"action:The tweet reads:\n#JusticeForJenny", "action:The board shows:\n=SUM(A1:A9)\n=)", "action:She smiles.",
+          "section:ACT TWO L1", "action:#ThrowbackThursday stickers cover the van.", "section:Book One L1",
+          "section:Act Three Finale L1", "section:Prologue L1"},
+         {"action", "action", "blank", "action", "action", "action", "blank", "action", "section", "blank", "action", "blank",
+          "section", "blank", "section", "blank", "section"}},
+        // Centred text and a page break print no marks, inside a paragraph too.
+        {"centred text and a page break inside a paragraph", u"He walks.\n>(MORE)<\nShe runs.\n===\nMore."_qs,
+         {"action:He walks.", "centered:(MORE)", "action:She runs.", "pageBreak:", "action:More."},
+         {"action", "centered", "action", "pagebreak", "action"}},
         // Headings by their shape: a prefix with its full stop, a time of day or a scene number
         // makes one in any case; prose and code that open with a prefix's letters stay action.
         {"lower-case heading with its full stop over action",
@@ -271,8 +291,8 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
           "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue"}},
         // The writer's own mark of a speaker outweighs how the name's words look.
-        {"a direction under a name makes a speaker", u"SOLDIER A\n(shouting)\nDown!\n\nWE WATCH THE\n(beat)\nSky."_qs,
-         {"character:SOLDIER A", "parenthetical:(shouting)", "dialogue:Down!", "character:WE WATCH THE", "parenthetical:(beat)",
+        {"a direction under a name makes a speaker", u"SOLDIER A\n(shouting)\nDown!\n\nPHAM VAN THE\n(beat)\nSky."_qs,
+         {"character:SOLDIER A", "parenthetical:(shouting)", "dialogue:Down!", "character:PHAM VAN THE", "parenthetical:(beat)",
           "dialogue:Sky."},
          {"character", "parenthetical", "dialogue", "blank", "character", "parenthetical", "dialogue"}},
         {"shots of the camera's \"we\", a broken heading and a point of view stay action",
@@ -286,11 +306,53 @@ inline const std::vector<ScriptShape> &realScriptShapes()
          {"character", "dialogue", "blank", "character", "dialogue"}},
         {"a quoted sign over action stays action", u"\"OPEN 24 HOURS\"\nThe neon buzzes."_qs,
          {"action:\"OPEN 24 HOURS\"\nThe neon buzzes."}, {"action", "action"}},
+        // Action broken after a word no name ends in stays action whatever follows; a name ending
+        // in the article is one over a line that opens a sentence of its own.
+        {"action broken after a word no name ends in",
+         u"THE TRUCK ROLLS INTO\nA DITCH BY THE ROAD.\n\nHE LOOKS AT\nthe clock.\n\nSHE REACHES FOR\nTHE PHONE.\n\n"
+         u"THE GIRL FROM\nIpanema sings.\n\nSHE OPENS THE\nDOOR SLOWLY."_qs,
+         {"action:THE TRUCK ROLLS INTO\nA DITCH BY THE ROAD.", "action:HE LOOKS AT\nthe clock.", "action:SHE REACHES FOR\nTHE PHONE.",
+          "action:THE GIRL FROM\nIpanema sings.", "action:SHE OPENS THE\nDOOR SLOWLY."},
+         {"action", "action", "blank", "action", "action", "blank", "action", "action", "blank", "action", "action", "blank",
+          "action", "action"}},
+        {"names ending in the article, a letter or a short word over their speech",
+         u"PHAM VAN THE\nSit down, please.\n\nSOLDIER A\nHALT!\n\nGIRL IN RED\nOver here.\n\nNGUYEN VAN AN\nHello."_qs,
+         {"character:PHAM VAN THE", "dialogue:Sit down, please.", "character:SOLDIER A", "dialogue:HALT!", "character:GIRL IN RED",
+          "dialogue:Over here.", "character:NGUYEN VAN AN", "dialogue:Hello."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
+          "dialogue"}},
+        // A shot outranks a direction under it; the common shots before a dash are shots.
+        {"shots over a direction or action stay action",
+         u"INSERT - THE LETTER\n(handwritten, shaky)\nDear John.\n\nBACK TO SCENE\n(later)\n\nMARY'S POV - THE STREET\n"
+         u"(through the rain)\n\nCLOSE UP - THE RING\nIt sparkles.\n\nWIDE SHOT - THE VALLEY\nMist.\n\nECU - HIS HAND\nIt shakes.\n\n"
+         u"ANNA - OLDER\nHello again."_qs,
+         {"action:INSERT - THE LETTER\n(handwritten, shaky)\nDear John.", "action:BACK TO SCENE\n(later)",
+          "action:MARY'S POV - THE STREET\n(through the rain)", "action:CLOSE UP - THE RING\nIt sparkles.",
+          "action:WIDE SHOT - THE VALLEY\nMist.", "action:ECU - HIS HAND\nIt shakes.", "character:ANNA - OLDER",
+          "dialogue:Hello again."},
+         {"action", "action", "action", "blank", "action", "action", "blank", "action", "action", "blank", "action", "action",
+          "blank", "action", "action", "blank", "action", "action", "blank", "character", "dialogue"}},
+        // A speaker set off by a colon or a dash; cards and shots with a colon keep their reading.
+        {"a speaker named with a colon",
+         u"HOST:\nWelcome back, everyone.\n\nHOST\nTonight, a surprise.\n\nSUPER:\nParis, 1920.\n\nCLOSE ON:\nthe clock.\n\n"
+         u"LATER:\nThe room is empty.\n\nINSERT:\nA letter."_qs,
+         {"character:HOST", "dialogue:Welcome back, everyone.", "character:HOST", "dialogue:Tonight, a surprise.",
+          "action:SUPER:\nParis, 1920.", "action:CLOSE ON:\nthe clock.", "action:LATER:\nThe room is empty.",
+          "action:INSERT:\nA letter."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "action", "action", "blank", "action", "action",
+          "blank", "action", "action", "blank", "action", "action"}},
+        {"a single name set off by a dash", u"ELAINE -\nI'm here.\n\nDINING ROOM -\nThe table is set."_qs,
+         {"character:ELAINE", "dialogue:I'm here.", "action:DINING ROOM -\nThe table is set."},
+         {"character", "dialogue", "blank", "action", "action"}},
         // A speech line opening with a bracket splits only after a direction with words after it.
         {"phone number opening a speech line", u"BOB\n(555) 123-4567. Call me."_qs,
          {"character:BOB", "dialogue:(555) 123-4567. Call me."}, {"character", "dialogue"}},
         {"list marks opening a speech line", u"BOB\nYou get two things:\n(a) the house, (b) the car."_qs,
          {"character:BOB", "dialogue:You get two things:\n(a) the house, (b) the car."}, {"character", "dialogue", "dialogue"}},
+        {"a direction typed with one bracket too many", u"LENA\n((whispering)\nNot now.\n\nOMAR\n((beat)\nFine."_qs,
+         {"character:LENA", "parenthetical:((whispering)", "dialogue:Not now.", "character:OMAR", "parenthetical:((beat)",
+          "dialogue:Fine."},
+         {"character", "parenthetical", "dialogue", "blank", "character", "parenthetical", "dialogue"}},
         {"a direction with only a full stop after it", u"BOB\n(laughs).\nFine."_qs,
          {"character:BOB", "parenthetical:(laughs).", "dialogue:Fine."}, {"character", "parenthetical", "dialogue"}},
         {"two directions in a row", u"BOB\n(whispering) (to himself)\nNo."_qs,

@@ -28,6 +28,8 @@ bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsi
     const QStringView t = text::trimmedView(lines[k]);
     if (!FountainParser::isParentheticalLine(t) || line_shapes::opensWithSpokenBracket(t))
         return false;
+    if (line_shapes::readsAsWholeDirection(t))
+        return k + 1 < to && !detail::isBlankLine(lines[k + 1]);
     const qsizetype last = detail::parentheticalEnd(lines, k, to);
     qsizetype depth = 0;
     for (qsizetype j = k; j < last; ++j)
@@ -86,15 +88,17 @@ bool endsBlock(QStringView line)
 /// `nextHigh(at, end)` is the first unit from U+0590 on in [at, end), or `end`.
 template<typename NextHigh>
 CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &lines, qsizetype from, qsizetype to,
-                                                     NextHigh &&nextHigh)
+                                                     CapitalCues capitals, NextHigh &&nextHigh)
 {
     CaselessCueEvidence evidence;
     // The paragraph a caseless line stands in (the lines from `block`, after a blank line or a
     // page break) is found only for such lines, and whether it is a speech only once for each.
     qsizetype block = -1;
     bool blockIsSpeech = false;
-    if (from >= to)
+    if (from >= to) {
+        evidence.m_capitalCues = 0;
         return evidence;
+    }
     // The lines are views into one text, in order: the search for caseless letters runs over the
     // text and stops only at the lines that hold one.
     const char16_t *end = lines[to - 1].utf16() + lines[to - 1].size();
@@ -117,6 +121,7 @@ CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &l
             const QStringView opener = text::trimmedView(lines[block]);
             blockIsSpeech = block + 1 < to && !detail::isBlankLine(lines[block + 1])
                 && (opener.startsWith(u'@') || line_shapes::readsAsCue(opener));
+            evidence.m_caselessActions += blockIsSpeech ? 0 : 1;
         }
         if (const auto forced = line_shapes::forcedCaselessName(t)) {
             ++evidence.m_marks[*forced];
@@ -124,16 +129,40 @@ CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &l
         }
         if (i != block || !blockIsSpeech)
             continue;
-        if (const auto cue = line_shapes::caselessCue(t); cue && (cue->marked || parentheticalThenSpeech(lines, i, to)))
-            ++evidence.m_marks[cue->name];
+        if (const auto cue = line_shapes::caselessCue(t)) {
+            ++evidence.m_caselessSpeakers;
+            if (cue->marked || parentheticalThenSpeech(lines, i, to))
+                ++evidence.m_marks[cue->name];
+        }
     }
+    if (capitals == CapitalCues::always || evidence.m_caselessSpeakers > 0)
+        evidence.m_capitalCues = capitalCuesIn(lines, from, to);
     evidence.settle();
     return evidence;
 }
 
-CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to)
+int CaselessCueEvidence::capitalCuesIn(const QList<QStringView> &lines, qsizetype from, qsizetype to)
 {
-    return ofLinesWith(lines, from, to, firstHighUnit);
+    int count = 0;
+    for (qsizetype i = from; i + 1 < to; ++i) {
+        const QStringView line = lines[i];
+        if ((i > from && !endsBlock(lines[i - 1])) || endsBlock(line) || detail::isBlankLine(lines[i + 1]))
+            continue;
+        const QStringView t = text::trimmedView(line);
+        if (t.startsWith(u'@')) {
+            count += line_shapes::forcedCaselessName(t) ? 0 : 1;
+            continue;
+        }
+        if (line_shapes::readsAsCueOver(t, lines[i + 1]) && !line_shapes::caselessCue(t))
+            ++count;
+    }
+    return count;
+}
+
+CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
+                                            CapitalCues capitals)
+{
+    return ofLinesWith(lines, from, to, capitals, firstHighUnit);
 }
 
 CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsizetype from, qsizetype to,
@@ -143,7 +172,7 @@ CaselessCueEvidence CaselessCueEvidence::of(const QList<QStringView> &lines, qsi
     // The blocks are passed in order, as the lines are: the first block that may hold the next
     // high unit only moves on.
     size_t next = 0;
-    return ofLinesWith(lines, from, to, [&](const char16_t *at, const char16_t *end) {
+    return ofLinesWith(lines, from, to, CapitalCues::whereCaselessOnesStand, [&](const char16_t *at, const char16_t *end) {
         const std::less<> before;
         while (next < blockStarts.size() && !before(at, text + blockStarts[next] + blockUnits))
             ++next;
@@ -164,6 +193,10 @@ void CaselessCueEvidence::add(const CaselessCueEvidence &other)
 {
     for (auto it = other.m_marks.begin(); it != other.m_marks.end(); ++it)
         m_marks[it.key()] += it.value();
+    m_caselessSpeakers += other.m_caselessSpeakers;
+    m_caselessActions += other.m_caselessActions;
+    if (m_capitalCues)
+        m_capitalCues = other.m_capitalCues ? std::optional(*m_capitalCues + *other.m_capitalCues) : std::nullopt;
     settle();
 }
 
@@ -177,6 +210,10 @@ void CaselessCueEvidence::remove(const CaselessCueEvidence &other)
         if (*found <= 0)
             m_marks.erase(found);
     }
+    m_caselessSpeakers = std::max(0, m_caselessSpeakers - other.m_caselessSpeakers);
+    m_caselessActions = std::max(0, m_caselessActions - other.m_caselessActions);
+    if (m_capitalCues)
+        m_capitalCues = other.m_capitalCues ? std::optional(std::max(0, *m_capitalCues - *other.m_capitalCues)) : std::nullopt;
     settle();
 }
 
@@ -189,7 +226,20 @@ void CaselessCueEvidence::settle()
 
 bool CaselessCueEvidence::confirms(QStringView name) const
 {
-    return !m_confirmed.isEmpty() && m_confirmed.contains(name.toString());
+    return readsCaselessNamesFreely() || (!m_confirmed.isEmpty() && m_confirmed.contains(name.toString()));
+}
+
+bool CaselessCueEvidence::readsCaselessNamesFreely() const
+{
+    // A Chinese script with an English name in it writes its action in Chinese, and its recurring
+    // directions stay action; an English script with a Chinese name writes no Chinese action,
+    // or little beside its cues.
+    return m_capitalCues && *m_capitalCues > m_caselessActions;
+}
+
+bool CaselessCueEvidence::readsAlike(const CaselessCueEvidence &other) const
+{
+    return m_confirmed == other.m_confirmed && readsCaselessNamesFreely() == other.readsCaselessNamesFreely();
 }
 
 } // namespace tolvex

@@ -217,6 +217,37 @@ bool isOneOf(QStringView word, const QStringView (&list)[N])
 constexpr QStringView shotWords[] = {u"INSERT", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"WIDE"};
 constexpr QStringView wordsAfterShot[] = {u"-", u"--", u"\u2013", u"\u2014", u"ON", u"SHOT"};
 constexpr QStringView pointsOfView[] = {u"POV", u"P.O.V.", u"P.O.V"};
+// The shots a shooting script names before a dash and what the camera sees ("ECU - HIS HAND",
+// "OVERHEAD - THE CITY"), and the last words of a longer one ("WIDE SHOT - THE VALLEY", "HIGH
+// ANGLE - THE CROWD", "EXTREME CLOSE UP - AN EYE"); a name may hold a dash too ("ANNA - OLDER"),
+// but never after one of these.
+constexpr QStringView shotsBeforeDash[] = {
+    u"ECU",    u"XCU",   u"CU",       u"MCU",        u"ELS",      u"EWS",     u"OTS",       u"AERIAL",
+    u"OVERHEAD", u"CLOSE", u"CLOSER", u"TRACKING",   u"REVERSE",  u"ESTABLISHING", u"PAN", u"TILT",
+    u"ZOOM",   u"DOLLY", u"CRANE",    u"STEADICAM",  u"HANDHELD", u"UNDERWATER", u"MACRO",
+};
+constexpr QStringView shotEndingsBeforeDash[] = {u"SHOT", u"SHOTS", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"VIEW", u"SCREEN"};
+// Words a line of action breaks after and no name ends in: prepositions that need their object and
+// the words that join two parts of a sentence ("HE LOOKS AT" / "the clock.").
+constexpr QStringView wordsNoNameEndsIn[] = {u"OF",   u"TO",      u"INTO",   u"ONTO",    u"AT",      u"FROM",
+                                             u"WITH", u"FOR",     u"UPON",   u"THROUGH", u"TOWARD",  u"TOWARDS",
+                                             u"BETWEEN", u"AND",  u"OR",     u"BUT"};
+// The words of the cards, captions and shots a writer sets off with a colon ("SUPER:", "CLOSE
+// ON:", "MOMENTS LATER:"), where a speaker's name takes one in a transcript's way ("HOST:").
+constexpr QStringView cardWords[] = {
+    u"SUPER",    u"SUPERIMPOSE", u"SUPERIMPOSED", u"SUPERTITLE", u"TITLE",   u"TITLES",   u"CARD",     u"CAPTION",
+    u"SUBTITLE", u"SUBTITLES", u"CHYRON",   u"LEGEND",   u"INSERT",  u"CLOSE",    u"CLOSEUP",  u"CLOSE-UP",
+    u"ANGLE",    u"WIDE",      u"SHOT",     u"SHOTS",    u"POV",     u"LATER",    u"MONTAGE",  u"FLASHBACK",
+    u"INTERCUT", u"SCREEN",    u"TEXT",     u"SIGN",     u"NOTE",    u"NOTES",    u"WARNING",  u"PRELAP",
+    u"BACK",     u"OVER",      u"SCENE",    u"SETTING",  u"CUT",     u"FADE",     u"DISSOLVE", u"SOUND",
+    u"SFX",      u"MUSIC",     u"VFX",      u"SERIES",   u"SEQUENCE", u"MOMENTS", u"CONTINUOUS", u"DATE",
+    u"TIME",     u"PLACE",     u"LOCATION", u"EPIGRAPH", u"QUOTE",   u"DISCLAIMER", u"ECU",    u"CU",
+    u"AERIAL",   u"ESTABLISHING", u"INSERTS", u"BEGIN",  u"END",     u"ACT",      u"PART",     u"CHAPTER",
+    u"EPISODE",  u"PROLOGUE",  u"EPILOGUE", u"INTERMISSION",
+};
+/// A name set off by a colon holds at most this many words: a longer line in capitals ending in
+/// one is hard-wrapped action ("HUNCHBACK GO ABOUT HIS DAY:").
+constexpr int wordsInColonName = 3;
 
 bool isDash(QChar c)
 {
@@ -260,6 +291,147 @@ bool opensWithDirection(QStringView below)
     return !b.isEmpty() && detail::isOpeningBracket(b.front()) && !opensWithSpokenBracket(b);
 }
 
+/// The line under a name opens a sentence of its own ("Sit down, please."), where a line of
+/// action broken at its article goes on in capitals ("HUNCHBACK GO ABOUT HIS DAY:") or in lower
+/// case ("man walk away.").
+bool opensSentence(QStringView below)
+{
+    const QStringView b = text::trimmedView(below);
+    qsizetype at = 0;
+    while (at < b.size() && (b[at] == u'"' || b[at] == u'\u201C' || b[at] == u'\u00BF' || b[at] == u'\u00A1'))
+        ++at;
+    if (at >= b.size() || !(b[at].isUpper() || b[at].isTitleCase()))
+        return false;
+    return std::any_of(b.begin() + at, b.end(), [](QChar c) { return c.isLower(); });
+}
+
+/// What the words of a name in capitals read as.
+enum class NameWords {
+    name,
+    shot,              ///< a shot or a line of action broken where no name ends
+    brokenAtArticle,   ///< "PHAM VAN THE" or "WE SEE THE": which one, the line under it tells
+};
+
+/// The words before the first dash that stands between words ("ECU - HIS HAND"), or nothing.
+QStringView wordsBeforeDash(QStringView name)
+{
+    for (qsizetype i = 1; i + 1 < name.size(); ++i) {
+        if (isDash(name[i]) && name[i - 1] == u' ')
+            return name.first(i).trimmed();
+    }
+    return {};
+}
+
+/// Whether the words before a dash name a shot ("ECU", "WIDE SHOT", "EXTREME CLOSE UP").
+bool namesShotBeforeDash(QStringView words)
+{
+    if (words.isEmpty())
+        return false;
+    if (isOneOf(words, shotsBeforeDash))
+        return true;
+    const qsizetype space = words.lastIndexOf(u' ');
+    const QStringView last = words.mid(space + 1);
+    if (isOneOf(last, shotEndingsBeforeDash))
+        return true;
+    return last == u"UP" && space > 0 && words.first(space).endsWith(u"CLOSE");
+}
+
+NameWords nameWords(QStringView name)
+{
+    // Most names are one word without a comma or colon after it, and need no more looking at.
+    if (name.isEmpty() || (std::find(name.begin(), name.end(), u' ') == name.end() && name.back() != u','
+                           && name.back() != u':'))
+        return NameWords::name;
+    name = withoutOuterSpaces(name);
+    if (name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    // A line of action hard-wrapped in capitals breaks where a name never ends.
+    if (name.endsWith(u',') || name.endsWith(u':'))
+        return NameWords::shot;
+    // The first two words and the last, found without cutting the name into a list: the test
+    // runs on every cue of a script.
+    const qsizetype firstSpace = std::find(name.begin(), name.end(), u' ') - name.begin();
+    if (firstSpace == name.size())
+        return NameWords::name;
+    const QStringView first = name.first(firstSpace);
+    const QStringView afterFirst = name.mid(firstSpace).trimmed();
+    const qsizetype secondSpace = afterFirst.indexOf(u' ');
+    const QStringView second = secondSpace < 0 ? afterFirst : afterFirst.first(secondSpace);
+    const QStringView last = name.mid(name.lastIndexOf(u' ') + 1);
+    // A shot names what the camera sees: "INSERT - SEAT BELT SIGN", "ANGLE ON THE DOOR",
+    // "BACK TO STRIKER"; a name may hold a dash ("ANNA - OLDER") but never after such a word.
+    if (isOneOf(first, shotWords) && (first == u"INSERT" || isOneOf(second, wordsAfterShot)))
+        return NameWords::shot;
+    if ((first == u"CLOSE" && (second == u"ON" || second == u"UP")) || (first == u"BACK" && second == u"TO"))
+        return NameWords::shot;
+    // The camera's "we" opens a shot ("WE INTERCUT", "AND WE FOLLOW"); no name does.
+    if (first == u"WE" || (first == u"AND" && second == u"WE"))
+        return NameWords::shot;
+    if (isDash(name.back())) {
+        // A heading broken at its dash ("DINING ROOM -"); a single name before one is a speaker
+        // the writer set off ("ELAINE -").
+        return withoutOuterSpaces(name.chopped(1)).contains(u' ') ? NameWords::shot : NameWords::name;
+    }
+    // A name may end in a letter ("GUARD A"), "AN" ("TRAN VAN AN") or a word that may stand
+    // last in a phrase ("VOICE FROM BEHIND", "MAN ACROSS"), never in a word that needs more
+    // after it ("HE LOOKS AT").
+    if (isOneOf(last, wordsNoNameEndsIn) || isOneOf(last, pointsOfView))
+        return NameWords::shot;
+    const bool dash = std::any_of(name.begin(), name.end(), isDash);
+    // A point of view inside the name, or a shot's words, before a dash.
+    if (dash && (holdsPointOfViewShot(name) || namesShotBeforeDash(wordsBeforeDash(name))))
+        return NameWords::shot;
+    // The article a line of action breaks at ends a name only in a few languages ("PHAM VAN THE").
+    if (last == u"THE")
+        return NameWords::brokenAtArticle;
+    return NameWords::name;
+}
+
+/// Whether a name in capitals, with nothing the writer put beside it to mark a speaker, names one
+/// over the line `below`.
+bool namesSpeakerOver(QStringView name, QStringView below)
+{
+    // A sign may still be what a speaker says, when a direction stands under it.
+    if (readsAsQuotedSign(name))
+        return opensWithDirection(below);
+    switch (nameWords(name)) {
+    case NameWords::name:
+        return true;
+    case NameWords::shot:
+        return false;
+    case NameWords::brokenAtArticle:
+        return opensWithDirection(below) || opensSentence(below);
+    }
+    return true;
+}
+
+/// The name of a speaker set off by a colon at the line's end ("HOST:", "MRS. O'HARA (V.O.):"),
+/// without the colon; empty when the line ends in none.
+QStringView withoutSpeakerColon(QStringView trimmed)
+{
+    if (!trimmed.endsWith(u':'))
+        return {};
+    return withoutOuterSpaces(trimmed.chopped(1));
+}
+
+/// Whether the words of a name set off by a colon are a speaker's: a few words, none of them a
+/// card's or a shot's ("SUPER:", "CLOSE ON:", "MOMENTS LATER:").
+bool namesSpeakerWithColon(QStringView name)
+{
+    int words = 0;
+    for (qsizetype from = 0; from < name.size();) {
+        qsizetype end = name.indexOf(u' ', from);
+        if (end < 0)
+            end = name.size();
+        if (end > from) {
+            if (++words > wordsInColonName || isOneOf(name.sliced(from, end - from), cardWords))
+                return false;
+        }
+        from = end + 1;
+    }
+    return words > 0;
+}
+
 /// Whether the line, its notes taken out, reads as a cue over the line `below` (empty when
 /// unknown).
 bool isCueWithoutNotes(QStringView line, QStringView below)
@@ -269,12 +441,17 @@ bool isCueWithoutNotes(QStringView line, QStringView below)
     const QStringView t = text::trimmedView(line);
     if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
         return false;
+    // "HOST:": a speaker named as a transcript names one, the colon no part of the name.
+    if (const QStringView speaker = withoutSpeakerColon(t); !speaker.isEmpty()) {
+        if (!namesSpeakerWithColon(cueViews(speaker).name))
+            return false;
+        line = speaker;
+    }
     const CueViews parts = cueViews(line);
     if (isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name)) {
-        // An extension, a caret or a direction under the name is the writer's own mark of a
-        // speaker, whatever the name's words look like.
-        if ((readsAsShot(parts.name) || readsAsQuotedSign(parts.name)) && parts.extension.isEmpty()
-            && !withoutOuterSpaces(line).endsWith(u'^') && !opensWithDirection(below))
+        // An extension or a caret is the writer's own mark of a speaker, whatever the name's
+        // words look like.
+        if (parts.extension.isEmpty() && !withoutOuterSpaces(line).endsWith(u'^') && !namesSpeakerOver(parts.name, below))
             return false;
     } else if (!isCaselessCueName(parts.name)) {
         return false;
@@ -316,43 +493,15 @@ std::optional<QString> withoutNotes(QStringView line)
 
 bool readsAsShot(QStringView name)
 {
-    // Most names are one word without a comma or colon after it, and need no more looking at.
-    if (name.isEmpty() || (std::find(name.begin(), name.end(), u' ') == name.end() && name.back() != u','
-                           && name.back() != u':'))
-        return false;
-    name = withoutOuterSpaces(name);
-    if (name.endsWith(u'^'))
-        name = withoutOuterSpaces(name.chopped(1));
-    // A line of action hard-wrapped in capitals breaks where a name never ends.
-    if (name.endsWith(u',') || name.endsWith(u':'))
-        return true;
-    // The first two words and the last, found without cutting the name into a list: the test
-    // runs on every cue of a script.
-    const qsizetype firstSpace = std::find(name.begin(), name.end(), u' ') - name.begin();
-    if (firstSpace == name.size())
-        return false;
-    const QStringView first = name.first(firstSpace);
-    const QStringView afterFirst = name.mid(firstSpace).trimmed();
-    const qsizetype secondSpace = afterFirst.indexOf(u' ');
-    const QStringView second = secondSpace < 0 ? afterFirst : afterFirst.first(secondSpace);
-    const QStringView last = name.mid(name.lastIndexOf(u' ') + 1);
-    // A shot names what the camera sees: "INSERT - SEAT BELT SIGN", "ANGLE ON THE DOOR",
-    // "BACK TO STRIKER"; a name may hold a dash ("ANNA - OLDER") but never after such a word.
-    if (isOneOf(first, shotWords) && (first == u"INSERT" || isOneOf(second, wordsAfterShot)))
-        return true;
-    if ((first == u"CLOSE" && (second == u"ON" || second == u"UP")) || (first == u"BACK" && second == u"TO"))
-        return true;
-    // The camera's "we" opens a shot ("WE INTERCUT", "AND WE FOLLOW"), and a heading broken at
-    // its dash ("DINING ROOM -") ends in it; no name does either.
-    if (first == u"WE" || (first == u"AND" && second == u"WE") || isDash(name.back()))
-        return true;
-    // A name may end in a letter ("GUARD A"), "AN" ("TRAN VAN AN") or a word that looks like a
-    // preposition ("VOICE FROM BEHIND", "MAN ACROSS"); only the article a line of action breaks
-    // at never ends one.
-    if (last == u"THE" || isOneOf(last, pointsOfView))
-        return true;
-    // A point of view inside the name is a shot's only before a dash, which few names hold.
-    return std::any_of(name.begin(), name.end(), isDash) && holdsPointOfViewShot(name);
+    return nameWords(name) != NameWords::name;
+}
+
+QStringView withoutSpeakerMarks(QStringView cue)
+{
+    const QStringView trimmed = withoutOuterSpaces(cue);
+    if (trimmed.size() > 1 && (trimmed.back() == u':' || isDash(trimmed.back())))
+        return withoutOuterSpaces(trimmed.chopped(1));
+    return cue;
 }
 
 CueName cueName(QStringView line)
@@ -360,10 +509,10 @@ CueName cueName(QStringView line)
     // A note to self beside a name ("ELIZABETH[[check the spelling]]") is neither name nor
     // extension.
     if (const auto bare = withoutNotes(line)) {
-        const CueViews parts = cueViews(text::trimmedView(*bare));
+        const CueViews parts = cueViews(withoutSpeakerMarks(text::trimmedView(*bare)));
         return {parts.name.toString(), parts.extension.toString()};
     }
-    const CueViews parts = cueViews(line);
+    const CueViews parts = cueViews(withoutSpeakerMarks(line));
     return {parts.name.toString(), parts.extension.toString()};
 }
 

@@ -26,17 +26,28 @@ struct CueName
 /// (`CaselessCueEvidence`) before the walk reads it as one.
 [[nodiscard]] bool readsAsCue(QStringView line);
 
-/// The line reads as a cue with the line `below` it: alone, or as a name the shot rule takes for a
-/// shot with a direction under it ("SOLDIER A" over "(shouting)").
+/// The line reads as a cue with the line `below` it. A shot outranks a direction under it
+/// ("INSERT - THE LETTER" over "(handwritten)"); a name ending in "THE" is one over a direction
+/// or a line that opens a sentence of its own ("PHAM VAN THE" over "Sit down, please."), and
+/// action broken at its article over a line that goes on with it ("WE SEE THE" over "man run."
+/// or "OLD MILL."). A name set off by a colon ("HOST:") is one, unless its words are a card's or
+/// a shot's ("SUPER:", "CLOSE ON:", "MOMENTS LATER:") or more than a name holds.
 [[nodiscard]] bool readsAsCueOver(QStringView line, QStringView below);
 
+/// The cue without the colon or the dash the writer set the name off with ("HOST:", "ELAINE -"),
+/// which print and count as the name alone.
+[[nodiscard]] QStringView withoutSpeakerMarks(QStringView cue);
+
 /// A name in capitals that is a shot or a broken line of action, not a character: a shot word
-/// (INSERT, ANGLE, CLOSE ON, CLOSEUP, WIDE, BACK TO) then " - " or more words, the camera's "WE"
-/// opening it ("WE INTERCUT", "AND WE FOLLOW"), a point of view at its end or before a dash
-/// ("RUMACK'S POV", "MARY'S POV - THE SCREENS"), a dash at its end ("DINING ROOM -"), or "THE", a
-/// comma or a colon at its end ("WE WATCH THE", "NIGHT, AT THE", "HUNCHBACK GO ABOUT HIS DAY:").
-/// A single word is always a name, and so is one ending in a letter, "AN" or a preposition
-/// ("GUARD A", "TRAN VAN AN", "VOICE FROM BEHIND").
+/// (INSERT, ANGLE, CLOSE ON, CLOSEUP, WIDE, BACK TO) then " - " or more words, a shot's words
+/// before a dash ("ECU - HIS HAND", "WIDE SHOT - THE VALLEY"), the camera's "WE" opening it ("WE
+/// INTERCUT", "AND WE FOLLOW"), a point of view at its end or before a dash ("RUMACK'S POV",
+/// "MARY'S POV - THE SCREENS"), a dash after two words or more ("DINING ROOM -"), a comma or a
+/// colon at its end ("LATER,", "HUNCHBACK GO ABOUT HIS DAY:"), or a word no name ends in: a
+/// preposition that needs its object or a joining word ("HE LOOKS AT", "THE TRUCK ROLLS INTO",
+/// "SALT AND"), or the article "THE" when nothing under it says otherwise ("WE WATCH THE"). A
+/// single word is always a name, and so is one ending in a letter, "AN" or a word that may close
+/// a phrase ("GUARD A", "TRAN VAN AN", "VOICE FROM BEHIND"), or a name set off by one dash ("ELAINE -").
 [[nodiscard]] bool readsAsShot(QStringView name);
 
 /// A cue written without letter case: its name (without extensions) and whether it carries the

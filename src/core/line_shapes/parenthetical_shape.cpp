@@ -1,6 +1,7 @@
 #include "core/line_shapes/parenthetical_shape.h"
 
 #include "core/fountain_patterns.h"
+#include "core/text.h"
 
 #include <algorithm>
 
@@ -50,8 +51,16 @@ bool opensWithSpokenBracket(QStringView trimmed)
     return close > 0 && holdsWords(trimmed.mid(close + 1)) && !holdsDirection(trimmed.sliced(1, close - 1));
 }
 
+bool readsAsWholeDirection(QStringView trimmed)
+{
+    return trimmed.size() >= 2 && detail::isOpeningBracket(trimmed.front()) && detail::isClosingBracket(trimmed.back());
+}
+
 bool staysOpen(const QList<QStringView> &lines, qsizetype from, qsizetype to)
 {
+    // "((whispering)": a bracket typed twice leaves the count open, not the direction.
+    if (readsAsWholeDirection(text::trimmedView(lines[from])))
+        return false;
     qsizetype depth = detail::bracketDepth(lines[from]);
     for (qsizetype k = from + 1; depth > 0 && k < to && !detail::isBlankLine(lines[k]); ++k)
         depth += detail::bracketDepth(lines[k]);

@@ -16,9 +16,14 @@ namespace tolvex::line_shapes {
 /// the line ("(555) 123-4567.", "(a) the house"): the whole line is spoken.
 [[nodiscard]] bool opensWithSpokenBracket(QStringView trimmed);
 
+/// The trimmed line opens with a bracket and ends with one that closes: a direction whatever
+/// its depth ("(whispering)", "((beat)" typed with one bracket too many).
+[[nodiscard]] bool readsAsWholeDirection(QStringView trimmed);
+
 /// Whether the brackets line `from` opens stay open through the lines under it, up to the first
 /// blank line or `to`: a direction never closed ("(impatient - at the desk Come on, quickly!")
-/// is no direction, and the line is spoken, as the other Fountain readers read it.
+/// is no direction, and the line is spoken, as the other Fountain readers read it. A line that
+/// reads as a whole direction never stays open.
 [[nodiscard]] bool staysOpen(const QList<QStringView> &lines, qsizetype from, qsizetype to);
 
 /// Where the words spoken after the directions start on `closing`, the trimmed line that closes

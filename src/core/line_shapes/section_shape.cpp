@@ -6,22 +6,19 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace tolvex::line_shapes {
 
-namespace {
-
 using text::codePointAt;
 
-bool isRomanNumeral(QChar c)
-{
-    return QStringView(u"IVXLCDM").contains(c);
-}
+namespace {
 
-bool isDash(QChar c)
+bool isOneWord(QStringView text)
 {
-    return c == u'-' || c == u'\u2013' || c == u'\u2014';
+    const QStringView word = text::trimmedView(text);
+    return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); });
 }
 
 } // namespace
@@ -40,60 +37,24 @@ bool readsAsSection(QStringView line)
     // "##Notes": a hashtag has one mark, so two or more set a section whatever follows them.
     if (run >= 2)
         return !isLineBreak(line[run].unicode());
-    // "#Acte 1" and "#Prologue" are sections as much as "# Acte 1"; "#1", "#5 bus" and a
-    // hashtag opening a sentence stay text.
-    if (isGluedSectionTitle(line, run) || isGluedSectionWord(line, run))
-        return true;
+    // "#Book One", "#Acte 1" and "#Prologue" are sections as much as "# Book One"; a number
+    // ("#1", "#5 bus pulls up."), words in lower case ("#hashtag trending") and a hashtag
+    // opening a sentence stay text.
+    if (const char32_t first = codePointAt(line, run).first; QChar::isLetter(first))
+        return !readsAsSentence(line) && (!QChar::isLower(first) || isOneWord(line.mid(run)));
     if (detail::isKnownWhiteSpace(line[run]).has_value())
         return false;
     static const Regex pattern(u"^#+\\s");
     return pattern.contains(line);
 }
 
-bool isGluedSectionWord(QStringView line, qsizetype marks)
+bool readsAsSentence(QStringView line)
 {
-    if (marks >= line.size() || !QChar::isLetter(codePointAt(line, marks).first))
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
         return false;
-    const QStringView word = text::trimmedView(line.mid(marks));
-    return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); });
-}
-
-bool isGluedSectionTitle(QStringView line, qsizetype marks)
-{
-    qsizetype at = marks;
-    if (at >= line.size())
-        return false;
-    // The word: a capital first, letters and their marks after it.
-    const auto [first, firstWidth] = codePointAt(line, at);
-    if (!QChar::isUpper(first) && !QChar::isTitleCase(first))
-        return false;
-    at += firstWidth;
-    while (at < line.size()) {
-        const auto [c, width] = codePointAt(line, at);
-        if (!QChar::isLetter(c) && !QChar::isMark(c))
-            break;
-        at += width;
-    }
-    // White space, then the number.
-    const qsizetype wordEnd = at;
-    while (at < line.size() && text::isSpaceOrTab(line[at]))
-        ++at;
-    if (at == wordEnd || at == line.size())
-        return false;
-    const qsizetype numberStart = at;
-    if (line[at].isDigit()) {
-        while (at < line.size() && line[at].isDigit())
-            ++at;
-    } else {
-        while (at < line.size() && isRomanNumeral(line[at]))
-            ++at;
-    }
-    if (at == numberStart || (at < line.size() && line[at].isLetterOrNumber()))
-        return false;
-    // Nothing more, or a title set off from the number.
-    while (at < line.size() && text::isSpaceOrTab(line[at]))
-        ++at;
-    return at == line.size() || line[at] == u':' || isDash(line[at]);
+    static constexpr char16_t sentenceEnds[] = {u'.', u'!', u'?', u'\u2026', u'\u3002', u'\uFF01', u'\uFF1F'};
+    return std::find(std::begin(sentenceEnds), std::end(sentenceEnds), t.back().unicode()) != std::end(sentenceEnds);
 }
 
 std::optional<SectionReading> readSection(QStringView line)

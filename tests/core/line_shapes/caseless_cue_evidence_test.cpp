@@ -59,6 +59,32 @@ TEST(CaselessCueEvidence, BacksNamesShownToBeCharacters)
         EXPECT_EQ(evidenceOf(c.script).confirmedNames(), c.confirmed) << c.name;
 }
 
+// The marks-only rule is for scripts written without capitals. Where the cues are in capitals and
+// the action in letters with case, a caseless name over speech is a speaker's as the other readers
+// have it; a script whose action is caseless keeps the rule, whatever names in capitals it holds.
+TEST(CaselessCueEvidence, ReadsCaselessNamesFreelyOnlyInAScriptWrittenInCapitals)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        bool freely;
+    };
+    const Case cases[] = {
+        {"an English script with a Chinese name", u"MIKE\nWhere are you?\n\n王伟\n在这里。\n\n王伟\nHurry!"_qs, true},
+        {"a forced name in capitals", u"Rain.\n\n@MIKE\nHi.\n\n王伟\n你好。"_qs, true},
+        {"a script wholly without capitals", u"闪回\n十年前的夏天。\n\n闪回\n十年前的夏天。\n\n李明走进房间。"_qs, false},
+        {"a Chinese script with one English name", u"INT. 公寓 - 夜\n\n李明走进房间。\n\n闪回结束。\n\nJOHN\nHello.\n\n闪回\n十年前的夏天。"_qs,
+         false},
+        {"shots and wrapped action are no cues in capitals", u"INSERT - THE LETTER\nDear John.\n\n王伟\n你好。"_qs, false},
+        {"no caseless name at all", u"MIKE\nHi.\n\nHe leaves."_qs, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(evidenceOf(c.script).readsCaselessNamesFreely(), c.freely) << c.name;
+    // A script in Latin letters alone never has its cues counted.
+    EXPECT_FALSE(evidenceOf(u"MIKE\nHi.\n\nBOB\nHey."_qs).countsCapitalCues());
+}
+
 // The editor keeps the evidence of a long script up to date scene by scene.
 TEST(CaselessCueEvidence, PartsAddUpToTheWhole)
 {
@@ -72,6 +98,23 @@ TEST(CaselessCueEvidence, PartsAddUpToTheWhole)
     EXPECT_EQ(parts.confirmedNames(), QSet<QString>{u"李明"_qs});
     parts.remove(secondPart);
     EXPECT_TRUE(parts.confirmedNames().isEmpty());
+
+    // The count of cues in capitals adds up too, where the parts keep it.
+    const auto counted = [](const QString &script) {
+        const FountainLineSplit split = FountainParser::splitLines(script);
+        return CaselessCueEvidence::of(split.lines, 0, split.lines.size(), CaselessCueEvidence::CapitalCues::always);
+    };
+    const QString english = u"MIKE\nHi.\n\nAnna waits.\n"_qs;
+    const QString chinese = u"\n王伟\n你好。\n\n李明走进房间。\n"_qs;
+    CaselessCueEvidence mixed = counted(english);
+    mixed.add(counted(chinese));
+    EXPECT_FALSE(mixed.readsCaselessNamesFreely());
+    EXPECT_EQ(mixed.readsCaselessNamesFreely(), evidenceOf(english + chinese).readsCaselessNamesFreely());
+    mixed.add(counted(u"\nBOB\nHey.\n"_qs));
+    EXPECT_TRUE(mixed.readsCaselessNamesFreely());
+    EXPECT_TRUE(evidenceOf(english + chinese + u"\nBOB\nHey.\n"_qs).readsCaselessNamesFreely());
+    mixed.remove(counted(english));
+    EXPECT_FALSE(mixed.readsCaselessNamesFreely());
 }
 
 // The parse looks for caseless names only in the blocks of 64 units where the line split met a

@@ -40,6 +40,16 @@ TEST(CueShape, ReadsNamesAndLeavesShotsAndWrappedActionAlone)
         {"VOICE FROM BEHIND", true},
         {"MAN ACROSS", true},
         {"GIRL IN", true},
+        {"GIRL IN RED", true},
+        {"NGUYEN VAN AN", true},
+        // A single name set off by a dash, and a name with a colon after it as a transcript
+        // writes one.
+        {"ELAINE -", true},
+        {"ELAINE \u2014", true},
+        {"HOST:", true},
+        {"MRS. O'HARA:", true},
+        {"HOST (V.O.):", true},
+        {"THE OLD MAN:", true},
         {"POV GUY", true},
         {"WES ANDERSON", true},
         // Placeholders a template fills in with the names, as other Fountain readers have them.
@@ -70,6 +80,12 @@ TEST(CueShape, ReadsNamesAndLeavesShotsAndWrappedActionAlone)
         {"AND WE FOLLOW", false},
         {"MARY'S POV - THE SCREENS", false},
         {"TEX'S P.O.V. \u2014 THE ROAD", false},
+        {"CLOSE UP - THE RING", false},
+        {"WIDE SHOT - THE VALLEY", false},
+        {"ECU - HIS HAND", false},
+        {"HIGH ANGLE - THE CROWD", false},
+        {"EXTREME CLOSE UP - AN EYE", false},
+        {"OVERHEAD \u2013 THE CITY", false},
         {"DINING ROOM -", false},
         {"DINING ROOM \u2014", false},
         // Action hard-wrapped in capitals, as two feature scripts break it.
@@ -77,6 +93,23 @@ TEST(CueShape, ReadsNamesAndLeavesShotsAndWrappedActionAlone)
         {"NIGHT, AT THE", false},
         {"HUNCHBACK GO ABOUT HIS DAY:", false},
         {"LATER,", false},
+        // Action broken after a word that needs more after it: no name ends in one.
+        {"THE TRUCK ROLLS INTO", false},
+        {"HE LOOKS AT", false},
+        {"SHE REACHES FOR", false},
+        {"THE GIRL FROM", false},
+        {"A PAIR OF", false},
+        {"HE WALKS TOWARDS", false},
+        {"SALT AND", false},
+        {"SHE LOOKS AT:", false},
+        // Cards and shots set off by a colon.
+        {"SUPER:", false},
+        {"INSERT:", false},
+        {"CLOSE ON:", false},
+        {"LATER:", false},
+        {"MOMENTS LATER:", false},
+        {"TITLE CARD:", false},
+        {"ON SCREEN:", false},
         // A sign or a screen quoted in capitals, as the Cyber Bob scripts write them
         // ("IGNORANCE AND DESPAIR", "YES, SERIOUSLY").
         {"\"OPEN 24 HOURS\"", false},
@@ -92,8 +125,10 @@ TEST(CueShape, ReadsNamesAndLeavesShotsAndWrappedActionAlone)
         EXPECT_EQ(line_shapes::readsAsCue(QString::fromUtf8(c.line)), c.expected) << c.line;
 }
 
-// A direction under a line the shot rule reads as a shot is the writer's mark of a speaker.
-TEST(CueShape, ADirectionUnderANameMakesASpeaker)
+// The line under a name decides only a name ending in "THE": a line that opens a sentence of its
+// own or a direction makes it a speaker's, a line going on with it makes it action. Shots, and
+// action broken after a word no name ends in, stay so whatever stands under them.
+TEST(CueShape, TheLineUnderANameDecidesOnlyANameEndingInTheArticle)
 {
     struct Case
     {
@@ -102,15 +137,35 @@ TEST(CueShape, ADirectionUnderANameMakesASpeaker)
         bool expected;
     };
     const Case cases[] = {
-        {"WE WATCH THE", "(beat)", true},
-        {"INSERT - THE LETTER", "  (reading)", true},
-        {"MARY'S POV - THE SCREENS", "\u0028whispering", true},
+        {"PHAM VAN THE", "Sit down, please.", true},
+        {"PHAM VAN THE", "\"Sit down.\"", true},
+        {"PHAM VAN THE", "(softly)", true},
+        {"WE WATCH THE", "(beat)", false},
+        {"SOLDIER A", "HALT!", true},
+        {"SOLDIER A", "(shouting)", true},
         {"BOB", "Hello.", true},
-        // What stays: a shot over text or over words that open with a bracket, and no name at all.
+        {"HOST:", "Welcome back, everyone.", true},
+        // A line that goes on with the sentence: in capitals or opening in lower case.
+        {"SHE OPENS THE", "DOOR.", false},
+        {"SHE OPENS THE", "door slowly.", false},
         {"WE WATCH THE", "man walk away.", false},
-        {"WE WATCH THE", "(555) 123-4567 on the door.", false},
+        {"SHE OPENS THE", "(555) 123-4567 on the door.", false},
+        // Shots outrank a direction under them.
+        {"INSERT - THE LETTER", "(handwritten, shaky)", false},
+        {"INSERT - THE LETTER", "  (reading)", false},
+        {"BACK TO SCENE", "(later)", false},
+        {"MARY'S POV - THE STREET", "(through the rain)", false},
+        {"MARY'S POV - THE SCREENS", "\u0028whispering", false},
+        // Broken after a word no name ends in, whatever follows.
+        {"THE TRUCK ROLLS INTO", "A DITCH BY THE ROAD.", false},
+        {"HE LOOKS AT", "the clock.", false},
+        {"SHE REACHES FOR", "THE PHONE.", false},
+        {"THE GIRL FROM", "Ipanema sings.", false},
+        {"HE LOOKS AT", "(beat)", false},
+        // No name at all.
         {"Bob", "(beat)", false},
         {"CUT TO:", "(beat)", false},
+        {"SUPER:", "Paris, 1920.", false},
         {"INT. HOUSE", "(beat)", false},
     };
     for (const auto &c : cases)
@@ -123,6 +178,12 @@ TEST(CueShape, NamesLeaveOutExtensionsAndNotes)
     const auto name = [](const char16_t *line) { return line_shapes::cueName(line).name; };
     EXPECT_EQ(name(u"WILL (V.O.) (CONT'D)"), u"WILL"_qs);
     EXPECT_EQ(name(u"ELIZABETH[[check the spelling]]"), u"ELIZABETH"_qs);
+    // The colon or dash that sets a name off is no part of it.
+    EXPECT_EQ(name(u"HOST:"), u"HOST"_qs);
+    EXPECT_EQ(name(u"ELAINE -"), u"ELAINE"_qs);
+    EXPECT_EQ(line_shapes::cueName(u"HOST (V.O.):").extension, u"(V.O.)"_qs);
+    EXPECT_EQ(line_shapes::withoutSpeakerMarks(u"HOST: "), u"HOST"_qs);
+    EXPECT_EQ(line_shapes::withoutSpeakerMarks(u"ANNA - OLDER"), u"ANNA - OLDER"_qs);
     EXPECT_EQ(line_shapes::cueName(u"ジョン（声）（続き）").extension, u"（声）（続き）"_qs);
     EXPECT_EQ(line_shapes::forcedCaselessName(u"@京野"), std::optional(u"京野"_qs));
     EXPECT_EQ(line_shapes::forcedCaselessName(u"@Ann-Marie"), std::nullopt);

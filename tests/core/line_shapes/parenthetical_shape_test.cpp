@@ -64,6 +64,8 @@ TEST(ParentheticalShape, TellsABracketLeftOpenToTheSpeechsEnd)
         {"closed before a blank line only beyond it", u"(turning\nslowly\n\nlater)"_qs, true},
         {"a bracket inside left open", u"(to Ann (his wife) Go."_qs, true},
         {"closed on its line", u"(softly) Hello."_qs, false},
+        {"a direction typed with one bracket too many", u"((whispering)\nNot now."_qs, false},
+        {"a fullwidth direction typed with one bracket too many", u"（（小声）\n别说了。"_qs, false},
         {"closed on a line below", u"(turning to the door\nslowly) Hello."_qs, false},
         {"closed by a fullwidth bracket", u"（紙を出して\nから）はい。"_qs, false},
         {"no bracket", u"Hello."_qs, false},
@@ -75,4 +77,14 @@ TEST(ParentheticalShape, TellsABracketLeftOpenToTheSpeechsEnd)
             lines.append(line);
         EXPECT_EQ(line_shapes::staysOpen(lines, 0, lines.size()), c.open) << c.name;
     }
+}
+
+// A line that opens with a bracket and ends with a closing one is a direction, however many
+// brackets it opens; words after the direction or a bracket left open at the end are not.
+TEST(ParentheticalShape, AWholeLineInBracketsIsADirectionWhateverItsDepth)
+{
+    for (const char *direction : {"(whispering)", "((whispering)", "((beat)", "(to Ann (his wife))", "（（笑）", "(beat) (to Ann)"})
+        EXPECT_TRUE(line_shapes::readsAsWholeDirection(QString::fromUtf8(direction))) << direction;
+    for (const char *other : {"(angry - at the door Open up, now!", "(softly) Hello.", "(beat", "Hello (beat)", "(", ")", ""})
+        EXPECT_FALSE(line_shapes::readsAsWholeDirection(QString::fromUtf8(other))) << other;
 }

@@ -38,14 +38,31 @@ TEST(SectionShape, ReadsMarkedTitlesAndLeavesHashtagsAlone)
         {u"#Prologue"_qs, reading(1, u"Prologue")},
         {u"#Act"_qs, reading(1, u"Act")},
         {u"#Épilogue  "_qs, reading(1, u"Épilogue  ")},
+        // A title typed after one mark, as Fountain and the other readers have it, so long as it
+        // opens with no lower-case letter and does not read as a sentence.
+        {u"#Book One"_qs, reading(1, u"Book One")},
+        {u"#Act Three Finale"_qs, reading(1, u"Act Three Finale")},
+        {u"#act 1"_qs, std::nullopt},
+        {u"#Area51"_qs, reading(1, u"Area51")},
+        {u"#Act 3 \u2013 Homecoming"_qs, reading(1, u"Act 3 \u2013 Homecoming")},
+        {u"#Akt 2  "_qs, reading(1, u"Akt 2  ")},
+        {u"#\u0413\u043B\u0430\u0432\u0430 4"_qs, reading(1, u"\u0413\u043B\u0430\u0432\u0430 4")},
+        {u"#Acte1"_qs, reading(1, u"Acte1")},
+        {u"#Top 10s"_qs, reading(1, u"Top 10s")},
+        {u"#hashtag 1"_qs, std::nullopt},
+        {u"#MeToo is sprayed on the wall."_qs, std::nullopt},
+        {u"#Where Are They Now?"_qs, std::nullopt},
+        {u"#ThrowbackThursday stickers cover the van."_qs, std::nullopt},
+        {u"#Room 101 smells of smoke."_qs, std::nullopt},
+        {u"#Blessed and #TBT everywhere!"_qs, std::nullopt},
         // Lines of action: a hashtag in a sentence, a number sign.
         {u"#ThrowbackThursday photos cover the fridge."_qs, std::nullopt},
         {u"#MeToo signs fill the square."_qs, std::nullopt},
-        {u"#act 1"_qs, std::nullopt},
         {u"#TeamEdward shirts fill the hall."_qs, std::nullopt},
         {u"#1"_qs, std::nullopt},
         {u"#5 bus pulls up."_qs, std::nullopt},
         {u"###"_qs, std::nullopt},
+        {u"#"_qs, std::nullopt},
         {u" # Act One"_qs, std::nullopt},
         {u"Act # 1"_qs, std::nullopt},
         {u""_qs, std::nullopt},
@@ -61,37 +78,10 @@ TEST(SectionShape, ReadsMarkedTitlesAndLeavesHashtagsAlone)
     }
 }
 
-TEST(SectionShape, TakesAPartAndItsNumberButNoHashtag)
+TEST(SectionShape, ASentenceEndsInItsMark)
 {
-    struct Case
-    {
-        QString line;
-        bool section;
-    };
-    const Case cases[] = {
-        {u"#Acte 1"_qs, true},
-        {u"##Scène 12"_qs, true},
-        {u"#ACT II: The Storm"_qs, true},
-        {u"#Act 3 \u2013 Homecoming"_qs, true},
-        {u"#Akt 2  "_qs, true},
-        {u"#Глава 4"_qs, true},
-        // Hashtags and other lines of action.
-        {u"#TeamEdward shirts fill the hall."_qs, false},
-        {u"#MeToo is sprayed on the wall."_qs, false},
-        {u"#Blessed and #TBT everywhere."_qs, false},
-        {u"#Act"_qs, false},
-        {u"#Room 101 smells of smoke."_qs, false},
-        {u"#Area51"_qs, false},
-        {u"#Acte1"_qs, false},
-        {u"#Top 10s"_qs, false},
-        {u"#hashtag 1"_qs, false},
-        {u"#5 bus pulls up."_qs, false},
-        {u"#"_qs, false},
-    };
-    for (const Case &c : cases) {
-        qsizetype marks = 0;
-        while (marks < c.line.size() && c.line[marks] == u'#')
-            ++marks;
-        EXPECT_EQ(line_shapes::isGluedSectionTitle(c.line, marks), c.section) << c.line.toStdString();
-    }
+    for (const char16_t *sentence : {u"He waits.", u"Go!", u"Who?", u"Well\u2026", u"好。", u"  Stop!  "})
+        EXPECT_TRUE(line_shapes::readsAsSentence(sentence)) << QString::fromUtf16(sentence).toStdString();
+    for (const char16_t *other : {u"Book One", u"ACT II: The Storm", u"Ratio 2.5 to 1", u""})
+        EXPECT_FALSE(line_shapes::readsAsSentence(other)) << QString::fromUtf16(other).toStdString();
 }

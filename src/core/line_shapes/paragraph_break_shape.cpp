@@ -1,0 +1,44 @@
+#include "core/line_shapes/paragraph_break_shape.h"
+
+#include "core/line_shapes/page_break_shape.h"
+#include "core/line_shapes/section_shape.h"
+#include "core/line_shapes/synopsis_shape.h"
+#include "core/text.h"
+
+namespace tolvex::line_shapes {
+
+namespace {
+
+/// The marks `mark` that open the line are followed at once by white space.
+bool spacedAfterMarks(QStringView line, QChar mark)
+{
+    qsizetype run = 0;
+    while (run < line.size() && line[run] == mark)
+        ++run;
+    return run < line.size() && line[run].isSpace();
+}
+
+} // namespace
+
+bool breaksActionParagraph(QStringView line)
+{
+    // Nearly every line of a paragraph opens with a letter: one look at its first character.
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
+        return false;
+    switch (t.front().unicode()) {
+    case u'>':
+        // Centred text prints without its marks wherever it stands, as afterwriting has it.
+        return t.size() >= 2 && t.endsWith(u'<');
+    case u'=':
+        if (readsAsPageBreak(t))
+            return true;
+        return readsAsSynopsis(line) && spacedAfterMarks(line, u'=');
+    case u'#':
+        return readsAsSection(line) && spacedAfterMarks(line, u'#');
+    default:
+        return false;
+    }
+}
+
+} // namespace tolvex::line_shapes
