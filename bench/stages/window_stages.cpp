@@ -20,6 +20,9 @@
 #include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "document/document_limits.h"
+#include "document/file_limits.h"
+#include "document/package_format.h"
 #include "document/tolvex_document.h"
 
 #include <QApplication>
@@ -121,6 +124,47 @@ bench::Registration measured(const QString &name, int order,
 
 const bench::Registration keystroke = measured(QStringLiteral("keystroke"), 200, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
+});
+
+/// The script followed by its own words as long paragraphs, as a transcript or a series bible
+/// pasted into one document, up to some hundred bytes short of the largest script a document may
+/// hold: within every limit an open holds it to.
+QString largestLegalScript(const QString &script)
+{
+    QString words = script;
+    words.replace(u'\n', u' ');
+    constexpr qsizetype paragraph = 1500;
+    const TitlePageInfo titlePage = TolvexDocument::fromText(script).titlePage;
+    const qint64 room = FileLimits::maximumDocumentScriptSize - DocumentLimits::bytesBesideBody(titlePage) - 200;
+    QString largest = TolvexDocument::fromText(script).text;
+    qint64 bytes = largest.toUtf8().size();
+    for (qsizetype at = 0;; at = (at + paragraph) % std::max<qsizetype>(1, words.size() - paragraph)) {
+        QString next = QStringLiteral("\n\n") + words.mid(at, paragraph).trimmed();
+        const qint64 nextBytes = next.toUtf8().size();
+        if (bytes + nextBytes > room)
+            break;
+        largest += next;
+        bytes += nextBytes;
+    }
+    TolvexDocument document = TolvexDocument::fromText(QString());
+    document.titlePage = titlePage;
+    document.text = largest;
+    if (const auto problem = DocumentLimits::problem(document, QStringLiteral("Bench.qndl")))
+        qFatal("the script is past a limit: %s", qPrintable(*problem));
+    return package::composeScript(titlePage, largest);
+}
+
+/// A key typed at the end of the largest script a document may hold, and taken out again.
+const bench::Registration keystrokeLargest = measured(QStringLiteral("keystroke-8mb"), 202, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(largestLegalScript(script));
+    QTextEdit *editor = open->editor();
+    QTextCursor caret(editor->document());
+    caret.movePosition(QTextCursor::End);
+    editor->setTextCursor(caret);
+    editor->ensureCursorVisible();
+    settle();
     auto typed = std::make_shared<bool>(false);
     return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
 });

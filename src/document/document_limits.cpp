@@ -71,17 +71,6 @@ std::optional<QString> DocumentLimits::problem(const PackageMeasure &measure, co
     return std::nullopt;
 }
 
-namespace {
-
-/// Whether a body of `units` UTF-16 units, with `besideBody` bytes beside it, may be past the
-/// size limit: UTF-8 takes at least one byte per unit and at most three.
-bool mayPassSize(qsizetype units, qint64 besideBody)
-{
-    return 3 * qint64(units) + besideBody > FileLimits::maximumDocumentScriptSize;
-}
-
-} // namespace
-
 qint64 DocumentLimits::bytesBesideBody(const TitlePageInfo &titlePage)
 {
     // The blank line is counted even before the body has a character: two bytes too many for
@@ -91,14 +80,29 @@ qint64 DocumentLimits::bytesBesideBody(const TitlePageInfo &titlePage)
     return package::composeScript(titlePage, QString()).toUtf8().size() + 2;
 }
 
-std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const QString &documentName, bool counted,
-                                                     qint64 besideBody, ScriptCounts *counts)
+std::optional<QString> DocumentLimits::measureProblem(const ScriptMeasure &after, const QString &documentName,
+                                                      const ScriptMeasure *standing)
 {
     try {
-        if (mayPassSize(body.size(), besideBody))
-            FileLimits::checkDocumentScriptSize(body.toUtf8().size() + besideBody, documentName);
-        FileLimits::checkLineLengths(body, documentName, FileLimits::maximumDocumentLineLength,
-                                     FileLimits::maximumDocumentLines);
+        if (!standing || after.bytes() > standing->bytes())
+            FileLimits::checkDocumentScriptSize(after.bytes(), documentName);
+        if (!standing || after.lines() > standing->lines())
+            FileLimits::checkLineCount(after.lines(), documentName, FileLimits::maximumDocumentLines);
+    } catch (const FileLimitError &error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const ScriptMeasure &measure,
+                                                     const QString &documentName, bool counted, ScriptCounts *counts,
+                                                     const ScriptMeasure *standing)
+{
+    if (auto problem = measureProblem(measure, documentName, standing))
+        return problem;
+    try {
+        FileLimits::checkLongLine(FileLimits::measureLines(body, FileLimits::maximumDocumentLineLength), documentName,
+                                  FileLimits::maximumDocumentLineLength);
         if (counted) {
             const ScriptCounts passed =
                 FileLimits::checkScriptBodyCounts(body, documentName, FileLimits::maximumDocumentCounts, true);
@@ -109,6 +113,12 @@ std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const 
         return error.message();
     }
     return std::nullopt;
+}
+
+std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const QString &documentName, bool counted,
+                                                     qint64 besideBody, ScriptCounts *counts)
+{
+    return scriptProblem(body, ScriptMeasure::of(body, besideBody), documentName, counted, counts);
 }
 
 namespace {
@@ -132,61 +142,10 @@ bool touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QS
     return false;
 }
 
-} // namespace
-
-bool DocumentLimits::nearCountLimits(const ScriptCounts &counts)
+/// Whether a line the edit leaves, with the text before it on its first line and after it on
+/// its last, is longer than a line may be.
+bool makesLongLine(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
 {
-    constexpr qsizetype reach = 16;
-    const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
-    return counts.scenes + reach > limits.scenes || counts.notes + reach > limits.notes
-        || counts.characters + reach > limits.characters;
-}
-
-std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetype from, qsizetype removed,
-                                                   QStringView inserted, const QString &documentName,
-                                                   const std::optional<ScriptCounts> &counts, qint64 besideBody,
-                                                   std::optional<ScriptCounts> *recounted)
-{
-    // A keystroke puts in a character or two; text put in beyond that (a paste, a drop) may
-    // bring any number of headings, cues and notes.
-    constexpr qsizetype keystroke = 8;
-    from = std::clamp<qsizetype>(from, 0, body.size());
-    removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
-    const bool countsMayPass = counts
-        && (inserted.size() > keystroke || nearCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
-    const auto whole = [&] {
-        QString after = body;
-        after.replace(from, removed, inserted.toString());
-        ScriptCounts counted;
-        auto problem = scriptProblem(after, documentName, countsMayPass, besideBody, &counted);
-        if (recounted && countsMayPass && !problem)
-            *recounted = counted;
-        return problem;
-    };
-    if (countsMayPass)
-        return whole();
-    if (mayPassSize(body.size() - removed + inserted.size(), besideBody))
-        return whole();
-    // The script as the edit would leave it is looked at where the edit is, without being made:
-    // a Return in a long script would otherwise copy all of it.
-    const QStringView gone = QStringView(body).sliced(from, removed);
-    const auto breaksIn = [](QStringView text) {
-        return qsizetype(std::count_if(text.begin(), text.end(), [](QChar c) { return isLineBreak(c); }));
-    };
-    const qsizetype breaksAdded = breaksIn(inserted);
-    const qsizetype breaksRemoved = breaksIn(gone);
-    if (breaksAdded > 0 || breaksRemoved > 0) {
-        // A CR and the LF after it are one line end: an edit that may pair or part them is
-        // counted on the script it makes.
-        if (inserted.contains(u'\r') || gone.contains(u'\r') || (from > 0 && body.at(from - 1) == u'\r'))
-            return whole();
-        if (breaksAdded > breaksRemoved
-            && FileLimits::measureLines(body, FileLimits::maximumDocumentLineLength).lines + breaksAdded - breaksRemoved
-                   > FileLimits::maximumDocumentLines)
-            return whole();
-    }
-    // The lines the edit leaves: the text before it on its first line, what it puts in, broken
-    // at its line ends, and the text after what it removed on its last line.
     qsizetype start = from;
     while (start > 0 && !isLineBreak(body.at(start - 1)))
         --start;
@@ -200,13 +159,61 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, qsizetyp
             continue;
         }
         if (length > FileLimits::maximumDocumentLineLength)
-            return whole();   // which also says which line it is
+            return true;
         length = 0;
     }
     length += end - from - removed;
-    if (length <= FileLimits::maximumDocumentLineLength)
+    return length > FileLimits::maximumDocumentLineLength;
+}
+
+} // namespace
+
+bool DocumentLimits::nearCountLimits(const ScriptCounts &counts)
+{
+    constexpr qsizetype reach = 16;
+    const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
+    return counts.scenes + reach > limits.scenes || counts.notes + reach > limits.notes
+        || counts.characters + reach > limits.characters;
+}
+
+std::optional<QString> DocumentLimits::editProblem(const QString &body, const ScriptMeasure &standing, qsizetype from,
+                                                   qsizetype removed, QStringView inserted, const QString &documentName,
+                                                   const std::optional<ScriptCounts> &counts,
+                                                   std::optional<ScriptCounts> *recounted, ScriptMeasure *measured)
+{
+    // A keystroke puts in a character or two; text put in beyond that (a paste, a drop) may
+    // bring any number of headings, cues and notes.
+    constexpr qsizetype keystroke = 8;
+    from = std::clamp<qsizetype>(from, 0, body.size());
+    removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
+    const ScriptMeasure after = standing.edited(body, from, removed, inserted);
+    if (measured)
+        *measured = after;
+    if (auto problem = measureProblem(after, documentName, &standing))
+        return problem;
+    const bool longLine = makesLongLine(body, from, removed, inserted);
+    const bool countsMayPass = counts
+        && (inserted.size() > keystroke || nearCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
+    if (!longLine && !countsMayPass)
         return std::nullopt;
-    return whole();
+    // Only now is the script the edit leaves made: to say which line is too long, or to count it.
+    QString edited = body;
+    edited.replace(from, removed, inserted.toString());
+    try {
+        if (longLine) {
+            FileLimits::checkLongLine(FileLimits::measureLines(edited, FileLimits::maximumDocumentLineLength),
+                                      documentName, FileLimits::maximumDocumentLineLength);
+        }
+        if (countsMayPass) {
+            const ScriptCounts passed =
+                FileLimits::checkScriptBodyCounts(edited, documentName, FileLimits::maximumDocumentCounts, true);
+            if (recounted)
+                *recounted = passed;
+        }
+    } catch (const FileLimitError &error) {
+        return error.message();
+    }
+    return std::nullopt;
 }
 
 } // namespace tolvex

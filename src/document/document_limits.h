@@ -4,6 +4,7 @@
 
 #include "document/package_measure.h"
 #include "document/script_counts.h"
+#include "document/script_measure.h"
 #include "document/tolvex_document.h"
 
 #include <QString>
@@ -34,10 +35,22 @@ enum class Reach {
 /// script only for its size. Costs the same however many notes the document holds.
 [[nodiscard]] std::optional<QString> problem(const PackageMeasure &measure, const QString &documentName);
 
+/// Why a script file measured `after` would be refused by an open for its size or its lines: the
+/// open's message. Given `standing`, the script as it stands before the change, a limit refuses
+/// only a change that takes its measure past it and further than it stood: whatever an open let
+/// in can be edited, and a change that makes the script smaller is never refused.
+[[nodiscard]] std::optional<QString> measureProblem(const ScriptMeasure &after, const QString &documentName,
+                                                    const ScriptMeasure *standing = nullptr);
+
 /// Why a script body the editor is about to hold would make its document refused on the next
-/// open: its size (with the `besideBody` bytes of its file, bytesBesideBody), its lines, the
-/// length of a line, or (when `counted`) its scenes, notes and speaking characters, which are
-/// then put in `counts` when it passes. Nothing when it would open.
+/// open: its size and lines (as `measure`d, measureProblem), the length of a line, or (when
+/// `counted`) its scenes, notes and speaking characters, which are then put in `counts` when it
+/// passes. Nothing when it would open.
+[[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const ScriptMeasure &measure,
+                                                   const QString &documentName, bool counted,
+                                                   ScriptCounts *counts = nullptr,
+                                                   const ScriptMeasure *standing = nullptr);
+/// The same with `body` measured here, `besideBody` bytes beside it in its file (bytesBesideBody).
 [[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted,
                                                    qint64 besideBody = 0, ScriptCounts *counts = nullptr);
 
@@ -45,18 +58,19 @@ enum class Reach {
 /// makes a heading or a cue of a line at most, or joins two lines into a note.
 [[nodiscard]] bool nearCountLimits(const ScriptCounts &counts);
 
-/// scriptProblem for `body` with the `removed` characters at `from` replaced by `inserted` (a
-/// keystroke), looked at only as far as such an edit can reach: the size near its limit (with
-/// `besideBody`), the line count when a line break goes in, the length of the line or lines the
-/// edit joins or makes, and, given no fewer than the `counts` of `body`, its scenes, notes and
-/// speaking characters when they are near their limits, the edit puts in more than a keystroke
-/// does, or it opens or closes a note or boneyard (which can bring back any number of them).
-/// Nothing when the script would open. Cheap enough for every keystroke. When the whole script
-/// was counted, `recounted` (if given) takes its counts.
-[[nodiscard]] std::optional<QString> editProblem(const QString &body, qsizetype from, qsizetype removed,
-                                                 QStringView inserted, const QString &documentName,
+/// scriptProblem for `body`, measured `standing` (with the bytes beside it), with the `removed`
+/// characters at `from` replaced by `inserted` (a keystroke), looked at only as far as such an
+/// edit can reach: the size and lines as the edit moves them (`measured` takes the measure it
+/// leaves), the length of the line or lines the edit joins or makes, and, given no fewer than the
+/// `counts` of `body`, its scenes, notes and speaking characters when they are near their limits,
+/// the edit puts in more than a keystroke does, or it opens or closes a note or boneyard (which
+/// can bring back any number of them). Nothing when the script would open. Costs what the edit
+/// holds, however long the script: a keystroke of the whole script is counted only then. When
+/// the whole script was counted, `recounted` (if given) takes its counts.
+[[nodiscard]] std::optional<QString> editProblem(const QString &body, const ScriptMeasure &standing, qsizetype from,
+                                                 qsizetype removed, QStringView inserted, const QString &documentName,
                                                  const std::optional<ScriptCounts> &counts = std::nullopt,
-                                                 qint64 besideBody = 0,
-                                                 std::optional<ScriptCounts> *recounted = nullptr);
+                                                 std::optional<ScriptCounts> *recounted = nullptr,
+                                                 ScriptMeasure *measured = nullptr);
 
 } // namespace tolvex::DocumentLimits

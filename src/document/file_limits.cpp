@@ -273,30 +273,44 @@ FileLimits::LineMeasure FileLimits::measureLines(QStringView text, qsizetype lim
         if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
-        ++measure.lines;
+        // A break that ends the text opens no line: a file of 100 lines, each ended as every
+        // editor saves it, is 100 lines, as "wc -l" counts it.
+        if (start < size)
+            ++measure.lines;
     }
     endLine(size);
     return measure;
 }
 
+void FileLimits::checkLineCount(qsizetype lines, const QString &fileName, qsizetype lineLimit)
+{
+    if (lines <= lineLimit)
+        return;
+    const QLocale locale = QLocale::system();
+    throw FileLimitError(QStringLiteral("\u201c%1\u201d has %2 lines. Tolvex opens scripts of up to %3 lines "
+                                        "(paragraphs, blank ones included).")
+                             .arg(fileName, locale.toString(lines), locale.toString(lineLimit)));
+}
+
+void FileLimits::checkLongLine(const LineMeasure &measure, const QString &fileName, qsizetype limit)
+{
+    if (measure.longLine == 0)
+        return;
+    const QLocale locale = QLocale::system();
+    throw FileLimitError(
+        QStringLiteral("Line %1 of \u201c%2\u201d is %3 characters long. Tolvex opens scripts whose lines "
+                       "(paragraphs) are at most %4 characters; break that line into paragraphs and open the "
+                       "file again.")
+            .arg(locale.toString(measure.longLine), fileName, locale.toString(measure.longLength),
+                 locale.toString(limit)));
+}
+
 void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)
 {
-    const auto [lines, longLine, longLength] = measureLines(text, limit);
+    const LineMeasure measure = measureLines(text, limit);
     // The count is told first: a file of too many short lines is told so before any one line.
-    if (lines > lineLimit) {
-        const QLocale locale = QLocale::system();
-        throw FileLimitError(QStringLiteral("\u201c%1\u201d has %2 lines. Tolvex opens scripts of up to %3 lines "
-                                            "(paragraphs, blank ones included).")
-                                 .arg(fileName, locale.toString(lines), locale.toString(lineLimit)));
-    }
-    if (longLine > 0) {
-        const QLocale locale = QLocale::system();
-        throw FileLimitError(
-            QStringLiteral("Line %1 of \u201c%2\u201d is %3 characters long. Tolvex opens scripts whose lines "
-                           "(paragraphs) are at most %4 characters; break that line into paragraphs and open the "
-                           "file again.")
-                .arg(locale.toString(longLine), fileName, locale.toString(longLength), locale.toString(limit)));
-    }
+    checkLineCount(measure.lines, fileName, lineLimit);
+    checkLongLine(measure, fileName, limit);
 }
 
 } // namespace tolvex

@@ -162,7 +162,8 @@ inline constexpr qsizetype maximumScriptLines = 100000;
 /// import past the limit would (twice the import limit took minutes and gigabytes to open).
 inline constexpr qsizetype maximumDocumentLines = maximumScriptLines;
 
-/// How `text` measures against the line limits of checkLineLengths.
+/// How `text` measures against the line limits of checkLineLengths. A line break that ends the
+/// text opens no line: the text is as many lines as it holds line ends then.
 struct LineMeasure
 {
     qsizetype lines = 1;
@@ -170,6 +171,12 @@ struct LineMeasure
     qsizetype longLength = 0;   ///< its length
 };
 [[nodiscard]] LineMeasure measureLines(QStringView text, qsizetype limit);
+
+/// Throws FileLimitError naming the count when `lines` are more than `lineLimit`.
+void checkLineCount(qsizetype lines, const QString &fileName, qsizetype lineLimit);
+
+/// Throws FileLimitError naming the line `measure` found longer than `limit`, when it found one.
+void checkLongLine(const LineMeasure &measure, const QString &fileName, qsizetype limit);
 
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`, or naming
 /// the count when `text` has more than `lineLimit` lines. Lines end at every break the parser

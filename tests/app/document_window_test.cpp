@@ -15,6 +15,7 @@
 #include "document/disk_file.h"
 #include "document/document_limits.h"
 #include "document/file_limits.h"
+#include "document/package_format.h"
 #include "document/script_counts.h"
 #include "app/window/tab_host.h"
 #include "app/window/vitals_cluster.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -788,7 +790,9 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         DocumentWindow *window = openWindow(document);
         activate(window);
         window->editor()->setFocus();
+        // Before the last letter: a line break after it would end the last line, opening none.
         window->editor()->moveCursor(QTextCursor::End);
+        window->editor()->moveCursor(QTextCursor::Left);
         const QString before = document->value().text;
         QTest::keyClick(window->editor(), Qt::Key_Return);
         EXPECT_EQ(document->value().text, before);
@@ -798,7 +802,7 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         // A letter adds no line: it goes in.
         prompts.errors.clear();
         QTest::keyClick(window->editor(), Qt::Key_B);
-        EXPECT_EQ(document->value().text, before + u'b');
+        EXPECT_EQ(document->value().text, before.chopped(1) + QStringLiteral("ba"));
         EXPECT_TRUE(prompts.errors.isEmpty());
         delete window;
     }
@@ -888,11 +892,13 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
 namespace tolvex {
 namespace {
 
-/// One way of changing the script, tried against a document at one of its limits.
+/// One way of changing the script, tried against a document at one of its limits: refused, or
+/// let in when `letIn` gives the script it leaves of the one before it.
 struct ScriptPath
 {
     const char *name;
     std::function<void(DocumentWindow &window, Document &document)> act;
+    std::function<QString(QString before)> letIn = {};
 };
 
 void placeCaret(DocumentWindow &window, qsizetype at, qsizetype selected = 0)
@@ -1012,6 +1018,7 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
         TolvexDocument document;
         const char *detail;   ///< what the open's message says of it
         std::vector<ScriptPath> paths;
+        bool startsPast = false;   ///< past the limit as a save writes it, as opened from disk
     };
 
     // At the scene limit, with three more scenes in a boneyard and a line that a full stop makes
@@ -1036,6 +1043,34 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
     while (sizeText.size() + line.size() + beside <= FileLimits::maximumDocumentScriptSize)
         sizeText += line;
     sizeText += QString(qsizetype(FileLimits::maximumDocumentScriptSize - beside - sizeText.size()), u'w');
+
+    // At the line limit with a line break ending the last line, as every editor saves a file.
+    const QString endedText = QStringLiteral("Rain\n") + QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 1);
+    // A line short of the limit, a heading on its second line: Return after it adds a blank line.
+    const QString headingText = QStringLiteral("Rain\nINT. HOUSE - DAY\n")
+        + QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 4) + u'a';
+    const qsizetype headingEnd = headingText.indexOf(u"DAY") + 3;
+    // Within the size limit on disk, where its title page's values are indented with tabs; a
+    // save writes them indented with spaces, six bytes more than the limit.
+    QTemporaryDir packages;
+    const QString packagePath = packages.filePath(QStringLiteral("Tabs.qndl"));
+    TolvexDocument::fromText(QStringLiteral("Rain.\n")).save(packagePath);
+    const QString bundle = packagePath + u'/' + package::bundleName + u'/';
+    ASSERT_TRUE(QFile::remove(bundle + package::resourcesFolderName + u'/' + package::titlePageFile));
+    const QByteArray tabbedBlock = "Title:\n\tTHE LONG\n\tNIGHT\nAuthor: Ana Ruiz\n\n";
+    QByteArray tabbedFile = tabbedBlock + "Rain.\n\nINT. S - DAY\n\nHall\n\n";
+    while (tabbedFile.size() + 1000 <= FileLimits::maximumDocumentScriptSize)
+        tabbedFile += QByteArray(999, 'w') + '\n';
+    tabbedFile += QByteArray(FileLimits::maximumDocumentScriptSize - tabbedFile.size(), 'w');
+    {
+        QFile text(bundle + package::textFileName);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(text.write(tabbedFile), tabbedFile.size());
+    }
+    const TolvexDocument tabbed = TolvexDocument::open(packagePath);
+    ASSERT_EQ(DocumentLimits::bytesBesideBody(tabbed.titlePage) + tabbed.text.toUtf8().size(),
+              FileLimits::maximumDocumentScriptSize + 6);
+    const qsizetype tabbedHall = tabbed.text.indexOf(u"Hall");
 
     const auto documentOf = [](const QString &text, const TitlePageInfo &title = {}) {
         TolvexDocument document = TolvexDocument::fromText(QString());
@@ -1081,7 +1116,7 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
              {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, 2, QStringLiteral("a\nb")); }},
              {"spelling",
               [&](DocumentWindow &w, Document &) { w.writeView()->editor()->replaceRange({0, 4}, QStringLiteral("Ha\nll")); }},
-             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + u'\n'); }},
+             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + QStringLiteral("\nb")); }},
              {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
              {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
          }},
@@ -1101,10 +1136,60 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
              {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
              {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
          }},
+        // A line break that ends the script opens no line: what comes after it does.
+        {"lines ending in a line break", documentOf(endedText), " lines.",
+         {
+             {"a letter after the last line break",
+              [&](DocumentWindow &w, Document &d) { typeAt(w, d.value().text.size(), QStringLiteral("b")); }},
+             {"Return after it", [&](DocumentWindow &w, Document &d) { keyAt(w, d.value().text.size(), Qt::Key_Return); }},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, 2, Qt::Key_Return); }},
+             {"a letter on a line", [&](DocumentWindow &w, Document &) { typeAt(w, 2, QStringLiteral("x")); },
+              [](QString before) { return before.insert(2, u'x'); }},
+             {"the last line break taken out",
+              [&](DocumentWindow &w, Document &d) { keyAt(w, d.value().text.size(), Qt::Key_Backspace); },
+              [](QString before) { return before.chopped(1); }},
+         }},
+        // Return after a heading adds a blank line with its line break; one line short of the
+        // limit it breaks the line alone.
+        {"lines, a line short", documentOf(headingText), " lines.",
+         {
+             {"Return after a heading", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); },
+              [&](QString before) { return before.insert(headingEnd, u'\n'); }},
+             {"Return after it again", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); }},
+         }},
+        // What an open let in is edited: a change that takes it no further past the limit goes
+        // in, and once it is back within the limit it saves.
+        {"size past by the title page a save writes", tabbed, "The script in ",
+         {
+             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, tabbedHall, QStringLiteral("x")); }},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall, Qt::Key_Return); }},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, tabbedHall, QStringLiteral("Pasted.")); }},
+             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall + 4, Qt::Key_Backspace); },
+              [&](QString before) { return before.remove(tabbedHall + 3, 1); }},
+             {"a letter typed over three",
+              [&](DocumentWindow &w, Document &) {
+                  placeCaret(w, tabbedHall, 3);
+                  QTest::keyClicks(w.editor(), QStringLiteral("H"));
+              },
+              [&](QString before) { return before.replace(tabbedHall, 3, QStringLiteral("H")); }},
+             {"Cut",
+              [&](DocumentWindow &w, Document &) {
+                  placeCaret(w, 0, 5);
+                  post(StandardCommands::cut);
+              },
+              [](QString before) { return before.remove(0, 5); }},
+             {"Replace All making it shorter",
+              [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("INT. S - DAY"), QStringLiteral("INT. S")); },
+              [](QString before) { return before.replace(QStringLiteral("INT. S - DAY"), QStringLiteral("INT. S")); }},
+         },
+         true},
     };
     for (const Limit &limit : limits) {
         SCOPED_TRACE(limit.name);
-        ASSERT_EQ(DocumentLimits::problem(limit.document, QStringLiteral("Limits.qndl")), std::nullopt);
+        if (DocumentLimits::problem(limit.document, QStringLiteral("Limits.qndl")).has_value() != limit.startsPast) {
+            ADD_FAILURE() << "the document does not stand where the case needs it";
+            continue;
+        }
         auto *document = new Document(limit.document, &controller);
         DocumentWindow *window = openWindow(document);
         activate(window);
@@ -1113,7 +1198,11 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
         // Something of the writer's to undo and redo: a letter typed over another.
         placeCaret(*window, 0, 1);
         QTest::keyClicks(window->editor(), QStringLiteral("P"));
-        ASSERT_TRUE(document->value().text.startsWith(u'P'));
+        if (!document->value().text.startsWith(u'P')) {
+            ADD_FAILURE() << "a letter typed over another was refused";
+            delete window;
+            continue;
+        }
         QCoreApplication::processEvents();
         window->ensureDerivedCurrent();
         for (const ScriptPath &path : limit.paths) {
@@ -1126,10 +1215,17 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
             path.act(*window, *document);
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            EXPECT_EQ(DocumentLimits::problem(document->value(), QStringLiteral("Limits.qndl")), std::nullopt);
+            if (!limit.startsPast) {
+                EXPECT_EQ(DocumentLimits::problem(document->value(), QStringLiteral("Limits.qndl")), std::nullopt);
+            }
             EXPECT_EQ(window->writeView()->editor()->text(), document->value().text);
             if (stepsHistory)
                 continue;   // back and forth over what was let in
+            if (path.letIn) {
+                EXPECT_TRUE(document->value().text == path.letIn(before)) << "the script is not the one it leaves";
+                EXPECT_EQ(prompts.errors, QStringList{}) << prompts.errorDetails.join(u'\n').toStdString();
+                continue;
+            }
             EXPECT_EQ(prompts.errors, QStringList{refusal});
             if (!prompts.errorDetails.isEmpty()) {
                 EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(limit.detail)))

@@ -73,7 +73,7 @@ TEST(DocumentLimits, AGrowingDocumentIsToldTheLimitAnOpenWouldHoldItTo)
         {"materials past the document", heavy, DocumentLimits::Reach::package,
          QStringLiteral("\u201cNotes.qndl\u201d is larger than 1 GB.")},
         {"script lines", manyLines, DocumentLimits::Reach::refusals,
-         QStringLiteral("\u201cNotes.qndl\u201d has %1 lines.").arg(locale.toString(FileLimits::maximumDocumentLines + 4))},
+         QStringLiteral("\u201cNotes.qndl\u201d has %1 lines.").arg(locale.toString(FileLimits::maximumDocumentLines + 3))},
         {"script is not the package's", manyLines, DocumentLimits::Reach::package, {}},
     };
     for (const Case &c : cases) {
@@ -99,8 +99,18 @@ TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
     const QString longLine = QStringLiteral("Start.\n") + QString(FileLimits::maximumDocumentLineLength, u'z');
     const QString tooLong = QString(FileLimits::maximumDocumentLineLength + 5, u'z');
     // Old Mac line ends, the last a lone CR that a line feed typed after it pairs with.
-    const QString crAtLineLimit = QStringLiteral("a\r").repeated(FileLimits::maximumDocumentLines - 1);
+    const QString crAtLineLimit = QStringLiteral("a\r").repeated(FileLimits::maximumDocumentLines);
     const QString crLfAtLineLimit = QStringLiteral("a\r\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a';
+    // At the line limit with a line break ending the last line, which opens none.
+    const QString endedAtLineLimit = QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines);
+    // Two bytes short of the size limit, and three past it (as an open lets in a script whose
+    // title page a save writes longer), in lines of a thousand bytes.
+    const QString thousand = QString(999, u'w') + u'\n';
+    const qsizetype fullLines = qsizetype(FileLimits::maximumDocumentScriptSize / 1000);
+    const QString nearSize =
+        thousand.repeated(fullLines) + QString(qsizetype(FileLimits::maximumDocumentScriptSize % 1000) - 2, u'w');
+    const QString pastSize =
+        thousand.repeated(fullLines) + QString(qsizetype(FileLimits::maximumDocumentScriptSize % 1000) + 3, u'w');
     struct Case
     {
         const char *name;
@@ -111,7 +121,7 @@ TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
         const char *problem;   ///< part of the message, or nothing when the edit fits
     };
     const Case cases[] = {
-        {"Return at the line limit", atLineLimit, atLineLimit.size(), 0, QStringLiteral("\n"), " lines."},
+        {"Return at the line limit", atLineLimit, atLineLimit.size() - 1, 0, QStringLiteral("\n"), " lines."},
         {"a letter at the line limit", atLineLimit, atLineLimit.size(), 0, QStringLiteral("b"), nullptr},
         {"Return replacing a line break", atLineLimit, 1, 1, QStringLiteral("\n"), nullptr},
         {"a letter on the longest line", longLine, longLine.size(), 0, QStringLiteral("z"), " characters long."},
@@ -126,18 +136,33 @@ TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
         {"a line feed pairing with the CR before it at the line limit", crAtLineLimit, crAtLineLimit.size(), 0,
          QStringLiteral("\n"), nullptr},
         {"a line feed elsewhere in that script", crAtLineLimit, 1, 0, QStringLiteral("b\n"), " lines."},
-        {"Return as CR LF at the line limit", crLfAtLineLimit, crLfAtLineLimit.size(), 0, QStringLiteral("\r\n"),
+        {"Return as CR LF at the line limit", crLfAtLineLimit, crLfAtLineLimit.size() - 1, 0, QStringLiteral("\r\n"),
          " lines."},
         {"the LF of a CR LF taken out at the line limit", crLfAtLineLimit, 2, 1, QString(), nullptr},
         {"two lines joined and one made at the line limit", atLineLimit, 1, 1, QStringLiteral("b\n"), nullptr},
+        {"a line break ending the last line at the line limit", atLineLimit, atLineLimit.size(), 0,
+         QStringLiteral("\n"), nullptr},
+        {"a letter after the line break ending the last line", endedAtLineLimit, endedAtLineLimit.size(), 0,
+         QStringLiteral("b"), " lines."},
+        {"a line break after it", endedAtLineLimit, endedAtLineLimit.size(), 0, QStringLiteral("\n"), " lines."},
+        {"that line break taken out", endedAtLineLimit, endedAtLineLimit.size() - 1, 1, QString(), nullptr},
+        {"two bytes at the size limit", nearSize, 5, 0, QStringLiteral("\u00e9"), nullptr},
+        {"three bytes there", nearSize, 5, 0, QStringLiteral("\u20ac"), "The script in "},
+        {"a letter typed over one past the size limit", pastSize, 4, 1, QStringLiteral("x"), nullptr},
+        {"a line break taken out there", pastSize, 999, 1, QString(), nullptr},
+        {"a letter typed there", pastSize, 4, 0, QStringLiteral("x"), "The script in "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto problem =
-            DocumentLimits::editProblem(c.body, c.from, c.removed, c.inserted, QStringLiteral("Notes.qndl"));
+        const ScriptMeasure standing = ScriptMeasure::of(c.body);
+        ScriptMeasure measured;
+        const auto problem = DocumentLimits::editProblem(c.body, standing, c.from, c.removed, c.inserted,
+                                                         QStringLiteral("Notes.qndl"), std::nullopt, nullptr, &measured);
         QString after = c.body;
         after.replace(c.from, c.removed, c.inserted);
-        EXPECT_EQ(problem, DocumentLimits::scriptProblem(after, QStringLiteral("Notes.qndl"), false));
+        EXPECT_EQ(measured, ScriptMeasure::of(after));
+        EXPECT_EQ(problem, DocumentLimits::scriptProblem(after, ScriptMeasure::of(after), QStringLiteral("Notes.qndl"),
+                                                         false, nullptr, &standing));
         if (!c.problem) {
             EXPECT_FALSE(problem) << problem->toStdString();
             continue;
@@ -179,8 +204,8 @@ TEST(DocumentLimits, AKeystrokeIsHeldToTheCountsAsTheWholeScriptWouldBe)
         SCOPED_TRACE(c.name);
         const ScriptCounts counts = ScriptCounts::of(FountainParser::parseBody(c.body));
         ASSERT_LE(counts.scenes, limit) << "the script stands within the limit before the keystroke";
-        const auto problem =
-            DocumentLimits::editProblem(c.body, c.from, c.removed, c.inserted, QStringLiteral("Notes.qndl"), counts);
+        const auto problem = DocumentLimits::editProblem(c.body, ScriptMeasure::of(c.body), c.from, c.removed,
+                                                         c.inserted, QStringLiteral("Notes.qndl"), counts);
         QString after = c.body;
         after.replace(c.from, c.removed, c.inserted);
         EXPECT_EQ(problem, DocumentLimits::scriptProblem(after, QStringLiteral("Notes.qndl"), true));

@@ -194,10 +194,22 @@ TEST(FountainImporter, LinesAreMeasuredAtEveryLineEndAFileMayUse)
     }
 
     const qsizetype limit = FileLimits::maximumScriptLines;
-    EXPECT_EQ(refusal(QStringLiteral("a\r").repeated(limit)),
+    EXPECT_EQ(refusal(QStringLiteral("a\r").repeated(limit) + u'a'),
               QStringLiteral("\u201cOld.fountain\u201d has %1 lines. Tolvex opens scripts of up to %2 lines (paragraphs, "
                              "blank ones included).")
                   .arg(locale.toString(limit + 1), locale.toString(limit)));
+    // Regression: a file of exactly as many lines as the limit, each ended by a line break as
+    // every editor saves it, was refused as a line more: a break that ends the file opens none.
+    for (const char16_t *lineEnd : {u"\n", u"\r", u"\r\n"}) {
+        const QString ended = (QStringLiteral("a") + QString::fromUtf16(lineEnd)).repeated(limit);
+        SCOPED_TRACE(QString::fromUtf16(lineEnd).toUtf8().toPercentEncoding().toStdString());
+        EXPECT_EQ(refusal(ended).toStdString(), "(imported)");
+        EXPECT_EQ(refusal(ended + QString::fromUtf16(lineEnd)).toStdString(),
+                  QStringLiteral("\u201cOld.fountain\u201d has %1 lines. Tolvex opens scripts of up to %2 lines "
+                                 "(paragraphs, blank ones included).")
+                      .arg(locale.toString(limit + 1), locale.toString(limit))
+                      .toStdString());
+    }
     EXPECT_EQ(refusal(QStringLiteral("INT. DECK\r\r\n") + QString(FileLimits::maximumDocumentLineLength + 1, u'w')),
               QStringLiteral("Line 3 of \u201cOld.fountain\u201d is %1 characters long. Tolvex opens scripts whose "
                              "lines (paragraphs) are at most %2 characters; break that line into paragraphs and open "

@@ -188,7 +188,7 @@ std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed
 
 std::optional<QString> Document::scriptProblem(const QString &scriptAfter)
 {
-    return m_gate.problem(scriptAfter, m_value.titlePage, displayName());
+    return m_gate.problem(m_value.text, m_value.titlePage, scriptAfter, m_value.titlePage, displayName());
 }
 
 bool Document::refuse(std::optional<QString> problem)
@@ -206,10 +206,10 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     // editor) comes this way or through setTyping: nothing passes a limit the next open would
     // refuse the document for.
     if (value.text != m_value.text) {
-        if (refuse(m_gate.problem(value.text, value.titlePage, displayName())))
+        if (refuse(m_gate.problem(m_value.text, m_value.titlePage, value.text, value.titlePage, displayName())))
             return;
     } else if (!(value.titlePage == m_value.titlePage)
-               && refuse(m_gate.titlePageProblem(value.text, value.titlePage, displayName()))) {
+               && refuse(m_gate.titlePageProblem(m_value.text, m_value.titlePage, value.titlePage, displayName()))) {
         return;
     }
     if (!(value.draftHistory == m_value.draftHistory))
@@ -249,6 +249,9 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     const unsigned parts = changedParts(m_value, next);
     DocumentChange change = DocumentChange::between(m_value, next, edits);
     setLines(moves.lines, next.text);
+    // The gate measured and counted the script it let in: what it knows of it holds from now on.
+    if (!m_gate.takeLetIn(next.text, next.titlePage))
+        m_gate.forget();
     push(new DocumentEdit(this, std::move(next), std::move(change), parts, actionName));
 }
 
@@ -293,9 +296,9 @@ void Document::setTyping(const QString &text)
     DocumentChange textChange = DocumentChange::ofText(m_value.text, text);
     const ScriptChange &typedStretch = textChange.scriptChanges().front();
     // Every way the editor changes the script (a key, a cut, a drag, a drop, an input method)
-    // ends here, asked or not before it acted.
-    if (!m_gate.wasLetIn(text, m_value.titlePage)
-        && refuse(typingProblem(typedStretch.from, typedStretch.removed.size(), typedStretch.inserted)))
+    // ends here, asked or not before it acted; what was asked is not asked again.
+    if (!m_gate.takeLetIn(text, m_value.titlePage)
+        && refuse(m_gate.typedProblem(m_value.text, m_value.titlePage, typedStretch, text, displayName())))
         return;
     const SceneRekey::Span span{typedStretch.from, typedStretch.removed.size(), typedStretch.inserted.size()};
     if (!joins)
@@ -410,9 +413,10 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts)
         change.undo(m_value);
     // The heading lines kept were the other text's: each heading is held at its start again.
     setLines({}, {});
-    // Undo and Redo go back only to what was let in, but its counts are another script's.
+    // Undo and Redo go back only to what was let in, but its measure and counts are another
+    // script's.
     if (!change.scriptChanges().empty())
-        m_gate.forgetCounts();
+        m_gate.forget();
     announce(parts);
 }
 

@@ -13,53 +13,130 @@ ScriptCounts ScriptGate::reachableCounts() const
     return {m_counts->scenes + m_slack, m_counts->notes + m_slack, m_counts->characters + m_slack};
 }
 
+const ScriptMeasure &ScriptGate::standing(const QString &text, const TitlePageInfo &titlePage)
+{
+    // Measured whole once, after an open, an Undo or a Redo; carried through every change after.
+    if (!m_standing) {
+        m_standing = ScriptMeasure::of(text, DocumentLimits::bytesBesideBody(titlePage));
+        m_standingTitlePage = titlePage;
+    } else if (!(titlePage == m_standingTitlePage)) {
+        m_standing = m_standing->besideBody(DocumentLimits::bytesBesideBody(titlePage));
+        m_standingTitlePage = titlePage;
+    }
+    return *m_standing;
+}
+
+std::optional<QString> ScriptGate::askEdit(const QString &text, const TitlePageInfo &titlePage, qsizetype from,
+                                           qsizetype removed, QStringView inserted, const QString &documentName,
+                                           Outcome &outcome)
+{
+    auto problem = DocumentLimits::editProblem(text, standing(text, titlePage), from, removed, inserted, documentName,
+                                               reachableCounts(), &outcome.recounted, &outcome.measure);
+    // A character put in or taken out makes a heading, a cue or a note of its line and the lines
+    // beside it at most.
+    outcome.slack = inserted.size() + 2;
+    return problem;
+}
+
+void ScriptGate::stand(const Outcome &outcome)
+{
+    m_standing = outcome.measure;
+    m_asked.reset();
+    if (outcome.recounted) {
+        m_counts = outcome.recounted;
+        m_slack = 0;
+    } else {
+        m_slack += outcome.slack;
+    }
+}
+
 std::optional<QString> ScriptGate::editProblem(const QString &text, const TitlePageInfo &titlePage, qsizetype from,
                                                qsizetype removed, QStringView inserted, const QString &documentName)
 {
-    std::optional<ScriptCounts> recounted;
-    auto problem = DocumentLimits::editProblem(text, from, removed, inserted, documentName, reachableCounts(),
-                                               DocumentLimits::bytesBesideBody(titlePage), &recounted);
-    if (problem)
-        return problem;
-    if (recounted) {
-        m_counts = recounted;
-        m_slack = 0;
-    } else {
-        // A character put in or taken out makes a heading, a cue or a note of its line and the
-        // lines beside it at most.
-        m_slack += inserted.size() + 2;
-    }
-    return std::nullopt;
+    Outcome outcome;
+    auto problem = askEdit(text, titlePage, from, removed, inserted, documentName, outcome);
+    if (!problem)
+        m_asked = AskedEdit{from, removed, inserted.toString(), outcome};
+    return problem;
 }
 
-std::optional<QString> ScriptGate::problem(const QString &after, const TitlePageInfo &titlePage,
-                                           const QString &documentName)
+bool ScriptGate::AskedEdit::made(const QString &text, const ScriptChange &typed, const QString &after) const
 {
-    if (after.size() == m_approved.size() && after == m_approved)
-        return titlePageProblem(after, titlePage, documentName);
-    const qint64 besideBody = DocumentLimits::bytesBesideBody(titlePage);
+    // `after` holds `text` up to typed.from and from the end of what it removed on: the edit
+    // made it when it leaves the same length, what it puts in stands at its place, and what it
+    // keeps of `text` on either side and the typed stretch does not is the same in both.
+    const qsizetype keptAfter = text.size() - typed.from - typed.removed.size();
+    if (from < 0 || removed < 0 || from + removed > text.size()
+        || text.size() - removed + inserted.size() != after.size())
+        return false;
+    const QStringView was(text);
+    const QStringView now(after);
+    if (now.sliced(from, inserted.size()) != inserted)
+        return false;
+    if (from > typed.from && now.sliced(typed.from, from - typed.from) != was.sliced(typed.from, from - typed.from))
+        return false;
+    const qsizetype tail = text.size() - from - removed;
+    if (tail > keptAfter && now.last(tail).first(tail - keptAfter) != was.last(tail).first(tail - keptAfter))
+        return false;
+    return true;
+}
+
+std::optional<QString> ScriptGate::typedProblem(const QString &text, const TitlePageInfo &titlePage,
+                                                const ScriptChange &typed, const QString &after,
+                                                const QString &documentName)
+{
+    if (m_asked && m_asked->made(text, typed, after)) {
+        stand(m_asked->outcome);
+        return std::nullopt;
+    }
+    // Changed without being asked first (a cut, a drag), or otherwise than asked.
+    Outcome outcome;
+    auto problem =
+        askEdit(text, titlePage, typed.from, typed.removed.size(), typed.inserted, documentName, outcome);
+    if (!problem)
+        stand(outcome);
+    return problem;
+}
+
+std::optional<QString> ScriptGate::problem(const QString &text, const TitlePageInfo &titlePage, const QString &after,
+                                           const TitlePageInfo &titlePageAfter, const QString &documentName)
+{
+    if (m_approvedTitlePage && *m_approvedTitlePage == titlePageAfter && after.size() == m_approved.size()
+        && after == m_approved)
+        return std::nullopt;
+    const ScriptMeasure &was = standing(text, titlePage);
+    const ScriptMeasure measure = ScriptMeasure::of(after, DocumentLimits::bytesBesideBody(titlePageAfter));
     ScriptCounts counts;
-    auto problem = DocumentLimits::scriptProblem(after, documentName, true, besideBody, &counts);
+    auto problem = DocumentLimits::scriptProblem(after, measure, documentName, true, &counts, &was);
     if (problem)
         return problem;
     m_approved = after;
-    m_approvedBesideBody = besideBody;
-    m_counts = counts;
-    m_slack = 0;
+    m_approvedTitlePage = titlePageAfter;
+    m_approvedMeasure = measure;
+    m_approvedCounts = counts;
     return std::nullopt;
 }
 
 std::optional<QString> ScriptGate::titlePageProblem(const QString &text, const TitlePageInfo &titlePage,
-                                                    const QString &documentName) const
+                                                    const TitlePageInfo &titlePageAfter, const QString &documentName)
 {
-    // The counts are the body's, which stays: only its size is told otherwise.
-    return DocumentLimits::scriptProblem(text, documentName, false, DocumentLimits::bytesBesideBody(titlePage));
+    // The body stays, and with it its lines and counts: only the bytes beside it change.
+    const ScriptMeasure &was = standing(text, titlePage);
+    return DocumentLimits::measureProblem(was.besideBody(DocumentLimits::bytesBesideBody(titlePageAfter)),
+                                          documentName, &was);
 }
 
-bool ScriptGate::wasLetIn(const QString &after, const TitlePageInfo &titlePage) const
+bool ScriptGate::takeLetIn(const QString &after, const TitlePageInfo &titlePage)
 {
-    return after.size() == m_approved.size() && DocumentLimits::bytesBesideBody(titlePage) == m_approvedBesideBody
-        && after == m_approved;
+    if (!m_approvedTitlePage || !(*m_approvedTitlePage == titlePage) || after.size() != m_approved.size()
+        || after != m_approved)
+        return false;
+    m_standing = m_approvedMeasure;
+    m_standingTitlePage = titlePage;
+    m_asked.reset();
+    m_counts = m_approvedCounts;
+    m_slack = 0;
+    return true;
 }
 
 void ScriptGate::setCounts(const ScriptCounts &counts)
@@ -68,8 +145,10 @@ void ScriptGate::setCounts(const ScriptCounts &counts)
     m_slack = 0;
 }
 
-void ScriptGate::forgetCounts()
+void ScriptGate::forget()
 {
+    m_standing.reset();
+    m_asked.reset();
     m_counts.reset();
     m_slack = 0;
 }

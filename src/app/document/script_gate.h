@@ -1,10 +1,13 @@
 // The one check every change of a document's script passes on its way in: the limits an open
 // holds a package to, asked of the script, and of the title page its file carries, as the change
-// would leave them.
+// would leave them. The script's size and lines are carried from one change to the next, so that
+// a keystroke is judged by what it changes, however long the script.
 #pragma once
 
+#include "app/document/document_change.h"
 #include "core/title_page_info.h"
 #include "document/script_counts.h"
+#include "document/script_measure.h"
 
 #include <QString>
 #include <QStringView>
@@ -13,43 +16,90 @@
 
 namespace tolvex {
 
+/// Every question takes the script that stands (`text`, under `titlePage`); the document tells
+/// the gate of every change of it that the gate did not let in itself (forget).
 class ScriptGate
 {
 public:
     /// Why the `removed` characters at `from` of `text` replaced by `inserted`, under the title
     /// page `titlePage`, would leave a document that does not open again: the open's message.
-    /// Nothing when it would. Looked at only as far as such an edit reaches.
+    /// Nothing when it would; the edit is then known as let in, and is not asked again when it
+    /// comes (typedProblem). Looked at only as far as such an edit reaches.
     [[nodiscard]] std::optional<QString> editProblem(const QString &text, const TitlePageInfo &titlePage,
                                                      qsizetype from, qsizetype removed, QStringView inserted,
                                                      const QString &documentName);
-    /// The same for a script put in whole, or one whose title page changes.
-    [[nodiscard]] std::optional<QString> problem(const QString &after, const TitlePageInfo &titlePage,
+    /// The same for the editor's change of `text` into `after`, `typed` being the stretch they
+    /// differ by: nothing to ask when it is the edit editProblem let in last. Once it passes,
+    /// `after` is taken as the script that stands.
+    [[nodiscard]] std::optional<QString> typedProblem(const QString &text, const TitlePageInfo &titlePage,
+                                                      const ScriptChange &typed, const QString &after,
+                                                      const QString &documentName);
+    /// The same for the script `after` put in whole in place of `text`, under `titlePageAfter`
+    /// (a replacement, a paste, a title page changed with it).
+    [[nodiscard]] std::optional<QString> problem(const QString &text, const TitlePageInfo &titlePage,
+                                                 const QString &after, const TitlePageInfo &titlePageAfter,
                                                  const QString &documentName);
-    /// The same for a title page changed under a script that stays: only its size can pass.
+    /// The same for the title page `titlePageAfter` put in place of `titlePage` over a script that
+    /// stays: only its size can pass.
     [[nodiscard]] std::optional<QString> titlePageProblem(const QString &text, const TitlePageInfo &titlePage,
-                                                          const QString &documentName) const;
+                                                          const TitlePageInfo &titlePageAfter,
+                                                          const QString &documentName);
 
-    /// Whether `after`, under `titlePage`, is the script `problem` let in last: the change
-    /// that brings it, asked before it was made, is not asked again.
-    [[nodiscard]] bool wasLetIn(const QString &after, const TitlePageInfo &titlePage) const;
+    /// Whether `after`, under `titlePage`, is the script problem() let in last: then it is taken
+    /// as the script that stands, and the change that brings it is not asked again.
+    [[nodiscard]] bool takeLetIn(const QString &after, const TitlePageInfo &titlePage);
 
     /// A window counted the script as it stands: no fewer of each than `counts`.
     void setCounts(const ScriptCounts &counts);
     /// The script changed without being asked (Undo and Redo, which only go back to scripts let
-    /// in before): its counts are taken again when next needed.
-    void forgetCounts();
+    /// in before): it is measured and counted again when next needed.
+    void forget();
 
 private:
+    /// What the gate knows of a script it let in: its measure, and its counts when it was counted
+    /// or how much it may have added to them.
+    struct Outcome
+    {
+        ScriptMeasure measure;
+        std::optional<ScriptCounts> recounted;
+        qsizetype slack = 0;
+    };
+    /// A keystroke let in, until it comes or the script changes otherwise.
+    struct AskedEdit
+    {
+        qsizetype from = 0;
+        qsizetype removed = 0;
+        QString inserted;
+        Outcome outcome;
+
+        /// Whether `after` is `text` with this edit made, `typed` being where they differ.
+        [[nodiscard]] bool made(const QString &text, const ScriptChange &typed, const QString &after) const;
+    };
+
     /// The counts to judge an edit of the script by: no fewer than it holds, the edits let in
     /// since it was counted included.
     [[nodiscard]] ScriptCounts reachableCounts() const;
+    /// The measure of `text`, the script that stands, under `titlePage`.
+    [[nodiscard]] const ScriptMeasure &standing(const QString &text, const TitlePageInfo &titlePage);
+    /// The edit asked of the script that stands, and what it would leave when let in.
+    [[nodiscard]] std::optional<QString> askEdit(const QString &text, const TitlePageInfo &titlePage, qsizetype from,
+                                                 qsizetype removed, QStringView inserted,
+                                                 const QString &documentName, Outcome &outcome);
+    /// The script an edit let in stands.
+    void stand(const Outcome &outcome);
 
     std::optional<ScriptCounts> m_counts;
     /// What the edits let in since the counts were taken may have added to each, at most.
     qsizetype m_slack = 0;
-    /// The script last let in whole, and the bytes its file held beside it then.
+    /// The script that stands, measured under the title page it was measured with.
+    std::optional<ScriptMeasure> m_standing;
+    TitlePageInfo m_standingTitlePage;
+    std::optional<AskedEdit> m_asked;
+    /// The script last let in whole, the title page it was let in under, and what it measured.
     QString m_approved;
-    qint64 m_approvedBesideBody = -1;
+    std::optional<TitlePageInfo> m_approvedTitlePage;
+    ScriptMeasure m_approvedMeasure;
+    ScriptCounts m_approvedCounts;
 };
 
 } // namespace tolvex

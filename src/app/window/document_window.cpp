@@ -103,6 +103,10 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *refused) {
                 *refused = refusedPastLimits(m_document->typingProblem(from, removed, inserted));
             });
+    connect(m_writeView->editor(), &FountainTextEditor::typingFitAsked, this,
+            [this](qsizetype from, qsizetype removed, const QString &inserted, bool *fits) {
+                *fits = !m_document->typingProblem(from, removed, inserted);
+            });
     // A change the editor made unasked (a cut, a word taken out with Control, text dragged or
     // dropped) and the document refused: the editor shows the script as it stands again, once
     // the change is done with, and the first window to hear of it says why.

@@ -697,8 +697,18 @@ bool FountainTextEditor::handleReturn()
     // still carries the paragraph look of the line above (until the restyle after the pause)
     // only resets that look and inserts nothing, so a quick double Return lost its blank line.
     QTextCursor cursor = m_textView->textCursor();
-    const QString breaks = returnAddsBlankLine(m_text, currentSelection()) ? u"\n\n"_qs : u"\n"_qs;
-    if (typingRefused(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), breaks))
+    const qsizetype from = cursor.selectionStart();
+    const qsizetype removed = cursor.selectionEnd() - from;
+    // At the last line a script may hold, Return after a heading breaks the line without the
+    // blank line it adds, rather than not at all.
+    QString breaks = u"\n"_qs;
+    if (returnAddsBlankLine(m_text, currentSelection())) {
+        bool fits = true;
+        emit typingFitAsked(from, removed, u"\n\n"_qs, &fits);
+        if (fits)
+            breaks = u"\n\n"_qs;
+    }
+    if (breaks.size() == 1 && typingRefused(from, removed, breaks))
         return true;
     cursor.insertText(breaks);
     m_textView->setTextCursor(cursor);

@@ -130,6 +130,9 @@ signals:
     /// the `removed` characters at `from` are to be replaced by `inserted`; `refused` set true
     /// keeps the key from acting.
     void typingAsked(qsizetype from, qsizetype removed, const QString &inserted, bool *refused);
+    /// The same, asked quietly for a key that can do less when it would not fit: `fits` set
+    /// false says the edit would be refused, and nothing is shown to the writer.
+    void typingFitAsked(qsizetype from, qsizetype removed, const QString &inserted, bool *fits);
     /// Asked before a command replaces parts of the script (Replace, Replace All, a spelling
     /// correction), with the script as it would then be; `refused` set true keeps it as it is.
     void replacementAsked(const QString &scriptAfter, bool *refused);
