@@ -93,7 +93,7 @@ public:
         case DiskFile::Freshness::sameBytes:
             return true;
         case DiskFile::Freshness::changed:
-            m_changed.insert(path, m_outcome.notes.size());
+            m_outcome.changed.insert(path, m_outcome.notes.size());
             m_outcome.notes << QStringLiteral("\u201c%1\u201d was changed by another program after the document was "
                                               "opened (%2 then, %3 now); it is saved as it now stands.")
                                    .arg(path, FileLimits::sizeText(wasSize), FileLimits::sizeText(node.size()));
@@ -140,22 +140,9 @@ public:
         return gone;
     }
 
-    /// Puts `note` in place of what was said of the file at `path`, or after the rest.
-    void replaceNote(const QString &path, const QString &note)
-    {
-        if (const auto said = m_changed.constFind(path); said != m_changed.cend()) {
-            m_outcome.notes[*said] = note;
-            return;
-        }
-        m_outcome.notes << note;
-    }
-
-    [[nodiscard]] bool changed(const QString &path) const { return m_changed.contains(path); }
-
 private:
     Outcome &m_outcome;
     std::map<const DiskFile *, Asked> m_asked;
-    QHash<QString, qsizetype> m_changed;   ///< the note said of each file that changed
 };
 
 /// True when some node of the tree is a file left on disk: most documents have none, and their
@@ -182,12 +169,46 @@ bool exists(const QString &path)
 /// A file left on disk that a save may set aside: where the document holds it.
 struct Candidate
 {
-    std::map<QString, FileNode> *nodes;
-    QString name;
+    std::map<QString, FileNode> *nodes;   ///< the files it is among, or nullptr: those of other tools
+    QStringList trail;                    ///< the names down to it from there
     QString path;
     qint64 size;
     bool changed;   ///< since the open: what grew the package, set aside before the rest
 };
+
+/// Adds every file left on disk below `node`, reached by `trail`, to `candidates`.
+void addCandidates(const FileNode &node, std::map<QString, FileNode> *nodes, const QStringList &trail,
+                   const Outcome &outcome, std::vector<Candidate> &candidates)
+{
+    if (const DiskFile *disk = node.sharedDiskFile()) {
+        const QString path = disk->path();
+        candidates.push_back({nodes, trail, path, node.size(), outcome.changed.contains(path)});
+        return;
+    }
+    for (const auto &[name, child] : node.entries()) {
+        if (holdsFileOnDisk(child))
+            addCandidates(child, nodes, trail + QStringList{name}, outcome, candidates);
+    }
+}
+
+/// Takes the file `candidate` names out of `document`.
+void takeOut(TolvexDocument &document, const Candidate &candidate)
+{
+    FileNode *folder = &document.preservedEntries;
+    qsizetype step = 0;
+    if (candidate.nodes) {
+        if (candidate.trail.size() == 1) {
+            candidate.nodes->erase(candidate.trail.front());
+            return;
+        }
+        folder = &candidate.nodes->at(candidate.trail.front());
+        step = 1;
+    }
+    for (; folder && step + 1 < candidate.trail.size(); ++step)
+        folder = folder->mutableEntry(candidate.trail[step]);
+    if (folder)
+        folder->removeEntry(candidate.trail.back());
+}
 
 /// Puts the bytes of the file at `path` beside the package `destination` under a free name;
 /// where they are then, or nothing when they could not be kept there and would go with the
@@ -215,55 +236,9 @@ std::optional<QString> keepBeside(const QString &path, const QString &destinatio
     return std::nullopt;
 }
 
-/// Sets aside the files left on disk that take the package of `document`, saved as
-/// `destination`, past the size an open takes: the largest first, until it fits.
-void setAsideOversized(TolvexDocument &document, const QString &destination, Look &look, Outcome &outcome)
-{
-    std::vector<Candidate> candidates;
-    for (auto *nodes : {&document.assetFiles, &document.corruptResources, &document.importedResources}) {
-        for (const auto &[name, node] : *nodes) {
-            if (const DiskFile *disk = node.sharedDiskFile())
-                candidates.push_back({nodes, name, disk->path(), node.size(), look.changed(disk->path())});
-        }
-    }
-    if (candidates.empty())
-        return;
-    qint64 bytes = FileLimits::packageBytes(
-        TextBundlePackage::write(document.payload(), applicationVersionString(), QDateTime::currentDateTimeUtc()));
-    if (bytes <= FileLimits::maximumDocumentSize)
-        return;
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate &a, const Candidate &b) { return std::tie(a.changed, a.size) > std::tie(b.changed, b.size); });
-    const QString packageName = QFileInfo(destination).fileName();
-    for (const Candidate &candidate : candidates) {
-        if (bytes <= FileLimits::maximumDocumentSize)
-            break;
-        const std::optional<QString> kept = keepBeside(candidate.path, destination);
-        if (!kept)
-            continue;
-        const QString name = QFileInfo(candidate.path).fileName();
-        const QString why = candidate.changed
-            ? QStringLiteral("\u201c%1\u201d was changed by another program after the document was opened and is now "
-                             "%2")
-            : QStringLiteral("\u201c%1\u201d is %2");
-        look.replaceNote(candidate.path,
-                         why.arg(name, FileLimits::sizeText(candidate.size))
-                             + QStringLiteral(": with it, \u201c%1\u201d would be larger than %2, the most Tolvex "
-                                              "opens. It was left out of the document and kept as \u201c%3\u201d.")
-                                   .arg(packageName, FileLimits::sizeText(FileLimits::maximumDocumentSize), *kept));
-        bytes -= candidate.size;
-        candidate.nodes->erase(candidate.name);
-        if (candidate.nodes == &document.assetFiles) {
-            std::erase_if(document.attachments.items,
-                          [&](const Attachment &attachment) { return attachment.filename == candidate.name; });
-        }
-        outcome.removedAny = true;
-    }
-}
-
 } // namespace
 
-Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination, const Wait &wait)
+Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait)
 {
     Outcome outcome;
     Look look(outcome);
@@ -290,9 +265,56 @@ Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination, co
         (void)look.walk(document.corruptResources);
     if (holdsFileOnDisk(document.preservedEntries))
         look.walk(document.preservedEntries);
-    if (!destination.isEmpty())
-        setAsideOversized(document, destination, look, outcome);
     return outcome;
+}
+
+bool setAsideOversized(TolvexDocument &document, qint64 packageBytes, const QString &destination, Outcome &outcome)
+{
+    if (packageBytes <= FileLimits::maximumDocumentSize)
+        return false;
+    std::vector<Candidate> candidates;
+    for (auto *nodes : {&document.assetFiles, &document.corruptResources, &document.importedResources}) {
+        for (const auto &[name, node] : *nodes) {
+            if (holdsFileOnDisk(node))
+                addCandidates(node, nodes, {name}, outcome, candidates);
+        }
+    }
+    if (holdsFileOnDisk(document.preservedEntries))
+        addCandidates(document.preservedEntries, nullptr, {}, outcome, candidates);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return std::tie(a.changed, a.size) > std::tie(b.changed, b.size); });
+    const QString packageName = QFileInfo(destination).fileName();
+    bool setAside = false;
+    for (const Candidate &candidate : candidates) {
+        if (packageBytes <= FileLimits::maximumDocumentSize)
+            break;
+        const std::optional<QString> kept = keepBeside(candidate.path, destination);
+        if (!kept)
+            continue;
+        const QString name = QFileInfo(candidate.path).fileName();
+        const QString why = candidate.changed
+            ? QStringLiteral("\u201c%1\u201d was changed by another program after the document was opened and is now "
+                             "%2")
+            : QStringLiteral("\u201c%1\u201d is %2");
+        const QString note = why.arg(name, FileLimits::sizeText(candidate.size))
+            + QStringLiteral(": with it, \u201c%1\u201d would be larger than %2, the most Tolvex "
+                             "opens. It was left out of the document and kept as \u201c%3\u201d.")
+                  .arg(packageName, FileLimits::sizeText(FileLimits::maximumDocumentSize), *kept);
+        if (const auto said = outcome.changed.constFind(candidate.path); said != outcome.changed.cend())
+            outcome.notes[*said] = note;
+        else
+            outcome.notes << note;
+        packageBytes -= candidate.size;
+        takeOut(document, candidate);
+        // Only a material at the top of the folder has a record.
+        if (candidate.nodes == &document.assetFiles && candidate.trail.size() == 1) {
+            std::erase_if(document.attachments.items,
+                          [&](const Attachment &attachment) { return attachment.filename == candidate.trail.front(); });
+        }
+        outcome.removedAny = true;
+        setAside = true;
+    }
+    return setAside;
 }
 
 } // namespace tolvex::FilesOnDisk

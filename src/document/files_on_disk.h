@@ -5,6 +5,7 @@
 #include "document/tolvex_document.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,18 +21,17 @@ struct Outcome
     QStringList notes;
     /// True when a file that went was taken out of the document.
     bool removedAny = false;
+    /// The sentence of `notes` told of each file whose bytes changed, by the file's path: one
+    /// then set aside says why in its place.
+    QHash<QString, qsizetype> changed;
 };
 
 /// Looks at every file `document` left on disk (large materials, files set aside for their size,
-/// large files it only carries). One another program only touched, its bytes unchanged, is taken
-/// as it stands without a word; one whose bytes changed is taken as it now stands, and said so;
-/// one removed (or no longer a regular file) is taken out of the document, a material with its
-/// record, and said so. Afterwards a save writes every file that is still there.
-///
-/// Given the `destination` of a save, files left on disk that grew the package past the size an
-/// open takes are set aside, the largest first, until it fits: each is kept beside the package
-/// (a link to its bytes at a free name, "Film – clip.mov"), taken out of the document, a material
-/// with its record, and said so with why. Nothing of the writer's is then refused for them.
+/// large files it only carries for other tools, wherever they stand in the package). One another
+/// program only touched, its bytes unchanged, is taken as it stands without a word; one whose
+/// bytes changed is taken as it now stands, and said so; one removed (or no longer a regular
+/// file) is taken out of the document, a material with its record, and said so. Afterwards a save
+/// writes every file that is still there.
 ///
 /// A file of the same size rewritten or touched is read through on a pool thread to tell which;
 /// `wait` is given the answers still to come and returns once they have come (or early, and the
@@ -39,7 +39,17 @@ struct Outcome
 /// blocks. The document is looked at again once they have come, so a change made to it meanwhile
 /// is taken as it stands.
 using Wait = std::function<void(const QFuture<void> &answered)>;
-[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const QString &destination = {},
-                                      const Wait &wait = {});
+[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait = {});
+
+/// Given `packageBytes`, what the package of `document` takes (FileLimits::packageBytes of the
+/// package it is saved as), sets aside the files it left on disk that take that package, saved as
+/// `destination`, past the size an open takes: the files that changed since the open first, each
+/// group the largest first, until it fits. Every file the package holds on disk is a candidate:
+/// materials (in a folder of their own too), side files set aside, the imported source's files,
+/// files of other tools. Each is kept beside the package (a link to its bytes at a free name,
+/// "Film – clip.mov"), taken out of the document, a material with its record, and said so with
+/// why in `outcome`. Nothing of the writer's is then refused for them. True when any was set
+/// aside: the package must then be made again.
+bool setAsideOversized(TolvexDocument &document, qint64 packageBytes, const QString &destination, Outcome &outcome);
 
 } // namespace tolvex::FilesOnDisk

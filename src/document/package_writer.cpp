@@ -9,7 +9,8 @@
 #include <QJsonObject>
 #include <QVariant>
 
-#include <optional>
+#include <atomic>
+
 
 namespace tolvex {
 
@@ -46,34 +47,40 @@ void overlay(FileNode &written, const FileNode &preserved)
     }
 }
 
-/// The path of the first whole number the readers refuse (2^53 and beyond, where a double no
-/// longer holds every whole number), or nothing.
-std::optional<QString> unreadableWholeNumber(const QJsonValue &value, const QString &path)
+/// Whether `value` holds a whole number the readers refuse (2^53 and beyond, where a double no
+/// longer holds every whole number). `path` then gets where it stands below `value` ("[3].cost"),
+/// put together on the way back from it: a side file of a hundred thousand records is walked
+/// without a string made for each.
+bool holdsUnreadableWholeNumber(const QJsonValue &value, QString &path)
 {
     constexpr qint64 limit = qint64(1) << 53;
     if (value.isDouble()) {
         const QVariant number = value.toVariant();
-        if (number.typeId() == QMetaType::LongLong) {
-            const qint64 whole = number.toLongLong();
-            if (whole >= limit || whole <= -limit)
-                return path;
-        }
-        return std::nullopt;
+        if (number.typeId() != QMetaType::LongLong)
+            return false;
+        const qint64 whole = number.toLongLong();
+        return whole >= limit || whole <= -limit;
     }
     if (value.isArray()) {
         const QJsonArray array = value.toArray();
         for (qsizetype i = 0; i < array.size(); ++i) {
-            if (auto found = unreadableWholeNumber(array[i], path + u'[' + QString::number(i) + u']'))
-                return found;
+            if (holdsUnreadableWholeNumber(array[i], path)) {
+                const bool key = !path.isEmpty() && !path.startsWith(u'[');
+                path.prepend(u'[' + QString::number(i) + u']' + (key ? QStringLiteral(".") : QString()));
+                return true;
+            }
         }
     } else if (value.isObject()) {
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (auto found = unreadableWholeNumber(*it, path.isEmpty() ? it.key() : path + u'.' + it.key()))
-                return found;
+            if (holdsUnreadableWholeNumber(*it, path)) {
+                const bool key = !path.isEmpty() && !path.startsWith(u'[');
+                path.prepend(it.key() + (key ? QStringLiteral(".") : QString()));
+                return true;
+            }
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 /// Refuses a side file its own reader could not read back, which would lose every record in it
@@ -82,14 +89,17 @@ void checkReadableBack(const QString &name, const QByteArray &json)
 {
     const QJsonDocument written = QJsonDocument::fromJson(json);
     const QJsonValue root = written.isArray() ? QJsonValue(written.array()) : QJsonValue(written.object());
-    if (const auto path = unreadableWholeNumber(root, QString())) {
+    if (QString path; holdsUnreadableWholeNumber(root, path)) {
         throw DocumentError(DocumentError::Kind::writeUnknown,
                             QStringLiteral("The document couldn\u2019t be saved: the number at \u201c%1\u201d in "
                                            "\u201c%2\u201d is too large to be read back.")
-                                .arg(*path, name),
+                                .arg(path, name),
                             QStringLiteral("Enter a smaller number and save again."));
     }
 }
+
+thread_local quint64 writesHere = 0;
+std::atomic<quint64> writesInAll = 0;
 
 FileNode folderOf(const FileNodes &nodes)
 {
@@ -105,6 +115,8 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
                                   const QDateTime &lastModified)
 {
     using namespace package;
+    ++writesHere;
+    ++writesInAll;
 
     // The body goes to disk exactly as the document holds it: lines that look like title-page
     // entries or leading blank lines are the writer's script, and the stored title page tells
@@ -169,6 +181,16 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
     root.setEntry(bundleName, bundle);
     overlay(root, payload.preservedEntries);
     return root;
+}
+
+quint64 TextBundlePackage::writesOnThisThread()
+{
+    return writesHere;
+}
+
+quint64 TextBundlePackage::writes()
+{
+    return writesInAll;
 }
 
 } // namespace tolvex

@@ -138,6 +138,11 @@ public:
     /// encoding failure; the payload is never changed.
     [[nodiscard]] static FileNode write(const Payload &payload, const QString &applicationVersion,
                                         const QDateTime &lastModified);
+    /// How many trees write() has built on the calling thread, and on every thread together:
+    /// encoding the largest document takes seconds, so where and how often a save or a recovery
+    /// copy does it is what keeps a window answering.
+    [[nodiscard]] static quint64 writesOnThisThread();
+    [[nodiscard]] static quint64 writes();
 
     /// Rebuilds the payload of a package. Only a root without a "Document.textbundle" folder
     /// (DocumentError::corruptFile) and a script that is not UTF-8

@@ -4,7 +4,7 @@
 
 #include "core/fountain_parser.h"
 #include "document/atomic_package_save.h"
-#include "document/document_limits.h"
+#include "document/document_save.h"
 #include "document/file_limits.h"
 #include "document/notification_center.h"
 #include "document/script_counts.h"
@@ -65,13 +65,7 @@ TolvexDocument TolvexDocument::open(const QString &path)
 FileNode TolvexDocument::packageToSave(const QString &name) const
 {
     FileNode package = fileNode(name);
-    // What an open would refuse, or set aside (a note past the count, a side file past its size),
-    // is not written over what opens: the steps that grow a document hold it to these limits,
-    // and this is the last word should one of them miss.
-    if (const auto problem = DocumentLimits::problem(*this, name, DocumentLimits::Reach::everything, &package))
-        throw DocumentError(DocumentError::Kind::pastLimits,
-                            QStringLiteral("\u201c%1\u201d wasn\u2019t saved: Tolvex couldn\u2019t open it again.").arg(name),
-                            *problem + QStringLiteral(" The copy on disk is as it was."));
+    DocumentSave::checkOpensAgain(*this, package, name);
     return package;
 }
 

@@ -364,6 +364,22 @@ TEST_F(AutosaveTest, ACopyDueAfterAPauseIsWrittenInTheBackgroundOneAtATime)
     EXPECT_TRUE(index().isEmpty());
 }
 
+TEST_F(AutosaveTest, TheCopyDueAfterAPauseIsMadeOffTheInterfaceThread)
+{
+    // Regression: the copy's package was made on the interface thread, only its bytes written on
+    // another: every note of a document of a hundred thousand encoded there held the window for
+    // seconds after every pause in the typing.
+    auto controller = launch();
+    Document *document = controller->newDocument();
+    document->setTyping(QStringLiteral("INT. DINER - NIGHT\n\nRain."));
+    const quint64 here = TextBundlePackage::writesOnThisThread();
+
+    ASSERT_TRUE(waitForCopy(document));
+    EXPECT_EQ(TextBundlePackage::writesOnThisThread(), here);
+    const RecoveryCopy copy = RecoveryCopy::readFrom(copyOf(document));
+    EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).text, document->value().text);
+}
+
 TEST_F(AutosaveTest, ASetAsideFileTravelsThroughSavesTheCopyAndTheRestore)
 {
     // The manifest past its limit stays on disk while the document is open: the save in place

@@ -1,6 +1,10 @@
 #include "app/document/document.h"
 
+#include "document/disk_file.h"
+#include "document/file_limits.h"
+
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <QUndoStack>
@@ -290,6 +294,34 @@ TEST(DocumentTest, LinkedReadOnlyFollowsTheImportedResources)
         value.importedResources[QString::fromUtf8(c.key)] = FileNode::directory();
         EXPECT_EQ(Document(value).isLinkedReadOnly(), c.linked) << c.key;
     }
+}
+
+// Regression: a save of a document holding a file on disk made its whole package twice, once
+// only to measure it, and both on the window's thread: a hundred thousand notes held the window
+// some 4 s at every save.
+TEST(DocumentTest, ASaveMakesThePackageOnceAndOffTheWindowsThread)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Reel.qndl"));
+    TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. BOOTH - DAY\n"));
+    const QString take = QStringLiteral("take.mov");
+    value.assetFiles[take] = FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), take);
+    value.save(path);
+    Document document(TolvexDocument::open(path));
+    ASSERT_TRUE(document.value().assetFiles.at(take).isOnDisk());
+    DiskFile::waitForFingerprints();
+    document.setTyping(document.value().text + QStringLiteral("\nRain."));
+
+    const quint64 here = TextBundlePackage::writesOnThisThread();
+    const quint64 all = TextBundlePackage::writes();
+    EXPECT_TRUE(document.saveTo(path).isEmpty());
+    EXPECT_EQ(TextBundlePackage::writesOnThisThread() - here, 0u);
+    EXPECT_EQ(TextBundlePackage::writes() - all, 1u);
+
+    EXPECT_FALSE(document.isModified());
+    const TolvexDocument reopened = TolvexDocument::open(path);
+    EXPECT_TRUE(reopened.text.endsWith(QStringLiteral("Rain.")));
+    EXPECT_EQ(reopened.assetFiles.at(take).size(), FileLimits::maximumHeldCarriedFileSize + 1);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -1360,6 +1361,65 @@ TEST_F(DocumentWindowTest, AMaterialAnotherProgramGrowsPastTheDocumentsSizeIsSet
                 delete window;
             }
         }
+    }
+}
+
+// Regression: only materials at the top of "assets", side files and imported files were set
+// aside; a file the package carries for another tool, or a material in a folder of its own,
+// grown past the size an open takes made every save refuse the whole document ("wasn't saved
+// ... larger than 1 GB"). Every file the package holds on disk is set aside by the same rule.
+TEST_F(DocumentWindowTest, AnyFileOfThePackageGrownPastTheDocumentsSizeIsSetAsideAndTheRestSaved)
+{
+    const qint64 grown = qint64(1024) * 1024 * 1024 + qint64(100) * 1024 * 1024;
+    struct Place
+    {
+        const char *label;
+        const char *inPackage;   ///< where the file stands in the package
+    };
+    const Place places[] = {
+        {"a file of another tool beside the script", "Document.textbundle/other-tool.bin"},
+        {"a file of another tool at the package's top", "other-tool.bin"},
+        {"a material in a folder of assets", "Document.textbundle/assets/stills/still.tif"},
+    };
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n")).save(path);
+        const QString file = path + u'/' + QLatin1String(place.inPackage);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        {
+            // Past what a document holds in memory: it waits on disk while the document is open.
+            QFile carried(file);
+            ASSERT_TRUE(carried.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(carried.resize(FileLimits::maximumHeldCarriedFileSize + 1));
+        }
+        DocumentWindow *window = openWithRainTyped(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        replaceBySparseFile(file, grown);
+
+        CommandBus::instance().post(QLatin1String(StandardCommands::save));
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(prompts.errors.size(), 1) << prompts.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("was saved with its files as they now stand on disk")))
+            << prompts.errors[0].toStdString();
+        const QString &details = prompts.errorDetails[0];
+        const QString name = QFileInfo(file).fileName();
+        EXPECT_TRUE(details.contains(u'\u201c' + name + u'\u201d')) << details.toStdString();
+        EXPECT_TRUE(details.contains(QStringLiteral("would be larger than 1 GB"))) << details.toStdString();
+        const QString kept = folder.filePath(QStringLiteral("Film \u2013 ") + name);
+        EXPECT_TRUE(details.contains(kept)) << details.toStdString();
+        EXPECT_EQ(QFileInfo(kept).size(), grown);
+        EXPECT_FALSE(document->isModified());
+
+        EXPECT_FALSE(QFileInfo::exists(file));
+        const TolvexDocument reopened = TolvexDocument::open(path);
+        EXPECT_TRUE(reopened.text.contains(QStringLiteral("Rain.")));
+        delete window;
     }
 }
 

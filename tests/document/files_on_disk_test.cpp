@@ -208,7 +208,7 @@ TEST(FilesOnDisk, OnlyTheBytesOfAFileRewrittenAtItsSizeAreReadAndThenOnAPoolThre
         pool->start([&held] { held.acquire(); });
         bool waited = false;
         bool answeredWhenAsked = false;
-        const FilesOnDisk::Outcome outcome = FilesOnDisk::takeAsTheyStand(document, {}, [&](const QFuture<void> &answered) {
+        const FilesOnDisk::Outcome outcome = FilesOnDisk::takeAsTheyStand(document, [&](const QFuture<void> &answered) {
             waited = true;
             answeredWhenAsked = answered.isFinished();
             held.release();   // and returns early: the rest is waited for all the same

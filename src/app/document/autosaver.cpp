@@ -3,7 +3,6 @@
 #include "app/document/document.h"
 #include "app/document/recovery_store.h"
 #include "app/kit/freed_memory.h"
-#include "document/recovery_copy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -71,31 +70,33 @@ QString Autosaver::destinationFor() const
     return beside;
 }
 
-bool Autosaver::takeCopy(RecoveryCopy &copy, QString &destination, QString &fallback, QString *reason) const
+Autosaver::Taken Autosaver::takeCopy() const
 {
-    copy.originalPath = m_document->isUntitled() ? QString() : m_document->filePath();
-    copy.displayName = m_document->displayName();
-    copy.savedAt = QDateTime::currentDateTimeUtc();
-    try {
-        copy.package = m_document->value().fileNode(std::nullopt);
-    } catch (const std::exception &) {
-        *reason = tr("the document could not be copied");
-        return false;
-    }
+    Taken taken;
+    taken.copy.originalPath = m_document->isUntitled() ? QString() : m_document->filePath();
+    taken.copy.displayName = m_document->displayName();
+    taken.copy.savedAt = QDateTime::currentDateTimeUtc();
+    taken.value = m_document->value();
     // A document that moved (Save As of an untitled one) gets a copy at its new place; a place
     // that cannot take it (a full or gone disk) gives way to the data folder.
-    destination = m_copyPath.isEmpty() ? destinationFor() : m_copyPath;
-    fallback = m_store.untitledCopyPath();
-    return true;
+    taken.destination = m_copyPath.isEmpty() ? destinationFor() : m_copyPath;
+    taken.fallback = m_store.untitledCopyPath();
+    return taken;
 }
 
-Autosaver::Written Autosaver::writeCopies(const RecoveryCopy &copy, const QString &destination, const QString &fallback)
+Autosaver::Written Autosaver::writeCopies(Taken taken)
 {
     Written written;
-    if (writeCopy(copy, destination, &written.reason))
-        written.path = destination;
-    else if (writeCopy(copy, fallback, &written.reason))
-        written.path = fallback;
+    try {
+        taken.copy.package = taken.value.fileNode(std::nullopt);
+    } catch (const std::exception &) {
+        written.reason = tr("the document could not be copied");
+        return written;
+    }
+    if (writeCopy(taken.copy, taken.destination, &written.reason))
+        written.path = taken.destination;
+    else if (writeCopy(taken.copy, taken.fallback, &written.reason))
+        written.path = taken.fallback;
     return written;
 }
 
@@ -115,12 +116,7 @@ bool Autosaver::saveNow()
     if (!copyIsDue())
         return true;
 
-    RecoveryCopy copy;
-    QString destination;
-    QString fallback;
-    Written written;
-    if (takeCopy(copy, destination, fallback, &written.reason))
-        written = writeCopies(copy, destination, fallback);
+    const Written written = writeCopies(takeCopy());
     m_pending = false;
     return noteWritten(written);
 }
@@ -131,23 +127,17 @@ void Autosaver::saveInBackground()
     if (isWriting() || !copyIsDue())
         return;
 
-    // The tree is taken here, on the interface thread; its bytes are shared with the document,
-    // which copies any it changes from now on, so the writing thread reads them undisturbed.
-    RecoveryCopy copy;
-    QString destination;
-    QString fallback;
-    Written failure;
+    // The value is copied here, on the interface thread: its script, notes and files are shared
+    // with the document, which copies any it changes from now on, so the writing thread reads
+    // them undisturbed. The package is made from it there: encoding a hundred thousand notes
+    // held the window for seconds after every pause in the typing.
     m_pending = false;
-    if (!takeCopy(copy, destination, fallback, &failure.reason)) {
-        noteWritten(failure);
-        return;
-    }
     std::promise<Written> promise;
     m_running = promise.get_future();
-    m_writer = std::thread([this, promise = std::move(promise), copy = std::move(copy), destination, fallback]() mutable {
+    m_writer = std::thread([this, promise = std::move(promise), taken = takeCopy()]() mutable {
         Written written;
         try {
-            written = writeCopies(copy, destination, fallback);
+            written = writeCopies(std::move(taken));
         } catch (...) {
             written.reason = tr("it could not be written");   // never past this thread's end
         }

@@ -3,6 +3,9 @@
 // back to its saved state, or closed.
 #pragma once
 
+#include "document/recovery_copy.h"
+#include "document/tolvex_document.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -15,7 +18,6 @@ namespace tolvex {
 
 class Document;
 class RecoveryStore;
-struct RecoveryCopy;
 
 class Autosaver : public QObject
 {
@@ -81,13 +83,18 @@ private:
     [[nodiscard]] bool copyIsDue();
     /// Starts writing the copy on another thread, when it is due and none is being written.
     void saveInBackground();
-    /// The copy of the document as it is now, with where it goes and where it goes when that
-    /// fails; false, with the reason, when the document cannot be copied.
-    bool takeCopy(RecoveryCopy &copy, QString &destination, QString &fallback, QString *reason) const;
-    /// Puts the copy at `destination`, else at `fallback`. Touches nothing of this object: it runs
-    /// on the writing thread.
-    [[nodiscard]] static Written writeCopies(const RecoveryCopy &copy, const QString &destination,
-                                             const QString &fallback);
+    /// A copy of the document as it is now, taken on the interface thread, and where it goes.
+    struct Taken
+    {
+        RecoveryCopy copy;      ///< all but its package, made from `value` where it is written
+        TolvexDocument value;   ///< shares its script, notes and files with the document's
+        QString destination;
+        QString fallback;       ///< where it goes when `destination` fails
+    };
+    [[nodiscard]] Taken takeCopy() const;
+    /// Makes the package of the copy and puts the copy at its destination, else at its fallback.
+    /// Touches nothing of this object: it runs on the writing thread.
+    [[nodiscard]] static Written writeCopies(Taken taken);
     /// Waits for the copy being written, if any, and takes note of where it went.
     void finishWriting();
     /// As finishWriting, once the copy being written is done; nothing before.

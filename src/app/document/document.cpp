@@ -2,17 +2,23 @@
 
 #include "app/document/document_change.h"
 #include "app/document/text_edits.h"
+#include "document/document_save.h"
+#include "document/file_limits.h"
 #include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPromise>
 #include <QScopeGuard>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -47,6 +53,29 @@ void waitWithEventsRunning(const QFuture<void> &answered)
     watcher.setFuture(answered);
     // A watcher set to a future already finished says so through the loop too.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+/// Runs `work` on a thread of its own, and throws what it threw, once it is done; this thread's
+/// events run meanwhile as for waitWithEventsRunning. Not the pool: what a save waits for (a file
+/// read through to tell a touch from a change) may need every pool thread.
+void offThisThread(const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    QPromise<void> done;
+    const QFuture<void> finished = done.future();
+    done.start();
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.finish();
+    });
+    waitWithEventsRunning(finished);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 /// Whether the change puts in a line break.
@@ -484,11 +513,29 @@ QStringList Document::saveTo(const QString &path)
         throw FileError(QStringLiteral("\u201c%1\u201d is being saved.").arg(displayName()));
     m_saving = true;
     const auto saved = qScopeGuard([this] { m_saving = false; });
-    const FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, path, &waitWithEventsRunning);
+    FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning);
+    // The package is made once, and written, on a thread of its own: a hundred thousand notes take
+    // seconds to encode. That thread is handed a copy of the value (its script, notes and files
+    // shared with the document's, not copied), so nothing done here meanwhile reaches what is saved.
+    const QString name = QFileInfo(path).fileName();
+    TolvexDocument value = m_value;
+    int savedStep = m_undoStack->index();
+    FileNode package;
+    offThisThread([&] { package = value.fileNode(name); });
+    if (FilesOnDisk::setAsideOversized(m_value, FileLimits::packageBytes(package), path, files)) {
+        // Only past the size an open takes: made again without what was set aside.
+        value = m_value;
+        savedStep = m_undoStack->index();
+        offThisThread([&] { package = value.fileNode(name); });
+    }
     if (files.removedAny)
         announce(Other);
-    m_value.save(path);
+    offThisThread([&] { DocumentSave::save(value, package, path); });
     setFilePath(path);
+    // A step that came meanwhile without the writer (a report finished, a linked source read
+    // again) is not in what was saved: the document stays edited for it.
+    if (m_undoStack->index() != savedStep)
+        return files.notes;
     const bool draftsWereUnsaved = m_draftsUnsaved;
     m_draftsUnsaved = false;
     if (m_undoStack->isClean() && draftsWereUnsaved)
