@@ -1,5 +1,6 @@
 #include "core/title_page_hidden_text.h"
 
+#include "core/fountain_inline_formatter.h"
 #include "core/fountain_notes.h"
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/regex.h"
@@ -51,6 +52,16 @@ QString withoutHiddenText(const QString &value)
             lines.append(shown);
     }
     return text::trimmed(lines.join(u'\n'));
+}
+
+QString plainLine(const QString &value)
+{
+    return FountainInlineFormatter::plainLine(withoutHiddenText(value));
+}
+
+QString plainText(const QString &value)
+{
+    return FountainInlineFormatter::plainText(withoutHiddenText(value));
 }
 
 TitlePageInfo withoutHiddenText(const TitlePageInfo &page)

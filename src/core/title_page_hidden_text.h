@@ -15,6 +15,14 @@ namespace tolvex::TitlePageHiddenText {
 /// stays as written. Empty lines the writer left in the value stay.
 [[nodiscard]] QString withoutHiddenText(const QString &value);
 
+/// The value as the page shows it on one line, without hidden text and markup: the title in a
+/// window's heading or an export's name (FountainInlineFormatter::plainLine).
+[[nodiscard]] QString plainLine(const QString &value);
+
+/// The value's words, line by line, without hidden text and markup: the title or author a report
+/// prints (FountainInlineFormatter::plainText).
+[[nodiscard]] QString plainText(const QString &value);
+
 /// Every field of the page, its custom fields' values included, without its hidden text.
 [[nodiscard]] TitlePageInfo withoutHiddenText(const TitlePageInfo &page);
 

@@ -1,9 +1,9 @@
 #include "output/background_breakdown_pdf_exporter.h"
 
-#include "core/fountain_inline_formatter.h"
 #include "core/platform_fonts.h"
 #include "core/point_device.h"
 #include "core/text.h"
+#include "core/title_page_hidden_text.h"
 #include "output/document_lines.h"
 #include "output/pdf_page_writer.h"
 #include "production/background_breakdown_exporter.h"
@@ -267,7 +267,7 @@ HeaderBlock makeHeaderBlock(const QList<BackgroundBucket> &buckets, const TitleP
 {
     HeaderBlock header;
     header.title = styled(QStringLiteral("Background Breakdown"), systemFont(20, QFont::Bold), ink());
-    QString production = text::uppercased(FountainInlineFormatter::plainText(titlePage.title));
+    QString production = text::uppercased(TitlePageHiddenText::plainText(titlePage.title));
     if (production.isEmpty())
         production = QStringLiteral("UNTITLED");
     header.production = styled(production, systemFont(11, QFont::Bold), inkSecondary(), 1.2);

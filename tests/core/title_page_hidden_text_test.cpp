@@ -36,6 +36,15 @@ TEST(TitlePageHiddenText, LeavesTheWritersHiddenTextOutOfAValue)
         EXPECT_EQ(TitlePageHiddenText::withoutHiddenText(c.value), c.printed) << c.name;
 }
 
+// Where the title names the script (a window's heading, an export's name, a report's header), it
+// names it by what the page prints.
+TEST(TitlePageHiddenText, TheTitleNamesTheScriptByWhatThePagePrints)
+{
+    EXPECT_EQ(TitlePageHiddenText::plainLine(u"**NIGHT** SHIFT /* or\nDAY SHIFT? */"_qs), QStringLiteral("NIGHT SHIFT"));
+    EXPECT_EQ(TitlePageHiddenText::plainText(u"_Sam_ Lee [[check]]\nJo Roe"_qs), QStringLiteral("Sam Lee\nJo Roe"));
+    EXPECT_EQ(TitlePageHiddenText::plainLine(u"/* none yet */"_qs), QString());
+}
+
 // Every drawing of the page (PDF, print, preview, the Title tab) prints the sheets' fields.
 TEST(TitlePageHiddenText, TheSheetsPrintNoneOfItWhileThePageKeepsIt)
 {

@@ -11,7 +11,7 @@
 #include "casting/cast_grid_docx_exporter.h"
 #include "casting/cast_report_preset_store.h"
 #include "core/atomic_file.h"
-#include "core/fountain_inline_formatter.h"
+#include "core/title_page_hidden_text.h"
 #include "output/cast_grid_pdf_exporter.h"
 #include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
@@ -51,7 +51,7 @@ void CastListExportActions::openSheet()
         CastReportPresetStore::loadLayout(),
     };
 
-    QString scriptName = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
+    QString scriptName = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
     if (scriptName.isEmpty())
         scriptName = derived.exportTitle(document);
     auto *sheet = new CastListExportSheet(scriptName, derived.breakdownsWithOverrides,

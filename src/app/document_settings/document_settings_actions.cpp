@@ -8,7 +8,7 @@
 #include "app/voices/live_player_host.h"
 #include "app/voices/voice_choices.h"
 #include "app/workspace/window_context.h"
-#include "core/fountain_inline_formatter.h"
+#include "core/title_page_hidden_text.h"
 #include "speech/kokoro_asset_locator.h"
 #include "speech/system_speech_synthesizer.h"
 
@@ -59,7 +59,7 @@ QString DocumentSettingsActions::scriptName() const
     const TolvexDocument &value = window()->document()->value();
     if (!value.suggestedSaveName.isEmpty())
         return value.suggestedSaveName;
-    const QString title = FountainInlineFormatter::plainLine(value.titlePage.title);
+    const QString title = TitlePageHiddenText::plainLine(value.titlePage.title);
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 

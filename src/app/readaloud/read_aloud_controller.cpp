@@ -10,7 +10,7 @@
 #include "app/workspace/editor_view_model.h"
 #include "app/workspace/window_context.h"
 #include "core/cast_alias_resolver.h"
-#include "core/fountain_inline_formatter.h"
+#include "core/title_page_hidden_text.h"
 #include "core/tts_mapper.h"
 #include "document/tolvex_document.h"
 #include "production/export_naming.h"
@@ -346,10 +346,10 @@ AudioMetadata ReadAloudController::exportMetadata(const QString &path) const
 {
     const TolvexDocument &document = window()->document()->value();
     const TitlePageInfo &page = document.titlePage;
-    const QString title = FountainInlineFormatter::plainText(page.title);
+    const QString title = TitlePageHiddenText::plainText(page.title);
     AudioMetadata metadata;
     metadata.title = page.title.isEmpty() ? QFileInfo(path).completeBaseName() : title;
-    metadata.artist = FountainInlineFormatter::plainText(page.author.isEmpty() ? page.credit : page.author);
+    metadata.artist = TitlePageHiddenText::plainText(page.author.isEmpty() ? page.credit : page.author);
     metadata.album = title;
     if (const std::optional<Attachment> cover = document.attachments.coverArt()) {
         const auto file = document.assetFiles.find(cover->filename);

@@ -7,7 +7,7 @@
 #include "app/window/document_window.h"
 #include "app/window/vitals_cluster.h"
 #include "app/workspace/editor_view_model.h"
-#include "core/fountain_inline_formatter.h"
+#include "core/title_page_hidden_text.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -28,7 +28,7 @@ QString title(const DerivedData &derived)
 {
     // The title as the title page shows it: emphasis markers and notes are markup, not words.
     const QString &written = derived.parsed.titlePage.title;
-    const QString title = written.isEmpty() ? written : FountainInlineFormatter::plainLine(written);
+    const QString title = written.isEmpty() ? written : TitlePageHiddenText::plainLine(written);
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 

@@ -2,11 +2,11 @@
 
 #include "production/export_naming.h"
 
-#include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
 #include "core/runtime_estimator.h"
 #include "core/text.h"
+#include "core/title_page_hidden_text.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 #include "production/breakdown_engine.h"
@@ -150,7 +150,7 @@ QString DerivedData::exportTitle(const TolvexDocument &document) const
         return document.suggestedSaveName;
     // A title of nothing but markers or notes would name every export ".pdf", a hidden file
     // with no name; such a title counts as none.
-    const QString title = FountainInlineFormatter::plainLine(parsed.titlePage.title);
+    const QString title = TitlePageHiddenText::plainLine(parsed.titlePage.title);
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/workspace/derived_data.h"
 #include "app/workspace/report_cast_rows.h"
-#include "core/fountain_inline_formatter.h"
+#include "core/title_page_hidden_text.h"
 #include "document/tolvex_document.h"
 
 namespace tolvex::SchedulePaperwork {
@@ -15,7 +15,7 @@ MasterSchedule masterSchedule(const DerivedData &derived, const TolvexDocument &
 
 CallSheet callSheets(const DerivedData &derived, const TolvexDocument &document)
 {
-    const QString title = FountainInlineFormatter::plainText(derived.parsed.titlePage.title);
+    const QString title = TitlePageHiddenText::plainText(derived.parsed.titlePage.title);
     return CallSheetBuilder::build(masterSchedule(derived, document).days, document.schedule.days,
                                    document.castProfiles, document.documentSettings, title);
 }

@@ -6,9 +6,9 @@
 #include "app/window/actions/undrawable_text_prompt.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
-#include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
+#include "core/title_page_hidden_text.h"
 #include "output/pdf_exporter.h"
 #include "production/export_naming.h"
 #include "scriptci/revision_marks.h"
@@ -60,7 +60,7 @@ void ScreenplayPdfActions::openSheet()
     m_options.sidesTreatment = SidesTreatment::highlight;
 
     // The sheet names the script by its title page first, the export title second.
-    QString scriptName = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
+    QString scriptName = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
     if (scriptName.isEmpty())
         scriptName = document.suggestedSaveName.isEmpty() ? QStringLiteral("Untitled") : document.suggestedSaveName;
     auto *sheet = new PdfExportSheet(scriptName, derived.parsed.elements, !derived.parsed.titlePage.isEmpty(),

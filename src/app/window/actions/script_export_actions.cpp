@@ -10,9 +10,9 @@
 #include "app/window/actions/undrawable_text_prompt.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
-#include "core/fountain_inline_formatter.h"
 #include "core/highland_exporter.h"
 #include "core/page_geometry.h"
+#include "core/title_page_hidden_text.h"
 #include "document/document_limits.h"
 #include "document/fountain_export_text.h"
 #include "output/fdx_exporter.h"
@@ -158,7 +158,7 @@ void ScriptExportActions::exportReviewPDF()
 {
     WindowContext *w = window();
     const DerivedData &derived = w->derived();
-    const QString title = FountainInlineFormatter::plainLine(derived.parsed.titlePage.title);
+    const QString title = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
     if (!UndrawableTextPrompt::confirm(w->prompts(), UndrawableTextPrompt::undrawable(derived.parsed.elements, title),
                                        QStringLiteral("Export")))
         return;
