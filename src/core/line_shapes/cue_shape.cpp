@@ -309,7 +309,7 @@ bool opensSentence(QStringView below)
 enum class NameWords {
     name,
     shot,              ///< a shot or a line of action broken where no name ends
-    brokenAtArticle,   ///< "PHAM VAN THE" or "WE SEE THE": which one, the line under it tells
+    brokenAtArticle,   ///< "PHAM VAN THE" or "SHE OPENS THE": which one, the line under it tells
 };
 
 /// The words before the first dash that stands between words ("ECU - HIS HAND"), or nothing.
