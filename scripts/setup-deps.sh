@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
+  # The window tests queue keys the way the window system does.
+  qt6-base-private-dev
   libgl-dev
   libicu-dev zlib1g-dev libzip-dev libpugixml-dev
   qtkeychain-qt6-dev

@@ -5,10 +5,12 @@
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +27,23 @@
 namespace tolvex::FilesOnDisk {
 
 namespace {
+
+/// What the writer is told of a file left on disk that another program changed: its sizes
+/// then and now, told apart however close; or, at the same size, that its contents changed and
+/// when.
+QString changedNote(const DiskFile &disk, qint64 wasSize, qint64 size)
+{
+    const QString path = disk.path();
+    if (size != wasSize) {
+        return QStringLiteral("\u201c%1\u201d was changed by another program after the document was opened (%2 then, "
+                              "%3 now); it is saved as it now stands.")
+            .arg(path, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
+    }
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(disk.identity().modifiedNanoseconds / 1000000);
+    return QStringLiteral("\u201c%1\u201d was changed by another program after the document was opened: its "
+                          "contents are new at the same size (%2), last modified %3; it is saved as it now stands.")
+        .arg(path, FileLimits::sizeText(size), QLocale::system().toString(modified, QLocale::ShortFormat));
+}
 
 /// What a look at one file found, asked of every file before any is taken in or out.
 struct Asked
@@ -94,9 +113,7 @@ public:
             return true;
         case DiskFile::Freshness::changed:
             m_outcome.changed.insert(path, m_outcome.notes.size());
-            m_outcome.notes << QStringLiteral("\u201c%1\u201d was changed by another program after the document was "
-                                              "opened (%2 then, %3 now); it is saved as it now stands.")
-                                   .arg(path, FileLimits::sizeText(wasSize), FileLimits::sizeText(node.size()));
+            m_outcome.notes << changedNote(*disk, wasSize, node.size());
             return true;
         case DiskFile::Freshness::gone:
             break;

@@ -510,6 +510,60 @@ TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
     }
 }
 
+// Regression: twenty-two recovered untitled documents were listed as twenty-two rows of
+// "Untitled" with a time to the second: nothing told which script a row would restore. Each row
+// names its script by its first scene heading, or by its first line when it has none, and
+// Restore opens that script.
+TEST_F(LaunchTest, EachRecoveredUntitledDocumentSaysWhichScriptItHolds)
+{
+    const QString folder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    QStringList openings;
+    {
+        DocumentController crashed(prompts);
+        crashed.recoveryStore().setFolder(folder);
+        for (int n = 1; n <= 22; ++n) {
+            Document *document = crashed.newDocument();
+            if (n % 2 == 0) {
+                document->setTyping(QStringLiteral("FADE IN:\n\nINT. ROOM %1 - DAY\n\nRain.").arg(n));
+                openings << QStringLiteral("INT. ROOM %1 - DAY").arg(n);
+            } else {
+                document->setTyping(QStringLiteral("\n  Notes for draft %1\nMore.").arg(n));
+                openings << QStringLiteral("Notes for draft %1").arg(n);
+            }
+        }
+        crashed.flushAutosaves();
+    }
+    delegate.controller().recoveryStore().setFolder(folder);
+    delegate.finishLaunching();
+    delegate.settleLaunch();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    start->show();
+    QApplication::processEvents();
+
+    const QList<QWidget *> rows = start->findChildren<QWidget *>(QStringLiteral("recoveredRow"));
+    ASSERT_EQ(rows.size(), 22);
+    QStringList shown;
+    QPushButton *restoreFifth = nullptr;
+    for (QWidget *row : rows) {
+        EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("recoveredName"))->text(), QStringLiteral("Untitled"));
+        auto *opening = row->findChild<QLabel *>(QStringLiteral("recoveredOpening"));
+        ASSERT_NE(opening, nullptr);
+        EXPECT_FALSE(opening->isHidden());
+        shown << opening->text();
+        if (opening->text() == QLatin1String("Notes for draft 5"))
+            restoreFifth = row->findChild<QPushButton *>(QStringLiteral("restoreButton"));
+    }
+    shown.sort();
+    openings.sort();
+    EXPECT_EQ(shown, openings);
+
+    ASSERT_NE(restoreFifth, nullptr);
+    restoreFifth->click();
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_EQ(delegate.controller().documents()[0]->value().text, QStringLiteral("\n  Notes for draft 5\nMore."));
+}
+
 // With some twenty-five recovery copies the Start window showed none of them and squashed the
 // recent documents: its rows had no height left in a window of fixed size. Every row keeps its
 // height and can be scrolled to, whole, inside the window.

@@ -361,7 +361,7 @@ TEST_F(AppTest, ARestoreWithoutARemovedMaterialLeavesItOffTheList)
 
     DocumentController controller(prompts);
     Document *restored =
-        controller.restoreRecoveredDocument({copyPath, copy.originalPath, copy.displayName, copy.savedAt});
+        controller.restoreRecoveredDocument({copyPath, copy.originalPath, copy.displayName, copy.savedAt, {}});
     ASSERT_NE(restored, nullptr);
     EXPECT_TRUE(restored->value().text.contains(QStringLiteral("Cold out.")));
     ASSERT_EQ(restored->value().attachments.items.size(), 1u);

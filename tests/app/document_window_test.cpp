@@ -12,6 +12,8 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "app/drafts/draft_actions.h"
+#include "app/preview/title_page_editor_sheet.h"
+#include "app/window/title_page_actions.h"
 #include "document/disk_file.h"
 #include "document/document_limits.h"
 #include "document/file_limits.h"
@@ -780,11 +782,13 @@ TEST_F(DocumentWindowTest, APasteOfNothingDoesNothingAndAClipboardThatGoesMidway
 
 // Regression: a paste past the limits was refused, but a Return at the last line a document may
 // hold, a Backspace bringing back the scenes a boneyard hid, or a Replace All growing the script
-// past its size went in, and the next save refused the whole document. Each is kept out with the
-// paste's message; typing within the limits goes on.
+// past its size went in, and the next save refused the whole document. Each is kept out with a
+// message naming it; typing within the limits goes on.
 TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLimitsIsRefused)
 {
     const QString refusal = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
+    const QString deletion = QStringLiteral("The text wasn\u2019t deleted: without it, the script would be past a limit.");
+    const QString replacement = QStringLiteral("The replacement wasn\u2019t made: with it, the script would be past a limit.");
     {
         SCOPED_TRACE("Return at the line limit");
         Document *document = openDocument(QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a');
@@ -827,7 +831,7 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         QTest::keyClick(window->editor(), Qt::Key_Backspace);
         EXPECT_EQ(document->value().text, before);
         ASSERT_EQ(prompts.errors.size(), 1);
-        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_EQ(prompts.errors[0], deletion);
         EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(" scenes."))) << prompts.errorDetails[0].toStdString();
         delete window;
     }
@@ -850,7 +854,7 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         QTest::keyClick(window->editor(), Qt::Key_Backspace);
         EXPECT_EQ(document->value().text, before);
         ASSERT_EQ(prompts.errors.size(), 1);
-        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_EQ(prompts.errors[0], deletion);
         EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(" scenes."))) << prompts.errorDetails[0].toStdString();
         // A letter typed at the end makes no heading: it goes in.
         prompts.errors.clear();
@@ -877,7 +881,7 @@ TEST_F(DocumentWindowTest, AKeystrokeOrReplaceAllThatWouldTakeTheScriptPastItsLi
         editor->findBar()->replaceAllButton()->click();
         EXPECT_EQ(document->value().text, before);
         ASSERT_EQ(prompts.errors.size(), 1);
-        EXPECT_EQ(prompts.errors[0], refusal);
+        EXPECT_EQ(prompts.errors[0], replacement);
         // A replacement that fits goes in.
         prompts.errors.clear();
         editor->findBar()->replaceField()->setText(QStringLiteral("Words."));
@@ -899,7 +903,8 @@ struct ScriptPath
 {
     const char *name;
     std::function<void(DocumentWindow &window, Document &document)> act;
-    std::function<QString(QString before)> letIn = {};
+    QString refusal = {};   ///< the alert's message, naming what was refused
+    std::function<QString(QString before)> letIn = {};   ///< the script the path leaves when it goes in
 };
 
 void placeCaret(DocumentWindow &window, qsizetype at, qsizetype selected = 0)
@@ -1009,10 +1014,19 @@ void post(const char *command)
 // script went past them (cutting a boneyard's "/*" at the scene limit showed its hidden scenes),
 // and the size left the title page out: a script 100 bytes under the limit took 150 letters.
 // Each then made every save refuse the document. Every path is held to them now, each refused
-// at its step with the paste's message, and the document stays one a save writes.
+// at its step with a message naming what it refused, and the document stays one a save writes.
 TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSaveCounts)
 {
-    const QString refusal = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
+    const QString inserted = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
+    const QString deleted = QStringLiteral("The text wasn\u2019t deleted: without it, the script would be past a limit.");
+    const QString cut = QStringLiteral("The text wasn\u2019t cut: without it, the script would be past a limit.");
+    const QString replaced = QStringLiteral("The replacement wasn\u2019t made: with it, the script would be past a limit.");
+    const QString retitled = QStringLiteral("The title page wasn\u2019t updated: with it, the script would be past a limit.");
+    const QString restored = QStringLiteral("\u201cRestore Draft\u201d wasn\u2019t done: with it, the script would be past a limit.");
+    const QString numbered = QStringLiteral("\u201cAdd Scene Numbers\u201d wasn\u2019t done: with it, the script would be past a limit.");
+    // Text moved by hand within the editor's own text, as the test does it, is no key or drop
+    // of the writer's.
+    const QString changed = QStringLiteral("The change wasn\u2019t made: with it, the script would be past a limit.");
     struct Limit
     {
         const char *name;
@@ -1082,105 +1096,126 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
     const Limit limits[] = {
         {"scenes", documentOf(scenesText), " scenes.",
          {
-             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, hall, QStringLiteral(".")); }},
-             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, open + 1, Qt::Key_Return); }},
-             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, open + 1, Qt::Key_Backspace); }},
-             {"Delete", [&](DocumentWindow &w, Document &) { keyAt(w, open, Qt::Key_Delete); }},
+             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, hall, QStringLiteral(".")); }, inserted},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, open + 1, Qt::Key_Return); }, inserted},
+             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, open + 1, Qt::Key_Backspace); }, deleted},
+             {"Delete", [&](DocumentWindow &w, Document &) { keyAt(w, open, Qt::Key_Delete); }, deleted},
              {"Control+Backspace",
-              [&](DocumentWindow &w, Document &) { keyAt(w, open + 2, Qt::Key_Backspace, Qt::ControlModifier); }},
+              [&](DocumentWindow &w, Document &) { keyAt(w, open + 2, Qt::Key_Backspace, Qt::ControlModifier); }, deleted},
              {"Control+Delete",
-              [&](DocumentWindow &w, Document &) { keyAt(w, open, Qt::Key_Delete, Qt::ControlModifier); }},
+              [&](DocumentWindow &w, Document &) { keyAt(w, open, Qt::Key_Delete, Qt::ControlModifier); }, deleted},
              {"Cut",
               [&](DocumentWindow &w, Document &) {
                   placeCaret(w, open, 2);
                   post(StandardCommands::cut);
-              }},
-             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, 0, QStringLiteral("INT. P - DAY\n\n")); }},
-             {"drag", [&](DocumentWindow &w, Document &d) { dragText(w, open, 2, d.value().text.size()); }},
-             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("INT. D - DAY\n\n")); }},
-             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, hall, QStringLiteral(".")); }},
-             {"Replace", [&](DocumentWindow &w, Document &) { replaceOnce(w, QStringLiteral("Hall"), QStringLiteral(".Hall")); }},
-             {"Replace All", [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("/*"), QString()); }},
+              }, cut},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, 0, QStringLiteral("INT. P - DAY\n\n")); }, inserted},
+             {"drag", [&](DocumentWindow &w, Document &d) { dragText(w, open, 2, d.value().text.size()); }, changed},
+             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("INT. D - DAY\n\n")); }, inserted},
+             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, hall, QStringLiteral(".")); }, inserted},
+             {"Replace", [&](DocumentWindow &w, Document &) { replaceOnce(w, QStringLiteral("Hall"), QStringLiteral(".Hall")); }, replaced},
+             {"Replace All", [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("/*"), QString()); }, replaced},
              {"spelling",
               [&](DocumentWindow &w, Document &) {
                   w.writeView()->editor()->replaceRange({hall, 4}, QStringLiteral(".Hall"));
-              }},
-             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, QString(d.value().text).remove(open, 2)); }},
-             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
-             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
+              }, replaced},
+             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, QString(d.value().text).remove(open, 2)); }, restored},
+             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }, QString()},
+             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }, QString()},
          }},
         {"lines", documentOf(linesText), " lines.",
          {
-             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, 2, Qt::Key_Return); }},
-             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, 0, QStringLiteral("a\nb")); }},
-             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("a\nb")); }},
-             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, 2, QStringLiteral("a\nb")); }},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, 2, Qt::Key_Return); }, inserted},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, 0, QStringLiteral("a\nb")); }, inserted},
+             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("a\nb")); }, inserted},
+             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, 2, QStringLiteral("a\nb")); }, inserted},
              {"spelling",
-              [&](DocumentWindow &w, Document &) { w.writeView()->editor()->replaceRange({0, 4}, QStringLiteral("Ha\nll")); }},
-             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + QStringLiteral("\nb")); }},
-             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
-             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
+              [&](DocumentWindow &w, Document &) { w.writeView()->editor()->replaceRange({0, 4}, QStringLiteral("Ha\nll")); }, replaced},
+             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + QStringLiteral("\nb")); }, restored},
+             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }, QString()},
+             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }, QString()},
          }},
         {"size with the title page", documentOf(sizeText, titlePage), "The script in ",
          {
-             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, sizeHall, QStringLiteral("x")); }},
-             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, sizeHall, Qt::Key_Return); }},
-             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, sizeHall, QStringLiteral("Pasted.")); }},
-             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("Dropped.")); }},
-             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, sizeHall, QStringLiteral("\u00e9")); }},
-             {"Replace", [&](DocumentWindow &w, Document &) { replaceOnce(w, QStringLiteral("Hall"), QStringLiteral("Halls")); }},
-             {"Replace All", [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("Hall"), QStringLiteral("Halls")); }},
+             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, sizeHall, QStringLiteral("x")); }, inserted},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, sizeHall, Qt::Key_Return); }, inserted},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, sizeHall, QStringLiteral("Pasted.")); }, inserted},
+             {"drop", [&](DocumentWindow &w, Document &) { dropOnTop(w, QStringLiteral("Dropped.")); }, inserted},
+             {"input method", [&](DocumentWindow &w, Document &) { commitInput(w, sizeHall, QStringLiteral("\u00e9")); }, inserted},
+             {"Replace", [&](DocumentWindow &w, Document &) { replaceOnce(w, QStringLiteral("Hall"), QStringLiteral("Halls")); }, replaced},
+             {"Replace All", [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("Hall"), QStringLiteral("Halls")); }, replaced},
              {"spelling",
-              [&](DocumentWindow &w, Document &) { w.writeView()->editor()->replaceRange({sizeHall, 4}, QStringLiteral("Halls")); }},
-             {"numbering", [&](DocumentWindow &, Document &) { post(Commands::addSceneNumbers); }},
-             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + u'w'); }},
-             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }},
-             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }},
+              [&](DocumentWindow &w, Document &) { w.writeView()->editor()->replaceRange({sizeHall, 4}, QStringLiteral("Halls")); }, replaced},
+             {"numbering", [&](DocumentWindow &, Document &) { post(Commands::addSceneNumbers); }, numbered},
+             {"title page",
+              [&](DocumentWindow &w, Document &d) {
+                  const TitlePageInfo before = d.value().titlePage;
+                  ASSERT_TRUE(w.titlePageActions()->beginTitlePageEdit());
+                  auto *sheet = qobject_cast<preview::TitlePageEditorSheet *>(w.sheets()->current());
+                  ASSERT_NE(sheet, nullptr);
+                  auto *source = qobject_cast<QLineEdit *>(sheet->field(QStringLiteral("Source")));
+                  ASSERT_NE(source, nullptr);
+                  QTest::keyClicks(source, QStringLiteral("Based on the novel"));
+                  sheet->updateButton()->click();
+                  QCoreApplication::processEvents();
+                  // Refused, the sheet stays up with what the writer typed in it.
+                  EXPECT_TRUE(sheet->isVisible());
+                  EXPECT_EQ(source->text(), QStringLiteral("Based on the novel"));
+                  EXPECT_EQ(d.value().titlePage, before);
+                  sheet->cancelButton()->click();
+              },
+              retitled},
+             {"restore", [&](DocumentWindow &w, Document &d) { restoreDraft(w, d.value().text + u'w'); }, restored},
+             {"undo", [&](DocumentWindow &, Document &) { post(StandardCommands::undo); }, QString()},
+             {"redo", [&](DocumentWindow &, Document &) { post(StandardCommands::redo); }, QString()},
          }},
         // A line break that ends the script opens no line: what comes after it does.
         {"lines ending in a line break", documentOf(endedText), " lines.",
          {
              {"a letter after the last line break",
-              [&](DocumentWindow &w, Document &d) { typeAt(w, d.value().text.size(), QStringLiteral("b")); }},
-             {"Return after it", [&](DocumentWindow &w, Document &d) { keyAt(w, d.value().text.size(), Qt::Key_Return); }},
-             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, 2, Qt::Key_Return); }},
-             {"a letter on a line", [&](DocumentWindow &w, Document &) { typeAt(w, 2, QStringLiteral("x")); },
+              [&](DocumentWindow &w, Document &d) { typeAt(w, d.value().text.size(), QStringLiteral("b")); }, inserted},
+             {"Return after it", [&](DocumentWindow &w, Document &d) { keyAt(w, d.value().text.size(), Qt::Key_Return); }, inserted},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, 2, Qt::Key_Return); }, inserted},
+             {"a letter on a line", [&](DocumentWindow &w, Document &) { typeAt(w, 2, QStringLiteral("x")); }, QString(),
               [](QString before) { return before.insert(2, u'x'); }},
              {"the last line break taken out",
-              [&](DocumentWindow &w, Document &d) { keyAt(w, d.value().text.size(), Qt::Key_Backspace); },
+              [&](DocumentWindow &w, Document &d) { keyAt(w, d.value().text.size(), Qt::Key_Backspace); }, QString(),
               [](QString before) { return before.chopped(1); }},
          }},
         // Return after a heading adds a blank line with its line break; one line short of the
         // limit it breaks the line alone.
         {"lines, a line short", documentOf(headingText), " lines.",
          {
-             {"Return after a heading", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); },
+             {"Return after a heading", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); }, QString(),
               [&](QString before) { return before.insert(headingEnd, u'\n'); }},
-             {"Return after it again", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); }},
+             {"Return after it again", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); }, inserted},
          }},
         // What an open let in is edited: a change that takes it no further past the limit goes
         // in, and once it is back within the limit it saves.
         {"size past by the title page a save writes", tabbed, "The script in ",
          {
-             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, tabbedHall, QStringLiteral("x")); }},
-             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall, Qt::Key_Return); }},
-             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, tabbedHall, QStringLiteral("Pasted.")); }},
-             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall + 4, Qt::Key_Backspace); },
+             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, tabbedHall, QStringLiteral("x")); }, inserted},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall, Qt::Key_Return); }, inserted},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, tabbedHall, QStringLiteral("Pasted.")); }, inserted},
+             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall + 4, Qt::Key_Backspace); }, QString(),
               [&](QString before) { return before.remove(tabbedHall + 3, 1); }},
              {"a letter typed over three",
               [&](DocumentWindow &w, Document &) {
                   placeCaret(w, tabbedHall, 3);
                   QTest::keyClicks(w.editor(), QStringLiteral("H"));
               },
+              QString(),
               [&](QString before) { return before.replace(tabbedHall, 3, QStringLiteral("H")); }},
              {"Cut",
               [&](DocumentWindow &w, Document &) {
                   placeCaret(w, 0, 5);
                   post(StandardCommands::cut);
               },
+              QString(),
               [](QString before) { return before.remove(0, 5); }},
              {"Replace All making it shorter",
               [&](DocumentWindow &w, Document &) { replaceAll(w, QStringLiteral("INT. S - DAY"), QStringLiteral("INT. S")); },
+              QString(),
               [](QString before) { return before.replace(QStringLiteral("INT. S - DAY"), QStringLiteral("INT. S")); }},
          },
          true},
@@ -1227,7 +1262,7 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
                 EXPECT_EQ(prompts.errors, QStringList{}) << prompts.errorDetails.join(u'\n').toStdString();
                 continue;
             }
-            EXPECT_EQ(prompts.errors, QStringList{refusal});
+            EXPECT_EQ(prompts.errors, QStringList{path.refusal});
             if (!prompts.errorDetails.isEmpty()) {
                 EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(limit.detail)))
                     << prompts.errorDetails[0].toStdString();

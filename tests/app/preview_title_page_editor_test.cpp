@@ -26,12 +26,16 @@ struct Sheet
 {
     TitlePageInfo document = importedPage();
     int writes = 0;
+    bool refuses = false;   ///< the document refuses every write, as at its limits
     TitlePageEditorSheet sheet;
 
     Sheet()
         : sheet(document, [this](const TitlePageInfo &page) {
-            document = page;
             ++writes;
+            if (refuses)
+                return false;
+            document = page;
+            return true;
         })
     {
         sheet.show();
@@ -86,6 +90,31 @@ TEST(TitlePageEditorSheet, UpdateWritesTheWholeWorkingCopyIncludingFieldsWithout
     EXPECT_EQ(edited.document.contact, "Agent");
     EXPECT_EQ(edited.document.copyright, "(c) 2026");
     EXPECT_EQ(edited.document.customFields, importedPage().customFields);
+}
+
+// Regression: a write the document refused (at its size limit) closed the sheet all the same,
+// and every field typed in it was lost. Refused, Update Page and Delete Page leave the sheet up
+// with the writer's values, to be shortened or cancelled.
+TEST(TitlePageEditorSheet, ARefusedWriteKeepsTheSheetOpenWithTheWritersValues)
+{
+    Sheet s;
+    s.refuses = true;
+    s.sheet.setDeleteConfirmation([] { return true; });
+    QTest::keyClicks(s.line("Source"), "Based on the novel");
+    s.sheet.updateButton()->click();
+    EXPECT_TRUE(s.sheet.isVisible());
+    EXPECT_EQ(s.line("Source")->text(), "Based on the novel");
+    EXPECT_EQ(s.sheet.working().source, "Based on the novel");
+    s.sheet.deleteButton()->click();
+    EXPECT_TRUE(s.sheet.isVisible());
+    EXPECT_EQ(s.sheet.working().title, "Harbour");
+    EXPECT_EQ(s.writes, 2);
+    EXPECT_EQ(s.document, importedPage());
+
+    s.refuses = false;
+    s.sheet.updateButton()->click();
+    EXPECT_FALSE(s.sheet.isVisible());
+    EXPECT_EQ(s.document.source, "Based on the novel");
 }
 
 TEST(TitlePageEditorSheet, TodayReplacesTheDateInTheWorkingCopyOnly)

@@ -105,6 +105,9 @@ TEST(FilesOnDisk, AFileAnotherProgramTouchedChangedOrRemovedNeverKeepsTheEditsFr
         std::function<QString(const QString &package)> file;
         std::function<void(const QString &file)> change;
         Expect expect;
+        /// What the note says changed: the size "then" and "now" told apart, or new contents at
+        /// the same size. "(2 MB then, 2 MB now)" told the writer nothing.
+        const char *tells = nullptr;
     };
     const auto sameBytes = [](const QString &file) { touch(file); };
     const auto rewritten = tolvex::testing::rewriteInPlace;
@@ -117,11 +120,11 @@ TEST(FilesOnDisk, AFileAnotherProgramTouchedChangedOrRemovedNeverKeepsTheEditsFr
     const auto removed = [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); };
     const Case cases[] = {
         {"a material touched with the same bytes", materialIn, sameBytes, Expect::silently},
-        {"a material rewritten in place", materialIn, rewritten, Expect::asItNowStands},
-        {"a material replaced by an image editor", materialIn, replaced, Expect::asItNowStands},
+        {"a material rewritten in place", materialIn, rewritten, Expect::asItNowStands, "new at the same size"},
+        {"a material replaced by an image editor", materialIn, replaced, Expect::asItNowStands, " bytes now"},
         {"a material removed", materialIn, removed, Expect::without},
         {"a set-aside manifest touched with the same bytes", manifestIn, sameBytes, Expect::silently},
-        {"a set-aside manifest rewritten in place", manifestIn, rewritten, Expect::asItNowStands},
+        {"a set-aside manifest rewritten in place", manifestIn, rewritten, Expect::asItNowStands, "new at the same size"},
         {"a set-aside manifest removed", manifestIn, removed, Expect::without},
     };
     for (const Case &c : cases) {
@@ -146,6 +149,9 @@ TEST(FilesOnDisk, AFileAnotherProgramTouchedChangedOrRemovedNeverKeepsTheEditsFr
             EXPECT_TRUE(outcome.notes.front().contains(c.expect == Expect::without ? QStringLiteral("without it")
                                                                                   : QStringLiteral("as it now stands")))
                 << outcome.notes.front().toStdString();
+            if (c.tells) {
+                EXPECT_TRUE(outcome.notes.front().contains(QLatin1String(c.tells))) << outcome.notes.front().toStdString();
+            }
         }
         EXPECT_EQ(outcome.removedAny, c.expect == Expect::without);
 

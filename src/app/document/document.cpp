@@ -220,11 +220,11 @@ std::optional<QString> Document::scriptProblem(const QString &scriptAfter)
     return m_gate.problem(m_value.text, m_value.titlePage, scriptAfter, m_value.titlePage, displayName());
 }
 
-bool Document::refuse(std::optional<QString> problem)
+bool Document::refuse(std::optional<QString> problem, const QString &actionName)
 {
     if (!problem)
         return false;
-    m_refusal = std::move(problem);
+    m_refusal = Refusal{std::move(*problem), actionName};
     emit changeRefused();
     return true;
 }
@@ -235,10 +235,11 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     // editor) comes this way or through setTyping: nothing passes a limit the next open would
     // refuse the document for.
     if (value.text != m_value.text) {
-        if (refuse(m_gate.problem(m_value.text, m_value.titlePage, value.text, value.titlePage, displayName())))
+        if (refuse(m_gate.problem(m_value.text, m_value.titlePage, value.text, value.titlePage, displayName()), actionName))
             return;
     } else if (!(value.titlePage == m_value.titlePage)
-               && refuse(m_gate.titlePageProblem(m_value.text, m_value.titlePage, value.titlePage, displayName()))) {
+               && refuse(m_gate.titlePageProblem(m_value.text, m_value.titlePage, value.titlePage, displayName()),
+                         actionName)) {
         return;
     }
     if (!(value.draftHistory == m_value.draftHistory))

@@ -72,8 +72,14 @@ public:
     /// A window counted the script as it stands: no fewer of each than `counts`. Keystrokes are
     /// judged by them rather than counting the script again.
     void setScriptCounts(const ScriptCounts &counts) { m_gate.setCounts(counts); }
-    /// Why the last change refused was refused, once: the first to ask shows it.
-    [[nodiscard]] std::optional<QString> takeRefusal() { return std::exchange(m_refusal, std::nullopt); }
+    /// A change of the script or title page refused at the limits an open holds it to.
+    struct Refusal
+    {
+        QString problem;      ///< why: the open's message
+        QString actionName;   ///< the undo step it would have been; empty for typing
+    };
+    /// The last change refused, once: the first to ask says so.
+    [[nodiscard]] std::optional<Refusal> takeRefusal() { return std::exchange(m_refusal, std::nullopt); }
 
     /// The editor's write of the whole script. Consecutive typing merges into one undo step,
     /// which ends at a pause of 1.5 s, after 5 s of steady typing, and after an edit that puts
@@ -150,8 +156,9 @@ private:
     void apply(TolvexDocument value, unsigned parts);
     void step(const DocumentChange &change, bool forward, unsigned parts);
     void announce(unsigned parts);
-    /// Keeps `problem`, when there is one, for takeRefusal and says so; true when there was.
-    bool refuse(std::optional<QString> problem);
+    /// Keeps `problem`, when there is one, with the name of the step refused for takeRefusal and
+    /// says so; true when there was.
+    bool refuse(std::optional<QString> problem, const QString &actionName = {});
     /// The value typing `text` makes of the current one, records following their scenes.
     [[nodiscard]] TolvexDocument typed(const QString &text, unsigned &parts);
     /// The heading lines of the script as it stands.
@@ -189,7 +196,7 @@ private:
     SceneRekey::Lines m_lines;
     QString m_linesText;
     ScriptGate m_gate;
-    std::optional<QString> m_refusal;
+    std::optional<Refusal> m_refusal;
 };
 
 /// The parts that differ between two values.

@@ -17,7 +17,9 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QSettings>
 #include <QUndoStack>
 #include <QUrl>
@@ -26,6 +28,18 @@
 #include <new>
 
 namespace tolvex {
+
+namespace {
+
+/// Hands on what the writer typed or clicked while the window's events ran without it (a save
+/// waits so): everything the window system holds up to now reaches its window.
+void deliverHeldInput()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::sync();
+}
+
+} // namespace
 
 QStringList importExtensions(ImportFormat format)
 {
@@ -240,13 +254,7 @@ bool DocumentController::save(Document *document)
 {
     if (document->isUntitled())
         return saveAs(document);
-    try {
-        tellFilesOnDisk(document, document->saveTo(document->filePath()));
-        return true;
-    } catch (const std::exception &error) {
-        showError(error);
-        return false;
-    }
+    return saveAt(document, document->filePath());
 }
 
 bool DocumentController::saveAs(Document *document)
@@ -261,20 +269,38 @@ bool DocumentController::saveAs(Document *document)
     if (!path)
         return false;
     *path = withExtension(*path, ContentType::nativeDocument().extensions.value(0));
-    try {
-        tellFilesOnDisk(document, document->saveTo(*path));
-        return true;
-    } catch (const std::exception &error) {
-        showError(error);
-        return false;
-    }
+    return saveAt(document, *path);
 }
 
-void DocumentController::tellFilesOnDisk(const Document *document, const QStringList &notes)
+bool DocumentController::saveAt(Document *document, const QString &path)
+{
+    QStringList notes;
+    std::optional<std::pair<QString, QString>> failure;
+    try {
+        notes = document->saveTo(path);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    const QString name = document->displayName();
+    // The keys pressed while the document was saved waited; they reach the script now, in
+    // order, before anything the save has to say. Left for the alert's own loop, they were lost
+    // on the window the alert blocks, or a space or Return among them pressed its button
+    // before the writer saw it. What they do may close the document: only its name is used
+    // after.
+    deliverHeldInput();
+    if (failure) {
+        m_prompts.showError(failure->first, failure->second);
+        return false;
+    }
+    tellFilesOnDisk(name, notes);
+    return true;
+}
+
+void DocumentController::tellFilesOnDisk(const QString &displayName, const QStringList &notes)
 {
     if (notes.isEmpty())
         return;
-    m_prompts.showError(tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(document->displayName()),
+    m_prompts.showError(tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(displayName),
                         notes.join(u'\n'));
 }
 
@@ -290,10 +316,15 @@ bool DocumentController::closeDocument(Document *document)
         switch (m_prompts.askToSaveChanges(document->displayName())) {
         case UserPrompts::SaveChoice::cancel:
             return false;
-        case UserPrompts::SaveChoice::save:
-            if (!save(document))
+        case UserPrompts::SaveChoice::save: {
+            const QPointer<Document> saved = document;
+            if (!save(document) || !saved || !m_documents.contains(document))
+                return false;
+            // Typed on while it was saved: the window stays with what was typed.
+            if (document->isModified())
                 return false;
             break;
+        }
         case UserPrompts::SaveChoice::discard:
             break;
         }

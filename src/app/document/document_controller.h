@@ -147,8 +147,12 @@ signals:
 private:
     /// The recovery copy an earlier session left of the package at `path`, newer than it.
     [[nodiscard]] std::optional<RecoverableDocument> newerRecoveryCopy(const QString &path);
-    /// Tells what a save found of the files the document left on disk, when anything.
-    void tellFilesOnDisk(const Document *document, const QStringList &notes);
+    /// Saves `document` to `path` and says what the save found or why it failed, once what the
+    /// writer typed meanwhile has reached the script. False when it failed.
+    bool saveAt(Document *document, const QString &path);
+    /// Tells what a save of the document named `displayName` found of the files it left on
+    /// disk, when anything.
+    void tellFilesOnDisk(const QString &displayName, const QStringList &notes);
     void addDocument(Document *document);
     void removeDocument(Document *document);
     /// `counted` is the body as the importer counted it, which the read need not count again.

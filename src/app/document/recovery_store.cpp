@@ -1,6 +1,8 @@
 #include "app/document/recovery_store.h"
 
+#include "core/script_opening.h"
 #include "document/file_node.h"
+#include "document/package_format.h"
 #include "document/recovery_copy.h"
 
 #include <QDir>
@@ -13,6 +15,21 @@
 #include <algorithm>
 
 namespace tolvex {
+
+namespace {
+
+/// The opening line of the script a copy's package holds; empty when it holds none it can read.
+QString openingOf(const FileNode &package)
+{
+    const FileNode *bundle = package.entry(package::bundleName);
+    const FileNode *script = bundle ? bundle->entry(package::textFileName) : nullptr;
+    if (!script || !script->isFile() || script->isOnDisk())
+        return {};
+    const std::optional<QString> text = package::decodeUtf8(script->contents());
+    return text ? ScriptOpening::of(*text) : QString();
+}
+
+} // namespace
 
 QString RecoveryStore::dataFolder()
 {
@@ -111,7 +128,7 @@ QList<RecoverableDocument> RecoveryStore::pending()
             }
         }
         kept.append(path);
-        found.append({path, copy.originalPath, copy.displayName, copy.savedAt});
+        found.append({path, copy.originalPath, copy.displayName, copy.savedAt, openingOf(copy.package)});
     }
     if (kept != index())
         writeIndex(kept);

@@ -16,6 +16,9 @@ struct RecoverableDocument
     QString originalPath;   ///< empty for a document that was never saved
     QString displayName;
     QDateTime savedAt;
+    /// Which script the copy holds: its first scene heading, or its first line that holds
+    /// anything (ScriptOpening). Copies of untitled documents are told apart by it alone.
+    QString opening;
 
     friend bool operator==(const RecoverableDocument &, const RecoverableDocument &) = default;
 };

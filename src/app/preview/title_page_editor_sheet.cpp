@@ -64,8 +64,7 @@ QString longDateText(const QDate &date, const QLocale &locale)
     return locale.toString(date, format.trimmed());
 }
 
-TitlePageEditorSheet::TitlePageEditorSheet(const TitlePageInfo &current,
-                                           std::function<void(const TitlePageInfo &)> write, QWidget *parent)
+TitlePageEditorSheet::TitlePageEditorSheet(const TitlePageInfo &current, Write write, QWidget *parent)
     : QDialog(parent)
     , m_working(current)
     , m_write(std::move(write))
@@ -148,15 +147,15 @@ TitlePageEditorSheet::TitlePageEditorSheet(const TitlePageInfo &current,
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_update, &QPushButton::clicked, this, [this] {
-        if (m_write)
-            m_write(m_working);
+        if (m_write && !m_write(m_working))
+            return;
         accept();
     });
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (!m_confirmDelete || !m_confirmDelete())
             return;
-        if (m_write)
-            m_write(TitlePageInfo());
+        if (m_write && !m_write(TitlePageInfo()))
+            return;
         accept();
     });
 }

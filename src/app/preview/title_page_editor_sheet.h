@@ -28,10 +28,12 @@ class TitlePageEditorSheet : public QDialog
 public:
     static constexpr double previewScale = 0.55;
 
-    /// `current` is read once; `write` receives the new title page, whole, on "Update Page" or a
-    /// confirmed delete, before the sheet closes.
-    TitlePageEditorSheet(const TitlePageInfo &current, std::function<void(const TitlePageInfo &)> write,
-                         QWidget *parent = nullptr);
+    /// Writes the title page, whole; false when it was refused (and the writer told why).
+    using Write = std::function<bool(const TitlePageInfo &)>;
+    /// `current` is read once; `write` receives the new title page on "Update Page" or a
+    /// confirmed delete, and the sheet closes once it is written. Refused, the sheet stays open
+    /// with the writer's values.
+    TitlePageEditorSheet(const TitlePageInfo &current, Write write, QWidget *parent = nullptr);
 
     /// Asks whether to delete the page; the default asks the person with an alert.
     void setDeleteConfirmation(std::function<bool()> confirm) { m_confirmDelete = std::move(confirm); }
@@ -52,7 +54,7 @@ private:
     bool askToDelete();
 
     TitlePageInfo m_working;
-    std::function<void(const TitlePageInfo &)> m_write;
+    Write m_write;
     std::function<bool()> m_confirmDelete;
     QList<std::pair<QString, QWidget *>> m_fields;
     QPushButton *m_today = nullptr;

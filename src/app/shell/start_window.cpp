@@ -305,8 +305,9 @@ void StartWindow::rebuildRecoveredList()
         row->setProperty("copyPath", recovered.copyPath);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(6, 2, 0, 2);
-        // The name over the time of the copy: the window is narrow, and a long name wraps
-        // rather than pushing the time under the buttons.
+        // The name over the script's opening line and the time of the copy: the window is
+        // narrow, and a long name wraps rather than pushing the time under the buttons. Copies
+        // of untitled documents share their name; the opening tells which script each holds.
         auto *text = new QVBoxLayout;
         text->setSpacing(0);
         auto *label = new QLabel(recovered.displayName, row);
@@ -315,6 +316,16 @@ void StartWindow::rebuildRecoveredList()
         label->setWordWrap(true);
         label->setToolTip(recovered.originalPath.isEmpty() ? tr("Never saved") : recovered.originalPath);
         text->addWidget(label);
+        if (!recovered.opening.isEmpty()) {
+            auto *opening = new QLabel(recovered.opening, row);
+            opening->setObjectName(QStringLiteral("recoveredOpening"));
+            opening->setTextFormat(Qt::PlainText);
+            opening->setWordWrap(true);
+            // A heading of one long word is cut at the row's edge rather than pushing the
+            // buttons out of the window.
+            opening->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            text->addWidget(opening);
+        }
         auto *time = new QLabel(locale.toString(recovered.savedAt.toLocalTime(), QLocale::ShortFormat), row);
         time->setObjectName(QStringLiteral("recoveredTime"));
         time->setForegroundRole(QPalette::PlaceholderText);

@@ -38,6 +38,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSplitter>
 #include <QToolBar>
@@ -93,15 +94,17 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     // the editor never shows what the document then refuses.
     connect(m_writeView->editor()->textView(), &FountainTextView::insertAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
-                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter));
+                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter), RefusedChange::Kind::insertion);
             });
     connect(m_writeView->editor(), &FountainTextEditor::replacementAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
-                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter));
+                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter), RefusedChange::Kind::replacement);
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *refused) {
-                *refused = refusedPastLimits(m_document->typingProblem(from, removed, inserted));
+                *refused = refusedPastLimits(m_document->typingProblem(from, removed, inserted),
+                                             inserted.isEmpty() ? RefusedChange::Kind::deletion
+                                                                : RefusedChange::Kind::insertion);
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingFitAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *fits) {
@@ -109,15 +112,23 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
             });
     // A change the editor made unasked (a cut, a word taken out with Control, text dragged or
     // dropped) and the document refused: the editor shows the script as it stands again, once
-    // the change is done with, and the first window to hear of it says why.
+    // the change is done with, and the first window to hear of it says why. What the change was
+    // is known only while it is being made.
     connect(document, &Document::changeRefused, this, [this] {
+        const RefusedChange::Kind kind = refusedChangeKind();
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, kind] {
                 if (!m_document)
                     return;
                 syncEditorFromDocument(true);
-                refusedPastLimits(m_document->takeRefusal());
+                const std::optional<Document::Refusal> refusal = m_document->takeRefusal();
+                if (!refusal)
+                    return;
+                if (refusal->actionName.isEmpty())
+                    refusedPastLimits(refusal->problem, kind);
+                else
+                    prompts().showError(RefusedChange::message(refusal->actionName), refusal->problem);
             },
             Qt::QueuedConnection);
     });
@@ -669,6 +680,8 @@ bool DocumentWindow::handleStandardCommand(const QString &name)
         if (!focus || focus->window() != this)
             focus = editor();
         const QByteArray slot = name.mid(name.indexOf(QLatin1Char('.')) + 1).toLatin1();
+        const QScopedValueRollback command(
+            m_commandChange, name == QLatin1String(S::cut) ? std::optional(RefusedChange::Kind::cut) : std::nullopt);
         QMetaObject::invokeMethod(focus, slot.constData());
         return true;
     }
@@ -694,12 +707,19 @@ bool DocumentWindow::handleFindCommand(const QString &name)
     return true;
 }
 
-bool DocumentWindow::refusedPastLimits(const std::optional<QString> &problem)
+bool DocumentWindow::refusedPastLimits(const std::optional<QString> &problem, RefusedChange::Kind kind)
 {
     if (!problem)
         return false;
-    prompts().showError(tr("The text wasn\u2019t inserted: with it, the script would be past a limit."), *problem);
+    prompts().showError(RefusedChange::message(kind), *problem);
     return true;
+}
+
+RefusedChange::Kind DocumentWindow::refusedChangeKind() const
+{
+    if (m_commandChange)
+        return *m_commandChange;
+    return m_writeView->editor()->textView()->changeInProgress().value_or(RefusedChange::Kind::change);
 }
 
 void DocumentWindow::editorTextReplaced(const QString &text, const QString &actionName)

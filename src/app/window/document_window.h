@@ -2,6 +2,7 @@
 // editor, the menu bar, and the menu commands it carries out while it is the key window.
 #pragma once
 
+#include "app/document/refused_change.h"
 #include "app/kit/menu_commands.h"
 #include "app/menus/focused_state.h"
 #include "app/workspace/derived_data.h"
@@ -12,6 +13,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+
+#include <optional>
 
 class QDialog;
 class QLabel;
@@ -200,9 +203,12 @@ private:
     bool handleFindCommand(const QString &name);
     /// A command of the editor replaced parts of the script: an undo step of its own.
     void editorTextReplaced(const QString &text, const QString &actionName);
-    /// Tells the writer why an edit was kept out, when `problem` says it would take the script
-    /// past a limit; true then.
-    bool refusedPastLimits(const std::optional<QString> &problem);
+    /// Tells the writer that the change `kind` was kept out, and why, when `problem` says it
+    /// would take the script past a limit; true then.
+    bool refusedPastLimits(const std::optional<QString> &problem, RefusedChange::Kind kind);
+    /// What the change of the script the document just refused was, as far as this window
+    /// knows: a command of its own, else the writer's key or drop on its page.
+    [[nodiscard]] RefusedChange::Kind refusedChangeKind() const;
 
     QPointer<Document> m_document;
     QPointer<DocumentController> m_controller;
@@ -233,6 +239,8 @@ private:
     /// The script as the window was first shown, until its caches are first derived.
     QString m_openedText;
     bool m_syncingEditor = false;
+    /// The change a command of the Edit menu makes while it acts (Cut).
+    std::optional<RefusedChange::Kind> m_commandChange;
 
     // Scene storage of the window; the tab and sidebar live in the editor view model.
     bool m_showReference = false;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -30,6 +31,17 @@ public:
 private:
     int &m_depth;
 };
+
+/// What `key` does to the text when the view acts on it.
+RefusedChange::Kind changeOfKey(const QKeyEvent &key)
+{
+    if (key.matches(QKeySequence::Cut))
+        return RefusedChange::Kind::cut;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete || key.matches(QKeySequence::DeleteEndOfLine)
+        || key.matches(QKeySequence::DeleteCompleteLine))
+        return RefusedChange::Kind::deletion;
+    return RefusedChange::Kind::insertion;
+}
 
 } // namespace
 
@@ -64,6 +76,7 @@ bool FountainTextView::event(QEvent *event)
 void FountainTextView::keyPressEvent(QKeyEvent *event)
 {
     const UserEventScope scope(m_userEventDepth);
+    const QScopedValueRollback change(m_changeInProgress, std::optional(changeOfKey(*event)));
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && event->key() == Qt::Key_Tab) {
         bool handled = false;
@@ -167,6 +180,11 @@ void FountainTextView::mouseMoveEvent(QMouseEvent *event)
 void FountainTextView::dropEvent(QDropEvent *event)
 {
     const UserEventScope scope(m_userEventDepth);
+    // Text dragged from the script itself (the page starts the drag) leaves its place in the
+    // same change.
+    const bool moved = (event->source() == this || event->source() == viewport()) && event->dropAction() == Qt::MoveAction;
+    const QScopedValueRollback change(m_changeInProgress,
+                                      std::optional(moved ? RefusedChange::Kind::move : RefusedChange::Kind::insertion));
     m_dropping = true;
     QTextEdit::dropEvent(event);
     m_dropping = false;

@@ -2,9 +2,12 @@
 // editor's, hands Tab and Return to the editor first and leaves the undo keys to the document.
 #pragma once
 
+#include "app/document/refused_change.h"
 #include "app/write/window_metrics.h"
 
 #include <QTextEdit>
+
+#include <optional>
 
 namespace tolvex {
 
@@ -24,6 +27,9 @@ public:
     /// no-break spaces into spaces and line and paragraph separators into line feeds.
     [[nodiscard]] QString scriptText() const { return m_scriptText ? *m_scriptText : toPlainText(); }
     void setScriptText(const QString *text) { m_scriptText = text; }
+    /// What the writer's key or drop being handled does to the text, for a refusal of it to
+    /// name; nothing outside one.
+    [[nodiscard]] std::optional<RefusedChange::Kind> changeInProgress() const { return m_changeInProgress; }
 
 signals:
     /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
@@ -54,6 +60,7 @@ private:
     bool typingRefused(const QKeyEvent &key);
 
     int m_userEventDepth = 0;
+    std::optional<RefusedChange::Kind> m_changeInProgress;
     bool m_dropping = false;
     const QString *m_scriptText = nullptr;
     /// What the document is laid out for, in place of the view's own viewport.

@@ -1,0 +1,199 @@
+// What the writer types right after Ctrl+S: the keys wait while the document is saved, and every
+// one reaches the script, in order, whatever the save then has to say.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/window/document_window.h"
+#include "document/disk_file.h"
+#include "document/file_limits.h"
+#include "document/tolvex_document.h"
+
+#include "app_test_support.h"
+#include "wait_for.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTextCursor>
+#include <QTimer>
+#include <QUuid>
+
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+/// The alerts a person sees: each a real application-modal box, which stays up until the test
+/// has looked at the window under it, unless something presses its button first.
+class ModalAlerts : public testing::ScriptedPrompts
+{
+public:
+    /// Runs while an alert is up, once the events its loop takes in have run.
+    std::function<void(QMessageBox &alert)> whileShown;
+    int lookedAt = 0;
+
+    void showError(const QString &message, const QString &details) override
+    {
+        ScriptedPrompts::showError(message, details);
+        QMessageBox alert(QMessageBox::Warning, QString(), message, QMessageBox::Ok, QApplication::activeWindow());
+        alert.setInformativeText(details);
+        // Pressing the button ends the box's loop at once; a look that never comes says so.
+        QTimer::singleShot(0, &alert, [this, &alert] {
+            for (int pass = 0; pass < 5; ++pass)
+                QCoreApplication::processEvents();
+            ++lookedAt;
+            if (whileShown)
+                whileShown(alert);
+            alert.done(QMessageBox::Ok);
+        });
+        alert.exec();
+    }
+};
+
+/// Keys as the window system hands them over: queued, and taken in by whatever event loop runs
+/// next, for the window that has the focus then.
+void pressWhileBusy(int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyPress, key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyRelease, key, modifiers, text);
+}
+
+void typeWhileBusy(const QString &letters)
+{
+    for (const QChar c : letters) {
+        const int key = c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.toLower().unicode() - u'a');
+        pressWhileBusy(key, Qt::NoModifier, QString(c));
+    }
+}
+
+/// Puts a file of `size` bytes in place of the one at `path`, as a program saving a new export
+/// does. The file takes no room on disk (it is sparse).
+void replaceBySparseFile(const QString &path, qint64 size)
+{
+    const QString written = path + QStringLiteral(".export");
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+    file.close();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(written, path));
+}
+
+/// Another program's new render of the clip at the size it had, saved an hour later.
+void rewriteAtItsSize(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() / 2));
+    ASSERT_EQ(file.write("cut"), 3);
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+}
+
+class TypingDuringSaveTest : public AppTest
+{
+protected:
+    void TearDown() override { delete window; }
+
+    /// A film saved in `folder` with a material large enough to be left on disk, open in an
+    /// active window with " ONE" typed at the script's end.
+    void openFilm(const QTemporaryDir &folder)
+    {
+        path = folder.filePath(QStringLiteral("Film.qndl"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
+        value.assetFiles[QStringLiteral("clip.mov")] =
+            FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), QStringLiteral("clip.mov"));
+        Attachment material;
+        material.id = QUuid::createUuid();
+        material.filename = QStringLiteral("clip.mov");
+        material.kind = Attachment::Kind::other;
+        material.title = QStringLiteral("clip.mov");
+        material.addedAt = QDateTime::currentDateTimeUtc();
+        value.attachments.items.push_back(material);
+        value.save(path);
+        document = controller.openDocument(path);
+        ASSERT_NE(document, nullptr);
+        window = new DocumentWindow(document, &controller);
+        window->resize(600, 400);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->editor()->setFocus();
+        window->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->editor(), QStringLiteral(" ONE"));
+        DiskFile::waitForFingerprints();
+    }
+
+    [[nodiscard]] QString clip() const { return path + QStringLiteral("/Document.textbundle/assets/clip.mov"); }
+
+    ModalAlerts alerts;
+    DocumentController controller{alerts};
+    QString path;
+    Document *document = nullptr;
+    DocumentWindow *window = nullptr;
+};
+
+// Regression: the save held the window's input while it ran, then opened its alert before the
+// held keys reached the editor: the alert's modality swallowed every one of them, and a held
+// space could press its button before the writer saw it. The keys reach the script first, in
+// order, and the alert waits for the writer.
+TEST_F(TypingDuringSaveTest, EveryLetterTypedRightAfterCtrlSReachesTheScriptWhateverTheSaveSays)
+{
+    const qint64 gigabyte = qint64(1024) * 1024 * 1024;
+    struct Case
+    {
+        const char *label;
+        std::function<void(const QString &clip)> change;
+        const char *alert;   ///< what the alert's details say, or nothing when there is none
+    };
+    const Case cases[] = {
+        {"the material rewritten at its size", rewriteAtItsSize, "new at the same size"},
+        {"the material grown past 1 GB", [&](const QString &clip) { replaceBySparseFile(clip, gigabyte + 1); },
+         "would be larger than 1 GB"},
+        {"the material removed", [](const QString &clip) { ASSERT_TRUE(QFile::remove(clip)); }, "was removed"},
+        {"the material left alone", [](const QString &) {}, nullptr},
+    };
+    const QString held = QStringLiteral(" held letters here");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        alerts.errors.clear();
+        alerts.errorDetails.clear();
+        alerts.lookedAt = 0;
+        QTemporaryDir folder;
+        openFilm(folder);
+        c.change(clip());
+
+        QString scriptWhileShown;
+        bool shownWhenLookedAt = false;
+        alerts.whileShown = [&](QMessageBox &alert) {
+            scriptWhileShown = document->value().text;
+            shownWhenLookedAt = alert.isVisible();
+        };
+        pressWhileBusy(Qt::Key_S, Qt::ControlModifier);
+        typeWhileBusy(held);
+        WAIT_FOR_TRUE(document->value().text.endsWith(held) || !alerts.errors.isEmpty(), 5000);
+        QCoreApplication::processEvents();
+
+        const QString typed = QStringLiteral("Waves. ONE") + held;
+        EXPECT_TRUE(document->value().text.endsWith(typed)) << document->value().text.toStdString();
+        EXPECT_TRUE(TolvexDocument::open(path).text.endsWith(QStringLiteral("Waves. ONE")))
+            << "what was typed before Ctrl+S is saved";
+        if (!c.alert) {
+            EXPECT_TRUE(alerts.errors.isEmpty()) << alerts.errors.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(alerts.errors.size(), 1);
+            EXPECT_TRUE(alerts.errorDetails[0].contains(QLatin1String(c.alert))) << alerts.errorDetails[0].toStdString();
+            EXPECT_EQ(alerts.lookedAt, 1) << "a held key pressed the alert's button";
+            EXPECT_TRUE(shownWhenLookedAt);
+            EXPECT_TRUE(scriptWhileShown.endsWith(typed)) << scriptWhileShown.toStdString();
+        }
+        delete window;
+        window = nullptr;
+    }
+}
+
+} // namespace
+} // namespace tolvex

@@ -1,0 +1,37 @@
+// The line a list of documents shows to tell scripts of the same name apart.
+#include "core/script_opening.h"
+
+#include "test_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+TEST(ScriptOpening, TheFirstSceneHeadingElseTheFirstLineThatHoldsAnything)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QString opening;
+    };
+    const Case cases[] = {
+        {"a heading after a cold open", u"FADE IN:\n\nRain on glass.\n\nINT. DOCK - NIGHT\n\nWaves.\n"_qs,
+         u"INT. DOCK - NIGHT"_qs},
+        {"a forced heading", u"Rain.\n\n.THE VAULT\n\nDark.\n"_qs, u"THE VAULT"_qs},
+        {"the title page passed over", u"Title: Harbour\nAuthor: Ann Lee\n\nEXT. PIER - DAY\n"_qs, u"EXT. PIER - DAY"_qs},
+        {"no heading: the first line that holds anything", u"\n   \n  Maya waits.  \nShe leaves.\n"_qs, u"Maya waits."_qs},
+        {"a heading-like line inside dialogue is no heading", u"MAYA\nint. dock - night\n"_qs, u"MAYA"_qs},
+        {"empty", QString(), QString()},
+        {"only a title page", u"Title: Harbour\n"_qs, QString()},
+        {"a long heading cut short",
+         u"INT. "_qs + QString(200, u'A') + u"\n\nWaves.\n"_qs,
+         u"INT. "_qs + QString(ScriptOpening::maximumLength - 6, u'A') + u'\u2026'},
+        {"a heading past the script's top",
+         QStringLiteral("Rain falls.\n\n").repeated(10000) + u"INT. DOCK - NIGHT\n"_qs, u"INT. DOCK - NIGHT"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScriptOpening::of(c.script), c.opening);
+    }
+}
