@@ -92,6 +92,9 @@ TEST(ScriptChecks, TitlePageAndCanonicalPageCount)
     EXPECT_FALSE(checkNamed(ScriptCI::runChecks(reportOf({}, 3, 3), std::nullopt), "title page present").ok);
     EXPECT_EQ(checkNamed(ScriptCI::runChecks(reportOf({}, 3, 3), std::nullopt), "title page present").detail,
               QStringLiteral("3 sheets vs 3 body"));
+    // Regression: a one-page script without a title page read "1 sheets".
+    EXPECT_EQ(checkNamed(ScriptCI::runChecks(reportOf({}, 1, 1), std::nullopt), "title page present").detail,
+              QStringLiteral("1 sheet vs 1 body"));
 
     const auto checks = ScriptCI::runChecks(reportOf({}, 98, 99), 100);
     ASSERT_EQ(checks.size(), 5u);
