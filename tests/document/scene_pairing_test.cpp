@@ -175,6 +175,26 @@ TEST(ScenePairing, ACopysEditedSceneGoesToTheSceneMostLikeIt)
     }
 }
 
+/// A note on scene `noted` of a copy of `then` that carried `carried`, read back into `now`.
+struct NoteCase
+{
+    const char *what;
+    Carried carried;
+    QString then;
+    int noted;
+    QString now;
+    int expected;   ///< the noted scene's position now; -1 for "not found", a deleted scene's key
+};
+
+template <size_t count>
+void expectEach(const NoteCase (&cases)[count])
+{
+    for (const NoteCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(positionNow(copyOf(c.then, c.carried), c.noted, c.now), c.expected);
+    }
+}
+
 // Regression: a note on a one-line scene went, after a one-word revision, to a new scene written
 // above it under the same heading: the heading's words and the character's name were all the two
 // shared, so heading order decided. A note on a scene cut since went to a new scene that shares
@@ -188,16 +208,7 @@ TEST(ScenePairing, ACopysShortMovedOrCutSceneFindsItsOwnTextOrNone)
     const QString hall = QStringLiteral("INT. HALL - NIGHT\n\nBEN\nWho's there?\n\n");
     const QString noted = kitchen + QStringLiteral("ANNA\nThe kettle's hot.\n\n");
     const QString fresh = kitchen + QStringLiteral("EVE\nNew faces tonight.\n\n");
-    struct Case
-    {
-        const char *what;
-        Carried carried;
-        QString then;
-        int noted;
-        QString now;
-        int expected;   ///< the noted scene's position now; -1 for a deleted scene's key
-    };
-    const Case cases[] = {
+    const NoteCase cases[] = {
         {"a one-line scene revised, a twin written above", Carried::bodySketches,
          kitchen + QStringLiteral("Ada chops onions.\n\n") + yard, 0,
          kitchen + QStringLiteral("Ada eats toast.\n\n") + kitchen + QStringLiteral("Ada dices onions.\n\n") + yard, 1},
@@ -215,10 +226,7 @@ TEST(ScenePairing, ACopysShortMovedOrCutSceneFindsItsOwnTextOrNone)
         {"a scene moved and edited, no text carried", Carried::nothing, noted + yard + hall, 2,
          QString(hall).replace(QStringLiteral("there"), QStringLiteral("here")) + noted + yard, 0},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(positionNow(copyOf(c.then, c.carried), c.noted, c.now), c.expected);
-    }
+    expectEach(cases);
 }
 
 // Ordinary revisions of a scene that repeats its heading, a new scene written beside it, and
@@ -232,16 +240,7 @@ TEST(ScenePairing, ANoteFollowsItsSceneThroughOrdinaryRevisionsAndOrdinaryWordsF
     const QString kettle = kitchen + QStringLiteral("The kettle whistles on the stove. Nobody comes.\n\n");
     const QString spoken = kitchen + QStringLiteral("ANNA\nThe kettle whistles on the stove.\n\nBEN\nI'll get it.\n\n");
     const QString toast = kitchen + QStringLiteral("ANNA\nThe toast is on the plate.\n\n");
-    struct Case
-    {
-        const char *what;
-        Carried carried;
-        QString then;
-        int noted;
-        QString now;
-        int expected;   ///< the noted scene's position now; -1 for "not found"
-    };
-    const Case cases[] = {
+    const NoteCase cases[] = {
         // Revisions: the scene is still there, a new one under its heading written above it.
         {"a word changed", Carried::bodySketches, spoken + yard, 0,
          toast + QString(spoken).replace(QStringLiteral("whistles"), QStringLiteral("screams")) + yard, 1},
@@ -269,10 +268,7 @@ TEST(ScenePairing, ANoteFollowsItsSceneThroughOrdinaryRevisionsAndOrdinaryWordsF
         {"cut, two new scenes share only common words with it", Carried::bodySketches, kettle + yard, 0,
          kitchen + QStringLiteral("Bob pours the coffee and burns his tongue.\n\n") + toast + yard, -1},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(positionNow(copyOf(c.then, c.carried), c.noted, c.now), c.expected);
-    }
+    expectEach(cases);
 }
 
 /// The word pairs of a text as an independent reader counts them: lower-cased words, joined.
