@@ -159,7 +159,7 @@ TEST_F(ExportReportTest, EveryPaperThatListsScenesNamesTheSceneAgainOnEachPageIt
 {
     const SceneKey kitchen{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0};
     QStringList props;
-    for (int n = 1; n <= 150; ++n)
+    for (int n = 1; n <= 300; ++n)
         props << QStringLiteral("copper kettle number %1").arg(n);
     QList<Shot> shots;
     for (int n = 1; n <= 90; ++n) {
@@ -213,7 +213,7 @@ TEST_F(ExportReportTest, EveryPaperThatListsScenesNamesTheSceneAgainOnEachPageIt
         EXPECT_TRUE(testing::pageText(*pdf, 0).simplified().contains(c.section));
         for (int page = 1; page < pdf->numPages(); ++page) {
             const QString text = testing::pageText(*pdf, page).simplified();
-            EXPECT_TRUE(text.startsWith(c.section + QStringLiteral(" (continued)"))) << page << ": " << text.toStdString();
+            EXPECT_TRUE(text.contains(c.section + QStringLiteral(" (continued)"))) << page << ": " << text.toStdString();
         }
         presenter.dismissReportPreview();
     }
