@@ -129,44 +129,13 @@ struct Span
 /// every run: the scene is known again by it while its text stays as it is.
 [[nodiscard]] quint64 digestOf(const SceneIdentity &scene, QStringView text);
 
-/// The word pairs of the text of `scene` (SceneLikeness), its heading read without its scene
-/// number: what copies made before bodyWordsOf kept of a scene.
-[[nodiscard]] SceneLikeness::WordPairs wordPairsOf(const SceneIdentity &scene, QStringView text);
-
-/// The words and word pairs of the body of `scene` (SceneLikeness::bodyWordsOf): what tells a
-/// scene from others under the same heading after its text was edited.
-[[nodiscard]] SceneLikeness::WordPairs bodyWordsOf(const SceneIdentity &scene, QStringView text);
-
-/// What a copy of the script kept of one scene's text to know it again once edited.
-struct Sketch
-{
-    /// The sketch of its body's words and word pairs (of bodyWordsOf), empty for an empty body;
-    /// nothing in copies made before these were kept.
-    std::optional<SceneLikeness::WordPairs> body;
-    /// In those older copies, the sketch of its heading's and body's word pairs (of wordPairsOf).
-    SceneLikeness::WordPairs withHeading;
-
-    friend bool operator==(const Sketch &, const Sketch &) = default;
-};
-
-/// Where the scenes of the script as it once stood (`then`: their keys, in order) are now: a
-/// scene whose text is still word for word what it was (`thenDigests`, by `digestOf`, where
-/// known) is that scene wherever it went; one whose sketch is known (`thenSketches`) pairs with
-/// the most alike of the rest, under its heading (numbers aside) or, when most of its text is
-/// kept, under another; equally alike scenes go by heading order, as `between` pairs. A scene
-/// that shares nothing with any of them but its heading pairs with none. Scenes without a sketch
-/// pair by heading order, and then by a heading that one scene has on either side. One left
-/// without a partner was deleted since and maps to a key of a deleted scene. A scene whose text
-/// is that of a deletion the document set records aside for (`setAside`, of `setAsideKeys`) maps
-/// to that deleted scene's key, rather than to a scene written since under its heading.
-[[nodiscard]] QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
-                                                  const QHash<SceneKey, Sketch> &thenSketches,
-                                                  const std::vector<SceneIdentity> &now, QStringView nowText,
-                                                  const QSet<SceneKey> &setAside = {});
-
 /// The keys of deleted scenes that `document` holds records under: breakdown corrections, shots,
 /// schedule slots and review notes.
 [[nodiscard]] QSet<SceneKey> setAsideKeys(const TolvexDocument &document);
+
+/// The key the records of a deleted scene with this digest (digestOf) are set aside under, the
+/// `probe`-th when earlier ones are taken.
+[[nodiscard]] SceneKey deletedKey(const SceneKey &key, quint64 digest, qint64 probe);
 
 /// The register's name of a scene reference whose scene was deleted.
 [[nodiscard]] QString deletedRegisterRef(const QString &ref);
@@ -176,6 +145,12 @@ struct Sketch
 /// A scene without a partner (written or cut in between) moves nothing. A register name that two
 /// paired scenes would move in different directions is left where it is.
 [[nodiscard]] Moves between(const std::vector<SceneIdentity> &before, const std::vector<SceneIdentity> &after);
+
+using Pairs = SceneLikeness::Pairs;
+
+/// The pairs `between` names moves for: the longest chain of equal headings, in order, as
+/// indexes of `before` and `after`.
+[[nodiscard]] Pairs pairedByHeadings(const std::vector<SceneIdentity> &before, const std::vector<SceneIdentity> &after);
 
 /// The document with every stored reference to a moved scene renamed. A record moved onto a key
 /// that already held one (left behind by a scene cut long ago) replaces it. The records of a

@@ -26,7 +26,7 @@ struct Answers
     QList<std::pair<QString, QString>> generalAnswers;
     QList<SceneKey> scenes;   ///< every scene field, answered or not, once each
     QHash<SceneKey, quint64> sceneTextDigests;
-    QHash<SceneKey, SceneRekey::Sketch> sceneSketches;
+    QHash<SceneKey, ScenePairing::Sketch> sceneSketches;
     QSet<SceneKey> seenScenes;
 };
 
@@ -42,7 +42,7 @@ void readField(const PdfFormField &field, Answers &answers)
             answers.sceneTextDigests.insert(decoded->sceneKey, *decoded->sceneTrace.digest);
         const ReviewField::SceneTrace &trace = decoded->sceneTrace;
         if (trace.bodySketch || !trace.sketch.empty())
-            answers.sceneSketches.insert(decoded->sceneKey, SceneRekey::Sketch{trace.bodySketch, trace.sketch});
+            answers.sceneSketches.insert(decoded->sceneKey, ScenePairing::Sketch{trace.bodySketch, trace.sketch});
     }
     const QString text = QString::fromStdString(field.value).trimmed();
     if (text.size() > ReviewPDFImporter::maximumAnswerLength)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "production/review_comments.h"
-#include "document/scene_rekey.h"
+#include "document/scene_pairing.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -79,7 +79,7 @@ public:
         /// The digests of the scenes' texts, for the scenes whose fields carry one.
         QHash<SceneKey, quint64> sceneTextDigests;
         /// The sketches of the scenes' texts, for the scenes whose fields carry one.
-        QHash<SceneKey, SceneRekey::Sketch> sceneSketches;
+        QHash<SceneKey, ScenePairing::Sketch> sceneSketches;
     };
     /// As `importComments`, with the copy's scenes.
     [[nodiscard]] static Review importReview(const QString &filePath, const QDateTime &now,

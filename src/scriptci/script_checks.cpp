@@ -249,7 +249,8 @@ Check uniqueNumbersCheck(const ScriptReport &report)
 
 Check titlePageCheck(const ScriptReport &report)
 {
-    const QString detail = QString::number(report.sheetCount) + QLatin1String(" sheets vs ")
+    const QString detail = QString::number(report.sheetCount)
+            + (report.sheetCount == 1 ? QLatin1String(" sheet vs ") : QLatin1String(" sheets vs "))
             + QString::number(report.pageCount) + QLatin1String(" body");
     // An empty script has no body and no title page yet: nothing to warn the writer about, and
     // nothing that passed either. The check stands aside, as an advisory one that does not apply.

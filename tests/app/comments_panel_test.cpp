@@ -186,6 +186,32 @@ TEST_F(CommentsPanelTest, EmptyListShowsTheEmptyStateAndAddingMakesAGeneralNote)
     EXPECT_EQ(row->sceneButton()->text(), QStringLiteral("General"));
 }
 
+// Regression: the count of a long list of notes read "1234", where the other counts group their
+// digits as the writer's locale does.
+TEST_F(CommentsPanelTest, TheCountGroupsItsDigitsAsTheLocaleDoes)
+{
+    const QLocale previous;
+    ReviewComments many;
+    for (int index = 0; index < 1234; ++index) {
+        ReviewComment comment = note(std::nullopt, "Tighten.");
+        comment.id = QUuid::createUuid();
+        many.items << comment;
+    }
+    const struct
+    {
+        QLocale locale;
+        const char *count;
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "1,234"},
+                 {QLocale(QLocale::German, QLocale::Germany), "1.234"}};
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        panel.setComments({});
+        panel.setComments(many);
+        EXPECT_EQ(panel.countLabel()->text(), QString::fromLatin1(c.count));
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(CommentsPanelTest, ImportedNotesShowOnlyWhatTheyHaveAndAreNotEdited)
 {
     ReviewComment full = note(std::nullopt, "Loved the ending.");

@@ -149,6 +149,73 @@ TEST_F(ExportReportTest, CallSheetsNameTheDayOnEveryPageInTheFormOfItsScenes)
     EXPECT_EQ(value.schedule.days.last().sceneRefs.size(), 1) << "the flashback waits for a day";
 }
 
+// Regression: on the Shot List a scene's shots ran onto page 2 under no scene name; only the call
+// sheets and the master schedule named their section again. Every paper that lists scenes does:
+// each page a section runs onto opens with its name and "(continued)".
+TEST_F(ExportReportTest, EveryPaperThatListsScenesNamesTheSceneAgainOnEachPageItRunsOnto)
+{
+    const SceneKey kitchen{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0};
+    QStringList props;
+    for (int n = 1; n <= 300; ++n)
+        props << QStringLiteral("copper kettle number %1").arg(n);
+    QList<Shot> shots;
+    for (int n = 1; n <= 90; ++n) {
+        Shot shot;
+        shot.number = QString::number(n);
+        shot.description = QStringLiteral("Steam rises from kettle %1").arg(n);
+        shots << shot;
+    }
+    QString kitchens;
+    for (int n = 1; n <= 80; ++n)
+        kitchens += QStringLiteral("INT. KITCHEN - DAY\n\nThe kettle boils, %1.\n\n").arg(n);
+
+    struct Case
+    {
+        const char *command;
+        QString text;
+        QString section;   ///< the heading every page of the long section opens with
+        bool shotsAndProps;
+    };
+    const Case cases[] = {
+        {Commands::exportShotListPDF, QStringLiteral("INT. KITCHEN - DAY\n\nThe kettle boils.\n"),
+         QStringLiteral("Scene: INT. KITCHEN - DAY"), true},
+        {Commands::exportSceneBreakdownSheetPDF, QStringLiteral("INT. KITCHEN - DAY\n\nThe kettle boils.\n"),
+         QStringLiteral("1 \u00b7 INT. KITCHEN - DAY"), true},
+        {Commands::exportDepartmentPullListsPDF, QStringLiteral("INT. KITCHEN - DAY\n\nThe kettle boils.\n"),
+         QStringLiteral("Props"), true},
+        {Commands::exportLocationListPDF, kitchens, QStringLiteral("KITCHEN"), false},
+    };
+    ReportPresenter &presenter = ReportPresenter::of(window);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        TolvexDocument value = document->value();
+        value.text = c.text;
+        value.schedule = {};
+        value.shotList = {};
+        value.breakdownOverrides.clear();
+        if (c.shotsAndProps) {
+            value.shotList = value.shotList.setShots(kitchen, shots);
+            BreakdownOverrideData kettles;
+            kettles.elements = BreakdownElements{{QStringLiteral("props"), props}};
+            value.breakdownOverrides.insert(kitchen, kettles);
+        }
+        document->setValue(value);
+        window->ensureDerivedCurrent();
+
+        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(c.command)));
+        ASSERT_TRUE(presenter.reportPreview());
+        const auto pdf = testing::loadPdf(presenter.reportPreview()->pdfPath);
+        ASSERT_TRUE(pdf);
+        ASSERT_GE(pdf->numPages(), 2) << "the section takes more than a page";
+        EXPECT_TRUE(testing::pageText(*pdf, 0).simplified().contains(c.section));
+        for (int page = 1; page < pdf->numPages(); ++page) {
+            const QString text = testing::pageText(*pdf, page).simplified();
+            EXPECT_TRUE(text.contains(c.section + QStringLiteral(" (continued)"))) << page << ": " << text.toStdString();
+        }
+        presenter.dismissReportPreview();
+    }
+}
+
 TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)
 {
     ReportPresenter &presenter = ReportPresenter::of(window);

@@ -114,6 +114,26 @@ TEST_F(KeptRecords, ShownThenReattachedToTheChosenSceneInOneUndoableStep)
     EXPECT_EQ(sheet->cards().size(), 1) << "the open sheet follows the Undo";
 }
 
+// Regression: the picker listed three scenes under one heading as "1  INT. KITCHEN - DAY",
+// "2  INT. KITCHEN - DAY", …, where the Schedule tab and the papers say which of them each is.
+TEST_F(KeptRecords, ThePickerTellsScenesUnderOneHeadingApart)
+{
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral("INT. KITCHEN - DAY\n\nTea.\n\nINT. KITCHEN - DAY\n\nToast.\n\n"
+                                "EXT. YARD - DAY\n\nRain.\n\nINT. KITCHEN - DAY\n\nDishes.\n");
+    document->setValue(value);
+    settle();
+    KeptRecordsSheet *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->cards().size(), 1);
+    QStringList choices;
+    for (int index = 0; index < sheet->cards().first().scenePicker->count(); ++index)
+        choices << sheet->cards().first().scenePicker->itemText(index);
+    EXPECT_EQ(choices, (QStringList{QStringLiteral("Choose a scene\u2026"), QStringLiteral("1  INT. KITCHEN - DAY (1 of 3)"),
+                                    QStringLiteral("2  INT. KITCHEN - DAY (2 of 3)"), QStringLiteral("3  EXT. YARD - DAY"),
+                                    QStringLiteral("4  INT. KITCHEN - DAY (3 of 3)")}));
+}
+
 // Reattach stored the yard's whole cast at that moment as the writer's own correction: CARL,
 // written into the yard afterwards, never reached its breakdown, the schedule or the paperwork.
 TEST_F(KeptRecords, ASpeakerWrittenIntoTheSceneAfterAReattachJoinsItsCast)

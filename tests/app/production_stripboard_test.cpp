@@ -112,6 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
                       StripFilterCase{"Heading", u"night"_qs, {u"2"_qs, u"4"_qs, u"5"_qs}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Regression: three scenes under one heading read "INT. KITCHEN - DAY" on three strips, where the
+// Schedule tab and the papers tell them apart; the filter still finds them by the heading alone.
+TEST(StripboardRepeatedHeadingsTest, EachScenePastTheFirstOfItsHeadingIsToldApart)
+{
+    const ParsedFountain parsed = FountainParser::parse(u"INT. KITCHEN - DAY\n\nTea.\n\nINT. KITCHEN - DAY\n\nToast.\n\n"
+                                                        "EXT. YARD - DAY\n\nRain.\n\nINT. KITCHEN - DAY\n\nDishes.\n"_qs);
+    StripboardView view(BreakdownEngine::build(parsed), parsed);
+    QStringList headings;
+    for (StripRowView *row : view.rows())
+        headings << row->cellTexts().value(1);
+    EXPECT_EQ(headings, (QStringList{u"INT. KITCHEN - DAY (1 of 3)"_qs, u"INT. KITCHEN - DAY (2 of 3)"_qs,
+                                     u"EXT. YARD - DAY"_qs, u"INT. KITCHEN - DAY (3 of 3)"_qs}));
+    view.filterField()->setText(u"kitchen - day"_qs);
+    EXPECT_EQ(view.rows().size(), 3);
+}
+
 TEST(StripboardEmptyTest, NoScenesShowsZeroTotals)
 {
     StripboardView view({}, ParsedFountain{});

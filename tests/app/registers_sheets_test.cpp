@@ -442,6 +442,45 @@ TEST(LyricAssistTest, FindingsBecomeUniqueLyricCandidatesAndCancellingStopsBefor
     EXPECT_EQ(found[2].sceneRef, QStringLiteral("3"));
 }
 
+/// The note under an empty register's confirmed list; empty when there is none.
+QString noneYetNote(RegisterEntrySheet &sheet)
+{
+    const auto *note = sheet.railContent()->findChild<QLabel *>(QStringLiteral("noneYet"));
+    return note ? note->text() : QString();
+}
+
+// Regression: a register with nothing detected said "Confirm a detection above" over an empty
+// rail. Each register points above only while a detection is shown there.
+TEST(RegisterEntrySheetTest, TheEmptyNotePointsAboveOnlyWhileADetectionIsShown)
+{
+    const QString above = QStringLiteral("None yet. Confirm a detection above, or add one manually.");
+    const QString nothingAbove = QStringLiteral("None yet. No detections to confirm; add one manually.");
+
+    ProductionFlagsEntrySheet flags;
+    flags.setData({}, {});
+    EXPECT_EQ(noneYetNote(flags), nothingAbove);
+    flags.setData({}, {flagCandidate(FlagCategory::stunt, "3")});
+    EXPECT_EQ(noneYetNote(flags), above);
+    cardButton(&flags, 0, "dismissCandidate")->click();
+    EXPECT_EQ(noneYetNote(flags), nothingAbove) << "the only detection dismissed";
+    buttons(&flags, "addItem").value(0)->click();
+    EXPECT_EQ(noneYetNote(flags), QString()) << "a flag added by hand";
+
+    BackgroundEntrySheet background;
+    background.setData({}, {});
+    EXPECT_EQ(noneYetNote(background), nothingAbove);
+    background.setData({}, {crowd("3")});
+    EXPECT_EQ(noneYetNote(background), above);
+
+    MusicCuesEntrySheet music([] { return std::unique_ptr<LLMBackend>(); });
+    music.setData({}, {}, {});
+    EXPECT_EQ(noneYetNote(music), nothingAbove);
+    music.setData({}, {MusicCueCandidate{QStringLiteral("1"), QStringLiteral("INT. BAR - NIGHT"), MusicCueKind::genreCue,
+                                         QString(), QString(), QStringLiteral("jazz plays")}},
+                  {});
+    EXPECT_EQ(noneYetNote(music), above);
+}
+
 TEST(MusicCuesEntrySheetTest, WithoutAModelTheLyricControlsAreAbsentAndTheRestWorks)
 {
     MusicCuesEntrySheet sheet([] { return std::unique_ptr<LLMBackend>(); });

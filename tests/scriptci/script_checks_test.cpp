@@ -92,6 +92,9 @@ TEST(ScriptChecks, TitlePageAndCanonicalPageCount)
     EXPECT_FALSE(checkNamed(ScriptCI::runChecks(reportOf({}, 3, 3), std::nullopt), "title page present").ok);
     EXPECT_EQ(checkNamed(ScriptCI::runChecks(reportOf({}, 3, 3), std::nullopt), "title page present").detail,
               QStringLiteral("3 sheets vs 3 body"));
+    // Regression: a one-page script without a title page read "1 sheets".
+    EXPECT_EQ(checkNamed(ScriptCI::runChecks(reportOf({}, 1, 1), std::nullopt), "title page present").detail,
+              QStringLiteral("1 sheet vs 1 body"));
 
     const auto checks = ScriptCI::runChecks(reportOf({}, 98, 99), 100);
     ASSERT_EQ(checks.size(), 5u);
@@ -314,6 +317,27 @@ TEST(ScriptChecks, TheTwinWrittenOrCutIsKnownByItsText)
         EXPECT_EQ(delta->removed, c.removed);
         EXPECT_EQ(delta->unnumbered, c.unnumbered);
     }
+}
+
+// Regression: a one-line scene revised by two words, with a one-liner written above it under its
+// heading, was reported added ("Added #3") and the new one taken for it: their likenesses to the
+// scene as it was (0.20 and 0.11, as the window counts them) were called a tie and heading order
+// chose. Likenesses counted over every word are alike only when equal.
+TEST(ScriptChecks, ARevisedOneLinerIsNotTakenForTheOneLinerWrittenAboveIt)
+{
+    const auto textsOf = [](const QStringList &bodies) {
+        return [bodies](int index) { return SceneLikeness::bodyWordsOf(bodies.value(index)); };
+    };
+    const ScriptReport baseline = reportOf({scene("EXT. YARD - DAY", ""), scene("INT. KITCHEN - DAY", "")});
+    const ScriptReport now = reportOf(
+        {scene("EXT. YARD - DAY", "1"), scene("INT. KITCHEN - DAY", "2"), scene("INT. KITCHEN - DAY", "3")});
+    const auto delta = ScriptCI::delta(
+        now, ScriptCI::Baseline(baseline),
+        ScriptCI::SceneTexts{textsOf({"Rain.", "Ada chops onions."}),
+                             textsOf({"Rain.", "Ada eats toast.", "Ada dices the onions."})});
+    ASSERT_TRUE(delta);
+    EXPECT_EQ(delta->added, QStringList{"2"});
+    EXPECT_EQ(delta->numbered, (QStringList{"1", "3"}));
 }
 
 TEST(ScriptChecks, BuildReportRoundTripsThroughJson)

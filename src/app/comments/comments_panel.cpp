@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTimer>
@@ -215,7 +216,7 @@ CommentRow *CommentsPanel::row(int position) const
 void CommentsPanel::refresh()
 {
     const qsizetype count = m_comments.items.size();
-    m_count->setText(count > 0 ? QString::number(count) : QString());
+    m_count->setText(count > 0 ? QLocale().toString(count) : QString());
     m_count->setVisible(count > 0);
     m_stack->setCurrentIndex(count > 0 ? 1 : 0);
 

@@ -311,7 +311,9 @@ QList<std::pair<SceneKey, QString>> BreakdownView::sceneChoices() const
         const SceneBreakdown &scene = m_breakdowns[size_t(index)];
         const QString number = scene.sceneNumber && !scene.sceneNumber->isEmpty() ? *scene.sceneNumber
                                                                                   : QString::number(index + 1);
-        choices.push_back({m_keys[index], number + u"  "_qs + scene.heading});
+        choices.push_back({m_keys[index], number + u"  "_qs
+                                              + RepeatedHeadings::distinct(scene.heading, m_keys[index].occurrence,
+                                                                           m_sameHeading.value(index, 1))});
     }
     return choices;
 }

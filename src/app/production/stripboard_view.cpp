@@ -4,6 +4,8 @@
 
 #include "core/text.h"
 #include "production/page_eighths.h"
+#include "production/repeated_headings.h"
+#include "production/scene_key.h"
 
 #include <QFontDatabase>
 #include <algorithm>
@@ -141,7 +143,8 @@ StripRowView::StripRowView(const StripItem &item, QWidget *parent)
     const SceneBreakdown &scene = item.breakdown;
     row->addWidget(cell(scene.sceneNumber ? *scene.sceneNumber : QString::number(item.index + 1), numberWidth,
                         Qt::AlignRight, scaledFont(this, 0.85, QFont::Normal, true), text));
-    QLabel *heading = cell(scene.heading, 0, Qt::AlignLeft, scaledFont(this, 0.85, QFont::Medium), text);
+    QLabel *heading = cell(RepeatedHeadings::distinct(scene.heading, item.occurrence, item.sameHeadingCount), 0,
+                           Qt::AlignLeft, scaledFont(this, 0.85, QFont::Medium), text);
     heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(heading, 1);
     row->addWidget(cell(scene.intExt, intExtWidth, Qt::AlignHCenter, scaledFont(this, 0.75), faded));
@@ -294,12 +297,15 @@ void StripboardView::measureStrips()
 {
     const PageEighthsCalculator lengths(m_parsed);
     const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(m_breakdowns);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(m_breakdowns);
+    const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
     std::vector<StripItem> measured;
     measured.reserve(m_breakdowns.size());
     for (size_t i = 0; i < m_breakdowns.size(); ++i) {
         // A scene whose heading is gone from the parse still takes the shortest length.
         const int length = i < eighths.size() && eighths[i] ? *eighths[i] : 1;
-        measured.push_back({m_breakdowns[i], int(i), StripClassifier::classify(m_breakdowns[i]), length});
+        measured.push_back({m_breakdowns[i], int(i), StripClassifier::classify(m_breakdowns[i]), length,
+                            keys[qsizetype(i)].occurrence, sameHeading[qsizetype(i)]});
     }
     m_measured = std::move(measured);
 }

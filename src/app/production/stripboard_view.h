@@ -30,6 +30,10 @@ struct StripItem
     int index = 0;   ///< position in the full list; also the strip's number when the scene has none
     StripColorType stripType = StripColorType::other;
     int eighths = 1;
+    /// Which of the scenes with its heading and number it is, and how many there are: the strip
+    /// reads "(2 of 3)" after its heading, as the Schedule tab and the papers do.
+    qint64 occurrence = 0;
+    qint64 sameHeadingCount = 1;
 };
 
 /// One strip.

@@ -65,7 +65,7 @@ void BackgroundEntrySheet::buildRail(QVBoxLayout *rail)
                 candidate.id()));
         }
     }
-    addConfirmedTitle(rail, QStringLiteral("Confirmed buckets"), m_data.buckets.isEmpty());
+    addConfirmedTitle(rail, QStringLiteral("Confirmed buckets"), m_data.buckets.isEmpty(), !visible.isEmpty());
     for (const BackgroundBucket &bucket : m_data.buckets) {
         auto *name = railNameLabel(bucket.name.isEmpty() ? QStringLiteral("(unnamed)") : bucket.name, content);
         auto *count = plainLabel(bucket.count ? QString::number(*bucket.count) : QStringLiteral("\u2014"), content);

@@ -156,7 +156,7 @@ void MusicCuesEntrySheet::buildRail(QVBoxLayout *rail)
                 candidate.id()));
         }
     }
-    addConfirmedTitle(rail, QStringLiteral("Confirmed cues"), m_data.cues.isEmpty());
+    addConfirmedTitle(rail, QStringLiteral("Confirmed cues"), m_data.cues.isEmpty(), !visible.isEmpty());
     for (const MusicCue &cue : m_data.cues) {
         auto *title = railNameLabel(cue.title.isEmpty() ? u'(' + label(cue.kind).toLower() + u')' : cue.title, content);
         auto *kind = plainLabel(label(cue.kind), content);

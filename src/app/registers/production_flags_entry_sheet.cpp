@@ -163,7 +163,7 @@ void ProductionFlagsEntrySheet::buildRail(QVBoxLayout *rail)
                 candidate.id()));
         }
     }
-    addConfirmedTitle(rail, QStringLiteral("Confirmed flags"), m_data.flags.isEmpty());
+    addConfirmedTitle(rail, QStringLiteral("Confirmed flags"), m_data.flags.isEmpty(), !visible.isEmpty());
     for (const ProductionFlag &flag : m_data.flags) {
         QColor colour = tint(burden(flag.category));
         if (burden(flag.category) == SpecialtyBurden::low)

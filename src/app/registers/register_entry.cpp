@@ -420,12 +420,15 @@ void RegisterEntrySheet::addSectionTitle(QVBoxLayout *rail, const QString &title
     rail->addWidget(label);
 }
 
-void RegisterEntrySheet::addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty)
+void RegisterEntrySheet::addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty, bool detectionsAbove)
 {
     addSectionTitle(rail, title);
     if (!empty)
         return;
-    auto *none = plainLabel(QStringLiteral("None yet. Confirm a detection above, or add one manually."), m_railContent);
+    // With no detection on the rail, pointing above would send the writer looking for nothing.
+    auto *none = plainLabel(detectionsAbove ? QStringLiteral("None yet. Confirm a detection above, or add one manually.")
+                                            : QStringLiteral("None yet. No detections to confirm; add one manually."),
+                            m_railContent);
     none->setObjectName(QStringLiteral("noneYet"));
     none->setWordWrap(true);
     none->setFont(styledFont(FontStyle::caption, QFont::Normal, none->font()));

@@ -118,8 +118,9 @@ protected:
 
     /// A rail section title; a long one wraps rather than widening the rail.
     void addSectionTitle(QVBoxLayout *rail, const QString &title);
-    /// The "Confirmed …" title and, for an empty register, the note saying how to add one.
-    void addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty);
+    /// The "Confirmed …" title and, for an empty register, the note saying how to add one: by
+    /// confirming one of the detections shown above it (`detectionsAbove`), or by hand.
+    void addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty, bool detectionsAbove);
 
     /// Form pieces: the column the sections stand in, a text field that commits as typed, the
     /// "Scenes & provenance" section, and the delete button that ends the form.

@@ -7,6 +7,7 @@
 #include "core/runtime_estimator.h"
 #include "core/text.h"
 #include "core/title_page_hidden_text.h"
+#include "document/scene_pairing.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 #include "production/breakdown_engine.h"
@@ -96,7 +97,7 @@ void DerivedData::rebuild(const TolvexDocument &document)
         if (!currentScenes)
             currentScenes = SceneRekey::scenesOf(parsed, document.text.size());
         return index >= 0 && size_t(index) < currentScenes->size()
-            ? SceneRekey::bodyWordsOf((*currentScenes)[size_t(index)], document.text)
+            ? ScenePairing::bodyWordsOf((*currentScenes)[size_t(index)], document.text)
             : SceneLikeness::WordPairs();
     };
     texts.baseline = [this](int index) {
@@ -105,7 +106,7 @@ void DerivedData::rebuild(const TolvexDocument &document)
         if (!sessionStartScenes)
             sessionStartScenes = SceneRekey::scenesOf(*sessionStartText);
         return index >= 0 && size_t(index) < sessionStartScenes->size()
-            ? SceneRekey::bodyWordsOf((*sessionStartScenes)[size_t(index)], *sessionStartText)
+            ? ScenePairing::bodyWordsOf((*sessionStartScenes)[size_t(index)], *sessionStartText)
             : SceneLikeness::WordPairs();
     };
     scriptCIReport = ScriptCI::build(report, scriptBaseline, std::nullopt, texts);

@@ -39,7 +39,8 @@ struct Report
     QString suffix;   ///< after the export title in the file name
     std::function<QString(const DerivedData &, const TolvexDocument &)> build;
     /// A page that begins inside a section names it again: a day's scenes listed under no day
-    /// could be taken for the day before's, on a master schedule or a call sheet handed out.
+    /// could be taken for the day before's, on a master schedule or a call sheet handed out, and
+    /// so could a scene's shots or items, a department's pulls or a location's scenes.
     bool continuedSectionHeadings = false;
 };
 
@@ -63,7 +64,8 @@ const QHash<QString, Report> &catalogue()
           [](const DerivedData &d, const TolvexDocument &doc) {
               return LocationListExporter::markdown(LocationListBuilder::build(d.breakdownsWithOverrides, d.parsed),
                                                     d.parsed.titlePage, doc.consolidation.locations);
-          }}},
+          },
+          true}},
         {C::exportLocationListCSV,
          {K::csv, QStringLiteral("Location List (CSV)"), QStringLiteral("Location List"),
           [](const DerivedData &d, const TolvexDocument &) {
@@ -94,7 +96,8 @@ const QHash<QString, Report> &catalogue()
           [](const DerivedData &d, const TolvexDocument &doc) {
               return ShotListExporter::markdown(ShotListBuilder::build(d.breakdownsWithOverrides, doc.shotList, d.parsed),
                                                 d.parsed.titlePage);
-          }}},
+          },
+          true}},
         {C::exportShotListCSV,
          {K::csv, QStringLiteral("Shot List (CSV)"), QStringLiteral("Shot List"),
           [](const DerivedData &d, const TolvexDocument &doc) {
@@ -104,12 +107,14 @@ const QHash<QString, Report> &catalogue()
          {K::pdf, QStringLiteral("Scene Breakdown Sheet"), QStringLiteral("Scene Breakdown"),
           [](const DerivedData &d, const TolvexDocument &) {
               return SceneBreakdownExporter::breakdownSheetMarkdown(breakdownReport(d), d.parsed.titlePage);
-          }}},
+          },
+          true}},
         {C::exportDepartmentPullListsPDF,
          {K::pdf, QStringLiteral("Department Pull Lists"), QStringLiteral("Department Pull Lists"),
           [](const DerivedData &d, const TolvexDocument &) {
               return SceneBreakdownExporter::departmentPullListsMarkdown(breakdownReport(d), d.parsed.titlePage);
-          }}},
+          },
+          true}},
         {C::exportDepartmentPullListsCSV,
          {K::csv, QStringLiteral("Department Pull Lists (CSV)"), QStringLiteral("Department Pull Lists"),
           [](const DerivedData &d, const TolvexDocument &) {

@@ -1,5 +1,6 @@
 #include "app/window/actions/script_export_actions.h"
 
+#include "document/scene_pairing.h"
 #include "document/scene_rekey.h"
 
 #include "app/document/document.h"
@@ -173,7 +174,7 @@ void ScriptExportActions::exportReviewPDF()
     const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(text);
     if (qsizetype(scenes.size()) == keys.size()) {
         for (const SceneRekey::SceneIdentity &scene : scenes)
-            traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(SceneRekey::bodyWordsOf(scene, text)), {}});
+            traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(ScenePairing::bodyWordsOf(scene, text)), {}});
     }
     if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path, traces)) {
         QString failure;
@@ -229,7 +230,7 @@ void ScriptExportActions::mergeReviewNotes(const ReviewPDFImporter::Review &revi
     // written since have changed their keys. A scene is known by its text: as it was, or the
     // most like it.
     const QHash<SceneKey, SceneKey> keys =
-        SceneRekey::keysSince(review.scenes, review.sceneTextDigests, review.sceneSketches,
+        ScenePairing::keysSince(review.scenes, review.sceneTextDigests, review.sceneSketches,
                               SceneRekey::scenesOf(value.text), value.text, SceneRekey::setAsideKeys(value));
     for (ReviewComment &comment : comments) {
         if (comment.sceneKey)
