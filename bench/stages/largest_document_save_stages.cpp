@@ -106,9 +106,15 @@ struct LargestFixture
 };
 
 /// What `act` costs the window's thread: its own CPU time, or the longest it went without
-/// turning to its events.
+/// turning to its events (told by a timer that fires at every turn, which would spend the CPU
+/// time the other measure counts).
 double windowThreadTime(const std::function<void()> &act, bool stall)
 {
+    if (!stall) {
+        const double start = threadMilliseconds();
+        act();
+        return threadMilliseconds() - start;
+    }
     QTimer tick;
     tick.setInterval(0);
     auto last = std::chrono::steady_clock::now();
@@ -118,12 +124,9 @@ double windowThreadTime(const std::function<void()> &act, bool stall)
         last = std::chrono::steady_clock::now();
     });
     tick.start();
-    const double cpuStart = threadMilliseconds();
     last = std::chrono::steady_clock::now();
     act();
-    longest = std::max(longest, millisecondsSince(last));
-    const double cpu = threadMilliseconds() - cpuStart;
-    return stall ? longest : cpu;
+    return std::max(longest, millisecondsSince(last));
 }
 
 bench::Registration saving(const QString &name, int order, bool stall)
