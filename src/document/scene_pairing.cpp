@@ -1,10 +1,7 @@
 // Pairing a copy's scenes with the scenes of the script now, by their texts and headings.
 #include "document/scene_pairing.h"
 
-#include "core/cue_name.h"
-#include "core/fountain_parser.h"
 #include "core/line_break.h"
-#include "production/ordinary_words.h"
 
 #include <QMultiHash>
 
@@ -40,42 +37,29 @@ SceneLikeness::WordPairs bodyWordsOf(const SceneIdentity &scene, QStringView tex
 
 namespace {
 
-/// The names of the characters who speak in `text`: any scene may hold them.
-QStringList speakersOf(QStringView text)
-{
-    QStringList names;
-    for (const FountainElement &element : FountainParser::parseBody(text.toString()).elements) {
-        if (element.type == FountainElementType::character)
-            names << CueName::of(element.text);
-    }
-    names.removeDuplicates();
-    return names;
-}
-
 /// The hashes of `scenes`' texts as `measure` counts them, scene by scene, and the scenes that
-/// hold each hash that tells scenes apart.
+/// hold each hash.
 struct MeasuredScenes
 {
     std::vector<SceneLikeness::WordPairs> texts;
     QHash<quint32, std::vector<size_t>> holders;
 
     MeasuredScenes(const std::vector<SceneIdentity> &scenes, QStringView text,
-                   SceneLikeness::WordPairs (*measure)(const SceneIdentity &, QStringView),
-                   const SceneLikeness::OrdinaryWords &ordinary)
+                   SceneLikeness::WordPairs (*measure)(const SceneIdentity &, QStringView))
     {
         texts.reserve(scenes.size());
         for (size_t j = 0; j < scenes.size(); ++j) {
             texts.push_back(measure(scenes[j], text));
-            for (const quint32 hash : ordinary.telling(texts.back()))
+            for (const quint32 hash : texts.back())
                 holders[hash].push_back(j);
         }
     }
 
-    /// The scenes that hold any hash of `hashes`.
-    [[nodiscard]] QSet<size_t> sharing(const SceneLikeness::WordPairs &hashes) const
+    /// The scenes that hold any hash of `sketch`.
+    [[nodiscard]] QSet<size_t> sharing(const SceneLikeness::WordPairs &sketch) const
     {
         QSet<size_t> scenes;
-        for (const quint32 hash : hashes) {
+        for (const quint32 hash : sketch) {
             if (const auto found = holders.constFind(hash); found != holders.cend()) {
                 for (const size_t j : *found)
                     scenes.insert(j);
@@ -86,25 +70,20 @@ struct MeasuredScenes
 };
 
 /// The candidates for pairing the scenes of `before` that have a sketch with those of `after`:
-/// every scene under the same heading that shares words or word pairs that tell it apart, and a
-/// scene under another heading that keeps most of them. Common words, the names of the
-/// characters who speak and the scene's own heading words tell nothing apart and weigh nothing:
-/// a scene that shares only those is no candidate. A note that finds no scene is seen, one put on
-/// the wrong scene is not.
+/// every scene under the same heading that shares some of the text beyond that heading, and a
+/// scene under another heading that keeps most of the text. A scene that shares nothing but its
+/// heading is no candidate: a note that finds no scene is seen, one put on the wrong scene is not.
 std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<SceneIdentity> &before,
                                                          const std::vector<const Sketch *> &sketches,
                                                          const std::vector<SceneIdentity> &after, QStringView afterText)
 {
-    const SceneLikeness::OrdinaryWords everywhere(speakersOf(afterText));
     const bool anyBody = std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && s->body; });
     const bool anyOlder = std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && !s->body; });
     const std::optional<MeasuredScenes> bodies =
-        anyBody ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &bodyWordsOf, everywhere) : std::nullopt;
+        anyBody ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &bodyWordsOf) : std::nullopt;
     const std::optional<MeasuredScenes> withHeadings =
-        anyOlder ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &wordPairsOf, everywhere)
-                 : std::nullopt;
+        anyOlder ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &wordPairsOf) : std::nullopt;
 
-    QHash<QString, SceneLikeness::OrdinaryWords> ordinaryUnder;
     std::vector<SceneLikeness::Candidate> candidates;
     for (size_t i = 0; i < before.size(); ++i) {
         if (!sketches[i])
@@ -112,18 +91,20 @@ std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<Scene
         const bool body = sketches[i]->body.has_value();
         const SceneLikeness::WordPairs &sketch = body ? *sketches[i]->body : sketches[i]->withHeading;
         const MeasuredScenes &measured = body ? *bodies : *withHeadings;
-        const QString &heading = before[i].key.heading;
-        auto ordinary = ordinaryUnder.constFind(heading);
-        if (ordinary == ordinaryUnder.cend())
-            ordinary = ordinaryUnder.insert(heading, everywhere.with(heading));
-        const QSet<size_t> sharing = measured.sharing(ordinary->telling(sketch));
+        // An older sketch holds its heading's words: those say nothing of the scene's own text.
+        const SceneLikeness::WordPairs heading =
+            body ? SceneLikeness::WordPairs() : SceneLikeness::wordPairsOf(before[i].key.heading, {});
+        const QSet<size_t> sharing = measured.sharing(sketch);
         for (size_t j = 0; j < after.size(); ++j) {
-            const double likeness = sharing.contains(j) ? ordinary->likenessToSketch(sketch, measured.texts[j])
+            const bool sameHeading = before[i].key.heading == after[j].key.heading;
+            const double likeness = sharing.contains(j) ? SceneLikeness::likenessToSketch(sketch, measured.texts[j])
                                     : sketch.empty() && measured.texts[j].empty() ? 1.0
                                                                                    : 0.0;
-            const bool sameHeading = heading == after[j].key.heading;
-            if (sameHeading ? likeness > 0 : likeness >= SceneLikeness::sameScene)
-                candidates.push_back({i, j, likeness, SceneLikeness::isPartial(sketch)});
+            if (sameHeading && likeness > 0
+                && (body || SceneLikeness::sharesBeyond(sketch, measured.texts[j], heading)))
+                candidates.push_back({i, j, likeness});
+            else if (!sameHeading && likeness >= SceneLikeness::sameScene)
+                candidates.push_back({i, j, likeness});
         }
     }
     return candidates;

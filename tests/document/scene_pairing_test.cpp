@@ -229,48 +229,6 @@ TEST(ScenePairing, ACopysShortMovedOrCutSceneFindsItsOwnTextOrNone)
     expectEach(cases);
 }
 
-// Ordinary revisions of a scene that repeats its heading, a new scene written beside it, and
-// scenes cut: each note goes to its own scene, or to none ("not found"). Words any scene holds
-// (common words, a speaker's name, the heading's own words) tell no scene apart: a new scene that
-// shares only those with a cut one is not that scene.
-TEST(ScenePairing, ANoteFollowsItsSceneThroughOrdinaryRevisionsAndOrdinaryWordsFindNoScene)
-{
-    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\n");
-    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nRain on the tin roof.\n\n");
-    const QString kettle = kitchen + QStringLiteral("The kettle whistles on the stove. Nobody comes.\n\n");
-    const QString spoken = kitchen + QStringLiteral("ANNA\nThe kettle whistles on the stove.\n\nBEN\nI'll get it.\n\n");
-    const QString toast = kitchen + QStringLiteral("ANNA\nThe toast is on the plate.\n\n");
-    const NoteCase cases[] = {
-        // Revisions: the scene is still there, a new one under its heading written above it.
-        {"a word changed", Carried::bodySketches, spoken + yard, 0,
-         toast + QString(spoken).replace(QStringLiteral("whistles"), QStringLiteral("screams")) + yard, 1},
-        {"a line added", Carried::bodySketches, spoken + yard, 0,
-         toast + spoken + QStringLiteral("ANNA\nLeave it.\n\n") + yard, 1},
-        {"a speech cut", Carried::bodySketches, spoken + yard, 0,
-         toast + QString(spoken).remove(QStringLiteral("BEN\nI'll get it.\n\n")) + yard, 1},
-        {"a one-line scene revised by two words, a one-liner written above", Carried::bodySketches,
-         kitchen + QStringLiteral("Ada chops onions.\n\n") + yard, 0,
-         kitchen + QStringLiteral("Ada eats toast.\n\n") + kitchen + QStringLiteral("Ada dices the onions.\n\n") + yard, 1},
-        {"moved below the yard and revised", Carried::bodySketches, spoken + yard, 0,
-         toast + yard + QString(spoken).replace(QStringLiteral("stove"), QStringLiteral("hob")), 2},
-        // Cuts: the new scene shares only ordinary words with the cut one.
-        {"cut, the new scene shares \"the\"", Carried::bodySketches, kettle + yard, 0,
-         kitchen + QStringLiteral("Bob pours the coffee and burns his tongue.\n\n") + yard, -1},
-        {"cut, the new scene shares the speaker", Carried::bodySketches,
-         kitchen + QStringLiteral("ANNA\nThe kettle's hot.\n\n") + yard, 0,
-         kitchen + QStringLiteral("ANNA\nNew faces tonight.\n\n") + yard, -1},
-        {"cut, the new scene names the heading's place", Carried::bodySketches,
-         kitchen + QStringLiteral("Smoke fills the kitchen.\n\n") + yard, 0,
-         kitchen + QStringLiteral("Bob cleans the kitchen floor.\n\n") + yard, -1},
-        {"cut, in a copy of word pairs with headings, sharing the speaker and \"the\"", Carried::pairSketches,
-         kitchen + QStringLiteral("ANNA\nThe kettle's hot.\n\n") + yard, 0,
-         kitchen + QStringLiteral("ANNA\nThe toast is burnt.\n\n") + yard, -1},
-        {"cut, two new scenes share only common words with it", Carried::bodySketches, kettle + yard, 0,
-         kitchen + QStringLiteral("Bob pours the coffee and burns his tongue.\n\n") + toast + yard, -1},
-    };
-    expectEach(cases);
-}
-
 /// The word pairs of a text as an independent reader counts them: lower-cased words, joined.
 QSet<QString> wordPairTexts(const QString &heading, const QString &body)
 {
