@@ -22,12 +22,9 @@ void hide(QString &text, qsizetype from, qsizetype to)
         text[k] = kHidden;
 }
 
-} // namespace
-
-QString withoutHiddenText(const QString &value)
+/// `value` with each character of its notes and boneyards stood in for by `kHidden`.
+QString hiddenMarked(const QString &value)
 {
-    if (!value.contains(u"[[") && !value.contains(u"/*"))
-        return value;
     QString marked = value;
     for (const Regex::Match &note : FountainNotes::pattern().allMatches(value))
         hide(marked, note.start, note.end);
@@ -39,6 +36,13 @@ QString withoutHiddenText(const QString &value)
         hide(marked, open, end);
         open = marked.indexOf(u"/*", end);
     }
+    return marked;
+}
+
+/// `marked` without its stand-ins: a line that held hidden text and nothing else goes, other
+/// lines lose the spaces the hidden text leaves at their ends.
+QString withoutStandIns(const QString &marked)
+{
     QStringList lines;
     for (const QString &line : marked.split(u'\n')) {
         if (!line.contains(kHidden)) {
@@ -54,14 +58,45 @@ QString withoutHiddenText(const QString &value)
     return text::trimmed(lines.join(u'\n'));
 }
 
+bool holdsHiddenText(const QString &value)
+{
+    return value.contains(u"[[") || value.contains(u"/*");
+}
+
+/// What `format` makes of `value` with its hidden text left out. Each hidden run stays one
+/// stand-in through the formatting, so that markup around nothing but hidden text ("**[[tbd]]**")
+/// is read as markup and goes, as it did when the formatter took the notes out itself.
+QString formattedWithoutHiddenText(const QString &value, QString (*format)(const QString &))
+{
+    if (!holdsHiddenText(value))
+        return format(value);
+    QString marked = hiddenMarked(value);
+    QString runs;
+    runs.reserve(marked.size());
+    for (qsizetype k = 0; k < marked.size(); ++k) {
+        if (marked[k] != kHidden || runs.isEmpty() || runs.back() != kHidden)
+            runs.append(marked[k]);
+    }
+    return withoutStandIns(format(runs));
+}
+
+} // namespace
+
+QString withoutHiddenText(const QString &value)
+{
+    if (!holdsHiddenText(value))
+        return value;
+    return withoutStandIns(hiddenMarked(value));
+}
+
 QString plainLine(const QString &value)
 {
-    return FountainInlineFormatter::plainLine(withoutHiddenText(value));
+    return formattedWithoutHiddenText(value, &FountainInlineFormatter::plainLine);
 }
 
 QString plainText(const QString &value)
 {
-    return FountainInlineFormatter::plainText(withoutHiddenText(value));
+    return formattedWithoutHiddenText(value, &FountainInlineFormatter::plainText);
 }
 
 TitlePageInfo withoutHiddenText(const TitlePageInfo &page)

@@ -43,6 +43,9 @@ TEST(TitlePageHiddenText, TheTitleNamesTheScriptByWhatThePagePrints)
     EXPECT_EQ(TitlePageHiddenText::plainLine(u"**NIGHT** SHIFT /* or\nDAY SHIFT? */"_qs), QStringLiteral("NIGHT SHIFT"));
     EXPECT_EQ(TitlePageHiddenText::plainText(u"_Sam_ Lee [[check]]\nJo Roe"_qs), QStringLiteral("Sam Lee\nJo Roe"));
     EXPECT_EQ(TitlePageHiddenText::plainLine(u"/* none yet */"_qs), QString());
+    // Markup around nothing but hidden text goes with it.
+    EXPECT_EQ(TitlePageHiddenText::plainLine(u"**[[tbd]]** "_qs), QString());
+    EXPECT_EQ(TitlePageHiddenText::plainLine(u"**Bold** Title [[note]]"_qs), QStringLiteral("Bold Title"));
 }
 
 // Every drawing of the page (PDF, print, preview, the Title tab) prints the sheets' fields.
