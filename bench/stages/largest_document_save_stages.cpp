@@ -5,6 +5,7 @@
 // that thread went without turning to its events meanwhile (what a keystroke or a repaint waits
 // for at worst).
 #include "bench_stage.h"
+#include "noted_document.h"
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
@@ -61,17 +62,7 @@ QString largestScript(const QString &script)
 /// The script taken to its most lines with the most review notes, every third on no scene.
 TolvexDocument largestDocument(const QString &script)
 {
-    TolvexDocument document = TolvexDocument::fromText(largestScript(script));
-    document.comments.items.reserve(largestNotes);
-    for (int n = 0; n < largestNotes; ++n) {
-        ReviewComment note;
-        note.id = QUuid::createUuid();
-        note.body = QStringLiteral("Note %1: the turn in this scene comes too early, slow it down.").arg(n);
-        note.reviewer = QStringLiteral("Rae");
-        note.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-        document.comments.items << note;
-    }
-    return document;
+    return bench::withNotes(largestScript(script), largestNotes);
 }
 
 /// The largest document saved as "Largest.qndl" with "clip.mov" of 150 MB among its materials

@@ -4,6 +4,7 @@
 // `register-limits-100000` the check of a music cue added. Each goes on from the measure of the
 // document before the edit, as the window keeps it, and is told what an open would say.
 #include "bench_stage.h"
+#include "noted_document.h"
 
 #include "document/document_limits.h"
 #include "document/package_measure.h"
@@ -15,21 +16,7 @@ namespace {
 
 using namespace tolvex;
 
-/// A document of `script` with `count` notes, every third on the whole script.
-TolvexDocument withNotes(const QString &script, int count)
-{
-    TolvexDocument document = TolvexDocument::fromText(script);
-    document.comments.items.reserve(count);
-    for (int n = 0; n < count; ++n) {
-        ReviewComment note;
-        note.id = QUuid::createUuid();
-        note.body = QStringLiteral("Note %1: the turn in this scene comes too early, slow it down.").arg(n);
-        note.reviewer = QStringLiteral("Rae");
-        note.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-        document.comments.items << note;
-    }
-    return document;
-}
+using bench::withNotes;
 
 /// One edit checked as the window checks it: the measure moved on by the edit, then asked.
 struct CheckedEdit
