@@ -90,9 +90,7 @@ FileNode FileNode::readNode(const QString &path, const QString &name, const QStr
         if (leaveOnDisk && leaveOnDisk(pathInTree, qint64(info.st_size))) {
             // Read through once, for what its bytes are: a later save tells a file another
             // program only touched from one whose bytes it changed.
-            FileNode node = FileNode::file({}, name);
-            node.m_disk = DiskFile::look(QFileInfo(path).absoluteFilePath());
-            return node;
+            return FileNode::lookedAt(QFileInfo(path).absoluteFilePath(), name);
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -156,6 +154,13 @@ FileNode FileNode::fileOnDisk(const QString &path, const DiskFileIdentity &ident
 {
     FileNode node = file({}, std::move(preferredName));
     node.m_disk = std::make_shared<DiskFile>(path, identity);
+    return node;
+}
+
+FileNode FileNode::lookedAt(const QString &path, QString preferredName)
+{
+    FileNode node = file({}, std::move(preferredName));
+    node.m_disk = DiskFile::look(path);
     return node;
 }
 

@@ -62,6 +62,10 @@ public:
     /// holding them). Nothing is looked at here; every use checks the file as for one read.
     [[nodiscard]] static FileNode fileOnDisk(const QString &path, const DiskFileIdentity &identity,
                                              QString preferredName = {});
+    /// The regular file at the absolute `path`, left there: checked to open, and read through
+    /// once on a pool thread for what its bytes hash to (DiskFile::look). Throws FileError when
+    /// it cannot be opened.
+    [[nodiscard]] static FileNode lookedAt(const QString &path, QString preferredName = {});
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] bool isFile() const { return m_kind == Kind::File; }

@@ -4,6 +4,7 @@
 
 #include "document/disk_file.h"
 #include "document/file_limits.h"
+#include "document/package_format.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -253,7 +254,52 @@ std::optional<QString> keepBeside(const QString &path, const QString &destinatio
     return std::nullopt;
 }
 
+/// Leaves each file of `nodes` that an open would leave on disk, and that `saved` holds as the
+/// same bytes, on disk at its place below `folder` (`inPackage` in the package).
+void leaveOnDisk(std::map<QString, FileNode> &nodes, const std::map<QString, FileNode> &saved, const QString &folder,
+                 const QString &inPackage)
+{
+    for (auto &[name, node] : nodes) {
+        const auto was = saved.find(name);
+        if (was == saved.end())
+            continue;
+        const QString path = folder + u'/' + name;
+        const QString pathInPackage = inPackage + u'/' + name;
+        if (node.isDirectory() && was->second.isDirectory()) {
+            std::map<QString, FileNode> children = node.entries();
+            leaveOnDisk(children, was->second.entries(), path, pathInPackage);
+            for (auto &[childName, child] : children) {
+                if (child.isOnDisk())
+                    node.setEntry(childName, std::move(child));
+            }
+            continue;
+        }
+        if (!node.isFile() || node.isOnDisk() || !was->second.isFile() || was->second.isOnDisk()
+            || node.bytesIdentity() != was->second.bytesIdentity() || node.size() != was->second.size()
+            || !FileLimits::staysOnDisk(pathInPackage, node.size()))
+            continue;
+        try {
+            FileNode onDisk = FileNode::lookedAt(path, node.preferredName());
+            // Only the copy this save wrote is taken: a file of another size is not it.
+            if (onDisk.size() == node.size())
+                node = std::move(onDisk);
+        } catch (const FileError &) {
+            // Gone already: the bytes stay held, and the next save writes them again.
+        }
+    }
+}
+
 } // namespace
+
+void leaveSavedFilesOnDisk(TolvexDocument &document, const TolvexDocument &saved, const QString &packagePath)
+{
+    const QString bundle = QFileInfo(packagePath).absoluteFilePath() + u'/' + package::bundleName;
+    leaveOnDisk(document.assetFiles, saved.assetFiles, bundle + u'/' + package::assetsFolderName,
+                package::bundleName + u'/' + package::assetsFolderName);
+    const QString imported = package::resourcesFolderName + u'/' + package::importedFolderName;
+    leaveOnDisk(document.importedResources, saved.importedResources, bundle + u'/' + imported,
+                package::bundleName + u'/' + imported);
+}
 
 Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait)
 {

@@ -52,4 +52,13 @@ using Wait = std::function<void(const QFuture<void> &answered)>;
 /// aside: the package must then be made again.
 bool setAsideOversized(TolvexDocument &document, qint64 packageBytes, const QString &destination, Outcome &outcome);
 
+/// After `saved`, a copy of `document`, was saved as the package at `packagePath`: each file
+/// `document` still holds in memory that an open would leave on disk (a large material added
+/// since the open, a large imported source) is left on disk from now on, as the copy just
+/// written, as if the document had been opened again. Another program's later change to that
+/// copy is then found and said by the next save, never written over with the bytes held before,
+/// and the bytes are no longer held. A file changed in `document` since the copy was made stays
+/// held.
+void leaveSavedFilesOnDisk(TolvexDocument &document, const TolvexDocument &saved, const QString &packagePath);
+
 } // namespace tolvex::FilesOnDisk

@@ -1,8 +1,10 @@
 #include "app/document/document.h"
+#include "app/materials/material_edits.h"
 
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -322,6 +324,41 @@ TEST(DocumentTest, ASaveMakesThePackageOnceAndOffTheWindowsThread)
     const TolvexDocument reopened = TolvexDocument::open(path);
     EXPECT_TRUE(reopened.text.endsWith(QStringLiteral("Rain.")));
     EXPECT_EQ(reopened.assetFiles.at(take).size(), FileLimits::maximumHeldCarriedFileSize + 1);
+}
+
+// Regression: a material added while the document was open stayed in memory after the save, and
+// each later save wrote it over the package's copy: a new render another program saved there
+// was lost without a word. From its first save on it is the copy on disk, as after an open.
+TEST(DocumentTest, AMaterialAddedAndSavedIsTheCopyOnDiskSoAnotherProgramsNewRenderIsKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Reel.qndl"));
+    Document document(TolvexDocument::fromText(QStringLiteral("INT. BOOTH - DAY\n")));
+    TolvexDocument value = document.value();
+    const Attachment take = MaterialEdits::addMaterial(value, QStringLiteral("take.mov"),
+                                                       QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'),
+                                                       Attachment::Kind::other, Attachment::Category::reference,
+                                                       QStringLiteral("take.mov"), std::nullopt);
+    document.setValue(value, QStringLiteral("Add Material"));
+    EXPECT_TRUE(document.saveTo(path).isEmpty());
+    const QString clip = path + QStringLiteral("/Document.textbundle/assets/") + take.filename;
+    DiskFile::waitForFingerprints();
+
+    {   // another program's new render, at the same size, an hour on
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() / 2));
+        ASSERT_EQ(file.write("cut"), 3);
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    document.setTyping(document.value().text + QStringLiteral("\nRain."));
+    const QStringList notes = document.saveTo(path);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(QLatin1String("new at the same size"))) << notes.front().toStdString();
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("cut")) << "the save wrote the bytes it held over the new render";
+    EXPECT_TRUE(TolvexDocument::open(path).text.endsWith(QStringLiteral("Rain.")));
 }
 
 } // namespace

@@ -237,3 +237,55 @@ TEST(FilesOnDisk, OnlyTheBytesOfAFileRewrittenAtItsSizeAreReadAndThenOnAPoolThre
         EXPECT_EQ(TolvexDocument::open(path).assetFiles.count(QStringLiteral("poster.png")), gone ? 0u : 1u);
     }
 }
+
+// Regression: a large material added while the document was open stayed held in memory after
+// the save, and every later save wrote those bytes over the copy in the package: another
+// program's new render of it was lost without a word. Once saved, it is left on disk as an open
+// would leave it; the next save finds the change and keeps it.
+TEST(FilesOnDisk, ALargeFileAddedSinceTheOpenIsLeftOnDiskOnceSavedAndAnotherProgramsChangeToItIsKept)
+{
+    struct Case
+    {
+        const char *label;
+        qint64 size;
+        bool changedInTheDocumentMeanwhile;   ///< the writer replaced it after the copy was saved
+        bool leftOnDisk;
+    };
+    const Case cases[] = {
+        {"a large material", materialSize, false, true},
+        {"a small material, held as an open holds it", 4096, false, false},
+        {"a large material replaced by the writer while the save ran", materialSize, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Clip.qndl"));
+        TolvexDocument document = TolvexDocument::fromText(script);
+        document.assetFiles[QStringLiteral("poster.png")] =
+            FileNode::file(patterned(c.size, 'a'), QStringLiteral("poster.png"));
+        const TolvexDocument saved = document;
+        ASSERT_NO_THROW(saved.save(path));
+        if (c.changedInTheDocumentMeanwhile) {
+            document.assetFiles[QStringLiteral("poster.png")] =
+                FileNode::file(patterned(c.size, 'w'), QStringLiteral("poster.png"));
+        }
+        FilesOnDisk::leaveSavedFilesOnDisk(document, saved, path);
+        const FileNode &poster = document.assetFiles.at(QStringLiteral("poster.png"));
+        ASSERT_EQ(poster.isOnDisk(), c.leftOnDisk);
+        if (!c.leftOnDisk) {
+            EXPECT_EQ(poster.contents(), patterned(c.size, c.changedInTheDocumentMeanwhile ? 'w' : 'a'));
+            continue;
+        }
+        EXPECT_EQ(poster.diskFile()->path(), QFileInfo(materialIn(path)).absoluteFilePath());
+        DiskFile::waitForFingerprints();
+
+        tolvex::testing::rewriteInPlace(materialIn(path));
+        const QByteArray render = fileBytes(materialIn(path));
+        const FilesOnDisk::Outcome outcome = FilesOnDisk::takeAsTheyStand(document);
+        ASSERT_EQ(outcome.notes.size(), 1);
+        EXPECT_TRUE(outcome.notes.front().contains(QLatin1String("new at the same size")))
+            << outcome.notes.front().toStdString();
+        ASSERT_NO_THROW(document.save(path));
+        EXPECT_EQ(fileBytes(materialIn(path)), render);
+    }
+}

@@ -532,6 +532,10 @@ QStringList Document::saveTo(const QString &path)
     if (files.removedAny)
         announce(Other);
     offThisThread([&] { DocumentSave::save(value, package, path); });
+    // What an open would leave on disk is left there now too, as the copy just written: a large
+    // material added since the open is held no longer, and another program's later change to it
+    // is said at the next save instead of being written over with the bytes held before.
+    FilesOnDisk::leaveSavedFilesOnDisk(m_value, value, path);
     setFilePath(path);
     // A step that came meanwhile without the writer (a report finished, a linked source read
     // again) is not in what was saved: the document stays edited for it.
