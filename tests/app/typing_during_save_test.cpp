@@ -1,6 +1,7 @@
 // What the writer types right after Ctrl+S: the keys wait while the document is saved, and every
 // one reaches the script, in order, whatever the save then has to say.
 #include "app/document/document.h"
+#include "app/dialogs/dialog_prompts.h"
 #include "app/document/document_controller.h"
 #include "app/window/document_window.h"
 #include "document/disk_file.h"
@@ -50,7 +51,25 @@ public:
         });
         alert.exec();
     }
+
+    /// What a save has to tell: the real notice, on screen as a person sees it.
+    void showNotice(const QString &message, const QString &details) override
+    {
+        errors << message;
+        errorDetails << details;
+        DialogPrompts().showNotice(message, details);
+    }
 };
+
+/// The notice on screen, or null when none is shown.
+QMessageBox *shownNotice()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible() && box->objectName() == u"notice")
+            return box;
+    }
+    return nullptr;
+}
 
 /// Keys as the window system hands them over: queued, and taken in by whatever event loop runs
 /// next, for the window that has the focus then.
@@ -138,8 +157,10 @@ protected:
 
 // Regression: the save held the window's input while it ran, then opened its alert before the
 // held keys reached the editor: the alert's modality swallowed every one of them, and a held
-// space could press its button before the writer saw it. The keys reach the script first, in
-// order, and the alert waits for the writer.
+// space could press its button before the writer saw it. Then, with the held keys delivered, the
+// keys typed on after the alert came up went to it, a space pressed its button, and the letters
+// between were lost. The keys reach the script, in order, before the save says anything and
+// after, and what it says stays until the writer closes it.
 TEST_F(TypingDuringSaveTest, EveryLetterTypedRightAfterCtrlSReachesTheScriptWhateverTheSaveSays)
 {
     const qint64 gigabyte = qint64(1024) * 1024 * 1024;
@@ -166,29 +187,31 @@ TEST_F(TypingDuringSaveTest, EveryLetterTypedRightAfterCtrlSReachesTheScriptWhat
         openFilm(folder);
         c.change(clip());
 
-        QString scriptWhileShown;
-        bool shownWhenLookedAt = false;
-        alerts.whileShown = [&](QMessageBox &alert) {
-            scriptWhileShown = document->value().text;
-            shownWhenLookedAt = alert.isVisible();
-        };
         pressWhileBusy(Qt::Key_S, Qt::ControlModifier);
         typeWhileBusy(held);
         WAIT_FOR_TRUE(document->value().text.endsWith(held) || !alerts.errors.isEmpty(), 5000);
         QCoreApplication::processEvents();
-
         const QString typed = QStringLiteral("Waves. ONE") + held;
         EXPECT_TRUE(document->value().text.endsWith(typed)) << document->value().text.toStdString();
+
+        // The writer types on, a space among the letters, with whatever the save said on screen.
+        const QString after = QStringLiteral(" and on after");
+        typeWhileBusy(after);
+        WAIT_FOR_TRUE(document->value().text.endsWith(after), 5000);
+        EXPECT_TRUE(document->value().text.endsWith(typed + after)) << document->value().text.toStdString();
         EXPECT_TRUE(TolvexDocument::open(path).text.endsWith(QStringLiteral("Waves. ONE")))
             << "what was typed before Ctrl+S is saved";
+        EXPECT_EQ(alerts.lookedAt, 0) << "the save's outcome blocked the window";
+        QMessageBox *notice = shownNotice();
         if (!c.alert) {
             EXPECT_TRUE(alerts.errors.isEmpty()) << alerts.errors.join(u'\n').toStdString();
+            EXPECT_EQ(notice, nullptr);
         } else {
             ASSERT_EQ(alerts.errors.size(), 1);
             EXPECT_TRUE(alerts.errorDetails[0].contains(QLatin1String(c.alert))) << alerts.errorDetails[0].toStdString();
-            EXPECT_EQ(alerts.lookedAt, 1) << "a held key pressed the alert's button";
-            EXPECT_TRUE(shownWhenLookedAt);
-            EXPECT_TRUE(scriptWhileShown.endsWith(typed)) << scriptWhileShown.toStdString();
+            ASSERT_NE(notice, nullptr) << "a key the writer typed closed the notice unread";
+            EXPECT_TRUE(notice->informativeText().contains(QLatin1String(c.alert)));
+            delete notice;
         }
         delete window;
         window = nullptr;

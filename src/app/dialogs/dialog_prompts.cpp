@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace tolvex {
 
@@ -320,6 +322,52 @@ void DialogPrompts::showError(const QString &message, const QString &informative
                     QApplication::activeWindow());
     box.setInformativeText(informativeText);
     box.exec();
+}
+
+namespace {
+
+/// Hands the keyboard back to the window a notice speaks of whenever the notice is activated (a
+/// platform that activates every window shown, a click on it): what the writer types goes on
+/// reaching the script, and the notice is closed with its button.
+class KeyboardStaysBelow : public QObject
+{
+public:
+    KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_below(below) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && m_below && m_below->isVisible())
+            m_below->activateWindow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_below;
+};
+
+} // namespace
+
+void DialogPrompts::showNotice(const QString &message, const QString &informativeText)
+{
+    // Not modal and not activated: the window under it keeps the keyboard, so a writer typing on
+    // after Ctrl+S loses no key to it and no space or Return presses its button unseen.
+    // Its own window, kept above the one it speaks of: a save on closing the document still
+    // leaves it to be read.
+    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("notice"));
+    if (QWidget *over = QApplication::activeWindow()) {
+        box->winId();
+        box->windowHandle()->setTransientParent(over->windowHandle());
+        box->installEventFilter(new KeyboardStaysBelow(box, over));
+    }
+    box->setInformativeText(informativeText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
+    box->show();
 }
 
 bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)

@@ -300,8 +300,8 @@ void DocumentController::tellFilesOnDisk(const QString &displayName, const QStri
 {
     if (notes.isEmpty())
         return;
-    m_prompts.showError(tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(displayName),
-                        notes.join(u'\n'));
+    m_prompts.showNotice(tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(displayName),
+                         notes.join(u'\n'));
 }
 
 bool DocumentController::closeDocument(Document *document)

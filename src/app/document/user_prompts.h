@@ -74,6 +74,14 @@ public:
     [[nodiscard]] virtual SaveChoice askToSaveChanges(const QString &displayName) = 0;
     /// A modal alert: the error's message and its recovery suggestion.
     virtual void showError(const QString &message, const QString &informativeText = {}) = 0;
+    /// What a finished step has to tell that asks nothing (a save that took files as another
+    /// program left them): shown without taking the keyboard, so the keys the writer is still
+    /// typing reach the script, and none of them closes it unread. A person closes it with its
+    /// button. Scripted prompts take it as an alert.
+    virtual void showNotice(const QString &message, const QString &informativeText = {})
+    {
+        showError(message, informativeText);
+    }
     /// Where to write an export; nothing when cancelled (as is every panel nobody answers).
     [[nodiscard]] virtual std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel)
     {
