@@ -1,7 +1,11 @@
 // Pairing a copy's scenes with the scenes of the script now, by their texts and headings.
 #include "document/scene_pairing.h"
 
+#include "core/cue_name.h"
+#include "core/fountain_parser.h"
 #include "core/line_break.h"
+#include "production/ordinary_words.h"
+#include "production/scene_gaps.h"
 
 #include <QMultiHash>
 
@@ -37,29 +41,42 @@ SceneLikeness::WordPairs bodyWordsOf(const SceneIdentity &scene, QStringView tex
 
 namespace {
 
+/// The names of the characters who speak in `text`: any scene may hold them.
+QStringList speakersOf(QStringView text)
+{
+    QStringList names;
+    for (const FountainElement &element : FountainParser::parseBody(text.toString()).elements) {
+        if (element.type == FountainElementType::character)
+            names << CueName::of(element.text);
+    }
+    names.removeDuplicates();
+    return names;
+}
+
 /// The hashes of `scenes`' texts as `measure` counts them, scene by scene, and the scenes that
-/// hold each hash.
+/// hold each hash that tells scenes apart.
 struct MeasuredScenes
 {
     std::vector<SceneLikeness::WordPairs> texts;
     QHash<quint32, std::vector<size_t>> holders;
 
     MeasuredScenes(const std::vector<SceneIdentity> &scenes, QStringView text,
-                   SceneLikeness::WordPairs (*measure)(const SceneIdentity &, QStringView))
+                   SceneLikeness::WordPairs (*measure)(const SceneIdentity &, QStringView),
+                   const SceneLikeness::OrdinaryWords &ordinary)
     {
         texts.reserve(scenes.size());
         for (size_t j = 0; j < scenes.size(); ++j) {
             texts.push_back(measure(scenes[j], text));
-            for (const quint32 hash : texts.back())
+            for (const quint32 hash : ordinary.telling(texts.back()))
                 holders[hash].push_back(j);
         }
     }
 
-    /// The scenes that hold any hash of `sketch`.
-    [[nodiscard]] QSet<size_t> sharing(const SceneLikeness::WordPairs &sketch) const
+    /// The scenes that hold any hash of `hashes`.
+    [[nodiscard]] QSet<size_t> sharing(const SceneLikeness::WordPairs &hashes) const
     {
         QSet<size_t> scenes;
-        for (const quint32 hash : sketch) {
+        for (const quint32 hash : hashes) {
             if (const auto found = holders.constFind(hash); found != holders.cend()) {
                 for (const size_t j : *found)
                     scenes.insert(j);
@@ -70,20 +87,25 @@ struct MeasuredScenes
 };
 
 /// The candidates for pairing the scenes of `before` that have a sketch with those of `after`:
-/// every scene under the same heading that shares some of the text beyond that heading, and a
-/// scene under another heading that keeps most of the text. A scene that shares nothing but its
-/// heading is no candidate: a note that finds no scene is seen, one put on the wrong scene is not.
+/// every scene under the same heading that shares words or word pairs that tell it apart, and a
+/// scene under another heading that keeps most of them. Common words, the names of the
+/// characters who speak and the scene's own heading words tell nothing apart and weigh nothing:
+/// a scene that shares only those is no candidate. A note that finds no scene is seen, one put on
+/// the wrong scene is not.
 std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<SceneIdentity> &before,
                                                          const std::vector<const Sketch *> &sketches,
                                                          const std::vector<SceneIdentity> &after, QStringView afterText)
 {
+    const SceneLikeness::OrdinaryWords everywhere(speakersOf(afterText));
     const bool anyBody = std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && s->body; });
     const bool anyOlder = std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && !s->body; });
     const std::optional<MeasuredScenes> bodies =
-        anyBody ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &bodyWordsOf) : std::nullopt;
+        anyBody ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &bodyWordsOf, everywhere) : std::nullopt;
     const std::optional<MeasuredScenes> withHeadings =
-        anyOlder ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &wordPairsOf) : std::nullopt;
+        anyOlder ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &wordPairsOf, everywhere)
+                 : std::nullopt;
 
+    QHash<QString, SceneLikeness::OrdinaryWords> ordinaryUnder;
     std::vector<SceneLikeness::Candidate> candidates;
     for (size_t i = 0; i < before.size(); ++i) {
         if (!sketches[i])
@@ -91,20 +113,19 @@ std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<Scene
         const bool body = sketches[i]->body.has_value();
         const SceneLikeness::WordPairs &sketch = body ? *sketches[i]->body : sketches[i]->withHeading;
         const MeasuredScenes &measured = body ? *bodies : *withHeadings;
-        // An older sketch holds its heading's words: those say nothing of the scene's own text.
-        const SceneLikeness::WordPairs heading =
-            body ? SceneLikeness::WordPairs() : SceneLikeness::wordPairsOf(before[i].key.heading, {});
-        const QSet<size_t> sharing = measured.sharing(sketch);
+        const QString &heading = before[i].key.heading;
+        auto ordinary = ordinaryUnder.constFind(heading);
+        if (ordinary == ordinaryUnder.cend())
+            ordinary = ordinaryUnder.insert(heading, everywhere.with(heading));
+        const QSet<size_t> sharing = measured.sharing(ordinary->telling(sketch));
         for (size_t j = 0; j < after.size(); ++j) {
-            const bool sameHeading = before[i].key.heading == after[j].key.heading;
-            const double likeness = sharing.contains(j) ? SceneLikeness::likenessToSketch(sketch, measured.texts[j])
-                                    : sketch.empty() && measured.texts[j].empty() ? 1.0
-                                                                                   : 0.0;
-            if (sameHeading && likeness > 0
-                && (body || SceneLikeness::sharesBeyond(sketch, measured.texts[j], heading)))
-                candidates.push_back({i, j, likeness});
-            else if (!sameHeading && likeness >= SceneLikeness::sameScene)
-                candidates.push_back({i, j, likeness});
+            const SceneLikeness::Measure measure =
+                sharing.contains(j)                              ? ordinary->likenessToSketch(sketch, measured.texts[j])
+                : sketch.empty() && measured.texts[j].empty() ? SceneLikeness::Measure{1.0, 0.0}
+                                                                : SceneLikeness::Measure{0.0, 0.0};
+            const bool sameHeading = heading == after[j].key.heading;
+            if (sameHeading ? measure.likeness > 0 : measure.likeness >= SceneLikeness::sameScene)
+                candidates.push_back({i, j, measure.likeness, measure.margin});
         }
     }
     return candidates;
@@ -131,6 +152,60 @@ Pairs pairedByLoneHeadings(const std::vector<SceneIdentity> &before, const std::
     return pairs;
 }
 
+/// The items of `items` at `indexes`, in that order.
+template <typename T>
+std::vector<T> pick(const std::vector<T> &items, const std::vector<size_t> &indexes)
+{
+    std::vector<T> picked;
+    picked.reserve(indexes.size());
+    for (const size_t index : indexes)
+        picked.push_back(items[index]);
+    return picked;
+}
+
+/// Pairs the scenes of `before` with a sketch and those of `after` that stand in one gap between
+/// scenes found on both sides: under the same heading, a scene that still shares with the noted
+/// one more than common words and its heading's words (the name of who speaks in it, say) is
+/// that scene revised in place; the most alike first, heading order between equals. One that
+/// shares nothing more is another scene written where a cut one stood. `plainUnder` keeps the
+/// words set aside under each heading.
+Pairs pairedInPlace(const std::vector<SceneIdentity> &before, const std::vector<const Sketch *> &sketches,
+                    const std::vector<SceneIdentity> &after, QStringView afterText,
+                    QHash<QString, SceneLikeness::OrdinaryWords> &plainUnder)
+{
+    // Each scene's text measured once, the way the copies that ask for it measured theirs.
+    std::vector<std::optional<SceneLikeness::WordPairs>> bodies(after.size());
+    std::vector<std::optional<SceneLikeness::WordPairs>> withHeadings(after.size());
+    const auto textOf = [&](size_t j, bool body) -> const SceneLikeness::WordPairs & {
+        std::optional<SceneLikeness::WordPairs> &text = body ? bodies[j] : withHeadings[j];
+        if (!text)
+            text = body ? bodyWordsOf(after[j], afterText) : wordPairsOf(after[j], afterText);
+        return *text;
+    };
+    std::vector<SceneLikeness::Candidate> candidates;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const QString &heading = before[i].key.heading;
+        const bool body = sketches[i]->body.has_value();
+        const SceneLikeness::WordPairs &sketch = body ? *sketches[i]->body : sketches[i]->withHeading;
+        auto plain = plainUnder.constFind(heading);
+        if (plain == plainUnder.cend())
+            plain = plainUnder.insert(heading, SceneLikeness::OrdinaryWords().with(heading));
+        const SceneLikeness::WordPairs telling = plain->telling(sketch);
+        for (size_t j = 0; j < after.size(); ++j) {
+            if (after[j].key.heading != heading)
+                continue;
+            const SceneLikeness::WordPairs &text = textOf(j, body);
+            const bool shares = std::any_of(telling.begin(), telling.end(),
+                                            [&text](quint32 hash) { return std::binary_search(text.begin(), text.end(), hash); });
+            if (!shares)
+                continue;
+            const SceneLikeness::Measure measure = plain->likenessToSketch(sketch, text);
+            candidates.push_back({i, j, measure.likeness, measure.margin});
+        }
+    }
+    return SceneLikeness::pairMostAlike(std::move(candidates), SceneRekey::pairedByHeadings(before, after));
+}
+
 } // namespace
 
 QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,
@@ -139,21 +214,25 @@ QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<Sce
                                      const QSet<SceneKey> &setAside)
 {
     QHash<SceneKey, SceneKey> keys;
+    // The scenes of the copy found now, by their places on either side: they bound the stretches
+    // in which a scene revised in place still stands.
+    Pairs found;
     // A scene whose text is what it was is that scene, however many like it were written since.
     std::vector<bool> taken(now.size(), false);
     if (!thenDigests.isEmpty()) {
         QMultiHash<quint64, size_t> nowByDigest;
         for (size_t j = now.size(); j-- > 0;)
             nowByDigest.insert(SceneRekey::digestOf(now[j], nowText), j);
-        for (const SceneKey &key : then) {
-            const auto digest = thenDigests.constFind(key);
+        for (qsizetype t = 0; t < then.size(); ++t) {
+            const auto digest = thenDigests.constFind(then[t]);
             if (digest == thenDigests.cend())
                 continue;
             const auto [first, last] = nowByDigest.equal_range(*digest);
             for (auto it = first; it != last; ++it) {
                 if (!taken[it.value()]) {
                     taken[it.value()] = true;
-                    keys.insert(key, now[it.value()].key);
+                    keys.insert(then[t], now[it.value()].key);
+                    found.emplace_back(size_t(t), it.value());
                     break;
                 }
             }
@@ -176,25 +255,60 @@ QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<Sce
         }
     }
     std::vector<SceneIdentity> before;
+    std::vector<size_t> beforeAt;   ///< each one's place in `then`
     std::vector<const Sketch *> sketches;
-    for (const SceneKey &key : then) {
-        if (keys.contains(key))
+    for (qsizetype t = 0; t < then.size(); ++t) {
+        if (keys.contains(then[t]))
             continue;
-        before.push_back({key, {}});
-        const auto sketch = thenSketches.constFind(key);
+        before.push_back({then[t], {}});
+        beforeAt.push_back(size_t(t));
+        const auto sketch = thenSketches.constFind(then[t]);
         sketches.push_back(sketch == thenSketches.cend() ? nullptr : &*sketch);
     }
     std::vector<SceneIdentity> rest;
+    std::vector<size_t> restAt;   ///< each one's place in `now`
     for (size_t j = 0; j < now.size(); ++j) {
-        if (!taken[j])
+        if (!taken[j]) {
             rest.push_back(now[j]);
+            restAt.push_back(j);
+        }
     }
 
     // An edited scene is the one most like it; heading order only decides between equals.
     Pairs pairs;
-    if (std::any_of(sketches.begin(), sketches.end(), [](const auto *sketch) { return sketch != nullptr; }))
+    if (std::any_of(sketches.begin(), sketches.end(), [](const auto *sketch) { return sketch != nullptr; })) {
         pairs = SceneLikeness::pairMostAlike(likenessCandidates(before, sketches, rest, nowText),
                                              SceneRekey::pairedByHeadings(before, rest));
+        for (const auto &[i, j] : pairs)
+            found.emplace_back(beforeAt[i], restAt[j]);
+        // A scene revised in place until no word that tells it apart is left (a one-line speech
+        // rewritten) still stands where it stood, between the same neighbours.
+        constexpr size_t none = size_t(-1);
+        std::vector<size_t> beforeOf(size_t(then.size()), none);
+        for (size_t i = 0; i < before.size(); ++i)
+            beforeOf[beforeAt[i]] = i;
+        std::vector<size_t> restOf(now.size(), none);
+        for (size_t j = 0; j < rest.size(); ++j)
+            restOf[restAt[j]] = j;
+        QHash<QString, SceneLikeness::OrdinaryWords> plainUnder;
+        for (const SceneGaps::Gap &gap : SceneGaps::between(found, size_t(then.size()), now.size())) {
+            std::vector<size_t> gapBefore;
+            for (const size_t t : gap.then) {
+                if (beforeOf[t] != none && sketches[beforeOf[t]])
+                    gapBefore.push_back(beforeOf[t]);
+            }
+            std::vector<size_t> gapRest;
+            for (const size_t j : gap.now) {
+                if (restOf[j] != none)
+                    gapRest.push_back(restOf[j]);
+            }
+            if (gapBefore.empty() || gapRest.empty())
+                continue;
+            for (const auto &[i, j] : pairedInPlace(pick(before, gapBefore), pick(sketches, gapBefore),
+                                                    pick(rest, gapRest), nowText, plainUnder))
+                pairs.emplace_back(gapBefore[i], gapRest[j]);
+        }
+    }
     std::vector<bool> paired(before.size(), false);
     std::vector<bool> restTaken(rest.size(), false);
     for (const auto &[i, j] : pairs) {

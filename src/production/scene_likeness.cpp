@@ -1,6 +1,6 @@
 #include "production/scene_likeness.h"
 
-#include <QChar>
+#include "production/word_hashes.h"
 
 #include <algorithm>
 #include <set>
@@ -8,25 +8,6 @@
 namespace tolvex::SceneLikeness {
 
 namespace {
-
-constexpr quint64 fnvOffset = 14695981039346656037ull;
-constexpr quint64 fnvPrime = 1099511628211ull;
-/// Stands for the start of the scene, before its first word.
-constexpr quint64 sceneStart = 0x5ce9e57a27ull;
-
-/// A full-avalanche mix, so that the smallest hashes are an even sample of the pairs.
-quint64 mixed(quint64 x)
-{
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    x ^= x >> 31;
-    return x;
-}
-
-/// Sets the hashes of single words apart from those of pairs.
-constexpr quint64 singleWord = 0x51d6e3a7f0c4b2d9ull;
 
 class PairCollector
 {
@@ -36,16 +17,7 @@ public:
 
     void add(QStringView text)
     {
-        for (const QChar c : text) {
-            if (c.isLetterOrNumber()) {
-                m_word = (m_inWord ? m_word : fnvOffset) ^ c.toCaseFolded().unicode();
-                m_word *= fnvPrime;
-                m_inWord = true;
-            } else {
-                endWord();
-            }
-        }
-        endWord();
+        WordHashes::forEachWord(text, [this](quint64 word) { addWord(word); });
     }
 
     [[nodiscard]] WordPairs pairs()
@@ -56,25 +28,20 @@ public:
     }
 
 private:
-    void endWord()
+    void addWord(quint64 word)
     {
-        if (!m_inWord)
-            return;
-        m_inWord = false;
         if (m_words)
-            m_pairs.push_back(quint32(mixed(m_word ^ singleWord) >> 32));
+            m_pairs.push_back(WordHashes::ofWord(word));
         if (m_hasPrevious)
-            m_pairs.push_back(quint32(mixed(m_previous * 0x9e3779b97f4a7c15ull ^ m_word) >> 32));
-        m_previous = m_word;
+            m_pairs.push_back(WordHashes::ofPair(m_previous, word));
+        m_previous = word;
         m_hasPrevious = true;
     }
 
     WordPairs m_pairs;
     bool m_words = false;
     bool m_hasPrevious = true;
-    quint64 m_previous = sceneStart;
-    quint64 m_word = fnvOffset;
-    bool m_inWord = false;
+    quint64 m_previous = WordHashes::sceneStart;
 };
 
 size_t sharedCount(const WordPairs &a, const WordPairs &b, quint32 ceiling)
@@ -94,6 +61,12 @@ size_t sharedCount(const WordPairs &a, const WordPairs &b, quint32 ceiling)
         }
     }
     return shared;
+}
+
+/// Whether `candidate` is as good as `best`, within what their measures can tell apart.
+bool asAlike(const Candidate &candidate, const Candidate &best)
+{
+    return candidate.likeness >= best.likeness - std::max(candidate.margin, best.margin);
 }
 
 double ratio(size_t shared, size_t inA, size_t inB)
@@ -124,39 +97,38 @@ WordPairs sketchOf(const WordPairs &pairs)
     return WordPairs(pairs.begin(), pairs.begin() + std::ptrdiff_t(std::min(pairs.size(), sketchSize)));
 }
 
+bool isPartial(const WordPairs &sketch)
+{
+    return sketch.size() >= sketchSize;
+}
+
 double likeness(const WordPairs &a, const WordPairs &b)
 {
     return ratio(sharedCount(a, b, quint32(-1)), a.size(), b.size());
+}
+
+double countedMargin(size_t hashes)
+{
+    // Half of one hash's weight: two counts that differ by less kept the same words, and only
+    // their lengths differ.
+    return hashes == 0 ? 0.0 : std::min(equallyAlike, 0.5 / double(hashes));
+}
+
+Measure measure(const WordPairs &a, const WordPairs &b)
+{
+    const size_t shared = sharedCount(a, b, quint32(-1));
+    return {ratio(shared, a.size(), b.size()), countedMargin(a.size() + b.size() - shared)};
 }
 
 double likenessToSketch(const WordPairs &sketch, const WordPairs &pairs)
 {
     // A full sketch holds exactly the pairs of its text up to its largest hash: both texts are
     // compared over that stretch of hashes, an even sample of all the pairs.
-    if (sketch.size() < sketchSize)
+    if (!isPartial(sketch))
         return likeness(sketch, pairs);
     const quint32 ceiling = sketch.back();
     const size_t below = size_t(std::upper_bound(pairs.begin(), pairs.end(), ceiling) - pairs.begin());
     return ratio(sharedCount(sketch, pairs, ceiling), sketch.size(), below);
-}
-
-bool sharesBeyond(const WordPairs &sketch, const WordPairs &pairs, const WordPairs &aside)
-{
-    auto i = sketch.begin();
-    auto j = pairs.begin();
-    while (i != sketch.end() && j != pairs.end()) {
-        if (*i < *j) {
-            ++i;
-        } else if (*j < *i) {
-            ++j;
-        } else {
-            if (!std::binary_search(aside.begin(), aside.end(), *i))
-                return true;
-            ++i;
-            ++j;
-        }
-    }
-    return false;
 }
 
 Pairs pairMostAlike(std::vector<Candidate> candidates, const Pairs &preferred)
@@ -198,7 +170,7 @@ Pairs pairMostAlike(std::vector<Candidate> candidates, const Pairs &preferred)
             preferredLeft.erase(preferredLeft.begin());
         if (!preferredLeft.empty()) {
             const Candidate &inOrder = candidates[*preferredLeft.begin()];
-            if (inOrder.likeness >= best.likeness - equallyAlike) {
+            if (asAlike(inOrder, best)) {
                 take(inOrder);
                 preferredLeft.erase(preferredLeft.begin());
                 continue;

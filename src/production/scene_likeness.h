@@ -33,6 +33,10 @@ inline constexpr size_t sketchSize = 64;
 /// for a short scene), which estimate its likeness to any later text.
 [[nodiscard]] WordPairs sketchOf(const WordPairs &pairs);
 
+/// Whether `sketch` holds only part of its text's hashes, the sketchSize smallest: a likeness to
+/// it is an estimate.
+[[nodiscard]] bool isPartial(const WordPairs &sketch);
+
 /// How alike two texts read, from 0 to 1: the hashes they share over the hashes either has. Two
 /// empty texts are alike (1).
 [[nodiscard]] double likeness(const WordPairs &a, const WordPairs &b);
@@ -42,13 +46,26 @@ inline constexpr size_t sketchSize = 64;
 /// the sketch covers.
 [[nodiscard]] double likenessToSketch(const WordPairs &sketch, const WordPairs &pairs);
 
-/// Whether a sketch and a later text share any hash but those of `aside` (sorted): whether they
-/// have more in common than, say, the words of a heading both stand under.
-[[nodiscard]] bool sharesBeyond(const WordPairs &sketch, const WordPairs &pairs, const WordPairs &aside);
-
-/// Likenesses closer than this are equally good: something else (the order of the scenes)
-/// decides between them. Wider than the sketch's usual error.
+/// Likenesses estimated from a partial sketch (isPartial) closer than this are equally good:
+/// something else (the order of the scenes) decides between them. Wider than the sketch's usual
+/// error.
 inline constexpr double equallyAlike = 0.1;
+
+/// A likeness and how far off it may be.
+struct Measure
+{
+    double likeness = 0;
+    /// Likenesses closer than this tell nothing apart. An estimate's is equallyAlike; a count
+    /// over every hash of both texts is off by no more than half of what one hash weighs in it,
+    /// so that among short texts one word kept more is a clear difference.
+    double margin = equallyAlike;
+};
+
+/// The likeness of two texts counted over every hash of both (likeness), with its margin.
+[[nodiscard]] Measure measure(const WordPairs &a, const WordPairs &b);
+
+/// The margin of a likeness counted over `hashes` hashes, those of either text.
+[[nodiscard]] double countedMargin(size_t hashes);
 
 /// The likeness at which a text is the same scene even under another heading: half its word
 /// pairs kept.
@@ -60,15 +77,18 @@ struct Candidate
     size_t then = 0;
     size_t now = 0;
     double likeness = 0;
+    /// How far off the likeness may be (Measure::margin).
+    double margin = equallyAlike;
 };
 
 using Pairs = std::vector<std::pair<size_t, size_t>>;
 
-/// Pairs scenes, each at most once, the most alike first. Among the candidates left whose
-/// likeness is within equallyAlike of the best one left, a pair of `preferred` (the pairing by
-/// heading order) goes first; otherwise the best one, the earlier scenes first on equal
-/// likeness. So no scene is paired with one plainly less like it while the likelier is free.
-/// Pairs come out in the order they were made.
+/// Pairs scenes, each at most once, the most alike first. Among the candidates left as alike as
+/// the best one left (closer than the wider of their margins), a pair of `preferred` (the pairing
+/// by heading order) goes first; otherwise the best one, the earlier scenes first on equal
+/// likeness. A short scene counted whole that kept one word more than another is the likelier,
+/// however few words it has. So no scene is paired with one less like it while the likelier is
+/// free. Pairs come out in the order they were made.
 [[nodiscard]] Pairs pairMostAlike(std::vector<Candidate> candidates, const Pairs &preferred);
 
 } // namespace tolvex::SceneLikeness

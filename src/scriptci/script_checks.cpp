@@ -194,10 +194,10 @@ std::vector<bool> pairedScenes(const SceneSide &earlier, const SceneSide &later)
         }
         for (const size_t i : earlierGroup) {
             for (const size_t j : laterGroup) {
-                const double likeness = texts ? SceneLikeness::likeness(textOf(earlier, earlierTexts, i),
-                                                                        textOf(later, laterTexts, j))
-                                              : 0.0;
-                candidates.push_back({i, j, likeness});
+                const SceneLikeness::Measure measure =
+                    texts ? SceneLikeness::measure(textOf(earlier, earlierTexts, i), textOf(later, laterTexts, j))
+                          : SceneLikeness::Measure{};
+                candidates.push_back({i, j, measure.likeness, measure.margin});
             }
         }
     }

@@ -498,8 +498,9 @@ TEST_F(DraftWindowTest, WhatChangedNamesTheScenesTheParserReads)
 // Regression: of three kitchens, the popover named the last one added whichever the writer wrote:
 // a new kitchen written as scene 3 was reported "added #4", one written at the top "added #2".
 // And a one-line kitchen revised by a word, with a kitchen written above it, shared only the
-// heading's words and the name Ada with either: heading order named the revised one added. The
-// new kitchen is the one whose text no kitchen of the opened script had.
+// heading's words and the name Ada with either: heading order named the revised one added, and
+// so it did for one revised by two words, whose likeness (0.20 against 0.11) was called a tie.
+// The new kitchen is the one whose text no kitchen of the opened script had.
 TEST_F(DraftWindowTest, ThePopoverNamesTheKitchenTheWriterWrote)
 {
     const QString kitchens[] = {QStringLiteral("INT. KITCHEN - DAY\n\nAnna boils the kettle.\n\n"),
@@ -523,6 +524,9 @@ TEST_F(DraftWindowTest, ThePopoverNamesTheKitchenTheWriterWrote)
         {"a one-line kitchen revised, one written above", onions + yard,
          QStringLiteral("INT. KITCHEN - DAY\n\nAda eats toast.\n\n") + QString(onions).replace(QStringLiteral("chops"), QStringLiteral("dices"))
              + yard,
+         "#1", "2 scenes"},
+        {"a one-line kitchen revised by two words, one written above", onions + yard,
+         QStringLiteral("INT. KITCHEN - DAY\n\nAda eats toast.\n\nINT. KITCHEN - DAY\n\nAda dices the onions.\n\n") + yard,
          "#1", "2 scenes"},
     };
     for (const auto &c : cases) {

@@ -229,6 +229,71 @@ TEST(ScenePairing, ACopysShortMovedOrCutSceneFindsItsOwnTextOrNone)
     expectEach(cases);
 }
 
+// Regression: a note on a cut kitchen went to a new kitchen that shared with it only "the", only
+// the words of the heading, or only the name of who speaks; and a one-liner revised by two words
+// lost its note to a one-liner written above it (their likenesses, 0.20 and 0.11, were called a
+// tie and heading order chose). Such words tell no scene apart: a scene is known by those that
+// do, or, when a revision left none (a one-line speech rewritten), by standing where it stood
+// between the same two scenes and keeping its speaker. Else the note is not found.
+TEST(ScenePairing, OrdinaryWordsFindNoSceneAndARevisionInPlaceKeepsItsNote)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nRain on the tin roof.\n\n");
+    const QString kettle = kitchen + QStringLiteral("The kettle whistles on the stove. Nobody comes.\n\n");
+    const QString bob = kitchen + QStringLiteral("Bob pours the coffee and burns his tongue.\n\n");
+    const QString annasKettle = kitchen + QStringLiteral("ANNA\nThe kettle's hot.\n\n");
+    const QString spoken = kitchen + QStringLiteral("ANNA\nThe kettle whistles on the stove.\n\nBEN\nI'll get it.\n\n");
+    const QString toast = kitchen + QStringLiteral("ANNA\nThe toast is on the plate.\n\n");
+    // Four kitchens that only their order and speakers tell apart.
+    const QString first = kitchen + QStringLiteral("ANNA\nKettle on.\n\n");
+    const QString second = kitchen + QStringLiteral("ANNA\nTea?\n\n");
+    const QString third = kitchen + QStringLiteral("BOB\nMorning.\n\n");
+    const QString fourth = kitchen + QStringLiteral("ANNA\nBye.\n\n");
+    const QString four = first + second + third + fourth;
+    const QString eve = kitchen + QStringLiteral("EVE\nHello?\n\n");
+    const QString later = QString(fourth).replace(QStringLiteral("Bye."), QStringLiteral("Later."));
+    const QString robert = QString(third).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT"));
+    // The second kitchen cut, BOB renamed, a kitchen typed at the top, the last one's line rewritten.
+    const QString afternoon = eve + first + robert + later;
+    const NoteCase cases[] = {
+        // Cut: what the new kitchen shares with it tells nothing.
+        {"cut, a kitchen in its place shares only \"the\"", Carried::bodySketches, kettle + yard, 0, bob + yard, -1},
+        {"cut, two kitchens in its place share only common words", Carried::bodySketches, kettle + yard, 0,
+         bob + toast + yard, -1},
+        {"cut, a kitchen in its place names only the heading's place", Carried::bodySketches,
+         kitchen + QStringLiteral("Smoke fills the kitchen.\n\n") + yard, 0,
+         kitchen + QStringLiteral("Bob cleans the kitchen floor.\n\n") + yard, -1},
+        {"cut, a kitchen written elsewhere shares only the speaker", Carried::bodySketches, annasKettle + yard, 0,
+         yard + kitchen + QStringLiteral("ANNA\nNew faces tonight.\n\n"), -1},
+        {"the same in a copy of word pairs with headings, sharing \"the\" too", Carried::pairSketches,
+         annasKettle + yard, 0, yard + kitchen + QStringLiteral("ANNA\nThe toast is burnt.\n\n"), -1},
+        {"cut, another speaks in the kitchen in its place", Carried::bodySketches, annasKettle + yard, 0,
+         kitchen + QStringLiteral("EVE\nThe night's cold.\n\n") + yard, -1},
+        {"the second of the four kitchens cut on an afternoon's edits", Carried::bodySketches, four, 1, afternoon, -1},
+        // Revised: its telling words kept, or its place and speaker.
+        {"a one-liner revised by two words, a one-liner written above", Carried::bodySketches,
+         kitchen + QStringLiteral("Ada chops onions.\n\n") + yard, 0,
+         kitchen + QStringLiteral("Ada eats toast.\n\n") + kitchen + QStringLiteral("Ada dices the onions.\n\n") + yard, 1},
+        {"a word changed, a kitchen written above", Carried::bodySketches, spoken + yard, 0,
+         toast + QString(spoken).replace(QStringLiteral("whistles"), QStringLiteral("screams")) + yard, 1},
+        {"a speech cut, a kitchen written above", Carried::bodySketches, spoken + yard, 0,
+         toast + QString(spoken).remove(QStringLiteral("BEN\nI'll get it.\n\n")) + yard, 1},
+        {"moved below the yard and revised", Carried::bodySketches, spoken + yard, 0,
+         toast + yard + QString(spoken).replace(QStringLiteral("stove"), QStringLiteral("hob")), 2},
+        {"a speech rewritten whole in place, its speaker kept", Carried::bodySketches, annasKettle + yard, 0,
+         kitchen + QStringLiteral("ANNA\nNew faces tonight.\n\n") + yard, 0},
+        {"the last of four kitchens rewritten in place, one written at the top", Carried::bodySketches, four, 3,
+         eve + first + second + third + later, 4},
+        {"the same in a copy of word pairs with headings", Carried::pairSketches, four, 3, eve + first + second + third + later,
+         4},
+        {"the second of four kitchens rewritten in place, one written after it", Carried::bodySketches, four, 1,
+         first + QString(second).replace(QStringLiteral("Tea?"), QStringLiteral("Coffee?")) + eve + third + fourth, 1},
+        {"the last of the four kitchens on an afternoon's edits", Carried::bodySketches, four, 3, afternoon, 3},
+        {"BOB's kitchen on an afternoon's edits", Carried::bodySketches, four, 2, afternoon, 2},
+    };
+    expectEach(cases);
+}
+
 /// The word pairs of a text as an independent reader counts them: lower-cased words, joined.
 QSet<QString> wordPairTexts(const QString &heading, const QString &body)
 {

@@ -96,5 +96,38 @@ TEST(SceneLikeness, TheMostAlikePairFirstAndOrderOnlyAmongEquals)
     }
 }
 
+// Regression: a one-liner revised by two words ("Ada chops onions." to "Ada dices the onions.",
+// likeness 0.20) lost to a new one-liner that shares one word ("Ada eats toast.", 0.11): any two
+// likenesses within 0.1 were called a tie, and heading order chose. A count over every word is
+// as alike only when the same words were kept; an estimate from a long scene's sketch is alike
+// within its error.
+TEST(SceneLikeness, OrderDecidesOnlyBetweenLikenessesAlikeForTheirLength)
+{
+    const auto body = [](const char *text) { return SceneLikeness::bodyWordsOf(QString::fromUtf8(text)); };
+    const auto candidate = [](size_t now, const SceneLikeness::Measure &measure) {
+        return Candidate{0, now, measure.likeness, measure.margin};
+    };
+    const SceneLikeness::WordPairs onions = body("Ada chops onions.");
+    const SceneLikeness::Measure toast = SceneLikeness::measure(onions, body("Ada eats toast."));
+    const SceneLikeness::Measure diced = SceneLikeness::measure(onions, body("Ada dices the onions."));
+    const SceneLikeness::Measure dicedAgain = SceneLikeness::measure(onions, body("Ada dices the red onions."));
+    const SceneLikeness::Measure estimate{diced.likeness, SceneLikeness::equallyAlike};
+    struct Case
+    {
+        const char *name;
+        std::vector<Candidate> candidates;
+        Pairs expected;   ///< heading order prefers the first scene, 0
+    };
+    const Case cases[] = {
+        {"one word kept more wins", {candidate(0, toast), candidate(1, diced)}, {{0, 1}}},
+        {"the same words kept, order decides", {candidate(0, dicedAgain), candidate(1, diced)}, {{0, 0}}},
+        {"an estimate is alike within its error", {candidate(0, toast), candidate(1, estimate)}, {{0, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SceneLikeness::pairMostAlike(c.candidates, {{0, 0}}), c.expected);
+    }
+}
+
 } // namespace
 } // namespace tolvex

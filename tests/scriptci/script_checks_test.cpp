@@ -319,6 +319,27 @@ TEST(ScriptChecks, TheTwinWrittenOrCutIsKnownByItsText)
     }
 }
 
+// Regression: a one-line scene revised by two words, with a one-liner written above it under its
+// heading, was reported added ("Added #3") and the new one taken for it: their likenesses to the
+// scene as it was (0.20 and 0.11, as the window counts them) were called a tie and heading order
+// chose. One word kept more, among three, is a clear difference.
+TEST(ScriptChecks, ARevisedOneLinerIsNotTakenForTheOneLinerWrittenAboveIt)
+{
+    const auto textsOf = [](const QStringList &bodies) {
+        return [bodies](int index) { return SceneLikeness::bodyWordsOf(bodies.value(index)); };
+    };
+    const ScriptReport baseline = reportOf({scene("EXT. YARD - DAY", ""), scene("INT. KITCHEN - DAY", "")});
+    const ScriptReport now = reportOf(
+        {scene("EXT. YARD - DAY", "1"), scene("INT. KITCHEN - DAY", "2"), scene("INT. KITCHEN - DAY", "3")});
+    const auto delta = ScriptCI::delta(
+        now, ScriptCI::Baseline(baseline),
+        ScriptCI::SceneTexts{textsOf({"Rain.", "Ada chops onions."}),
+                             textsOf({"Rain.", "Ada eats toast.", "Ada dices the onions."})});
+    ASSERT_TRUE(delta);
+    EXPECT_EQ(delta->added, QStringList{"2"});
+    EXPECT_EQ(delta->numbered, (QStringList{"1", "3"}));
+}
+
 TEST(ScriptChecks, BuildReportRoundTripsThroughJson)
 {
     const auto report = reportOf({scene("INT. A", "1", 1), scene("EXT. FOREST", "1", 2)});
