@@ -32,6 +32,8 @@
 #include <QToolButton>
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
+#include "material_on_disk.h"
 #include "tab_indented_package.h"
 #include "wait_for.h"
 
@@ -117,16 +119,7 @@ protected:
         return window;
     }
 
-    void TearDown() override
-    {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     DocumentController controller{prompts};
 };
@@ -1297,29 +1290,11 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
 namespace tolvex {
 namespace {
 
-/// Puts a file of `size` bytes in place of the one at `path`, as a program saving a new export
-/// does: written beside it and renamed over it. The file takes no room on disk (it is sparse).
-void replaceBySparseFile(const QString &path, qint64 size)
-{
-    const QString written = path + QStringLiteral(".export");
-    QFile file(written);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(size));
-    file.close();
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(written, path));
-}
-
-Attachment materialRecord(const QString &filename)
-{
-    Attachment material;
-    material.id = QUuid::createUuid();
-    material.filename = filename;
-    material.kind = Attachment::Kind::other;
-    material.title = filename;
-    material.addedAt = QDateTime::currentDateTimeUtc();
-    return material;
-}
+using testing::materialRecord;
+using testing::replaceBySparseFile;
+using testing::rewriteAtItsSize;
+using testing::saveWithClipOnDisk;
+using testing::touchAnHourOn;
 
 // Regression: a kept material another program replaced by a file of over a gigabyte (a video
 // re-exported) was read through on the window's thread at Ctrl+S, then Save and Save As refused
@@ -1483,26 +1458,16 @@ TEST_F(DocumentWindowTest, AMaterialRewrittenAtItsSizeIsReadThroughWhileTheWindo
         prompts.errorDetails.clear();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Film.qndl"));
-        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
-        value.assetFiles[QStringLiteral("clip.mov")] =
-            FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), QStringLiteral("clip.mov"));
-        value.attachments.items.push_back(materialRecord(QStringLiteral("clip.mov")));
-        value.save(path);
+        saveWithClipOnDisk(path, QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
         const QString clip = path + QStringLiteral("/Document.textbundle/assets/clip.mov");
         replaceBySparseFile(clip, size);
         DocumentWindow *window = openWithRainTyped(path);
         ASSERT_NE(window, nullptr);
         Document *document = window->document();
-        {
-            QFile file(clip);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            if (c.rewritten) {
-                ASSERT_TRUE(file.seek(size / 2));
-                ASSERT_EQ(file.write("cut"), 3);
-            }
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
-                                         QFileDevice::FileModificationTime));
-        }
+        if (c.rewritten)
+            rewriteAtItsSize(clip);
+        else
+            touchAnHourOn(clip);
 
         bool saveReturned = false;
         bool ranWhileSaving = false;

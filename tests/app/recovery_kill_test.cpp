@@ -11,12 +11,12 @@
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -30,16 +30,7 @@ namespace {
 class RecoveryKillTest : public testing::AppTest
 {
 protected:
-    void TearDown() override
-    {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     AppDelegate delegate{prompts};   // the next launch
 };
