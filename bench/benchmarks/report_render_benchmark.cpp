@@ -2,28 +2,16 @@
 #include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
 
-#include <QGuiApplication>
+#include "gui_application.h"
+
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-/// Fonts need a GUI application; the benchmark main does not make one.
-void ensureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tolvex-benchmarks";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
+using tolvex::bench::ensureGuiApplication;
 
 /// A report in the shape the production builders write: sections of labelled rows, bullets,
 /// notes and paragraphs with emphasis; about 25 source lines fill a page of the report theme.

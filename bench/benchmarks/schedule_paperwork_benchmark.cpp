@@ -10,26 +10,15 @@
 #include "production/master_schedule.h"
 #include "production/master_schedule_exporter.h"
 
+#include "gui_application.h"
+
 #include <QFile>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-void ensureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tolvex-benchmarks";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
+using tolvex::bench::ensureGuiApplication;
 
 struct Inputs
 {

@@ -6,6 +6,7 @@
 // for at worst).
 #include "bench_stage.h"
 #include "noted_document.h"
+#include "stall_timing.h"
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
@@ -18,10 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -38,11 +36,6 @@ double threadMilliseconds()
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 /// The lines of `script` taken again and again up to the most lines a document holds.
@@ -106,18 +99,7 @@ double windowThreadTime(const std::function<void()> &act, bool stall)
         act();
         return threadMilliseconds() - start;
     }
-    QTimer tick;
-    tick.setInterval(0);
-    auto last = std::chrono::steady_clock::now();
-    double longest = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, millisecondsSince(last));
-        last = std::chrono::steady_clock::now();
-    });
-    tick.start();
-    last = std::chrono::steady_clock::now();
-    act();
-    return std::max(longest, millisecondsSince(last));
+    return bench::timeStalls(act).longestStall;
 }
 
 bench::Registration saving(const QString &name, int order, bool stall)

@@ -4,6 +4,7 @@
 // `save-rewritten-material` is the whole save, `save-rewritten-material-stall` the longest the
 // interface thread went without turning to its events meanwhile (what a repaint waits for).
 #include "bench_stage.h"
+#include "stall_timing.h"
 
 #include "app/document/document.h"
 #include "app/materials/material_edits.h"
@@ -14,10 +15,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -25,11 +23,6 @@ namespace {
 using namespace tolvex;
 
 constexpr qint64 materialSize = qint64(900) * 1024 * 1024;
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 /// The script saved as "Cut.qndl" with "clip.mov" among its materials; the folder goes with the
 /// last run.
@@ -78,23 +71,12 @@ bench::Registration saving(const QString &name, int order, bool stall)
             Document document(TolvexDocument::open(fixture->packagePath()));
             DiskFile::waitForFingerprints();   // read since the open, as a document left open a while
             fixture->rewrite(++*runs);
-            QTimer tick;
-            tick.setInterval(0);
-            auto last = std::chrono::steady_clock::now();
-            double longest = 0;
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                longest = std::max(longest, millisecondsSince(last));
-                last = std::chrono::steady_clock::now();
-            });
-            tick.start();
-            const auto start = std::chrono::steady_clock::now();
-            last = start;
-            const QStringList notes = document.saveTo(fixture->packagePath());
-            const double whole = millisecondsSince(start);
-            longest = std::max(longest, millisecondsSince(last));
+            QStringList notes;
+            const bench::StallTiming timing =
+                bench::timeStalls([&] { notes = document.saveTo(fixture->packagePath()); });
             if (notes.size() != 1)
                 qFatal("save-rewritten-material: the rewritten clip was not told");
-            return stall ? longest : whole;
+            return stall ? timing.longestStall : timing.whole;
         });
     }}};
 }

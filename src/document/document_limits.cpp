@@ -80,6 +80,11 @@ qint64 DocumentLimits::bytesBesideBody(const TitlePageInfo &titlePage)
     return package::composeScript(titlePage, QString()).toUtf8().size() + 2;
 }
 
+ScriptMeasure DocumentLimits::writtenMeasure(QStringView body, const TitlePageInfo &titlePage)
+{
+    return ScriptMeasure::of(body, bytesBesideBody(titlePage));
+}
+
 std::optional<QString> DocumentLimits::measureProblem(const ScriptMeasure &after, const QString &documentName,
                                                       const ScriptMeasure *standing)
 {

@@ -30,6 +30,11 @@ enum class Reach {
 /// its block and the blank line after it, as a save writes them.
 [[nodiscard]] qint64 bytesBesideBody(const TitlePageInfo &titlePage);
 
+/// The script's file as a save writes `body` under `titlePage` (bytesBesideBody beside it): the
+/// one measure an open holds a script to and every edit of it goes on from, so that whatever an
+/// open lets in has its room told the same way the edits are.
+[[nodiscard]] ScriptMeasure writtenMeasure(QStringView body, const TitlePageInfo &titlePage);
+
 /// As problem() for a step that leaves the script as it was (a review note or a register row
 /// edited): the package `measure`d, its side files and its notes, asked in the same order, the
 /// script only for its size. Costs the same however many notes the document holds.

@@ -4,6 +4,7 @@
 
 #include "core/fountain_parser.h"
 #include "document/atomic_package_save.h"
+#include "document/document_limits.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
 #include "document/notification_center.h"
@@ -33,6 +34,16 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
     if (!readable)
         throw DocumentError::unsupportedScheme();
     TextBundlePackage::Payload payload = TextBundlePackage::read(root);
+    // Every open comes here, a package from disk, an import and a recovery copy: the script is
+    // measured as a save will write it, the measure each edit of it goes on from. A title page
+    // indented with tabs on disk is written indented with spaces, longer: measured only on disk,
+    // such a script opened past the limit and the writer's first letter was refused. UTF-8 takes
+    // at most three bytes a UTF-16 unit, so most scripts are judged without counting.
+    if (3 * payload.text.size() + DocumentLimits::bytesBesideBody(payload.titlePage)
+        > FileLimits::maximumDocumentScriptSize) {
+        FileLimits::checkDocumentScriptSize(DocumentLimits::writtenMeasure(payload.text, payload.titlePage).bytes(),
+                                            root.preferredName());
+    }
     FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength,
                                  FileLimits::maximumDocumentLines);
     FileLimits::checkScriptBodyCounts(payload.text, root.preferredName(), FileLimits::maximumDocumentCounts, true,

@@ -60,8 +60,10 @@ struct TolvexDocument
 
     /// Opens the package tree `root` of a file of type `type`: the native and older native
     /// types and any folder are read; anything else throws DocumentError::unsupportedScheme.
-    /// Package errors pass through unchanged. A script read back as the body of `counted` (a
-    /// package just written from it) is held to the limits by those counts, unparsed.
+    /// Package errors pass through unchanged. The script is held to its size as a save writes
+    /// it, title page included, and to its lines and counts; FileLimitError tells the first limit
+    /// it is past. A script read back as the body of `counted` (a package just written from it)
+    /// is held to the limits by those counts, unparsed.
     [[nodiscard]] static TolvexDocument read(const ContentType &type, const FileNode &root,
                                              const std::optional<CountedBody> &counted = std::nullopt);
 

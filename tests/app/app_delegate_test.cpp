@@ -12,6 +12,7 @@
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -34,16 +35,7 @@ using testing::AppTest;
 class LaunchTest : public AppTest
 {
 protected:
-    void TearDown() override
-    {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     /// The recovery copies a session that ended without saving leaves of untitled documents named
     /// `names`, in a folder of their own that the delegate's store reads.

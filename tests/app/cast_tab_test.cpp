@@ -15,6 +15,7 @@
 #include "app/window/tab_host.h"
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
 #include "settled_window.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QSignalSpy>
@@ -157,16 +157,7 @@ protected:
         return rows;
     }
 
-    void TearDown() override
-    {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     DocumentController controller{prompts};
 };

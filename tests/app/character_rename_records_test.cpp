@@ -17,6 +17,7 @@
 #include "production/scene_key.h"
 
 #include "export_test_support.h"
+#include "scene_records.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -33,10 +34,7 @@ namespace {
 const QString script = QStringLiteral("INT. KITCHEN - DAY\n\nBob sets the table.\n\nBOB\nMorning.\n\nANNA\nTea?\n\n"
                                       "BOB\nPlease.\n\nEXT. YARD - DAY\n\nANNA\nBye.\n\nBOB (V.O.)\nBye now.\n");
 
-QList<SceneKey> keysOf(const QString &text)
-{
-    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
-}
+using testing::keysOf;
 
 class CharacterRenameRecords : public testing::SampleWindowTest
 {

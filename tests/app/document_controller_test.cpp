@@ -11,6 +11,7 @@
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "material_on_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,14 +234,7 @@ TEST_F(AppTest, SavingOnCloseKeepsTheEditsWhateverAnotherProgramDidToAMaterial)
         bool told;
     };
     const Case cases[] = {
-        {"touched",
-         [](const QString &file) {
-             QFile touched(file);
-             ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
-                                             QFileDevice::FileModificationTime));
-         },
-         original, false},
+        {"touched", testing::touchAnHourOn, original, false},
         {"changed",
          [&edited](const QString &file) {
              QFile changed(file);

@@ -32,6 +32,9 @@
 #include <QToolButton>
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
+#include "material_on_disk.h"
+#include "tab_indented_package.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -116,16 +119,7 @@ protected:
         return window;
     }
 
-    void TearDown() override
-    {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     DocumentController controller{prompts};
 };
@@ -1065,26 +1059,17 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
     const QString headingText = QStringLiteral("Rain\nINT. HOUSE - DAY\n")
         + QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 4) + u'a';
     const qsizetype headingEnd = headingText.indexOf(u"DAY") + 3;
-    // Within the size limit on disk, where its title page's values are indented with tabs; a
-    // save writes them indented with spaces, six bytes more than the limit.
+    // Past the size limit by six bytes, however it came to stand there.
+    const QString pastText = sizeText + QStringLiteral("wwwwww");
+    // A byte within the size limit as a save writes it, and seven bytes within it on disk, where
+    // its title page's values are indented with tabs (a save writes them with spaces).
     QTemporaryDir packages;
-    const QString packagePath = packages.filePath(QStringLiteral("Tabs.qndl"));
-    TolvexDocument::fromText(QStringLiteral("Rain.\n")).save(packagePath);
-    const QString bundle = packagePath + u'/' + package::bundleName + u'/';
-    ASSERT_TRUE(QFile::remove(bundle + package::resourcesFolderName + u'/' + package::titlePageFile));
-    const QByteArray tabbedBlock = "Title:\n\tTHE LONG\n\tNIGHT\nAuthor: Ana Ruiz\n\n";
-    QByteArray tabbedFile = tabbedBlock + "Rain.\n\nINT. S - DAY\n\nHall\n\n";
-    while (tabbedFile.size() + 1000 <= FileLimits::maximumDocumentScriptSize)
-        tabbedFile += QByteArray(999, 'w') + '\n';
-    tabbedFile += QByteArray(FileLimits::maximumDocumentScriptSize - tabbedFile.size(), 'w');
-    {
-        QFile text(bundle + package::textFileName);
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(text.write(tabbedFile), tabbedFile.size());
-    }
-    const TolvexDocument tabbed = TolvexDocument::open(packagePath);
+    const QString tabbedPath = packages.filePath(QStringLiteral("Tabs.qndl"));
+    ASSERT_EQ(testsupport::writeTabIndentedPackage(tabbedPath, FileLimits::maximumDocumentScriptSize - 7).toUtf8().size(),
+              FileLimits::maximumDocumentScriptSize - 1);
+    const TolvexDocument tabbed = TolvexDocument::open(tabbedPath);
     ASSERT_EQ(DocumentLimits::bytesBesideBody(tabbed.titlePage) + tabbed.text.toUtf8().size(),
-              FileLimits::maximumDocumentScriptSize + 6);
+              FileLimits::maximumDocumentScriptSize - 1);
     const qsizetype tabbedHall = tabbed.text.indexOf(u"Hall");
 
     const auto documentOf = [](const QString &text, const TitlePageInfo &title = {}) {
@@ -1190,22 +1175,22 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
               [&](QString before) { return before.insert(headingEnd, u'\n'); }},
              {"Return after it again", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); }, inserted},
          }},
-        // What an open let in is edited: a change that takes it no further past the limit goes
-        // in, and once it is back within the limit it saves.
-        {"size past by the title page a save writes", tabbed, "The script in ",
+        // A script that stands past the limit is edited: a change that takes it no further past
+        // the limit goes in, and once it is back within the limit it saves.
+        {"size past the limit", documentOf(pastText, titlePage), "The script in ",
          {
-             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, tabbedHall, QStringLiteral("x")); }, inserted},
-             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall, Qt::Key_Return); }, inserted},
-             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, tabbedHall, QStringLiteral("Pasted.")); }, inserted},
-             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall + 4, Qt::Key_Backspace); }, QString(),
-              [&](QString before) { return before.remove(tabbedHall + 3, 1); }},
+             {"typing", [&](DocumentWindow &w, Document &) { typeAt(w, sizeHall, QStringLiteral("x")); }, inserted},
+             {"Return", [&](DocumentWindow &w, Document &) { keyAt(w, sizeHall, Qt::Key_Return); }, inserted},
+             {"Paste", [&](DocumentWindow &w, Document &) { pasteAt(w, sizeHall, QStringLiteral("Pasted.")); }, inserted},
+             {"Backspace", [&](DocumentWindow &w, Document &) { keyAt(w, sizeHall + 4, Qt::Key_Backspace); }, QString(),
+              [&](QString before) { return before.remove(sizeHall + 3, 1); }},
              {"a letter typed over three",
               [&](DocumentWindow &w, Document &) {
-                  placeCaret(w, tabbedHall, 3);
+                  placeCaret(w, sizeHall, 3);
                   QTest::keyClicks(w.editor(), QStringLiteral("H"));
               },
               QString(),
-              [&](QString before) { return before.replace(tabbedHall, 3, QStringLiteral("H")); }},
+              [&](QString before) { return before.replace(sizeHall, 3, QStringLiteral("H")); }},
              {"Cut",
               [&](DocumentWindow &w, Document &) {
                   placeCaret(w, 0, 5);
@@ -1219,6 +1204,20 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
               [](QString before) { return before.replace(QStringLiteral("INT. S - DAY"), QStringLiteral("INT. S")); }},
          },
          true},
+        // Regression: the open measured the script on disk and the editor as a save writes it, so
+        // a title page indented with tabs opened a script the editor counted past the limit, and
+        // the writer's first letter was refused. One measure holds at both: opened a byte within
+        // the limit, the letter that fits goes in and saves, and Backspace always goes in.
+        {"a tab-indented title page a byte within the size limit", tabbed, "The script in ",
+         {
+             {"a letter that fits", [&](DocumentWindow &w, Document &) { typeAt(w, tabbedHall, QStringLiteral("x")); },
+              QString(), [&](QString before) { return before.insert(tabbedHall, u'x'); }},
+             {"a second letter", [&](DocumentWindow &w, Document &) { typeAt(w, tabbedHall, QStringLiteral("y")); }, inserted},
+             {"Backspace at the limit", [&](DocumentWindow &w, Document &) { keyAt(w, tabbedHall + 1, Qt::Key_Backspace); },
+              QString(), [&](QString before) { return before.remove(tabbedHall, 1); }},
+             {"the letter again", [&](DocumentWindow &w, Document &) { typeAt(w, tabbedHall, QStringLiteral("x")); },
+              QString(), [&](QString before) { return before.insert(tabbedHall, u'x'); }},
+         }},
     };
     for (const Limit &limit : limits) {
         SCOPED_TRACE(limit.name);
@@ -1276,9 +1275,11 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
                 QCoreApplication::processEvents();
             }
         }
-        // And it saves.
+        // And it saves, and opens again.
         QTemporaryDir folder;
-        EXPECT_NO_THROW((void)document->saveTo(folder.filePath(QStringLiteral("Limits.qndl"))));
+        const QString saved = folder.filePath(QStringLiteral("Limits.qndl"));
+        EXPECT_NO_THROW((void)document->saveTo(saved));
+        EXPECT_NO_THROW((void)TolvexDocument::open(saved));
         delete window;
     }
 }
@@ -1289,29 +1290,11 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
 namespace tolvex {
 namespace {
 
-/// Puts a file of `size` bytes in place of the one at `path`, as a program saving a new export
-/// does: written beside it and renamed over it. The file takes no room on disk (it is sparse).
-void replaceBySparseFile(const QString &path, qint64 size)
-{
-    const QString written = path + QStringLiteral(".export");
-    QFile file(written);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(size));
-    file.close();
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(written, path));
-}
-
-Attachment materialRecord(const QString &filename)
-{
-    Attachment material;
-    material.id = QUuid::createUuid();
-    material.filename = filename;
-    material.kind = Attachment::Kind::other;
-    material.title = filename;
-    material.addedAt = QDateTime::currentDateTimeUtc();
-    return material;
-}
+using testing::materialRecord;
+using testing::replaceBySparseFile;
+using testing::rewriteAtItsSize;
+using testing::saveWithClipOnDisk;
+using testing::touchAnHourOn;
 
 // Regression: a kept material another program replaced by a file of over a gigabyte (a video
 // re-exported) was read through on the window's thread at Ctrl+S, then Save and Save As refused
@@ -1475,26 +1458,16 @@ TEST_F(DocumentWindowTest, AMaterialRewrittenAtItsSizeIsReadThroughWhileTheWindo
         prompts.errorDetails.clear();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Film.qndl"));
-        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
-        value.assetFiles[QStringLiteral("clip.mov")] =
-            FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), QStringLiteral("clip.mov"));
-        value.attachments.items.push_back(materialRecord(QStringLiteral("clip.mov")));
-        value.save(path);
+        saveWithClipOnDisk(path, QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
         const QString clip = path + QStringLiteral("/Document.textbundle/assets/clip.mov");
         replaceBySparseFile(clip, size);
         DocumentWindow *window = openWithRainTyped(path);
         ASSERT_NE(window, nullptr);
         Document *document = window->document();
-        {
-            QFile file(clip);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            if (c.rewritten) {
-                ASSERT_TRUE(file.seek(size / 2));
-                ASSERT_EQ(file.write("cut"), 3);
-            }
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
-                                         QFileDevice::FileModificationTime));
-        }
+        if (c.rewritten)
+            rewriteAtItsSize(clip);
+        else
+            touchAnHourOn(clip);
 
         bool saveReturned = false;
         bool ranWhileSaving = false;

@@ -11,12 +11,12 @@
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -30,33 +30,33 @@ namespace {
 class RecoveryKillTest : public testing::AppTest
 {
 protected:
-    void TearDown() override
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
+
+    /// Starts the session the test stops, its recovery copies in "Recovery" of the scratch
+    /// folder; `document`, when given, is opened at its launch.
+    void startSession(QProcess &child, const QString &document = {})
     {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
+        // The child shares this process's settings, where the index of recovery copies lives.
+        QDir settingsRoot = QFileInfo(QSettings().fileName()).absoluteDir();
+        settingsRoot.cdUp();
+        QStringList arguments{QApplication::organizationName(), QApplication::applicationName(),
+                              settingsRoot.absolutePath(), recoveryFolder()};
+        if (!document.isEmpty())
+            arguments << document;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QStringLiteral(TOLVEX_AUTOSAVE_CHILD_PATH), arguments);
+        ASSERT_TRUE(child.waitForStarted(10000));
     }
+
+    [[nodiscard]] QString recoveryFolder() const { return QDir(scratch.path()).filePath(QStringLiteral("Recovery")); }
 
     AppDelegate delegate{prompts};   // the next launch
 };
 
 TEST_F(RecoveryKillTest, KilledWhileTypingTheNextLaunchRestoresEverythingUpToTheLastCopy)
 {
-    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
-    // The child shares this process's settings, where the index of recovery copies lives.
-    QDir settingsRoot = QFileInfo(QSettings().fileName()).absoluteDir();
-    settingsRoot.cdUp();
-
     QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QStringLiteral(TOLVEX_AUTOSAVE_CHILD_PATH),
-                {QApplication::organizationName(), QApplication::applicationName(), settingsRoot.absolutePath(),
-                 recoveryFolder});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startSession(child));
 
     QByteArray lastSaved;
     int copies = 0;
@@ -83,7 +83,7 @@ TEST_F(RecoveryKillTest, KilledWhileTypingTheNextLaunchRestoresEverythingUpToThe
     ASSERT_TRUE(typedUpToLastCopy.startsWith(QStringLiteral("INT. LAUNDROMAT - NIGHT\n")));
 
     // The next launch.
-    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    delegate.controller().recoveryStore().setFolder(recoveryFolder());
     QSettings().setValue(QLatin1String(StartWindow::showOnLaunchKey), false);   // offered all the same
     delegate.settleLaunch();
     StartWindow *start = delegate.startWindow();
@@ -109,15 +109,8 @@ TEST_F(RecoveryKillTest, KilledWhileTypingTheNextLaunchRestoresEverythingUpToThe
 // menu: the folder goes, and the unsaved work is in a recovery copy.
 TEST_F(RecoveryKillTest, StoppedWithSigtermItKeepsTheWorkAndLeavesNoPrivateFolder)
 {
-    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
-    QDir settingsRoot = QFileInfo(QSettings().fileName()).absoluteDir();
-    settingsRoot.cdUp();
     QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QStringLiteral(TOLVEX_AUTOSAVE_CHILD_PATH),
-                {QApplication::organizationName(), QApplication::applicationName(), settingsRoot.absolutePath(),
-                 recoveryFolder});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startSession(child));
     QString folder;
     while (folder.isEmpty() && child.state() == QProcess::Running) {
         child.waitForReadyRead(30000);
@@ -136,7 +129,7 @@ TEST_F(RecoveryKillTest, StoppedWithSigtermItKeepsTheWorkAndLeavesNoPrivateFolde
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
-    const QStringList copies = QDir(recoveryFolder).entryList({QStringLiteral("*.tolvex-recovery")}, QDir::Files);
+    const QStringList copies = QDir(recoveryFolder()).entryList({QStringLiteral("*.tolvex-recovery")}, QDir::Files);
     EXPECT_EQ(copies.size(), 1) << "the unsaved work went with the process";
 }
 
@@ -146,9 +139,6 @@ TEST_F(RecoveryKillTest, StoppedWithSigtermItKeepsTheWorkAndLeavesNoPrivateFolde
 // session ends on the signal all the same, its work in a recovery copy.
 TEST_F(RecoveryKillTest, StoppedWhileAnAlertOfTheLaunchWaitsItStillEnds)
 {
-    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
-    QDir settingsRoot = QFileInfo(QSettings().fileName()).absoluteDir();
-    settingsRoot.cdUp();
     // Review notes past the size an open decodes: set aside, and said so. The file is sparse.
     const QString path = QDir(scratch.path()).filePath(QStringLiteral("Notes.qndl"));
     TolvexDocument::fromText(QStringLiteral("INT. HALL - DAY\n\nRain.\n")).save(path);
@@ -159,13 +149,9 @@ TEST_F(RecoveryKillTest, StoppedWhileAnAlertOfTheLaunchWaitsItStillEnds)
 
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
-        QDir(recoveryFolder).removeRecursively();
+        QDir(recoveryFolder()).removeRecursively();
         QProcess child;
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QStringLiteral(TOLVEX_AUTOSAVE_CHILD_PATH),
-                    {QApplication::organizationName(), QApplication::applicationName(), settingsRoot.absolutePath(),
-                     recoveryFolder, path});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_NO_FATAL_FAILURE(startSession(child, path));
         bool alert = false;
         int copies = 0;
         while ((!alert || copies == 0) && child.state() == QProcess::Running) {
@@ -182,7 +168,7 @@ TEST_F(RecoveryKillTest, StoppedWhileAnAlertOfTheLaunchWaitsItStillEnds)
         ASSERT_TRUE(child.waitForFinished(20000)) << "the session went on after the signal";
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0);
-        EXPECT_FALSE(QDir(recoveryFolder).entryList({QStringLiteral("*.tolvex-recovery")}, QDir::Files).isEmpty());
+        EXPECT_FALSE(QDir(recoveryFolder()).entryList({QStringLiteral("*.tolvex-recovery")}, QDir::Files).isEmpty());
         if (child.state() != QProcess::NotRunning)
             child.kill();
     }

@@ -13,6 +13,7 @@
 #include "core/fountain_parser.h"
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -557,16 +557,7 @@ protected:
         return nullptr;
     }
 
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<DocumentWindow *>(widget))
-                windows << widget;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     DocumentController controller{prompts};
 };

@@ -9,6 +9,7 @@
 #include "production/scene_key.h"
 
 #include "export_test_support.h"
+#include "scene_records.h"
 
 #include <QUndoStack>
 
@@ -23,43 +24,10 @@ const QString script = QStringLiteral("INT. KITCHEN - DAY #10#\n\nANNA\nFirst.\n
                                       "EXT. YARD - NIGHT\n\nANNA\nThird.\n\n"
                                       "INT. KITCHEN - DAY\n\nBEN\nFourth.\n");
 
-QList<SceneKey> keysOf(const QString &text)
-{
-    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
-}
-
-/// What is stored for each scene, by its position in the script, looked up by the scene's key
-/// in the text as it stands.
-struct Attached
-{
-    std::optional<BreakdownOverrideData> correction;
-    QList<qsizetype> days;
-    QList<Shot> shots;
-    QStringList notes;
-
-    friend bool operator==(const Attached &, const Attached &) = default;
-};
-
-std::vector<Attached> attached(const TolvexDocument &document)
-{
-    std::vector<Attached> result;
-    for (const SceneKey &key : keysOf(document.text)) {
-        Attached scene;
-        if (document.breakdownOverrides.contains(key))
-            scene.correction = document.breakdownOverrides.value(key);
-        for (qsizetype d = 0; d < document.schedule.days.size(); ++d) {
-            if (document.schedule.days[d].sceneRefs.contains(key))
-                scene.days << d;
-        }
-        scene.shots = document.shotList.shotsForScene(key);
-        for (const ReviewComment &comment : document.comments.items) {
-            if (comment.sceneKey == key)
-                scene.notes << comment.body;
-        }
-        result.push_back(scene);
-    }
-    return result;
-}
+using testing::keysOf;
+using testing::recordsOfScenes;
+using testing::RegisterLinks;
+using testing::SceneRecords;
 
 TolvexDocument withProductionWork(const QString &text)
 {
@@ -104,7 +72,7 @@ TEST_F(RenumberTest, SceneNumbersKeepProductionWorkOnItsScenes)
     const TolvexDocument before = withProductionWork(script);
     document->setValue(before);
     window->ensureDerivedCurrent();
-    const std::vector<Attached> expected = attached(before);
+    const std::vector<SceneRecords> expected = recordsOfScenes(before, RegisterLinks::leftOut);
     ASSERT_TRUE(expected[1].correction && expected[3].shots.size() == 1 && expected[1].notes.size() == 1);
 
     const struct
@@ -129,7 +97,8 @@ TEST_F(RenumberTest, SceneNumbersKeepProductionWorkOnItsScenes)
         window->ensureDerivedCurrent();
         const TolvexDocument &now = document->value();
         ASSERT_EQ(now.text, step.text) << step.command;
-        EXPECT_EQ(attached(now), expected) << step.command << ": every record still on its scene";
+        EXPECT_EQ(recordsOfScenes(now, RegisterLinks::leftOut), expected)
+            << step.command << ": every record still on its scene";
         EXPECT_EQ(now.breakdownOverrides.size(), before.breakdownOverrides.size()) << step.command;
         EXPECT_EQ(now.departmentNotes, before.departmentNotes) << step.command;
         EXPECT_EQ(now.musicCues.cues[0].sceneRefs, step.cueRefs) << step.command;
@@ -158,7 +127,8 @@ TEST_F(RenumberTest, RestoringADraftKeepsProductionWorkOnItsScenes)
     ASSERT_NE(drafts, nullptr);
     drafts->restoreText(script);
     EXPECT_EQ(document->value().text, script);
-    EXPECT_EQ(attached(document->value()), attached(before));
+    EXPECT_EQ(recordsOfScenes(document->value(), RegisterLinks::leftOut),
+              recordsOfScenes(before, RegisterLinks::leftOut));
     EXPECT_EQ(document->value().musicCues.cues[0].sceneRefs, QStringList{"3"});
     document->undoStack()->undo();
     EXPECT_EQ(document->value(), before);

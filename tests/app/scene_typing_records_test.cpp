@@ -10,6 +10,7 @@
 #include "production/scene_key.h"
 
 #include "export_test_support.h"
+#include "scene_records.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,6 +20,9 @@
 namespace tolvex {
 namespace {
 
+using testing::keysOf;
+using testing::recordsOfScenes;
+using testing::SceneRecords;
 using testing::typeAt;
 
 using TypingRecordsTest = testing::SampleWindowTest;
@@ -28,60 +32,6 @@ const QString kitchenA = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nFirst.\n\n"
 const QString kitchenB = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nSecond.\n\n");
 const QString yard = QStringLiteral("EXT. YARD - NIGHT\n\nANNA\nThird.\n\n");
 const QString kitchenC = QStringLiteral("INT. KITCHEN - DAY\n\nBEN\nFourth.\n");
-
-QList<SceneKey> keysOf(const QString &text)
-{
-    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
-}
-
-/// Everything stored for one scene of the script as it stands, found by the scene's key and,
-/// for the registers, by its position (the script has no numbers).
-struct Attached
-{
-    std::optional<BreakdownOverrideData> correction;
-    QList<qsizetype> days;
-    QList<Shot> shots;
-    QStringList notes;
-    QStringList registers;
-
-    friend bool operator==(const Attached &, const Attached &) = default;
-};
-
-std::vector<Attached> attached(const TolvexDocument &document)
-{
-    std::vector<Attached> result;
-    const QList<SceneKey> keys = keysOf(document.text);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const SceneKey &key = keys[i];
-        const QString ref = QString::number(i + 1);
-        Attached scene;
-        if (document.breakdownOverrides.contains(key))
-            scene.correction = document.breakdownOverrides.value(key);
-        for (qsizetype d = 0; d < document.schedule.days.size(); ++d) {
-            if (document.schedule.days[d].sceneRefs.contains(key))
-                scene.days << d;
-        }
-        scene.shots = document.shotList.shotsForScene(key);
-        for (const ReviewComment &comment : document.comments.items) {
-            if (comment.sceneKey == key)
-                scene.notes << comment.body;
-        }
-        for (const MusicCue &cue : document.musicCues.cues) {
-            if (cue.sceneRefs.contains(ref))
-                scene.registers << cue.title;
-        }
-        for (const BackgroundBucket &bucket : document.background.buckets) {
-            if (bucket.sceneRefs.contains(ref))
-                scene.registers << bucket.name;
-        }
-        for (const ProductionFlag &flag : document.productionFlags.flags) {
-            if (flag.sceneRefs.contains(ref))
-                scene.registers << flag.summary;
-        }
-        result.push_back(scene);
-    }
-    return result;
-}
 
 /// Production work on every scene: corrections, shots, schedule slots, review notes, music
 /// cues, background and flags.
@@ -162,14 +112,14 @@ protected:
         before = withProductionWork(kitchenA + kitchenB + yard + kitchenC);
         document->setValue(before);
         window->ensureDerivedCurrent();
-        expected = attached(before);
+        expected = recordsOfScenes(before);
         ASSERT_EQ(expected.size(), 4u);
         ASSERT_TRUE(expected[1].correction && expected[3].shots.size() == 1 && expected[0].notes.size() == 1);
         window->editor()->setFocus();
     }
 
     TolvexDocument before;
-    std::vector<Attached> expected;
+    std::vector<SceneRecords> expected;
 };
 
 // A kitchen typed in above the second kitchen, and one pasted above the third: before the fix
@@ -181,9 +131,9 @@ TEST_F(TypingRecords, ScenesWrittenAboveRepeatedHeadingsLeaveEveryRecordOnItsSce
     const QString typed = QStringLiteral("\n\nINT. KITCHEN - DAY\n\nDOG\nWoof.");
     typeAt(editor, kitchenA.indexOf(QStringLiteral("First.")) + 6, typed);
     ASSERT_EQ(keysOf(document->value().text).size(), 5);
-    std::vector<Attached> shifted = expected;
-    shifted.insert(shifted.begin() + 1, Attached{});
-    EXPECT_EQ(attached(document->value()), shifted) << "typed";
+    std::vector<SceneRecords> shifted = expected;
+    shifted.insert(shifted.begin() + 1, SceneRecords{});
+    EXPECT_EQ(recordsOfScenes(document->value()), shifted) << "typed";
     window->ensureDerivedCurrent();
     EXPECT_EQ(window->derived().breakdownsWithOverrides[2].cast, (QStringList{"BEN", "CAT"}));
     EXPECT_EQ(window->derived().breakdownsWithOverrides[1].cast, (QStringList{"DOG"}));
@@ -195,8 +145,8 @@ TEST_F(TypingRecords, ScenesWrittenAboveRepeatedHeadingsLeaveEveryRecordOnItsSce
     editor->setTextCursor(caret);
     editor->insertPlainText(pasted);
     ASSERT_EQ(keysOf(document->value().text).size(), 6);
-    shifted.insert(shifted.begin() + 4, Attached{});
-    EXPECT_EQ(attached(document->value()), shifted) << "pasted";
+    shifted.insert(shifted.begin() + 4, SceneRecords{});
+    EXPECT_EQ(recordsOfScenes(document->value()), shifted) << "pasted";
 
     undoUntil(document, before.text);
     EXPECT_EQ(document->value(), before) << "Undo takes back the text and the records with it";
@@ -210,7 +160,7 @@ TEST_F(TypingRecords, ADeletedScenesRecordsAreMarkedNotMoved)
     eraseSpan(editor, 0, kitchenA.size());
     const TolvexDocument &after = document->value();
     ASSERT_EQ(after.text, kitchenB + yard + kitchenC);
-    EXPECT_EQ(attached(after), std::vector<Attached>(expected.begin() + 1, expected.end()));
+    EXPECT_EQ(recordsOfScenes(after), std::vector<SceneRecords>(expected.begin() + 1, expected.end()));
 
     // What the first kitchen held is still there, under a key no scene has.
     const auto setAside = [](const SceneKey &key) {
@@ -254,7 +204,7 @@ TEST_F(TypingRecords, ASceneCutAndPastedTakesItsRecordsAlong)
     editor->setTextCursor(caret);
     editor->insertPlainText(yard);
     ASSERT_EQ(document->value().text, yard + kitchenA + kitchenB + kitchenC);
-    const std::vector<Attached> now = attached(document->value());
+    const std::vector<SceneRecords> now = recordsOfScenes(document->value());
     ASSERT_EQ(now.size(), 4u);
     EXPECT_EQ(now[0].correction, expected[2].correction);
     EXPECT_EQ(now[0].days, expected[2].days);

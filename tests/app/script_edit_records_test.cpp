@@ -19,6 +19,7 @@
 #include "export_test_support.h"
 #include "four_kitchens.h"
 #include "kept_records_steps.h"
+#include "scene_records.h"
 #include "../output/review_pdf_fixture.h"
 
 #include <QComboBox>
@@ -35,6 +36,9 @@
 namespace tolvex {
 namespace {
 
+using testing::keysOf;
+using testing::recordsOfScenes;
+using testing::SceneRecords;
 using testing::typeAt;
 
 using ScriptEditTest = testing::SampleWindowTest;
@@ -47,66 +51,6 @@ const QString &kitchen2 = testing::kitchens::second;
 const QString &kitchen3 = testing::kitchens::third;
 const QString &kitchen4 = testing::kitchens::fourth;
 const QString &script = testing::kitchens::all;
-
-QList<SceneKey> keysOf(const QString &text)
-{
-    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
-}
-
-/// Everything stored for one scene of the script as it stands, found by the scene's key and,
-/// for the registers, by its position (the script has no numbers).
-struct Attached
-{
-    std::optional<BreakdownOverrideData> correction;
-    QList<qsizetype> days;
-    qsizetype shots = 0;
-    QStringList notes;
-    QStringList registers;
-
-    friend bool operator==(const Attached &, const Attached &) = default;
-    friend std::ostream &operator<<(std::ostream &out, const Attached &a)
-    {
-        return out << "{correction " << a.correction.has_value() << ", days " << a.days.size() << ", shots "
-                   << a.shots << ", notes " << a.notes.join(u',').toStdString() << ", registers "
-                   << a.registers.join(u',').toStdString() << "}";
-    }
-};
-
-std::vector<Attached> attached(const TolvexDocument &document)
-{
-    std::vector<Attached> result;
-    const QList<SceneKey> keys = keysOf(document.text);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const SceneKey &key = keys[i];
-        const QString ref = QString::number(i + 1);
-        Attached scene;
-        if (document.breakdownOverrides.contains(key))
-            scene.correction = document.breakdownOverrides.value(key);
-        for (qsizetype d = 0; d < document.schedule.days.size(); ++d) {
-            if (document.schedule.days[d].sceneRefs.contains(key))
-                scene.days << d;
-        }
-        scene.shots = document.shotList.shotsForScene(key).size();
-        for (const ReviewComment &comment : document.comments.items) {
-            if (comment.sceneKey == key)
-                scene.notes << comment.body;
-        }
-        for (const MusicCue &cue : document.musicCues.cues) {
-            if (cue.sceneRefs.contains(ref))
-                scene.registers << cue.title;
-        }
-        for (const BackgroundBucket &bucket : document.background.buckets) {
-            if (bucket.sceneRefs.contains(ref))
-                scene.registers << bucket.name;
-        }
-        for (const ProductionFlag &flag : document.productionFlags.flags) {
-            if (flag.sceneRefs.contains(ref))
-                scene.registers << flag.summary;
-        }
-        result.push_back(scene);
-    }
-    return result;
-}
 
 /// Records set aside for a deleted scene, or register links marked as of one.
 QStringList setAside(const TolvexDocument &document)
@@ -206,9 +150,9 @@ protected:
         // The writer's clock: each key a moment after the last, a pause when the test says so.
         document->setTypingClock([this] { return now; });
         window->ensureDerivedCurrent();
-        expected = attached(before);
+        expected = recordsOfScenes(before);
         ASSERT_EQ(expected.size(), 4u);
-        ASSERT_TRUE(expected[1].correction && expected[1].shots == 3 && expected[2].notes.size() == 1);
+        ASSERT_TRUE(expected[1].correction && expected[1].shots.size() == 3 && expected[2].notes.size() == 1);
         startIndex = document->undoStack()->index();
         window->editor()->setFocus();
     }
@@ -228,7 +172,7 @@ protected:
     }
 
     TolvexDocument before;
-    std::vector<Attached> expected;
+    std::vector<SceneRecords> expected;
     int startIndex = 0;
     qint64 now = 0;
 };
@@ -275,10 +219,10 @@ TEST_F(ScriptEditRecords, ReplaceAndSpellingCorrectionsKeepEveryRecordOnItsScene
     for (const auto &c : cases) {
         c.edit();
         ASSERT_EQ(document->value().text, c.text) << c.what;
-        EXPECT_EQ(attached(document->value()), expected) << c.what;
+        EXPECT_EQ(recordsOfScenes(document->value()), expected) << c.what;
         EXPECT_EQ(setAside(document->value()), QStringList()) << c.what;
         const TolvexDocument saved = savedAndReopened();
-        EXPECT_EQ(attached(saved), expected) << c.what << ", saved";
+        EXPECT_EQ(recordsOfScenes(saved), expected) << c.what << ", saved";
         EXPECT_EQ(setAside(saved), QStringList()) << c.what << ", saved";
         window->ensureDerivedCurrent();
         EXPECT_EQ(window->derived().breakdownsWithOverrides[2].cast, QStringList{QStringLiteral("BOB")}) << c.what;
@@ -286,7 +230,7 @@ TEST_F(ScriptEditRecords, ReplaceAndSpellingCorrectionsKeepEveryRecordOnItsScene
         document->undoStack()->undo();
         EXPECT_EQ(document->value(), before) << c.what << ": one Undo takes the text and the records back";
         document->undoStack()->redo();
-        EXPECT_EQ(attached(document->value()), expected) << c.what << ", redone";
+        EXPECT_EQ(recordsOfScenes(document->value()), expected) << c.what << ", redone";
         undoAll();
     }
 }
@@ -298,15 +242,15 @@ TEST_F(ScriptEditRecords, AHeadingTypedInFrontOfASceneEndsTheSameWhereverThePaus
 {
     QTextEdit *editor = window->editor();
     const QString typed = QStringLiteral("INT. PANTRY - DAY\n\n");
-    std::vector<Attached> withPantry = expected;
-    withPantry.insert(withPantry.begin() + 1, Attached{});
+    std::vector<SceneRecords> withPantry = expected;
+    withPantry.insert(withPantry.begin() + 1, SceneRecords{});
     for (qsizetype pause = 0; pause <= typed.size(); ++pause) {
         typeAt(editor, kitchen1.size(), typed.left(pause));
         now += 2000;
         typeAt(editor, kitchen1.size() + pause, typed.mid(pause));
         now += 2000;
         ASSERT_EQ(document->value().text, kitchen1 + typed + kitchen2 + kitchen3 + kitchen4) << "pause " << pause;
-        EXPECT_EQ(attached(document->value()), withPantry) << "pause after " << pause << " keys";
+        EXPECT_EQ(recordsOfScenes(document->value()), withPantry) << "pause after " << pause << " keys";
         EXPECT_EQ(setAside(document->value()), QStringList()) << "pause after " << pause << " keys";
         undoAll();
         ASSERT_EQ(document->value(), before) << "pause " << pause;
@@ -314,7 +258,7 @@ TEST_F(ScriptEditRecords, AHeadingTypedInFrontOfASceneEndsTheSameWhereverThePaus
     typeAt(editor, kitchen1.size(), typed.left(4));
     now += 2000;
     typeAt(editor, kitchen1.size() + 4, typed.mid(4));
-    EXPECT_EQ(attached(savedAndReopened()), withPantry) << "saved";
+    EXPECT_EQ(recordsOfScenes(savedAndReopened()), withPantry) << "saved";
 }
 
 // A scene cut and pasted back (where it was, or elsewhere) takes back its register links: they
@@ -342,13 +286,13 @@ TEST_F(ScriptEditRecords, ASceneCutAndPastedTakesBackItsRegisterLinks)
         select(editor, c.pasteAt, c.pasteAt);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         ASSERT_EQ(document->value().text, c.text) << c.what;
-        std::vector<Attached> moved;
+        std::vector<SceneRecords> moved;
         for (const size_t i : c.order)
             moved.push_back(expected[i]);
         // Positions name the register links: they follow the scenes' new places.
-        EXPECT_EQ(attached(document->value()), moved) << c.what;
+        EXPECT_EQ(recordsOfScenes(document->value()), moved) << c.what;
         EXPECT_EQ(setAside(document->value()), QStringList()) << c.what;
-        EXPECT_EQ(attached(savedAndReopened()), moved) << c.what << ", saved";
+        EXPECT_EQ(recordsOfScenes(savedAndReopened()), moved) << c.what << ", saved";
         undoAll();
         ASSERT_EQ(document->value(), before) << c.what;
     }
@@ -369,7 +313,7 @@ TEST_F(ScriptEditRecords, ASceneCutSavedReopenedAndPastedTakesBackItsRegisterLin
     value.productionFlags.flags << gun;
     document->setValue(value);
     window->ensureDerivedCurrent();
-    const std::vector<Attached> linked = attached(document->value());
+    const std::vector<SceneRecords> linked = recordsOfScenes(document->value());
     const auto offered = [](const TolvexDocument &doc) {
         QStringList scenes;
         for (const ProductionFlagCandidate &candidate :
@@ -406,7 +350,7 @@ TEST_F(ScriptEditRecords, ASceneCutSavedReopenedAndPastedTakesBackItsRegisterLin
 
     for (const auto &[where, after] :
          {std::pair{"pasted", document->value()}, std::pair{"pasted, saved and reopened", savedAndReopened()}}) {
-        EXPECT_EQ(attached(after), linked) << where;
+        EXPECT_EQ(recordsOfScenes(after), linked) << where;
         EXPECT_EQ(setAside(after), QStringList()) << where;
         EXPECT_EQ(offered(after), QStringList()) << where << ": the flag is the scene's again, not a new find";
         EXPECT_TRUE(after.markedLinks.isEmpty()) << where << ": nothing waits any more";
@@ -423,11 +367,11 @@ TEST_F(ScriptEditRecords, TypingInAHeadingWithRecordsIsOneUndoStep)
     const TolvexDocument scheduled = document->value();
     typeAt(window->editor(), QStringLiteral("INT. KITCHEN").size(), QStringLiteral(" CORNER"));
     ASSERT_EQ(document->value().text.left(25), QStringLiteral("INT. KITCHEN CORNER - DAY"));
-    EXPECT_EQ(attached(document->value()), attached(scheduled));
+    EXPECT_EQ(recordsOfScenes(document->value()), recordsOfScenes(scheduled));
     document->undoStack()->undo();
     EXPECT_EQ(document->value(), scheduled) << "one Undo takes back the word and its records' keys";
     document->undoStack()->redo();
-    EXPECT_EQ(attached(document->value()), attached(scheduled));
+    EXPECT_EQ(recordsOfScenes(document->value()), recordsOfScenes(scheduled));
 }
 
 // Regression: records of a cut scene reattached to a scene left the cut scene's slot on its day,

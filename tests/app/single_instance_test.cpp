@@ -8,6 +8,7 @@
 #include "app/window/document_window.h"
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -258,16 +259,7 @@ TEST(SingleInstanceArguments, PathsAreMadeAbsoluteForTheRunningInstance)
 class ReopenTest : public AppTest
 {
 protected:
-    void TearDown() override
-    {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     AppDelegate delegate{prompts};
 };

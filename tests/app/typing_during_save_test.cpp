@@ -5,17 +5,16 @@
 #include "app/document/document_controller.h"
 #include "app/window/document_window.h"
 #include "document/disk_file.h"
-#include "document/file_limits.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "material_on_disk.h"
 #include "wait_for.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTextCursor>
 #include <QTimer>
-#include <QUuid>
 
 #include <qpa/qwindowsysteminterface.h>
 
@@ -89,29 +88,6 @@ void typeWhileBusy(const QString &letters)
     }
 }
 
-/// Puts a file of `size` bytes in place of the one at `path`, as a program saving a new export
-/// does. The file takes no room on disk (it is sparse).
-void replaceBySparseFile(const QString &path, qint64 size)
-{
-    const QString written = path + QStringLiteral(".export");
-    QFile file(written);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(size));
-    file.close();
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(written, path));
-}
-
-/// Another program's new render of the clip at the size it had, saved an hour later.
-void rewriteAtItsSize(const QString &path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(file.size() / 2));
-    ASSERT_EQ(file.write("cut"), 3);
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
-}
-
 class TypingDuringSaveTest : public AppTest
 {
 protected:
@@ -122,17 +98,7 @@ protected:
     void openFilm(const QTemporaryDir &folder)
     {
         path = folder.filePath(QStringLiteral("Film.qndl"));
-        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
-        value.assetFiles[QStringLiteral("clip.mov")] =
-            FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), QStringLiteral("clip.mov"));
-        Attachment material;
-        material.id = QUuid::createUuid();
-        material.filename = QStringLiteral("clip.mov");
-        material.kind = Attachment::Kind::other;
-        material.title = QStringLiteral("clip.mov");
-        material.addedAt = QDateTime::currentDateTimeUtc();
-        value.attachments.items.push_back(material);
-        value.save(path);
+        testing::saveWithClipOnDisk(path, QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
         document = controller.openDocument(path);
         ASSERT_NE(document, nullptr);
         window = new DocumentWindow(document, &controller);
@@ -171,8 +137,8 @@ TEST_F(TypingDuringSaveTest, EveryLetterTypedRightAfterCtrlSReachesTheScriptWhat
         const char *alert;   ///< what the alert's details say, or nothing when there is none
     };
     const Case cases[] = {
-        {"the material rewritten at its size", rewriteAtItsSize, "new at the same size"},
-        {"the material grown past 1 GB", [&](const QString &clip) { replaceBySparseFile(clip, gigabyte + 1); },
+        {"the material rewritten at its size", testing::rewriteAtItsSize, "new at the same size"},
+        {"the material grown past 1 GB", [&](const QString &clip) { testing::replaceBySparseFile(clip, gigabyte + 1); },
          "would be larger than 1 GB"},
         {"the material removed", [](const QString &clip) { ASSERT_TRUE(QFile::remove(clip)); }, "was removed"},
         {"the material left alone", [](const QString &) {}, nullptr},

@@ -28,6 +28,7 @@
 #include "app/workspace/window_action_group.h"
 
 #include "app_test_support.h"
+#include "open_document_windows.h"
 #include "wait_for.h"
 
 #include <QAction>
@@ -82,16 +83,7 @@ protected:
         return qobject_cast<View *>(window->tabHost()->currentWidget());
     }
 
-    void TearDown() override
-    {
-        QList<QPointer<DocumentWindow>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<DocumentWindow *>(widget))
-                windows << window;
-        }
-        for (const auto &window : windows)
-            delete window.data();
-    }
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
     DocumentController controller{prompts};
 };

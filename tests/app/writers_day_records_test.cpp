@@ -22,6 +22,7 @@
 #include "production/scene_key.h"
 
 #include "export_test_support.h"
+#include "scene_records.h"
 #include "four_kitchens.h"
 #include "kept_records_steps.h"
 #include "../output/pdf_reading.h"
@@ -51,10 +52,7 @@ const QString eve = QStringLiteral("\n\nINT. PANTRY - DAY\n\nEVE\nNew faces toni
 const QString toast = QStringLiteral("INT. PANTRY - DAY\n\nAda eats toast.\n\n");
 const QString carl = QStringLiteral("CARL\nSee you.\n\n");
 
-QList<SceneKey> keysOf(const QString &text)
-{
-    return SceneKey::keysForScenes(BreakdownEngine::build(FountainParser::parseBody(text)));
-}
+using testing::keysOf;
 
 CastProfile profile(const char *performer, CastingTier tier, const char *aliasOf = "")
 {

@@ -103,8 +103,8 @@ TEST(DocumentLimits, AKeystrokeIsToldWhatTheWholeScriptWouldBe)
     const QString crLfAtLineLimit = QStringLiteral("a\r\n").repeated(FileLimits::maximumDocumentLines - 1) + u'a';
     // At the line limit with a line break ending the last line, which opens none.
     const QString endedAtLineLimit = QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines);
-    // Two bytes short of the size limit, and three past it (as an open lets in a script whose
-    // title page a save writes longer), in lines of a thousand bytes.
+    // Two bytes short of the size limit, and three past it (a script that stands past it is
+    // edited), in lines of a thousand bytes.
     const QString thousand = QString(999, u'w') + u'\n';
     const qsizetype fullLines = qsizetype(FileLimits::maximumDocumentScriptSize / 1000);
     const QString nearSize =

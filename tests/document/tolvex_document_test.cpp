@@ -1,9 +1,11 @@
 #include "document/tolvex_document.h"
 
 #include "document/file_limits.h"
+#include "document/package_format.h"
 #include "document/notification_center.h"
 #include "document/save_scratch_folder.h"
 #include "package_fixture.h"
+#include "tab_indented_package.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -249,12 +251,13 @@ TEST(TolvexDocument, ADocumentWithALongPastedParagraphOpensAgainAndOnlyAnAbsurdL
     }
 }
 
-TEST(TolvexDocument, APackageWhoseScriptIsPastItsLimitIsRefusedBeforeItIsRead)
+// Regression: a package could hold a script of any size up to the whole package's limit, and
+// opening one of hundreds of megabytes held the window for minutes. The script is held to its
+// limit as a save writes it, the measure every edit goes on from: one within the limit on disk
+// whose title page another program indented with tabs (written with spaces, longer) opened past
+// it, and the writer's first letter was refused.
+TEST(TolvexDocument, APackageWhoseScriptASaveWouldWritePastItsLimitIsRefused)
 {
-    // Regression: a package could hold a script of any size up to the whole package's limit,
-    // and opening one of hundreds of megabytes held the window for minutes.
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Script.qndl"));
     const auto scriptOf = [](qint64 bytes) {
         // Long paragraphs, so that the size and not the count of lines is what is measured.
         const QString line = QStringLiteral("Waves against the hull. ").repeated(40) + QStringLiteral("\n\n");
@@ -263,20 +266,53 @@ TEST(TolvexDocument, APackageWhoseScriptIsPastItsLimitIsRefusedBeforeItIsRead)
             text += line;
         return text + QString(bytes - text.size(), u'x');
     };
-    const QString fits = scriptOf(FileLimits::maximumDocumentScriptSize - 4096);
-    TolvexDocument::fromText(fits).save(path);
-    EXPECT_EQ(TolvexDocument::open(path).text, fits);
-
-    writePackage(TolvexDocument::fromText(scriptOf(FileLimits::maximumDocumentScriptSize + 4096)), path);
-    try {
-        (void)TolvexDocument::open(path);
-        FAIL() << "a script past the limit opened";
-    } catch (const FileLimitError &error) {
-        const qint64 size = QFileInfo(path + QStringLiteral("/Document.textbundle/text.md")).size();
-        EXPECT_EQ(error.message(), QStringLiteral("The script in \u201cScript.qndl\u201d is %1. Tolvex opens documents whose "
-                                                  "script is at most 8 MB.")
-                                       .arg(FileLimits::sizeText(size, FileLimits::maximumDocumentScriptSize)));
-        EXPECT_TRUE(error.message().contains(QStringLiteral(" MB."))) << error.message().toStdString();
+    /// Writes the package at the path given; gives its script's file as a save writes it.
+    using Writer = std::function<QString(const QString &)>;
+    const auto saved = [&](qint64 bytes) {
+        return Writer([&scriptOf, bytes](const QString &path) {
+            const QString script = scriptOf(bytes);
+            writePackage(TolvexDocument::fromText(script), path);
+            return script;
+        });
+    };
+    const auto tabIndented = [](qint64 bytes) {
+        return Writer([bytes](const QString &path) { return testsupport::writeTabIndentedPackage(path, bytes); });
+    };
+    struct Case
+    {
+        const char *name;
+        Writer write;
+        qint64 written;   ///< the bytes a save writes of the script
+        bool refused;
+    };
+    const qint64 limit = FileLimits::maximumDocumentScriptSize;
+    const Case cases[] = {
+        {"within the limit", saved(limit - 4096), limit - 4096, false},
+        {"past it", saved(limit + 4096), limit + 4096, true},
+        {"at it on disk, a tab-indented title page written past it", tabIndented(limit), limit + 6, true},
+        {"a tab-indented title page written at the limit", tabIndented(limit - 6), limit, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Script.qndl"));
+        const QString script = c.write(path);
+        ASSERT_EQ(script.toUtf8().size(), c.written);
+        if (!c.refused) {
+            const TolvexDocument opened = TolvexDocument::open(path);
+            EXPECT_TRUE(package::composeScript(opened.titlePage, opened.text) == script);
+            continue;
+        }
+        try {
+            (void)TolvexDocument::open(path);
+            ADD_FAILURE() << "a script past the limit opened";
+        } catch (const FileLimitError &error) {
+            EXPECT_EQ(error.message().toStdString(),
+                      QStringLiteral("The script in \u201cScript.qndl\u201d is %1. Tolvex opens documents whose script "
+                                     "is at most 8 MB.")
+                          .arg(FileLimits::sizeText(c.written, limit))
+                          .toStdString());
+        }
     }
 }
 

@@ -82,10 +82,7 @@ TEST(CallSheetExports, MatchGoldenFile)
     const CallSheet sheet = CallSheetBuilder::build(schedule.days, f.days, f.profiles, settings,
                                                     FountainInlineFormatter::plainText(f.parsed.titlePage.title));
     const QByteArray actual = CallSheetExporter::markdown(sheet).toUtf8();
-    paperwork::writeForReview(QStringLiteral("call_sheets.md"), actual);
-    const QByteArray golden = paperwork::readData(QStringLiteral("call_sheets.md"));
-    EXPECT_FALSE(golden.isEmpty()) << "missing golden file";
-    EXPECT_EQ(actual.toStdString(), golden.toStdString());
+    tolvex::testing::expectMatchesGolden(QStringLiteral("call_sheets.md"), actual);
 }
 
 TEST(CallSheetBuilder, TakesPaperworkFieldsFromTheScheduleDayWithTheSameId)

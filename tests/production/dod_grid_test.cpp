@@ -58,10 +58,7 @@ TEST(DODExports, MatchGoldenFile)
     const paperwork::Fixture f = paperwork::fixture();
     ASSERT_EQ(f.keys.size(), 5);
     const QByteArray actual = DODExporter::csv(DODGridBuilder::build(f.castRows, f.days)).toUtf8();
-    paperwork::writeForReview(QStringLiteral("day_out_of_days.csv"), actual);
-    const QByteArray golden = paperwork::readData(QStringLiteral("day_out_of_days.csv"));
-    EXPECT_FALSE(golden.isEmpty()) << "missing golden file";
-    EXPECT_EQ(actual.toStdString(), golden.toStdString());
+    tolvex::testing::expectMatchesGolden(QStringLiteral("day_out_of_days.csv"), actual);
 }
 
 TEST(DODGridBuilder, StatusesRunFromFirstToLastWorkDay)

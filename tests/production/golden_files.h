@@ -4,6 +4,10 @@
 
 #include "test_data_files.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 namespace tolvex::testing {
 
 inline QString dataPath(const QString &name)
@@ -20,6 +24,17 @@ inline QByteArray readData(const QString &name)
 inline void writeForReview(const QString &name, const QByteArray &bytes)
 {
     testsupport::recordGoldenCandidate(QStringLiteral("production"), name, bytes);
+}
+
+/// Compares `actual` with the golden file `name`, offered for review first; `context`, when
+/// given, says which run of the comparison failed.
+inline void expectMatchesGolden(const QString &name, const QByteArray &actual, const std::string &context = {})
+{
+    writeForReview(name, actual);
+    const QByteArray golden = readData(name);
+    const std::string where = context.empty() ? name.toStdString() : context + ": " + name.toStdString();
+    EXPECT_FALSE(golden.isEmpty()) << "missing golden file " << where;
+    EXPECT_EQ(actual.toStdString(), golden.toStdString()) << where;
 }
 
 } // namespace tolvex::testing

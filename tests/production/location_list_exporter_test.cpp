@@ -17,9 +17,7 @@ using namespace tolvex;
 
 namespace {
 
-using tolvex::testing::dataPath;
 using tolvex::testing::readData;
-using tolvex::testing::writeForReview;
 
 LocationListScene scene(const char *intExt, const char *time, std::optional<QString> number = std::nullopt,
                         const char *heading = "INT. ROOM - DAY", int eighths = 1)
@@ -80,13 +78,8 @@ TEST(LocationListExports, MatchGoldenFiles)
         {"location_list.md", LocationListExporter::markdown(list, parsed.titlePage, locations)},
         {"location_list.csv", LocationListExporter::csv(list)},
     };
-    for (const auto &[file, text] : outputs) {
-        const QString name = QString::fromLatin1(file);
-        writeForReview(name, text.toUtf8());
-        const QByteArray golden = readData(name);
-        EXPECT_FALSE(golden.isEmpty()) << "missing golden file " << file;
-        EXPECT_EQ(text.toUtf8().toStdString(), golden.toStdString()) << file;
-    }
+    for (const auto &[file, text] : outputs)
+        tolvex::testing::expectMatchesGolden(QString::fromLatin1(file), text.toUtf8());
 }
 
 TEST(LocationListExports, EmptyListSaysThereIsNothing)

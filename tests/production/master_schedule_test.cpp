@@ -7,12 +7,8 @@
 #include "production/breakdown_engine.h"
 #include "production/page_eighths.h"
 
+#include "german_locale.h"
 #include "paperwork_fixture.h"
-
-#include <QLocale>
-
-#include <clocale>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -97,12 +93,7 @@ void expectGoldenOutputs(const char *context)
         {"master_schedule.csv", MasterScheduleExporter::csv(schedule.days, schedule.unscheduled)},
     };
     for (const auto &output : outputs) {
-        const QString name = QString::fromLatin1(output.file);
-        const QByteArray actual = output.text.toUtf8();
-        paperwork::writeForReview(name, actual);
-        const QByteArray golden = paperwork::readData(name);
-        EXPECT_FALSE(golden.isEmpty()) << "missing golden file " << output.file;
-        EXPECT_EQ(actual.toStdString(), golden.toStdString()) << context << ": " << output.file;
+        tolvex::testing::expectMatchesGolden(QString::fromLatin1(output.file), output.text.toUtf8(), context);
     }
 }
 
@@ -116,13 +107,7 @@ TEST(MasterScheduleExports, MatchGoldenFiles)
 // Pages per day are decimals: a user's locale must not turn the point into a comma.
 TEST(MasterScheduleExports, MatchGoldenFilesUnderAGermanLocale)
 {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const std::string previousNumeric = std::setlocale(LC_NUMERIC, nullptr);
-    const bool haveGerman = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.utf8");
-    expectGoldenOutputs(haveGerman ? "German locale" : "German default QLocale");
-    std::setlocale(LC_NUMERIC, previousNumeric.c_str());
-    QLocale::setDefault(previous);
+    tolvex::testing::underGermanLocale(expectGoldenOutputs);
 }
 
 TEST(MasterScheduleBuilder, NumbersScheduledDaysAndCollectsTheUnscheduledDay)

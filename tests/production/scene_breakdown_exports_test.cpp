@@ -6,13 +6,10 @@
 #include "production/breakdown_engine.h"
 #include "production/scene_breakdown_report.h"
 
+#include "german_locale.h"
 #include "golden_files.h"
 
 #include <QFile>
-#include <QLocale>
-
-#include <clocale>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +17,7 @@ using namespace tolvex;
 
 namespace {
 
-using tolvex::testing::dataPath;
 using tolvex::testing::readData;
-using tolvex::testing::writeForReview;
 
 /// The fixture script's breakdowns with the corrections a user would make: background, and
 /// items holding a comma, a double quote and a line break.
@@ -73,12 +68,7 @@ void expectGoldenOutputs(const char *context)
     const Fixture f = fixture();
     ASSERT_EQ(f.report.scenes.size(), 4u) << context;
     for (const Output &output : kOutputs) {
-        const QString name = QString::fromLatin1(output.file);
-        const QByteArray actual = output.write(f).toUtf8();
-        writeForReview(name, actual);
-        const QByteArray golden = readData(name);
-        EXPECT_FALSE(golden.isEmpty()) << "missing golden file " << name.toStdString();
-        EXPECT_EQ(actual.toStdString(), golden.toStdString()) << context << ": " << name.toStdString();
+        tolvex::testing::expectMatchesGolden(QString::fromLatin1(output.file), output.write(f).toUtf8(), context);
     }
 }
 
@@ -112,13 +102,7 @@ TEST(SceneBreakdownExports, MatchGoldenFiles)
 // The files are read by other programs: counts and lengths must not follow the user's locale.
 TEST(SceneBreakdownExports, MatchGoldenFilesUnderAGermanLocale)
 {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const std::string previousNumeric = std::setlocale(LC_NUMERIC, nullptr);
-    const bool haveGerman = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.utf8");
-    expectGoldenOutputs(haveGerman ? "German locale" : "German default QLocale");
-    std::setlocale(LC_NUMERIC, previousNumeric.c_str());
-    QLocale::setDefault(previous);
+    tolvex::testing::underGermanLocale(expectGoldenOutputs);
 }
 
 TEST(SceneBreakdownExports, TitleHeaderDropsMarkupAndNotes)

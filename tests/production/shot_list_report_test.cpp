@@ -19,9 +19,7 @@ using namespace tolvex;
 
 namespace {
 
-using tolvex::testing::dataPath;
 using tolvex::testing::readData;
-using tolvex::testing::writeForReview;
 
 Shot shot(const char *number, ShotSize size = ShotSize::wide, const char *description = "",
           CameraMove move = CameraMove::unspecified, bool mustHave = false)
@@ -136,13 +134,8 @@ TEST(ShotListExports, MatchGoldenFiles)
         {"shot_list.md", ShotListExporter::markdown(report, f.parsed.titlePage)},
         {"shot_list.csv", ShotListExporter::csv(report)},
     };
-    for (const auto &[file, text] : outputs) {
-        const QString name = QString::fromLatin1(file);
-        writeForReview(name, text.toUtf8());
-        const QByteArray golden = readData(name);
-        EXPECT_FALSE(golden.isEmpty()) << "missing golden file " << file;
-        EXPECT_EQ(text.toUtf8().toStdString(), golden.toStdString()) << file;
-    }
+    for (const auto &[file, text] : outputs)
+        tolvex::testing::expectMatchesGolden(QString::fromLatin1(file), text.toUtf8());
 }
 
 TEST(ShotListExports, ShotLineShowsOnlyWhatIsSet)

@@ -17,7 +17,7 @@ const ScriptMeasure &ScriptGate::standing(const QString &text, const TitlePageIn
 {
     // Measured whole once, after an open, an Undo or a Redo; carried through every change after.
     if (!m_standing) {
-        m_standing = ScriptMeasure::of(text, DocumentLimits::bytesBesideBody(titlePage));
+        m_standing = DocumentLimits::writtenMeasure(text, titlePage);
         m_standingTitlePage = titlePage;
     } else if (!(titlePage == m_standingTitlePage)) {
         m_standing = m_standing->besideBody(DocumentLimits::bytesBesideBody(titlePage));
@@ -105,7 +105,7 @@ std::optional<QString> ScriptGate::problem(const QString &text, const TitlePageI
         && after == m_approved)
         return std::nullopt;
     const ScriptMeasure &was = standing(text, titlePage);
-    const ScriptMeasure measure = ScriptMeasure::of(after, DocumentLimits::bytesBesideBody(titlePageAfter));
+    const ScriptMeasure measure = DocumentLimits::writtenMeasure(after, titlePageAfter);
     ScriptCounts counts;
     auto problem = DocumentLimits::scriptProblem(after, measure, documentName, true, &counts, &was);
     if (problem)
