@@ -4,6 +4,8 @@
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 
+#include "material_on_disk.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -344,13 +346,7 @@ TEST(DocumentTest, AMaterialAddedAndSavedIsTheCopyOnDiskSoAnotherProgramsNewRend
     const QString clip = path + QStringLiteral("/Document.textbundle/assets/") + take.filename;
     DiskFile::waitForFingerprints();
 
-    {   // another program's new render, at the same size, an hour on
-        QFile file(clip);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.seek(file.size() / 2));
-        ASSERT_EQ(file.write("cut"), 3);
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
-    }
+    testing::rewriteAtItsSize(clip);
     document.setTyping(document.value().text + QStringLiteral("\nRain."));
     const QStringList notes = document.saveTo(path);
     ASSERT_EQ(notes.size(), 1);
