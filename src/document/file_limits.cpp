@@ -62,12 +62,13 @@ void addTree(const FileNode &node, TreeTally &tally)
         addTree(child, tally);
 }
 
-void throwScriptTooLarge(qint64 script, const QString &documentName)
+/// `measured` says how the size was taken, when not as the file stands on disk.
+void throwScriptTooLarge(qint64 script, const QString &documentName, const QString &measured = {})
 {
-    throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2. Tolvex opens documents whose script is "
-                                        "at most %3.")
+    throw FileLimitError(QStringLiteral("The script in \u201c%1\u201d is %2%3. Tolvex opens documents whose script is "
+                                        "at most %4.")
                              .arg(documentName, FileLimits::sizeText(script, FileLimits::maximumDocumentScriptSize),
-                                  FileLimits::sizeText(FileLimits::maximumDocumentScriptSize)));
+                                  measured, FileLimits::sizeText(FileLimits::maximumDocumentScriptSize)));
 }
 
 void checkTally(const TreeTally &tally, const QString &documentName)
@@ -222,6 +223,14 @@ void FileLimits::checkDocumentScriptSize(qint64 bytes, const QString &documentNa
 {
     if (bytes > maximumDocumentScriptSize)
         throwScriptTooLarge(bytes, documentName);
+}
+
+void FileLimits::checkSavedScriptSize(qint64 bytes, const QString &documentName)
+{
+    // Smaller on disk, it is the save that makes it larger: said so, or the writer's own file
+    // would seem measured wrong.
+    if (bytes > maximumDocumentScriptSize)
+        throwScriptTooLarge(bytes, documentName, QStringLiteral(" as Tolvex saves it"));
 }
 
 void FileLimits::checkPackageSize(qint64 bytes, qint64 entries, const QString &documentName)

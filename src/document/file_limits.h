@@ -136,6 +136,9 @@ void checkDocument(const QString &path);
 /// Throws the FileLimitError checkDocument gives for a script of `bytes` past
 /// maximumDocumentScriptSize.
 void checkDocumentScriptSize(qint64 bytes, const QString &documentName);
+/// The same for a script of `bytes` as a save writes it (its title page as Tolvex writes one),
+/// saying so.
+void checkSavedScriptSize(qint64 bytes, const QString &documentName);
 
 /// As above, for a package made in memory: what it would measure once written.
 void checkDocument(const FileNode &package, const QString &documentName);

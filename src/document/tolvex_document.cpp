@@ -41,8 +41,8 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
     // at most three bytes a UTF-16 unit, so most scripts are judged without counting.
     if (3 * payload.text.size() + DocumentLimits::bytesBesideBody(payload.titlePage)
         > FileLimits::maximumDocumentScriptSize) {
-        FileLimits::checkDocumentScriptSize(DocumentLimits::writtenMeasure(payload.text, payload.titlePage).bytes(),
-                                            root.preferredName());
+        FileLimits::checkSavedScriptSize(DocumentLimits::writtenMeasure(payload.text, payload.titlePage).bytes(),
+                                         root.preferredName());
     }
     FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength,
                                  FileLimits::maximumDocumentLines);

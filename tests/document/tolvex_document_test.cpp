@@ -284,12 +284,15 @@ TEST(TolvexDocument, APackageWhoseScriptASaveWouldWritePastItsLimitIsRefused)
         Writer write;
         qint64 written;   ///< the bytes a save writes of the script
         bool refused;
+        const char *measured = "";   ///< how the refusal says the size was taken
     };
     const qint64 limit = FileLimits::maximumDocumentScriptSize;
     const Case cases[] = {
         {"within the limit", saved(limit - 4096), limit - 4096, false},
         {"past it", saved(limit + 4096), limit + 4096, true},
-        {"at it on disk, a tab-indented title page written past it", tabIndented(limit), limit + 6, true},
+        // Its file is within the limit: the message says the size is the saved one.
+        {"at it on disk, a tab-indented title page written past it", tabIndented(limit), limit + 6, true,
+         " as Tolvex saves it"},
         {"a tab-indented title page written at the limit", tabIndented(limit - 6), limit, false},
     };
     for (const Case &c : cases) {
@@ -308,9 +311,9 @@ TEST(TolvexDocument, APackageWhoseScriptASaveWouldWritePastItsLimitIsRefused)
             ADD_FAILURE() << "a script past the limit opened";
         } catch (const FileLimitError &error) {
             EXPECT_EQ(error.message().toStdString(),
-                      QStringLiteral("The script in \u201cScript.qndl\u201d is %1. Tolvex opens documents whose script "
-                                     "is at most 8 MB.")
-                          .arg(FileLimits::sizeText(c.written, limit))
+                      QStringLiteral("The script in \u201cScript.qndl\u201d is %1%2. Tolvex opens documents whose "
+                                     "script is at most 8 MB.")
+                          .arg(FileLimits::sizeText(c.written, limit), QLatin1String(c.measured))
                           .toStdString());
         }
     }
