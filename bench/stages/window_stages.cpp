@@ -212,6 +212,19 @@ const bench::Registration keystrokePlain = measured(QStringLiteral("keystroke-pl
     return std::function<double()>([plain, typed] { return timeSettled([&] { typeOrErase(plain->edit.get(), *typed); }); });
 });
 
+/// The same plain QTextEdit holding the largest script a document may hold, the caret at its
+/// end as in keystroke-8mb: Qt's own floor for that stage.
+const bench::Registration keystrokePlainLargest = measured(QStringLiteral("keystroke-plain-8mb"), 203, [](const QString &script) {
+    auto plain = std::make_shared<PlainEdit>(largestLegalScript(script));
+    QTextCursor caret(plain->edit->document());
+    caret.movePosition(QTextCursor::End);
+    plain->edit->setTextCursor(caret);
+    plain->edit->ensureCursorVisible();
+    settle();
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([plain, typed] { return timeSettled([&] { typeOrErase(plain->edit.get(), *typed); }); });
+});
+
 const bench::Registration caret = measured(QStringLiteral("caret"), 210, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
     auto down = std::make_shared<bool>(true);

@@ -79,10 +79,18 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     return true;
 }
 
+void FountainReparser::keepText(const QString &text)
+{
+    // A copy of its own, made here in the pause: the script handed in is the document's, which
+    // the next keystroke changes in place, and would copy whole while this shared it.
+    m_text = text;
+    m_text.detach();
+}
+
 void FountainReparser::parseWhole(const QString &text)
 {
     m_lastWasIncremental = false;
-    m_text = text;
+    keepText(text);
     m_parsed = ParsedFountain{};
     m_runs.clear();
     m_evidence = CaselessCueEvidence();
@@ -176,7 +184,7 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
         }
         runs.push_back(run);
     }
-    m_text = text;
+    keepText(text);
     m_runs = std::move(runs);
     m_parsed.elements = std::move(elements);
     m_lastWasIncremental = true;

@@ -45,6 +45,8 @@ private:
     };
 
     void parseWhole(const QString &text);
+    /// Keeps `text` as the script parsed last.
+    void keepText(const QString &text);
     /// Parses [from, to) of `text` into runs appended to `runs` and elements to `elements`;
     /// false when the range does not end clean (a boneyard left open at `to`).
     bool parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,

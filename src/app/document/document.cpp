@@ -99,9 +99,9 @@ public:
           m_parts(parts), m_typing(false)
     {
     }
-    /// Typing: the script becomes `text`, and nothing else changes.
-    DocumentEdit(Document *document, QString text, DocumentChange change, const QString &name)
-        : QUndoCommand(name), m_document(document), m_pendingText(std::move(text)), m_change(std::move(change)),
+    /// Typing: the script takes `change`, and nothing else changes.
+    DocumentEdit(Document *document, DocumentChange change, const QString &name)
+        : QUndoCommand(name), m_document(document), m_typedChange(true), m_change(std::move(change)),
           m_parts(Document::Text), m_typing(true)
     {
     }
@@ -127,9 +127,11 @@ public:
             m_document->apply(std::move(value), m_parts);
             return;
         }
-        if (m_pendingText) {
-            TolvexDocument &value = m_document->m_value;
-            value.text = *std::exchange(m_pendingText, std::nullopt);
+        if (std::exchange(m_typedChange, false)) {
+            // The keystroke is made in the document's own script, in place: the editor's copy
+            // stays the editor's, and neither is copied for it.
+            m_change.redo(m_document->m_value);
+            ++m_document->m_scriptWrites;
             m_document->announce(m_parts);
             return;
         }
@@ -157,7 +159,7 @@ public:
 private:
     Document *m_document;
     std::unique_ptr<TolvexDocument> m_pending;   ///< the value the first redo puts in
-    std::optional<QString> m_pendingText;        ///< or the script it puts in
+    bool m_typedChange = false;                  ///< or the first redo makes the typed change
     DocumentChange m_change;
     unsigned m_parts;
     bool m_typing;
@@ -278,7 +280,7 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
         next = alongside(std::move(next));
     const unsigned parts = changedParts(m_value, next);
     DocumentChange change = DocumentChange::between(m_value, next, edits);
-    setLines(moves.lines, next.text);
+    setLines(moves.lines);
     // The gate measured and counted the script it let in: what it knows of it holds from now on.
     if (!m_gate.takeLetIn(next.text, next.titlePage))
         m_gate.forget();
@@ -318,12 +320,32 @@ void Document::setTyping(const QString &text)
     // Typing changes the script and nothing else: no other field is looked at.
     if (text == m_value.text)
         return;
+    // The one comparison of the whole script this keystroke makes: the typed stretch gives both
+    // the undo step and where to look for scenes that moved.
+    type(text, DocumentChange::ofText(m_value.text, text));
+}
+
+void Document::setTyping(const QString &text, const TextEdit &edit)
+{
+    const QString &script = m_value.text;
+    const bool addsUp = edit.from >= 0 && edit.removed >= 0 && edit.from + edit.removed <= script.size()
+                        && script.size() - edit.removed + edit.inserted.size() == text.size()
+                        && QStringView(text).sliced(edit.from, edit.inserted.size()) == edit.inserted;
+    if (!addsUp) {
+        setTyping(text);
+        return;
+    }
+    DocumentChange change = DocumentChange::ofEdit(script, edit);
+    if (change.isEmpty())
+        return;
+    type(text, std::move(change));
+}
+
+void Document::type(const QString &text, DocumentChange textChange)
+{
     const qint64 now = m_clock();
     const bool joins = m_typingStepStart && now - m_lastTyping <= typingPauseMilliseconds
                        && now - *m_typingStepStart <= typingStepMilliseconds;
-    // The one comparison of the whole script this keystroke makes: the typed stretch gives both
-    // the undo step and where to look for scenes that moved.
-    DocumentChange textChange = DocumentChange::ofText(m_value.text, text);
     const ScriptChange &typedStretch = textChange.scriptChanges().front();
     // Every way the editor changes the script (a key, a cut, a drag, a drop, an input method)
     // ends here, asked or not before it acted; what was asked is not asked again.
@@ -340,12 +362,12 @@ void Document::setTyping(const QString &text)
     if ((m_typingBase && m_typingBase->recordsMoved) || !SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
         next = typed(text, parts);
     else
-        setLines(SceneRekey::linesAfter(currentLines(), m_value.text, span), text);
+        setLines(SceneRekey::linesAfter(currentLines(), m_value.text, span));
     DocumentEdit *edit = nullptr;
     bool endsStep = false;
     if (parts == Text) {
         endsStep = addsLineBreak(textChange);
-        edit = new DocumentEdit(this, text, std::move(textChange), tr("Typing"));
+        edit = new DocumentEdit(this, std::move(textChange), tr("Typing"));
     } else {
         // The keystroke moved records with their scenes: its step holds the records' change
         // with the text's, so that one Undo never takes back the text without the records or
@@ -373,7 +395,7 @@ TolvexDocument Document::typed(const QString &text, unsigned &parts)
     const SceneRekey::Moves moves =
         SceneRekey::acrossEdit(m_typingBase->scenes, base.text, m_sceneTracker->scenesOf(text), text,
                                SceneRekey::spanBetween(base.text, text), m_typingBase->lines);
-    setLines(moves.lines, text);
+    setLines(moves.lines);
     TolvexDocument next = m_value;
     next.text = text;
     // Most keystrokes move no scene: the records stay as they are, unlooked at.
@@ -393,15 +415,15 @@ SceneRekey::Lines Document::currentLines() const
 {
     // Lines kept for another text (one Undo or Redo wrote) say nothing of this one: each
     // heading is held at its start then.
-    if (m_linesText.constData() != m_value.text.constData() || m_linesText.size() != m_value.text.size())
+    if (m_linesFor != m_scriptWrites)
         return {};
     return m_lines;
 }
 
-void Document::setLines(SceneRekey::Lines lines, const QString &text)
+void Document::setLines(SceneRekey::Lines lines)
 {
     m_lines = std::move(lines);
-    m_linesText = text;
+    m_linesFor = m_scriptWrites + 1;
 }
 
 void Document::endTypingStep()
@@ -432,6 +454,8 @@ void Document::push(QUndoCommand *edit)
 void Document::apply(TolvexDocument value, unsigned parts)
 {
     m_value = std::move(value);
+    if (parts & Text)
+        ++m_scriptWrites;
     announce(parts);
 }
 
@@ -442,7 +466,8 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts)
     else
         change.undo(m_value);
     // The heading lines kept were the other text's: each heading is held at its start again.
-    setLines({}, {});
+    ++m_scriptWrites;
+    m_lines = {};
     // Undo and Redo go back only to what was let in, but its measure and counts are another
     // script's.
     if (!change.scriptChanges().empty())

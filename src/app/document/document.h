@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document/script_gate.h"
+#include "app/document/text_edits.h"
 #include "document/package_measure.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
@@ -88,6 +89,11 @@ public:
     /// aside, marked, rather than left to the scene that takes its place. A script past a limit
     /// is refused as by setValue.
     void setTyping(const QString &text);
+    /// The same for `text` the editor made by `edit` of the script that stands: the change is
+    /// taken from the edit and made in the document's own script, so that a keystroke costs what
+    /// it changes, not what the script holds. An edit that does not add up to `text` is taken as
+    /// setTyping(text) takes the text.
+    void setTyping(const QString &text, const TextEdit &edit);
     /// Ends the typing step in progress: the next typing starts a step of its own. Commands that
     /// edit the script through the editor (the Format menu) call it before and after.
     void endTypingStep();
@@ -161,9 +167,12 @@ private:
     bool refuse(std::optional<QString> problem, const QString &actionName = {});
     /// The value typing `text` makes of the current one, records following their scenes.
     [[nodiscard]] TolvexDocument typed(const QString &text, unsigned &parts);
+    /// setTyping's work once the change `textChange` that makes `text` of the script is known.
+    void type(const QString &text, DocumentChange textChange);
     /// The heading lines of the script as it stands.
     [[nodiscard]] SceneRekey::Lines currentLines() const;
-    void setLines(SceneRekey::Lines lines, const QString &text);
+    /// Holds `lines` for the script the coming write of it puts in.
+    void setLines(SceneRekey::Lines lines);
 
     /// The value and scenes at the start of the typing step in progress: the records are
     /// re-keyed from there on every keystroke, so a heading typed over within one step keeps
@@ -191,10 +200,13 @@ private:
     bool m_saving = false;
     std::unique_ptr<SceneTracker> m_sceneTracker;
     std::optional<TypingBase> m_typingBase;
-    /// What holds the scenes to their heading lines, and the text it was made for: the value's
-    /// script, until an Undo or Redo writes another.
+    /// What holds the scenes to their heading lines, and the write of the script it was made
+    /// for: the value's script, until an Undo or Redo writes another. Counted rather than held,
+    /// so that no second reference keeps a keystroke from changing the script in place.
     SceneRekey::Lines m_lines;
-    QString m_linesText;
+    quint64 m_linesFor = 0;
+    /// How many times the script was written.
+    quint64 m_scriptWrites = 0;
     ScriptGate m_gate;
     std::optional<Refusal> m_refusal;
 };

@@ -176,6 +176,42 @@ DocumentChange DocumentChange::ofText(const QString &before, const QString &afte
     return change;
 }
 
+DocumentChange DocumentChange::ofEdit(const QString &before, const TextEdit &edit)
+{
+    // The text after the edit is read through the edit rather than made: the script up to
+    // `from`, then what the edit puts in, then the script after what it takes out. Both texts
+    // agree up to `from` and over the script's end beyond the edit; ofText's shared ends are
+    // found by going on from there for as long as they still agree, which is around the edit.
+    const qsizetype from = std::clamp<qsizetype>(edit.from, 0, before.size());
+    const qsizetype removed = std::clamp<qsizetype>(edit.removed, 0, before.size() - from);
+    const QString &inserted = edit.inserted;
+    const qsizetype afterSize = before.size() - removed + inserted.size();
+    const auto afterAt = [&](qsizetype at) {
+        if (at < from)
+            return before.at(at);
+        if (at < from + inserted.size())
+            return inserted.at(at - from);
+        return before.at(at - inserted.size() + removed);
+    };
+    const qsizetype shorter = std::min(before.size(), afterSize);
+    qsizetype prefix = from;
+    while (prefix < shorter && before.at(prefix) == afterAt(prefix))
+        ++prefix;
+    const qsizetype room = shorter - prefix;
+    qsizetype suffix = std::min(before.size() - from - removed, room);
+    while (suffix < room && before.at(before.size() - 1 - suffix) == afterAt(afterSize - 1 - suffix))
+        ++suffix;
+    DocumentChange change;
+    if (prefix == before.size() && prefix == afterSize)
+        return change;
+    QString put;
+    put.reserve(afterSize - prefix - suffix);
+    for (qsizetype at = prefix; at < afterSize - suffix; ++at)
+        put += afterAt(at);
+    change.m_script.push_back({prefix, before.mid(prefix, before.size() - prefix - suffix), std::move(put)});
+    return change;
+}
+
 namespace {
 
 /// `text` with each change's stretch swapped for its other side, in one pass: a change spread over
@@ -185,11 +221,6 @@ QString swapped(const QString &text, const std::vector<ScriptChange> &changes, b
 {
     const auto oldSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.removed : c.inserted; };
     const auto newSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.inserted : c.removed; };
-    if (changes.size() == 1) {
-        const ScriptChange &change = changes.front();
-        QString result = text;
-        return result.replace(change.from, oldSide(change).size(), newSide(change));
-    }
     qsizetype grows = 0;
     for (const ScriptChange &change : changes)
         grows += newSide(change).size() - oldSide(change).size();
@@ -212,8 +243,14 @@ QString swapped(const QString &text, const std::vector<ScriptChange> &changes, b
 
 void DocumentChange::apply(TolvexDocument &value, bool forward) const
 {
-    if (!m_script.empty())
+    if (m_script.size() == 1) {
+        // In place: a keystroke's step moves the script after it, and copies none of it.
+        const ScriptChange &change = m_script.front();
+        value.text.replace(change.from, (forward ? change.removed : change.inserted).size(),
+                           forward ? change.inserted : change.removed);
+    } else if (!m_script.empty()) {
         value.text = swapped(value.text, m_script, forward);
+    }
     for (const auto &record : m_records)
         record->apply(value, forward);
 }

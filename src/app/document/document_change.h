@@ -39,8 +39,12 @@ public:
                                                 const std::vector<TextEdit> &scriptEdits);
     /// A change of the script alone: the one stretch that differs between the two texts.
     [[nodiscard]] static DocumentChange ofText(const QString &before, const QString &after);
+    /// The same change as ofText(before, after) for the `after` that `edit` makes of `before`,
+    /// found by looking only around the edit: what a keystroke costs, however long the script.
+    [[nodiscard]] static DocumentChange ofEdit(const QString &before, const TextEdit &edit);
 
-    /// `value` as it is after the change, from the value before it, or the other way back.
+    /// `value` as it is after the change, from the value before it, or the other way back. A
+    /// script not shared with another value is changed in place.
     void redo(TolvexDocument &value) const;
     void undo(TolvexDocument &value) const;
 

@@ -511,7 +511,10 @@ void DocumentWindow::documentChanged(unsigned parts)
         // a draft restored) comes alone, and the caches follow it as soon as the window has
         // shown it.
         const bool typed = m_document->isTyping();
-        syncEditorFromDocument();
+        // The editor's own typing is in it already; the document's script is another copy of
+        // the same text, and comparing the two would read the whole script at every key.
+        if (!(typed && m_takingTyping))
+            syncEditorFromDocument();
         // Within a burst of typing the first change starts the wait and the others join it, so
         // the caches are never more than one wait plus a rebuild behind the last key.
         if (!typed)
@@ -531,11 +534,13 @@ void DocumentWindow::documentChanged(unsigned parts)
     publishFocusedValues();
 }
 
-void DocumentWindow::editorTextChanged(const QString &text)
+void DocumentWindow::editorTextChanged(const QString &text, const TextEdit &edit)
 {
     if (m_syncingEditor || !m_document)
         return;
-    m_document->setTyping(text);
+    m_takingTyping = true;
+    m_document->setTyping(text, edit);
+    m_takingTyping = false;
 }
 
 void DocumentWindow::syncEditorFromDocument(bool toTheChange)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/document/refused_change.h"
+#include "app/document/text_edits.h"
 #include "app/kit/menu_commands.h"
 #include "app/menus/focused_state.h"
 #include "app/workspace/derived_data.h"
@@ -179,7 +180,7 @@ private:
     /// The counts of the caches' parse that the limits of a keystroke are asked with.
     const ScriptCounts &derivedCounts();
     void documentChanged(unsigned parts);
-    void editorTextChanged(const QString &text);
+    void editorTextChanged(const QString &text, const TextEdit &edit);
     void applyEditorAppearance();
     [[nodiscard]] static bool systemIsDark();
     /// `toTheChange`: the caret goes to where the editor and the document differed.
@@ -239,6 +240,9 @@ private:
     /// The script as the window was first shown, until its caches are first derived.
     QString m_openedText;
     bool m_syncingEditor = false;
+    /// Set while the document takes in what this window's editor typed: the editor holds that
+    /// text already, and is not handed it back to compare.
+    bool m_takingTyping = false;
     /// The change a command of the Edit menu makes while it acts (Cut).
     std::optional<RefusedChange::Kind> m_commandChange;
 

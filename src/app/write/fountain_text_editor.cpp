@@ -524,7 +524,9 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     followTextDirection(inserted);
     if (gone == come && shownText(QStringView(m_text).mid(from, gone)) == inserted)
         return;   // formats only
+    TextEdit edit{from, gone, inserted};
     if (m_text.size() - gone + come == shownLength) {
+        // In place: the script is the editor's own, shared with no one while it is typed into.
         m_text.replace(from, gone, inserted);
     } else {
         // A report that does not add up: take the view's text, keeping the script's own
@@ -539,14 +541,15 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         while (suffix < shorter - prefix
                && shownAs(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
             ++suffix;
-        m_text.replace(prefix, m_text.size() - suffix - prefix, shown.mid(prefix, shown.size() - suffix - prefix));
+        edit = {prefix, m_text.size() - suffix - prefix, shown.mid(prefix, shown.size() - suffix - prefix)};
+        m_text.replace(edit.from, edit.removed, edit.inserted);
         followTextDirection(QStringView(shown).mid(prefix, shown.size() - suffix - prefix));
     }
     // The line being edited is styled with the caret where the edit leaves it.
     m_highlighter->setSelectionQuietly({from + come, 0});
     if (m_isUpdating)
         return;
-    emit textEdited(m_text);
+    emit textEdited(m_text, edit);
     m_restyleTimer.start();
 }
 
@@ -683,7 +686,7 @@ bool FountainTextEditor::insertTab()
         m_textView->setTextCursor(line);
         m_highlighter->setSelection(currentSelection());
     }
-    emit textEdited(m_text);
+    emit textEdited(m_text, TextEdit{lineStart, lineLength, *rewritten});
     const UpdatingScope updating(m_isUpdating);
     restyleAll();
     return true;

@@ -119,8 +119,10 @@ public:
     void scrollToRange(const TextRange &range);
 
 signals:
-    /// The whole text after every edit the writer made (typing, Tab, Return, Format commands).
-    void textEdited(const QString &text);
+    /// The whole text after every edit the writer made (typing, Tab, Return, Format commands),
+    /// and the edit that made it of the text before: what the document takes in, so that it need
+    /// not compare the two texts to find it.
+    void textEdited(const QString &text, const TextEdit &edit);
     /// The whole text after a command replaced parts of it (Replace, Replace All, a spelling
     /// correction): an edit of its own, not part of the typing around it, named `actionName`.
     void textReplaced(const QString &text, const QString &actionName);

@@ -52,8 +52,8 @@ public:
     void setAppearance(AppTheme theme, bool systemIsDark);
 
 signals:
-    /// The whole text after an edit in the editor.
-    void textEdited(const QString &text);
+    /// The whole text after an edit in the editor, and the edit that made it.
+    void textEdited(const QString &text, const TextEdit &edit);
 
 private:
     void handleCursorChange(qsizetype location);
