@@ -1,4 +1,5 @@
 #include "app/window/document_window.h"
+#include "app/window/rebuild_wait.h"
 
 #include "app/window/detail_splitter.h"
 
@@ -52,10 +53,6 @@
 namespace tolvex {
 
 namespace {
-
-/// How long a text change waits for the next one before the caches are rebuilt: short enough
-/// that every view reads current caches well within 50 ms of the last key.
-constexpr int rebuildDelayMs = 25;
 
 /// How long a shown window waits for its first paint before it derives its caches anyway (a
 /// window the platform never draws, minimised or off the screen).
@@ -171,7 +168,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     updateSidePanels();
 
     m_rebuildTimer.setSingleShot(true);
-    m_rebuildTimer.setInterval(rebuildDelayMs);
+    m_rebuildTimer.setInterval(RebuildWait::shortWaitMs);
     connect(&m_rebuildTimer, &QTimer::timeout, this, &DocumentWindow::rebuildDerivedData);
 }
 
@@ -466,9 +463,13 @@ void DocumentWindow::publishFocusedValues()
 void DocumentWindow::rebuildDerivedData()
 {
     m_rebuildTimer.stop();
+    m_waitingSince.invalidate();
     if (!m_document)
         return;
+    QElapsedTimer took;
+    took.start();
     m_derived.rebuild(m_document->value());
+    m_lastRebuildMs = took.elapsed();
     // Counted here, in the pause, rather than by the next key.
     m_derivedCounts.reset();
     m_document->setScriptCounts(derivedCounts());
@@ -516,11 +517,19 @@ void DocumentWindow::documentChanged(unsigned parts)
         if (!(typed && m_takingTyping))
             syncEditorFromDocument();
         // Within a burst of typing the first change starts the wait and the others join it, so
-        // the caches are never more than one wait plus a rebuild behind the last key.
-        if (!typed)
+        // the caches are never more than one wait plus a rebuild behind the last key; a rebuild
+        // that would hold a key waits for a pause in the typing instead (RebuildWait).
+        if (!typed) {
             m_rebuildTimer.start(0);
-        else if (!m_rebuildTimer.isActive())
-            m_rebuildTimer.start(rebuildDelayMs);
+        } else if (!m_rebuildTimer.isActive() || m_waitingSince.isValid()) {
+            const std::optional<qint64> waitingFor =
+                m_rebuildTimer.isActive() ? std::optional<qint64>(m_waitingSince.elapsed()) : std::nullopt;
+            if (const auto wait = RebuildWait::afterKey(m_lastRebuildMs, waitingFor)) {
+                if (!waitingFor)
+                    m_waitingSince.start();
+                m_rebuildTimer.start(*wait);
+            }
+        }
     } else if (m_rebuildTimer.isActive()) {
         // The pending full rebuild reads the title page and the overrides as well.
     } else {

@@ -10,6 +10,7 @@
 #include "app/workspace/window_context.h"
 #include "document/script_counts.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -237,6 +238,10 @@ private:
     /// asks at every key.
     std::optional<ScriptCounts> m_derivedCounts;
     QTimer m_rebuildTimer;
+    /// What the last rebuild of the caches took, and since when they wait for the keys typed
+    /// since: how long the next burst of typing lets them wait (RebuildWait).
+    qint64 m_lastRebuildMs = 0;
+    QElapsedTimer m_waitingSince;
     /// The script as the window was first shown, until its caches are first derived.
     QString m_openedText;
     bool m_syncingEditor = false;
