@@ -60,21 +60,6 @@ protected:
         window->ensureDerivedCurrent();
     }
 
-    void saveAndReopen(const QString &name)
-    {
-        const QString file = path(name);
-        document->saveTo(file);
-        delete window.data();
-        ASSERT_TRUE(controller.closeDocument(document));
-        QApplication::processEvents();
-        document = controller.openDocument(file);
-        ASSERT_NE(document, nullptr);
-        window = new DocumentWindow(document, &controller);
-        window->resize(1366, 768);
-        window->show();
-        window->ensureDerivedCurrent();
-    }
-
     /// The yard's cast chips on the Breakdown tab, its card opened.
     ChipGroupView *yardCast()
     {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace tolvex::testing {
@@ -68,6 +69,26 @@ protected:
     }
 
     [[nodiscard]] QString path(const QString &name) const { return QDir(scratch.path()).filePath(name); }
+
+    /// Saves the document as `name`, closes it with its window and opens the file again in a new
+    /// window at a laptop's size, its caches derived: the session that did the work is gone.
+    /// `reopened` sees the document before its window is made.
+    void saveAndReopen(const QString &name, const std::function<void(Document &)> &reopened = {})
+    {
+        const QString file = path(name);
+        document->saveTo(file);
+        delete window.data();
+        ASSERT_TRUE(controller.closeDocument(document));
+        QApplication::processEvents();
+        document = controller.openDocument(file);
+        ASSERT_NE(document, nullptr);
+        if (reopened)
+            reopened(*document);
+        window = new DocumentWindow(document, &controller);
+        window->resize(1366, 768);
+        window->show();
+        window->ensureDerivedCurrent();
+    }
 
     /// Runs Import Review Notes and waits until the review copy it reads in the background is read.
     void importReviewNotes()

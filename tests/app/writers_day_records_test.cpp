@@ -136,19 +136,9 @@ protected:
     /// session that did the work is gone.
     void saveAndReopen(const QString &name)
     {
-        const QString file = path(name);
-        document->saveTo(file);
-        delete window.data();
-        ASSERT_TRUE(controller.closeDocument(document));
-        QApplication::processEvents();
-        document = controller.openDocument(file);
-        ASSERT_NE(document, nullptr);
-        document->setTypingClock([this] { return now; });
-        window = new DocumentWindow(document, &controller);
-        window->resize(1366, 768);
-        window->show();
-        window->ensureDerivedCurrent();
-        window->editor()->setFocus();
+        SampleWindowTest::saveAndReopen(name, [this](Document &reopened) { reopened.setTypingClock([this] { return now; }); });
+        if (window)
+            window->editor()->setFocus();
     }
 
     void cut(const QString &scene)
