@@ -91,15 +91,6 @@ protected:
             cast << label->toolTip();
         return cast;
     }
-
-    QString printedCallSheets()
-    {
-        ReportPresenter &presenter = ReportPresenter::of(window);
-        EXPECT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
-        if (!presenter.reportPreview())
-            return {};
-        return testing::pdfText(presenter.reportPreview()->pdfPath).simplified();
-    }
 };
 
 // Regression: the click on x beside a reattached name stored the rest of the cast as the writer's

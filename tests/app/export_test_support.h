@@ -4,10 +4,12 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/kit/menu_commands.h"
+#include "app/sheets/report_presenter.h"
 #include "app/window/actions/script_export_actions.h"
 #include "app/window/document_window.h"
 
 #include "app_test_support.h"
+#include "../output/pdf_reading.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,6 +90,17 @@ protected:
         window->resize(1366, 768);
         window->show();
         window->ensureDerivedCurrent();
+    }
+
+    /// The call sheets as printed: the text of the PDF the Call Sheets report previews.
+    QString printedCallSheets()
+    {
+        ReportPresenter &presenter = ReportPresenter::of(window);
+        EXPECT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
+        if (!presenter.reportPreview())
+            return {};
+        // Poppler breaks lines where the page does: the words are what is printed.
+        return testing::pdfText(presenter.reportPreview()->pdfPath).simplified();
     }
 
     /// Runs Import Review Notes and waits until the review copy it reads in the background is read.

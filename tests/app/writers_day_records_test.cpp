@@ -171,16 +171,6 @@ protected:
         return lines;
     }
 
-    /// The call sheets as printed: the PDF the Call Sheets report previews.
-    QString printedCallSheets()
-    {
-        ReportPresenter &presenter = ReportPresenter::of(window);
-        EXPECT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
-        if (!presenter.reportPreview())
-            return {};
-        // Poppler breaks lines where the page does: the words are what is printed.
-        return testing::pdfText(presenter.reportPreview()->pdfPath).simplified();
-    }
 
     qint64 now = 0;
 };

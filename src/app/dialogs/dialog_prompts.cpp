@@ -74,6 +74,26 @@ QString nameFilter(const QList<ContentType> &types)
     return filters.join(QStringLiteral(";;"));
 }
 
+/// Hands the keyboard back to the window a notice speaks of whenever the notice is activated (a
+/// platform that activates every window shown, a click on it): what the writer types goes on
+/// reaching the script, and the notice is closed with its button.
+class KeyboardStaysBelow : public QObject
+{
+public:
+    KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_below(below) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && m_below && m_below->isVisible())
+            m_below->activateWindow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_below;
+};
+
 } // namespace
 
 /// A native document is a folder, which a file dialog would only step into. This dialog takes
@@ -323,30 +343,6 @@ void DialogPrompts::showError(const QString &message, const QString &informative
     box.setInformativeText(informativeText);
     box.exec();
 }
-
-namespace {
-
-/// Hands the keyboard back to the window a notice speaks of whenever the notice is activated (a
-/// platform that activates every window shown, a click on it): what the writer types goes on
-/// reaching the script, and the notice is closed with its button.
-class KeyboardStaysBelow : public QObject
-{
-public:
-    KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_below(below) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowActivate && m_below && m_below->isVisible())
-            m_below->activateWindow();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> m_below;
-};
-
-} // namespace
 
 void DialogPrompts::showNotice(const QString &message, const QString &informativeText)
 {
