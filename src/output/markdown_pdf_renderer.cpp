@@ -362,11 +362,16 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
     const Block *section = nullptr;
     // A page that begins inside a section opens with its heading again, marked as continued, so
     // that what it lists is never read under no name (a master schedule's scenes under no day).
+    // The heading waits for a line of the section's own text: the blank line after a finished
+    // entry that crosses the bottom has nothing to continue, and the next section may follow.
+    bool continuedDue = false;
     const auto startPage = [&](bool insideSection) {
         report.pages.emplace_back();
         y = 0;
-        if (!insideSection || !section || !report.theme.furniture.continuedSectionHeadings)
-            return;
+        continuedDue = insideSection && section && report.theme.furniture.continuedSectionHeadings;
+    };
+    const auto placeContinuedHeading = [&] {
+        continuedDue = false;
         const Block continued = blockForLine(section->sectionLine + QStringLiteral(" (continued)"), false, report.theme);
         report.continuedHeadings.push_back(layoutBlock(continued, report.theme.fonts.body, width));
         QTextLayout &heading = *report.continuedHeadings.back();
@@ -385,6 +390,7 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
         QTextLayout &layout = *report.layouts.at(b);
         if (block.pageBreak) {
             section = nullptr;
+            continuedDue = false;
             // A break at the top of a page would only leave that page empty.
             if (y > 0 || !report.pages.back().lines.empty()) {
                 report.pages.emplace_back();
@@ -392,8 +398,10 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
             }
             continue;
         }
-        if (block.sectionRule)
+        if (block.sectionRule) {
             section = nullptr;
+            continuedDue = false;
+        }
         if (block.heading && y > 0 && keptGroupBottom(blocks, report.layouts, b, y) > height)
             startPage(true);
         if (block.sectionRule)
@@ -407,6 +415,12 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
             const double lineHeight = line.height();
             if (y > 0 && y + lineHeight > height)
                 startPage(true);
+            if (continuedDue) {
+                // A blank line carried over would only stand between the heading and its text.
+                if (block.text.isEmpty())
+                    continue;
+                placeContinuedHeading();
+            }
             line.setPosition(QPointF(line.position().x(), y));
             ReportPage &page = report.pages.back();
             page.lines.push_back({&layout, index});
@@ -421,6 +435,9 @@ void paginate(ReportLayout &report, const std::vector<Block> &blocks)
         }
         y += block.paragraph.spacingAfter;
     }
+    // A last page begun for nothing but blank lines has nothing to show.
+    if (report.pages.size() > 1 && report.pages.back().lines.empty())
+        report.pages.pop_back();
 }
 
 double furnitureWidth(const QString &text, const QFont &font)

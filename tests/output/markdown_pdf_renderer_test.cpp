@@ -329,6 +329,65 @@ TEST_F(MarkdownPDFRendererTest, APageThatBeginsInsideASectionNamesItAgainWhenThe
     EXPECT_TRUE(firstLine(*plain, 1).contains(QStringLiteral("Hallscene"))) << "other reports run on as before";
 }
 
+// Page 2 of long-120's Scene Breakdown Sheet opened with scene 4 "(continued)" over nothing but
+// scene 5: the blank line after scene 4's last row crossed the bottom and took the heading along.
+TEST_F(MarkdownPDFRendererTest, AContinuedHeadingOpensAPageOnlyOverALineOfItsOwnSection)
+{
+    ReportTheme theme = ReportTheme::report();
+    theme.furniture.continuedSectionHeadings = true;
+    // The text of a page, its running header and footer left out.
+    const auto textLines = [](const Poppler::Document &pdf, int page) {
+        QStringList lines = pageLines(pdf, page);
+        lines.removeIf([](const QString &line) { return line == u"BREAKDOWN" || line.startsWith(u"Page "); });
+        return lines;
+    };
+    struct Case
+    {
+        const char *what;
+        QString lastOnFirstPage;
+        QStringList secondPageOpens;
+        int seen = 0;
+    };
+    Case cases[] = {
+        {"scene A's last row ends at the foot", QStringLiteral("Wardrobe Apron"), {"Scene B", "Cast EVE"}},
+        {"scene A's last row moves", QStringLiteral("Props Teacup"), {"Scene A (continued)", "Wardrobe Apron"}},
+    };
+    // Rows ahead of scene A push it down a body line at a time, across the foot of page 1.
+    for (int rows = 18; rows <= 34; ++rows) {
+        const QString markdown = QStringLiteral("# Breakdown\n## Opening\n") + numberedLines(rows)
+                                 + QStringLiteral("\n\n## Scene A\n- **Cast**: ANNA\n- **Props**: Teacup\n"
+                                                  "- **Wardrobe**: Apron\n\n## Scene B\n- **Cast**: EVE\n\n");
+        const auto document = rendered(markdown, theme);
+        ASSERT_NE(document, nullptr);
+        if (document->numPages() < 2)
+            continue;
+        // Wherever a page opens with a continued heading, a line of its own section follows.
+        for (int page = 0; page < document->numPages(); ++page) {
+            const QStringList lines = textLines(*document, page);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (!lines[i].endsWith(u"(continued)"))
+                    continue;
+                const QString next = lines.value(i + 1);
+                const bool own = lines[i].startsWith(u"Opening") ? next.startsWith(u"Row ")
+                                                                 : next == u"Cast ANNA" || next == u"Props Teacup"
+                                                                       || next == u"Wardrobe Apron";
+                EXPECT_TRUE(own) << rows << " rows, page " << page + 1 << ": " << lines[i].toStdString()
+                                 << " over " << next.toStdString();
+            }
+        }
+        const QStringList first = textLines(*document, 0);
+        const QStringList second = textLines(*document, 1);
+        for (Case &c : cases) {
+            if (first.value(first.size() - 1) != c.lastOnFirstPage)
+                continue;
+            ++c.seen;
+            EXPECT_EQ(second.mid(0, 2), c.secondPageOpens) << c.what << ", " << rows << " rows";
+        }
+    }
+    for (const Case &c : cases)
+        EXPECT_GT(c.seen, 0) << c.what << ": no row count put it there";
+}
+
 TEST_F(MarkdownPDFRendererTest, ForeignMarkupIsDrawnAsItsCharacters)
 {
     // Text that reaches reports from a script (scene headings, notes) may look like links,
