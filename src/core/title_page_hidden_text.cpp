@@ -49,8 +49,23 @@ QString withoutStandIns(const QString &marked)
             lines.append(line);
             continue;
         }
-        QString shown = line;
-        shown.remove(kHidden);
+        // Hidden text between two words leaves the one blank between them, not the blanks on
+        // both of its sides: "The [[working]] Heist" names "The Heist".
+        QString shown;
+        shown.reserve(line.size());
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            if (line[k] != kHidden) {
+                shown.append(line[k]);
+                continue;
+            }
+            qsizetype after = k;
+            while (after < line.size() && line[after] == kHidden)
+                ++after;
+            if (!shown.isEmpty() && text::isSpaceOrTab(shown.back()) && after < line.size()
+                && text::isSpaceOrTab(line[after]))
+                ++after;
+            k = after - 1;
+        }
         shown = text::trimmed(shown);
         if (!shown.isEmpty())
             lines.append(shown);

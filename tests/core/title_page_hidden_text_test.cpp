@@ -23,7 +23,9 @@ TEST(TitlePageHiddenText, LeavesTheWritersHiddenTextOutOfAValue)
         {"a note before the words", u"[[working title]] NIGHT SHIFT"_qs, u"NIGHT SHIFT"_qs},
         {"a line of its own", u"Written by\n[[or: Story by]]\nSam Lee"_qs, u"Written by\nSam Lee"_qs},
         {"a boneyard over lines", u"NIGHT SHIFT\n/* or\nDAY SHIFT? */"_qs, u"NIGHT SHIFT"_qs},
-        {"a boneyard inside one", u"A /* b /* c */ d */ E"_qs, u"A  E"_qs},
+        {"a boneyard inside one", u"A /* b /* c */ d */ E"_qs, u"A E"_qs},
+        {"a note between two words", u"The [[working]] Heist"_qs, u"The Heist"_qs},
+        {"a note against a word", u"The[[working]] Heist"_qs, u"The Heist"_qs},
         {"a note of two lines", u"Jo [[ask\nAnna]]\nMay 1"_qs, u"Jo\nMay 1"_qs},
         // Marks without their partners print as written, and so do the empty lines of a value.
         {"a boneyard left open", u"NIGHT /* SHIFT"_qs, u"NIGHT /* SHIFT"_qs},
@@ -46,6 +48,10 @@ TEST(TitlePageHiddenText, TheTitleNamesTheScriptByWhatThePagePrints)
     // Markup around nothing but hidden text goes with it.
     EXPECT_EQ(TitlePageHiddenText::plainLine(u"**[[tbd]]** "_qs), QString());
     EXPECT_EQ(TitlePageHiddenText::plainLine(u"**Bold** Title [[note]]"_qs), QStringLiteral("Bold Title"));
+    // A note between two words leaves one blank: the window's title and an audio file's title tag
+    // read "The Heist", not "The  Heist".
+    EXPECT_EQ(TitlePageHiddenText::plainLine(u"The [[working]] Heist"_qs), QStringLiteral("The Heist"));
+    EXPECT_EQ(TitlePageHiddenText::plainText(u"The [[working]] *Heist*"_qs), QStringLiteral("The Heist"));
 }
 
 // Every drawing of the page (PDF, print, preview, the Title tab) prints the sheets' fields.
