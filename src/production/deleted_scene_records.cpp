@@ -75,6 +75,24 @@ BreakdownElements keptElements(const BreakdownOverrideData &correction)
     return items;
 }
 
+/// One line per category of `items`, each read "<label><suffix>: items": departments in their
+/// display order, then any other id in key order.
+QStringList categoryLines(const BreakdownElements &items, const QString &suffix)
+{
+    QStringList lines;
+    BreakdownElements others = items;
+    for (const BreakdownCategory &category : BreakdownCategory::all()) {
+        const auto found = items.constFind(category.id);
+        if (found == items.cend())
+            continue;
+        others.remove(category.id);
+        lines << category.label + suffix + QStringLiteral(": ") + listed(*found);
+    }
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        lines << it.key() + suffix + QStringLiteral(": ") + listed(it.value());
+    return lines;
+}
+
 } // namespace
 
 QString Kept::title() const
@@ -104,19 +122,15 @@ QStringList Kept::details() const
     QStringList lines;
     if (const std::optional<QStringList> cast = correction ? keptCast(*correction) : std::nullopt)
         lines << QStringLiteral("Cast: ") + listed(*cast);
-    if (const BreakdownElements items = correction ? keptElements(*correction) : BreakdownElements{}; !items.isEmpty()) {
-        // Departments in their display order, then any other id in key order.
-        BreakdownElements others = items;
-        for (const BreakdownCategory &category : BreakdownCategory::all()) {
-            const auto found = items.constFind(category.id);
-            if (found == items.cend())
-                continue;
-            others.remove(category.id);
-            lines << category.label + QStringLiteral(": ") + listed(*found);
-        }
-        for (auto it = others.cbegin(); it != others.cend(); ++it)
-            lines << it.key() + QStringLiteral(": ") + listed(it.value());
-    }
+    if (correction)
+        lines << categoryLines(keptElements(*correction), QString());
+    // What the writer took out of the scene's lists: a correction of nothing else would leave
+    // the card with nothing to read.
+    const QString takenOut = QStringLiteral(" taken out");
+    if (correction && correction->removedCast && !correction->removedCast->isEmpty())
+        lines << QStringLiteral("Cast") + takenOut + QStringLiteral(": ") + listed(*correction->removedCast);
+    if (correction && correction->removedElements)
+        lines << categoryLines(*correction->removedElements, takenOut);
     for (const Shot &shot : shots)
         lines << shotLine(shot);
     return lines;

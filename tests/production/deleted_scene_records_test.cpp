@@ -62,6 +62,30 @@ TEST(DeletedSceneRecords, ListsAndDescribesWhatIsKept)
     EXPECT_EQ(list[1].details(), (QStringList{"Cast: ANNA, DOG", "Props: knife", "Wardrobe: (none)", "Shot 2A: CU, Anna at the door"}));
     EXPECT_EQ(list[0].details(), (QStringList{"Shot 1: WS", "Shot: WS, Pan"}));
 
+    // A scene whose correction only took names or items out showed an empty card: what was
+    // taken out is what it keeps, and the card says so.
+    BreakdownOverrideData takenOut;
+    takenOut.removedCast = QStringList{"CHARLES"};
+    BreakdownOverrideData both = takenOut;
+    both.addedCast = QStringList{"DOG"};
+    both.removedElements = BreakdownElements{{"props", {"knife", "cup"}}};
+    struct Case
+    {
+        const char *what;
+        BreakdownOverrideData correction;
+        QStringList details;
+    };
+    const Case cases[] = {
+        {"a name taken out, nothing else", takenOut, {"Cast taken out: CHARLES"}},
+        {"a name added, another and two props taken out", both,
+         {"Cast: DOG", "Cast taken out: CHARLES", "Props taken out: knife, cup"}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<Kept> one = kept({{gone, c.correction}}, {});
+        ASSERT_EQ(one.size(), 1u) << c.what;
+        EXPECT_EQ(one[0].details(), c.details) << c.what;
+    }
+
     // An empty shot entry read from a file holds nothing.
     ShotList empty;
     empty.entriesByScene.insert(gone, {});
