@@ -698,8 +698,14 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         document.breakdownOverrides = withMovedKeys(document.breakdownOverrides, keys);
         document.shotList.entriesByScene = withMovedKeys(document.shotList.entriesByScene, keys);
         for (ShootDay &day : document.schedule.days) {
-            for (SceneKey &ref : day.sceneRefs)
-                ref = keys.value(ref, ref);
+            for (SceneKey &ref : day.sceneRefs) {
+                const SceneKey now = keys.value(ref, ref);
+                // A day called by one of its scenes' headings, as a generated schedule calls it,
+                // goes on reading as that heading does: a place renamed renames its day.
+                if (day.label && *day.label == ref.heading.trimmed() && !now.isOfDeletedScene())
+                    day.label = now.heading.trimmed();
+                ref = now;
+            }
         }
         for (ReviewComment &comment : document.comments.items) {
             if (comment.sceneKey)

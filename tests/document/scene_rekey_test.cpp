@@ -72,6 +72,45 @@ TEST(SceneRekey, RecordsMoveTogetherAndAMovedRecordWinsItsNewKey)
     EXPECT_EQ(after.background.buckets[0].sceneRefs, (QStringList{"2", "9"})) << "numbered as they were counted";
 }
 
+// Replace All of KITCHEN by GALLEY left the generated day "INT. KITCHEN - DAY" over the galley's
+// scenes on the Schedule tab and the call sheet. A day called by its scene's heading follows it;
+// a name the office gave the day stays.
+TEST(SceneRekey, ADayCalledByItsScenesHeadingFollowsThatHeading)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nTea?\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - NIGHT\n\nBOB\nCold.\n\n");
+    struct Case
+    {
+        const char *what;
+        QString label;
+        QString after;
+        QString labelAfter;
+    };
+    const Case cases[] = {
+        {"the place renamed", QStringLiteral("INT. KITCHEN - DAY"), QStringLiteral("INT. GALLEY - DAY\n\nANNA\nTea?\n\n") + yard,
+         QStringLiteral("INT. GALLEY - DAY")},
+        {"the day named by its second scene", QStringLiteral("EXT. YARD - NIGHT"),
+         kitchen + QStringLiteral("EXT. GARDEN - NIGHT\n\nBOB\nCold.\n\n"), QStringLiteral("EXT. GARDEN - NIGHT")},
+        {"a name the office gave the day", QStringLiteral("Kitchen day"),
+         QStringLiteral("INT. GALLEY - DAY\n\nANNA\nTea?\n\n") + yard, QStringLiteral("Kitchen day")},
+        {"only the words of a scene changed", QStringLiteral("INT. KITCHEN - DAY"),
+         QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nCoffee?\n\n") + yard, QStringLiteral("INT. KITCHEN - DAY")},
+        {"the scene cut", QStringLiteral("INT. KITCHEN - DAY"), yard, QStringLiteral("INT. KITCHEN - DAY")},
+    };
+    for (const Case &c : cases) {
+        TolvexDocument document;
+        document.text = kitchen + yard;
+        ShootDay day;
+        day.label = c.label;
+        day.sceneRefs = {key("INT. KITCHEN - DAY"), key("EXT. YARD - NIGHT")};
+        document.schedule.days = {day};
+        TolvexDocument after = document;
+        after.text = c.after;
+        after = SceneRekey::following(document.text, after);
+        EXPECT_EQ(after.schedule.days[0].label, c.labelAfter) << c.what;
+    }
+}
+
 QList<SceneKey> keysOf(const QList<SceneRekey::SceneText> &scenes)
 {
     QList<SceneKey> keys;
