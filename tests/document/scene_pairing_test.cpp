@@ -294,6 +294,57 @@ TEST(ScenePairing, OrdinaryWordsFindNoSceneAndARevisionInPlaceKeepsItsNote)
     expectEach(cases);
 }
 
+// Regression: a note on a cut kitchen went to a new kitchen written elsewhere that shared one word
+// with it ("nobody"), and in a French script to one that shared "le" and "la", which no list of
+// English words holds; and a one-liner revised by three words or more handed its note to a
+// one-liner written above it. Words weigh by how few of the script's scenes hold them, whatever
+// its language, and a scene takes a note only when it holds a share of what the noted scene said.
+TEST(ScenePairing, ANoteGoesOnlyToASceneHoldingAShareOfWhatItsSceneSaid)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nRain on the tin roof.\n\n");
+    const QString kitchens = kitchen + QStringLiteral("Ada chops onions for the soup.\n\n") + kitchen
+                             + QStringLiteral("Bob reads the paper by the window.\n\n");
+    const QString kettle = kitchen + QStringLiteral("The kettle whistles on the stove. Nobody comes.\n\n");
+    const QString cuisine = QStringLiteral("INT. CUISINE - JOUR\n\n");
+    const QString cour = QStringLiteral("EXT. COUR - JOUR\n\nLa pluie tombe sur le toit.\n\n");
+    const QString cuisines = cuisine + QStringLiteral("Ada coupe les oignons pour la soupe.\n\n") + cuisine
+                             + QStringLiteral("Bob lit le journal près de la fenêtre.\n\n");
+    const QString bouilloire = cuisine + QStringLiteral("La bouilloire siffle sur le feu. Personne ne vient.\n\n");
+    const QString onions = kitchen + QStringLiteral("Ada chops onions.\n\n");
+    const QString toast = kitchen + QStringLiteral("Ada eats toast.\n\n");
+    const auto revised = [&](const char *line) { return toast + kitchen + QString::fromUtf8(line) + QStringLiteral("\n\n") + yard; };
+    const NoteCase cases[] = {
+        // The third of three kitchens cut, a kitchen written below the yard.
+        {"cut, a new kitchen shares one word", Carried::bodySketches, kitchens + kettle + yard, 2,
+         kitchens + yard + kitchen + QStringLiteral("Bob pours coffee. Nobody notices.\n\n"), -1},
+        {"moved below the yard, several of its words kept", Carried::bodySketches, kitchens + kettle + yard, 2,
+         kitchens + yard + kitchen + QStringLiteral("The kettle whistles and whistles on the stove. Nobody comes, so Bob lifts it.\n\n"),
+         3},
+        {"cut, a new kitchen shares only the heading", Carried::bodySketches, kitchens + kettle + yard, 2,
+         kitchens + yard + kitchen + QStringLiteral("Eve sweeps.\n\n"), -1},
+        {"French: cut, a new kitchen shares le and la", Carried::bodySketches, cuisines + bouilloire + cour, 2,
+         cuisines + cour + cuisine + QStringLiteral("Bob verse le café dans la tasse.\n\n"), -1},
+        {"French: moved below the yard, several of its words kept", Carried::bodySketches, cuisines + bouilloire + cour, 2,
+         cuisines + cour + cuisine + QStringLiteral("La bouilloire siffle et siffle sur le feu. Personne ne vient, alors Bob la prend.\n\n"),
+         3},
+        {"French: cut, a new kitchen shares only the heading", Carried::bodySketches, cuisines + bouilloire + cour, 2,
+         cuisines + cour + cuisine + QStringLiteral("Eve balaie.\n\n"), -1},
+        {"French in a copy of word pairs with headings: le and la", Carried::pairSketches, cuisines + bouilloire + cour, 2,
+         cuisines + cour + cuisine + QStringLiteral("Bob verse le café dans la tasse.\n\n"), -1},
+        // A one-liner revised, a one-liner written above it under its heading.
+        {"one word added", Carried::bodySketches, onions + yard, 0, revised("Ada chops red onions."), 1},
+        {"two words", Carried::bodySketches, onions + yard, 0, revised("Ada dices red onions."), 1},
+        {"three words", Carried::bodySketches, onions + yard, 0, revised("Ada dices the red onions slowly."), 1},
+        {"four words", Carried::bodySketches, onions + yard, 0, revised("Ada slowly dices the red onions again."), 1},
+        {"five words", Carried::bodySketches, onions + yard, 0, revised("Then Ada slowly dices the red onions again."), 1},
+        // A copy that kept only word pairs has no word of it left to tell: not found, never the toast.
+        {"three words, a copy of word pairs with headings", Carried::pairSketches, onions + yard, 0,
+         revised("Ada dices the red onions slowly."), -1},
+    };
+    expectEach(cases);
+}
+
 /// The word pairs of a text as an independent reader counts them: lower-cased words, joined.
 QSet<QString> wordPairTexts(const QString &heading, const QString &body)
 {

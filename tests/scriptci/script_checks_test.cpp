@@ -340,6 +340,30 @@ TEST(ScriptChecks, ARevisedOneLinerIsNotTakenForTheOneLinerWrittenAboveIt)
     EXPECT_EQ(delta->numbered, (QStringList{"1", "3"}));
 }
 
+// Regression: a one-liner revised by three words or more, with a one-liner written above it
+// under its heading, was reported added and the new one taken for it: the name both hold weighed
+// as much as the words only the revised one kept. What every scene under the heading holds now
+// tells none of them apart.
+TEST(ScriptChecks, AOneLinerRevisedByUpToFiveWordsIsNotTakenForTheOneWrittenAboveIt)
+{
+    const auto textsOf = [](const QStringList &bodies) {
+        return [bodies](int index) { return SceneLikeness::bodyWordsOf(bodies.value(index)); };
+    };
+    const ScriptReport baseline = reportOf({scene("EXT. YARD - DAY", ""), scene("INT. KITCHEN - DAY", "")});
+    const ScriptReport now = reportOf(
+        {scene("EXT. YARD - DAY", "1"), scene("INT. KITCHEN - DAY", "2"), scene("INT. KITCHEN - DAY", "3")});
+    for (const char *revised : {"Ada chops red onions.", "Ada dices red onions.", "Ada dices the red onions slowly.",
+                                "Ada slowly dices the red onions again.", "Then Ada slowly dices the red onions again."}) {
+        SCOPED_TRACE(revised);
+        const auto delta = ScriptCI::delta(now, ScriptCI::Baseline(baseline),
+                                           ScriptCI::SceneTexts{textsOf({"Rain.", "Ada chops onions."}),
+                                                                textsOf({"Rain.", "Ada eats toast.", revised})});
+        ASSERT_TRUE(delta);
+        EXPECT_EQ(delta->added, QStringList{"2"});
+        EXPECT_EQ(delta->numbered, (QStringList{"1", "3"}));
+    }
+}
+
 TEST(ScriptChecks, BuildReportRoundTripsThroughJson)
 {
     const auto report = reportOf({scene("INT. A", "1", 1), scene("EXT. FOREST", "1", 2)});
