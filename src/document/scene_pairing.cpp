@@ -55,8 +55,8 @@ QStringList speakersOf(QStringView text)
     return names;
 }
 
-/// The hashes of a scene's text `text`, as either measure counts them, in which a word of
-/// `names` stands.
+/// The hashes of a scene's text `text` (its heading line and body), as either measure counts
+/// them, in which a word of `names` stands: the word alone and with each word beside it.
 SceneLikeness::WordPairs hashesNaming(QStringView text, const QStringList &names)
 {
     std::vector<quint64> nameWords;
@@ -64,19 +64,21 @@ SceneLikeness::WordPairs hashesNaming(QStringView text, const QStringList &names
         SceneLikeness::WordHashes::forEachWord(name, [&nameWords](quint64 word) { nameWords.push_back(word); });
     if (nameWords.empty())
         return {};
-    std::vector<quint64> words{SceneLikeness::WordHashes::sceneStart};
-    SceneLikeness::WordHashes::forEachWord(text, [&words](quint64 word) {
-        if (std::find(words.begin(), words.end(), word) == words.end())
-            words.push_back(word);
-    });
+    const auto isName = [&nameWords](quint64 word) {
+        return std::find(nameWords.begin(), nameWords.end(), word) != nameWords.end();
+    };
     SceneLikeness::WordPairs hashes;
-    for (const quint64 name : nameWords) {
-        hashes.push_back(SceneLikeness::WordHashes::ofWord(name));
-        for (const quint64 word : words) {
-            hashes.push_back(SceneLikeness::WordHashes::ofPair(word, name));
-            hashes.push_back(SceneLikeness::WordHashes::ofPair(name, word));
-        }
-    }
+    quint64 previous = SceneLikeness::WordHashes::sceneStart;
+    bool previousIsName = false;
+    SceneLikeness::WordHashes::forEachWord(text, [&](quint64 word) {
+        const bool name = isName(word);
+        if (name)
+            hashes.push_back(SceneLikeness::WordHashes::ofWord(word));
+        if (name || previousIsName)
+            hashes.push_back(SceneLikeness::WordHashes::ofPair(previous, word));
+        previous = word;
+        previousIsName = name;
+    });
     std::sort(hashes.begin(), hashes.end());
     hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
     return hashes;
