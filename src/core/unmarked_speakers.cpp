@@ -1,23 +1,32 @@
 #include "core/unmarked_speakers.h"
 
+#include "core/cue_name.h"
 #include "core/line_shapes/cue_shape.h"
 
 #include <QHash>
-#include <QStringList>
+#include <QSet>
+
+#include <algorithm>
 
 namespace tolvex {
 
 namespace {
 
-bool holdsCue(const std::vector<FountainElement> &elements)
+/// The names of the cues among `elements`, dual dialogue's included.
+void collectSpeakers(const std::vector<FountainElement> &elements, QSet<QString> &names)
 {
     for (const FountainElement &element : elements) {
-        if (element.type == FountainElementType::character)
-            return true;
-        if ((element.left && holdsCue(*element.left)) || (element.right && holdsCue(*element.right)))
-            return true;
+        if (element.type == FountainElementType::character) {
+            QString name = CueName::of(element.text);
+            if (name.startsWith(u'@'))
+                name.remove(0, 1);
+            names.insert(name);
+        }
+        if (element.left)
+            collectSpeakers(*element.left, names);
+        if (element.right)
+            collectSpeakers(*element.right, names);
     }
-    return false;
 }
 
 /// The name a paragraph of action opens with when a line of speech stands under it.
@@ -33,27 +42,31 @@ std::optional<QString> nameOverSpeech(const FountainElement &element)
 
 } // namespace
 
-std::optional<QString> UnmarkedSpeakers::exampleName(const ParsedFountain &script)
+bool UnmarkedSpeakers::anyoneSpeaks(const ParsedFountain &script)
 {
-    if (holdsCue(script.elements))
-        return std::nullopt;
+    QSet<QString> names;
+    collectSpeakers(script.elements, names);
+    return !names.isEmpty();
+}
+
+QStringList UnmarkedSpeakers::namesOf(const ParsedFountain &script)
+{
+    QSet<QString> speakers;
+    collectSpeakers(script.elements, speakers);
     QHash<QString, int> counts;
     QStringList order;
     for (const FountainElement &element : script.elements) {
         if (element.type != FountainElementType::action)
             continue;
-        if (const std::optional<QString> name = nameOverSpeech(element)) {
+        if (const std::optional<QString> name = nameOverSpeech(element); name && !speakers.contains(*name)) {
             if (!counts.contains(*name))
                 order << *name;
             ++counts[*name];
         }
     }
-    std::optional<QString> best;
-    for (const QString &name : std::as_const(order)) {
-        if (!best || counts.value(name) > counts.value(*best))
-            best = name;
-    }
-    return best;
+    std::stable_sort(order.begin(), order.end(),
+                     [&counts](const QString &a, const QString &b) { return counts.value(a) > counts.value(b); });
+    return order;
 }
 
 } // namespace tolvex

@@ -6,6 +6,8 @@
 #include "core/line_break.h"
 #include "production/ordinary_words.h"
 #include "production/scene_gaps.h"
+#include "production/word_hashes.h"
+#include "production/word_weights.h"
 
 #include <QMultiHash>
 
@@ -53,79 +55,175 @@ QStringList speakersOf(QStringView text)
     return names;
 }
 
-/// The hashes of `scenes`' texts as `measure` counts them, scene by scene, and the scenes that
-/// hold each hash that tells scenes apart.
-struct MeasuredScenes
+/// The hashes of a scene's text `text` (its heading line and body), as either measure counts
+/// them, in which a word of `names` stands: the word alone and with each word beside it.
+SceneLikeness::WordPairs hashesNaming(QStringView text, const QStringList &names)
 {
-    std::vector<SceneLikeness::WordPairs> texts;
-    QHash<quint32, std::vector<size_t>> holders;
+    std::vector<quint64> nameWords;
+    for (const QString &name : names)
+        SceneLikeness::WordHashes::forEachWord(name, [&nameWords](quint64 word) { nameWords.push_back(word); });
+    if (nameWords.empty())
+        return {};
+    const auto isName = [&nameWords](quint64 word) {
+        return std::find(nameWords.begin(), nameWords.end(), word) != nameWords.end();
+    };
+    SceneLikeness::WordPairs hashes;
+    quint64 previous = SceneLikeness::WordHashes::sceneStart;
+    bool previousIsName = false;
+    SceneLikeness::WordHashes::forEachWord(text, [&](quint64 word) {
+        const bool name = isName(word);
+        if (name)
+            hashes.push_back(SceneLikeness::WordHashes::ofWord(word));
+        if (name || previousIsName)
+            hashes.push_back(SceneLikeness::WordHashes::ofPair(previous, word));
+        previous = word;
+        previousIsName = name;
+    });
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
 
-    MeasuredScenes(const std::vector<SceneIdentity> &scenes, QStringView text,
-                   SceneLikeness::WordPairs (*measure)(const SceneIdentity &, QStringView),
-                   const SceneLikeness::OrdinaryWords &ordinary)
+/// The scenes of the script now, measured as one kind of copy measured its scenes, and what each
+/// hash weighs among them.
+struct MeasuredScript
+{
+    std::vector<SceneLikeness::WordPairs> texts;   ///< of every scene, in order
+    SceneLikeness::WordWeights weights;
+
+    MeasuredScript(const std::vector<SceneIdentity> &scenes, QStringView text,
+                   SceneLikeness::WordPairs (*measure)(const SceneIdentity &, QStringView))
     {
         texts.reserve(scenes.size());
-        for (size_t j = 0; j < scenes.size(); ++j) {
-            texts.push_back(measure(scenes[j], text));
-            for (const quint32 hash : ordinary.telling(texts.back()))
-                holders[hash].push_back(j);
-        }
+        std::vector<const SceneLikeness::WordPairs *> all;
+        for (const SceneIdentity &scene : scenes)
+            texts.push_back(measure(scene, text));
+        for (const SceneLikeness::WordPairs &pairs : texts)
+            all.push_back(&pairs);
+        weights = SceneLikeness::WordWeights(all);
     }
 
-    /// The scenes that hold any hash of `hashes`.
-    [[nodiscard]] QSet<size_t> sharing(const SceneLikeness::WordPairs &hashes) const
+    /// Whether `hash` may tell a scene apart: it weighs, and `ordinary` does not set it aside.
+    [[nodiscard]] bool tells(quint32 hash, const SceneLikeness::OrdinaryWords &ordinary) const
     {
-        QSet<size_t> scenes;
-        for (const quint32 hash : hashes) {
-            if (const auto found = holders.constFind(hash); found != holders.cend()) {
-                for (const size_t j : *found)
-                    scenes.insert(j);
-            }
-        }
-        return scenes;
+        return !ordinary.holds(hash) && weights.of(hash) > 0;
     }
 };
 
-/// The candidates for pairing the scenes of `before` that have a sketch with those of `after`:
-/// every scene under the same heading that shares words or word pairs that tell it apart, and a
-/// scene under another heading that keeps most of them. Common words, the names of the
-/// characters who speak and the scene's own heading words tell nothing apart and weigh nothing:
-/// a scene that shares only those is no candidate. A note that finds no scene is seen, one put on
+/// The words of a scene now that tell nothing of it: the names of those who speak in it and its
+/// heading's words, and every hash of its text in which one of them stands ("anna the", "the
+/// kitchen").
+struct SceneNaming
+{
+    SceneLikeness::WordPairs speaking;   ///< the hashes naming who speaks in it
+    SceneLikeness::WordPairs aside;      ///< those and the hashes naming its heading's words
+};
+
+/// The script now measured both ways review copies measured their scenes, each only when some
+/// copy's scene asks for it.
+struct MeasuredNow
+{
+    const std::vector<SceneIdentity> &scenes;
+    QStringView text;
+    std::optional<MeasuredScript> bodies;
+    std::optional<MeasuredScript> withHeadings;
+    mutable std::vector<std::optional<SceneNaming>> namings;
+
+    MeasuredNow(const std::vector<const Sketch *> &sketches, const std::vector<SceneIdentity> &now, QStringView nowText)
+        : scenes(now), text(nowText), namings(now.size())
+    {
+        if (std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && s->body; }))
+            bodies.emplace(now, nowText, &bodyWordsOf);
+        if (std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && !s->body; }))
+            withHeadings.emplace(now, nowText, &wordPairsOf);
+    }
+
+    /// The sketch of `sketch` to compare, and the script measured its way.
+    [[nodiscard]] std::pair<const SceneLikeness::WordPairs *, const MeasuredScript *> of(const Sketch &sketch) const
+    {
+        return sketch.body ? std::pair{&*sketch.body, &*bodies} : std::pair{&sketch.withHeading, &*withHeadings};
+    }
+
+    /// What of scene `at` names its speakers and its place.
+    [[nodiscard]] const SceneNaming &namingOf(size_t at) const
+    {
+        std::optional<SceneNaming> &naming = namings[at];
+        if (!naming) {
+            const SceneIdentity &scene = scenes[at];
+            const qsizetype start = std::min(scene.start, text.size());
+            const QStringView sceneText = text.mid(start, std::clamp(scene.end, start, text.size()) - start);
+            naming = SceneNaming{hashesNaming(sceneText, speakersOf(bodyOf(scene, text))), {}};
+            const SceneLikeness::WordPairs placing = hashesNaming(sceneText, {scene.key.heading});
+            std::set_union(naming->speaking.begin(), naming->speaking.end(), placing.begin(), placing.end(),
+                           std::back_inserter(naming->aside));
+        }
+        return *naming;
+    }
+};
+
+/// The candidates for pairing the scenes of `before` that have a sketch with those of `after`
+/// (scenes `afterAt` of the script now): every scene under the same heading that holds words
+/// telling it apart and a share of the noted scene's own weight (tellingShare), and a scene
+/// under another heading that keeps most of it. Words most scenes of the script hold, the names
+/// of the characters who speak and the scene's own heading words tell nothing apart and weigh
+/// nothing: one word in common is a coincidence. A note that finds no scene is seen, one put on
 /// the wrong scene is not.
 std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<SceneIdentity> &before,
                                                          const std::vector<const Sketch *> &sketches,
-                                                         const std::vector<SceneIdentity> &after, QStringView afterText)
+                                                         const std::vector<SceneIdentity> &after,
+                                                         const std::vector<size_t> &afterAt, const MeasuredNow &measured,
+                                                         QStringView afterText)
 {
     const SceneLikeness::OrdinaryWords everywhere(speakersOf(afterText));
-    const bool anyBody = std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && s->body; });
-    const bool anyOlder = std::any_of(sketches.begin(), sketches.end(), [](const Sketch *s) { return s && !s->body; });
-    const std::optional<MeasuredScenes> bodies =
-        anyBody ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &bodyWordsOf, everywhere) : std::nullopt;
-    const std::optional<MeasuredScenes> withHeadings =
-        anyOlder ? std::optional<MeasuredScenes>(std::in_place, after, afterText, &wordPairsOf, everywhere)
-                 : std::nullopt;
+    // The scenes after that hold each hash that tells, for each way of measuring.
+    QHash<const MeasuredScript *, QHash<quint32, std::vector<size_t>>> holders;
+    for (const MeasuredScript *script : {measured.bodies ? &*measured.bodies : nullptr,
+                                         measured.withHeadings ? &*measured.withHeadings : nullptr}) {
+        if (!script)
+            continue;
+        QHash<quint32, std::vector<size_t>> &held = holders[script];
+        for (size_t j = 0; j < after.size(); ++j) {
+            for (const quint32 hash : script->texts[afterAt[j]]) {
+                if (script->tells(hash, everywhere))
+                    held[hash].push_back(j);
+            }
+        }
+    }
 
     QHash<QString, SceneLikeness::OrdinaryWords> ordinaryUnder;
     std::vector<SceneLikeness::Candidate> candidates;
     for (size_t i = 0; i < before.size(); ++i) {
         if (!sketches[i])
             continue;
-        const bool body = sketches[i]->body.has_value();
-        const SceneLikeness::WordPairs &sketch = body ? *sketches[i]->body : sketches[i]->withHeading;
-        const MeasuredScenes &measured = body ? *bodies : *withHeadings;
+        const auto [sketch, script] = measured.of(*sketches[i]);
         const QString &heading = before[i].key.heading;
         auto ordinary = ordinaryUnder.constFind(heading);
         if (ordinary == ordinaryUnder.cend())
             ordinary = ordinaryUnder.insert(heading, everywhere.with(heading));
-        const QSet<size_t> sharing = measured.sharing(ordinary->telling(sketch));
+        QSet<size_t> sharing;
+        const QHash<quint32, std::vector<size_t>> &held = holders[script];
+        for (const quint32 hash : *sketch) {
+            if (!script->tells(hash, *ordinary))
+                continue;
+            if (const auto found = held.constFind(hash); found != held.cend()) {
+                for (const size_t j : *found)
+                    sharing.insert(j);
+            }
+        }
         for (size_t j = 0; j < after.size(); ++j) {
-            const SceneLikeness::Measure measure =
-                sharing.contains(j)                              ? ordinary->likenessToSketch(sketch, measured.texts[j])
-                : sketch.empty() && measured.texts[j].empty() ? SceneLikeness::Measure{1.0, 0.0}
-                                                                : SceneLikeness::Measure{0.0, 0.0};
+            const SceneLikeness::WordPairs &text = script->texts[afterAt[j]];
             const bool sameHeading = heading == after[j].key.heading;
-            if (sameHeading ? measure.likeness > 0 : measure.likeness >= SceneLikeness::sameScene)
-                candidates.push_back({i, j, measure.likeness, measure.margin});
+            if (sketch->empty() && text.empty()) {
+                candidates.push_back({i, j, 1.0, 0.0});
+                continue;
+            }
+            if (!sharing.contains(j))
+                continue;
+            const SceneLikeness::Comparison compared =
+                script->weights.compare(*sketch, text, *ordinary, measured.namingOf(afterAt[j]).aside);
+            if (sameHeading ? compared.measure.likeness > 0 && compared.share >= SceneLikeness::tellingShare
+                            : compared.measure.likeness >= SceneLikeness::sameScene)
+                candidates.push_back({i, j, compared.measure.likeness, compared.measure.margin});
         }
     }
     return candidates;
@@ -163,44 +261,35 @@ std::vector<T> pick(const std::vector<T> &items, const std::vector<size_t> &inde
     return picked;
 }
 
-/// Pairs the scenes of `before` with a sketch and those of `after` that stand in one gap between
-/// scenes found on both sides: under the same heading, a scene that still shares with the noted
-/// one more than common words and its heading's words (the name of who speaks in it, say) is
-/// that scene revised in place; the most alike first, heading order between equals. One that
-/// shares nothing more is another scene written where a cut one stood. `plainUnder` keeps the
-/// words set aside under each heading.
+/// Pairs the scenes of `before` with a sketch and those of `after` (scenes `afterAt` of the
+/// script now) that stand in one gap between scenes found on both sides: under the same heading,
+/// a scene that still holds a share of the noted one's weight (tellingShare), or the name of
+/// one who speaks in it, is that scene revised in place; the most alike first, heading order
+/// between equals. One that holds neither is another scene written where a cut one stood.
+/// `plainUnder` keeps the words set aside under each heading.
 Pairs pairedInPlace(const std::vector<SceneIdentity> &before, const std::vector<const Sketch *> &sketches,
-                    const std::vector<SceneIdentity> &after, QStringView afterText,
-                    QHash<QString, SceneLikeness::OrdinaryWords> &plainUnder)
+                    const std::vector<SceneIdentity> &after, const std::vector<size_t> &afterAt,
+                    const MeasuredNow &measured, QHash<QString, SceneLikeness::OrdinaryWords> &plainUnder)
 {
-    // Each scene's text measured once, the way the copies that ask for it measured theirs.
-    std::vector<std::optional<SceneLikeness::WordPairs>> bodies(after.size());
-    std::vector<std::optional<SceneLikeness::WordPairs>> withHeadings(after.size());
-    const auto textOf = [&](size_t j, bool body) -> const SceneLikeness::WordPairs & {
-        std::optional<SceneLikeness::WordPairs> &text = body ? bodies[j] : withHeadings[j];
-        if (!text)
-            text = body ? bodyWordsOf(after[j], afterText) : wordPairsOf(after[j], afterText);
-        return *text;
-    };
     std::vector<SceneLikeness::Candidate> candidates;
     for (size_t i = 0; i < before.size(); ++i) {
         const QString &heading = before[i].key.heading;
-        const bool body = sketches[i]->body.has_value();
-        const SceneLikeness::WordPairs &sketch = body ? *sketches[i]->body : sketches[i]->withHeading;
+        const auto [sketch, script] = measured.of(*sketches[i]);
         auto plain = plainUnder.constFind(heading);
         if (plain == plainUnder.cend())
             plain = plainUnder.insert(heading, SceneLikeness::OrdinaryWords().with(heading));
-        const SceneLikeness::WordPairs telling = plain->telling(sketch);
         for (size_t j = 0; j < after.size(); ++j) {
             if (after[j].key.heading != heading)
                 continue;
-            const SceneLikeness::WordPairs &text = textOf(j, body);
-            const bool shares = std::any_of(telling.begin(), telling.end(),
-                                            [&text](quint32 hash) { return std::binary_search(text.begin(), text.end(), hash); });
-            if (!shares)
-                continue;
-            const SceneLikeness::Measure measure = plain->likenessToSketch(sketch, text);
-            candidates.push_back({i, j, measure.likeness, measure.margin});
+            const SceneLikeness::WordPairs &text = script->texts[afterAt[j]];
+            const SceneNaming &naming = measured.namingOf(afterAt[j]);
+            const SceneLikeness::Comparison compared = script->weights.compare(*sketch, text, *plain, naming.aside);
+            const bool speaks = std::any_of(sketch->begin(), sketch->end(), [&](quint32 hash) {
+                return std::binary_search(naming.speaking.begin(), naming.speaking.end(), hash)
+                    && std::binary_search(text.begin(), text.end(), hash);
+            });
+            if (compared.share >= SceneLikeness::tellingShare || speaks)
+                candidates.push_back({i, j, compared.measure.likeness, compared.measure.margin});
         }
     }
     return SceneLikeness::pairMostAlike(std::move(candidates), SceneRekey::pairedByHeadings(before, after));
@@ -277,7 +366,8 @@ QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<Sce
     // An edited scene is the one most like it; heading order only decides between equals.
     Pairs pairs;
     if (std::any_of(sketches.begin(), sketches.end(), [](const auto *sketch) { return sketch != nullptr; })) {
-        pairs = SceneLikeness::pairMostAlike(likenessCandidates(before, sketches, rest, nowText),
+        const MeasuredNow measured(sketches, now, nowText);
+        pairs = SceneLikeness::pairMostAlike(likenessCandidates(before, sketches, rest, restAt, measured, nowText),
                                              SceneRekey::pairedByHeadings(before, rest));
         for (const auto &[i, j] : pairs)
             found.emplace_back(beforeAt[i], restAt[j]);
@@ -304,8 +394,8 @@ QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<Sce
             }
             if (gapBefore.empty() || gapRest.empty())
                 continue;
-            for (const auto &[i, j] : pairedInPlace(pick(before, gapBefore), pick(sketches, gapBefore),
-                                                    pick(rest, gapRest), nowText, plainUnder))
+            for (const auto &[i, j] : pairedInPlace(pick(before, gapBefore), pick(sketches, gapBefore), pick(rest, gapRest),
+                                                    pick(restAt, gapRest), measured, plainUnder))
                 pairs.emplace_back(gapBefore[i], gapRest[j]);
         }
     }

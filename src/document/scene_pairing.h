@@ -42,16 +42,16 @@ struct Sketch
 /// Where the scenes of the script as it once stood (`then`: their keys, in order) are now: a
 /// scene whose text is still word for word what it was (`thenDigests`, by
 /// `SceneRekey::digestOf`, where known) is that scene wherever it went; one whose sketch is known
-/// (`thenSketches`) pairs with the most alike of the rest that share words telling it apart,
-/// under its heading (numbers aside) or, when most of its text is kept, under another. Words any
-/// scene may hold (common words, the names of the characters who speak, its heading's words)
-/// make no scene a candidate and weigh nothing. Scenes alike within what their likeness can tell
-/// apart go by heading order, as `SceneRekey::between` pairs. A scene left over that stands
-/// between the same two scenes found on both sides, under its heading, and still shares more
-/// than common and heading words with one there (the name of who speaks) is that one revised in
-/// place; else it pairs with none. Scenes without a sketch pair by heading order, and then by a
-/// heading that one scene has on either side. One left without a partner was deleted since and
-/// maps to a key of a deleted scene. A scene whose text is that of a deletion the document set
+/// (`thenSketches`) pairs with the most alike of the rest that hold a share of what tells it
+/// apart (SceneLikeness::tellingShare), under its heading (numbers aside) or, when most of its
+/// text is kept, under another. Words weigh by how few scenes of the script now hold them: what
+/// most scenes hold, the names of the characters who speak and its heading's words make no scene
+/// a candidate and weigh nothing. Scenes alike within what their likeness can tell apart go by
+/// heading order, as `SceneRekey::between` pairs. A scene left over that stands between the same
+/// two scenes found on both sides, under its heading, and still holds that share, or the name of
+/// who speaks in it, is that one revised in place; else it pairs with none. Scenes without a
+/// sketch pair by heading order, and then by a heading that one scene has on either side. One
+/// left without a partner was deleted since and maps to a key of a deleted scene. A scene whose text is that of a deletion the document set
 /// records aside for (`setAside`, of `SceneRekey::setAsideKeys`) maps to that deleted scene's
 /// key, rather than to a scene written since under its heading.
 [[nodiscard]] QHash<SceneKey, SceneKey> keysSince(const QList<SceneKey> &then, const QHash<SceneKey, quint64> &thenDigests,

@@ -3,7 +3,6 @@
 #include "production/word_hashes.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tolvex::SceneLikeness {
 
@@ -44,37 +43,12 @@ void sortUnique(std::vector<quint32> &hashes)
 
 } // namespace
 
-const QStringList &OrdinaryWords::common()
-{
-    // Words any scene written in English may hold: articles, pronouns, prepositions,
-    // conjunctions, the verbs that only carry others, and what contractions and cue extensions
-    // leave once split into words ("don't", "CONT'D", "V.O.").
-    static const QStringList words = QStringLiteral(
-        "a an the and or but nor so yet if then than as at by for from in into of off on onto out over to up down "
-        "with without about after before under through across around back again away "
-        "i me my mine myself we us our ours you your yours he him his she her hers it its they them their theirs "
-        "this that these those there here what who whom whose which where when why how "
-        "is am are was were be been being do does did done have has had will would shall should can could may "
-        "might must not no yes all just now only very too also some any each every one "
-        "s t d ll m re ve cont v o")
-                                         .split(u' ');
-    return words;
-}
-
 OrdinaryWords::OrdinaryWords(const QStringList &texts)
 {
     m_words.push_back(WordHashes::sceneStart);
-    const std::vector<quint64> common = wordsOf(OrdinaryWords::common().join(u' '), m_words);
-    std::vector<quint32> phrases;
-    addHashes(phrases, common, {});
-    std::erase_if(phrases, [&](quint32 hash) {
-        return std::any_of(common.begin(), common.end(), [hash](quint64 word) { return WordHashes::ofWord(word) == hash; });
-    });
-    sortUnique(phrases);
-    std::vector<quint64> fresh = common;
+    std::vector<quint64> fresh;
     for (const QString &text : texts) {
-        const std::vector<quint64> more = wordsOf(text, m_words);
-        for (const quint64 word : more) {
+        for (const quint64 word : wordsOf(text, m_words)) {
             if (std::find(fresh.begin(), fresh.end(), word) == fresh.end())
                 fresh.push_back(word);
         }
@@ -84,7 +58,6 @@ OrdinaryWords::OrdinaryWords(const QStringList &texts)
     sortUnique(hashes);
     m_words.insert(m_words.end(), fresh.begin(), fresh.end());
     m_hashes = std::make_shared<const std::vector<quint32>>(std::move(hashes));
-    m_phrases = std::make_shared<const std::vector<quint32>>(std::move(phrases));
 }
 
 OrdinaryWords OrdinaryWords::with(QStringView text) const
@@ -109,31 +82,6 @@ WordPairs OrdinaryWords::telling(const WordPairs &hashes) const
     kept.reserve(hashes.size());
     std::copy_if(hashes.begin(), hashes.end(), std::back_inserter(kept), [this](quint32 hash) { return !holds(hash); });
     return kept;
-}
-
-bool OrdinaryWords::weighs(quint32 hash) const
-{
-    return !holds(hash) || std::binary_search(m_phrases->begin(), m_phrases->end(), hash);
-}
-
-Measure OrdinaryWords::likenessToSketch(const WordPairs &sketch, const WordPairs &pairs) const
-{
-    // A partial sketch is compared with the later text over the stretch of hashes it covers.
-    const bool partial = isPartial(sketch);
-    const quint32 ceiling = partial ? sketch.back() : std::numeric_limits<quint32>::max();
-    const auto weighing = [this, ceiling](const WordPairs &hashes) {
-        WordPairs kept;
-        for (const quint32 hash : hashes) {
-            if (hash > ceiling)
-                break;
-            if (weighs(hash))
-                kept.push_back(hash);
-        }
-        return kept;
-    };
-    const WordPairs weighed = weighing(sketch);
-    const WordPairs laterWeighed = weighing(pairs);
-    return partial ? Measure{likeness(weighed, laterWeighed), equallyAlike} : measure(weighed, laterWeighed);
 }
 
 } // namespace tolvex::SceneLikeness

@@ -4,6 +4,7 @@
 #include "core/json_coding.h"
 #include "core/regex.h"
 #include "core/text.h"
+#include "production/word_weights.h"
 #include "scriptci/script_text.h"
 #include "scriptci/sequence_diff.h"
 #include "scriptci/stored_int.h"
@@ -192,10 +193,19 @@ std::vector<bool> pairedScenes(const SceneSide &earlier, const SceneSide &later)
                 paired[j] = true;
             continue;
         }
+        // What most of the scenes under this heading now hold (the name of who is in all of
+        // them, "the") tells none of them apart.
+        SceneLikeness::WordWeights weights;
+        if (texts) {
+            std::vector<const SceneLikeness::WordPairs *> group;
+            for (const size_t j : laterGroup)
+                group.push_back(&textOf(later, laterTexts, j));
+            weights = SceneLikeness::WordWeights(group);
+        }
         for (const size_t i : earlierGroup) {
             for (const size_t j : laterGroup) {
                 const SceneLikeness::Measure measure =
-                    texts ? SceneLikeness::measure(textOf(earlier, earlierTexts, i), textOf(later, laterTexts, j))
+                    texts ? weights.measure(textOf(earlier, earlierTexts, i), textOf(later, laterTexts, j))
                           : SceneLikeness::Measure{};
                 candidates.push_back({i, j, measure.likeness, measure.margin});
             }

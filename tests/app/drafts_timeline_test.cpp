@@ -528,6 +528,10 @@ TEST_F(DraftWindowTest, ThePopoverNamesTheKitchenTheWriterWrote)
         {"a one-line kitchen revised by two words, one written above", onions + yard,
          QStringLiteral("INT. KITCHEN - DAY\n\nAda eats toast.\n\nINT. KITCHEN - DAY\n\nAda dices the onions.\n\n") + yard,
          "#1", "2 scenes"},
+        {"a one-line kitchen revised by three words, one written above", onions + yard,
+         QStringLiteral("INT. KITCHEN - DAY\n\nAda eats toast.\n\nINT. KITCHEN - DAY\n\nAda dices the red onions slowly.\n\n")
+             + yard,
+         "#1", "2 scenes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
-// A script written without capitals in which no name is marked has nobody in its cast: the
-// Breakdown, Cast and Schedule tabs say why, and how to mark a name, until one is marked.
+// A script written without capitals leaves every name over speech its writer has not marked out of
+// the cast: the Breakdown, Cast and Schedule tabs say which and how many, and how to mark one, until
+// every one is marked.
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view.h"
 #include "app/document/document.h"
@@ -7,6 +8,7 @@
 #include "app/production/breakdown_view.h"
 #include "app/production/schedule_view.h"
 #include "app/window/document_window.h"
+#include "app/window/tab_host.h"
 #include "app/workspace/derived_data.h"
 
 #include "export_test_support.h"
@@ -46,14 +48,15 @@ protected:
         };
         window->setActiveTab(AppTab::breakdown);
         QApplication::processEvents();
-        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        // The view the tab shows now: one built before may wait to be deleted.
+        auto *breakdown = qobject_cast<BreakdownView *>(window->tabHost()->view(AppTab::breakdown));
         seen(breakdown ? breakdown->unmarkedSpeakersNote() : nullptr);
         window->setActiveTab(AppTab::cast);
         QApplication::processEvents();
         seen(castView() ? castView()->unmarkedSpeakersNote() : nullptr);
         window->setActiveTab(AppTab::schedule);
         QApplication::processEvents();
-        auto *schedule = window->findChild<ScheduleView *>(QStringLiteral("scheduleView"));
+        auto *schedule = qobject_cast<ScheduleView *>(window->tabHost()->view(AppTab::schedule));
         seen(schedule ? schedule->unmarkedSpeakersNote() : nullptr);
         return shown;
     }
@@ -68,14 +71,15 @@ protected:
     }
 };
 
-// Regression: every paper went without a cast and nothing said why.
-TEST_F(UnmarkedSpeakersNoteTest, EachCastTabSaysHowToMarkASpeakerUntilOneIsMarked)
+// Regression: every paper went without a cast and nothing said why; and once the writer marked
+// one name as the note showed, the note went away though the other names were still on no paper.
+TEST_F(UnmarkedSpeakersNoteTest, EachCastTabNamesTheSpeakersLeftUnmarkedUntilEveryOneIsMarked)
 {
     ASSERT_TRUE(window->derived().characters.empty());
     const QString note = QStringLiteral(
-        "No speaker is marked. In a script written without capitals, a name speaks only once it is marked: "
-        "type @ before it over one of its speeches, as in @李明, and it joins the cast, the schedule and the "
-        "call sheets wherever it speaks.");
+        "No speaker is marked, so 2 names over speech are on no paper: 李明, 王伟. In a script written without "
+        "capitals, a name speaks only once it is marked: type @ before it over one of its speeches, as in @李明, "
+        "and it joins the cast, the schedule and the call sheets wherever it speaks.");
     EXPECT_EQ(notesShown().join(u'\n').toStdString(), QStringList({note, note, note}).join(u'\n').toStdString());
 
     // The writer does as told: "@" before the name, once.
@@ -84,14 +88,32 @@ TEST_F(UnmarkedSpeakersNoteTest, EachCastTabSaysHowToMarkASpeakerUntilOneIsMarke
     testing::typeAt(window->editor(), script.indexOf(QStringLiteral("李明")), QStringLiteral("@"));
     window->ensureDerivedCurrent();
     ASSERT_TRUE(document->value().text.contains(QStringLiteral("@李明")));
-    EXPECT_EQ(notesShown().join(u'\n').toStdString(), "(hidden)\n(hidden)\n(hidden)");
+    const QString left = QStringLiteral(
+        "1 name over speech is not marked, so it is on no paper: 王伟. In a script written without capitals, a name "
+        "speaks only once it is marked: type @ before it over one of its speeches, as in @王伟, and it joins the "
+        "cast, the schedule and the call sheets wherever it speaks.");
+    EXPECT_EQ(notesShown().join(u'\n').toStdString(), QStringList({left, left, left}).join(u'\n').toStdString());
     window->setActiveTab(AppTab::cast);
     QApplication::processEvents();
     ASSERT_NE(castView(), nullptr);
-    QStringList listed;
-    for (int row = 0; row < castView()->list()->count(); ++row)
-        listed << castView()->list()->item(row)->data(CastView::nameRole).toString();
-    EXPECT_TRUE(listed.contains(QStringLiteral("李明"))) << listed.join(u',').toStdString();
+    const auto listed = [this] {
+        QStringList names;
+        for (int row = 0; row < castView()->list()->count(); ++row)
+            names << castView()->list()->item(row)->data(CastView::nameRole).toString();
+        return names;
+    };
+    EXPECT_TRUE(listed().contains(QStringLiteral("李明"))) << listed().join(u',').toStdString();
+
+    // And again for the name the note now shows.
+    window->setActiveTab(AppTab::write);
+    window->editor()->setFocus();
+    testing::typeAt(window->editor(), document->value().text.indexOf(QStringLiteral("王伟")), QStringLiteral("@"));
+    window->ensureDerivedCurrent();
+    ASSERT_TRUE(document->value().text.contains(QStringLiteral("@王伟")));
+    EXPECT_EQ(notesShown().join(u'\n').toStdString(), "(hidden)\n(hidden)\n(hidden)");
+    window->setActiveTab(AppTab::cast);
+    QApplication::processEvents();
+    EXPECT_TRUE(listed().contains(QStringLiteral("王伟"))) << listed().join(u',').toStdString();
 }
 
 } // namespace

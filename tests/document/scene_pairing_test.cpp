@@ -294,6 +294,71 @@ TEST(ScenePairing, OrdinaryWordsFindNoSceneAndARevisionInPlaceKeepsItsNote)
     expectEach(cases);
 }
 
+// Regression: a note on a cut kitchen went to a new kitchen written elsewhere that shared one word
+// with it ("nobody"), and in a French script to one that shared "le" and "la", which no list of
+// English words holds; and a one-liner revised by three words or more handed its note to a
+// one-liner written above it. Words weigh by how few of the script's scenes hold them, whatever
+// its language, and a scene takes a note only when it holds a share of what the noted scene said.
+TEST(ScenePairing, ANoteGoesOnlyToASceneHoldingAShareOfWhatItsSceneSaid)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\nRain on the tin roof.\n\n");
+    /// Three kitchens and a yard in one language, the third kitchen noted; in the script now it is
+    /// cut and a kitchen is written below the yard.
+    struct Kitchens
+    {
+        QString heading;
+        QString two;     ///< the two kitchens that stay
+        QString third;   ///< the noted one
+        QString yard;
+        /// The copy's script, and the script now with `written` as the new kitchen.
+        [[nodiscard]] QString then() const { return two + third + yard; }
+        [[nodiscard]] QString now(const char *written) const
+        {
+            return two + yard + heading + QString::fromUtf8(written) + QStringLiteral("\n\n");
+        }
+    };
+    const Kitchens english{kitchen,
+                           kitchen + QStringLiteral("Ada chops onions for the soup.\n\n") + kitchen
+                               + QStringLiteral("Bob reads the paper by the window.\n\n"),
+                           kitchen + QStringLiteral("The kettle whistles on the stove. Nobody comes.\n\n"), yard};
+    const QString cuisine = QStringLiteral("INT. CUISINE - JOUR\n\n");
+    const Kitchens french{cuisine,
+                          cuisine + QStringLiteral("Ada coupe les oignons pour la soupe.\n\n") + cuisine
+                              + QStringLiteral("Bob lit le journal près de la fenêtre.\n\n"),
+                          cuisine + QStringLiteral("La bouilloire siffle sur le feu. Personne ne vient.\n\n"),
+                          QStringLiteral("EXT. COUR - JOUR\n\nLa pluie tombe sur le toit.\n\n")};
+    const QString onions = kitchen + QStringLiteral("Ada chops onions.\n\n");
+    const QString toast = kitchen + QStringLiteral("Ada eats toast.\n\n");
+    const auto revised = [&](const char *line) { return toast + kitchen + QString::fromUtf8(line) + QStringLiteral("\n\n") + yard; };
+    const NoteCase cases[] = {
+        {"cut, a new kitchen shares one word", Carried::bodySketches, english.then(), 2,
+         english.now("Bob pours coffee. Nobody notices."), -1},
+        {"moved below the yard, several of its words kept", Carried::bodySketches, english.then(), 2,
+         english.now("The kettle whistles and whistles on the stove. Nobody comes, so Bob lifts it."), 3},
+        {"cut, a new kitchen shares only the heading", Carried::bodySketches, english.then(), 2, english.now("Eve sweeps."),
+         -1},
+        {"French: cut, a new kitchen shares le and la", Carried::bodySketches, french.then(), 2,
+         french.now("Bob verse le café dans la tasse."), -1},
+        {"French: moved below the yard, several of its words kept", Carried::bodySketches, french.then(), 2,
+         french.now("La bouilloire siffle et siffle sur le feu. Personne ne vient, alors Bob la prend."), 3},
+        {"French: cut, a new kitchen shares only the heading", Carried::bodySketches, french.then(), 2,
+         french.now("Eve balaie."), -1},
+        {"French in a copy of word pairs with headings: le and la", Carried::pairSketches, french.then(), 2,
+         french.now("Bob verse le café dans la tasse."), -1},
+        // A one-liner revised, a one-liner written above it under its heading.
+        {"one word added", Carried::bodySketches, onions + yard, 0, revised("Ada chops red onions."), 1},
+        {"two words", Carried::bodySketches, onions + yard, 0, revised("Ada dices red onions."), 1},
+        {"three words", Carried::bodySketches, onions + yard, 0, revised("Ada dices the red onions slowly."), 1},
+        {"four words", Carried::bodySketches, onions + yard, 0, revised("Ada slowly dices the red onions again."), 1},
+        {"five words", Carried::bodySketches, onions + yard, 0, revised("Then Ada slowly dices the red onions again."), 1},
+        // A copy that kept only word pairs has no word of it left to tell: not found, never the toast.
+        {"three words, a copy of word pairs with headings", Carried::pairSketches, onions + yard, 0,
+         revised("Ada dices the red onions slowly."), -1},
+    };
+    expectEach(cases);
+}
+
 /// The word pairs of a text as an independent reader counts them: lower-cased words, joined.
 QSet<QString> wordPairTexts(const QString &heading, const QString &body)
 {

@@ -1,5 +1,8 @@
-// Words that tell no scene from another weigh nothing when two scene texts are compared.
+// Words that tell no scene from another whatever the script (the names of who speaks, the place
+// the heading names) weigh nothing when two scene texts are compared; what is common beyond them
+// is counted in the script itself.
 #include "production/ordinary_words.h"
+#include "production/word_weights.h"
 
 #include <QString>
 
@@ -11,45 +14,76 @@ namespace tolvex {
 namespace {
 
 using SceneLikeness::OrdinaryWords;
+using SceneLikeness::WordWeights;
 
 SceneLikeness::WordPairs body(const char *text)
 {
     return SceneLikeness::bodyWordsOf(QString::fromUtf8(text));
 }
 
-/// Whether two texts share a hash that tells them apart.
-bool shareTelling(const OrdinaryWords &ordinary, const SceneLikeness::WordPairs &a, const SceneLikeness::WordPairs &b)
+/// Weights counted over the scenes whose bodies are `texts`.
+struct ScriptWeights
+{
+    std::vector<SceneLikeness::WordPairs> bodies;
+    WordWeights weights;
+
+    explicit ScriptWeights(std::initializer_list<const char *> texts)
+    {
+        for (const char *text : texts)
+            bodies.push_back(body(text));
+        std::vector<const SceneLikeness::WordPairs *> all;
+        for (const SceneLikeness::WordPairs &pairs : bodies)
+            all.push_back(&pairs);
+        weights = WordWeights(all);
+    }
+};
+
+/// Whether two texts share a hash that tells them apart: not set aside, and weighing.
+bool shareTelling(const OrdinaryWords &ordinary, const WordWeights &weights, const SceneLikeness::WordPairs &a,
+                  const SceneLikeness::WordPairs &b)
 {
     const SceneLikeness::WordPairs telling = ordinary.telling(b);
-    return std::ranges::any_of(ordinary.telling(a), [&](quint32 hash) { return std::ranges::binary_search(telling, hash); });
+    return std::ranges::any_of(ordinary.telling(a), [&](quint32 hash) {
+        return weights.of(hash) > 0 && std::ranges::binary_search(telling, hash);
+    });
 }
 
 TEST(OrdinaryWords, TextsSharingOnlyOrdinaryWordsShareNothingThatTellsThemApart)
 {
-    const OrdinaryWords common;
+    const OrdinaryWords none;
     const OrdinaryWords speakers({QStringLiteral("ANNA"), QStringLiteral("MRS. BLAKE (V.O.)")});
-    const OrdinaryWords kitchen = common.with(u"INT. KITCHEN - DAY");
+    const OrdinaryWords kitchen = none.with(u"INT. KITCHEN - DAY");
+    const WordWeights even;
+    // A script in which most scenes say "the" and "on".
+    const ScriptWeights script{"The kettle whistles on the stove.", "Bob pours the coffee on the table.",
+                               "Rain on the tin roof.", "Smoke fills the kitchen."};
     struct Case
     {
         const char *what;
         const OrdinaryWords &ordinary;
+        const WordWeights &weights;
         const char *then;
         const char *now;
         bool alike;
     };
     const Case cases[] = {
-        {"only \"the\" and \"on\"", common, "The kettle whistles on the stove.", "Bob pours the coffee on the table.", false},
-        {"a word that tells them apart", common, "The kettle whistles on the stove.", "The kettle boils.", true},
-        {"a word kept between two changed", common, "Ada chops onions.", "Ada dices the onions.", true},
-        {"a speaker's name, any case", speakers, "ANNA\nThe kettle's hot.", "Anna\nNew faces tonight.", false},
-        {"a speaker's name of two words", speakers, "MRS. BLAKE\nSit.", "Mrs Blake\nStand.", false},
-        {"a name no one speaks tells", common, "ANNA\nThe kettle's hot.", "ANNA\nNew faces tonight.", true},
-        {"the heading's place", kitchen, "Smoke fills the kitchen.", "Bob cleans the kitchen floor.", false},
-        {"another heading's place tells", common, "Smoke fills the kitchen.", "Bob cleans the kitchen floor.", true},
+        {"only \"the\" and \"on\", which most scenes hold", none, script.weights, "The kettle whistles on the stove.",
+         "Bob pours the coffee on the table.", false},
+        {"\"the\" and \"on\" where no scene says how common they are", none, even, "The kettle whistles on the stove.",
+         "Bob pours the coffee on the table.", true},
+        {"a word that tells them apart", none, script.weights, "The kettle whistles on the stove.", "The kettle boils.",
+         true},
+        {"a word kept between two changed", none, even, "Ada chops onions.", "Ada dices the onions.", true},
+        {"a speaker's name, any case", speakers, even, "ANNA\nThe kettle's hot.", "Anna\nNew faces tonight.", false},
+        {"a speaker's name of two words", speakers, even, "MRS. BLAKE\nSit.", "Mrs Blake\nStand.", false},
+        {"a name no one speaks tells", none, even, "ANNA\nThe kettle's hot.", "ANNA\nNew faces tonight.", true},
+        {"the heading's place", kitchen, script.weights, "Smoke fills the kitchen.", "Bob cleans kitchen floors.", false},
+        {"another heading's place tells", none, script.weights, "Smoke fills the kitchen.", "Bob cleans kitchen floors.",
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(shareTelling(c.ordinary, body(c.then), body(c.now)), c.alike);
+        EXPECT_EQ(shareTelling(c.ordinary, c.weights, body(c.then), body(c.now)), c.alike);
     }
 }
 
@@ -58,18 +92,18 @@ TEST(OrdinaryWords, TextsSharingOnlyOrdinaryWordsShareNothingThatTellsThemApart)
 TEST(OrdinaryWords, TellingHashesKeepEveryPairWithATellingWord)
 {
     const OrdinaryWords speakers({QStringLiteral("ANNA")});
-    EXPECT_EQ(speakers.telling(body("ANNA\nThe kettle.")).size(), 2u) << "kettle, the kettle";
-    EXPECT_EQ(speakers.telling(body("ANNA\nThe.")), SceneLikeness::WordPairs());
+    EXPECT_EQ(speakers.telling(body("ANNA\nThe kettle.")).size(), 4u) << "the, kettle, anna the, the kettle";
+    EXPECT_EQ(speakers.telling(body("ANNA")), SceneLikeness::WordPairs());
     // A copy made before bodies were kept holds its heading: the heading's words, the start of
-    // the scene and the speaker pair with each other, and only "the kettle" is left.
+    // the scene and the speaker pair with each other, and only "anna the" and "the kettle" are
+    // left.
     const SceneLikeness::WordPairs withHeading = SceneLikeness::wordPairsOf(u"INT. KITCHEN - DAY", u"ANNA\nThe kettle.");
-    EXPECT_EQ(speakers.with(u"INT. KITCHEN - DAY").telling(withHeading).size(), 1u);
-    EXPECT_EQ(speakers.telling(withHeading).size(), 5u) << "the heading's pairs tell when it is not set aside";
+    EXPECT_EQ(speakers.with(u"INT. KITCHEN - DAY").telling(withHeading).size(), 2u);
+    EXPECT_EQ(speakers.telling(withHeading).size(), 6u) << "the heading's pairs tell when it is not set aside";
 }
 
-// A long scene's sketch holds a sample of its hashes; with ordinary ones set aside the estimate
-// still reads a revision as far more alike than another scene. A pair of two common words ("is
-// there") is a phrase of the scene's: it weighs, though alone it tells nothing apart.
+// A long scene's sketch holds a sample of its hashes; with what most scenes hold weighing nothing
+// the estimate still reads a revision as far more alike than another scene.
 TEST(OrdinaryWords, ASketchOfALongSceneStillEstimatesItsTellingWords)
 {
     QString text;
@@ -80,18 +114,14 @@ TEST(OrdinaryWords, ASketchOfALongSceneStillEstimatesItsTellingWords)
     QString other;
     for (int i = 0; i < 200; ++i)
         other += QStringLiteral("the other%1 of ").arg(i);
-    const OrdinaryWords common;
+    const SceneLikeness::WordPairs revisedWords = SceneLikeness::bodyWordsOf(revised);
+    const SceneLikeness::WordPairs otherWords = SceneLikeness::bodyWordsOf(other);
+    const WordWeights weights({&revisedWords, &otherWords});
     const SceneLikeness::WordPairs sketch = SceneLikeness::sketchOf(SceneLikeness::bodyWordsOf(text));
     ASSERT_TRUE(SceneLikeness::isPartial(sketch));
-    EXPECT_GT(common.likenessToSketch(sketch, SceneLikeness::bodyWordsOf(revised)).likeness, 0.8);
-    EXPECT_LT(common.likenessToSketch(sketch, SceneLikeness::bodyWordsOf(other)).likeness, 0.05);
-    EXPECT_FALSE(shareTelling(common, SceneLikeness::bodyWordsOf(text), SceneLikeness::bodyWordsOf(other)));
-
-    const OrdinaryWords speaker({QStringLiteral("ANNA")});
-    const SceneLikeness::WordPairs asked = body("ANNA\nWho is there at this hour?");
-    const SceneLikeness::WordPairs askedAgain = body("ANNA\nWho is there at this time?");
-    EXPECT_FALSE(shareTelling(speaker, asked, askedAgain));
-    EXPECT_GT(speaker.likenessToSketch(asked, askedAgain).likeness, 0.0) << "the phrase weighs";
+    EXPECT_GT(weights.compare(sketch, revisedWords).measure.likeness, 0.8);
+    EXPECT_LT(weights.compare(sketch, otherWords).measure.likeness, 0.05);
+    EXPECT_FALSE(shareTelling(OrdinaryWords(), weights, SceneLikeness::bodyWordsOf(text), otherWords));
 }
 
 } // namespace

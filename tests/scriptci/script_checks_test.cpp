@@ -322,7 +322,9 @@ TEST(ScriptChecks, TheTwinWrittenOrCutIsKnownByItsText)
 // Regression: a one-line scene revised by two words, with a one-liner written above it under its
 // heading, was reported added ("Added #3") and the new one taken for it: their likenesses to the
 // scene as it was (0.20 and 0.11, as the window counts them) were called a tie and heading order
-// chose. One word kept more, among three, is a clear difference.
+// chose. One word kept more, among three, is a clear difference. And revised by three words or
+// more, it was again: the name both hold weighed as much as the words only the revised one kept.
+// What every scene under the heading holds now tells none of them apart.
 TEST(ScriptChecks, ARevisedOneLinerIsNotTakenForTheOneLinerWrittenAboveIt)
 {
     const auto textsOf = [](const QStringList &bodies) {
@@ -331,13 +333,17 @@ TEST(ScriptChecks, ARevisedOneLinerIsNotTakenForTheOneLinerWrittenAboveIt)
     const ScriptReport baseline = reportOf({scene("EXT. YARD - DAY", ""), scene("INT. KITCHEN - DAY", "")});
     const ScriptReport now = reportOf(
         {scene("EXT. YARD - DAY", "1"), scene("INT. KITCHEN - DAY", "2"), scene("INT. KITCHEN - DAY", "3")});
-    const auto delta = ScriptCI::delta(
-        now, ScriptCI::Baseline(baseline),
-        ScriptCI::SceneTexts{textsOf({"Rain.", "Ada chops onions."}),
-                             textsOf({"Rain.", "Ada eats toast.", "Ada dices the onions."})});
-    ASSERT_TRUE(delta);
-    EXPECT_EQ(delta->added, QStringList{"2"});
-    EXPECT_EQ(delta->numbered, (QStringList{"1", "3"}));
+    for (const char *revised : {"Ada dices the onions.", "Ada chops red onions.", "Ada dices red onions.",
+                                "Ada dices the red onions slowly.", "Ada slowly dices the red onions again.",
+                                "Then Ada slowly dices the red onions again."}) {
+        SCOPED_TRACE(revised);
+        const auto delta = ScriptCI::delta(now, ScriptCI::Baseline(baseline),
+                                           ScriptCI::SceneTexts{textsOf({"Rain.", "Ada chops onions."}),
+                                                                textsOf({"Rain.", "Ada eats toast.", revised})});
+        ASSERT_TRUE(delta);
+        EXPECT_EQ(delta->added, QStringList{"2"});
+        EXPECT_EQ(delta->numbered, (QStringList{"1", "3"}));
+    }
 }
 
 TEST(ScriptChecks, BuildReportRoundTripsThroughJson)

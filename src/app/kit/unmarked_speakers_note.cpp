@@ -19,17 +19,30 @@ UnmarkedSpeakersNote::UnmarkedSpeakersNote(QWidget *parent)
 
 void UnmarkedSpeakersNote::setScript(const ParsedFountain &script)
 {
-    const std::optional<QString> name = UnmarkedSpeakers::exampleName(script);
-    setText(name ? noteText(*name) : QString());
-    setVisible(bool(name));
+    const QStringList names = UnmarkedSpeakers::namesOf(script);
+    setText(names.isEmpty() ? QString() : noteText(names, UnmarkedSpeakers::anyoneSpeaks(script)));
+    setVisible(!names.isEmpty());
 }
 
-QString UnmarkedSpeakersNote::noteText(const QString &name)
+QString UnmarkedSpeakersNote::noteText(const QStringList &names, bool anyoneSpeaks)
 {
-    return QStringLiteral("No speaker is marked. In a script written without capitals, a name speaks only once "
-                          "it is marked: type @ before it over one of its speeches, as in @%1, and it joins the "
-                          "cast, the schedule and the call sheets wherever it speaks.")
-        .arg(name);
+    // A script may hold many; the note names the most frequent and counts the rest.
+    constexpr qsizetype listed = 8;
+    QString list = names.mid(0, listed).join(QStringLiteral(", "));
+    if (names.size() > listed)
+        list += QStringLiteral(" and %1 more").arg(names.size() - listed);
+    const qsizetype count = names.size();
+    const QString counted = count == 1 ? QStringLiteral("1 name over speech") : QStringLiteral("%1 names over speech").arg(count);
+    const QString which = anyoneSpeaks
+        ? (count == 1 ? QStringLiteral("%1 is not marked, so it is on no paper: %2.")
+                      : QStringLiteral("%1 are not marked, so they are on no paper: %2."))
+        : (count == 1 ? QStringLiteral("No speaker is marked, so %1 is on no paper: %2.")
+                      : QStringLiteral("No speaker is marked, so %1 are on no paper: %2."));
+    return which.arg(counted, list)
+        + QStringLiteral(" In a script written without capitals, a name speaks only once it is marked: type @ before "
+                         "it over one of its speeches, as in @%1, and it joins the cast, the schedule and the call "
+                         "sheets wherever it speaks.")
+              .arg(names.first());
 }
 
 } // namespace tolvex

@@ -1,5 +1,6 @@
 // The note the Breakdown, Cast and Schedule tabs show over a script written without capitals
-// in which no name is marked as a speaker: why the cast is empty, and how to mark a name.
+// that leaves names over speech unmarked: which names are on no paper, how many, and how to mark
+// one.
 #pragma once
 
 #include "core/fountain_element.h"
@@ -15,12 +16,12 @@ class UnmarkedSpeakersNote : public QLabel
 public:
     explicit UnmarkedSpeakersNote(QWidget *parent = nullptr);
 
-    /// Shown only while the script has no speaker but holds unmarked names over speech
-    /// (`UnmarkedSpeakers::exampleName`), naming one of them as the example.
+    /// Shown only while the script holds unmarked names over speech (`UnmarkedSpeakers::namesOf`).
     void setScript(const ParsedFountain &script);
 
-    /// The note with `name` as the example of a marked name.
-    [[nodiscard]] static QString noteText(const QString &name);
+    /// The note naming `names`, unmarked, the first as the example of a marked name; it opens by
+    /// saying that no speaker is marked when `anyoneSpeaks` is false.
+    [[nodiscard]] static QString noteText(const QStringList &names, bool anyoneSpeaks);
 };
 
 } // namespace tolvex
