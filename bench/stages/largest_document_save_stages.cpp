@@ -5,19 +5,16 @@
 // that thread went without turning to its events meanwhile (what a keystroke or a repaint waits
 // for at worst).
 #include "bench_stage.h"
-#include "noted_document.h"
+#include "largest_documents.h"
 #include "stall_timing.h"
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
 #include "app/document/recovery_store.h"
 #include "document/disk_file.h"
-#include "document/document_limits.h"
-#include "document/file_limits.h"
 #include "document/tolvex_document.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -27,10 +24,6 @@ namespace {
 
 using namespace tolvex;
 
-constexpr qsizetype largestLines = FileLimits::maximumDocumentLines;
-constexpr int largestNotes = int(FileLimits::maximumReviewNotes);
-constexpr qint64 materialSize = qint64(150) * 1024 * 1024;
-
 double threadMilliseconds()
 {
     timespec now{};
@@ -38,28 +31,7 @@ double threadMilliseconds()
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
-/// The lines of `script` taken again and again up to the most lines a document holds.
-QString largestScript(const QString &script)
-{
-    const QStringList lines = script.split(u'\n');
-    QStringList taken;
-    taken.reserve(largestLines);
-    while (taken.size() < largestLines)
-        taken << lines[taken.size() % lines.size()];
-    QString text = taken.join(u'\n');
-    if (const auto problem = DocumentLimits::scriptProblem(text, QStringLiteral("Largest.qndl"), true))
-        qFatal("largest document: the script is refused: %s", qPrintable(*problem));
-    return text;
-}
-
-/// The script taken to its most lines with the most review notes, every third on no scene.
-TolvexDocument largestDocument(const QString &script)
-{
-    return bench::withNotes(largestScript(script), largestNotes);
-}
-
-/// The largest document saved as "Largest.qndl" with "clip.mov" of 150 MB among its materials
-/// (sparse: it takes no room), opened again so that the material waits on disk.
+/// The largest document saved as "Largest.qndl", opened again so that its material waits on disk.
 struct LargestFixture
 {
     std::shared_ptr<QTemporaryDir> folder = std::make_shared<QTemporaryDir>();
@@ -69,21 +41,7 @@ struct LargestFixture
 
     explicit LargestFixture(const QString &script)
     {
-        TolvexDocument value = largestDocument(script);
-        const QString clip = QStringLiteral("clip.mov");
-        value.assetFiles[clip] = FileNode::file(QByteArray(FileLimits::maximumHeldCarriedFileSize + 1, 'm'), clip);
-        Attachment material;
-        material.id = QUuid::createUuid();
-        material.filename = clip;
-        material.kind = Attachment::Kind::video;
-        material.title = QStringLiteral("Clip");
-        material.addedAt = QDateTime::currentDateTimeUtc();
-        value.attachments.items.push_back(material);
-        value.save(packagePath());
-        QFile file(packagePath() + QStringLiteral("/Document.textbundle/assets/") + clip);
-        if (!file.open(QIODevice::ReadWrite) || !file.resize(materialSize))
-            qFatal("largest document: cannot grow %s", qPrintable(file.fileName()));
-        file.close();
+        bench::saveLargestDocument(script, packagePath());
         document = std::make_unique<Document>(TolvexDocument::open(packagePath()));
         DiskFile::waitForFingerprints();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -19,6 +20,15 @@ inline void settle()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+/// A pause in typing of `milliseconds`, the window's timers run in it: the window falls quiet
+/// between the works of a pause, so a wait for it to fall idle would end before the later ones.
+inline void pauseFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 /// The milliseconds from `act` to the moment everything it posted has run.

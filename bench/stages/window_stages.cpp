@@ -6,7 +6,9 @@
 // switching to the preview, "Expand all", zoom, scene numbers, a draft restored, the
 // editor's look and Replace All.
 #include "bench_stage.h"
+#include "largest_documents.h"
 #include "settled.h"
+#include "window_keys.h"
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
@@ -47,27 +49,13 @@
 namespace {
 
 using namespace tolvex;
+using bench::largestLegalScript;
+using bench::pauseFor;
+using bench::press;
 using bench::settle;
 using bench::timeSettled;
 using bench::timeUntilIdle;
-
-void press(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &up);
-}
-
-/// Where the typing stages type: the end of the first action line of some length from the
-/// middle of the script on.
-int typingPlace(const QTextDocument &document)
-{
-    QTextBlock block = document.findBlock(document.characterCount() / 2);
-    while (block.isValid() && (block.text().size() < 20 || block.text() == block.text().toUpper()))
-        block = block.next();
-    return block.isValid() ? block.position() + block.length() - 1 : document.characterCount() - 1;
-}
+using bench::typingPlace;
 
 /// A document window on the script, shown at a laptop's size, the caret at the end of an action
 /// line in the middle of the script.
@@ -127,34 +115,6 @@ const bench::Registration keystroke = measured(QStringLiteral("keystroke"), 200,
     auto typed = std::make_shared<bool>(false);
     return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
 });
-
-/// The script followed by its own words as long paragraphs, as a transcript or a series bible
-/// pasted into one document, up to some hundred bytes short of the largest script a document may
-/// hold: within every limit an open holds it to.
-QString largestLegalScript(const QString &script)
-{
-    QString words = script;
-    words.replace(u'\n', u' ');
-    constexpr qsizetype paragraph = 1500;
-    const TitlePageInfo titlePage = TolvexDocument::fromText(script).titlePage;
-    const qint64 room = FileLimits::maximumDocumentScriptSize - DocumentLimits::bytesBesideBody(titlePage) - 200;
-    QString largest = TolvexDocument::fromText(script).text;
-    qint64 bytes = largest.toUtf8().size();
-    for (qsizetype at = 0;; at = (at + paragraph) % std::max<qsizetype>(1, words.size() - paragraph)) {
-        QString next = QStringLiteral("\n\n") + words.mid(at, paragraph).trimmed();
-        const qint64 nextBytes = next.toUtf8().size();
-        if (bytes + nextBytes > room)
-            break;
-        largest += next;
-        bytes += nextBytes;
-    }
-    TolvexDocument document = TolvexDocument::fromText(QString());
-    document.titlePage = titlePage;
-    document.text = largest;
-    if (const auto problem = DocumentLimits::problem(document, QStringLiteral("Bench.qndl")))
-        qFatal("the script is past a limit: %s", qPrintable(*problem));
-    return package::composeScript(titlePage, largest);
-}
 
 /// A key typed at the end of the largest script a document may hold, and taken out again.
 const bench::Registration keystrokeLargest = measured(QStringLiteral("keystroke-8mb"), 202, [](const QString &script) {
@@ -253,15 +213,6 @@ double residentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-/// A pause in typing of `milliseconds`, the window's timers run in it: the window falls quiet
-/// between the works of a pause, so a wait for it to fall idle would end before the later ones.
-void pauseFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 /// Twenty bursts of typing into a window that has settled after opening: a word typed a key at

@@ -21,6 +21,9 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <chrono>
+#include <future>
+
 namespace tolvex {
 namespace {
 
@@ -358,10 +361,56 @@ TEST_F(AutosaveTest, ACopyDueAfterAPauseIsWrittenInTheBackgroundOneAtATime)
     const QString copy = autosaver->copyPath();
     ASSERT_TRUE(typeUntilWriting(QStringLiteral("INT. BOOTH - DAY\n\nFive.")));
     ASSERT_TRUE(controller->save(document));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] { return !autosaver->isWriting(); }, 5000));
     EXPECT_TRUE(autosaver->copyPath().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(index().isEmpty());
+}
+
+TEST_F(AutosaveTest, ASaveDoesNotWaitForTheCopyBeingWrittenWhichGoesOnceDone)
+{
+    // Regression: a save waited for the recovery copy being written before it let the window go
+    // (3.5 s at the largest documents, the keys typed meanwhile held). The copy, taken before
+    // the save, must still be removed once written, and typing on after the save gets a copy of
+    // its own.
+    const QString package = savedPackage(QStringLiteral("Reel.qndl"), QStringLiteral("INT. BOOTH - DAY\n"));
+    auto controller = launch();
+    Document *document = controller->openDocument(package);
+    ASSERT_NE(document, nullptr);
+    Autosaver *autosaver = DocumentController::autosaverOf(document);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    autosaver->setBeforeWriting([released] { released.wait_for(std::chrono::seconds(10)); });
+    const QStringList copiesBefore = QDir(recoveryFolder).entryList(QDir::Files);
+
+    document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nOne."));
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] { return autosaver->isWriting(); }, 3000));
+    ASSERT_TRUE(controller->save(document));
+    EXPECT_TRUE(autosaver->isWriting()) << "the save waited for the copy";
+    EXPECT_FALSE(document->isModified());
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] { return !autosaver->isWriting(); }, 15000));
+    EXPECT_TRUE(autosaver->copyPath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(RecoveryStore::copyPathBeside(package)));
+    EXPECT_EQ(QDir(recoveryFolder).entryList(QDir::Files), copiesBefore);
+    EXPECT_TRUE(index().isEmpty());
+
+    // Typed on after a save whose copy was still being written: the next copy holds it.
+    std::promise<void> releaseAgain;
+    released = releaseAgain.get_future().share();
+    autosaver->setBeforeWriting([released] { released.wait_for(std::chrono::seconds(10)); });
+    document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nOne. Two."));
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] { return autosaver->isWriting(); }, 3000));
+    ASSERT_TRUE(controller->save(document));
+    document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nOne. Two. Three."));
+    releaseAgain.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([autosaver] {
+        return !autosaver->isWriting() && !autosaver->hasPendingChanges() && !autosaver->copyPath().isEmpty();
+    }, 5000));
+    const RecoveryCopy copy = RecoveryCopy::readFrom(autosaver->copyPath());
+    EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).text,
+              QStringLiteral("INT. BOOTH - DAY\n\nOne. Two. Three."));
+    EXPECT_EQ(index(), QStringList{autosaver->copyPath()});
 }
 
 TEST_F(AutosaveTest, TheCopyDueAfterAPauseIsMadeOffTheInterfaceThread)

@@ -16,6 +16,7 @@
 #include "generated_script.h"
 #include "document/recovery_copy.h"
 #include "scriptci/script_checks.h"
+#include "document/text_bundle_package.h"
 #include "document/tolvex_document.h"
 #include "wait_for.h"
 
@@ -125,6 +126,12 @@ protected:
         window->ensureDerivedCurrent();
     }
     const DraftHistory &history(DocumentWindow *window) { return window->document()->value().draftHistory; }
+    /// Takes a snapshot and waits until it is made and kept.
+    void snapshot()
+    {
+        drafts->takeSnapshot();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !drafts->isMakingSnapshot(); }, 10000));
+    }
     void TearDown() override
     {
         for (const auto &window : windows)
@@ -158,12 +165,12 @@ TEST_F(DraftWindowTest, EveryChangeRestartsTheWaitAndThePauseTakesOneSnapshot)
     // Within three minutes a newer snapshot replaces the automatic one; later it is appended.
     clock = t0.addSecs(60);
     type(window, "More.\n");
-    drafts->takeSnapshot();
+    snapshot();
     ASSERT_EQ(history(window).entries.size(), 1u);
     EXPECT_TRUE(history(window).entries[0].text().endsWith("More.\n"));
     clock = t0.addSecs(400);
     type(window, "Later.\n");
-    drafts->takeSnapshot();
+    snapshot();
     EXPECT_EQ(history(window).entries.size(), 2u);
     EXPECT_EQ(qobject_cast<QToolButton *>(WindowToolbar::of(*window)->draftsButton())->toolTip(),
               DraftActions::draftsHelp(2));
@@ -188,7 +195,7 @@ TEST_F(DraftWindowTest, FiguresComeFromTheCaches)
             value.titlePage.title = QStringLiteral("Rooms");
         DocumentWindow *window = openWindow(value);
         const DerivedData &derived = window->derived();
-        drafts->takeSnapshot();
+        snapshot();
         ASSERT_EQ(history(window).entries.size(), 1u);
         const DraftEntry &e = history(window).entries[0];
         EXPECT_EQ(derived.paginatedPages.size(), c.paginated);
@@ -198,7 +205,7 @@ TEST_F(DraftWindowTest, FiguresComeFromTheCaches)
     }
     // A new empty script is not recorded: the window does not edit the document by itself.
     DocumentWindow *empty = openWindow(TolvexDocument{});
-    drafts->takeSnapshot();
+    snapshot();
     EXPECT_TRUE(history(empty).entries.empty());
     EXPECT_FALSE(empty->document()->isModified());
 }
@@ -269,7 +276,7 @@ TEST_F(DraftWindowTest, RestoreSafetyDraftSurvivesTheNextSnapshot)
     // The snapshot 8 s after the restore, well inside the coalescing window.
     clock = t0.addSecs(38);
     window->ensureDerivedCurrent();
-    drafts->takeSnapshot();
+    snapshot();
     QStringList texts;
     for (const DraftEntry &e : history(window).entries)
         texts << e.text();
@@ -290,7 +297,7 @@ TEST_F(DraftWindowTest, SnapshotOfASavedScriptLeavesItUnedited)
     ASSERT_FALSE(document->isModified());
     QSignalSpy modified(document, &Document::modifiedChanged);
 
-    drafts->takeSnapshot();
+    snapshot();
     ASSERT_EQ(history(window).entries.size(), 1u);
     EXPECT_FALSE(document->isModified()) << "closing must not ask to save work just saved";
     EXPECT_FALSE(window->isWindowModified());
@@ -305,7 +312,7 @@ TEST_F(DraftWindowTest, SnapshotOfASavedScriptLeavesItUnedited)
     // An edited script's recovery copy carries its snapshots.
     type(window, "Another line.\n");
     clock = t0.addSecs(600);
-    drafts->takeSnapshot();
+    snapshot();
     ASSERT_EQ(history(window).entries.size(), 2u);
     EXPECT_TRUE(document->isModified());
     Autosaver *autosaver = DocumentController::autosaverOf(document);
@@ -313,6 +320,35 @@ TEST_F(DraftWindowTest, SnapshotOfASavedScriptLeavesItUnedited)
     ASSERT_TRUE(autosaver->saveNow());
     const RecoveryCopy copy = RecoveryCopy::readFrom(autosaver->copyPath());
     EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).draftHistory, history(window));
+}
+
+TEST_F(DraftWindowTest, TheSnapshotIsMadeOffTheWindowsThreadAndKeepsWhatChangedMeanwhile)
+{
+    // Regression: the snapshot compressed the script and encoded the whole package on the
+    // window's thread: at the largest documents the window was gone for seconds after every pause
+    // in the typing, the letters typed meanwhile landing only afterwards.
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. ROOM - DAY\n\nOld version.\n");
+    value.draftHistory.entries.push_back(entry(value.text, t0.addSecs(-3600), QStringLiteral("First")));
+    DocumentWindow *window = openWindow(value);
+    Document *document = window->document();
+    type(window, "A line typed.\n");
+    clock = t0.addSecs(30);
+    const quint64 here = TextBundlePackage::writesOnThisThread();
+    drafts->takeSnapshot();
+    EXPECT_EQ(TextBundlePackage::writesOnThisThread(), here) << "the package was measured on the window's thread";
+
+    // While it is made, the writer stars the first draft and types on: neither is lost, and the
+    // snapshot kept holds the script as it stands after them.
+    document->setDraftHistory(DraftHistory{DraftStore::setStarred(history(window).entries[0].id, true,
+                                                                  history(window).entries)});
+    type(window, "Typed while it was made.\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !drafts->isMakingSnapshot(); }, 10000));
+    EXPECT_EQ(TextBundlePackage::writesOnThisThread(), here);
+    ASSERT_EQ(history(window).entries.size(), 2u);
+    EXPECT_TRUE(history(window).entries[0].starred);
+    EXPECT_EQ(history(window).entries[1].text(), document->value().text);
+    EXPECT_TRUE(document->value().text.endsWith(QStringLiteral("Typed while it was made.\n")));
 }
 
 // ---- the timeline ---------------------------------------------------------------------------

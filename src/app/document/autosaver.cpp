@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace tolvex {
 
@@ -134,9 +135,11 @@ void Autosaver::saveInBackground()
     m_pending = false;
     std::promise<Written> promise;
     m_running = promise.get_future();
-    m_writer = std::thread([this, promise = std::move(promise), taken = takeCopy()]() mutable {
+    m_writer = std::thread([this, promise = std::move(promise), taken = takeCopy(), before = m_beforeWriting]() mutable {
         Written written;
         try {
+            if (before)
+                before();
             written = writeCopies(std::move(taken));
         } catch (...) {
             written.reason = tr("it could not be written");   // never past this thread's end
@@ -161,7 +164,13 @@ void Autosaver::finishWriting()
         return;
     const Written written = m_running.get();
     m_writer.join();
-    noteWritten(written);
+    if (std::exchange(m_discardWritten, false)) {
+        // Taken before the document was saved or discarded: it holds nothing to recover.
+        if (!written.path.isEmpty())
+            m_store.remove(written.path);
+    } else {
+        noteWritten(written);
+    }
     // The copy comes last in a pause in typing, after the restyle and the caches' rebuild: what
     // they and the copy itself freed (the old parse, the package written on the copy's thread)
     // goes back to the system instead of staying with the allocator, which kept megabytes more
@@ -220,9 +229,11 @@ bool Autosaver::writeCopy(const RecoveryCopy &copy, const QString &path, QString
 void Autosaver::discard()
 {
     m_timer.stop();
-    finishWriting();
-    m_timer.stop();
     m_pending = false;
+    // The copy under way is left to finish on its own thread: waiting for it here held the
+    // window for seconds at a save. It is removed once written (finishWriting).
+    if (isWriting())
+        m_discardWritten = true;
     if (m_copyPath.isEmpty())
         return;
     m_store.unmarkLive(m_copyPath);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -42,7 +43,8 @@ public:
     /// background: a document's materials, held in memory, may run to hundreds of megabytes.)
     bool saveNow();
     /// Removes the copy, if any: the document was saved, closed or discarded. A copy being
-    /// written is finished first, so none is left behind.
+    /// written is not waited for (at the largest documents it takes seconds): it is removed as
+    /// soon as it is done, so none is left behind.
     void discard();
     /// A copy is being written in the background.
     [[nodiscard]] bool isWriting() const { return m_running.valid(); }
@@ -56,6 +58,9 @@ public:
     [[nodiscard]] bool hasPendingChanges() const { return m_pending; }
     /// The last attempt to write the copy failed: the edits since are not protected.
     [[nodiscard]] bool isFailing() const { return m_failing; }
+
+    /// For tests: called on the writing thread before each copy written in the background.
+    void setBeforeWriting(std::function<void()> hook) { m_beforeWriting = std::move(hook); }
 
 signals:
     /// A copy was written to `path`, holding the document as it was when the copy was taken
@@ -115,6 +120,9 @@ private:
     bool m_failing = false;
     std::future<Written> m_running;   ///< the copy being written in the background, one at a time
     std::thread m_writer;              ///< the thread writing it, joined once it is done
+    /// The copy being written was discarded meanwhile: it goes as soon as it is done.
+    bool m_discardWritten = false;
+    std::function<void()> m_beforeWriting;
 };
 
 } // namespace tolvex

@@ -6,11 +6,15 @@
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
+#include "app/kit/background_call.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
+#include "document/document_limits.h"
 
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <utility>
 
 namespace tolvex {
 
@@ -59,6 +63,10 @@ void DraftActions::scheduleSnapshot()
 void DraftActions::takeSnapshot()
 {
     m_timer.stop();
+    if (m_making) {
+        m_takeAgain = true;
+        return;
+    }
     WindowContext *w = window();
     if (!w || !w->document())
         return;
@@ -68,22 +76,63 @@ void DraftActions::takeSnapshot()
     if (value.text.isEmpty() && value.draftHistory.entries.empty())
         return;
     const DerivedData &derived = w->derived();
-    DraftHistory history;
-    history.entries = DraftStore::snapshot(value.draftHistory.entries, value.text, now(), derived.bodyPageCount(),
-                                           qint64(derived.scenes.size()), DraftStore::coalesceWindow,
-                                           derived.runtimeBandText());
+    SnapshotInputs inputs{value,
+                          document->displayName(),
+                          now(),
+                          derived.bodyPageCount(),
+                          qint64(derived.scenes.size()),
+                          derived.runtimeBandText()};
+    // Compressing the script and measuring the package it would be saved as held the window for
+    // seconds at the largest documents: they are done on a pool thread, from values it shares.
+    m_making = true;
+    QPointer<Document> guarded(document);
+    runInBackground<MadeSnapshot>(
+        this, [inputs] { return makeSnapshot(inputs); },
+        [this, guarded, madeFrom = inputs.value.draftHistory](const Outcome<MadeSnapshot> &outcome) {
+            m_making = false;
+            WindowContext *w = window();
+            if (guarded && w && w->document() == guarded && outcome.ok())
+                keepSnapshot(madeFrom, *outcome.value);
+            if (std::exchange(m_takeAgain, false))
+                takeSnapshot();
+        });
+}
+
+DraftActions::MadeSnapshot DraftActions::makeSnapshot(const SnapshotInputs &inputs)
+{
+    MadeSnapshot made;
+    made.history.entries = DraftStore::snapshot(inputs.value.draftHistory.entries, inputs.value.text, inputs.date,
+                                                inputs.pageCount, inputs.sceneCount, DraftStore::coalesceWindow,
+                                                inputs.runtimeBand);
+    if (made.history == inputs.value.draftHistory)
+        return made;
+    TolvexDocument value = inputs.value;
+    value.draftHistory = made.history;
+    made.problem = DocumentLimits::problem(value, inputs.documentName);
+    return made;
+}
+
+void DraftActions::keepSnapshot(const DraftHistory &madeFrom, const MadeSnapshot &made)
+{
+    Document *document = window()->document();
+    // The drafts were named, starred or added to while the snapshot was made: it is made again
+    // from them, so that nothing done to them meanwhile is lost.
+    if (document->value().draftHistory != madeFrom) {
+        m_takeAgain = true;
+        return;
+    }
     // The drafts are one file of the document: past its size the next open would set every
     // draft aside. The writer is told once; the snapshots wait until drafts are let go.
-    if (const auto problem = historyProblem(*document, history)) {
+    if (made.problem) {
         if (!m_toldHistoryFull)
-            w->prompts().showError(QStringLiteral("The draft wasn\u2019t kept: with it, the document would be past a "
-                                                  "limit."),
-                                   *problem);
+            window()->prompts().showError(QStringLiteral("The draft wasn\u2019t kept: with it, the document would be "
+                                                         "past a limit."),
+                                          *made.problem);
         m_toldHistoryFull = true;
         return;
     }
     m_toldHistoryFull = false;
-    document->recordDraftSnapshot(history);
+    document->recordDraftSnapshot(made.history);
 }
 
 std::optional<QString> DraftActions::historyProblem(const Document &document, const DraftHistory &history)

@@ -1,11 +1,12 @@
 // The window's draft history: a snapshot of the script 8 seconds after the text stops changing,
-// the drafts timeline behind the toolbar's Drafts button, restoring a draft as one undoable
+// made off the window's thread, the drafts timeline behind the toolbar's Drafts button, restoring a draft as one undoable
 // change, and the "What changed" sheet for the changes since the window opened.
 #pragma once
 
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/workspace/window_action_group.h"
+#include "document/tolvex_document.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -34,8 +35,13 @@ public:
     /// Restarts the wait for the next snapshot (every change of the text does).
     void scheduleSnapshot();
     [[nodiscard]] bool snapshotPending() const { return m_timer.isActive(); }
-    /// Takes the snapshot now and writes the history into the document.
+    /// Takes the snapshot of the script as it stands now and writes the history into the
+    /// document once it is made: the compressing and the limits' check run on another thread
+    /// (at the largest documents they take seconds), the window's events meanwhile. One due
+    /// while another is made follows it.
     void takeSnapshot();
+    /// A snapshot taken is still being made.
+    [[nodiscard]] bool isMakingSnapshot() const { return m_making; }
 
     /// Opens the drafts timeline over the window.
     void openTimeline();
@@ -59,6 +65,27 @@ public:
     [[nodiscard]] static QString draftsHelp(int count);
 
 private:
+    /// What a snapshot is made from, taken on the window's thread; the value shares its script,
+    /// notes and files with the document's.
+    struct SnapshotInputs
+    {
+        TolvexDocument value;
+        QString documentName;
+        QDateTime date;
+        qint64 pageCount = 0;
+        qint64 sceneCount = 0;
+        QString runtimeBand;
+    };
+    /// The history with the snapshot, and why the document with it would not open whole again.
+    struct MadeSnapshot
+    {
+        DraftHistory history;
+        std::optional<QString> problem;
+    };
+    /// Makes the snapshot: runs on a pool thread and touches nothing but `inputs`.
+    [[nodiscard]] static MadeSnapshot makeSnapshot(const SnapshotInputs &inputs);
+    /// Writes the snapshot made from the history `madeFrom` into the document, or tells why not.
+    void keepSnapshot(const DraftHistory &madeFrom, const MadeSnapshot &made);
     /// Why the document with `history` as its drafts would not open whole again; nothing when
     /// it would.
     [[nodiscard]] static std::optional<QString> historyProblem(const Document &document, const DraftHistory &history);
@@ -73,6 +100,8 @@ private:
     std::optional<int> m_restoreIndex;   ///< the undo stack's index just after the last restore
     QString m_restoredText;
     bool m_toldHistoryFull = false;   ///< a snapshot was refused, and the writer told so
+    bool m_making = false;            ///< a snapshot is being made on another thread
+    bool m_takeAgain = false;         ///< another came due meanwhile
 };
 
 } // namespace tolvex

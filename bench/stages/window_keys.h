@@ -1,0 +1,32 @@
+// Keys sent to a document window's widgets as a person's keyboard sends them, and where the
+// typing stages type. Shared by the stages that type into a window.
+#pragma once
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace tolvex::bench {
+
+/// A key pressed and released on `target`.
+inline void press(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+/// Where the typing stages type: the end of the first action line of some length from the
+/// middle of the script on.
+inline int typingPlace(const QTextDocument &document)
+{
+    QTextBlock block = document.findBlock(document.characterCount() / 2);
+    while (block.isValid() && (block.text().size() < 20 || block.text() == block.text().toUpper()))
+        block = block.next();
+    return block.isValid() ? block.position() + block.length() - 1 : document.characterCount() - 1;
+}
+
+} // namespace tolvex::bench
