@@ -1,6 +1,7 @@
 // Write beside, swap in, remove the old: the save path of every package.
 #include "document/atomic_package_save.h"
 
+#include "document/held_files.h"
 #include "document/save_scratch_folder.h"
 
 #include <QDir>
@@ -100,45 +101,6 @@ QStringList scratchNames(const QString &folder, const QString &name)
     return found;
 }
 
-/// A save under way holds its scratch folder locked until the folder has taken the package's
-/// name or gone: what another save or open finds unlocked was left by one cut short.
-class ScratchLock
-{
-public:
-    /// Makes the folder `path` and locks it; throws FileError when it cannot be made.
-    static ScratchLock made(const QString &path)
-    {
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
-            throw FileError(QStringLiteral("Could not create the folder %1: %2").arg(path, systemError(errno)));
-        ScratchLock lock(path);
-        if (lock.m_descriptor >= 0)
-            ::flock(lock.m_descriptor, LOCK_EX);
-        return lock;
-    }
-    /// Whether a save under way holds the folder at `path`.
-    static bool isHeld(const QString &path)
-    {
-        const ScratchLock probe(path);
-        return probe.m_descriptor >= 0 && ::flock(probe.m_descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    }
-    ScratchLock(ScratchLock &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
-    ScratchLock(const ScratchLock &) = delete;
-    ScratchLock &operator=(const ScratchLock &) = delete;
-    ~ScratchLock()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-
-private:
-    explicit ScratchLock(const QString &path)
-        : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW))
-    {
-    }
-
-    int m_descriptor = -1;
-};
-
 /// The package names that entries of `folder` named as scratch folders belong to.
 QStringList scratchOwners(const QString &folder)
 {
@@ -161,10 +123,11 @@ void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
     if (name.isEmpty())
         return;
     const QString finalPath = folder + u'/' + name;
+    HeldFiles::removeAbandoned(folder, name);
     QStringList leftovers = scratchNames(folder, name);
     // A save under way (another window's, another program's) is left to finish.
     const qsizetype held =
-        leftovers.removeIf([&folder](const QString &entry) { return ScratchLock::isHeld(folder + u'/' + entry); });
+        leftovers.removeIf([&folder](const QString &entry) { return SaveScratchFolder::Lock::isHeld(folder + u'/' + entry); });
     // Only a folder carrying the mark is Tolvex's own. Anything else of the same name, another
     // program's file or folder or one a build that did not mark them left, stays as it stands:
     // a stray folder kept costs some room, someone's file removed cannot be undone.
@@ -214,12 +177,21 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
     if (!QFileInfo(folder).isDir())
         throw FileError(QStringLiteral("The folder %1 does not exist.").arg(folder));
 
-    recoverInterruptedSaves(folder);
-    const QString scratch = folder + u'/' + SaveScratchFolder::newName(name);
     const QString finalPath = folder + u'/' + name;
-    std::optional<ScratchLock> lock;
+    const bool stoodThere = exists(finalPath);
+    recoverInterruptedSaves(folder);
+    // A package a save cut short had moved aside is the document as it was last saved there,
+    // put back under its name just now: the writer chose the name not knowing it was there, so
+    // it is not replaced unasked.
+    if (!stoodThere && exists(finalPath))
+        throw FileError(QStringLiteral("Could not save “%1”: a copy saved there before, which a save cut short "
+                                       "had left hidden, was put back under that name. Nothing was saved over it; "
+                                       "save again to replace it, or choose another name.")
+                            .arg(name));
+    const QString scratch = folder + u'/' + SaveScratchFolder::newName(name);
+    std::optional<SaveScratchFolder::Lock> lock;
     try {
-        lock.emplace(ScratchLock::made(scratch));
+        lock.emplace(SaveScratchFolder::Lock::made(scratch));
         // Marked at once, so that whatever a save cut short leaves is known as Tolvex's own.
         if (!SaveScratchFolder::mark(scratch))
             throw FileError(QStringLiteral("Could not create a file in %1: %2").arg(scratch, systemError(errno)));
@@ -283,8 +255,11 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
         throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
     }
     syncDirectory(folder);
-    // Before the previous package goes: what the document left on disk is in the new one now.
+    // Before the previous package goes: what the document left on disk is in the new one now,
+    // and what the new one left out but something still holds (a removal an Undo may take back)
+    // is kept aside rather than removed with it.
     root.takeDiskFilesFrom(finalPath);
+    HeldFiles::keepStillHeld(finalPath, scratch);
     removeTree(scratch);   // now the previous package
 }
 

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unordered_set>
+
 namespace tolvex {
 
 namespace {
@@ -195,11 +197,62 @@ DiskFileIdentity DiskFileIdentity::of(const struct stat &info)
             qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
 }
 
-DiskFile::DiskFile(QString path, DiskFileIdentity identity) : m_place{std::move(path), identity} {}
+namespace {
+
+/// Every DiskFile in being, so that a save can find the files some node still holds.
+struct LiveFiles
+{
+    std::mutex mutex;
+    std::unordered_set<DiskFile *> files;
+};
+
+LiveFiles &liveFiles()
+{
+    static LiveFiles live;
+    return live;
+}
+
+} // namespace
+
+DiskFile::DiskFile(QString path, DiskFileIdentity identity) : m_place{std::move(path), identity}
+{
+    LiveFiles &live = liveFiles();
+    const std::lock_guard lock(live.mutex);
+    live.files.insert(this);
+}
 
 DiskFile::DiskFile(QString path, DiskFileIdentity identity, DiskFileFingerprint fingerprint)
-    : m_place{std::move(path), identity}, m_fingerprint(fingerprint)
+    : DiskFile(std::move(path), identity)
 {
+    m_fingerprint = fingerprint;
+}
+
+DiskFile::~DiskFile()
+{
+    // Taken out under the lock: below() may be looking at this file right now, and finds it
+    // already gone from its last holder.
+    LiveFiles &live = liveFiles();
+    const std::lock_guard lock(live.mutex);
+    live.files.erase(this);
+}
+
+std::vector<std::shared_ptr<DiskFile>> DiskFile::below(const QString &folder)
+{
+    std::vector<std::shared_ptr<DiskFile>> found;
+    {
+        // Only taken here: a file whose last holder lets go of it is removed from the list
+        // under this lock, so none is let go of while it is held.
+        LiveFiles &live = liveFiles();
+        const std::lock_guard lock(live.mutex);
+        found.reserve(live.files.size());
+        for (DiskFile *file : live.files) {
+            if (std::shared_ptr<DiskFile> held = file->weak_from_this().lock())
+                found.push_back(std::move(held));
+        }
+    }
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    std::erase_if(found, [&prefix](const std::shared_ptr<DiskFile> &file) { return !file->path().startsWith(prefix); });
+    return found;
 }
 
 namespace {
@@ -460,8 +513,29 @@ void DiskFile::moveTo(const QString &path)
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
+    std::shared_ptr<const void> released;
     const std::lock_guard lock(m_mutex);
     m_place = {path, DiskFileIdentity::of(info)};
+    released = std::move(m_keeper);
+}
+
+void DiskFile::followTo(const QString &path)
+{
+    const std::lock_guard lock(m_mutex);
+    m_place.path = path;
+}
+
+void DiskFile::holdAt(const QString &path, std::shared_ptr<const void> keeper)
+{
+    const std::lock_guard lock(m_mutex);
+    m_place.path = path;
+    m_keeper = std::move(keeper);
+}
+
+bool DiskFile::isHeld() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_keeper != nullptr;
 }
 
 } // namespace tolvex

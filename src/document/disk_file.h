@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 struct stat;
 
@@ -56,6 +57,14 @@ public:
     DiskFile(QString path, DiskFileIdentity identity);
     /// A file just read through once: what it was and what its bytes hashed to.
     DiskFile(QString path, DiskFileIdentity identity, DiskFileFingerprint fingerprint);
+    ~DiskFile();
+    DiskFile(const DiskFile &) = delete;
+    DiskFile &operator=(const DiskFile &) = delete;
+
+    /// Every file some node still holds whose bytes stand below the folder `folder`: what a save
+    /// that replaces or follows that folder has to keep reachable (a removed material an Undo may
+    /// bring back holds its file as much as the document does).
+    [[nodiscard]] static std::vector<std::shared_ptr<DiskFile>> below(const QString &folder);
 
     /// The regular file at `path`, checked to open, whose bytes are read through once for their
     /// fingerprint on a pool thread: opening a document never waits for its large files to be
@@ -102,8 +111,21 @@ public:
     void putAt(const QString &destination, bool mayLink) const;
 
     /// The bytes are at `path` from now on, a file put there by putAt. A path that cannot be
-    /// looked at leaves the place as it was (the next use then says what is wrong).
+    /// looked at leaves the place as it was (the next use then says what is wrong). A file held
+    /// aside (holdAt) is no longer held there.
     void moveTo(const QString &path);
+
+    /// The file was moved, by itself, to `path` (its package renamed or moved): it is looked for
+    /// there from now on as the file it was, so that every use still checks it is.
+    void followTo(const QString &path);
+
+    /// The file was moved by a save to `path` in a folder Tolvex keeps for it, which `keeper`
+    /// holds for as long as this file is there: a save that replaced its package took it out of
+    /// the way of the package's removal. Its identity stays as it was.
+    void holdAt(const QString &path, std::shared_ptr<const void> keeper);
+    /// True while the file stands where holdAt put it: Tolvex's own copy, which nothing else
+    /// writes, so a save may link it into a package rather than copy it.
+    [[nodiscard]] bool isHeld() const;
 
 private:
     /// The fingerprint of the file as `identity` says it was, taken on this thread; nothing when
@@ -127,6 +149,8 @@ private:
     bool m_fingerprinting = false;
     /// Counts the identities taken: a fingerprint read for an earlier one is not kept.
     quint64 m_generation = 0;
+    /// The folder the file is held in while holdAt put it there.
+    std::shared_ptr<const void> m_keeper;
 };
 
 } // namespace tolvex

@@ -46,8 +46,10 @@ void FileNode::writeNode(const FileNode &node, const QString &path, const QStrin
     switch (node.kind()) {
     case FileNode::Kind::File: {
         if (node.m_disk) {
+            // A file of the package being replaced, or one Tolvex holds aside, is no other
+            // program's to write: the new package may share its bytes.
             const bool inReplacedTree = !replacedTree.isEmpty() && node.m_disk->path().startsWith(replacedTree + u'/');
-            node.m_disk->putAt(path, inReplacedTree);
+            node.m_disk->putAt(path, inReplacedTree || node.m_disk->isHeld());
             return;
         }
         QString reason;

@@ -2,20 +2,26 @@
 #include "document/save_scratch_folder.h"
 
 #include "document/content_type.h"
+#include "document/file_node.h"
 
 #include <QFile>
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tolvex::SaveScratchFolder {
 
 namespace {
 
 constexpr QLatin1StringView savingMark(".saving-");
+constexpr QLatin1StringView heldMark(".held-");
 constexpr QLatin1StringView asideSuffix(".old");
 /// The ID is the first twelve hex digits of a new UUID.
 constexpr qsizetype idLength = 12;
@@ -30,19 +36,30 @@ bool isLowerHex(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
 }
 
+/// The ".NAME" part of `entry` when the rest is exactly `mark` and an ID.
+std::optional<QStringView> dottedOwner(QStringView entry, QLatin1StringView mark)
+{
+    if (entry.size() <= mark.size() + idLength)
+        return std::nullopt;
+    const QStringView id = entry.last(idLength);
+    const QStringView head = entry.chopped(idLength);
+    if (!std::all_of(id.begin(), id.end(), isLowerHex) || !head.endsWith(mark))
+        return std::nullopt;
+    return head.chopped(mark.size());
+}
+
 /// The ".NAME" part of a scratch folder's name, nullopt when the rest is not exactly
 /// ".saving-ID" with or without ".old".
 std::optional<QStringView> dottedOwner(QStringView entry)
 {
     if (entry.endsWith(asideSuffix))
         entry.chop(asideSuffix.size());
-    if (entry.size() <= savingMark.size() + idLength)
-        return std::nullopt;
-    const QStringView id = entry.last(idLength);
-    const QStringView head = entry.chopped(idLength);
-    if (!std::all_of(id.begin(), id.end(), isLowerHex) || !head.endsWith(savingMark))
-        return std::nullopt;
-    return head.chopped(savingMark.size());
+    return dottedOwner(entry, savingMark);
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(idLength);
 }
 
 bool isKind(const QString &path, mode_t kind)
@@ -60,7 +77,18 @@ QString markFileName()
 
 QString newName(const QString &packageName)
 {
-    return u'.' + packageName + savingMark + QUuid::createUuid().toString(QUuid::Id128).left(idLength);
+    return u'.' + packageName + savingMark + newId();
+}
+
+QString newHeldName(const QString &packageName)
+{
+    return u'.' + packageName + heldMark + newId();
+}
+
+bool isHeldFolderOf(const QString &entry, const QString &packageName)
+{
+    const std::optional<QStringView> owner = dottedOwner(entry, heldMark);
+    return owner && *owner == QString(u'.' + packageName);
 }
 
 QString asideName(const QString &scratchName)
@@ -86,7 +114,9 @@ bool belongsTo(const QString &entry, const QString &packageName)
 
 std::optional<QString> ownerOf(const QString &entry)
 {
-    const std::optional<QStringView> owner = dottedOwner(entry);
+    std::optional<QStringView> owner = dottedOwner(entry);
+    if (!owner)
+        owner = dottedOwner(entry, heldMark);
     if (!owner || !owner->startsWith(u'.'))
         return std::nullopt;
     const QString name = owner->sliced(1).toString();
@@ -118,6 +148,36 @@ void unmark(const QString &path)
 {
     if (isKind(markPath(path), S_IFREG))
         ::unlink(QFile::encodeName(markPath(path)).constData());
+}
+
+Lock Lock::made(const QString &path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        throw FileError(QStringLiteral("Could not create the folder %1: %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    Lock lock(path);
+    if (lock.m_descriptor >= 0)
+        ::flock(lock.m_descriptor, LOCK_EX);
+    return lock;
+}
+
+bool Lock::isHeld(const QString &path)
+{
+    const Lock probe(path);
+    return probe.m_descriptor >= 0 && ::flock(probe.m_descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+Lock::Lock(const QString &path)
+    : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW))
+{
+}
+
+Lock::Lock(Lock &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+
+Lock::~Lock()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
 } // namespace tolvex::SaveScratchFolder

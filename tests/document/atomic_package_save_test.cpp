@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace tolvex;
@@ -333,4 +334,79 @@ TEST(AtomicPackageSave, TheTidyTouchesNothingButWhatASaveCutShortLeft)
         for (const int descriptor : held)
             ::close(descriptor);
     }
+}
+
+// Regression: a Save As onto a name under which nothing stood, while a save cut short had left the
+// package of that name aside (marked ".old"), put that package back and at once replaced it with
+// the document being saved: the writer's earlier work under that name went, unasked. It is put
+// back and nothing is written over it; the save says so, and a save made knowing it replaces it.
+TEST(AtomicPackageSave, APackageASaveCutShortLeftAsideIsPutBackAndNotReplacedUnasked)
+{
+    QTemporaryDir scratch;
+    const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
+    const FileNode aside = package("the writer's last save under this name", 2);
+    leaveAsASaveCutShort(aside, scratch.filePath(QStringLiteral(".Script.qndl.saving-0123456789ab.old")));
+    const FileNode saving = package("another document saved as Script", 1);
+
+    try {
+        AtomicPackageSave::save(saving, destination);
+        ADD_FAILURE() << "the package put back was replaced";
+    } catch (const FileError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("\u201cScript.qndl\u201d"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("put back"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(FileNode::readFrom(destination), aside);
+    EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")});
+
+    AtomicPackageSave::save(saving, destination);
+    EXPECT_EQ(FileNode::readFrom(destination), saving);
+}
+
+// Regression: a file of the package a save replaced was deleted with it even while something still
+// held it (a removed material an Undo could bring back), which then pointed at nothing. Such a
+// file is kept aside, beside the package, for as long as it is held, and goes with its last holder.
+TEST(AtomicPackageSave, AFileStillHeldThatTheNewPackageLeavesOutIsKeptUntilLetGo)
+{
+    QTemporaryDir scratch;
+    const QString destination = scratch.filePath(QStringLiteral("Script.qndl"));
+    FileNode first = package("first", 0);
+    const QByteArray clip(3 * 1024 * 1024, 'c');
+    first.mutableEntry(QStringLiteral("Document.textbundle"))
+        ->mutableEntry(QStringLiteral("assets"))
+        ->setEntry(QStringLiteral("clip.mov"), FileNode::file(clip));
+    AtomicPackageSave::save(first, destination);
+    std::optional<FileNode> held =
+        FileNode::lookedAt(destination + QStringLiteral("/Document.textbundle/assets/clip.mov"));
+    // The next package leaves it out while a node still holds it.
+    const FileNode second = package("second", 1);
+
+    AtomicPackageSave::save(second, destination);
+    EXPECT_EQ(FileNode::readFrom(destination), second);
+    EXPECT_EQ(held->readContents(), clip);
+    EXPECT_EQ(folderListing(scratch.path()).size(), 2);
+
+    // Put back in the package, it is the package's, and the folder that kept it goes.
+    FileNode third = package("third", 1);
+    third.mutableEntry(QStringLiteral("Document.textbundle"))->mutableEntry(QStringLiteral("assets"))->setEntry(QStringLiteral("clip.mov"), *held);
+    AtomicPackageSave::save(third, destination);
+    EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")});
+    held.reset();
+    third = FileNode();
+    EXPECT_EQ(FileNode::readFrom(destination + QStringLiteral("/Document.textbundle/assets/clip.mov")), FileNode::file(clip));
+
+    // Held files no one let go of (a session that ended) are tidied by the next save or open.
+    FileNode fourth = package("fourth", 0);
+    fourth.mutableEntry(QStringLiteral("Document.textbundle"))->mutableEntry(QStringLiteral("assets"))->setEntry(QStringLiteral("clip.mov"), FileNode::file(clip));
+    AtomicPackageSave::save(fourth, destination);
+    const std::optional<FileNode> keptByASessionThatEnded =
+        FileNode::lookedAt(destination + QStringLiteral("/Document.textbundle/assets/clip.mov"));
+    AtomicPackageSave::save(package("fifth", 0), destination);
+    const QStringList withHeld = folderListing(scratch.path());
+    ASSERT_EQ(withHeld.size(), 2);
+    const QString heldFolder = withHeld.filter(QStringLiteral(".held-")).value(0);
+    ASSERT_FALSE(heldFolder.isEmpty());
+    // Copied as a session that ended leaves it: marked, and held by no one.
+    FileNode::readFrom(scratch.filePath(heldFolder)).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.held-0123456789ab")));
+    AtomicPackageSave::save(package("sixth", 0), destination);
+    EXPECT_EQ(folderListing(scratch.path()), QStringList({heldFolder, QStringLiteral("Script.qndl")}));
 }

@@ -1,0 +1,95 @@
+// Files a save took out of the way of the package it replaced, kept while they are still held.
+#include "document/held_files.h"
+
+#include "document/disk_file.h"
+#include "document/file_node.h"
+#include "document/save_scratch_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+namespace tolvex::HeldFiles {
+
+namespace {
+
+/// The held folder, locked while any file in it is held; removed with the last of them.
+class Folder
+{
+public:
+    Folder(QString path, SaveScratchFolder::Lock lock) : m_path(std::move(path)), m_lock(std::move(lock)) {}
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    ~Folder() { QDir(m_path).removeRecursively(); }
+
+    [[nodiscard]] const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    SaveScratchFolder::Lock m_lock;
+};
+
+std::optional<DiskFileIdentity> identityAt(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return DiskFileIdentity::of(info);
+}
+
+} // namespace
+
+void keepStillHeld(const QString &packagePath, const QString &replaced)
+{
+    const QFileInfo package(packagePath);
+    const QString root = package.absoluteFilePath();
+    std::shared_ptr<Folder> folder;
+    int count = 0;
+    for (const std::shared_ptr<DiskFile> &file : DiskFile::below(root)) {
+        const DiskFile::Place place = file->place();
+        // One the new package holds was taken from there by the save.
+        if (identityAt(place.path) == place.identity)
+            continue;
+        const QString inPackage = place.path.mid(root.size() + 1);
+        const QString previous = replaced + u'/' + inPackage;
+        if (identityAt(previous) != place.identity)
+            continue;   // changed or removed by another program: nothing of it to keep
+        if (!folder) {
+            const QString path = package.absolutePath() + u'/' + SaveScratchFolder::newHeldName(package.fileName());
+            try {
+                SaveScratchFolder::Lock lock = SaveScratchFolder::Lock::made(path);
+                if (!SaveScratchFolder::mark(path)) {
+                    QDir(path).removeRecursively();
+                    return;
+                }
+                folder = std::make_shared<Folder>(path, std::move(lock));
+            } catch (const FileError &) {
+                return;
+            }
+        }
+        // Numbered, as two held files may share a name from different folders of the package.
+        const QString held = folder->path() + u'/' + QString::number(++count) + u'-' + QFileInfo(inPackage).fileName();
+        if (std::rename(QFile::encodeName(previous).constData(), QFile::encodeName(held).constData()) == 0)
+            file->holdAt(held, folder);
+    }
+}
+
+void removeAbandoned(const QString &folder, const QString &packageName)
+{
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (!SaveScratchFolder::isHeldFolderOf(entry, packageName))
+            continue;
+        const QString path = folder + u'/' + entry;
+        if (SaveScratchFolder::isMarked(path) && !SaveScratchFolder::Lock::isHeld(path))
+            QDir(path).removeRecursively();
+    }
+}
+
+} // namespace tolvex::HeldFiles

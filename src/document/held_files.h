@@ -1,0 +1,22 @@
+// The hidden folder beside a package where a save keeps the files of the package it replaced
+// that something still holds (a removed material an Undo may bring back), rather than removing
+// them with that package.
+#pragma once
+
+#include <QString>
+
+namespace tolvex::HeldFiles {
+
+/// Once the package at `packagePath` was replaced by a save and the previous one stands at
+/// `replaced` until it is removed: every file of the previous package that a node still holds and
+/// the new package does not hold is moved into a hidden folder beside the package
+/// (".NAME.held-ID") and looked for there from then on. The folder stays for as long as a node
+/// holds a file in it, locked meanwhile, and goes with the last of them. A file that cannot be
+/// moved there goes with the package, as before.
+void keepStillHeld(const QString &packagePath, const QString &replaced);
+
+/// Removes the held folders of the package `packageName` in `folder` that nothing holds any
+/// longer: left by a session that ended without removing them. Only marked folders are touched.
+void removeAbandoned(const QString &folder, const QString &packageName);
+
+} // namespace tolvex::HeldFiles
