@@ -1,6 +1,7 @@
 #include "core/body_runs.h"
 
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/speaker_evidence.h"
 #include "core/parallel_pieces.h"
 
 #include <algorithm>
@@ -81,22 +82,22 @@ namespace {
 /// The walk of body lines [from, to) and whether a boneyard is left open after them.
 FountainParser::BodyRange walkedRange(const FountainLines &lines, const LineOffsets &offsets,
                                       qsizetype totalLength, qsizetype from, qsizetype to, qsizetype bodyStart,
-                                      const CaselessCueEvidence &evidence)
+                                      const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers)
 {
-    return FountainParser::parseBodyRange(lines, offsets, totalLength, from, to, evidence, bodyStart);
+    return FountainParser::parseBodyRange(lines, offsets, totalLength, from, to, evidence, speakers, bodyStart);
 }
 
 } // namespace
 
 std::vector<FountainElement> walkInPieces(const FountainLines &lines, const LineOffsets &offsets,
                                           qsizetype totalLength, qsizetype bodyStart,
-                                          const CaselessCueEvidence &evidence, const ParallelSplit &split,
-                                          qsizetype lineBound)
+                                          const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers,
+                                          const ParallelSplit &split, qsizetype lineBound)
 {
     const qsizetype end = lines.size();
     const size_t pieceCount = bodyStart < end ? parallelPieceCount(size_t(end - bodyStart), split) : 1;
     if (pieceCount < 2)
-        return walkedRange(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence).elements;
+        return walkedRange(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence, speakers).elements;
     const qsizetype wanted = std::max<qsizetype>(1, (end - bodyStart) / qsizetype(pieceCount));
     // Each piece ends at the first possible run start after its share of the lines.
     std::vector<qsizetype> pieceEnds;
@@ -118,7 +119,7 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const Line
     PiecesAhead ahead(walkCount - 1, [&](size_t k) {
         const size_t piece = k + 1;
         claims.workIfFree(piece, [&] {
-            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
+            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence, speakers);
         });
     });
     // The pieces are joined in order as they come, while the helpers walk the later ones: a
@@ -142,7 +143,7 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const Line
             const size_t piece = --lastUntaken;
             if (!claims.claim(piece))
                 continue;
-            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence);
+            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence, speakers);
             claims.done(piece);
             return true;
         }
@@ -158,10 +159,10 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const Line
                 while (claims.isBeingWorked(k) && walkLastUntaken(k)) {
                 }
                 if (claims.takeOrClaim(k))
-                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence, speakers);
                 return std::move(pieces[k]);
             }
-            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence);
+            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence, speakers);
         },
         runs, elements);
     ahead.finish();

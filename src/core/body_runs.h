@@ -49,7 +49,8 @@ using Walk = std::function<FountainParser::BodyRange(qsizetype from, qsizetype t
 /// not): no more elements come of them, and the joined list is made that long at once.
 [[nodiscard]] std::vector<FountainElement> walkInPieces(const FountainLines &lines, const LineOffsets &offsets,
                                                         qsizetype totalLength, qsizetype bodyStart,
-                                                        const CaselessCueEvidence &evidence, const ParallelSplit &split,
+                                                        const CaselessCueEvidence &evidence,
+                                                        const SpeakerEvidence &speakers, const ParallelSplit &split,
                                                         qsizetype lineBound = -1);
 
 } // namespace tolvex::BodyRuns

@@ -17,6 +17,7 @@
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/scene_number_shape.h"
 #include "core/line_shapes/section_shape.h"
+#include "core/line_shapes/speaker_evidence.h"
 #include "core/line_shapes/synopsis_shape.h"
 #include "core/line_shapes/title_key_shape.h"
 #include "core/line_shapes/title_page_reading.h"
@@ -51,13 +52,14 @@ class BodyWalk
 public:
     /// Walks lines [from, to) of `lines`; `to` is the end or a line just after a blank one.
     /// The body starts at line `bodyStart` (no later than `from`): nothing stands before it.
-    /// `evidence` tells which caseless names the whole script backs as cues. When `classes` is
-    /// given, it gets the class of each line walked, at the line's index.
+    /// `evidence` tells which caseless names the whole script backs as cues, `speakers` which
+    /// names in capitals it backs where a line's shape leaves it open. When `classes` is given,
+    /// it gets the class of each line walked, at the line's index.
     BodyWalk(const FountainLines &lines, const LineOffsets &offsets, qsizetype totalLength,
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
-             std::vector<LineType> *classes = nullptr)
+             const SpeakerEvidence &speakers, std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart), m_evidence(evidence), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
+          m_bodyStart(bodyStart), m_evidence(evidence), m_speakers(speakers), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
           m_marks(span(lines, from, to), u'/', u'*'), m_text(span(lines, from, to)),
           // The elements' texts are the lines' own, trimmed and parted by line feeds, each
           // ended by a null: the lines' text and one more unit per line hold them.
@@ -261,10 +263,21 @@ private:
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
-        const std::optional<QStringView> next = isLast ? std::nullopt : std::optional(m_lines[i + 1]);
-        if (FountainParser::isCharacterLine(line, next, cueMayStand(i)) && backedByScript(t))
+        if (opensSpeech(i, t))
             return speech(i, t);
         return actionParagraph(i, t);
+    }
+
+    /// Line i (trimmed `t`) is a cue: forced with "@", or a name standing where a cue may, over a
+    /// line of text, that the script backs where its shape leaves it open.
+    bool opensSpeech(qsizetype i, QStringView t) const
+    {
+        if (t.startsWith(u'@'))
+            return true;
+        if (i + 1 >= m_to || !cueMayStand(i) || isBlankLine(m_lines[i + 1]))
+            return false;
+        const QStringView below = m_lines[i + 1];
+        return line_shapes::readsAsCueOver(t, below, m_speakers) && backedByScript(t, below);
     }
 
     /// A cue may stand on line i: at the start of the body, or under a blank line or a page break.
@@ -273,14 +286,12 @@ private:
         return i == m_bodyStart || FountainParser::allowsCueBelow(m_lines[i - 1]);
     }
 
-    /// A cue line in capitals or forced by "@" stands on its own; one without letter case needs
-    /// the script to back its name.
-    bool backedByScript(QStringView t) const
+    /// A cue line in capitals stands on its own; one without letter case needs the script to
+    /// back its name over the line `below`.
+    bool backedByScript(QStringView t, QStringView below) const
     {
-        if (t.startsWith(u'@'))
-            return true;
         const auto caseless = FountainParser::caselessCue(t);
-        return !caseless || m_evidence.confirms(caseless->name);
+        return !caseless || m_evidence.confirms(caseless->name, below);
     }
 
     /// The heading on line i, with the lines up to `last` that its note runs on.
@@ -630,6 +641,7 @@ private:
     const qsizetype m_to;
     const qsizetype m_bodyStart;
     const CaselessCueEvidence &m_evidence;
+    const SpeakerEvidence &m_speakers;
     std::vector<LineType> *m_classes;
     MarkScan m_openings;   ///< "[[", where notes open
     MarkScan m_marks;      ///< "/*", where boneyards open
@@ -686,8 +698,9 @@ ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &p
     const CaselessCueEvidence evidence =
         CaselessCueEvidence::of(split.lines, consumed, split.lines.size(), QStringView(text).utf16(), split.caselessBlocks,
                                 FountainLineSplit::kCaselessBlockUnits);
-    parsed.elements = BodyRuns::walkInPieces(split.lines, split.offsets, split.totalLength, consumed, evidence, parallel,
-                                             split.lines.size() - split.emptyLines);
+    const SpeakerEvidence speakers = SpeakerEvidence::of(split.lines, consumed, split.lines.size());
+    parsed.elements = BodyRuns::walkInPieces(split.lines, split.offsets, split.totalLength, consumed, evidence, speakers,
+                                             parallel, split.lines.size() - split.emptyLines);
     return parsed;
 }
 
@@ -764,7 +777,8 @@ std::vector<FountainElement> FountainParser::parseBody(const FountainLines &line
                                                        qsizetype totalLength)
 {
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, 0, lines.size());
-    return BodyRuns::walkInPieces(lines, lineOffsets, totalLength, 0, evidence, defaultBodySplit);
+    const SpeakerEvidence speakers = SpeakerEvidence::of(lines, 0, lines.size());
+    return BodyRuns::walkInPieces(lines, lineOffsets, totalLength, 0, evidence, speakers, defaultBodySplit);
 }
 
 std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split, bool readsTitlePage)
@@ -778,7 +792,8 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
         line_shapes::classifyTitleBlock(lines, extraction, classes);
     }
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, consumed, lines.size());
-    BodyWalk(lines, split.offsets, split.totalLength, consumed, lines.size(), consumed, evidence, &classes).run();
+    const SpeakerEvidence speakers = SpeakerEvidence::of(lines, consumed, lines.size());
+    BodyWalk(lines, split.offsets, split.totalLength, consumed, lines.size(), consumed, evidence, speakers, &classes).run();
     return classes;
 }
 
@@ -787,7 +802,17 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
                                                          qsizetype totalLength, qsizetype from, qsizetype to,
                                                          const CaselessCueEvidence &evidence, qsizetype bodyStart)
 {
-    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence);
+    return parseBodyRange(lines, lineOffsets, totalLength, from, to, evidence,
+                          SpeakerEvidence::of(lines, bodyStart, lines.size()), bodyStart);
+}
+
+FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &lines,
+                                                         const LineOffsets &lineOffsets,
+                                                         qsizetype totalLength, qsizetype from, qsizetype to,
+                                                         const CaselessCueEvidence &evidence,
+                                                         const SpeakerEvidence &speakers, qsizetype bodyStart)
+{
+    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence, speakers);
     BodyRange range;
     range.elements = walk.runPacked();
     range.endsInBoneyard = walk.endsInBoneyard();

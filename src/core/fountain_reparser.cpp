@@ -49,6 +49,15 @@ CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to
     return CaselessCueEvidence::of(lines, 0, lines.size(), capitals);
 }
 
+/// The same for the speakers in capitals.
+SpeakerEvidence speakersOf(const QString &text, qsizetype from, qsizetype to)
+{
+    FountainLines lines;
+    LineOffsets offsets;
+    splitRange(text, from, to, lines, offsets);
+    return SpeakerEvidence::of(lines, 0, lines.size());
+}
+
 } // namespace
 
 bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
@@ -62,7 +71,7 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     const bool clean = BodyRuns::walk(
         0, BodyRuns::possibleStarts(lines, 0, count), from == m_bodyStart, to == text.size(),
         [&](qsizetype first, qsizetype end) {
-            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence);
+            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers);
         },
         walked, elements);
     if (!clean)
@@ -94,6 +103,7 @@ void FountainReparser::parseWhole(const QString &text)
     m_parsed = ParsedFountain{};
     m_runs.clear();
     m_evidence = CaselessCueEvidence();
+    m_speakers = SpeakerEvidence();
     m_valid = true;
     m_bodyStart = text.size();
     if (text.isEmpty())
@@ -109,6 +119,7 @@ void FountainReparser::parseWhole(const QString &text)
         return;
     m_bodyStart = split.offsets[size_t(consumed)];
     m_evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
+    m_speakers = SpeakerEvidence::of(split.lines, consumed, split.lines.size());
     parseRange(text, m_bodyStart, text.size(), m_runs, m_parsed.elements);
 }
 
@@ -154,11 +165,17 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
     CaselessCueEvidence evidence = m_evidence;
     evidence.remove(evidenceOf(m_text, from, m_runs[last].end, capitals));
     evidence.add(evidenceOf(text, from, to, capitals));
-    if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence)) {
+    // So do the names in capitals that speak elsewhere: typing "PRIYA" over a speech makes every
+    // "PRIYA -" of the script a cue.
+    SpeakerEvidence speakers = m_speakers;
+    speakers.remove(speakersOf(m_text, from, m_runs[last].end));
+    speakers.add(speakersOf(text, from, to));
+    if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence) || !speakers.readsAlike(m_speakers)) {
         parseWhole(text);
         return m_parsed;
     }
     m_evidence = std::move(evidence);
+    m_speakers = std::move(speakers);
 
     std::vector<Run> runs(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(first));
     std::vector<FountainElement> elements;

@@ -4,6 +4,7 @@
 
 #include "core/fountain_element.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/speaker_evidence.h"
 
 #include <QString>
 
@@ -16,7 +17,8 @@ namespace tolvex {
 /// after an empty line, where the parser carries nothing over from the lines above (no open
 /// boneyard, no cue waiting for its dual partner); an edit re-parses the runs around it, and
 /// anything it cannot prove local (the title block, a boneyard left open, a dual cue at a run's
-/// start, a caseless name the edit makes a cue or takes that standing from) is parsed whole.
+/// start, a caseless name the edit makes a cue or takes that standing from, a name whose speaking
+/// elsewhere decides a borderline line and that the edit makes speak or silences) is parsed whole.
 class FountainReparser
 {
 public:
@@ -56,6 +58,8 @@ private:
     QString m_text;
     /// What the body tells of its caseless names, kept up to date run by run.
     CaselessCueEvidence m_evidence;
+    /// What the body tells of its speakers in capitals, kept up to date the same way.
+    SpeakerEvidence m_speakers;
     ParsedFountain m_parsed;
     std::vector<Run> m_runs;
     qsizetype m_bodyStart = 0;

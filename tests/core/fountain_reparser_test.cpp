@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,43 @@ TEST(FountainReparserTest, ACueInCapitalsTypedElsewhereMakesCaselessNamesSpeaker
         EXPECT_EQ(withoutIds(without.elements), withoutIds(FountainParser::parseBody(text).elements));
         EXPECT_EQ(cues(without), 0);
     }
+}
+
+// A borderline line reads by whether its name speaks elsewhere: typing the name over a speech in
+// another scene makes the line a cue, and taking the speech away makes it action again, as the
+// whole parse reads it; typing a name no borderline line holds stays run by run.
+TEST(FountainReparserTest, ANameTypedOverASpeechElsewhereDecidesItsBorderlineLines)
+{
+    const QString scenes = u"INT. A - DAY\n\nPRIYA -\nOver here.\n\nMRS. OR\nTea's ready.\n\nINT. B - DAY\n\nTwo.\n\n"
+                           u"INT. C - DAY\n\nThree.\n\nINT. D - DAY\n\nFour.\n\nINT. E - DAY\n\nFive.\n"_qs;
+    const auto cues = [](const ParsedFountain &parsed) {
+        QStringList names;
+        for (const FountainElement &e : parsed.elements) {
+            if (e.type == FountainElementType::character)
+                names << e.text;
+        }
+        return names;
+    };
+    for (const QString &speech : {u"PRIYA\nHurry up.\n\n"_qs, u"@Priya\nHurry up.\n\n"_qs, u"MRS. OR (O.S.)\nCome in.\n\n"_qs}) {
+        SCOPED_TRACE(speech.toStdString());
+        FountainReparser reparser(FountainReparser::Reading::body);
+        EXPECT_TRUE(cues(reparser.parse(scenes)).isEmpty());
+        QString text = scenes;
+        text.insert(text.indexOf(u"Five."), speech);
+        const ParsedFountain &typed = reparser.parse(text);
+        EXPECT_EQ(withoutIds(typed.elements), withoutIds(FountainParser::parseBody(text).elements));
+        EXPECT_EQ(cues(typed).size(), 2) << cues(typed).join(u',').toStdString();
+        text = scenes;
+        const ParsedFountain &undone = reparser.parse(text);
+        EXPECT_EQ(withoutIds(undone.elements), withoutIds(FountainParser::parseBody(text).elements));
+        EXPECT_TRUE(cues(undone).isEmpty());
+    }
+    FountainReparser reparser(FountainReparser::Reading::body);
+    (void)reparser.parse(scenes);
+    QString text = scenes;
+    text.insert(text.indexOf(u"Five."), u"BOB\nHi.\n\n"_qs);
+    (void)reparser.parse(text);
+    EXPECT_TRUE(reparser.lastWasIncremental());
 }
 
 } // namespace

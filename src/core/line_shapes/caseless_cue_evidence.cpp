@@ -5,6 +5,7 @@
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
+#include "core/line_shapes/under_name_shape.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -131,6 +132,7 @@ CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &l
             continue;
         if (const auto cue = line_shapes::caselessCue(t)) {
             ++evidence.m_caselessSpeakers;
+            ++evidence.m_standings[cue->name];
             if (cue->marked || parentheticalThenSpeech(lines, i, to))
                 ++evidence.m_marks[cue->name];
         }
@@ -193,6 +195,8 @@ void CaselessCueEvidence::add(const CaselessCueEvidence &other)
 {
     for (auto it = other.m_marks.begin(); it != other.m_marks.end(); ++it)
         m_marks[it.key()] += it.value();
+    for (auto it = other.m_standings.begin(); it != other.m_standings.end(); ++it)
+        m_standings[it.key()] += it.value();
     m_caselessSpeakers += other.m_caselessSpeakers;
     m_caselessActions += other.m_caselessActions;
     if (m_capitalCues)
@@ -210,6 +214,14 @@ void CaselessCueEvidence::remove(const CaselessCueEvidence &other)
         if (*found <= 0)
             m_marks.erase(found);
     }
+    for (auto it = other.m_standings.begin(); it != other.m_standings.end(); ++it) {
+        const auto found = m_standings.find(it.key());
+        if (found == m_standings.end())
+            continue;
+        *found -= it.value();
+        if (*found <= 0)
+            m_standings.erase(found);
+    }
     m_caselessSpeakers = std::max(0, m_caselessSpeakers - other.m_caselessSpeakers);
     m_caselessActions = std::max(0, m_caselessActions - other.m_caselessActions);
     if (m_capitalCues)
@@ -224,9 +236,25 @@ void CaselessCueEvidence::settle()
         m_confirmed.insert(it.key());
 }
 
-bool CaselessCueEvidence::confirms(QStringView name) const
+bool CaselessCueEvidence::confirms(QStringView name, QStringView below) const
 {
-    return readsCaselessNamesFreely() || (!m_confirmed.isEmpty() && m_confirmed.contains(name.toString()));
+    const QString key = name.toString();
+    if (!m_confirmed.isEmpty() && m_confirmed.contains(key))
+        return true;
+    // A name that stands once in a script written in capitals is a translated sign or a caption as
+    // often as a speaker: the line under it decides.
+    return readsCaselessNamesFreely()
+        && (m_standings.value(key) >= 2 || line_shapes::speaksUnderName(line_shapes::readUnderName(below)));
+}
+
+QSet<QString> CaselessCueEvidence::namesStandingTwice() const
+{
+    QSet<QString> names;
+    for (auto it = m_standings.begin(); it != m_standings.end(); ++it) {
+        if (it.value() >= 2)
+            names.insert(it.key());
+    }
+    return names;
 }
 
 bool CaselessCueEvidence::readsCaselessNamesFreely() const
@@ -239,7 +267,9 @@ bool CaselessCueEvidence::readsCaselessNamesFreely() const
 
 bool CaselessCueEvidence::readsAlike(const CaselessCueEvidence &other) const
 {
-    return m_confirmed == other.m_confirmed && readsCaselessNamesFreely() == other.readsCaselessNamesFreely();
+    if (m_confirmed != other.m_confirmed || readsCaselessNamesFreely() != other.readsCaselessNamesFreely())
+        return false;
+    return !readsCaselessNamesFreely() || namesStandingTwice() == other.namesStandingTwice();
 }
 
 } // namespace tolvex

@@ -6,8 +6,10 @@
 // caret, or a direction between the name and the speech. A name so marked once is a cue wherever
 // it stands over speech; an unmarked one stays the action it may well be. That holds for scripts
 // written without capitals, whose action is in such a script: where the script's cues are in
-// capitals ("MIKE" over his speech) and its action in letters with case, a caseless name over
-// speech ("王伟") is a speaker's, as the other Fountain readers read it.
+// capitals ("MIKE" over his speech) and its action in letters with case, a caseless name that
+// speaks twice ("王伟") is a speaker's, as the other Fountain readers read it, and one that stands
+// once is where the line under it reads as speech: a sign translated in the action ("禁止吸烟" over
+// "The sign is ignored.") stays the action it is.
 #pragma once
 
 #include <QHash>
@@ -44,8 +46,8 @@ public:
     void add(const CaselessCueEvidence &other);
     void remove(const CaselessCueEvidence &other);
 
-    /// Whether the script backs the caseless name as a character's.
-    [[nodiscard]] bool confirms(QStringView name) const;
+    /// Whether the script backs the caseless name over the line `below` as a character's.
+    [[nodiscard]] bool confirms(QStringView name, QStringView below) const;
     /// Every name the evidence backs by its marks.
     [[nodiscard]] const QSet<QString> &confirmedNames() const { return m_confirmed; }
     /// Whether the script is written in capitals, so that any caseless name over speech is a
@@ -53,7 +55,7 @@ public:
     /// letters (none in an English script with one Chinese name; many in a Chinese script,
     /// whatever English names it holds).
     [[nodiscard]] bool readsCaselessNamesFreely() const;
-    /// Whether this evidence and `other` back the same names.
+    /// Whether this evidence and `other` back the same names, wherever they stand.
     [[nodiscard]] bool readsAlike(const CaselessCueEvidence &other) const;
     /// Whether the cues in capitals are counted (they always are where a caseless name stands
     /// over speech in the lines the evidence was taken of).
@@ -70,10 +72,14 @@ private:
     static int capitalCuesIn(const QList<QStringView> &lines, qsizetype from, qsizetype to);
     /// Works out the confirmed names from the marks.
     void settle();
+    /// The names that stand over speech twice or more.
+    [[nodiscard]] QSet<QString> namesStandingTwice() const;
 
     /// How often each name is marked as a speaker's.
     QHash<QString, int> m_marks;
     QSet<QString> m_confirmed;
+    /// How often each caseless name stands over speech, marked or not.
+    QHash<QString, int> m_standings;
     /// How many caseless names, marked or not, stand over speech.
     int m_caselessSpeakers = 0;
     /// How many paragraphs of action hold caseless letters.

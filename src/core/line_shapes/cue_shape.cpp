@@ -5,6 +5,7 @@
 #include "core/line_break.h"
 #include "core/line_shapes/parenthetical_shape.h"
 #include "core/line_shapes/transition_shape.h"
+#include "core/line_shapes/under_name_shape.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -228,10 +229,17 @@ constexpr QStringView shotsBeforeDash[] = {
 };
 constexpr QStringView shotEndingsBeforeDash[] = {u"SHOT", u"SHOTS", u"ANGLE", u"CLOSEUP", u"CLOSE-UP", u"VIEW", u"SCREEN"};
 // Words a line of action breaks after and no name ends in: prepositions that need their object and
-// the words that join two parts of a sentence ("HE LOOKS AT" / "the clock.").
+// the words that join two parts of a sentence ("HE LOOKS AT" / "the clock."). A name that holds one
+// last ("MRS. OR") is a speaker's only where the script or the line under it says so.
 constexpr QStringView wordsNoNameEndsIn[] = {u"OF",   u"TO",      u"INTO",   u"ONTO",    u"AT",      u"FROM",
                                              u"WITH", u"FOR",     u"UPON",   u"THROUGH", u"TOWARD",  u"TOWARDS",
                                              u"BETWEEN", u"AND",  u"OR",     u"BUT"};
+// Words a line of action breaks after that a few names end in too ("PHAM VAN THE", "TRAN VAN AN",
+// "GUARD A", "GIRL IN"): the articles, the possessives and the short words a sentence goes on
+// after. Which one the line is, the line under it tells, as for "THE".
+constexpr QStringView wordsFewNamesEndIn[] = {u"THE",   u"A",     u"AN",    u"HIS",   u"HER",   u"ITS",
+                                              u"THEIR", u"MY",    u"YOUR",  u"OUR",   u"IN",    u"ON",
+                                              u"ABOUT", u"UNDER", u"UNTIL", u"WHILE", u"THAT"};
 // The words of the cards, captions and shots a writer sets off with a colon ("SUPER:", "CLOSE
 // ON:", "MOMENTS LATER:"), where a speaker's name takes one in a transcript's way ("HOST:").
 constexpr QStringView cardWords[] = {
@@ -284,32 +292,14 @@ bool readsAsQuotedSign(QStringView name)
     return std::none_of(inside.begin(), inside.end(), isQuote) && inside.trimmed().contains(u' ');
 }
 
-/// A direction opens the line under a name ("(shouting)"), not words that open with a bracket.
-bool opensWithDirection(QStringView below)
-{
-    const QStringView b = text::trimmedView(below);
-    return !b.isEmpty() && detail::isOpeningBracket(b.front()) && !opensWithSpokenBracket(b);
-}
-
-/// The line under a name opens a sentence of its own ("Sit down, please."), where a line of
-/// action broken at its article goes on in capitals ("HUNCHBACK GO ABOUT HIS DAY:") or in lower
-/// case ("man walk away.").
-bool opensSentence(QStringView below)
-{
-    const QStringView b = text::trimmedView(below);
-    qsizetype at = 0;
-    while (at < b.size() && (b[at] == u'"' || b[at] == u'\u201C' || b[at] == u'\u00BF' || b[at] == u'\u00A1'))
-        ++at;
-    if (at >= b.size() || !(b[at].isUpper() || b[at].isTitleCase()))
-        return false;
-    return std::any_of(b.begin() + at, b.end(), [](QChar c) { return c.isLower(); });
-}
-
 /// What the words of a name in capitals read as.
 enum class NameWords {
     name,
-    shot,              ///< a shot or a line of action broken where no name ends
-    brokenAtArticle,   ///< "PHAM VAN THE" or "SHE OPENS THE": which one, the line under it tells
+    shot,              ///< a shot, or a line of action broken where no name ever ends
+    setOffByDash,      ///< "ELAINE -" or "CLANG -": a single word set off by a dash
+    brokenAtArticle,   ///< "PHAM VAN THE" or "HE LIFTS HIS": which one, the line under it tells
+    brokenAtWord,      ///< "MRS. OR" or "HE LOOKS AT": a name only where the script says so
+    shotBeforeDash,    ///< "PAN - AS A BOY" or "PAN - THE HARBOUR": a shot's word before a dash
 };
 
 /// The words before the first dash that stands between words ("ECU - HIS HAND"), or nothing.
@@ -334,6 +324,22 @@ bool namesShotBeforeDash(QStringView words)
     if (isOneOf(last, shotEndingsBeforeDash))
         return true;
     return last == u"UP" && space > 0 && words.first(space).endsWith(u"CLOSE");
+}
+
+// What a shot names after its dash: the thing the camera sees, with its article or its owner
+// ("PAN - THE HARBOUR", "ECU - HIS HAND"), where a speaker's name goes on with what sets this
+// speech apart ("PAN - AS A BOY").
+constexpr QStringView objectWords[] = {u"THE", u"A",   u"AN",    u"HIS", u"HER",
+                                       u"ITS", u"THEIR", u"MY",  u"YOUR", u"OUR"};
+
+/// The words after the dash of a shot open with an article or an owner.
+bool namesShotsObject(QStringView name, QStringView before)
+{
+    QStringView after = name.mid(before.size()).trimmed();
+    while (!after.isEmpty() && isDash(after.front()))
+        after = after.mid(1).trimmed();
+    const qsizetype space = after.indexOf(u' ');
+    return isOneOf(space < 0 ? after : after.first(space), objectWords);
 }
 
 NameWords nameWords(QStringView name)
@@ -368,41 +374,39 @@ NameWords nameWords(QStringView name)
     if (first == u"WE" || (first == u"AND" && second == u"WE"))
         return NameWords::shot;
     if (isDash(name.back())) {
-        // A heading broken at its dash ("DINING ROOM -"); a single name before one is a speaker
-        // the writer set off ("ELAINE -").
-        return withoutOuterSpaces(name.chopped(1)).contains(u' ') ? NameWords::shot : NameWords::name;
+        // A heading broken at its dash ("DINING ROOM -"); a single word before one is a speaker
+        // the writer set off ("ELAINE -") or a sound ("CLANG -").
+        return withoutOuterSpaces(name.chopped(1)).contains(u' ') ? NameWords::shot : NameWords::setOffByDash;
     }
+    if (isOneOf(last, pointsOfView))
+        return NameWords::shot;
     // A name may end in a letter ("GUARD A"), "AN" ("TRAN VAN AN") or a word that may stand
-    // last in a phrase ("VOICE FROM BEHIND", "MAN ACROSS"), never in a word that needs more
-    // after it ("HE LOOKS AT").
-    if (isOneOf(last, wordsNoNameEndsIn) || isOneOf(last, pointsOfView))
-        return NameWords::shot;
+    // last in a phrase ("VOICE FROM BEHIND", "MAN ACROSS"), hardly ever in a word that needs
+    // more after it ("HE LOOKS AT").
+    if (isOneOf(last, wordsNoNameEndsIn))
+        return NameWords::brokenAtWord;
     const bool dash = std::any_of(name.begin(), name.end(), isDash);
-    // A point of view inside the name, or a shot's words, before a dash.
-    if (dash && (holdsPointOfViewShot(name) || namesShotBeforeDash(wordsBeforeDash(name))))
+    // A point of view inside the name, or a shot's words, before a dash. One word of the shot
+    // list may be a name ("PAN", "CRANE"), the others never are.
+    if (dash && holdsPointOfViewShot(name))
         return NameWords::shot;
-    // The article a line of action breaks at ends a name only in a few languages ("PHAM VAN THE").
-    if (last == u"THE")
+    if (dash) {
+        const QStringView before = wordsBeforeDash(name);
+        if (namesShotBeforeDash(before))
+            return isOneOf(before, shotsBeforeDash) ? NameWords::shotBeforeDash : NameWords::shot;
+    }
+    if (isOneOf(last, wordsFewNamesEndIn))
         return NameWords::brokenAtArticle;
     return NameWords::name;
 }
 
-/// Whether a name in capitals, with nothing the writer put beside it to mark a speaker, names one
-/// over the line `below`.
-bool namesSpeakerOver(QStringView name, QStringView below)
+/// A name wholly in quotation marks without them ("\"LITTLE BEAR\"" is "LITTLE BEAR").
+QStringView withoutQuotes(QStringView name)
 {
-    // A sign may still be what a speaker says, when a direction stands under it.
-    if (readsAsQuotedSign(name))
-        return opensWithDirection(below);
-    switch (nameWords(name)) {
-    case NameWords::name:
-        return true;
-    case NameWords::shot:
-        return false;
-    case NameWords::brokenAtArticle:
-        return opensWithDirection(below) || opensSentence(below);
-    }
-    return true;
+    const auto isQuote = [](QChar c) { return c == u'"' || c == u'\u201C' || c == u'\u201D'; };
+    if (name.size() >= 2 && isQuote(name.front()) && isQuote(name.back()))
+        return name.sliced(1, name.size() - 2).trimmed();
+    return name;
 }
 
 /// The name of a speaker set off by a colon at the line's end ("HOST:", "MRS. O'HARA (V.O.):"),
@@ -432,32 +436,77 @@ bool namesSpeakerWithColon(QStringView name)
     return words > 0;
 }
 
-/// Whether the line, its notes taken out, reads as a cue over the line `below` (empty when
-/// unknown).
-bool isCueWithoutNotes(QStringView line, QStringView below)
+CueStanding standingOf(CueShape shape, QStringView name, QStringView firstName = {})
+{
+    CueStanding standing;
+    standing.shape = shape;
+    standing.name = name;
+    standing.firstName = firstName;
+    return standing;
+}
+
+/// The shape the line, its notes taken out, stands in over the line `below` (empty when unknown).
+CueStanding standingWithoutNotes(QStringView line, QStringView below)
 {
     if (line.isEmpty() || readsAsTransition(line))
-        return false;
+        return {};
     const QStringView t = text::trimmedView(line);
     if (!t.isEmpty() && (detail::isForcedSceneHeading(t) || detail::matchesSceneHeadingPattern(t)))
-        return false;
+        return {};
     // "HOST:": a speaker named as a transcript names one, the colon no part of the name.
+    bool colon = false;
     if (const QStringView speaker = withoutSpeakerColon(t); !speaker.isEmpty()) {
         if (!namesSpeakerWithColon(cueViews(speaker).name))
-            return false;
+            return {};
         line = speaker;
+        colon = true;
     }
     const CueViews parts = cueViews(line);
-    if (isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name)) {
-        // An extension or a caret is the writer's own mark of a speaker, whatever the name's
-        // words look like.
-        if (parts.extension.isEmpty() && !withoutOuterSpaces(line).endsWith(u'^') && !namesSpeakerOver(parts.name, below))
-            return false;
-    } else if (!isCaselessCueName(parts.name)) {
-        return false;
+    if (!parts.extension.isEmpty()
+        && !(detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back())))
+        return {};
+    QStringView name = withoutOuterSpaces(parts.name);
+    const bool caret = withoutOuterSpaces(line).endsWith(u'^');
+    if (caret && name.endsWith(u'^'))
+        name = withoutOuterSpaces(name.chopped(1));
+    if (!(isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name)))
+        return isCaselessCueName(parts.name) ? standingOf(CueShape::caseless, name) : CueStanding{};
+    // An extension or a caret is the writer's own mark of a speaker, whatever the name's words
+    // look like.
+    if (!parts.extension.isEmpty() || caret)
+        return standingOf(CueShape::plain, withoutQuotes(name));
+    CueStanding standing;
+    if (readsAsQuotedSign(name)) {
+        standing = standingOf(CueShape::quoted, withoutQuotes(name));
+    } else {
+        switch (nameWords(name)) {
+        case NameWords::name:
+            standing = standingOf(colon ? CueShape::colon : CueShape::plain, withoutQuotes(name));
+            break;
+        case NameWords::shot:
+            return {};
+        case NameWords::setOffByDash:
+            standing = standingOf(colon ? CueShape::none : CueShape::dash, withoutSpeakerMarks(name));
+            break;
+        case NameWords::brokenAtArticle:
+            standing = standingOf(colon ? CueShape::none : CueShape::brokenAtArticle, name);
+            break;
+        case NameWords::brokenAtWord:
+            standing = standingOf(colon ? CueShape::none : CueShape::brokenAtWord, name);
+            break;
+        case NameWords::shotBeforeDash:
+            if (colon)
+                return {};
+            standing = standingOf(CueShape::shotBeforeDash, name, wordsBeforeDash(name));
+            standing.namesShotsObject = namesShotsObject(name, standing.firstName);
+            break;
+        }
     }
-    return parts.extension.isEmpty()
-        || (detail::isOpeningBracket(parts.extension.front()) && detail::isClosingBracket(parts.extension.back()));
+    // A direction under the name is the writer's mark of a speaker too, where no shot outranks it.
+    if (standing.shape != CueShape::plain && standing.shape != CueShape::none && standing.shape != CueShape::brokenAtWord
+        && standing.shape != CueShape::shotBeforeDash && readUnderName(below) == UnderName::direction)
+        standing.shape = CueShape::plain;
+    return standing;
 }
 
 /// Whether a lower-case ASCII letter stands before the first bracket or note of the line, that
@@ -493,7 +542,15 @@ std::optional<QString> withoutNotes(QStringView line)
 
 bool readsAsShot(QStringView name)
 {
-    return nameWords(name) != NameWords::name;
+    switch (nameWords(name)) {
+    case NameWords::name:
+    case NameWords::setOffByDash:
+        return false;
+    case NameWords::brokenAtArticle:
+        return name.trimmed().endsWith(u" THE");
+    default:
+        return true;
+    }
 }
 
 QStringView withoutSpeakerMarks(QStringView cue)
@@ -516,18 +573,70 @@ CueName cueName(QStringView line)
     return {parts.name.toString(), parts.extension.toString()};
 }
 
+CueStanding cueStanding(QStringView line, QStringView below)
+{
+    if (nameHoldsLowerCase(line))
+        return {};
+    if (auto bare = withoutNotes(line)) {
+        CueStanding standing = standingWithoutNotes(text::trimmedView(*bare), below);
+        // The views point into the line without its notes, which the standing keeps.
+        standing.kept = std::move(*bare);
+        return standing;
+    }
+    return standingWithoutNotes(line, below);
+}
+
 bool readsAsCue(QStringView line)
 {
-    return readsAsCueOver(line, QStringView());
+    const CueStanding standing = cueStanding(line, QStringView());
+    switch (standing.shape) {
+    case CueShape::none:
+    case CueShape::brokenAtWord:
+    case CueShape::shotBeforeDash:
+    case CueShape::quoted:
+        return false;
+    case CueShape::brokenAtArticle:
+        // A name ending in a short word reads as the name it mostly is; "THE" needs the line
+        // under it.
+        return !standing.name.endsWith(u" THE");
+    default:
+        return true;
+    }
 }
 
 bool readsAsCueOver(QStringView line, QStringView below)
 {
-    if (nameHoldsLowerCase(line))
+    return standsAsCue(cueStanding(line, below), below);
+}
+
+bool standsAsCue(const CueStanding &standing, QStringView below)
+{
+    switch (standing.shape) {
+    case CueShape::none:
         return false;
-    if (const auto bare = withoutNotes(line))
-        return isCueWithoutNotes(text::trimmedView(*bare), below);
-    return isCueWithoutNotes(line, below);
+    case CueShape::plain:
+    case CueShape::caseless:
+        return true;
+    case CueShape::colon:
+    case CueShape::dash:
+    case CueShape::quoted:
+        return speaksUnderName(readUnderName(below));
+    case CueShape::brokenAtWord:
+        // A shot or a line broken where no name ends outranks a direction under it.
+        return readUnderName(below) == UnderName::speech;
+    case CueShape::brokenAtArticle: {
+        const UnderName under = readUnderName(below);
+        return under == UnderName::speech || under == UnderName::sentence;
+    }
+    case CueShape::shotBeforeDash:
+        return !standing.namesShotsObject && readUnderName(below) == UnderName::speech;
+    }
+    return false;
+}
+
+bool isBorderline(CueShape shape)
+{
+    return shape != CueShape::none && shape != CueShape::plain && shape != CueShape::caseless;
 }
 
 std::optional<CaselessCue> caselessCue(QStringView line)

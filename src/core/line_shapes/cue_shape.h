@@ -22,17 +22,54 @@ struct CueName
 };
 [[nodiscard]] CueName cueName(QStringView line);
 
-/// The line alone reads as a cue. A caseless one still needs the script to back its name
-/// (`CaselessCueEvidence`) before the walk reads it as one.
+/// The shape a line at a cue's place stands in. Fountain reads any line in capitals over text as
+/// a cue; the borderline shapes are those where that reading and this one part, and the script
+/// decides them: by its own speakers (`SpeakerEvidence`), or, for a name it names nowhere else,
+/// by the line under it.
+enum class CueShape {
+    none,              ///< no cue: a shot, a card, action, or no name at all
+    plain,             ///< a name in capitals, or one the writer marked (an extension, a caret, a direction under it)
+    caseless,          ///< a name without letter case, which the caseless evidence decides
+    colon,             ///< "REPORTER:", "THAT NIGHT:": a name set off by a colon
+    dash,              ///< "PRIYA -", "CLANG -": a single word set off by a dash
+    brokenAtArticle,   ///< "PHAM VAN THE", "HE LIFTS HIS": ends in an article or a short word a few names end in
+    brokenAtWord,      ///< "MRS. OR", "HE LOOKS AT": ends in a word no name but a rare one ends in
+    shotBeforeDash,    ///< "PAN - AS A BOY", "PAN - THE HARBOUR": a word of the shot list before a dash
+    quoted,            ///< "\"LITTLE BEAR\"", "\"NO ENTRY\"": more than one word wholly in quotes
+};
+
+/// A line's shape at a cue's place with the names the script's speakers are looked up by.
+struct CueStanding
+{
+    CueShape shape = CueShape::none;
+    /// The name without extension, caret, quotes, or the colon or dash that sets it off.
+    QStringView name;
+    /// For a shot's word before a dash, that word ("PAN"): a speaker's name where the script says so.
+    QStringView firstName;
+    /// What follows the shot's dash opens with an article or an owner ("PAN - THE HARBOUR").
+    bool namesShotsObject = false;
+    /// The line without its notes, where the names point into it.
+    QString kept;
+};
+[[nodiscard]] CueStanding cueStanding(QStringView line, QStringView below);
+[[nodiscard]] bool isBorderline(CueShape shape);
+
+/// The line alone reads as a cue: a name in capitals, one set off by a colon or a dash, or one
+/// ending in a short word other than "THE". A caseless one still needs the script to back its
+/// name (`CaselessCueEvidence`) before the walk reads it as one.
 [[nodiscard]] bool readsAsCue(QStringView line);
 
-/// The line reads as a cue with the line `below` it. A shot outranks a direction under it
-/// ("INSERT - THE LETTER" over "(handwritten)"); a name ending in "THE" is one over a direction
-/// or a line that opens a sentence of its own ("PHAM VAN THE" over "Sit down, please."), and
-/// action broken at its article over a line that goes on with it ("WE SEE THE" over "man run."
-/// or "OLD MILL."). A name set off by a colon ("HOST:") is one, unless its words are a card's or
-/// a shot's ("SUPER:", "CLOSE ON:", "MOMENTS LATER:") or more than a name holds.
+/// The line reads as a cue with the line `below` it, where the script says nothing of its name. A
+/// borderline shape is a speaker's only where the line under it reads as speech (a question, an
+/// exclamation, a word of the first or second person) or, for a name set off by a colon or a dash
+/// or wholly in quotes, opens with a direction; a name ending in an article or a short word is
+/// one over a line that opens a sentence of its own too ("PHAM VAN THE" over "Sit down, please."),
+/// never over one that goes on with it ("HE LIFTS HIS" over "glass."). A shot outranks a
+/// direction under it ("INSERT - THE LETTER" over "(handwritten)"), and a shot's word before a
+/// dash with the thing it sees after it stays a shot ("PAN - THE HARBOUR").
 [[nodiscard]] bool readsAsCueOver(QStringView line, QStringView below);
+/// The same for a standing already found.
+[[nodiscard]] bool standsAsCue(const CueStanding &standing, QStringView below);
 
 /// The cue without the colon or the dash the writer set the name off with ("HOST:", "ELAINE -"),
 /// which print and count as the name alone.

@@ -85,6 +85,35 @@ TEST(CaselessCueEvidence, ReadsCaselessNamesFreelyOnlyInAScriptWrittenInCapitals
     EXPECT_FALSE(evidenceOf(u"MIKE\nHi.\n\nBOB\nHey."_qs).countsCapitalCues());
 }
 
+// In a script written in capitals, a caseless name that speaks twice or is marked once is a
+// speaker's wherever it stands; one that stands once is where the line under it reads as speech,
+// and a sign or a caption translated in the action ("禁止吸烟" over "The sign is ignored.") is not.
+TEST(CaselessCueEvidence, ANameStandingOnceInAScriptInCapitalsSpeaksOnlyOverSpeech)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        const char *below;
+        bool confirmed;
+    };
+    const QString capitals = u"MIKE\nWhere are you?\n\nANNA\nHere.\n\n"_qs;
+    const Case cases[] = {
+        {"a sign over action", capitals + u"禁止吸烟\nThe sign is ignored."_qs, "The sign is ignored.", false},
+        {"a sign over a sentence", capitals + u"禁止吸烟\nSmoke drifts."_qs, "Smoke drifts.", false},
+        {"once over speech", capitals + u"陈静\nI'm here."_qs, "I'm here.", true},
+        {"once over Chinese speech", capitals + u"陈静\n你好。"_qs, "你好。", true},
+        {"speaking twice", capitals + u"陈静\nSit.\n\n陈静\nStay."_qs, "Stay.", true},
+        {"marked once", capitals + u"陈静（画外音）\nSit.\n\n陈静\nStay."_qs, "Stay.", true},
+        // A script without capitals keeps the marks-only rule, whatever stands under a name.
+        {"unmarked in a Chinese script", u"陈静\n你好！\n\n李明走进房间。"_qs, "你好！", false},
+    };
+    for (const auto &c : cases) {
+        const QString name = c.script.contains(u"禁止吸烟"_qs) ? u"禁止吸烟"_qs : u"陈静"_qs;
+        EXPECT_EQ(evidenceOf(c.script).confirms(name, QString::fromUtf8(c.below)), c.confirmed) << c.name;
+    }
+}
+
 // The editor keeps the evidence of a long script up to date scene by scene.
 TEST(CaselessCueEvidence, PartsAddUpToTheWhole)
 {

@@ -1,6 +1,9 @@
 // Which lines read as character cues, and what their names are.
 #include "core/line_shapes/cue_shape.h"
 
+#include "core/fountain_parser.h"
+#include "core/line_shapes/speaker_evidence.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -125,9 +128,10 @@ TEST(CueShape, ReadsNamesAndLeavesShotsAndWrappedActionAlone)
         EXPECT_EQ(line_shapes::readsAsCue(QString::fromUtf8(c.line)), c.expected) << c.line;
 }
 
-// The line under a name decides only a name ending in "THE": a line that opens a sentence of its
-// own or a direction makes it a speaker's, a line going on with it makes it action. Shots, and
-// action broken after a word no name ends in, stay so whatever stands under them.
+// Where the script says nothing of a name, the line under it decides a name ending in "THE": a
+// line that opens a sentence of its own or a direction makes it a speaker's, a line going on with
+// it makes it action. Shots stay so whatever stands under them, and action broken after a word no
+// name ends in unless words only a speaker says stand under it.
 TEST(CueShape, TheLineUnderANameDecidesOnlyANameEndingInTheArticle)
 {
     struct Case
@@ -144,7 +148,6 @@ TEST(CueShape, TheLineUnderANameDecidesOnlyANameEndingInTheArticle)
         {"SOLDIER A", "HALT!", true},
         {"SOLDIER A", "(shouting)", true},
         {"BOB", "Hello.", true},
-        {"HOST:", "Welcome back, everyone.", true},
         // A line that goes on with the sentence: in capitals or opening in lower case.
         {"SHE OPENS THE", "DOOR.", false},
         {"SHE OPENS THE", "door slowly.", false},
@@ -171,6 +174,82 @@ TEST(CueShape, TheLineUnderANameDecidesOnlyANameEndingInTheArticle)
     for (const auto &c : cases)
         EXPECT_EQ(line_shapes::readsAsCueOver(QString::fromUtf8(c.line), QString::fromUtf8(c.below)), c.expected)
             << c.line << " / " << c.below;
+}
+
+// Each line whose shape alone leaves it open, twice: in a script where its name speaks elsewhere
+// (plainly, marked once, or twice in the same shape) and in one where nothing else names it, where
+// the line under it decides. A time, a sound, a sign or a line of action hard-wrapped in capitals
+// is backed by nothing, and a character invented from it would reach every call sheet.
+TEST(CueShape, TheScriptsOwnSpeakersDecideALineAtAShapesEdge)
+{
+    struct Case
+    {
+        const char *line;
+        const char *below;
+        const char *elsewhere;   ///< the rest of the script, where the name speaks or not
+        bool speaksElsewhere;    ///< the reading in the script with `elsewhere`
+        bool speaksNowhere;      ///< the reading where nothing else names it
+    };
+    const Case cases[] = {
+        // A name set off by a colon: a time card over its action, a reporter over hers.
+        {"THAT NIGHT:", "The house is dark.", "THAT NIGHT\nWho's there?", true, false},
+        {"REPORTER:", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"REPORTER:", "The storm made landfall at noon.", "HOST:\nWelcome.\n\nGUEST:\nThanks.\n\nCALLER:\nHi.", true, false},
+        {"REPORTER:", "Can you hear me?", "ANCHOR\nGo ahead.", true, true},
+        {"HOST:", "Welcome back, everyone.", "HOST\nTonight, a surprise.", true, false},
+        {"SUPER:", "Paris, 1920.", "SUPER\nHi.", false, false},
+        // A single word set off by a dash: a sound, or a speaker.
+        {"CLANG -", "the gate swings shut.", "CLANG\nWho's there?", true, false},
+        {"PRIYA -", "Over here.", "PRIYA\nHurry up.", true, false},
+        {"PRIYA -", "Over here.", "@Priya\nHurry up.", true, false},
+        {"ELAINE -", "I'm here.", "BOB\nHi.", true, true},
+        {"DINING ROOM -", "The table is set.", "DINING ROOM\nHi.", false, false},
+        // A word of the shot list before a dash: the speaker goes on with what sets this speech
+        // apart, the shot with the thing it sees.
+        {"PAN - AS A BOY", "Catch me!", "WENDY\nPeter?", true, true},
+        {"PAN - AS A BOY", "Wendy waits.", "PAN\nTo die will be an awfully big adventure.", true, false},
+        {"PAN - THE HARBOUR", "Boats at anchor.", "PAN\nLook.", false, false},
+        {"ECU - HIS HAND", "It shakes.", "ECU\nHi.", false, false},
+        {"WIDE SHOT - THE VALLEY", "Look at it!", "BOB\nHi.", false, false},
+        // A name ending in a word no name but a rare one ends in.
+        {"MRS. OR", "Tea's ready.", "MRS. OR (O.S.)\nCome in.", true, false},
+        {"MRS. OR", "Tea's ready.", "MRS. OR\nCome in.\n\nMRS. OR\nSit.", true, false},
+        {"MRS. OR", "Is that you?", "BOB\nHi.", true, true},
+        {"HE LOOKS AT", "the clock.", "BOB\nHi.", false, false},
+        {"THE GIRL FROM", "Ipanema sings.", "BOB\nHi.", false, false},
+        // A name ending in an article or a short word a few names end in: action hard-wrapped
+        // there goes on in lower case under it.
+        {"TRAN THE", "WATCH OUT!", "BOB\nHi.", true, true},
+        {"PHAM VAN THE", "Sit down, please.", "BOB\nHi.", true, true},
+        {"PHAM VAN THE", "The tea is cold.", "PHAM VAN THE (V.O.)\nHello.", true, false},
+        {"TRAN VAN AN", "the door opens.", "@TRAN VAN AN\nHello.", true, false},
+        {"GUARD A", "Halt!", "BOB\nHi.", true, true},
+        {"HE LIFTS HIS", "glass.", "BOB\nHi.", false, false},
+        {"THEY STAND IN", "the rain.", "BOB\nHi.", false, false},
+        {"SHE STEPS ON", "a nail.", "BOB\nHi.", false, false},
+        {"THEY WAIT UNTIL", "dawn.", "BOB\nHi.", false, false},
+        {"SHE TALKS ABOUT", "the war.", "BOB\nHi.", false, false},
+        {"HE HIDES UNDER", "the bed.", "BOB\nHi.", false, false},
+        {"THEY SING WHILE", "the ship sinks.", "BOB\nHi.", false, false},
+        {"SHE KNOWS THAT", "he lies.", "BOB\nHi.", false, false},
+        {"SHE GRABS HER", "coat.", "BOB\nHi.", false, false},
+        {"HE TAKES A", "seat.", "BOB\nHi.", false, false},
+        {"THEY RAISE THEIR", "glasses.", "BOB\nHi.", false, false},
+        // Two words and more wholly in quotes: a sign, or a nickname.
+        {"\"LITTLE BEAR\"", "Hold on.", "\"LITTLE BEAR\"\nWhere are we going?\n\n\"LITTLE BEAR\"\nI'm hungry.", true, false},
+        {"\"LITTLE BEAR\"", "Hold on.", "LITTLE BEAR\nWait.", true, false},
+        {"\"NO ENTRY\"", "Someone has crossed it out.", "BOB\nHi.", false, false},
+    };
+    for (const auto &c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        const QString below = QString::fromUtf8(c.below);
+        const QString elsewhere = QString::fromUtf8(c.elsewhere);
+        const FountainLineSplit split = FountainParser::splitLines(elsewhere);
+        const SpeakerEvidence speakers = SpeakerEvidence::of(split.lines, 0, split.lines.size());
+        EXPECT_EQ(line_shapes::readsAsCueOver(line, below, speakers), c.speaksElsewhere) << c.line << " / " << c.below;
+        EXPECT_EQ(line_shapes::readsAsCueOver(line, below, SpeakerEvidence()), c.speaksNowhere) << c.line << " / " << c.below;
+        EXPECT_EQ(line_shapes::readsAsCueOver(line, below), c.speaksNowhere) << c.line << " / " << c.below;
+    }
 }
 
 TEST(CueShape, NamesLeaveOutExtensionsAndNotes)
