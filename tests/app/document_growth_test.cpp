@@ -18,7 +18,9 @@
 
 #include "export_test_support.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -38,7 +40,9 @@ qint64 sideFileSize(const TolvexDocument &value, const QString &name)
 }
 
 /// `value` with `fill` (given a length) grown until the side file `name` is a few bytes short of
-/// the size an open reads.
+/// the size an open reads. Each character filled in takes one byte of the file: the package is
+/// made once, at a length short of the limit, and the rest is reckoned (the file written is
+/// measured where the test saves it).
 TolvexDocument nearTheLimit(TolvexDocument value, const QString &name,
                             const std::function<void(TolvexDocument &, qsizetype)> &fill)
 {
@@ -46,10 +50,15 @@ TolvexDocument nearTheLimit(TolvexDocument value, const QString &name,
     fill(value, first);
     const qint64 missing = FileLimits::maximumSideFileSize - sideFileSize(value, name);
     fill(value, first + qsizetype(missing) - 8);
-    const qint64 size = sideFileSize(value, name);
-    EXPECT_LE(size, FileLimits::maximumSideFileSize);
-    EXPECT_GT(size, FileLimits::maximumSideFileSize - 16);
     return value;
+}
+
+/// A folder in memory (/dev/shm) where the system has one, else `fallback`: the packages the
+/// test saves run to 32 MB each, and on a loaded machine writing them to disk took most of its
+/// time.
+QString savingFolder(const QTemporaryDir &inMemory, const QString &fallback)
+{
+    return inMemory.isValid() ? inMemory.path() : fallback;
 }
 
 RegisterActions *registerActions(const DocumentWindow &window)
@@ -210,6 +219,8 @@ TEST_F(DocumentGrowthTest, AStepPastASideFilesSizeIsRefusedAndNothingIsLost)
          }},
     };
     const TolvexDocument original = document->value();
+    const QTemporaryDir inMemory(QStringLiteral("/dev/shm/tolvex-growth-XXXXXX"));
+    const QString folder = savingFolder(inMemory, scratch.path());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         document->setValue(original);
@@ -237,8 +248,13 @@ TEST_F(DocumentGrowthTest, AStepPastASideFilesSizeIsRefusedAndNothingIsLost)
         EXPECT_TRUE(document->value() == full);
         EXPECT_EQ(document->undoStack()->count(), steps);
 
-        const QString saved = path(QStringLiteral("Full.qndl"));
+        const QString saved = QDir(folder).filePath(QStringLiteral("Full.qndl"));
         document->saveTo(saved);
+        const qint64 size = QFileInfo(saved + QStringLiteral("/%1/%2/%3")
+                                                  .arg(package::bundleName, package::resourcesFolderName, c.file))
+                                .size();
+        EXPECT_LE(size, FileLimits::maximumSideFileSize);
+        EXPECT_GT(size, FileLimits::maximumSideFileSize - 16);
         const TolvexDocument reopened = TolvexDocument::open(saved);
         EXPECT_TRUE(reopened.setAside.isEmpty()) << reopened.setAside.join(u'\n').toStdString();
         EXPECT_TRUE(reopened.corruptResources.empty());
