@@ -200,16 +200,24 @@ std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<Scene
         auto ordinary = ordinaryUnder.constFind(heading);
         if (ordinary == ordinaryUnder.cend())
             ordinary = ordinaryUnder.insert(heading, everywhere.with(heading));
-        QSet<size_t> sharing;
+        // The weight each scene after shares with the sketch, counted through the index: only a
+        // scene that shares a good part of it is worth comparing whole. Half of what a candidate
+        // needs, as the words set aside for a scene alone (its speakers, its place) may leave the
+        // sketch lighter in the comparison.
+        QHash<size_t, double> sharing;
+        double sketchWeight = 0;
         const QHash<quint32, std::vector<size_t>> &held = holders[script];
         for (const quint32 hash : *sketch) {
             if (!script->tells(hash, *ordinary))
                 continue;
+            const double weight = script->weights.of(hash);
+            sketchWeight += weight;
             if (const auto found = held.constFind(hash); found != held.cend()) {
                 for (const size_t j : *found)
-                    sharing.insert(j);
+                    sharing[j] += weight;
             }
         }
+        const double worthComparing = 0.5 * SceneLikeness::tellingShare * sketchWeight;
         for (size_t j = 0; j < after.size(); ++j) {
             const SceneLikeness::WordPairs &text = script->texts[afterAt[j]];
             const bool sameHeading = heading == after[j].key.heading;
@@ -217,7 +225,7 @@ std::vector<SceneLikeness::Candidate> likenessCandidates(const std::vector<Scene
                 candidates.push_back({i, j, 1.0, 0.0});
                 continue;
             }
-            if (!sharing.contains(j))
+            if (sharing.value(j) <= 0 || sharing.value(j) < worthComparing)
                 continue;
             const SceneLikeness::Comparison compared =
                 script->weights.compare(*sketch, text, *ordinary, measured.namingOf(afterAt[j]).aside);

@@ -14,18 +14,21 @@ WordWeights::WordWeights(const std::vector<const WordPairs *> &texts)
         for (const quint32 hash : *text)
             ++m_holders[hash];
     }
+    // What most texts hold tells none of them apart. A word of one scene in a script of one or
+    // two is still that scene's own.
+    m_byHolders.resize(size_t(m_texts) + 1);
+    for (int holders = 0; holders <= m_texts; ++holders) {
+        m_byHolders[size_t(holders)] = holders >= 2 && 2 * holders > m_texts
+            ? 0.0
+            : std::log(double(m_texts + 1) / double(std::max(holders, 1)));
+    }
 }
 
 double WordWeights::of(quint32 hash) const
 {
     if (m_texts == 0)
         return 1.0;
-    const int holders = m_holders.value(hash);
-    // What most scenes hold tells none of them apart. A word of one scene in a script of one or
-    // two is still that scene's own.
-    if (holders >= 2 && 2 * holders > m_texts)
-        return 0.0;
-    return std::log(double(m_texts + 1) / double(std::max(holders, 1)));
+    return m_byHolders[size_t(m_holders.value(hash))];
 }
 
 Comparison WordWeights::compare(const WordPairs &sketch, const WordPairs &text, const OrdinaryWords &setAside,

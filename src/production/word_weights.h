@@ -56,6 +56,8 @@ private:
 
     QHash<quint32, int> m_holders;
     int m_texts = 0;
+    /// What a hash held by k texts weighs, at k (a hash no text holds weighs as one held by one).
+    std::vector<double> m_byHolders;
 };
 
 } // namespace tolvex::SceneLikeness
