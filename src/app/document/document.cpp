@@ -2,6 +2,7 @@
 
 #include "app/document/document_change.h"
 #include "app/document/text_edits.h"
+#include "document/disk_file.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
 #include "document/files_on_disk.h"
@@ -497,6 +498,9 @@ void Document::setFilePath(const QString &path)
 {
     if (path == m_filePath)
         return;
+    // Listed as it stands, unless a save just wrote it: what is there now is the document's own.
+    if (!path.isEmpty() && m_place.path() != QFileInfo(path).absoluteFilePath())
+        m_place = PackagePlace::listed(path);
     m_filePath = path;
     emit filePathChanged(path);
     emit displayNameChanged();
@@ -528,7 +532,44 @@ bool Document::isLinkedReadOnly() const
         || m_value.importedResources.count(QStringLiteral("fdx")) > 0;
 }
 
-QStringList Document::saveTo(const QString &path)
+QString Document::followPackage(const QString &requestedPath, QStringList &notes)
+{
+    m_othersCarried.clear();
+    if (!m_place.isHeld())
+        return requestedPath;
+    const QString was = m_place.path();
+    const std::optional<QString> now = m_place.whereNow();
+    // A package replaced under its name by another program's copy is taken as it stands there.
+    const QString standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
+    QString path = requestedPath;
+    if (now && *now != was) {
+        // Its files are looked for where the package went, each as the file it was.
+        for (const std::shared_ptr<DiskFile> &file : DiskFile::below(was))
+            file->followTo(*now + file->path().mid(was.size()));
+        const bool saving = QFileInfo(requestedPath).absoluteFilePath() == was;
+        if (saving && PackagePlace::isInTrash(*now) && !QFileInfo::exists(was)) {
+            notes << tr("“%1” was moved to the Trash by another program after it was opened. It is saved "
+                        "again where it was, with everything it held; the copy in the Trash is as it was.")
+                         .arg(QFileInfo(was).fileName());
+        } else if (saving) {
+            path = *now;
+            notes << tr("“%1” was renamed or moved by another program after it was opened; it is now "
+                        "“%2”, and is saved there.")
+                         .arg(was, *now);
+        }
+    }
+    if (standing.isEmpty())
+        return path;
+    // What another program put in the package meanwhile goes along with the document's files.
+    std::vector<PackagePlace::Entry> others;
+    offThisThread([&] { others = m_place.othersEntries(standing, notes); });
+    m_place.keepAmongPreserved(m_value.preservedEntries, others);
+    for (const PackagePlace::Entry &entry : others)
+        m_othersCarried << entry.path;
+    return path;
+}
+
+QStringList Document::saveTo(const QString &requestedPath)
 {
     // Whatever another program did to a file the document left on disk, the writer's edits are
     // saved: with that file as it now stands, or without it when it is gone. Not an undo step:
@@ -539,7 +580,10 @@ QStringList Document::saveTo(const QString &path)
         throw FileError(QStringLiteral("\u201c%1\u201d is being saved.").arg(displayName()));
     m_saving = true;
     const auto saved = qScopeGuard([this] { m_saving = false; });
+    QStringList placeNotes;
+    const QString path = followPackage(requestedPath, placeNotes);
     FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning);
+    files.notes = placeNotes + files.notes;
     // The package is made once, and written, on a thread of its own: a hundred thousand notes take
     // seconds to encode. That thread is handed a copy of the value (its script, notes and files
     // shared with the document's, not copied), so nothing done here meanwhile reaches what is saved.
@@ -561,6 +605,7 @@ QStringList Document::saveTo(const QString &path)
     // material added since the open is held no longer, and another program's later change to it
     // is said at the next save instead of being written over with the bytes held before.
     FilesOnDisk::leaveSavedFilesOnDisk(m_value, value, path);
+    m_place = PackagePlace::written(path, package, m_othersCarried);
     setFilePath(path);
     // A step that came meanwhile without the writer (a report finished, a linked source read
     // again) is not in what was saved: the document stays edited for it.

@@ -5,6 +5,7 @@
 #include "app/document/script_gate.h"
 #include "app/document/text_edits.h"
 #include "document/package_measure.h"
+#include "document/package_place.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 
@@ -141,6 +142,12 @@ public:
     /// A file rewritten at its size is read through on a pool thread to tell a touch from a
     /// change; meanwhile the window's events run, what the writer types or clicks held back until
     /// the save is done.
+    ///
+    /// The package is followed where another program renamed or moved it while the document was
+    /// open: a Save (`path` the document's file) writes it there, and the document takes that
+    /// name; one moved to the desktop's trash is written again where it was, when nothing has
+    /// taken that name. Either way its files are carried from where the package now is, and what
+    /// another program put in the package meanwhile is kept, as the files of other tools are.
     QStringList saveTo(const QString &path);
     /// True while saveTo runs: the document is neither saved again nor closed meanwhile.
     [[nodiscard]] bool isSaving() const { return m_saving; }
@@ -173,6 +180,9 @@ private:
     [[nodiscard]] SceneRekey::Lines currentLines() const;
     /// Holds `lines` for the script the coming write of it puts in.
     void setLines(SceneRekey::Lines lines);
+    /// Where a save asked to write at `requestedPath` writes, the package followed where another
+    /// program moved it; takes in what another program put in it. `notes` gets what to tell.
+    QString followPackage(const QString &requestedPath, QStringList &notes);
 
     /// The value and scenes at the start of the typing step in progress: the records are
     /// re-keyed from there on every keystroke, so a heading typed over within one step keeps
@@ -209,6 +219,10 @@ private:
     quint64 m_scriptWrites = 0;
     ScriptGate m_gate;
     std::optional<Refusal> m_refusal;
+    /// The package last opened or saved, followed wherever it goes.
+    PackagePlace m_place;
+    /// The paths in the package of what another program put there, carried by the save under way.
+    QStringList m_othersCarried;
 };
 
 /// The parts that differ between two values.

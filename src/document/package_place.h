@@ -1,0 +1,75 @@
+// Where a document's package stands on disk and which of its entries are the document's own:
+// followed when another program renames or moves it while the document is open, and told apart
+// from what another program puts in it meanwhile.
+#pragma once
+
+#include "document/file_node.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tolvex {
+
+class PackagePlace
+{
+public:
+    /// No package: a document never saved.
+    PackagePlace() = default;
+    /// The package at `path` as it stands now, every entry below it the document's own. Holds
+    /// nothing when there is no folder there.
+    [[nodiscard]] static PackagePlace listed(const QString &path);
+    /// The package at `path` just written as `written`: its entries are the document's own but
+    /// those at `others` (paths in the package), which another program put there and the save
+    /// carried along.
+    [[nodiscard]] static PackagePlace written(const QString &path, const FileNode &written, const QStringList &others);
+
+    PackagePlace(PackagePlace &&other) noexcept;
+    PackagePlace &operator=(PackagePlace &&other) noexcept;
+    PackagePlace(const PackagePlace &) = delete;
+    PackagePlace &operator=(const PackagePlace &) = delete;
+    ~PackagePlace();
+
+    /// True when a package is followed.
+    [[nodiscard]] bool isHeld() const { return m_descriptor >= 0; }
+    /// Where the package was when listed or written.
+    [[nodiscard]] const QString &path() const { return m_path; }
+
+    /// Where the package is now: path() while it stands there, else the place it was renamed or
+    /// moved to, found from the folder itself; nothing when it was removed.
+    [[nodiscard]] std::optional<QString> whereNow() const;
+
+    /// An entry another program put in the package.
+    struct Entry
+    {
+        QString path;   ///< in the package: "notes.txt", "Document.textbundle/assets/still.png"
+        FileNode node;
+    };
+    /// What another program put in the package, which stands at `where`, since it was listed or
+    /// written: each entry that is not the document's own, a folder taken whole, read as an open
+    /// reads one (a large file left on disk). `unreadable` gets one sentence for each entry that
+    /// could not be read, fit to show.
+    [[nodiscard]] std::vector<Entry> othersEntries(const QString &where, QStringList &unreadable) const;
+    /// The paths in the package of what another program put there that the last save carried.
+    [[nodiscard]] const QStringList &others() const { return m_others; }
+    /// Puts `found` (othersEntries) among the files a document keeps for other tools,
+    /// `preservedEntries`, each at its path, and takes out what the last save carried for another
+    /// program that is no longer there: that program removed it.
+    void keepAmongPreserved(FileNode &preservedEntries, const std::vector<Entry> &found) const;
+
+    /// Whether `path` lies in a trash folder of the desktop (a package "moved to the Trash").
+    [[nodiscard]] static bool isInTrash(const QString &path);
+
+private:
+    PackagePlace(const QString &path, QSet<QString> own, QStringList others);
+
+    QString m_path;
+    int m_descriptor = -1;          ///< the package's folder, held open to find it wherever it goes
+    QSet<QString> m_own;            ///< paths in the package of the document's own entries
+    QStringList m_others;
+};
+
+} // namespace tolvex
