@@ -71,18 +71,19 @@ std::optional<QString> DocumentLimits::problem(const PackageMeasure &measure, co
     return std::nullopt;
 }
 
-qint64 DocumentLimits::bytesBesideBody(const TitlePageInfo &titlePage)
+qint64 DocumentLimits::bytesBesideBody(const TitlePageInfo &titlePage, const std::optional<TitleBlockAsRead> &asRead)
 {
     // The blank line is counted even before the body has a character: two bytes too many for
     // a script of none.
     if (titlePage.isEmpty())
         return 0;
-    return package::composeScript(titlePage, QString()).toUtf8().size() + 2;
+    return package::titleBlock(titlePage, asRead).toUtf8().size() + 2;
 }
 
-ScriptMeasure DocumentLimits::writtenMeasure(QStringView body, const TitlePageInfo &titlePage)
+ScriptMeasure DocumentLimits::writtenMeasure(QStringView body, const TitlePageInfo &titlePage,
+                                             const std::optional<TitleBlockAsRead> &asRead)
 {
-    return ScriptMeasure::of(body, bytesBesideBody(titlePage));
+    return ScriptMeasure::of(body, bytesBesideBody(titlePage, asRead));
 }
 
 std::optional<QString> DocumentLimits::measureProblem(const ScriptMeasure &after, const QString &documentName,

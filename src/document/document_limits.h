@@ -28,12 +28,14 @@ enum class Reach {
 
 /// The bytes the script's file ("text.md") holds beside a body, for the title page `titlePage`:
 /// its block and the blank line after it, as a save writes them.
-[[nodiscard]] qint64 bytesBesideBody(const TitlePageInfo &titlePage);
+[[nodiscard]] qint64 bytesBesideBody(const TitlePageInfo &titlePage,
+                                     const std::optional<TitleBlockAsRead> &asRead = std::nullopt);
 
 /// The script's file as a save writes `body` under `titlePage` (bytesBesideBody beside it): the
 /// one measure an open holds a script to and every edit of it goes on from, so that whatever an
 /// open lets in has its room told the same way the edits are.
-[[nodiscard]] ScriptMeasure writtenMeasure(QStringView body, const TitlePageInfo &titlePage);
+[[nodiscard]] ScriptMeasure writtenMeasure(QStringView body, const TitlePageInfo &titlePage,
+                                           const std::optional<TitleBlockAsRead> &asRead = std::nullopt);
 
 /// As problem() for a step that leaves the script as it was (a review note or a register row
 /// edited): the package `measure`d, its side files and its notes, asked in the same order, the

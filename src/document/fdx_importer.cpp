@@ -1243,7 +1243,7 @@ ImportPayload FDXImporter::importFile(const FileNode &node)
     FileNode source = FileNode::directory({{fileName, FileNode::file(bytes, fileName)}}, QStringLiteral("fdx"));
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (FDX Imported)")),
-                         {{QStringLiteral("fdx"), std::move(source)}}, counts, std::nullopt};
+                         {{QStringLiteral("fdx"), std::move(source)}}, counts, std::nullopt, std::nullopt};
 }
 
 } // namespace tolvex

@@ -3,6 +3,7 @@
 #include "core/fountain_parser.h"
 #include "document/file_limits.h"
 #include "document/legacy_transition_cleaner.h"
+#include "document/package_format.h"
 #include "document/script_counts.h"
 
 namespace tolvex {
@@ -48,10 +49,15 @@ ImportPayload FountainImporter::importFile(const FileNode &node)
     // saved imports again.
     FileLimits::checkLineLengths(*text, fileName);
 
-    TitlePageSplit split = FountainParser::normalizedTitlePage(LegacyTransitionCleaner::clean(*text));
+    const QString cleaned = LegacyTransitionCleaner::clean(*text);
+    TitlePageSplit split = FountainParser::normalizedTitlePage(cleaned);
     const ScriptCounts counts = FileLimits::checkScriptBodyCounts(split.body, fileName);
+    // The title page is written as the file holds it: a script within the limit on disk is
+    // within it in the document too.
+    std::optional<TitleBlockAsRead> asRead = package::titleBlockAsRead(cleaned, split.body, split.titlePage);
     return ImportPayload{std::move(split.body), std::move(split.titlePage),
-                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}, counts, std::nullopt};
+                         ImportNaming::suggestedName(fileName, QStringLiteral(" (Fountain Imported)")), {}, counts,
+                         std::nullopt, std::move(asRead)};
 }
 
 } // namespace tolvex

@@ -252,7 +252,8 @@ ImportPayload HighlandImporter::makePayload(ZipArchive &archive, const QString &
                          ImportNaming::suggestedName(fileName, QStringLiteral(" (Highland Imported)")),
                          {{QStringLiteral("highland"), std::move(folder)}},
                          counts,
-                         choiceNotice(names, *entry, fileName)};
+                         choiceNotice(names, *entry, fileName),
+                         std::nullopt};
 }
 
 FileNode HighlandImporter::directoryWrapper(const ZipEntryTable &files)

@@ -5,6 +5,7 @@
 #include "core/title_page_info.h"
 #include "document/file_node.h"
 #include "document/script_counts.h"
+#include "document/title_block_as_read.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -38,6 +39,8 @@ struct ImportPayload
     /// A choice the importer made that the writer should know of (which of two scripts a
     /// Highland bundle held was taken); nothing when there is none.
     std::optional<ImportNotice> notice;
+    /// The title-page block as the source file held it, when Tolvex would write it otherwise.
+    std::optional<TitleBlockAsRead> titleBlockAsRead;
 
     friend bool operator==(const ImportPayload &, const ImportPayload &) = default;
 };

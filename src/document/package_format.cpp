@@ -1,6 +1,7 @@
 // Manifest, breakdown and export-preference records of the package, and the form of "text.md".
 #include "document/package_format.h"
 
+#include "core/fountain_parser.h"
 #include "core/json_coding.h"
 #include "core/title_page_writer.h"
 
@@ -184,14 +185,39 @@ QString decodeExportPrefs(const QByteArray &bytes)
     return reader.requiredString(QStringLiteral("sidesHighlightColorHex"));
 }
 
-QString composeScript(const TitlePageInfo &titlePage, const QString &body)
+QString titleBlock(const TitlePageInfo &titlePage, const std::optional<TitleBlockAsRead> &asRead)
+{
+    if (asRead && asRead->titlePage == titlePage)
+        return asRead->block;
+    return TitlePageSerializer::serialize(titlePage);
+}
+
+QString composeScript(const TitlePageInfo &titlePage, const QString &body, const std::optional<TitleBlockAsRead> &asRead)
 {
     if (titlePage.isEmpty())
         return body;
-    const QString block = TitlePageSerializer::serialize(titlePage);
+    const QString block = titleBlock(titlePage, asRead);
     if (body.isEmpty())
         return block;
     return block + QStringLiteral("\n\n") + body;
+}
+
+std::optional<TitleBlockAsRead> titleBlockAsRead(const QString &script, const QString &body, const TitlePageInfo &titlePage)
+{
+    if (titlePage.isEmpty() || !script.endsWith(body))
+        return std::nullopt;
+    QStringView block = QStringView(script).chopped(body.size());
+    while (!block.isEmpty() && (block.back() == u'\n' || block.back() == u'\r' || block.back() == u' ' || block.back() == u'\t'))
+        block.chop(1);
+    const QString written = TitlePageSerializer::serialize(titlePage);
+    if (block.isEmpty() || block == written)
+        return std::nullopt;
+    // Only a block that reads back as the same page, with nothing left over for the body, is
+    // written back as it stood.
+    const TitlePageSplit again = FountainParser::normalizedTitlePage(block.toString() + QStringLiteral("\n\nx"));
+    if (!(again.titlePage == titlePage) || again.body != QStringLiteral("x"))
+        return std::nullopt;
+    return TitleBlockAsRead{titlePage, block.toString()};
 }
 
 std::optional<QString> bodyOfComposedScript(const QString &script, const TitlePageInfo &titlePage)

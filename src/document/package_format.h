@@ -100,7 +100,16 @@ struct BreakdownReading
 
 /// The content of "text.md": the title-page block, two line feeds and the body, or the body
 /// alone under an empty title page, or the block alone over an empty body.
-[[nodiscard]] QString composeScript(const TitlePageInfo &titlePage, const QString &body);
+[[nodiscard]] QString composeScript(const TitlePageInfo &titlePage, const QString &body,
+                                    const std::optional<TitleBlockAsRead> &asRead = std::nullopt);
+/// The block a save writes for `titlePage`: `asRead`'s while it is that title page's, else
+/// Tolvex's own (TitlePageSerializer).
+[[nodiscard]] QString titleBlock(const TitlePageInfo &titlePage, const std::optional<TitleBlockAsRead> &asRead);
+/// The title-page block at the start of `script`, `body` being the rest of it as read and
+/// `titlePage` the page read from the block: kept when it reads back as that page and Tolvex would
+/// write it otherwise; nothing else.
+[[nodiscard]] std::optional<TitleBlockAsRead> titleBlockAsRead(const QString &script, const QString &body,
+                                                                const TitlePageInfo &titlePage);
 /// The body of a "text.md" that `composeScript` made from this title page, exactly as it was
 /// given; nothing when the text does not begin the way that title page is written.
 [[nodiscard]] std::optional<QString> bodyOfComposedScript(const QString &script, const TitlePageInfo &titlePage);

@@ -293,11 +293,24 @@ TextBundlePackage::Payload TextBundlePackage::read(const FileNode &root)
         // The block this version wrote is taken off exactly, so the body comes back as it was
         // saved; a text edited elsewhere loses whatever block stands at its start.
         const auto body = bodyOfComposedScript(text, payload.titlePage);
-        payload.text = body ? *body : TitlePageSerializer::replaceTitlePage(text, TitlePageInfo());
+        if (body) {
+            payload.text = *body;
+        } else {
+            // A block of the stored page written as it stood (indented with tabs) is taken off as
+            // it was read, and written so again.
+            TitlePageSplit split = FountainParser::normalizedTitlePage(text);
+            if (split.titlePage == payload.titlePage) {
+                payload.titleBlockAsRead = titleBlockAsRead(text, split.body, payload.titlePage);
+                payload.text = std::move(split.body);
+            } else {
+                payload.text = TitlePageSerializer::replaceTitlePage(text, TitlePageInfo());
+            }
+        }
     } else {
-        const TitlePageSplit split = FountainParser::normalizedTitlePage(text);
+        TitlePageSplit split = FountainParser::normalizedTitlePage(text);
         payload.titlePage = split.titlePage;
-        payload.text = split.body;
+        payload.titleBlockAsRead = titleBlockAsRead(text, split.body, payload.titlePage);
+        payload.text = std::move(split.body);
     }
 
     rekeyLegacyOverrides(resources.overridesByIndex, payload);

@@ -121,7 +121,7 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
     // The body goes to disk exactly as the document holds it: lines that look like title-page
     // entries or leading blank lines are the writer's script, and the stored title page tells
     // the reader where the written block ends.
-    const QString script = composeScript(payload.titlePage, payload.text);
+    const QString script = composeScript(payload.titlePage, payload.text, payload.titleBlockAsRead);
     if (!isLosslessUtf8(script))
         throw DocumentError::writeUnknown();
     const FileNode textFile = FileNode::file(script.toUtf8());

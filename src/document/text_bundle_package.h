@@ -12,6 +12,7 @@
 #include "document/saved_report.h"
 #include "document/source_link.h"
 #include "document/stored_analyses.h"
+#include "document/title_block_as_read.h"
 #include "production/background_data.h"
 #include "production/breakdown_override_data.h"
 #include "production/consolidation_data.h"
@@ -126,6 +127,9 @@ public:
         /// In memory only: why each file that was past its limit when the package was read was
         /// set aside (kept in `corruptResources`, not decoded), one sentence naming it per file.
         QStringList setAside;
+        /// In memory only: the title-page block of "text.md" as it stood, when Tolvex would
+        /// write that title page otherwise.
+        std::optional<TitleBlockAsRead> titleBlockAsRead;
 
         /// A payload with every field at the value of a new, empty document, with a fresh
         /// identity.

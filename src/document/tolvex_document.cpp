@@ -39,10 +39,11 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
     // indented with tabs on disk is written indented with spaces, longer: measured only on disk,
     // such a script opened past the limit and the writer's first letter was refused. UTF-8 takes
     // at most three bytes a UTF-16 unit, so most scripts are judged without counting.
-    if (3 * payload.text.size() + DocumentLimits::bytesBesideBody(payload.titlePage)
+    if (3 * payload.text.size() + DocumentLimits::bytesBesideBody(payload.titlePage, payload.titleBlockAsRead)
         > FileLimits::maximumDocumentScriptSize) {
-        FileLimits::checkSavedScriptSize(DocumentLimits::writtenMeasure(payload.text, payload.titlePage).bytes(),
-                                         root.preferredName());
+        FileLimits::checkSavedScriptSize(
+            DocumentLimits::writtenMeasure(payload.text, payload.titlePage, payload.titleBlockAsRead).bytes(),
+            root.preferredName());
     }
     FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength,
                                  FileLimits::maximumDocumentLines);
@@ -196,6 +197,7 @@ TextBundlePackage::Payload TolvexDocument::payload() const
     payload.assetFiles = assetFiles;
     payload.preservedEntries = preservedEntries;
     payload.setAside = setAside;
+    payload.titleBlockAsRead = titleBlockAsRead;
     return payload;
 }
 
@@ -232,6 +234,7 @@ TolvexDocument TolvexDocument::fromPayload(TextBundlePackage::Payload payload)
     document.assetFiles = std::move(payload.assetFiles);
     document.preservedEntries = std::move(payload.preservedEntries);
     document.setAside = std::move(payload.setAside);
+    document.titleBlockAsRead = std::move(payload.titleBlockAsRead);
     return document;
 }
 

@@ -53,6 +53,9 @@ struct TolvexDocument
     /// In memory only: why each file past its limit was set aside when the package was read
     /// (TextBundlePackage::Payload::setAside).
     QStringList setAside;
+    /// In memory only: the title-page block as the script's file held it, written back so while
+    /// the title page is the one read from it.
+    std::optional<TitleBlockAsRead> titleBlockAsRead;
 
     /// A new document from Fountain text: the title-page block goes to `titlePage`, the rest to
     /// `text`; every record empty, a fresh identity created now.

@@ -95,6 +95,35 @@ TEST_F(AppTest, ImportDecorationStaysOutOfTheSavedName)
     EXPECT_EQ(document->displayName(), QStringLiteral("Harbour"));
 }
 
+// Regression: a Fountain file at the script limit whose title page's values are indented with
+// tabs was refused at the import with a size the file does not have and no word of why: its title
+// page was measured as Tolvex writes one, indented with spaces. The block is kept as the file has
+// it, and the imported script saves to a file of the source's size.
+TEST_F(AppTest, AFountainFileWithinTheLimitWhoseTitlePageIsIndentedWithTabsImportsAndSavesAsLong)
+{
+    QByteArray script = "Title:\n\tTHE LONG\n\tNIGHT\nAuthor: Ana Ruiz\n\nINT. S - DAY\n\nRain.\n\n";
+    const qint64 limit = FileLimits::maximumDocumentScriptSize;
+    while (script.size() + 1000 <= limit)
+        script += QByteArray(999, 'w') + '\n';
+    script += QByteArray(limit - script.size(), 'w');
+    const QString source = writeFile(QStringLiteral("Night.fountain"), script);
+    DocumentController controller(prompts);
+
+    Document *document = controller.importAsNewDocument(source, ImportFormat::fountain);
+
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->value().titlePage.title, QStringLiteral("THE LONG\nNIGHT"));
+    const QString target = QDir(scratch.path()).filePath(QStringLiteral("Night.qndl"));
+    prompts.saveLocations.push_back(target);
+    ASSERT_TRUE(controller.saveAs(document));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    QFile text(target + QStringLiteral("/Document.textbundle/text.md"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.size(), limit);
+    EXPECT_TRUE(text.read(30).startsWith("Title:\n\tTHE LONG\n\tNIGHT\n"));
+    EXPECT_NO_THROW((void)TolvexDocument::open(target));
+}
+
 TEST_F(AppTest, FinalDraftImportLinksToItsSourceByTheHashOfTheConvertedBody)
 {
     const QString corpus = QStringLiteral(TOLVEX_CORPUS_DIR "/fdx/aw-test-note.fdx");

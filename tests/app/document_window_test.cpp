@@ -1061,14 +1061,14 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
     const qsizetype headingEnd = headingText.indexOf(u"DAY") + 3;
     // Past the size limit by six bytes, however it came to stand there.
     const QString pastText = sizeText + QStringLiteral("wwwwww");
-    // A byte within the size limit as a save writes it, and seven bytes within it on disk, where
-    // its title page's values are indented with tabs (a save writes them with spaces).
+    // A byte within the size limit as it stands on disk, where its title page's values are
+    // indented with tabs, and as a save writes it back.
     QTemporaryDir packages;
     const QString tabbedPath = packages.filePath(QStringLiteral("Tabs.qndl"));
-    ASSERT_EQ(testsupport::writeTabIndentedPackage(tabbedPath, FileLimits::maximumDocumentScriptSize - 7).toUtf8().size(),
+    ASSERT_EQ(testsupport::writeTabIndentedPackage(tabbedPath, FileLimits::maximumDocumentScriptSize - 1).toUtf8().size(),
               FileLimits::maximumDocumentScriptSize - 1);
     const TolvexDocument tabbed = TolvexDocument::open(tabbedPath);
-    ASSERT_EQ(DocumentLimits::bytesBesideBody(tabbed.titlePage) + tabbed.text.toUtf8().size(),
+    ASSERT_EQ(DocumentLimits::bytesBesideBody(tabbed.titlePage, tabbed.titleBlockAsRead) + tabbed.text.toUtf8().size(),
               FileLimits::maximumDocumentScriptSize - 1);
     const qsizetype tabbedHall = tabbed.text.indexOf(u"Hall");
 

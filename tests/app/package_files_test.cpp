@@ -134,6 +134,9 @@ protected:
         ASSERT_NE(confirmation, nullptr);
         confirmation->findChild<QPushButton *>(QStringLiteral("confirmRemove"))->click();
         QCoreApplication::processEvents();
+        // The menus act on the window in front again once the confirmation has gone.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
     /// Every notice and alert shown so far, with its details.

@@ -253,9 +253,9 @@ TEST(TolvexDocument, ADocumentWithALongPastedParagraphOpensAgainAndOnlyAnAbsurdL
 
 // Regression: a package could hold a script of any size up to the whole package's limit, and
 // opening one of hundreds of megabytes held the window for minutes. The script is held to its
-// limit as a save writes it, the measure every edit goes on from: one within the limit on disk
-// whose title page another program indented with tabs (written with spaces, longer) opened past
-// it, and the writer's first letter was refused.
+// limit as a save writes it, the measure every edit goes on from. One within the limit on disk
+// whose title page another program indented with tabs was then refused, measured with the
+// longer title page Tolvex writes: the block is written back as it stood, and the file opens.
 TEST(TolvexDocument, APackageWhoseScriptASaveWouldWritePastItsLimitIsRefused)
 {
     const auto scriptOf = [](qint64 bytes) {
@@ -290,10 +290,8 @@ TEST(TolvexDocument, APackageWhoseScriptASaveWouldWritePastItsLimitIsRefused)
     const Case cases[] = {
         {"within the limit", saved(limit - 4096), limit - 4096, false},
         {"past it", saved(limit + 4096), limit + 4096, true},
-        // Its file is within the limit: the message says the size is the saved one.
-        {"at it on disk, a tab-indented title page written past it", tabIndented(limit), limit + 6, true,
-         " as Tolvex saves it"},
-        {"a tab-indented title page written at the limit", tabIndented(limit - 6), limit, false},
+        {"a tab-indented title page at the limit, written as it stands", tabIndented(limit), limit, false},
+        {"a tab-indented title page past the limit", tabIndented(limit + 1), limit + 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +301,15 @@ TEST(TolvexDocument, APackageWhoseScriptASaveWouldWritePastItsLimitIsRefused)
         ASSERT_EQ(script.toUtf8().size(), c.written);
         if (!c.refused) {
             const TolvexDocument opened = TolvexDocument::open(path);
-            EXPECT_TRUE(package::composeScript(opened.titlePage, opened.text) == script);
+            EXPECT_TRUE(package::composeScript(opened.titlePage, opened.text, opened.titleBlockAsRead) == script);
+            // Saved and opened again, it is the same file.
+            opened.save(path);
+            QFile text(path + QStringLiteral("/Document.textbundle/text.md"));
+            ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(text.readAll() == script.toUtf8());
+            const TolvexDocument reopened = TolvexDocument::open(path);
+            EXPECT_TRUE(reopened.text == opened.text);
+            EXPECT_EQ(reopened.titlePage, opened.titlePage);
             continue;
         }
         try {

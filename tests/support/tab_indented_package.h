@@ -1,7 +1,7 @@
 // A document package whose script's file another program wrote, its title page's values on lines
-// indented with tabs. Tolvex writes those lines indented with four spaces, so the script a save
-// writes is longer than the one that stood on disk: the case where a size measured on disk and
-// one measured as the script is written part.
+// indented with tabs. Tolvex's own title page indents them with four spaces, longer: the case where
+// a size measured on disk and one measured as Tolvex would write the title page part, unless the
+// block is written back as it stood.
 #pragma once
 
 #include "document/file_node.h"
@@ -17,7 +17,7 @@ namespace tolvex::testsupport {
 /// Writes at `path` a package whose "text.md" is `bytes` bytes: a title page of two values on
 /// tab-indented lines, then "Rain." and a scene with "Hall" in it, filled out with lines of a
 /// thousand letters. The title page is kept nowhere else, so an open reads it from the script.
-/// Gives the script's file as a save writes it: six bytes more, three for each indented line.
+/// Gives the script's file as a save writes it: the title block as it stood, the file unchanged.
 inline QString writeTabIndentedPackage(const QString &path, qint64 bytes)
 {
     QByteArray script = "Title:\n\tTHE LONG\n\tNIGHT\nAuthor: Ana Ruiz\n\nRain.\n\nINT. S - DAY\n\nHall\n\n";
@@ -31,7 +31,7 @@ inline QString writeTabIndentedPackage(const QString &path, qint64 bytes)
     bundle->setEntry(package::textFileName, FileNode::file(script));
     package.writeTo(path);
     const TextBundlePackage::Payload read = TextBundlePackage::read(package);
-    return package::composeScript(read.titlePage, read.text);
+    return package::composeScript(read.titlePage, read.text, read.titleBlockAsRead);
 }
 
 } // namespace tolvex::testsupport

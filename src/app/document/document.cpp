@@ -190,6 +190,7 @@ Document::Document(TolvexDocument value, QObject *parent)
       m_sceneTracker(std::make_unique<SceneTracker>())
 {
     setTypingClock({});
+    m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
     // Undo, redo and any other command end the step: typing after them starts a new one.
     connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
         if (!m_pushingTyping)
@@ -457,6 +458,7 @@ void Document::apply(TolvexDocument value, unsigned parts)
     m_value = std::move(value);
     if (parts & Text)
         ++m_scriptWrites;
+    m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
     announce(parts);
 }
 
@@ -473,6 +475,7 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts)
     // script's.
     if (!change.scriptChanges().empty())
         m_gate.forget();
+    m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
     announce(parts);
 }
 

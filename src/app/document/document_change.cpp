@@ -102,7 +102,7 @@ using Fields = RecordFields<&TolvexDocument::titlePage, &TolvexDocument::castPro
                             &TolvexDocument::attachments, &TolvexDocument::comments, &TolvexDocument::markedLinks,
                             &TolvexDocument::assetFiles, &TolvexDocument::sourceLink,
                             &TolvexDocument::suggestedSaveName, &TolvexDocument::sidesHighlightColorHex,
-                            &TolvexDocument::preservedEntries>;
+                            &TolvexDocument::preservedEntries, &TolvexDocument::titleBlockAsRead>;
 
 /// The whole value but its script and draft history, for a member the list above misses.
 class RestRecord final : public DocumentChange::Record

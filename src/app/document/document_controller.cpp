@@ -158,6 +158,7 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     TextBundlePackage::Payload payload = TextBundlePackage::Payload::empty();
     payload.text = imported.scriptBody;
     payload.titlePage = imported.titlePage;
+    payload.titleBlockAsRead = imported.titleBlockAsRead;
     payload.importedResources = imported.importedResources;
     if (format != ImportFormat::fountain) {
         const QString linkFormat = format == ImportFormat::highland ? SourceLink::highlandFormat()

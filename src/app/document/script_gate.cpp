@@ -17,10 +17,10 @@ const ScriptMeasure &ScriptGate::standing(const QString &text, const TitlePageIn
 {
     // Measured whole once, after an open, an Undo or a Redo; carried through every change after.
     if (!m_standing) {
-        m_standing = DocumentLimits::writtenMeasure(text, titlePage);
+        m_standing = DocumentLimits::writtenMeasure(text, titlePage, m_titleBlockAsRead);
         m_standingTitlePage = titlePage;
     } else if (!(titlePage == m_standingTitlePage)) {
-        m_standing = m_standing->besideBody(DocumentLimits::bytesBesideBody(titlePage));
+        m_standing = m_standing->besideBody(DocumentLimits::bytesBesideBody(titlePage, m_titleBlockAsRead));
         m_standingTitlePage = titlePage;
     }
     return *m_standing;
@@ -105,7 +105,7 @@ std::optional<QString> ScriptGate::problem(const QString &text, const TitlePageI
         && after == m_approved)
         return std::nullopt;
     const ScriptMeasure &was = standing(text, titlePage);
-    const ScriptMeasure measure = DocumentLimits::writtenMeasure(after, titlePageAfter);
+    const ScriptMeasure measure = DocumentLimits::writtenMeasure(after, titlePageAfter, m_titleBlockAsRead);
     ScriptCounts counts;
     auto problem = DocumentLimits::scriptProblem(after, measure, documentName, true, &counts, &was);
     if (problem)
@@ -122,7 +122,7 @@ std::optional<QString> ScriptGate::titlePageProblem(const QString &text, const T
 {
     // The body stays, and with it its lines and counts: only the bytes beside it change.
     const ScriptMeasure &was = standing(text, titlePage);
-    return DocumentLimits::measureProblem(was.besideBody(DocumentLimits::bytesBesideBody(titlePageAfter)),
+    return DocumentLimits::measureProblem(was.besideBody(DocumentLimits::bytesBesideBody(titlePageAfter, m_titleBlockAsRead)),
                                           documentName, &was);
 }
 
@@ -143,6 +143,16 @@ void ScriptGate::setCounts(const ScriptCounts &counts)
 {
     m_counts = counts;
     m_slack = 0;
+}
+
+void ScriptGate::setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead)
+{
+    if (asRead == m_titleBlockAsRead)
+        return;
+    m_titleBlockAsRead = asRead;
+    // Only the measure depends on it; the counts hold.
+    m_standing.reset();
+    m_asked.reset();
 }
 
 void ScriptGate::forget()

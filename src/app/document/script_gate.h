@@ -8,6 +8,7 @@
 #include "core/title_page_info.h"
 #include "document/script_counts.h"
 #include "document/script_measure.h"
+#include "document/title_block_as_read.h"
 
 #include <QString>
 #include <QStringView>
@@ -51,6 +52,9 @@ public:
 
     /// A window counted the script as it stands: no fewer of each than `counts`.
     void setCounts(const ScriptCounts &counts);
+    /// The title-page block the script's file held as it was read: a save writes it back so
+    /// while the title page is that one, and the script is measured so.
+    void setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead);
     /// The script changed without being asked (Undo and Redo, which only go back to scripts let
     /// in before): it is measured and counted again when next needed.
     void forget();
@@ -94,6 +98,7 @@ private:
     /// The script that stands, measured under the title page it was measured with.
     std::optional<ScriptMeasure> m_standing;
     TitlePageInfo m_standingTitlePage;
+    std::optional<TitleBlockAsRead> m_titleBlockAsRead;
     std::optional<AskedEdit> m_asked;
     /// The script last let in whole, the title page it was let in under, and what it measured.
     QString m_approved;
