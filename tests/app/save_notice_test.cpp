@@ -187,11 +187,13 @@ TEST_F(SaveNoticeTest, WhatASaveAtTheLastCloseOrAtQuitSaysIsReadBeforeTolvexEnds
         qApp->installEventFilter(&watch);
         QString read;
         bool endedByItself = true;
-        QTimer::singleShot(0, qApp, [&] {
+        // What is queued here goes with the case, whether it has run or not.
+        QObject steps;
+        QTimer::singleShot(0, &steps, [&] {
             c.close(*window, delegate);
             // The writer reads the notice, after anything the close set going has happened.
             QMetaObject::invokeMethod(
-                qApp,
+                &steps,
                 [&] {
                     if (watch.quit)
                         return;

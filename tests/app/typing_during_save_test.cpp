@@ -70,6 +70,14 @@ protected:
         path = folder.filePath(QStringLiteral("Film.qndl"));
         testing::saveWithClipOnDisk(path, QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
         document = controller.openDocument(path);
+        showActive();
+        QTest::keyClicks(window->editor(), QStringLiteral(" ONE"));
+        DiskFile::waitForFingerprints();
+    }
+
+    /// The document in a window of its own, active, the caret at the script's end.
+    void showActive()
+    {
         ASSERT_NE(document, nullptr);
         window = new DocumentWindow(document, &controller);
         window->resize(600, 400);
@@ -78,8 +86,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->editor()->setFocus();
         window->editor()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(window->editor(), QStringLiteral(" ONE"));
-        DiskFile::waitForFingerprints();
     }
 
     [[nodiscard]] QString clip() const { return path + QStringLiteral("/Document.textbundle/assets/clip.mov"); }
@@ -191,14 +197,7 @@ TEST_F(TypingDuringSaveTest, ASaveThatFailsTakesNoKeyTypedOnAndSaysWhy)
         alerts.lookedAt = 0;
         QTemporaryDir folder;
         c.refuse(folder);
-        ASSERT_NE(document, nullptr);
-        window = new DocumentWindow(document, &controller);
-        window->resize(600, 400);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        window->editor()->setFocus();
-        window->editor()->moveCursor(QTextCursor::End);
+        showActive();
 
         pressWhileBusy(Qt::Key_S, Qt::ControlModifier);
         const QString typed = QStringLiteral(" and on after");
