@@ -1,8 +1,7 @@
 #include "core/script_opening.h"
 
 #include "core/fountain_parser.h"
-
-#include <optional>
+#include "core/title_page_hidden_text.h"
 
 namespace tolvex::ScriptOpening {
 
@@ -22,13 +21,60 @@ QString cutShort(QString line)
     return line.trimmed() + u'\u2026';
 }
 
-std::optional<QString> firstSceneHeading(const QString &body)
+/// What an element prints first: its first line with words once the writer's notes, boneyards
+/// and markup are left out; empty for an element that prints nothing.
+QString firstPrintedLine(const FountainElement &element)
 {
-    for (const FountainElement &element : FountainParser::parseBody(body).elements) {
-        if (element.type == FountainElementType::sceneHeading)
-            return element.text;
+    switch (element.type) {
+    case FountainElementType::section:
+    case FountainElementType::synopsis:
+    case FountainElementType::boneyard:
+    case FountainElementType::note:
+    case FountainElementType::pageBreak:
+    case FountainElementType::more:
+        return {};
+    case FountainElementType::dualDialogue:
+        for (const auto *side : {&element.left, &element.right}) {
+            if (!*side)
+                continue;
+            for (const FountainElement &inner : **side) {
+                if (QString line = firstPrintedLine(inner); !line.isEmpty())
+                    return line;
+            }
+        }
+        return {};
+    default:
+        break;
     }
-    return std::nullopt;
+    for (const QString &line : TitlePageHiddenText::withoutHiddenText(element.text).split(u'\n')) {
+        const QString shown = TitlePageHiddenText::plainLine(line).simplified();
+        if (!shown.isEmpty())
+            return shown;
+    }
+    return {};
+}
+
+struct Opening
+{
+    QString heading;      ///< the first scene heading that prints anything
+    QString firstWords;   ///< the first line that prints anything
+};
+
+Opening openingOf(const QString &body)
+{
+    Opening opening;
+    for (const FountainElement &element : FountainParser::parseBody(body).elements) {
+        const QString line = firstPrintedLine(element);
+        if (line.isEmpty())
+            continue;
+        if (opening.firstWords.isEmpty())
+            opening.firstWords = line;
+        if (element.type == FountainElementType::sceneHeading) {
+            opening.heading = line;
+            break;
+        }
+    }
+    return opening;
 }
 
 } // namespace
@@ -38,19 +84,11 @@ QString of(const QString &text)
     const QString body = FountainParser::normalizedTitlePage(text).body;
     // Nearly every script's first heading stands near its top: the top is read first, and the
     // whole script only when it holds none.
-    std::optional<QString> heading;
     const qsizetype topEnd = body.indexOf(u'\n', topLength);
-    if (topEnd >= 0)
-        heading = firstSceneHeading(body.left(topEnd));
-    if (!heading)
-        heading = firstSceneHeading(body);
-    if (heading)
-        return cutShort(heading->simplified());
-    for (const QStringView line : FountainParser::splitLines(body).lines) {
-        if (!line.trimmed().isEmpty())
-            return cutShort(line.toString().simplified());
-    }
-    return {};
+    Opening opening = topEnd >= 0 ? openingOf(body.left(topEnd)) : Opening{};
+    if (opening.heading.isEmpty())
+        opening = openingOf(body);
+    return cutShort(opening.heading.isEmpty() ? opening.firstWords : opening.heading);
 }
 
 } // namespace tolvex::ScriptOpening

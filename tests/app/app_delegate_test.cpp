@@ -9,9 +9,11 @@
 #include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
+#include "app/window/recovered_copies_strip.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "keys_from_the_window_system.h"
 #include "open_document_windows.h"
 #include "wait_for.h"
 
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QTest>
 
 #include <functional>
@@ -70,7 +73,8 @@ TEST_F(LaunchTest, SettlingShowsTheStartWindowByDefaultAndOpensTheGate)
 {
     delegate.finishLaunching();
     EXPECT_FALSE(delegate.launchState().launchCompleted);
-    QTest::qWait(AppDelegate::settleDelayMilliseconds + 100);
+    // However loaded the machine, the launch settles once; what it shows is looked at then.
+    WAIT_FOR_TRUE(delegate.launchState().launchCompleted, 30000);
 
     ASSERT_NE(delegate.startWindow(), nullptr);
     EXPECT_TRUE(delegate.startWindow()->isVisible());
@@ -131,7 +135,7 @@ TEST_F(LaunchTest, FilesHandedOverAtLaunchReplaceTheStartWindow)
     delegate.finishLaunching();
 
     delegate.open({first, broken, native});
-    QTest::qWait(AppDelegate::settleDelayMilliseconds + 100);
+    WAIT_FOR_TRUE(delegate.launchState().launchCompleted && !prompts.errors.isEmpty(), 30000);
 
     EXPECT_EQ(delegate.controller().documents().size(), 2);
     EXPECT_EQ(prompts.errors.size(), 1);
@@ -471,6 +475,94 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
     EXPECT_TRUE(delegate.controller().recoverableDocuments().isEmpty());
 }
 
+// Regression: with recovery copies waiting, a launch that opened a file raised the Start window
+// over the document as the launch settled, and took the keyboard: the words typed after it went
+// to no document, and each space pressed its New, opening empty Untitled windows. The document's
+// window keeps the keys; the copies are offered in it, and listed when the writer asks.
+TEST_F(LaunchTest, ALaunchThatOpensAFileKeepsTheKeysWhileRecoveredCopiesWait)
+{
+    leaveRecoveryCopies({QStringLiteral("Pilot"), QStringLiteral("Finale")});
+    const QString path = writeFile(QStringLiteral("Big.fountain"), "INT. DOCK - NIGHT\n\nWaves.\n");
+    delegate.finishLaunching();
+    delegate.open({path});
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    Document *document = delegate.controller().documents()[0];
+    QPointer<DocumentWindow> window = delegate.windowsOf(document).value(0);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->editor()->moveCursor(QTextCursor::End);
+
+    const QString before = QStringLiteral("Rain");
+    testing::typeWhileBusy(before);
+    WAIT_FOR_TRUE(delegate.launchState().launchCompleted && document->value().text.endsWith(before), 30000);
+    const QString after = QStringLiteral(" falls on the dock all night");
+    testing::typeWhileBusy(after);
+    WAIT_FOR_TRUE(document->value().text.endsWith(after) || delegate.controller().documents().size() > 1, 5000);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(document->value().text.endsWith(QStringLiteral("Waves.\n") + before + after))
+        << document->value().text.toStdString();
+    EXPECT_EQ(delegate.controller().documents().size(), 1) << "a key pressed a button in a window raised unasked";
+    EXPECT_EQ(QApplication::activeWindow(), window.data());
+    EXPECT_TRUE(!delegate.startWindow() || !delegate.startWindow()->isVisible());
+
+    RecoveredCopiesStrip *strip = RecoveredCopiesStrip::of(*window);
+    ASSERT_NE(strip, nullptr) << "the copies are offered nowhere";
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(strip->text().contains(QLatin1String("2 documents"))) << strip->text().toStdString();
+    strip->showButton()->click();
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+    EXPECT_EQ(delegate.startWindow()->findChildren<QWidget *>(QStringLiteral("recoveredRow")).size(), 2);
+    EXPECT_FALSE(strip->isVisible());
+}
+
+// The Start window a launch raises by itself takes no key as a press of a button: a space or a
+// Return typed as it comes up opens nothing, and the keyboard still reaches its buttons.
+TEST_F(LaunchTest, NoKeyTypedAsTheStartWindowComesUpPressesItsButtons)
+{
+    leaveRecoveryCopies({QStringLiteral("Pilot")});
+    delegate.finishLaunching();
+    WAIT_FOR_TRUE(delegate.startWindow() && delegate.startWindow()->isActiveWindow(), 30000);
+    QPointer<StartWindow> start = delegate.startWindow();
+
+    testing::typeWhileBusy(QStringLiteral("  "));
+    testing::pressWhileBusy(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    testing::pressWhileBusy(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+    // Its shortcuts still work: Ctrl+O asks for a document (the panel is cancelled).
+    testing::pressWhileBusy(Qt::Key_O, Qt::ControlModifier);
+    WAIT_FOR_TRUE(!prompts.openPanelTitles.isEmpty(), 5000);
+    EXPECT_TRUE(delegate.controller().documents().isEmpty()) << "a key typed unasked pressed a button";
+    EXPECT_EQ(delegate.startWindow(), start.data());
+}
+
+// Regression: a Start window shown while the window's thread was busy drew its recovered rows
+// as overlapping slivers until the thread came back: the list is laid out before it is drawn.
+TEST_F(LaunchTest, TheRecoveredListIsLaidOutBeforeItIsFirstDrawn)
+{
+    leaveRecoveryCopies({QStringLiteral("Pilot"), QStringLiteral("Finale"), QStringLiteral("Coda")});
+    delegate.showStartWindow();
+    StartWindow *start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    // Nothing more runs before the first paint, as when a long load holds the thread.
+    const QList<QWidget *> rows = start->findChildren<QWidget *>(QStringLiteral("recoveredRow"));
+    ASSERT_EQ(rows.size(), 3);
+    int below = -1;
+    for (QWidget *row : rows) {
+        SCOPED_TRACE(row->property("copyPath").toString().toStdString());
+        EXPECT_GE(row->width(), row->minimumSizeHint().width()) << "drawn as a sliver";
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->minimumSizeHint().height()) << label->text().toStdString();
+        }
+        for (QPushButton *button : row->findChildren<QPushButton *>())
+            EXPECT_TRUE(QRect(QPoint(0, 0), row->size()).contains(button->geometry())) << "cut by the row's edge";
+        const QRect shown(row->mapTo(start, QPoint(0, 0)), row->size());
+        EXPECT_GT(shown.top(), below) << "drawn over the row before it";
+        below = shown.bottom();
+    }
+}
+
 // The Start window is narrow: a recovered document's name and the time of its copy are shown
 // whole, beside the buttons, however long the name.
 TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
@@ -623,7 +715,9 @@ TEST_F(LaunchTest, RestoringFromTheQuestionOfAFileGivenAtLaunchClosesTheStartWin
     delegate.controller().recoveryStore().remember(copyPath);
 
     prompts.answers = {true};
-    prompts.whileAsking = [] { QTest::qWait(AppDelegate::settleDelayMilliseconds + 100); };
+    prompts.whileAsking = [this] {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return delegate.launchState().launchCompleted; }, 30000));
+    };
     delegate.finishLaunching();
     delegate.open({path});
     ASSERT_EQ(prompts.questions.size(), 1u);

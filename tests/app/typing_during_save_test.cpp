@@ -1,22 +1,22 @@
 // What the writer types right after Ctrl+S: the keys wait while the document is saved, and every
 // one reaches the script, in order, whatever the save then has to say.
 #include "app/document/document.h"
-#include "app/dialogs/dialog_prompts.h"
 #include "app/document/document_controller.h"
 #include "app/window/document_window.h"
 #include "document/disk_file.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "keys_from_the_window_system.h"
 #include "material_on_disk.h"
+#include "real_notices.h"
 #include "wait_for.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTextCursor>
 #include <QTimer>
-
-#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 
@@ -26,8 +26,9 @@ namespace {
 using testing::AppTest;
 
 /// The alerts a person sees: each a real application-modal box, which stays up until the test
-/// has looked at the window under it, unless something presses its button first.
-class ModalAlerts : public testing::ScriptedPrompts
+/// has looked at the window under it, unless something presses its button first. The notices
+/// are the application's own.
+class ModalAlerts : public testing::RealNotices
 {
 public:
     /// Runs while an alert is up, once the events its loop takes in have run.
@@ -50,43 +51,12 @@ public:
         });
         alert.exec();
     }
-
-    /// What a save has to tell: the real notice, on screen as a person sees it.
-    void showNotice(const QString &message, const QString &details) override
-    {
-        errors << message;
-        errorDetails << details;
-        DialogPrompts().showNotice(message, details);
-    }
 };
 
-/// The notice on screen, or null when none is shown.
-QMessageBox *shownNotice()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible() && box->objectName() == u"notice")
-            return box;
-    }
-    return nullptr;
-}
+using testing::shownNotice;
 
-/// Keys as the window system hands them over: queued, and taken in by whatever event loop runs
-/// next, for the window that has the focus then.
-void pressWhileBusy(int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
-{
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        nullptr, QEvent::KeyPress, key, modifiers, text);
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        nullptr, QEvent::KeyRelease, key, modifiers, text);
-}
-
-void typeWhileBusy(const QString &letters)
-{
-    for (const QChar c : letters) {
-        const int key = c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.toLower().unicode() - u'a');
-        pressWhileBusy(key, Qt::NoModifier, QString(c));
-    }
-}
+using testing::pressWhileBusy;
+using testing::typeWhileBusy;
 
 class TypingDuringSaveTest : public AppTest
 {
@@ -100,6 +70,14 @@ protected:
         path = folder.filePath(QStringLiteral("Film.qndl"));
         testing::saveWithClipOnDisk(path, QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
         document = controller.openDocument(path);
+        showActive();
+        QTest::keyClicks(window->editor(), QStringLiteral(" ONE"));
+        DiskFile::waitForFingerprints();
+    }
+
+    /// The document in a window of its own, active, the caret at the script's end.
+    void showActive()
+    {
         ASSERT_NE(document, nullptr);
         window = new DocumentWindow(document, &controller);
         window->resize(600, 400);
@@ -108,8 +86,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->editor()->setFocus();
         window->editor()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(window->editor(), QStringLiteral(" ONE"));
-        DiskFile::waitForFingerprints();
     }
 
     [[nodiscard]] QString clip() const { return path + QStringLiteral("/Document.textbundle/assets/clip.mov"); }
@@ -179,6 +155,67 @@ TEST_F(TypingDuringSaveTest, EveryLetterTypedRightAfterCtrlSReachesTheScriptWhat
             EXPECT_TRUE(notice->informativeText().contains(QLatin1String(c.alert)));
             delete notice;
         }
+        delete window;
+        window = nullptr;
+    }
+}
+
+// Regression: a save that ended in an error said so in an application-modal alert: the first key
+// the writer typed on went to it, and a space pressed its OK unseen and was missing from the
+// script. What went wrong is told as any other outcome of a save is, and every key reaches the
+// script.
+TEST_F(TypingDuringSaveTest, ASaveThatFailsTakesNoKeyTypedOnAndSaysWhy)
+{
+    struct Case
+    {
+        const char *label;
+        /// Leaves a document open in `window` whose save is refused.
+        std::function<void(const QTemporaryDir &folder)> refuse;
+    };
+    const Case cases[] = {
+        {"the folder replaced by a file",
+         [&](const QTemporaryDir &folder) {
+             const QString inner = folder.filePath(QStringLiteral("Drafts"));
+             ASSERT_TRUE(QDir().mkpath(inner));
+             path = inner + QStringLiteral("/Film.qndl");
+             TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.")).save(path);
+             document = controller.openDocument(path);
+             ASSERT_TRUE(QDir(inner).removeRecursively());
+             QFile file(inner);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"a new document saved into a folder that refuses every write",
+         [&](const QTemporaryDir &) {
+             document = controller.newDocument();
+             document->setTyping(QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
+             alerts.saveLocations.push_back(QStringLiteral("/proc/Film.qndl"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        alerts.errors.clear();
+        alerts.lookedAt = 0;
+        QTemporaryDir folder;
+        c.refuse(folder);
+        showActive();
+
+        pressWhileBusy(Qt::Key_S, Qt::ControlModifier);
+        const QString typed = QStringLiteral(" and on after");
+        typeWhileBusy(typed);
+        WAIT_FOR_TRUE(document->value().text.endsWith(typed) || alerts.lookedAt > 0, 5000);
+        const QString more = QStringLiteral(" more");
+        typeWhileBusy(more);
+        WAIT_FOR_TRUE(document->value().text.endsWith(more) || alerts.lookedAt > 0, 5000);
+
+        EXPECT_EQ(document->value().text, QStringLiteral("INT. DOCK - NIGHT\n\nWaves.") + typed + more);
+        EXPECT_EQ(alerts.lookedAt, 0) << "the failure took the window's keys";
+        ASSERT_EQ(alerts.errors.size(), 1);
+        EXPECT_TRUE(document->isModified());
+        QMessageBox *notice = shownNotice();
+        ASSERT_NE(notice, nullptr) << "a key the writer typed closed the failure unread";
+        EXPECT_EQ(notice->text(), alerts.errors[0]);
+        EXPECT_EQ(QApplication::activeWindow(), window) << "the keyboard stays with the script";
+        testing::closeNotices();
         delete window;
         window = nullptr;
     }

@@ -7,7 +7,7 @@
 
 using namespace tolvex;
 
-TEST(ScriptOpening, TheFirstSceneHeadingElseTheFirstLineThatHoldsAnything)
+TEST(ScriptOpening, TheFirstSceneHeadingElseTheFirstWordsThatPrint)
 {
     struct Case
     {
@@ -27,6 +27,17 @@ TEST(ScriptOpening, TheFirstSceneHeadingElseTheFirstLineThatHoldsAnything)
         {"a long heading cut short",
          u"INT. "_qs + QString(200, u'A') + u"\n\nWaves.\n"_qs,
          u"INT. "_qs + QString(ScriptOpening::maximumLength - 6, u'A') + u'\u2026'},
+        // Regression: an untitled recovered script whose first line was the writer's note or a
+        // boneyard was listed by that hidden text.
+        {"a note before the first words", u"[[call Dana about the ending]]\n\nMaya waits.\n"_qs, u"Maya waits."_qs},
+        {"a boneyard over lines before the first words", u"/* old opening\nstill here */\n\nMaya waits.\n"_qs,
+         u"Maya waits."_qs},
+        {"sections and synopses before the first words", u"# ACT ONE\n\n= Maya alone.\n\nMaya waits.\n"_qs,
+         u"Maya waits."_qs},
+        {"a note inside the first line", u"Maya [[or Ana?]] waits.\n"_qs, u"Maya waits."_qs},
+        {"a note inside the heading", u"Rain.\n\nINT. DOCK [[which?]] - NIGHT\n"_qs, u"INT. DOCK - NIGHT"_qs},
+        {"markup left out", u"**Maya** _waits_.\n"_qs, u"Maya waits."_qs},
+        {"nothing but hidden text", u"[[one]]\n\n/* two */\n"_qs, QString()},
         {"a heading past the script's top",
          QStringLiteral("Rain falls.\n\n").repeated(10000) + u"INT. DOCK - NIGHT\n"_qs, u"INT. DOCK - NIGHT"_qs},
     };

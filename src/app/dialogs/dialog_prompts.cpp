@@ -1,5 +1,6 @@
 #include "app/dialogs/dialog_prompts.h"
 
+#include "app/dialogs/notice_board.h"
 #include "app/document/document_controller.h"
 #include "production/export_naming.h"
 
@@ -15,12 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 namespace tolvex {
 
@@ -73,26 +72,6 @@ QString nameFilter(const QList<ContentType> &types)
         filters << QStringLiteral("All Files (*)");
     return filters.join(QStringLiteral(";;"));
 }
-
-/// Hands the keyboard back to the window a notice speaks of whenever the notice is activated (a
-/// platform that activates every window shown, a click on it): what the writer types goes on
-/// reaching the script, and the notice is closed with its button.
-class KeyboardStaysBelow : public QObject
-{
-public:
-    KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_below(below) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowActivate && m_below && m_below->isVisible())
-            m_below->activateWindow();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> m_below;
-};
 
 } // namespace
 
@@ -344,26 +323,9 @@ void DialogPrompts::showError(const QString &message, const QString &informative
     box.exec();
 }
 
-void DialogPrompts::showNotice(const QString &message, const QString &informativeText)
+void DialogPrompts::showNotice(const Notice &notice)
 {
-    // Not modal and not activated: the window under it keeps the keyboard, so a writer typing on
-    // after Ctrl+S loses no key to it and no space or Return presses its button unseen.
-    // Its own window, kept above the one it speaks of: a save on closing the document still
-    // leaves it to be read.
-    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
-    box->setObjectName(QStringLiteral("notice"));
-    if (QWidget *over = QApplication::activeWindow()) {
-        box->winId();
-        box->windowHandle()->setTransientParent(over->windowHandle());
-        box->installEventFilter(new KeyboardStaysBelow(box, over));
-    }
-    box->setInformativeText(informativeText);
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
-    box->show();
+    NoticeBoard::instance().show(notice);
 }
 
 bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)

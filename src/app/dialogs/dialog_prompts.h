@@ -15,7 +15,7 @@ public:
     [[nodiscard]] std::optional<QString> chooseSaveLocation(const QString &suggestedName) override;
     [[nodiscard]] SaveChoice askToSaveChanges(const QString &displayName) override;
     void showError(const QString &message, const QString &informativeText) override;
-    void showNotice(const QString &message, const QString &informativeText) override;
+    void showNotice(const Notice &notice) override;
     [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;
     [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
     bool print(const QString &jobTitle, const PrintJob &job) override;

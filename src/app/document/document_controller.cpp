@@ -283,26 +283,29 @@ bool DocumentController::saveAt(Document *document, const QString &path)
         failure = errorText(error);
     }
     const QString name = document->displayName();
+    const QPointer<Document> saved = document;
     // The keys pressed while the document was saved waited; they reach the script now, in
-    // order, before anything the save has to say. Left for the alert's own loop, they were lost
+    // order, before anything the save has to say. Left for an alert's own loop, they were lost
     // on the window the alert blocks, or a space or Return among them pressed its button
     // before the writer saw it. What they do may close the document: only its name is used
     // after.
     deliverHeldInput();
+    // A failure is told as any other outcome is, without taking the keys the writer types on
+    // before having seen it: a space among them would press an alert's button unread.
     if (failure) {
-        m_prompts.showError(failure->first, failure->second);
+        m_prompts.showNotice({failure->first, failure->second, saved.data()});
         return false;
     }
-    tellFilesOnDisk(name, notes);
+    tellFilesOnDisk(name, notes, saved.data());
     return true;
 }
 
-void DocumentController::tellFilesOnDisk(const QString &displayName, const QStringList &notes)
+void DocumentController::tellFilesOnDisk(const QString &displayName, const QStringList &notes, const Document *about)
 {
     if (notes.isEmpty())
         return;
-    m_prompts.showNotice(tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(displayName),
-                         notes.join(u'\n'));
+    m_prompts.showNotice({tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(displayName),
+                          notes.join(u'\n'), about});
 }
 
 bool DocumentController::closeDocument(Document *document)

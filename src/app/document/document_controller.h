@@ -150,9 +150,9 @@ private:
     /// Saves `document` to `path` and says what the save found or why it failed, once what the
     /// writer typed meanwhile has reached the script. False when it failed.
     bool saveAt(Document *document, const QString &path);
-    /// Tells what a save of the document named `displayName` found of the files it left on
-    /// disk, when anything.
-    void tellFilesOnDisk(const QString &displayName, const QStringList &notes);
+    /// Tells what a save of the document named `displayName` (`about`, while it is open) found
+    /// of the files it left on disk, when anything.
+    void tellFilesOnDisk(const QString &displayName, const QStringList &notes, const Document *about);
     void addDocument(Document *document);
     void removeDocument(Document *document);
     /// `counted` is the body as the importer counted it, which the read need not count again.

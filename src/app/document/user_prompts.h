@@ -16,6 +16,8 @@ class QWidget;
 
 namespace tolvex {
 
+class Document;
+
 /// A save panel for one kind of file. The answer is the final path, extension included: the
 /// panel adds a missing extension before it asks whether to replace an existing file, so the
 /// question is always asked for the file that will be written.
@@ -44,6 +46,15 @@ struct OpenPanel
     QStringList extensions;   ///< without the dot
     QString typeName;
     QString folder;           ///< shown first; the home folder when empty
+};
+
+/// What a finished step has to tell that asks nothing: a save's outcome, its errors too.
+struct Notice
+{
+    QString message;
+    QString details;
+    /// The document it speaks of; none for the application's own.
+    const Document *about = nullptr;
 };
 
 /// A question with two answers, the first of which goes ahead.
@@ -75,13 +86,10 @@ public:
     /// A modal alert: the error's message and its recovery suggestion.
     virtual void showError(const QString &message, const QString &informativeText = {}) = 0;
     /// What a finished step has to tell that asks nothing (a save that took files as another
-    /// program left them): shown without taking the keyboard, so the keys the writer is still
-    /// typing reach the script, and none of them closes it unread. A person closes it with its
-    /// button. Scripted prompts take it as an alert.
-    virtual void showNotice(const QString &message, const QString &informativeText = {})
-    {
-        showError(message, informativeText);
-    }
+    /// program left them, or a save that failed): shown without taking the keyboard, so the keys
+    /// the writer is still typing reach the script, and none of them closes it unread. A person
+    /// closes it with its button. Scripted prompts take it as an alert.
+    virtual void showNotice(const Notice &notice) { showError(notice.message, notice.details); }
     /// Where to write an export; nothing when cancelled (as is every panel nobody answers).
     [[nodiscard]] virtual std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel)
     {

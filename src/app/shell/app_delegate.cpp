@@ -1,5 +1,6 @@
 #include "app/shell/app_delegate.h"
 
+#include "app/dialogs/notice_board.h"
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/kit/app_theme.h"
@@ -10,6 +11,7 @@
 #include "app/shell/settings_window.h"
 #include "app/shell/start_window.h"
 #include "app/window/document_window.h"
+#include "app/window/recovered_copies_strip.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -91,18 +93,44 @@ void AppDelegate::settleLaunch()
 
 void AppDelegate::showStartOrReopenRecent()
 {
-    // Work a crash or a kill left unsaved is offered whatever else the launch does.
-    if (!m_controller.recoverableDocuments().isEmpty()) {
-        showStartWindow();
+    // Work a crash or a kill left unsaved is offered whatever else the launch does: where a
+    // document opened, the writer may be typing in it already, and the copies are offered in its
+    // window rather than in a window raised over it that would take the keys.
+    const qsizetype recovered = m_controller.recoverableDocuments().size();
+    if (!m_controller.documents().isEmpty()) {
+        if (recovered > 0)
+            offerRecoveredCopies(recovered);
         return;
     }
-    if (m_launch.fileOpenedAtLaunch || !m_controller.documents().isEmpty())
+    // Files named at launch that all failed brought the Start window already.
+    if (m_launch.fileOpenedAtLaunch)
         return;
-    if (QSettings().value(QLatin1String(StartWindow::showOnLaunchKey), true).toBool()) {
+    if (recovered > 0 || QSettings().value(QLatin1String(StartWindow::showOnLaunchKey), true).toBool()) {
         showStartWindow();
         return;
     }
     reopenMostRecentDocument();
+}
+
+void AppDelegate::offerRecoveredCopies(qsizetype count)
+{
+    QPointer<AppDelegate> self(this);
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<DocumentWindow *>(widget);
+        if (!window || !window->isVisible())
+            continue;
+        RecoveredCopiesStrip::offer(*window, count, [self] {
+            if (!self)
+                return;
+            // Asked for: the list comes forward, and every window's strip has said its part.
+            for (QWidget *other : QApplication::topLevelWidgets()) {
+                if (auto *documentWindow = qobject_cast<DocumentWindow *>(other))
+                    if (RecoveredCopiesStrip *strip = RecoveredCopiesStrip::of(*documentWindow))
+                        strip->hide();
+            }
+            self->showStartWindow();
+        });
+    }
 }
 
 void AppDelegate::reopenMostRecentDocument()
@@ -262,6 +290,16 @@ bool AppDelegate::quit()
     }
     m_quitting = true;
     closeStartWindow();
+    // What the saves just made have to say is read before Tolvex ends: the notices stay, every
+    // other window goes, and closing the last notice ends the application as closing its last
+    // window does.
+    if (!NoticeBoard::instance().shown().isEmpty()) {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && !NoticeBoard::isNotice(widget))
+                widget->close();
+        }
+        return true;
+    }
     QApplication::closeAllWindows();
     QApplication::quit();
     return true;

@@ -53,6 +53,9 @@ public:
     void settleLaunch();
     void showStartOrReopenRecent();
     void reopenMostRecentDocument();
+    /// Offers the `count` recovery copies an earlier session left in the open document windows,
+    /// whose keyboard stays with the writer; the Start window lists them when asked.
+    void offerRecoveredCopies(qsizetype count);
 
     void showStartWindow();
     void closeStartWindow();

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -177,6 +178,12 @@ StartWindow::StartWindow(DocumentController &controller, std::function<void()> o
 
     loadRecoveredDocuments();
     loadRecentDocuments();
+
+    // The window itself holds the keyboard when it comes up, no button: it may come up by itself
+    // at a launch while the writer types, and a space or Return then presses nothing. Its
+    // shortcuts work as ever, and Tab or a click reaches every button.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void StartWindow::reportIfOpened(const std::function<void()> &open)
@@ -376,11 +383,22 @@ void StartWindow::rebuildRecentList()
     }
 }
 
-void StartWindow::showEvent(QShowEvent *event)
+void StartWindow::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    loadRecoveredDocuments();
-    loadRecentDocuments();
+    // The lists are read again each time the window is shown, before it shows: showing lays out
+    // every row at once. Rows made once the window was up waited for layout requests queued
+    // behind other events, and a thread held meanwhile (a long script opening) drew them piled
+    // up at their first size.
+    const bool showing = visible && !isVisible();
+    if (showing) {
+        loadRecoveredDocuments();
+        loadRecentDocuments();
+    }
+    QWidget::setVisible(visible);
+    // A wrapped line's height follows its width, which the rows know only once placed: the
+    // second placing it asks for is done now too, not after the first paint.
+    if (showing)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void StartWindow::dragEnterEvent(QDragEnterEvent *event)

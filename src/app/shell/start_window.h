@@ -53,8 +53,9 @@ public:
     /// from the question an open asks) or that are gone.
     void dropRecoveredTakenUp();
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

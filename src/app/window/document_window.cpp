@@ -137,7 +137,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     // Spelling that is off for want of a dictionary is said once, by the window that hears it.
     connect(&SpellingService::instance(), &SpellingService::dictionaryMissing, this, [this] {
         if (m_controller && SpellingService::instance().takeMissingDictionaryNotice())
-            m_controller->prompts().showError(SpellingService::missingDictionaryMessage());
+            m_controller->prompts().showNotice({SpellingService::missingDictionaryMessage(), {}, m_document});
     });
     connect(document, &QObject::destroyed, this, [this] {
         // The controller closed the document; the window has nothing left to show.

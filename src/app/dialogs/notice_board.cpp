@@ -1,0 +1,238 @@
+#include "app/dialogs/notice_board.h"
+
+#include "app/dialogs/notice_text.h"
+#include "app/document/document.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+namespace tolvex {
+
+namespace {
+
+constexpr char noticeName[] = "notice";
+
+/// Leaves the keyboard to the window a notice was shown over when a platform activates the notice
+/// anyway (one that activates every window shown, a click on it): the keys it is handed go on to
+/// that window, so that they reach the script and none closes the notice unread, and the
+/// keyboard goes back there once the activations already on their way have come (the writer
+/// going to another window meanwhile goes there).
+class KeyboardStaysBelow : public QObject
+{
+public:
+    KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_notice(notice), m_below(below) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool below = m_below && m_below->isVisible();
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            QTimer::singleShot(0, this, [this] {
+                if (QApplication::activeWindow() == m_notice && m_below && m_below->isVisible())
+                    m_below->activateWindow();
+            });
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (below) {
+                QCoreApplication::sendEvent(m_below->focusWidget() ? m_below->focusWidget() : m_below.data(), event);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_notice;
+    QPointer<QWidget> m_below;
+};
+
+/// Runs `gone` as the window a notice was shown over is hidden, before the application asks
+/// whether that was its last window.
+class WindowGoing : public QObject
+{
+public:
+    WindowGoing(QWidget *notice, std::function<void()> gone) : QObject(notice), m_gone(std::move(gone)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_gone();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_gone;
+};
+
+} // namespace
+
+NoticeBoard &NoticeBoard::instance()
+{
+    static NoticeBoard *board = [] {
+        auto *made = new NoticeBoard;
+        made->setParent(QCoreApplication::instance());
+        return made;
+    }();
+    return *board;
+}
+
+bool NoticeBoard::isNotice(const QWidget *widget)
+{
+    return qobject_cast<const QMessageBox *>(widget) && widget->objectName() == QLatin1String(noticeName);
+}
+
+QList<QMessageBox *> NoticeBoard::shown() const
+{
+    QList<QMessageBox *> boxes;
+    for (const Entry &entry : m_entries) {
+        if (entry.box && entry.box->isVisible())
+            boxes << entry.box;
+    }
+    return boxes;
+}
+
+NoticeBoard::Entry *NoticeBoard::entryOf(const QObject *about)
+{
+    for (Entry &entry : m_entries) {
+        if (entry.about == about && entry.box && entry.box->isVisible())
+            return &entry;
+    }
+    return nullptr;
+}
+
+NoticeBoard::Entry *NoticeBoard::entryOf(const QMessageBox *box)
+{
+    for (Entry &entry : m_entries) {
+        if (entry.box == box)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QMessageBox *NoticeBoard::show(const Notice &notice)
+{
+    if (Entry *entry = notice.about ? entryOf(notice.about) : nullptr) {
+        // What the earlier notice said of a file the later one speaks of again is no longer
+        // true: it is replaced where it stands, and the notice stays where the writer saw it.
+        QMessageBox *box = entry->box;
+        const bool sameKind = box->text() == notice.message;
+        box->setText(notice.message);
+        box->setInformativeText(sameKind ? NoticeText::merged(box->informativeText(), notice.details)
+                                         : notice.details);
+        box->adjustSize();
+        box->raise();
+        return box;
+    }
+
+    // Not modal and not activated: the window under it keeps the keyboard, so a writer typing on
+    // after Ctrl+S loses no key to it and no space or Return presses its button unseen.
+    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), notice.message,
+                                QMessageBox::Ok);
+    box->setObjectName(QLatin1String(noticeName));
+    box->setInformativeText(notice.details);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
+    QWidget *over = QApplication::activeWindow();
+    if (over && !isNotice(over)) {
+        // Kept above the window it speaks of while that window is there; on its own after.
+        box->winId();
+        box->windowHandle()->setTransientParent(over->windowHandle());
+        box->installEventFilter(new KeyboardStaysBelow(box, over));
+        over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
+    }
+
+    Entry entry{box, notice.about, {}};
+    if (const auto *document = qobject_cast<const Document *>(notice.about)) {
+        entry.subject = document->displayName();
+        connect(document, &Document::displayNameChanged, box, [this, box, document] {
+            if (Entry *named = entryOf(box))
+                named->subject = document->displayName();
+            retitle();
+        });
+        connect(document, &QObject::destroyed, box, [this, box] {
+            if (Entry *closed = entryOf(box)) {
+                closed->about = nullptr;
+                closed->closed = true;
+            }
+            standAlone(box);
+            retitle();
+        });
+    }
+    const auto forget = [this, box] {
+        m_entries.removeIf([box](const Entry &entry) { return !entry.box || entry.box == box; });
+        retitle();
+    };
+    connect(box, &QDialog::finished, this, forget);
+    connect(box, &QObject::destroyed, this, forget);
+    m_entries.append(entry);
+    box->show();
+    retitle();
+    place(box, over);
+    return box;
+}
+
+void NoticeBoard::standAlone(QMessageBox *box)
+{
+    // A notice above a window that is gone would go with it, and the application would end
+    // with the window, taking the notice unread: standing alone, it keeps the application
+    // until the writer closes it.
+    if (QWindow *window = box->windowHandle())
+        window->setTransientParent(nullptr);
+}
+
+void NoticeBoard::retitle()
+{
+    const QList<QMessageBox *> boxes = shown();
+    const QString application = QApplication::applicationDisplayName();
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (!entry.box)
+            continue;
+        QString title = application;
+        if (!entry.subject.isEmpty()) {
+            const QString subject = entry.closed ? tr("%1 (closed)").arg(entry.subject) : entry.subject;
+            title = QStringLiteral("%1 \u2014 %2").arg(subject, application);
+        }
+        const qsizetype index = boxes.indexOf(entry.box);
+        if (boxes.size() > 1 && index >= 0)
+            title += tr(" (notice %1 of %2)").arg(index + 1).arg(boxes.size());
+        entry.box->setWindowTitle(title);
+    }
+}
+
+void NoticeBoard::place(QMessageBox *box, QWidget *over)
+{
+    QRect anchor;
+    if (over && over->isVisible())
+        anchor = over->frameGeometry();
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        anchor = screen->availableGeometry();
+    if (!anchor.isValid())
+        return;
+    // Each notice already up moves the next one down and along by a title bar: every notice
+    // stays in sight, none wholly under another.
+    const int step = std::max(32, box->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+    const qsizetype others = shown().size() - 1;
+    QPoint topLeft = anchor.center() - QPoint(box->width() / 2, box->height() / 2);
+    topLeft += QPoint(step, step) * int(std::max<qsizetype>(0, others));
+    box->move(topLeft);
+}
+
+} // namespace tolvex

@@ -1,0 +1,56 @@
+// The notices on screen: what a save has to tell that asks nothing. Each is a window of its own
+// that takes no keyboard, named after the document it speaks of, and kept until the writer
+// closes it, also past its document's window and past a quit.
+#pragma once
+
+#include "app/document/user_prompts.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QMessageBox;
+class QWidget;
+
+namespace tolvex {
+
+class NoticeBoard : public QObject
+{
+    Q_OBJECT
+
+public:
+    static NoticeBoard &instance();
+
+    /// Shows `notice` over the active window without taking the keyboard. A notice about the
+    /// same document still on screen says the new words in its place (the lines of both when they
+    /// tell the same thing, see NoticeText::merged) rather than leaving one under the other;
+    /// notices about other documents stand apart, each in sight, and each title says how many
+    /// there are. A notice whose window closes, or whose document closes, stays, titled with
+    /// its document's name: while one is up the application does not end by itself.
+    QMessageBox *show(const Notice &notice);
+
+    /// The notices on screen, the oldest first.
+    [[nodiscard]] QList<QMessageBox *> shown() const;
+    [[nodiscard]] static bool isNotice(const QWidget *widget);
+
+private:
+    struct Entry
+    {
+        QPointer<QMessageBox> box;
+        const QObject *about = nullptr;   ///< the document, while it is open
+        QString subject;                 ///< its name, kept once it has closed
+        bool closed = false;
+    };
+
+    NoticeBoard() = default;
+    /// The notice's window is no longer there to speak of: it stands on its own.
+    void standAlone(QMessageBox *box);
+    void retitle();
+    void place(QMessageBox *box, QWidget *over);
+    Entry *entryOf(const QObject *about);
+    Entry *entryOf(const QMessageBox *box);
+
+    QList<Entry> m_entries;
+};
+
+} // namespace tolvex

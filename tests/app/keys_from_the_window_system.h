@@ -1,0 +1,28 @@
+// Keys as the window system hands them over: queued, and taken in by whatever event loop runs
+// next, for the window that has the keyboard then (whichever window that is by then).
+#pragma once
+
+#include <QString>
+
+#include <qpa/qwindowsysteminterface.h>
+
+namespace tolvex::testing {
+
+inline void pressWhileBusy(int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyPress, key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyRelease, key, modifiers, text);
+}
+
+/// Letters and spaces, each as its key.
+inline void typeWhileBusy(const QString &letters)
+{
+    for (const QChar c : letters) {
+        const int key = c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.toLower().unicode() - u'a');
+        pressWhileBusy(key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    }
+}
+
+} // namespace tolvex::testing

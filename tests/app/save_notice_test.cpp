@@ -1,0 +1,230 @@
+// What a save has to say reaches the writer: one notice a document, in words still true, each in
+// sight beside the others, named after its document, and read before Tolvex ends.
+#include "app/dialogs/notice_board.h"
+#include "app/document/document.h"
+#include "app/shell/app_delegate.h"
+#include "app/window/document_window.h"
+#include "document/disk_file.h"
+
+#include "app_test_support.h"
+#include "material_on_disk.h"
+#include "open_document_windows.h"
+#include "real_notices.h"
+#include "wait_for.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+using testing::shownNotices;
+
+class SaveNoticeTest : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        testing::closeNotices();
+        testing::deleteOpenDocumentWindows();
+    }
+
+    /// A film named `name` saved with a material left on disk, open in its own active window
+    /// with a word typed at the script's end.
+    Document *openFilm(const QString &name)
+    {
+        const QString path = QDir(scratch.path()).filePath(name + QStringLiteral(".qndl"));
+        testing::saveWithClipOnDisk(path, QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
+        delegate.open({path});
+        Document *document = delegate.controller().documentForPath(path);
+        if (!document) {
+            ADD_FAILURE() << "did not open " << path.toStdString();
+            return nullptr;
+        }
+        typeInto(document, QStringLiteral(" ONE"));
+        DiskFile::waitForFingerprints();
+        return document;
+    }
+
+    DocumentWindow *windowOf(Document *document) { return delegate.windowsOf(document).value(0); }
+
+    void typeInto(Document *document, const QString &letters)
+    {
+        DocumentWindow *window = windowOf(document);
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window))
+            << document->displayName().toStdString() << " under "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+        window->editor()->setFocus();
+        window->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->editor(), letters);
+    }
+
+    static QString clipOf(const Document *document)
+    {
+        return document->filePath() + QStringLiteral("/Document.textbundle/assets/clip.mov");
+    }
+
+    testing::RealNotices notices;
+    AppDelegate delegate{notices};
+};
+
+// Regression: three saves each finding the material changed opened three notices at exactly one
+// place; only the top one showed, and the one below, uncovered, named sizes no longer true. A
+// later save's notice about the same document takes the earlier one's place; notices about
+// different documents stand apart, each in sight and named, and say that there are more.
+TEST_F(SaveNoticeTest, LaterSavesReplaceTheirDocumentsNoticeAndNoticesOfOthersStandApart)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    ASSERT_NE(film, nullptr);
+    const qint64 size = QFileInfo(clipOf(film)).size();
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        testing::replaceBySparseFile(clipOf(film), size + save * 1000);
+        typeInto(film, QStringLiteral("!"));
+        ASSERT_TRUE(delegate.controller().save(film));
+        ASSERT_EQ(notices.errors.size(), save) << "each save has its say";
+    }
+    const QList<QMessageBox *> shown = shownNotices();
+    ASSERT_EQ(shown.size(), 1) << "the earlier notices stayed under the last one";
+    EXPECT_EQ(shown[0]->informativeText(), notices.errorDetails.back()) << "the sizes told are the last save's";
+    EXPECT_TRUE(shown[0]->windowTitle().contains(QLatin1String("Film"))) << shown[0]->windowTitle().toStdString();
+
+    Document *reel = openFilm(QStringLiteral("Reel"));
+    ASSERT_NE(reel, nullptr);
+    testing::rewriteAtItsSize(clipOf(reel));
+    ASSERT_TRUE(delegate.controller().save(reel));
+    const QList<QMessageBox *> both = shownNotices();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_TRUE(both[0]->windowTitle().contains(QLatin1String("Film")));
+    EXPECT_TRUE(both[1]->windowTitle().contains(QLatin1String("Reel")));
+    for (QMessageBox *notice : both) {
+        SCOPED_TRACE(notice->windowTitle().toStdString());
+        EXPECT_TRUE(notice->windowTitle().contains(QLatin1String(" of 2"))) << "nothing says there is another";
+    }
+    const QRect under = both[0]->frameGeometry();
+    const QRect over = both[1]->frameGeometry();
+    EXPECT_FALSE(over.contains(under.topLeft()) && over.contains(under.topRight()))
+        << "the notice below is hidden under the other: " << under.x() << "," << under.y() << " and " << over.x()
+        << "," << over.y();
+    EXPECT_EQ(QApplication::activeWindow(), windowOf(reel)) << "the keyboard stays with the script";
+}
+
+// Regression: a notice about a closed document stayed over the next document's window, titled
+// only "Tolvex", as if it spoke of that one. It stays to be read, and says whose it is.
+TEST_F(SaveNoticeTest, ANoticeOutlivingItsDocumentSaysWhichDocumentItSpeaksOf)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    ASSERT_NE(film, nullptr);
+    testing::rewriteAtItsSize(clipOf(film));
+    ASSERT_TRUE(delegate.controller().save(film));
+    QPointer<QMessageBox> notice = testing::shownNotice();
+    ASSERT_NE(notice, nullptr);
+    Document *reel = openFilm(QStringLiteral("Reel"));
+    ASSERT_NE(reel, nullptr);
+
+    windowOf(film)->close();
+    WAIT_FOR_TRUE(!delegate.controller().documents().contains(film) && notice
+                      && notice->windowTitle().contains(QLatin1String("closed")),
+                  5000);
+    EXPECT_TRUE(notice->isVisible()) << "closed unread with its document";
+    EXPECT_TRUE(notice->windowTitle().contains(QLatin1String("Film"))) << notice->windowTitle().toStdString();
+    EXPECT_TRUE(notice->text().contains(QLatin1String("Film")));
+
+    // A notice about the open document names that one, apart from the closed one's.
+    testing::rewriteAtItsSize(clipOf(reel));
+    typeInto(reel, QStringLiteral("!"));
+    ASSERT_TRUE(delegate.controller().save(reel));
+    ASSERT_EQ(shownNotices().size(), 2);
+    EXPECT_TRUE(shownNotices()[1]->windowTitle().contains(QLatin1String("Reel")));
+    EXPECT_FALSE(shownNotices()[1]->windowTitle().contains(QLatin1String("closed")));
+}
+
+// Regression: the notice of a save made on closing the last window, or at quit, went with the
+// application, so a file changed or set aside was never told. The application ends once the
+// writer has read what the save said.
+TEST_F(SaveNoticeTest, WhatASaveAtTheLastCloseOrAtQuitSaysIsReadBeforeTolvexEnds)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DocumentWindow &window, AppDelegate &delegate)> close;
+    } cases[] = {
+        {"the last window closed", [](DocumentWindow &window, AppDelegate &) { window.close(); }},
+        {"quit", [](DocumentWindow &, AppDelegate &delegate) { EXPECT_TRUE(delegate.quit()); }},
+    };
+    const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document *film = openFilm(QStringLiteral("Film"));
+        ASSERT_NE(film, nullptr);
+        testing::rewriteAtItsSize(clipOf(film));
+        notices.saveChoices = {UserPrompts::SaveChoice::save};
+        QPointer<DocumentWindow> window = windowOf(film);
+
+        // Whether the application was told to end while a notice was still unread.
+        struct QuitWatch : QObject
+        {
+            bool quit = false;
+            qsizetype unreadThen = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Quit && !quit) {
+                    quit = true;
+                    unreadThen = shownNotices().size();
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        QString read;
+        bool endedByItself = true;
+        // What is queued here goes with the case, whether it has run or not.
+        QObject steps;
+        QTimer::singleShot(0, &steps, [&] {
+            c.close(*window, delegate);
+            // The writer reads the notice, after anything the close set going has happened.
+            QMetaObject::invokeMethod(
+                &steps,
+                [&] {
+                    if (watch.quit)
+                        return;
+                    ASSERT_EQ(shownNotices().size(), 1);
+                    read = shownNotices()[0]->informativeText();
+                    shownNotices()[0]->button(QMessageBox::Ok)->click();
+                },
+                Qt::QueuedConnection);
+        });
+        // Only a safety net: the application ends at once when right.
+        QTimer net;
+        net.setSingleShot(true);
+        QObject::connect(&net, &QTimer::timeout, qApp, [&] {
+            endedByItself = false;
+            QCoreApplication::exit(1);
+        });
+        net.start(30000);
+        QApplication::exec();
+        qApp->removeEventFilter(&watch);
+
+        EXPECT_EQ(watch.unreadThen, 0) << "Tolvex ended with the notice unread";
+        EXPECT_TRUE(read.contains(QLatin1String("clip.mov"))) << "no notice was there to read: " << read.toStdString();
+        EXPECT_TRUE(endedByItself) << "Tolvex stayed once the notice was read and no window was left";
+        EXPECT_TRUE(delegate.controller().documents().isEmpty());
+        EXPECT_TRUE(TolvexDocument::open(QDir(scratch.path()).filePath(QStringLiteral("Film.qndl")))
+                        .text.endsWith(QLatin1String("Waves. ONE")));
+        testing::closeNotices();
+        testing::deleteOpenDocumentWindows();
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+}
+
+} // namespace
+} // namespace tolvex
