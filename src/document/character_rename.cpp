@@ -3,8 +3,12 @@
 
 #include "core/cue_name.h"
 #include "core/fountain_element.h"
+#include "production/scene_breakdown.h"
+#include "production/scene_key.h"
 
 #include <QHash>
+
+#include <optional>
 
 namespace tolvex::CharacterRename {
 
@@ -93,6 +97,66 @@ Uses usesOf(const TolvexDocument &document, const QString &name)
     return uses;
 }
 
+/// Per scene of `after`, by its key, the names of the cues the edit left as they were: the
+/// speakers a rename found in the scene, not those it brought. Cues pair one for one, in order.
+QHash<SceneKey, QSet<QString>> keptSpeakers(const ParsedFountain &before, const ParsedFountain &after)
+{
+    const QStringList old = cueNames(before);
+    std::vector<SceneBreakdown> scenes;
+    std::vector<QSet<QString>> speakers;
+    qsizetype cue = 0;
+    for (const FountainElement &element : after.elements) {
+        if (element.type == FountainElementType::sceneHeading) {
+            SceneBreakdown scene;
+            scene.heading = element.text;
+            scene.sceneNumber = element.sceneNumber;
+            scenes.push_back(std::move(scene));
+            speakers.emplace_back();
+        } else if (element.type == FountainElementType::character) {
+            const QString name = CueName::of(element.text);
+            if (!speakers.empty() && cue < old.size() && old[cue] == name)
+                speakers.back().insert(name);
+            ++cue;
+        }
+    }
+    const QList<SceneKey> keys = SceneKey::keysForScenes(scenes);
+    QHash<SceneKey, QSet<QString>> kept;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        kept.insert(keys[i], speakers[size_t(i)]);
+    return kept;
+}
+
+bool removes(const TolvexDocument &document, const QString &name)
+{
+    for (const BreakdownOverrideData &correction : document.breakdownOverrides) {
+        if (names(correction.removedCast, name))
+            return true;
+    }
+    return false;
+}
+
+/// Drops `rename.from` from the names taken out of each scene where `rename.to` already spoke:
+/// renamed there, the removal would take a speaker of the scene off its papers. A correction
+/// left changing nothing goes. How many scenes dropped one.
+qsizetype dropRemovalsOfSpeakers(TolvexDocument &document, const Rename &rename,
+                                 const QHash<SceneKey, QSet<QString>> &speakers)
+{
+    qsizetype dropped = 0;
+    for (auto it = document.breakdownOverrides.begin(); it != document.breakdownOverrides.end();) {
+        BreakdownOverrideData &correction = it.value();
+        if (!names(correction.removedCast, rename.from) || !speakers.value(it.key()).contains(rename.to)) {
+            ++it;
+            continue;
+        }
+        ++dropped;
+        correction.removedCast->removeAll(rename.from);
+        if (correction.removedCast->isEmpty())
+            correction.removedCast.reset();
+        it = correction.isEmpty() ? document.breakdownOverrides.erase(it) : std::next(it);
+    }
+    return dropped;
+}
+
 } // namespace
 
 std::vector<Rename> ofCues(const ParsedFountain &before, const ParsedFountain &after)
@@ -162,9 +226,21 @@ TolvexDocument renamed(TolvexDocument document, const Rename &rename)
 }
 
 TolvexDocument followReplace(TolvexDocument document, const std::vector<Rename> &renames,
-                             const QSet<QString> &stillSpeaking, QStringList &notes)
+                             const ParsedFountain &before, const ParsedFountain &after, QStringList &notes)
 {
+    const QSet<QString> stillSpeaking = speakingNames(after);
+    // Looked up only for a rename of a name taken out of some scene, which few renames are.
+    std::optional<QHash<SceneKey, QSet<QString>>> speakers;
     for (const Rename &rename : renames) {
+        if (!stillSpeaking.contains(rename.from) && rename.from != rename.to && removes(document, rename.from)) {
+            if (!speakers)
+                speakers = keptSpeakers(before, after);
+            if (const qsizetype dropped = dropRemovalsOfSpeakers(document, rename, *speakers)) {
+                notes << QStringLiteral("%1's removal from %2 is dropped: %3 speaks there")
+                             .arg(rename.from, counted(dropped, QStringLiteral("scene"), QStringLiteral("scenes")),
+                                  rename.to);
+            }
+        }
         Uses uses = usesOf(document, rename.from);
         if (uses.words().isEmpty())
             continue;

@@ -44,11 +44,14 @@ struct Rename
 /// every pinned cast lists the new name once, where the old one stood.
 [[nodiscard]] TolvexDocument renamed(TolvexDocument document, const Rename &rename);
 
-/// What a Replace All that made `renames` does to the records: each old name that speaks in no
-/// cue of the script any more (`stillSpeaking` are the names that do) is renamed; the others
-/// stay. `notes` gets one line per name whose records were renamed or stay, for the find bar.
+/// What a Replace All that made `renames` of `before` into `after` does to the records: each old
+/// name that speaks in no cue of the script any more is renamed; the others stay. A scene the
+/// old name was taken out of, where the new name already spoke, drops that removal rather than
+/// take the speaker off its papers. `notes` gets one line per name whose records were
+/// renamed or stay, and one per name whose removals were dropped, for the find bar.
 [[nodiscard]] TolvexDocument followReplace(TolvexDocument document, const std::vector<Rename> &renames,
-                                           const QSet<QString> &stillSpeaking, QStringList &notes);
+                                           const ParsedFountain &before, const ParsedFountain &after,
+                                           QStringList &notes);
 
 } // namespace CharacterRename
 

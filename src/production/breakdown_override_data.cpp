@@ -132,6 +132,28 @@ BreakdownOverrideData BreakdownOverrideData::withListEdited(const QString &categ
     return edited;
 }
 
+BreakdownOverrideData::Marks BreakdownOverrideData::marksAgainst(const QString &category,
+                                                                 const QStringList &scripted) const
+{
+    const bool isCast = category == castCategory();
+    const QStringList added =
+        isCast ? addedCast.value_or(QStringList{}) : (addedElements ? addedElements->value(category) : QStringList{});
+    const QStringList removed = isCast ? removedCast.value_or(QStringList{})
+                                       : (removedElements ? removedElements->value(category) : QStringList{});
+    const std::optional<QStringList> fixed =
+        isCast ? cast
+               : (elements && elements->contains(category) ? std::optional<QStringList>(elements->value(category))
+                                                           : std::nullopt);
+    if (!fixed)
+        return {added, removed};
+    // The list as shown, then the changes an edit to it would store.
+    QStringList shown = *fixed;
+    removeAll(shown, removed);
+    addMissing(shown, added);
+    const ListChanges changes = changesFor(scripted, shown, added, removed);
+    return {changes.added, changes.removed};
+}
+
 QJsonObject BreakdownOverrideData::toJson() const
 {
     QJsonObject object;

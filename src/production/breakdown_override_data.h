@@ -48,6 +48,19 @@ struct BreakdownOverrideData
     /// The id `withListEdited` takes for the cast.
     [[nodiscard]] static QString castCategory();
 
+    /// What a list shows as the writer's changes to the script's own.
+    struct Marks
+    {
+        QStringList added;
+        QStringList takenOut;
+
+        friend bool operator==(const Marks &, const Marks &) = default;
+    };
+    /// The changes the list under `category` makes to the script's `scripted`: the entries added
+    /// and taken out; a whole list fixed by an older edit, read as the same changes, so that the
+    /// script's entries it leaves out are seen and can be put back.
+    [[nodiscard]] Marks marksAgainst(const QString &category, const QStringList &scripted) const;
+
     /// Whether the correction changes nothing: no field present.
     [[nodiscard]] bool isEmpty() const;
 

@@ -53,6 +53,8 @@ public:
     std::vector<Question> questions;
     /// Runs while a question is up, as the events a real alert's own loop runs meanwhile.
     std::function<void()> whileAsking;
+    /// Runs while an alert is up: what the window shows behind it.
+    std::function<void()> whileAlerting;
 
     std::optional<QStringList> chooseFilesToOpen(const QString &title, const QList<ContentType> &) override
     {
@@ -89,6 +91,8 @@ public:
     {
         errors << message;
         errorDetails << details;
+        if (whileAlerting)
+            whileAlerting();
     }
     std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override
     {

@@ -13,6 +13,8 @@
 #include "app/document/document_controller.h"
 #include "app/window/document_window.h"
 #include "app/window/tab_host.h"
+#include "app/workspace/report_cast_rows.h"
+#include "casting/cast_exporter.h"
 
 #include "app_test_support.h"
 #include "open_document_windows.h"
@@ -243,6 +245,53 @@ TEST_F(CastTabTest, APartAddedOnlyInTheBreakdownIsListedAndTakesAProfile)
     view->form()->tierPicker->activated(3);   // Guest Star
     EXPECT_EQ(document->value().castProfiles.value(QStringLiteral("DOG")).tier, CastingTier::guest);
     EXPECT_EQ(listed(view), (QStringList{"DOG", "ANNA", "BOB"})) << "listed by its tier, not as an orphan profile";
+}
+
+// BOB taken out of the kitchen, his only scene, read "BOB 1" on the Cast tab, and "0 scenes" in
+// its header and "Scenes: 0" on the casting report. A speaker on no paper shows no count beside
+// its name and says why; one still on its papers keeps its cue count.
+TEST_F(CastTabTest, ASpeakerTakenOutOfEveryScenesCastShowsOneCount)
+{
+    struct Case
+    {
+        const char *name;
+        QString count;   ///< beside the name; empty: none shown
+        QString detail;
+        QString scenes;
+    };
+    const Case cases[] = {
+        {"BOB", QString(), QStringLiteral("Unassigned \u00b7 taken out of every scene"), QStringLiteral("0 scenes")},
+        {"ANNA", QStringLiteral("3"), QStringLiteral("Unassigned"), QStringLiteral("2 scenes")},
+    };
+    DocumentWindow *window = openWindow(script);
+    TolvexDocument value = window->document()->value();
+    BreakdownOverrideData noBob;
+    noBob.removedCast = QStringList{QStringLiteral("BOB")};
+    value.breakdownOverrides.insert(SceneKey{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0}, noBob);
+    window->document()->setValue(value);
+    ASSERT_TRUE(testing::waitUntilSettled(window));
+    window->setActiveTab(AppTab::cast);
+    CastView *view = castTab(window)->view();
+    const QStringList names = listed(view);
+    for (const Case &c : cases) {
+        const int at = int(names.indexOf(QString::fromUtf8(c.name)));
+        ASSERT_GE(at, 0) << c.name;
+        view->list()->setCurrentRow(at);
+        QWidget *row = view->list()->itemWidget(view->list()->item(at));
+        ASSERT_NE(row, nullptr) << c.name;
+        const auto *count = row->findChild<QLabel *>(QStringLiteral("castRowCount"));
+        EXPECT_EQ(count ? count->text() : QString(), c.count) << c.name;
+        EXPECT_EQ(row->findChild<ElidedLabel *>(QStringLiteral("castRowDetail"))->fullText(), c.detail) << c.name;
+        EXPECT_EQ(view->headerScenes()->text(), c.scenes) << c.name;
+    }
+    QString report;
+    for (const QString &line : CastExporter::markdown(reportCastRows(window->derived(), window->document()->value()),
+                                                      TitlePageInfo{}, CastingBreakdownVariant::production)
+                                   .split(u'\n')) {
+        if (line.contains(u"Scenes"))
+            report += line + u';';
+    }
+    EXPECT_TRUE(report.contains(QStringLiteral("Scenes**: 0"))) << report.toStdString();
 }
 
 TEST_F(CastTabTest, EmptyDocumentShowsNoSelectionAndThePlaceholder)

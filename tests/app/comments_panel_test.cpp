@@ -715,8 +715,8 @@ TEST_F(CommentsWindowTest, EachEditOfAHandNoteIsOneUndoableChange)
 
 // Regression: a note added with "+" went into the document uncounted, and the save wrote a note
 // past what an open takes, so the next open set every note aside. The "+" is refused in the
-// open's words, the document and the panel stay as they were, and the saved document opens with
-// every note.
+// open's words, the document and the panel stay as they were (while the refusal is up the panel
+// counted the note refused), and the saved document opens with every note.
 TEST_F(CommentsWindowTest, ANoteAddedPastTheLimitIsRefusedAndEveryNoteStaysReadable)
 {
     TolvexDocument value = document->value();
@@ -731,11 +731,15 @@ TEST_F(CommentsWindowTest, ANoteAddedPastTheLimitIsRefusedAndEveryNoteStaysReada
     CommentsPanel *panel = panelOf(*window);
     ASSERT_NE(panel, nullptr);
     const int steps = document->undoStack()->count();
+    const QLocale locale = QLocale::system();
+    // Behind the refusal, the panel's count is the document's, not one more.
+    QString countBehindTheAlert;
+    prompts.whileAlerting = [&] { countBehindTheAlert = panel->countLabel()->text(); };
 
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
     ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(countBehindTheAlert, QLocale().toString(FileLimits::maximumReviewNotes));
     EXPECT_EQ(prompts.errors[0], QStringLiteral("The note wasn\u2019t added: with it, the document would be past a limit."));
-    const QLocale locale = QLocale::system();
     EXPECT_TRUE(prompts.errorDetails[0].contains(
         QStringLiteral("holds %1 review notes. Tolvex opens documents of up to %2 review notes.")
             .arg(locale.toString(FileLimits::maximumReviewNotes + 1), locale.toString(FileLimits::maximumReviewNotes))))

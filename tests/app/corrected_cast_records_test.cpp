@@ -11,6 +11,9 @@
 #include "app/window/actions/schedule_paperwork.h"
 #include "app/window/document_window.h"
 #include "app/workspace/derived_data.h"
+#include "app/write/find_bar.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
 #include "app/kit/menu_commands.h"
 #include "core/fountain_parser.h"
 #include "production/breakdown_engine.h"
@@ -21,9 +24,14 @@
 #include "../output/pdf_reading.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <optional>
+#include <ostream>
 
 namespace tolvex {
 namespace {
@@ -90,6 +98,36 @@ protected:
         for (QLabel *label : view->findChildren<QLabel *>(QStringLiteral("sceneCast")))
             cast << label->toolTip();
         return cast;
+    }
+
+    /// Who works on each day of the day out of days, day by day.
+    QStringList workingByDay()
+    {
+        const DODGrid dood = SchedulePaperwork::dayOutOfDays(window->derived(), document->value());
+        QStringList days;
+        for (int day = 0; day < 2; ++day) {
+            QStringList working;
+            for (const DODRow &row : dood.rows) {
+                if (isWorking(row.status(day)))
+                    working << row.performerName;
+            }
+            working.sort();
+            days << working.join(u',');
+        }
+        return days;
+    }
+
+    /// Edit > Replace All of `query` by `replacement`; the find bar's note after it.
+    QString replaceAll(const QString &query, const QString &replacement)
+    {
+        window->setActiveTab(AppTab::write);
+        FountainTextEditor *editor = window->writeView()->editor();
+        editor->openReplaceBar();
+        editor->findBar()->field()->setText(query);
+        editor->findBar()->replaceField()->setText(replacement);
+        QTest::mouseClick(editor->findBar()->replaceAllButton(), Qt::LeftButton);
+        window->ensureDerivedCurrent();
+        return editor->findBar()->replaceNote()->text();
     }
 };
 
@@ -161,6 +199,65 @@ TEST_F(CorrectedCastRecords, ANameTakenBackOutLeavesTheCastFollowingTheScript)
     working.sort();
     EXPECT_EQ(working, (QStringList{"CARL", "EVE"}));
 }
+
+/// A name taken out of the yard, then renamed by Replace All, and what the papers show after a
+/// save and reopen.
+struct MergeCase
+{
+    const char *replacement;
+    QString note;   ///< the find bar's
+    std::optional<QStringList> removedAfter;   ///< none: the yard keeps no correction
+    QStringList scheduled;
+    QString yardOnTheCallSheet;
+    QStringList working;   ///< day by day
+};
+
+void PrintTo(const MergeCase &c, std::ostream *out)
+{
+    *out << c.replacement;
+}
+
+class CorrectedCastMerge : public CorrectedCastRecords, public ::testing::WithParamInterface<MergeCase>
+{
+};
+
+// CARL taken out of the yard, then renamed ANNA, who speaks there: the removal went to ANNA, and
+// the Schedule tab, the call sheet and the day out of days left her off a scene she speaks in.
+// Renamed CHARLES, a name the yard does not give, the name stays out under its new name.
+TEST_P(CorrectedCastMerge, ARemovalRenamedOntoASpeakerOfTheSceneLeavesTheSpeakerOnItsPapers)
+{
+    const MergeCase &c = GetParam();
+    ChipGroupView *cast = yardCast();
+    ASSERT_NE(cast, nullptr);
+    ASSERT_EQ(cast->items(), (QStringList{"ANNA", "CARL"}));
+    QTest::mouseClick(cast->removeButtons()[1], Qt::LeftButton);
+    window->ensureDerivedCurrent();
+    ASSERT_EQ(window->derived().breakdownsWithOverrides[1].cast, QStringList{QStringLiteral("ANNA")});
+
+    EXPECT_EQ(replaceAll(QStringLiteral("Carl"), QString::fromUtf8(c.replacement)), c.note);
+    saveAndReopen(QStringLiteral("merged.qndl"));
+    const QList<SceneKey> keys = SceneKey::keysForScenes(window->derived().breakdowns);
+    ASSERT_EQ(keys.size(), 2);
+    if (c.removedAfter) {
+        EXPECT_EQ(document->value().breakdownOverrides.value(keys[1]).removedCast, c.removedAfter);
+    } else {
+        EXPECT_FALSE(document->value().breakdownOverrides.contains(keys[1])) << "a correction changing nothing";
+    }
+    EXPECT_EQ(scheduledCast(), c.scheduled);
+    const QString printed = printedCallSheets();
+    const QString lot = printed.mid(printed.indexOf(QStringLiteral("Day 2")));
+    EXPECT_TRUE(lot.contains(c.yardOnTheCallSheet)) << lot.toStdString();
+    EXPECT_EQ(workingByDay(), c.working);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renames, CorrectedCastMerge,
+    ::testing::Values(MergeCase{"Anna", QStringLiteral("CARL's removal from 1 scene is dropped: ANNA speaks there"),
+                                std::nullopt, {"ANNA", "ANNA"}, QStringLiteral("EXT. YARD - DAY \u00B7 1/8 \u00B7 ANNA"),
+                                {"ANNA", "ANNA"}},
+                      MergeCase{"Charles", QStringLiteral("CARL's 1 breakdown correction moved to CHARLES"),
+                                QStringList{"CHARLES"}, {"ANNA", "ANNA"},
+                                QStringLiteral("EXT. YARD - DAY \u00B7 1/8 \u00B7 ANNA"), {"ANNA", "ANNA"}}));
 
 } // namespace
 } // namespace tolvex

@@ -13,6 +13,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -114,6 +116,46 @@ TEST_F(NarrowWindowTest, OnALaptopScreenThePanelsGiveWayAndTheScriptScrollsRathe
     // A wide screen gives the script its whole line with the panels open.
     showAt(1920, true, true, false);
     EXPECT_GE(detail()->widget(0)->width(), editor()->readableWidth());
+}
+
+// At a 760-pixel window with the Reference panel shown, the find bar's Match Case and Whole Words
+// boxes were drawn over the Find field. Wherever the bar is, its boxes stand clear of the field
+// and of each other, whole: beside the field where there is room, on a line under it otherwise.
+TEST_F(NarrowWindowTest, TheFindBarsBoxesNeverCoverItsField)
+{
+    struct Case
+    {
+        const char *name;
+        int width;
+        bool reference;
+        bool besideTheField;
+    };
+    const Case cases[] = {
+        {"760 with the Reference panel", 760, true, false},
+        {"760 alone", 760, false, true},
+        {"1366 with the Reference panel", 1366, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        showAt(c.width, c.reference, false, false);
+        editor()->openReplaceBar();
+        QApplication::processEvents();
+        FindBar *bar = editor()->findBar();
+        const auto box = [bar](const QWidget *widget) { return QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size()); };
+        const QRect field = box(bar->field());
+        const QRect matchCase = box(bar->matchCaseBox());
+        const QRect wholeWords = box(bar->wholeWordsBox());
+        EXPECT_FALSE(matchCase.intersects(field)) << "Match Case over the field";
+        EXPECT_FALSE(wholeWords.intersects(field)) << "Whole Words over the field";
+        EXPECT_FALSE(matchCase.intersects(wholeWords));
+        for (const QCheckBox *option : {bar->matchCaseBox(), bar->wholeWordsBox()}) {
+            EXPECT_GE(option->width(), option->sizeHint().width()) << option->text().toStdString() << " cut";
+            EXPECT_LE(box(option).right(), bar->width()) << option->text().toStdString() << " past the bar";
+        }
+        EXPECT_EQ(matchCase.top() < field.bottom(), c.besideTheField);
+        EXPECT_GE(bar->field()->width(), bar->field()->minimumWidth());
+        bar->hide();
+    }
 }
 
 // At 1366 × 768 with three side panels the script was squeezed to about 210 px, no cue in view:

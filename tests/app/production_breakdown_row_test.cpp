@@ -126,7 +126,7 @@ TEST(BreakdownRowTest, TheChipsShowWhatTheWriterAddedAndTookOut)
     correction.removedCast = QStringList{u"MARA"_qs};
     correction.addedElements = BreakdownElements{{u"weapons"_qs, {u"Knife"_qs}}};
     correction.removedElements = BreakdownElements{{u"props"_qs, {u"Kettle"_qs}}};
-    row->setCorrection(correction);
+    row->setCorrection(correction, scene);
 
     ChipGroupView *cast = row->chipGroups()[0];
     EXPECT_EQ(cast->addedMarks(), (QList<bool>{false, true}));
@@ -143,9 +143,64 @@ TEST(BreakdownRowTest, TheChipsShowWhatTheWriterAddedAndTookOut)
     EXPECT_EQ(edits[0].at(0).toString(), u"cast"_qs);
     EXPECT_EQ(edits[0].at(1).toStringList(), (QStringList{u"TOM"_qs, u"DOG"_qs, u"MARA"_qs}));
 
-    row->setCorrection({});
+    row->setCorrection({}, scene);
     EXPECT_EQ(cast->addedMarks(), (QList<bool>{false, false}));
     EXPECT_TRUE(cast->takenOutItems().isEmpty());
+}
+
+// A package saved before corrections were kept as changes holds the writer's whole cast list:
+// MARA, whom the script gives, was left out of every paper with nothing on the card to say so.
+// A fixed list shows the changes it makes to the script's, as a correction kept as changes does,
+// with the way back.
+TEST(BreakdownRowTest, AWholeListFixedByAnOlderVersionShowsWhatItLeavesOutOfTheScript)
+{
+    SceneBreakdown scripted = kitchenScene();
+    scripted.cast = {u"MARA"_qs, u"TOM"_qs};
+    scripted.elements = {{u"props"_qs, {u"Kettle"_qs, u"Cup"_qs}}};
+    struct Case
+    {
+        const char *what;
+        BreakdownOverrideData correction;
+        QString category;
+        QStringList shown;
+        QList<bool> addedMarks;
+        QStringList takenOut;
+        QStringList putBack;   ///< the list the first "put back" asks for
+    };
+    BreakdownOverrideData fixedCast;
+    fixedCast.cast = QStringList{u"TOM"_qs, u"DOG"_qs};
+    BreakdownOverrideData fixedProps;
+    fixedProps.elements = BreakdownElements{{u"props"_qs, {u"Cup"_qs}}};
+    BreakdownOverrideData fixedAsScripted;
+    fixedAsScripted.cast = QStringList{u"MARA"_qs, u"TOM"_qs};
+    const Case cases[] = {
+        {"a cast list fixed without MARA, with DOG", fixedCast, u"cast"_qs, {u"TOM"_qs, u"DOG"_qs}, {false, true},
+         {u"MARA"_qs}, {u"TOM"_qs, u"DOG"_qs, u"MARA"_qs}},
+        {"a props list fixed without the kettle", fixedProps, u"props"_qs, {u"Cup"_qs}, {false}, {u"Kettle"_qs},
+         {u"Cup"_qs, u"Kettle"_qs}},
+        {"a cast list fixed as the script gives it", fixedAsScripted, u"cast"_qs, {u"MARA"_qs, u"TOM"_qs},
+         {false, false}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        auto row = makeRow(c.correction.appliedTo(scripted), true);
+        row->setCorrection(c.correction, scripted);
+        ChipGroupView *group = row->findChild<ChipGroupView *>(c.category);
+        ASSERT_NE(group, nullptr) << c.what;
+        EXPECT_EQ(group->items(), c.shown) << c.what;
+        EXPECT_EQ(group->addedMarks(), c.addedMarks) << c.what;
+        EXPECT_EQ(group->takenOutItems(), c.takenOut) << c.what;
+        ASSERT_EQ(group->putBackButtons().size(), c.takenOut.size()) << c.what;
+        if (c.putBack.isEmpty())
+            continue;
+        QSignalSpy edits(row.get(), &BreakdownRowView::listEdited);
+        QTest::mouseClick(group->putBackButtons()[0], Qt::LeftButton);
+        ASSERT_EQ(edits.count(), 1) << c.what;
+        EXPECT_EQ(edits[0].at(1).toStringList(), c.putBack) << c.what;
+        // What the window stores for that edit follows the script again, with the change kept.
+        const BreakdownOverrideData stored = c.correction.withListEdited(
+            c.category, c.category == u"cast" ? scripted.cast : scripted.elements.value(c.category), c.putBack);
+        EXPECT_FALSE(c.category == u"cast" ? stored.cast.has_value() : stored.elements.has_value()) << c.what;
+    }
 }
 
 TEST(BreakdownRowTest, ShotsButtonTexts)

@@ -82,8 +82,9 @@ TEST_F(BreakdownViewTest, FreshTabOpensTheFirstSceneOnly)
 }
 
 // Regression: the Shots sheet of the first of three kitchens read "INT. KITCHEN - DAY" like the
-// other two; it names which one it is, as the paperwork does, and a lone heading stays as it is.
-TEST_F(BreakdownViewTest, TheShotsSheetSaysWhichOfTheRepeatedScenesItIs)
+// other two, and so did the cards of the tab; both name which one it is, as the paperwork does,
+// and a lone heading stays as it is.
+TEST_F(BreakdownViewTest, TheCardsAndTheirShotsSheetsSayWhichOfTheRepeatedScenesTheyAre)
 {
     build({scene(u"INT. KITCHEN - DAY"_qs), scene(u"EXT. YARD - DAY"_qs), scene(u"INT. KITCHEN - DAY"_qs),
            scene(u"INT. KITCHEN - DAY"_qs)});
@@ -94,6 +95,9 @@ TEST_F(BreakdownViewTest, TheShotsSheetSaysWhichOfTheRepeatedScenesItIs)
         SCOPED_TRACE(position);
         BreakdownRowView *row = view->rows().value(position);
         ASSERT_NE(row, nullptr);
+        const auto *card = row->findChild<QLabel *>(u"rowHeading"_qs);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->text(), expected[position]) << "the card";
         row->ensureDetails();
         QTest::mouseClick(row->shotsButton(), Qt::LeftButton);
         ASSERT_NE(row->shotEditor(), nullptr);

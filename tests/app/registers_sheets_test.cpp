@@ -449,32 +449,52 @@ QString noneYetNote(RegisterEntrySheet &sheet)
     return note ? note->text() : QString();
 }
 
+/// The caption of the detail pane while nothing is selected.
+QString emptyPaneCaption(RegisterEntrySheet &sheet)
+{
+    const auto *caption = sheet.emptyState()->findChild<QLabel *>(QStringLiteral("emptyCaption"));
+    return caption ? caption->text() : QString();
+}
+
 // Regression: a register with nothing detected said "Confirm a detection above" over an empty
-// rail. Each register points above only while a detection is shown there.
+// rail, and its empty detail pane "Confirm a detected element on the left". Each register points
+// at detections only while one is shown on the rail.
 TEST(RegisterEntrySheetTest, TheEmptyNotePointsAboveOnlyWhileADetectionIsShown)
 {
     const QString above = QStringLiteral("None yet. Confirm a detection above, or add one manually.");
     const QString nothingAbove = QStringLiteral("None yet. No detections to confirm; add one manually.");
+    const QString paneWithDetections =
+        QStringLiteral("Confirm a detected element on the left, or add one manually, then add handling here.");
+    const QString paneWithNothing = QStringLiteral("No detections to confirm: add a flag manually, then add handling here.");
 
     ProductionFlagsEntrySheet flags;
     flags.setData({}, {});
     EXPECT_EQ(noneYetNote(flags), nothingAbove);
+    EXPECT_EQ(emptyPaneCaption(flags), paneWithNothing);
     flags.setData({}, {flagCandidate(FlagCategory::stunt, "3")});
     EXPECT_EQ(noneYetNote(flags), above);
+    EXPECT_EQ(emptyPaneCaption(flags), paneWithDetections);
     cardButton(&flags, 0, "dismissCandidate")->click();
     EXPECT_EQ(noneYetNote(flags), nothingAbove) << "the only detection dismissed";
+    EXPECT_EQ(emptyPaneCaption(flags), paneWithNothing) << "the only detection dismissed";
     buttons(&flags, "addItem").value(0)->click();
     EXPECT_EQ(noneYetNote(flags), QString()) << "a flag added by hand";
+    flags.setSelectedID(std::nullopt);
+    EXPECT_EQ(emptyPaneCaption(flags),
+              QStringLiteral("Select a flag on the left, or add one manually, then add handling here."))
+        << "a flag to select, none detected";
 
     BackgroundEntrySheet background;
     background.setData({}, {});
     EXPECT_EQ(noneYetNote(background), nothingAbove);
+    EXPECT_TRUE(emptyPaneCaption(background).startsWith(u"No detections to confirm")) << emptyPaneCaption(background).toStdString();
     background.setData({}, {crowd("3")});
     EXPECT_EQ(noneYetNote(background), above);
 
     MusicCuesEntrySheet music([] { return std::unique_ptr<LLMBackend>(); });
     music.setData({}, {}, {});
     EXPECT_EQ(noneYetNote(music), nothingAbove);
+    EXPECT_TRUE(emptyPaneCaption(music).startsWith(u"No detections to confirm")) << emptyPaneCaption(music).toStdString();
     music.setData({}, {MusicCueCandidate{QStringLiteral("1"), QStringLiteral("INT. BAR - NIGHT"), MusicCueKind::genreCue,
                                          QString(), QString(), QStringLiteral("jazz plays")}},
                   {});

@@ -2,6 +2,9 @@
 #include "document/character_rename.h"
 
 #include "core/fountain_parser.h"
+#include "production/breakdown_engine.h"
+#include "production/breakdown_override_data.h"
+#include "production/scene_key.h"
 
 #include <gtest/gtest.h>
 
@@ -132,25 +135,26 @@ TEST(CharacterRename, AReplaceAllRenamesOnlyNamesThatSpeakNoMore)
     {
         const char *what;
         TolvexDocument document;
-        QSet<QString> speaking;
+        const char *script;   ///< as the Replace All left it
         QString robertPerformer;   ///< ROBERT's after the Replace All
         QStringList kitchen;
         QStringList notes;
         QString bobbyFoldsInto = {};   ///< BOBBY's link after it, when the case looks at it
     };
     const Case cases[] = {
-        {"BOB still speaks", before, {"BOB", "ROBERT"}, "", {"BOB", "DOG"},
+        {"BOB still speaks", before, "BOB\nHi.\n\nROBERT\nYo.\n", "", {"BOB", "DOG"},
          {"BOB still has cues: its cast profile, 1 breakdown correction and 1 alias link stay with BOB"}},
         // BOBBY linked to BOB is played by Tom Jones: moved to ROBERT he would be Ray Hill's.
-        {"ROBERT has a profile of his own", withRobert, {"ROBERT"}, "Ray Hill", {"ROBERT", "DOG"},
+        {"ROBERT has a profile of his own", withRobert, "ROBERT\nYo.\n", "Ray Hill", {"ROBERT", "DOG"},
          {"BOB's 1 breakdown correction moved to ROBERT; its cast profile and 1 alias link stay, as ROBERT has a "
           "cast profile of its own"}, "BOB"},
-        {"no cue of BOB left", before, {"ROBERT", "ANNA"}, "Tom Jones", {"ROBERT", "DOG"},
+        {"no cue of BOB left", before, "ROBERT\nYo.\n\nANNA\nHi.\n", "Tom Jones", {"ROBERT", "DOG"},
          {"BOB's cast profile, 1 breakdown correction and 1 alias link moved to ROBERT"}, "ROBERT"},
     };
     for (const Case &c : cases) {
         QStringList notes;
-        const TolvexDocument after = CharacterRename::followReplace(c.document, {bob}, c.speaking, notes);
+        const TolvexDocument after = CharacterRename::followReplace(
+            c.document, {bob}, {}, FountainParser::parseBody(QString::fromUtf8(c.script)), notes);
         EXPECT_EQ(after.castProfiles.value(QStringLiteral("ROBERT")).performer, c.robertPerformer) << c.what;
         EXPECT_EQ(castOf(after, "INT. KITCHEN - DAY"), c.kitchen) << c.what;
         EXPECT_EQ(notes, c.notes) << c.what;
@@ -162,11 +166,69 @@ TEST(CharacterRename, AReplaceAllRenamesOnlyNamesThatSpeakNoMore)
     TolvexDocument unpinned = withRobert;
     unpinned.breakdownOverrides.clear();
     QStringList linksNote;
-    (void)CharacterRename::followReplace(unpinned, {bob}, {"ROBERT"}, linksNote);
+    (void)CharacterRename::followReplace(unpinned, {bob}, {}, FountainParser::parseBody(QStringLiteral("ROBERT\nYo.\n")),
+                                         linksNote);
     EXPECT_EQ(linksNote, QStringList{"BOB's cast profile and 1 alias link stay: ROBERT has a cast profile of its own"});
     QStringList notes;
-    EXPECT_EQ(CharacterRename::followReplace(before, {{QStringLiteral("ANNE"), QStringLiteral("ANNA")}}, {}, notes), before);
+    EXPECT_EQ(CharacterRename::followReplace(before, {{QStringLiteral("ANNE"), QStringLiteral("ANNA")}}, {}, {}, notes),
+              before);
     EXPECT_TRUE(notes.isEmpty()) << "a name nothing keeps says nothing";
+}
+
+// CHARLES taken out of a kitchen where ANNA speaks, then renamed ANNA: the removal went to ANNA
+// and took her off the scene's papers though she speaks there twice. Where the new name already
+// spoke in the scene, the removal of the old one is dropped; elsewhere it follows the name.
+TEST(CharacterRename, ARemovalFollowsItsNameUnlessTheNewNameAlreadySpokeInTheScene)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\n");
+    const QString yard = QStringLiteral("EXT. YARD - DAY\n\n");
+    struct Case
+    {
+        const char *what;
+        QString before;
+        QString after;
+        Rename rename;
+        QStringList removed;   ///< taken out of the kitchen before the Replace All
+        std::optional<QStringList> removedAfter;   ///< none: the kitchen keeps no correction
+        QStringList kitchenCast;   ///< as its papers give it
+        QStringList notes;
+    };
+    const QString annaCharlesEve = kitchen + QStringLiteral("ANNA\nBye.\n\nCHARLES\nLater.\n\nEVE\nHi all.\n");
+    const QString annaAnnaEve = kitchen + QStringLiteral("ANNA\nBye.\n\nANNA\nLater.\n\nEVE\nHi all.\n");
+    const Case cases[] = {
+        {"merged into a speaker of the scene", annaCharlesEve, annaAnnaEve, {"CHARLES", "ANNA"}, {"CHARLES"},
+         std::nullopt, {"ANNA", "EVE"}, {"CHARLES's removal from 1 scene is dropped: ANNA speaks there"}},
+        {"merged into a speaker beside another removal", annaCharlesEve, annaAnnaEve, {"CHARLES", "ANNA"},
+         {"CHARLES", "EVE"}, QStringList{"EVE"}, {"ANNA"},
+         {"CHARLES's removal from 1 scene is dropped: ANNA speaks there"}},
+        {"renamed to a name the scene does not give", annaCharlesEve,
+         kitchen + QStringLiteral("ANNA\nBye.\n\nROBERT\nLater.\n\nEVE\nHi all.\n"), {"CHARLES", "ROBERT"},
+         {"CHARLES"}, QStringList{"ROBERT"}, {"ANNA", "EVE"}, {"CHARLES's 1 breakdown correction moved to ROBERT"}},
+        {"merged into a name that speaks only in another scene",
+         kitchen + QStringLiteral("CHARLES\nLater.\n\nEVE\nHi all.\n\n") + yard + QStringLiteral("ANNA\nBye.\n"),
+         kitchen + QStringLiteral("ANNA\nLater.\n\nEVE\nHi all.\n\n") + yard + QStringLiteral("ANNA\nBye.\n"),
+         {"CHARLES", "ANNA"}, {"CHARLES"}, QStringList{"ANNA"}, {"EVE"},
+         {"CHARLES's 1 breakdown correction moved to ANNA"}},
+    };
+    for (const Case &c : cases) {
+        const ParsedFountain before = FountainParser::parseBody(c.before);
+        const ParsedFountain after = FountainParser::parseBody(c.after);
+        ASSERT_EQ(CharacterRename::ofCues(before, after), std::vector<Rename>{c.rename}) << c.what;
+        const QList<SceneKey> keys = SceneKey::keysForScenes(BreakdownEngine::build(after));
+        TolvexDocument document;
+        document.breakdownOverrides[keys.at(0)].removedCast = c.removed;
+        QStringList notes;
+        const TolvexDocument renamed = CharacterRename::followReplace(document, {c.rename}, before, after, notes);
+        EXPECT_EQ(notes, c.notes) << c.what;
+        if (c.removedAfter) {
+            EXPECT_EQ(renamed.breakdownOverrides.value(keys.at(0)).removedCast, c.removedAfter) << c.what;
+        } else {
+            EXPECT_FALSE(renamed.breakdownOverrides.contains(keys.at(0))) << c.what << ": a correction changing nothing";
+        }
+        const std::vector<SceneBreakdown> papers =
+            applyBreakdownOverrides(BreakdownEngine::build(after), keys, renamed.breakdownOverrides);
+        EXPECT_EQ(papers.at(0).cast, c.kitchenCast) << c.what;
+    }
 }
 
 } // namespace

@@ -308,11 +308,18 @@ void CastView::refreshList()
         const bool speaks = row.second > 0;
         if (!speaks)
             second += QStringLiteral(" \u00b7 no lines");
+        // A speaker taken out of every scene it speaks in is on no paper: its cue count there
+        // read as a scene, beside a header and a casting report that say it is in none.
+        const auto scenes = m_inputs.characterSceneIndex.constFind(row.first);
+        const bool onPapers = scenes != m_inputs.characterSceneIndex.cend() && !scenes->empty();
+        if (speaks && !onPapers)
+            second += QStringLiteral(" \u00b7 taken out of every scene");
         auto *item = new QListWidgetItem(m_list);
         item->setData(nameRole, row.first);
         item->setData(Qt::AccessibleTextRole, row.first);
         QWidget *widget = rowWidget(profile.aliasOf.isEmpty() ? std::nullopt : std::optional(CastMarkKind::alias),
-                                    row.first, speaks ? QString::number(row.second) : QString(), second, m_list);
+                                    row.first, speaks && onPapers ? QString::number(row.second) : QString(), second,
+                                    m_list);
         item->setSizeHint(rowSize(widget));
         m_list->setItemWidget(item, widget);
         if (selected == row.first)

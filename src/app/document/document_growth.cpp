@@ -24,7 +24,7 @@ bool DocumentGrowth::apply(Document &document, const TolvexDocument &value, cons
 
 bool DocumentGrowth::applyMeasured(Document &document, const TolvexDocument &value, const QString &actionName,
                                    UserPrompts &prompts, const QString &refusal, const std::optional<NotesStep> &notes,
-                                   bool grows)
+                                   bool grows, const std::function<void()> &takeBack)
 {
     // A step goes on from the measure of the notes the document holds; any other step since
     // (typing, an undo) left the notes as they were or has them measured once, whole.
@@ -40,6 +40,8 @@ bool DocumentGrowth::applyMeasured(Document &document, const TolvexDocument &val
     PackageMeasure next = kept->after(value, notes);
     if (grows) {
         if (const auto reason = DocumentLimits::problem(next, document.displayName())) {
+            if (takeBack)
+                takeBack();
             prompts.showError(refusal + QStringLiteral(": with it, the document would be past a limit."), *reason);
             return false;
         }

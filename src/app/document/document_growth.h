@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tolvex {
@@ -29,9 +30,12 @@ bool apply(Document &document, const TolvexDocument &value, const QString &actio
 /// As apply, for a step that leaves the script as it stands and changes at most the review notes
 /// (by `notes`, when given) and records beside them, such as a register row: measured from what
 /// the document measured at its last such step, by what this one changes, so that its cost does
-/// not grow with the notes. A step that does not `grow` the document is never refused.
+/// not grow with the notes. A step that does not `grow` the document is never refused. A refused
+/// step calls `takeBack`, when given, before the refusal shows: a view that showed the step ahead
+/// of the document shows the document again while the refusal is read.
 bool applyMeasured(Document &document, const TolvexDocument &value, const QString &actionName, UserPrompts &prompts,
-                   const QString &refusal, const std::optional<NotesStep> &notes = std::nullopt, bool grows = true);
+                   const QString &refusal, const std::optional<NotesStep> &notes = std::nullopt, bool grows = true,
+                   const std::function<void()> &takeBack = {});
 
 } // namespace DocumentGrowth
 

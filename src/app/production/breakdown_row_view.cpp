@@ -98,6 +98,8 @@ BreakdownRowView::BreakdownRowView(const SceneBreakdown &scene, int index, const
     number->setMinimumWidth(32);
     headerRow->addWidget(number);
     auto *heading = new QLabel(scene.heading, m_header);
+    m_heading = heading;
+    heading->setObjectName(u"rowHeading"_qs);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(scaledFont(this, 0.95, QFont::Medium));
     // A very long heading is cut at the card's edge instead of widening the whole list.
@@ -278,11 +280,18 @@ void BreakdownRowView::buildDetails(QWidget *details)
     showCorrection();
 }
 
-void BreakdownRowView::setCorrection(const BreakdownOverrideData &correction)
+void BreakdownRowView::setSameHeadingCount(qint64 count)
 {
-    if (correction == m_correction)
+    m_sameHeadingCount = count;
+    m_heading->setText(RepeatedHeadings::distinct(m_scene.heading, m_sceneKey.occurrence, count));
+}
+
+void BreakdownRowView::setCorrection(const BreakdownOverrideData &correction, const SceneBreakdown &scripted)
+{
+    if (correction == m_correction && scripted.cast == m_scripted.cast && scripted.elements == m_scripted.elements)
         return;
     m_correction = correction;
+    m_scripted = scripted;
     showCorrection();
 }
 
@@ -290,13 +299,9 @@ void BreakdownRowView::showCorrection()
 {
     for (ChipGroupView *group : std::as_const(m_groups)) {
         const QString id = group->objectName();
-        if (id == BreakdownOverrideData::castCategory()) {
-            group->setChanges(m_correction.addedCast.value_or(QStringList{}),
-                              m_correction.removedCast.value_or(QStringList{}));
-            continue;
-        }
-        group->setChanges(m_correction.addedElements ? m_correction.addedElements->value(id) : QStringList{},
-                          m_correction.removedElements ? m_correction.removedElements->value(id) : QStringList{});
+        const BreakdownOverrideData::Marks marks = m_correction.marksAgainst(
+            id, id == BreakdownOverrideData::castCategory() ? m_scripted.cast : m_scripted.elements.value(id));
+        group->setChanges(marks.added, marks.takenOut);
     }
 }
 

@@ -56,12 +56,13 @@ public:
     /// The open shot editor, if any.
     [[nodiscard]] ShotEditorSheet *shotEditor() const { return m_shotEditor; }
 
-    /// How many scenes of the script share this one's heading and number: the Shots sheet names
-    /// which of them it is (" (1 of 3)"), as the paperwork does.
-    void setSameHeadingCount(qint64 count) { m_sameHeadingCount = count; }
+    /// How many scenes of the script share this one's heading and number: the card's heading and
+    /// the Shots sheet name which of them it is (" (1 of 3)"), as the paperwork does.
+    void setSameHeadingCount(qint64 count);
 
-    /// The scene's stored correction, whose added and taken-out entries the chips show.
-    void setCorrection(const BreakdownOverrideData &correction);
+    /// The scene's stored correction, whose added and taken-out entries the chips show against
+    /// `scripted`, the scene's breakdown as the script alone gives it.
+    void setCorrection(const BreakdownOverrideData &correction, const SceneBreakdown &scripted);
 
     /// Keeps the shots line and an open shot editor in step with the document.
     void setShotList(const ShotList &shotList);
@@ -83,6 +84,7 @@ private:
 
     SceneBreakdown m_scene;
     BreakdownOverrideData m_correction;
+    SceneBreakdown m_scripted;
     int m_index;
     SceneKey m_sceneKey;
     qint64 m_sameHeadingCount = 1;
@@ -90,6 +92,7 @@ private:
     ShotList m_shotList;
     AppTheme m_theme;
     QAbstractButton *m_header = nullptr;
+    QLabel *m_heading = nullptr;
     QLabel *m_infoLine = nullptr;
     QPushButton *m_shotsButton = nullptr;
     QList<ChipGroupView *> m_groups;

@@ -266,8 +266,26 @@ void BreakdownView::setCorrections(const BreakdownOverrides &corrections)
     if (corrections == m_corrections)
         return;
     m_corrections = corrections;
+    showCorrections();
+}
+
+void BreakdownView::setScripted(std::vector<SceneBreakdown> scripted)
+{
+    if (scripted == m_scripted)
+        return;
+    m_scripted = std::move(scripted);
+    showCorrections();
+}
+
+void BreakdownView::showCorrections()
+{
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
-        it.value()->setCorrection(m_corrections.value(m_keys.value(it.key())));
+        it.value()->setCorrection(m_corrections.value(m_keys.value(it.key())), scriptedScene(it.key()));
+}
+
+SceneBreakdown BreakdownView::scriptedScene(int index) const
+{
+    return index >= 0 && size_t(index) < m_scripted.size() ? m_scripted[size_t(index)] : SceneBreakdown{};
 }
 
 void BreakdownView::setDeletedSceneRecords(std::vector<DeletedSceneRecords::Kept> records)
@@ -334,7 +352,7 @@ BreakdownRowView *BreakdownView::makeRow(int index)
     auto *row = new BreakdownRowView(m_breakdowns[size_t(index)], index, m_keys[index], expanded, m_shotList, m_theme,
                                      m_rowsLayout->parentWidget());
     row->setSameHeadingCount(m_sameHeading.value(index, 1));
-    row->setCorrection(m_corrections.value(m_keys[index]));
+    row->setCorrection(m_corrections.value(m_keys[index]), scriptedScene(index));
     connect(row, &BreakdownRowView::toggleRequested, this, [this, index] {
         if (m_viewModel)
             m_viewModel->toggleExpanded(index);

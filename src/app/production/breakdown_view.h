@@ -80,6 +80,8 @@ public:
     /// The document's stored corrections, which the cards show as what the writer added and
     /// took out.
     void setCorrections(const BreakdownOverrides &corrections);
+    /// The breakdowns as the script alone gives them, which the cards mark the corrections against.
+    void setScripted(std::vector<SceneBreakdown> scripted);
 
     /// "N scenes · auto-tagged · review and correct as needed", N counting every scene.
     [[nodiscard]] QString subtitleText() const;
@@ -109,6 +111,8 @@ protected:
 
 private:
     [[nodiscard]] QWidget *buildHeader();
+    void showCorrections();
+    [[nodiscard]] SceneBreakdown scriptedScene(int index) const;
     void rebuildRows();
     void refilterRows();
     void refreshExpansion();
@@ -127,6 +131,7 @@ private:
     QPointer<BreakdownViewModel> m_viewModel;
     ShotList m_shotList;
     BreakdownOverrides m_corrections;
+    std::vector<SceneBreakdown> m_scripted;
     ParsedFountain m_parsed;
     ConsolidationData m_consolidation;
     AppTheme m_theme;

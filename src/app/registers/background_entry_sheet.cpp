@@ -20,7 +20,11 @@ BackgroundEntrySheet::BackgroundEntrySheet(QWidget *parent)
                            QStringLiteral("Confirm detected atmosphere, enter production facts, then export the casting sheet."),
                            QStringLiteral("Select or confirm a bucket"),
                            QStringLiteral("Confirm a detected look on the left, or add one manually, then enter its "
-                                          "production facts here.")},
+                                          "production facts here."),
+                           QStringLiteral("No detections to confirm: add a bucket manually, then enter its production "
+                                          "facts here."),
+                           QStringLiteral("Select a bucket on the left, or add one manually, then enter its production "
+                                          "facts here.")},
                           {280, 760, 560, 820}, QStringLiteral("Edit Background Bucket"), parent)
 {
     setObjectName(QStringLiteral("backgroundEntrySheet"));

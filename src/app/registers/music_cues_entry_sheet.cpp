@@ -24,7 +24,11 @@ MusicCuesEntrySheet::MusicCuesEntrySheet(LyricAssistRun::BackendFactory backends
                           QStringLiteral("Confirm detected songs and cues, add clearance notes, then export the inventory."),
                           QStringLiteral("Select or confirm a cue"),
                           QStringLiteral("Confirm a detected cue on the left, or add one manually, then add clearance "
-                                         "details here.")},
+                                         "details here."),
+                          QStringLiteral("No detections to confirm: add a cue manually, then add clearance details "
+                                         "here."),
+                          QStringLiteral("Select a cue on the left, or add one manually, then add clearance details "
+                                         "here.")},
                          {290, 780, 580, 820}, QStringLiteral("Edit Music Cue"), parent)
 {
     setObjectName(QStringLiteral("musicCuesEntrySheet"));

@@ -62,7 +62,9 @@ ProductionFlagsEntrySheet::ProductionFlagsEntrySheet(QWidget *parent)
                                                "Stunt/VFX breakdown or Risk register."),
                                 QStringLiteral("Select or confirm a flag"),
                                 QStringLiteral("Confirm a detected element on the left, or add one manually, then add "
-                                               "handling here.")},
+                                               "handling here."),
+                                QStringLiteral("No detections to confirm: add a flag manually, then add handling here."),
+                                QStringLiteral("Select a flag on the left, or add one manually, then add handling here.")},
                                {290, 800, 600, 840}, QStringLiteral("Edit Production Flag"), parent)
 {
     setObjectName(QStringLiteral("productionFlagsEntrySheet"));

@@ -123,7 +123,7 @@ QLabel *railNameLabel(const QString &text, QWidget *parent)
 }
 
 RegisterEntrySheet::RegisterEntrySheet(const Texts &texts, const EntrySheetGeometry &geometry, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), m_texts(texts)
 {
     setWindowTitle(texts.title);
     auto *layout = new QVBoxLayout(this);
@@ -166,6 +166,8 @@ RegisterEntrySheet::RegisterEntrySheet(const Texts &texts, const EntrySheetGeome
     headline->setAlignment(Qt::AlignCenter);
     headline->setForegroundRole(QPalette::PlaceholderText);
     auto *caption = new QLabel(texts.emptyCaption, m_emptyState);
+    caption->setObjectName(QStringLiteral("emptyCaption"));
+    m_emptyCaption = caption;
     caption->setFont(styledFont(FontStyle::caption, QFont::Normal, caption->font()));
     caption->setAlignment(Qt::AlignCenter);
     caption->setWordWrap(true);
@@ -269,6 +271,9 @@ void RegisterEntrySheet::refresh()
     rail->addStretch(1);
     m_rail->takeWidget();
     m_rail->setWidget(m_railContent);
+    m_emptyCaption->setText(m_railShowsDetections ? m_texts.emptyCaption
+                            : m_registerEmpty     ? m_texts.emptyCaptionNothingDetected
+                                                  : m_texts.emptyCaptionToSelect);
 
     if (!m_selectedID || !hasSelectedItem()) {
         if (m_form && m_formFor) {
@@ -422,6 +427,8 @@ void RegisterEntrySheet::addSectionTitle(QVBoxLayout *rail, const QString &title
 
 void RegisterEntrySheet::addConfirmedTitle(QVBoxLayout *rail, const QString &title, bool empty, bool detectionsAbove)
 {
+    m_railShowsDetections = detectionsAbove;
+    m_registerEmpty = empty;
     addSectionTitle(rail, title);
     if (!empty)
         return;

@@ -58,7 +58,9 @@ public:
         QString title;
         QString subtitle;
         QString emptyHeadline;
-        QString emptyCaption;
+        QString emptyCaption;   ///< while the rail shows detections to confirm
+        QString emptyCaptionNothingDetected;   ///< with no detection and nothing in the register
+        QString emptyCaptionToSelect;   ///< with no detection and entries in the register
     };
 
     RegisterEntrySheet(const Texts &texts, const EntrySheetGeometry &geometry, QWidget *parent = nullptr);
@@ -203,7 +205,12 @@ private:
     QScrollArea *m_rail = nullptr;
     QWidget *m_railContent = nullptr;
     QStackedWidget *m_detail = nullptr;
+    Texts m_texts;
     QWidget *m_emptyState = nullptr;
+    QLabel *m_emptyCaption = nullptr;
+    /// What the rail showed when last built: the empty pane's caption points only at what is there.
+    bool m_railShowsDetections = false;
+    bool m_registerEmpty = true;
     QScrollArea *m_formArea = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_footer = nullptr;

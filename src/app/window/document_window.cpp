@@ -750,13 +750,13 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
     // A character renamed in every cue takes its profile and pinned casts along, in the same
     // undo step, whether Replace All renamed every cue at once or Replace the last one left;
     // one that still speaks keeps them, and the find bar says so either way.
+    const ParsedFountain before = FountainParser::parseBody(m_document->value().text);
     const ParsedFountain after = FountainParser::parseBody(text);
-    const std::vector<CharacterRename::Rename> renames =
-        CharacterRename::ofCues(FountainParser::parseBody(m_document->value().text), after);
+    const std::vector<CharacterRename::Rename> renames = CharacterRename::ofCues(before, after);
     const QSet<QString> speaking = CharacterRename::speakingNames(after);
     QStringList notes;
     m_document->setText(text, actionName, [&](TolvexDocument records) {
-        return CharacterRename::followReplace(std::move(records), renames, speaking, notes);
+        return CharacterRename::followReplace(std::move(records), renames, before, after, notes);
     });
     script->setReplaceNotes(notes);
     // The Cast tab stays on the character it showed, under its new name.

@@ -132,6 +132,7 @@ QWidget *TabContent::makeBreakdown()
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
                                    derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
+    view->setScripted(derived.breakdowns);
     view->setCorrections(value.breakdownOverrides);
     view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     connect(view, &BreakdownView::listEdited, this,
@@ -235,6 +236,7 @@ void TabContent::refresh()
             m_shown.consolidation = value.consolidation;
             view->setConsolidation(value.consolidation);
         }
+        view->setScripted(derived.breakdowns);
         view->setCorrections(value.breakdownOverrides);
         view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     } else if (auto *view = qobject_cast<StripboardView *>(current)) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,14 +98,19 @@ FindBar::FindBar(QWidget *parent)
     m_next->setToolTip(tr("Next match (Return)"));
     m_next->setAutoRaise(true);
     row->addWidget(m_next);
-    m_matchCase = new QCheckBox(tr("Match Case"), findRow);
+    m_findRow = findRow;
+    m_options = new QWidget(findRow);
+    QHBoxLayout *options = newRow(m_options);
+    m_matchCase = new QCheckBox(tr("Match Case"), m_options);
     m_matchCase->setObjectName(u"findMatchCase"_qs);
-    row->addWidget(m_matchCase);
-    m_wholeWords = new QCheckBox(tr("Whole Words"), findRow);
+    options->addWidget(m_matchCase);
+    m_wholeWords = new QCheckBox(tr("Whole Words"), m_options);
     m_wholeWords->setObjectName(u"findWholeWords"_qs);
     // On from the start: renaming a character must not reach into longer names ("Bob" in "Bobby").
     m_wholeWords->setChecked(true);
-    row->addWidget(m_wholeWords);
+    options->addWidget(m_wholeWords);
+    m_options->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(m_options);
     // A long report ("Replaced 24: 9 cues, …") ends in "…" where the row ends, whole in its tooltip.
     m_status = new ElidedLabel(QString(), findRow);
     m_status->setObjectName(u"findStatus"_qs);
@@ -117,6 +123,13 @@ FindBar::FindBar(QWidget *parent)
     done->setAutoRaise(true);
     row->addWidget(done);
     rows->addWidget(findRow);
+    // Where the bar is too narrow for the boxes beside the field, they take this line instead
+    // of being drawn over the field.
+    m_optionsLine = new QWidget(this);
+    QHBoxLayout *optionsLine = newRow(m_optionsLine);
+    optionsLine->addStretch(1);
+    m_optionsLine->hide();
+    rows->addWidget(m_optionsLine);
 
     m_replaceRow = new QWidget(this);
     row = newRow(m_replaceRow);
@@ -236,6 +249,40 @@ QSize FindBar::minimumSizeHint() const
 {
     const QSize natural = QWidget::minimumSizeHint();
     return {std::min(natural.width(), narrowestBar), natural.height()};
+}
+
+void FindBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOptions();
+}
+
+void FindBar::placeOptions()
+{
+    auto *findRow = static_cast<QHBoxLayout *>(m_findRow->layout());
+    const QMargins margins = layout()->contentsMargins();
+    // The find row's room for the boxes: what is left beside the field at its narrowest, the
+    // arrows and Done; the count gives way first.
+    const int spacing = findRow->spacing();
+    const int needed = m_field->minimumWidth() + m_previous->sizeHint().width() + m_next->sizeHint().width()
+                       + m_options->sizeHint().width() + m_findRow->findChild<QToolButton *>(u"findDone"_qs)->sizeHint().width()
+                       + 5 * spacing;
+    const bool fits = width() - margins.left() - margins.right() >= needed;
+    const bool inRow = m_options->parentWidget() == m_findRow;
+    if (fits == inRow)
+        return;
+    if (fits) {
+        m_optionsLine->layout()->removeWidget(m_options);
+        m_options->setParent(m_findRow);
+        findRow->insertWidget(3, m_options);
+        m_optionsLine->hide();
+    } else {
+        findRow->removeWidget(m_options);
+        m_options->setParent(m_optionsLine);
+        static_cast<QHBoxLayout *>(m_optionsLine->layout())->insertWidget(0, m_options);
+        m_optionsLine->show();
+    }
+    m_options->show();
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

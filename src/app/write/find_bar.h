@@ -87,9 +87,17 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// Puts the option boxes where they fit whole: in the find row, or on a line of their own
+    /// under it when the row has no room for them beside the field and its arrows.
+    void placeOptions();
+
     QLineEdit *m_field = nullptr;
+    QWidget *m_findRow = nullptr;
+    QWidget *m_options = nullptr;
+    QWidget *m_optionsLine = nullptr;
     ElidedLabel *m_status = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
