@@ -15,6 +15,7 @@
 
 #include <QListWidget>
 #include <QTest>
+#include <QTextLayout>
 
 namespace tolvex {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(UnmarkedSpeakersNoteTest, EachCastTabNamesTheSpeakersLeftUnmarkedUntilEve
     ASSERT_TRUE(window->derived().characters.empty());
     const QString note = QStringLiteral(
         "No speaker is marked, so 2 names over speech are on no paper: 李明, 王伟. In a script written without "
-        "capitals, a name speaks only once it is marked: type @ before it over one of its speeches, as in @李明, "
+        "capitals, a name speaks only once it is marked: type @ before it over one of its speeches, as in\n@李明\n"
         "and it joins the cast, the schedule and the call sheets wherever it speaks.");
     EXPECT_EQ(notesShown().join(u'\n').toStdString(), QStringList({note, note, note}).join(u'\n').toStdString());
 
@@ -90,7 +91,7 @@ TEST_F(UnmarkedSpeakersNoteTest, EachCastTabNamesTheSpeakersLeftUnmarkedUntilEve
     ASSERT_TRUE(document->value().text.contains(QStringLiteral("@李明")));
     const QString left = QStringLiteral(
         "1 name over speech is not marked, so it is on no paper: 王伟. In a script written without capitals, a name "
-        "speaks only once it is marked: type @ before it over one of its speeches, as in @王伟, and it joins the "
+        "speaks only once it is marked: type @ before it over one of its speeches, as in\n@王伟\nand it joins the "
         "cast, the schedule and the call sheets wherever it speaks.");
     EXPECT_EQ(notesShown().join(u'\n').toStdString(), QStringList({left, left, left}).join(u'\n').toStdString());
     window->setActiveTab(AppTab::cast);
@@ -114,6 +115,34 @@ TEST_F(UnmarkedSpeakersNoteTest, EachCastTabNamesTheSpeakersLeftUnmarkedUntilEve
     window->setActiveTab(AppTab::cast);
     QApplication::processEvents();
     EXPECT_TRUE(listed().contains(QStringLiteral("王伟"))) << listed().join(u',').toStdString();
+}
+
+// Regression: wrapped inside its sentence, the example "@健二" broke between its letters at some
+// widths, "@健" ending one line and "二" starting the next, so a writer copying it typed half a name.
+TEST(UnmarkedSpeakersNoteText, TheExampleNameIsNeverBrokenAcrossLines)
+{
+    UnmarkedSpeakersNote note;
+    for (const QString &name : {QStringLiteral("健二"), QStringLiteral("李明"), QStringLiteral("ソフィア・ロー")}) {
+        const QString text = UnmarkedSpeakersNote::noteText({name}, true);
+        const QString example = QLatin1Char('@') + name;
+        const qsizetype at = text.indexOf(example);
+        ASSERT_GE(at, 0) << text.toStdString();
+        for (int width = 120; width <= 720; width += 3) {
+            // A label lays out each hard line apart; the example's is the one that holds it.
+            const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), at) + 1;
+            qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), at);
+            if (lineEnd < 0)
+                lineEnd = text.size();
+            QTextLayout layout(text.mid(lineStart, lineEnd - lineStart), note.font());
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(width);
+            layout.endLayout();
+            const int first = layout.lineForTextPosition(int(at - lineStart)).lineNumber();
+            const int last = layout.lineForTextPosition(int(at - lineStart + example.size() - 1)).lineNumber();
+            EXPECT_EQ(first, last) << name.toStdString() << " at " << width << " px";
+        }
+    }
 }
 
 } // namespace

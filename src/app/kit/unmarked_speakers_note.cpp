@@ -39,8 +39,10 @@ QString UnmarkedSpeakersNote::noteText(const QStringList &names, bool anyoneSpea
         : (count == 1 ? QStringLiteral("No speaker is marked, so %1 is on no paper: %2.")
                       : QStringLiteral("No speaker is marked, so %1 are on no paper: %2."));
     return which.arg(counted, list)
+        // The example stands on a line of its own: wrapped inside a sentence, a name written without
+        // spaces may be broken between any two of its letters, and the writer would copy half of it.
         + QStringLiteral(" In a script written without capitals, a name speaks only once it is marked: type @ before "
-                         "it over one of its speeches, as in @%1, and it joins the cast, the schedule and the call "
+                         "it over one of its speeches, as in\n@%1\nand it joins the cast, the schedule and the call "
                          "sheets wherever it speaks.")
               .arg(names.first());
 }
