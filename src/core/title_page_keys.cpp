@@ -186,4 +186,19 @@ bool namesTheDraft(QStringView normalisedKey)
     return normalisedKey == u"draft date" || normalisedKey == u"draftdate";
 }
 
+bool namesOnlyATitlePage(const QString &key)
+{
+    const QString normalised = TitlePageInfo::normalizedKey(key);
+    QString TitlePageInfo::*const field = fieldFor(normalised);
+    if (field == &TitlePageInfo::draftDate)
+        return namesTheDraft(normalised);
+    return field && field != &TitlePageInfo::notes && field != &TitlePageInfo::title
+        && field != &TitlePageInfo::episode;
+}
+
+bool namesTheTitle(const QString &key)
+{
+    return fieldFor(TitlePageInfo::normalizedKey(key)) == &TitlePageInfo::title;
+}
+
 } // namespace tolvex::TitlePageKeys

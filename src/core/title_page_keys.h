@@ -18,4 +18,14 @@ namespace tolvex::TitlePageKeys {
 /// The date key says whose date it is: "draft date", not "date" or "datum".
 [[nodiscard]] bool namesTheDraft(QStringView normalisedKey);
 
+/// The key, as the writer typed it, names a field that only a title page carries ("Author",
+/// "Credit", "Source", "Draft date", "Contact", "Copyright", "Revision", "Autor", "Kontakt" ...):
+/// no card of a script is keyed so. A date alone and notes are keyed alike on a script's own
+/// cards ("Date: June 6, 1944.", "Notes: shot on film"), and so are a title ("TITLE: THREE
+/// YEARS LATER") and an episode.
+[[nodiscard]] bool namesOnlyATitlePage(const QString &key);
+
+/// The key, as the writer typed it, names the title ("Title", "Titel", "タイトル" ...).
+[[nodiscard]] bool namesTheTitle(const QString &key);
+
 } // namespace tolvex::TitlePageKeys

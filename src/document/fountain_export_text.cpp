@@ -12,13 +12,29 @@ namespace tolvex {
 
 namespace {
 
-/// The body as it must be written after the title block (or at the very top of the file) so
-/// that reading the file back gives the same elements. A reader takes a first line such as
-/// "SUPER: LOS ANGELES, 1992", or a "FADE IN:" with such a line below it, for the title page,
-/// and drops the indentation of the first line; such a line gets the marker that forces the
-/// element it already is. Every other line is written as it is. `keepIndentation` is off for a
-/// copy without notes, where an opening space is what a removed note left behind.
-QString protectedOpening(const QString &body, bool keepIndentation)
+/// Whether the body's opening, written under the title block `block`, would be read back as
+/// more of the page: a centred line, or a cold open with a key only a title page uses below it
+/// ("A phone rings." over "Source: an anonymous caller.").
+bool joinsThePageAbove(const QString &block, const QString &body)
+{
+    if (block.isEmpty())
+        return false;
+    // The lines are views into the texts they are split from, which must outlive them.
+    const QString file = block + QStringLiteral("\n\n") + body;
+    const FountainLineSplit written = FountainParser::splitLines(file);
+    const qsizetype first = line_shapes::firstTitleLine(written.lines);
+    const qsizetype blockLines = FountainParser::splitLines(block).lines.size();
+    return first >= 0 && line_shapes::titlePageEnd(written.lines, first) > blockLines;
+}
+
+/// The body as it must be written after the title block `block` (or at the very top of the
+/// file, when there is none) so that reading the file back gives the same elements. A reader
+/// takes a first line such as "SUPER: LOS ANGELES, 1992", or a "FADE IN:" with such a line below
+/// it, for the title page, drops the indentation of the first line, and takes into the page
+/// above an opening that joins it; such a line gets the marker that forces the element it
+/// already is. Every other line is written as it is. `keepIndentation` is off for a copy without
+/// notes, where an opening space is what a removed note left behind.
+QString protectedOpening(const QString &body, bool keepIndentation, const QString &block)
 {
     const FountainLineSplit split = FountainParser::splitLines(body);
     const FountainLines &lines = split.lines;
@@ -33,7 +49,8 @@ QString protectedOpening(const QString &body, bool keepIndentation)
         first = line_shapes::firstTitleLine(lines);
     const QStringView line = lines[first];
     const bool indented = keepIndentation && text::isSpaceOrTab(line.front());
-    if (!readAsTitle && !indented)
+    const bool joinsPage = !readAsTitle && joinsThePageAbove(block, body);
+    if (!readAsTitle && !indented && !joinsPage)
         return body;
 
     // What the opening line is: the element walk over it and the lines up to the next blank one.
@@ -64,6 +81,9 @@ QString protectedOpening(const QString &body, bool keepIndentation)
         if (text::trimmedView(line).startsWith(u'!'))
             kept.remove(kept.indexOf(u'!'), 1);
         forced = u'!' + kept;
+    } else if (type == FountainElementType::character && joinsPage) {
+        // A name over speech, forced as the cue it is.
+        forced = u'@' + text::trimmed(line);
     } else {
         return body;
     }
@@ -75,11 +95,12 @@ QString protectedOpening(const QString &body, bool keepIndentation)
 
 std::optional<QByteArray> fountainExportData(const TolvexDocument &document, bool includeNotes)
 {
-    const QString body = includeNotes ? protectedOpening(document.text, true)
-                                      : protectedOpening(FountainInlineFormatter::removeNotes(document.text), false);
     // A page whose fields are all blank writes no block; it must not leave an empty file or two
     // stray blank lines at the top of the script.
     const QString block = document.titlePage.isEmpty() ? QString() : TitlePageSerializer::serialize(document.titlePage);
+    const QString body = includeNotes
+        ? protectedOpening(document.text, true, block)
+        : protectedOpening(FountainInlineFormatter::removeNotes(document.text), false, block);
     if (block.isEmpty()) {
         if (body.isEmpty())
             return std::nullopt;

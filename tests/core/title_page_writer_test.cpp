@@ -108,8 +108,8 @@ TEST(TitlePageSerializer, ReplaceTitlePage)
          "EXT. BEACH - NIGHT"},
         {"script line right under the block stays", "Title: A\nINT. HOUSE - DAY\n\nJOHN\nHi.",
          "Title: New\n\nINT. HOUSE - DAY\n\nJOHN\nHi.", "INT. HOUSE - DAY\n\nJOHN\nHi."},
-        {"script line right under a continuation stays", "Title:\n    Night Ferry\nThe sea.",
-         "Title: New\n\nThe sea.", "The sea."},
+        {"an unindented line right under a continuation is the value's", "Title:\n    Night Ferry\nThe sea.\n\nINT. HOUSE",
+         "Title: New\n\nINT. HOUSE", "INT. HOUSE"},
         {"key and continuation lines of any kind", "Title: A\nAuthor:\n    B\n\t C\nFormat: x\n\nBODY",
          "Title: New\n\nBODY", "BODY"},
         {"continuation lines", "Title:\n    Night Ferry\n    Part Two\n\nINT. HOUSE",
@@ -307,8 +307,8 @@ TEST(TitlePageSerializer, SurvivesHostileText)
         EXPECT_FALSE(block.contains(u"\n\n"));
     }
     EXPECT_EQ(TitlePageSerializer::replaceTitlePage(longKeyLine, TitlePageInfo()), u"body"_qs);
-    // A line holding only a NUL is script, not part of the block.
-    EXPECT_EQ(TitlePageSerializer::replaceTitlePage(nuls, TitlePageInfo()), QString::fromUtf16(u"\0\n\nX\0", 5));
+    // A line holding only a NUL runs the value above it on, as every line of its group does.
+    EXPECT_EQ(TitlePageSerializer::replaceTitlePage(nuls, TitlePageInfo()), QString::fromUtf16(u"X\0", 2));
 }
 
 // Keys may hold the "." and apostrophes of names; the script lines that look like such a key but

@@ -156,7 +156,8 @@ TEST(FountainExportText, ANoteOverAKeyLineOpeningTheBodyReadsBackAsScript)
 
 // A script that opens on a card, or on a cold open over a card keyed as a page's entry would
 // be, reads back under the same page with the same opening; so does a page whose values hold the
-// writer's hidden text.
+// writer's hidden text. An opening that a key below it would pull onto the page is written
+// forced as the element it is, and reads back as that element.
 TEST(FountainExportText, AScriptOpeningOnACardReadsBackUnderItsPage)
 {
     struct Case
@@ -165,15 +166,24 @@ TEST(FountainExportText, AScriptOpeningOnACardReadsBackUnderItsPage)
         const char *title;
         const char *author;
         const char *body;
+        const char *forcedMark;   ///< the mark the opening line is written with; "" for none
     };
     const Case cases[] = {
-        {"a card", "THE LONGEST DAY", "Jane Doe", "BLACK SCREEN.\n\nDate: June 6, 1944.\n\nEXT. BEACH - DAY\n"},
+        {"a card", "THE LONGEST DAY", "Jane Doe", "BLACK SCREEN.\n\nDate: June 6, 1944.\n\nEXT. BEACH - DAY\n", ""},
+        {"an opening over notes", "THE LONGEST DAY", "Jane Doe", "OVER BLACK\n\nNotes: shot on film\n\nEXT. BEACH - DAY\n", ""},
         {"a cold open", "THE CALL", "Jane Doe",
-         "A phone rings in the dark.\nNobody answers.\n\nSource: an anonymous caller.\n\nINT. HALL - NIGHT\n"},
+         "A phone rings in the dark.\nNobody answers.\n\nSource: an anonymous caller.\n\nINT. HALL - NIGHT\n", "!"},
         {"a cold open in German", "DER ANRUF", "Max Mustermann",
-         "SCHWARZBILD.\n\nEin Telefon klingelt.\n\nDatum: 1. Mai 1990\n\nINT. FLUR - NACHT\n"},
-        {"a cold open in French", "L'APPEL", "Jean Dupont", "\xC3\x89" "CRAN NOIR.\n\nSource : un appel anonyme.\n\nINT. COULOIR - NUIT\n"},
-        {"hidden text in the values", "NIGHT SHIFT /* or DAY SHIFT? */", "Sam Lee [[check]]", "INT. HALL - NIGHT\n"},
+         "SCHWARZBILD.\n\nEin Telefon klingelt.\n\nDatum: 1. Mai 1990\n\nINT. FLUR - NACHT\n", ""},
+        {"a cold open in French", "L'APPEL", "Jean Dupont", "\xC3\x89" "CRAN NOIR.\n\nSource : un appel anonyme.\n\nINT. COULOIR - NUIT\n", "!"},
+        {"a speech over a contact", "THE CALL", "Jane Doe", "ANNA\nWho's there?\n\nContact: the operator\n\nINT. HALL - NIGHT\n", "@"},
+        {"hidden text in the values", "NIGHT SHIFT /* or DAY SHIFT? */", "Sam Lee [[check]]", "INT. HALL - NIGHT\n", ""},
+    };
+    const auto reading = [](const QString &body) {
+        QStringList elements;
+        for (const FountainElement &element : FountainParser::parseBody(body).elements)
+            elements << QString::number(int(element.type)) + u':' + element.text;
+        return elements;
     };
     for (const Case &c : cases) {
         TolvexDocument document = documentOf(c.body, c.title);
@@ -182,7 +192,8 @@ TEST(FountainExportText, AScriptOpeningOnACardReadsBackUnderItsPage)
         ASSERT_TRUE(data.has_value()) << c.name;
         const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
         EXPECT_EQ(imported.titlePage, document.titlePage) << c.name << " / " << data->toStdString();
-        EXPECT_EQ(imported.scriptBody, document.text) << c.name << " / " << data->toStdString();
+        EXPECT_EQ(imported.scriptBody, QString::fromUtf8(c.forcedMark) + document.text) << c.name << " / " << data->toStdString();
+        EXPECT_EQ(reading(imported.scriptBody), reading(document.text)) << c.name << " / " << data->toStdString();
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/section_shape.h"
-#include "core/line_shapes/synopsis_shape.h"
 #include "core/text.h"
 
 namespace tolvex::line_shapes {
@@ -31,11 +30,13 @@ bool breaksActionParagraph(QStringView line)
         // Centred text prints without its marks wherever it stands, as afterwriting has it.
         return t.size() >= 2 && t.endsWith(u'<');
     case u'=':
-        if (readsAsPageBreak(t))
-            return true;
-        return readsAsSynopsis(line) && spacedAfterMarks(line, u'=');
+        // A summary is set off from the script; an "=" line inside a paragraph is its text
+        // ("The whiteboard reads:" / "X PLUS Y" / "= Z"), whatever stands above it.
+        return readsAsPageBreak(t);
     case u'#':
-        return readsAsSection(line) && spacedAfterMarks(line, u'#');
+        // Two marks or more are never a hashtag: "##Coda" opens its section under a paragraph
+        // as it does alone.
+        return readsAsSection(line) && (spacedAfterMarks(line, u'#') || line.startsWith(u"##"));
     default:
         return false;
     }

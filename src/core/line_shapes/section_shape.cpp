@@ -5,6 +5,8 @@
 #include "core/regex.h"
 #include "core/text.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -19,6 +21,30 @@ bool isOneWord(QStringView text)
 {
     const QStringView word = text::trimmedView(text);
     return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); });
+}
+
+/// The small words a title keeps in lower case between its capitals ("Book of the Dead",
+/// "Chronique de la ville", "Herr der Ringe").
+constexpr QStringView kTitleSmallWords[] = {
+    u"a",  u"an", u"and", u"as",  u"at",  u"by",  u"for", u"from", u"in",  u"into", u"of",  u"on",
+    u"or", u"the", u"to", u"with", u"de", u"del", u"des", u"du",   u"la",  u"le",   u"les", u"et",
+    u"y",  u"el", u"los", u"las", u"der", u"die", u"das", u"und",  u"von", u"zu",   u"di",  u"e",
+};
+
+/// The words after the first run on as a sentence does rather than naming a part: two or more
+/// of them open in lower case and are none of a title's small words ("#Halloween lights cover
+/// the porch", where "#Book of Shadows" and "#Halloween night" name their part).
+bool runsOnAsASentence(QStringView words)
+{
+    int lowerWords = 0;
+    for (const QStringView word : words.split(u' ', Qt::SkipEmptyParts).mid(1)) {
+        if (!QChar::isLower(codePointAt(word, 0).first))
+            continue;
+        if (std::none_of(std::begin(kTitleSmallWords), std::end(kTitleSmallWords),
+                         [&](QStringView small) { return word == small; }))
+            ++lowerWords;
+    }
+    return lowerWords >= 2;
 }
 
 } // namespace
@@ -41,7 +67,8 @@ bool readsAsSection(QStringView line)
     // ("#1", "#5 bus pulls up."), words in lower case ("#hashtag trending") and a hashtag
     // opening a sentence stay text.
     if (const char32_t first = codePointAt(line, run).first; QChar::isLetter(first))
-        return !readsAsSentence(line) && (!QChar::isLower(first) || isOneWord(line.mid(run)));
+        return !readsAsSentence(line) && (!QChar::isLower(first) || isOneWord(line.mid(run)))
+            && !runsOnAsASentence(line.mid(run));
     if (detail::isKnownWhiteSpace(line[run]).has_value())
         return false;
     static const Regex pattern(u"^#+\\s");

@@ -13,9 +13,10 @@ namespace tolvex::line_shapes {
 /// followed by anything ("##How to Begin", "###Notes": a hashtag has one), or one "#" followed at
 /// once by a word alone or by words opening with a letter not in lower case, on a line that does
 /// not read as a sentence ("#Prologue", "#act", "#Book One", "#Acte 1"). A hashtag opening a
-/// sentence ("#MeToo signs fill the square."), a number ("#1", "#5 bus pulls up."), words in
-/// lower case ("#act 1") and the marks alone ("###") stay text. A line read alone: under a line of
-/// action, a mark glued to its word stays in the paragraph (readsAsOwnLineUnderAction).
+/// sentence ("#MeToo signs fill the square.", "#Halloween lights cover the porch", which runs on
+/// in lower case without its full stop), a number ("#1", "#5 bus pulls up."), words in lower
+/// case ("#act 1") and the marks alone ("###") stay text. A line read alone: under a line of
+/// action, one mark glued to its word stays in the paragraph (breaksActionParagraph).
 [[nodiscard]] bool readsAsSection(QStringView line);
 
 /// The line, trimmed, ends as a sentence does: in ".", "!", "?" or an ellipsis, in either width.

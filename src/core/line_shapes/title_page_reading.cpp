@@ -33,26 +33,21 @@ TitlePageExtraction readTitlePage(const TitleLines &lines)
     qsizetype keyIndent = anyDepth;
     // Notes the writer left above the page stay the script's; the page starts under them.
     const qsizetype first = firstTitleLine(lines);
-    const qsizetype lastGroup = first < 0 ? -1 : lastTitleGroup(lines, first);
-    qsizetype group = first;   // where the group of the line at `index` opens
-    qsizetype index = std::max<qsizetype>(first, 0);
-    result.opening = index;
-    while (index < lines.size()) {
+    if (first < 0)
+        return result;
+    const qsizetype end = titlePageEnd(lines, first);
+    if (end < 0)
+        return result;
+    result.opening = first;
+    result.consumedLines = end;
+    for (qsizetype index = first; index < end; ++index) {
         const QStringView line = lines[index];
         if (key && isEmptyValueLine(lines, index)) {
             valueLines.append(QString());
-            result.consumedLines = index + 1;
-            ++index;
             continue;
         }
         if (isBlankLine(line)) {
-            result.consumedLines = index + 1;
-            const qsizetype next = nextNonBlankLine(lines, index + 1);
-            if (next < 0 || next > lastGroup)
-                break;
             keyIndent = anyDepth;   // a new group of keys starts at whatever depth
-            group = next;
-            index = next;
             continue;
         }
         if (const auto match = indentedKeyValueMatch(line); match && match->indent <= keyIndent) {
@@ -61,23 +56,15 @@ TitlePageExtraction readTitlePage(const TitleLines &lines)
             keyIndent = match->indent;
             if (!match->entry.value.isEmpty())
                 valueLines.append(match->entry.value.toString());
-            result.consumedLines = index + 1;
-            ++index;
             continue;
         }
-        // Plain lines under the last entry of a group run its value on when a later group of the
-        // page follows; under the page's last group they are the script's.
-        if (key
-            && (opensIndented(line) || continuesTitleValue(lines, index)
-                || (group < lastGroup && isPlainTitleLine(line)))) {
+        // Every other line of the page runs the value of the key above it on.
+        if (key)
             valueLines.append(text::trimmed(line));
-            result.consumedLines = index + 1;
-            ++index;
-            continue;
-        }
-        result.consumedLines = index;
-        break;
     }
+    // The blank line under the page goes with it.
+    if (end < lines.size() && isBlankLine(lines[end]))
+        result.consumedLines = end + 1;
     flush();
     return result;
 }

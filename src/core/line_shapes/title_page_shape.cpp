@@ -3,16 +3,15 @@
 #include "core/fountain_notes.h"
 #include "core/fountain_patterns.h"
 #include "core/line_shapes/boneyard_shape.h"
-#include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/section_shape.h"
+#include "core/line_shapes/synopsis_shape.h"
 #include "core/line_shapes/title_key_shape.h"
 #include "core/line_shapes/transition_shape.h"
 #include "core/text.h"
 #include "core/title_page_info.h"
-
-#include <algorithm>
-#include <iterator>
-
+#include "core/title_page_keys.h"
 
 namespace tolvex::line_shapes {
 
@@ -25,32 +24,16 @@ bool startsWithSpaceOrTab(QStringView line)
     return !line.isEmpty() && text::isSpaceOrTab(line[0]);
 }
 
-/// Names that end in an abbreviation's full stop: the last word of a credit ("Peter Stone Jr.").
-constexpr QStringView kAbbreviations[] = {u"Jr", u"Sr", u"Inc", u"Ltd", u"Co", u"Corp", u"Bros"};
-
-/// The line ends a sentence with a full stop ("BLACK SCREEN.", "暗転。"), not an initial or an
-/// abbreviation ("J.", "Ph.D.", "Jr.") nor an ellipsis.
-bool endsInFullStop(QStringView t)
-{
-    if (t.endsWith(u'\u3002') || t.endsWith(u'\uFF0E'))
-        return true;
-    if (!t.endsWith(u'.') || t.endsWith(u".."))
-        return false;
-    const QStringView word = t.chopped(1).mid(t.chopped(1).lastIndexOf(u' ') + 1);
-    if (word.size() < 2 || word.contains(u'.'))
-        return false;
-    return std::none_of(std::begin(kAbbreviations), std::end(kAbbreviations),
-                        [&](QStringView abbreviation) { return word == abbreviation; });
-}
-
 /// What the keys of a group of entries say of the block: only a key the page names makes it a
 /// title page, and a key that names a date alone ("Date : 1920") does so only among keys the
 /// page names, as a story's place and time are keyed alike ("Lieu : Paris" / "Date : 1920").
 struct GroupKeys
 {
-    bool pageKey = false;   ///< a key the page names, a date alone aside
-    bool dateKey = false;   ///< a key that names a date alone
-    bool ownKey = false;    ///< a key of the writer's own words
+    bool pageKey = false;       ///< a key the page names, a date alone aside
+    bool dateKey = false;       ///< a key that names a date alone
+    bool ownKey = false;        ///< a key of the writer's own words
+    bool pageOnlyKey = false;   ///< a key no card of a script uses (TitlePageKeys::namesOnlyATitlePage)
+    bool titleKey = false;      ///< a key that names the title
 
     void add(const QString &key)
     {
@@ -60,10 +43,176 @@ struct GroupKeys
             dateKey = true;
         else
             pageKey = true;
+        pageOnlyKey = pageOnlyKey || TitlePageKeys::namesOnlyATitlePage(key);
+        titleKey = titleKey || TitlePageKeys::namesTheTitle(key);
     }
 
     [[nodiscard]] bool namePage() const { return pageKey || (dateKey && !ownKey); }
 };
+
+/// A line that a group of plain lines never holds on a title page: a heading or a transition,
+/// or a line the writer marked as an element of the script ("!BLACK SCREEN.", "@ANNA",
+/// "~la la", "> THE END <", "===", "# ACT ONE", "= She leaves.").
+bool marksTheScript(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
+        return false;
+    if (readsAsSceneHeading(t) || readsAsTransition(line) || readsAsPageBreak(t) || readsAsSection(line)
+        || readsAsSynopsis(line))
+        return true;
+    const QChar mark = t.front();
+    return mark == u'!' || mark == u'@' || mark == u'~' || mark == u'>';
+}
+
+/// One group of the opening block, from its first line to the blank line under it.
+struct GroupReading
+{
+    qsizetype end = 0;          ///< the blank line under it, the line of the script that ends it, or the end
+    bool keyed = false;         ///< it opens with a title-page entry
+    GroupKeys keys;             ///< the keys of a keyed group, at its own depth
+    bool allIndented = true;    ///< every line of it opens with white space (a centred credit)
+    bool script = false;        ///< a line of the script stands at `end`, or, for a group
+                                ///< without a key, anywhere in it
+    /// Where the writer's notes and boneyards that stand alone on the group's last lines start,
+    /// or -1: under the page's last entry they are the script's, as above its first.
+    qsizetype hiddenTail = -1;
+};
+
+/// Reads the group at line `group`. Every line of a keyed group up to its blank line is the
+/// page's, whatever it says or ends in ("14 Elm Rd.", "Inspired by the diaries of A. B.
+/// Carr."), but for a heading or a transition, where the script starts.
+GroupReading readGroup(const TitleLines &lines, qsizetype group)
+{
+    GroupReading reading;
+    reading.keyed = isTitlePageStart(lines, group);
+    const auto opening = indentedKeyValueMatch(lines[group]);
+    const qsizetype groupIndent = opening ? opening->indent : 0;
+    qsizetype k = group;
+    for (; k < lines.size(); ++k) {
+        const QStringView line = lines[k];
+        if (isEmptyValueLine(lines, k))
+            continue;
+        if (isBlankLine(line))
+            break;
+        if (const qsizetype hidden = hiddenLinesEnd(lines, k); hidden >= 0) {
+            if (reading.hiddenTail < 0)
+                reading.hiddenTail = k;
+            k = hidden - 1;
+            continue;
+        }
+        reading.hiddenTail = -1;
+        if (!reading.keyed) {
+            reading.allIndented = reading.allIndented && opensIndented(line);
+            reading.script = reading.script || marksTheScript(line);
+            continue;
+        }
+        reading.allIndented = false;
+        if (const auto match = indentedKeyValueMatch(line)) {
+            // A key line indented under another is a line of its value ("Contact:" over
+            // "    Agent: Jo"), not a key of the group.
+            if (match->indent <= groupIndent)
+                reading.keys.add(match->entry.key.toString());
+            continue;
+        }
+        if (!opensIndented(line) && !isPlainTitleLine(line)) {
+            reading.script = true;
+            break;
+        }
+    }
+    reading.end = k;
+    return reading;
+}
+
+/// The next group after a group that ends at `end`, or -1.
+qsizetype groupAfter(const TitleLines &lines, const GroupReading &group)
+{
+    return group.end < lines.size() ? nextNonBlankLine(lines, group.end) : -1;
+}
+
+/// No title page runs on over more groups than this: the search for a key below a group of
+/// plain lines stops there rather than walking a script that never sets a heading.
+constexpr int kMostGroupsOfAPage = 40;
+
+/// What may pull a group without a key the page names onto the page from below.
+enum class Pull {
+    /// A key that no card of a script uses (the author, the contact ...), past groups of plain
+    /// lines: "STORY BY" / "ANA LIND AND" / "OMAR SY" over "Contact: ...".
+    pageOnlyKey,
+    /// Any key the page names, a date and notes too, past other indented groups: a centred
+    /// credit between the page's entries (CHARADE's "Based on a story by" over "Date: ...").
+    anyPageKey,
+    /// At the opening, where no group has named the page yet: a key no card uses or the title,
+    /// past other groups of the writer's own keys ("seed:" over "TITLE: X").
+    openingKey,
+};
+
+/// Whether the group that ends at `group` belongs to the title page by a key below it, before
+/// any line of the script. A card's key ("Date:", "Notes:") pulls nothing in above it but a
+/// centred line, nor does anything past it.
+bool pulledOntoPage(const TitleLines &lines, const GroupReading &group, Pull pull)
+{
+    qsizetype next = groupAfter(lines, group);
+    for (int seen = 0; next >= 0 && seen < kMostGroupsOfAPage; ++seen) {
+        const GroupReading below = readGroup(lines, next);
+        if (below.keyed) {
+            if (below.keys.pageOnlyKey || (pull == Pull::openingKey && below.keys.titleKey)
+                || (pull == Pull::anyPageKey && below.keys.namePage()))
+                return true;
+            if (below.keys.namePage())
+                return false;
+        }
+        if (below.script || (pull == Pull::openingKey && !below.keyed)
+            || (pull == Pull::anyPageKey && !below.keyed && !below.allIndented))
+            return false;
+        next = groupAfter(lines, below);
+    }
+    return false;
+}
+
+/// Where the title page opening at line `first` ends: the start of its last group and the line
+/// after that group. The page is the opening groups that open with a key it names; every line
+/// of such a group is the page's. A group without such a key joins the page when a key below it
+/// pulls it in (pulledOntoPage): any key the page names for a group whose lines are all
+/// indented, set off between the page's entries as a centred credit is; a key no card uses for
+/// any other. The first group that does neither ends the page, so indented action under a page
+/// stays the script's, as stage plays indent both.
+struct PageExtent
+{
+    qsizetype lastGroup = -1;
+    qsizetype end = -1;
+    qsizetype hiddenTail = -1;   ///< the last group's hidden lines at its end (GroupReading)
+};
+
+PageExtent pageExtent(const TitleLines &lines, qsizetype first)
+{
+    PageExtent page;
+    bool named = false;
+    for (qsizetype group = first; group >= 0;) {
+        const GroupReading reading = readGroup(lines, group);
+        const bool pageGroup = reading.keyed && reading.keys.namePage();
+        if (!pageGroup) {
+            // Above the page's first keyed group only the writer's own keys ride along.
+            const bool centred = !reading.keyed && reading.allIndented;
+            const bool joins = !reading.script
+                && (named ? (centred && pulledOntoPage(lines, reading, Pull::anyPageKey))
+                                || pulledOntoPage(lines, reading, Pull::pageOnlyKey)
+                          : reading.keyed && pulledOntoPage(lines, reading, Pull::openingKey));
+            if (!joins)
+                break;
+        }
+        named = named || pageGroup;
+        page = {group, reading.end, reading.hiddenTail};
+        if (reading.script)
+            break;
+        group = groupAfter(lines, reading);
+    }
+    if (!named)
+        return {};
+    if (page.hiddenTail > page.lastGroup)
+        page.end = page.hiddenTail;
+    return page;
+}
 
 } // namespace
 
@@ -115,55 +264,12 @@ qsizetype hiddenLinesEnd(const TitleLines &lines, qsizetype index)
 
 qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)
 {
-    qsizetype last = -1;
-    qsizetype group = first;
-    while (group >= 0 && isTitlePageStart(lines, group)) {
-        GroupKeys keys;
-        const qsizetype groupIndent = indentedKeyValueMatch(lines[group])->indent;
-        qsizetype k = group;
-        for (; k < lines.size(); ++k) {
-            const QStringView line = lines[k];
-            if (isEmptyValueLine(lines, k))
-                continue;
-            if (isBlankLine(line))
-                break;
-            if (const auto match = indentedKeyValueMatch(line)) {
-                // A key line indented under another is a line of its value ("Contact:" over
-                // "    Agent: Jo"), not a key of the group.
-                if (match->indent <= groupIndent)
-                    keys.add(match->entry.key.toString());
-                continue;
-            }
-            if (opensIndented(line) || continuesTitleValue(lines, k))
-                continue;
-            if (!isTitleMatter(line))
-                break;
-        }
-        if (keys.namePage())
-            last = group;
-        if (k < lines.size() && !isBlankLine(lines[k]))
-            return last;   // a line of script ends the block
-        // Plain lines that end a group stay the script's unless a later group carries them, and
-        // so do groups of plain lines between the page's groups ("Based on a story by" set off
-        // between the author and the date). A line of action among them ("BLACK SCREEN.") is
-        // the script's opening, and the page ends above it.
-        group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
-        while (last >= 0 && group >= 0 && !isTitlePageStart(lines, group)) {
-            k = plainGroupEnd(lines, group);
-            if (k < lines.size() && !isBlankLine(lines[k]))
-                return last;
-            group = k < lines.size() ? nextNonBlankLine(lines, k) : -1;
-        }
-    }
-    return last;
+    return pageExtent(lines, first).lastGroup;
 }
 
-qsizetype plainGroupEnd(const TitleLines &lines, qsizetype group)
+qsizetype titlePageEnd(const TitleLines &lines, qsizetype first)
 {
-    qsizetype k = group;
-    while (k < lines.size() && !isBlankLine(lines[k]) && (opensIndented(lines[k]) || isTitleMatter(lines[k])))
-        ++k;
-    return k;
+    return pageExtent(lines, first).end;
 }
 
 bool isTitlePageStart(const TitleLines &lines, qsizetype index)
@@ -179,8 +285,10 @@ bool isTitlePageStart(const TitleLines &lines, qsizetype index)
     // A key left empty on purpose, held open by a line of spaces (as Fountain holds an element
     // open), opens the block even when nothing else follows; a transition such as "FADE IN:"
     // above a stray line of spaces stays a transition.
-    if (index + 1 < lines.size() && !lines[index + 1].isEmpty() && isBlankLine(lines[index + 1])
-        && !readsAsTransition(line))
+    // A transition ("FADE IN:") opens no entry, whatever stands under it.
+    if (readsAsTransition(line))
+        return false;
+    if (index + 1 < lines.size() && !lines[index + 1].isEmpty() && isBlankLine(lines[index + 1]))
         return true;
     if (index + 1 < lines.size() && isPlainTitleLine(lines[index + 1]) && opensValueBelow(line))
         return true;
@@ -242,23 +350,6 @@ bool isPlainTitleLine(QStringView line)
 {
     return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
         && !readsAsSceneHeading(text::trimmedView(line)) && !readsAsTransition(line);
-}
-
-bool readsAsOpeningAction(QStringView line)
-{
-    const QStringView t = text::trimmedView(line);
-    if (t.isEmpty())
-        return false;
-    if (endsInFullStop(t))
-        return true;
-    // A shot in capitals ("CLOSE ON THE PHONE", "ANGLE ON THE DOOR"); a name a comma parts from
-    // the next is a credit's ("JANE DOE,").
-    return !t.endsWith(u',') && !holdsLowerCase(t) && detail::isUpperCase(t) && readsAsShot(t);
-}
-
-bool isTitleMatter(QStringView line)
-{
-    return isPlainTitleLine(line) && !readsAsOpeningAction(line);
 }
 
 qsizetype nextNonBlankLine(const TitleLines &lines, qsizetype from)

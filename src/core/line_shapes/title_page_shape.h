@@ -28,20 +28,27 @@ using TitleLines = QList<QStringView>;
 /// never closes (an open boneyard hides everything after it, a page too).
 [[nodiscard]] qsizetype hiddenLinesEnd(const TitleLines &lines, qsizetype index);
 
-/// The start of the last group of title-page entries, from the group at line `first` on, that
-/// makes the block a title page by its shape; -1 when none does. Groups are parted by blank
-/// lines; each one after the first must open with an entry, and a line that is no entry ends the
-/// block. A group is a title page's when it holds a key the page names ("Titel: DIE TÜR" /
-/// "Autor: Max Mustermann"); lines with colons in other words open the script ("SUPER: PARIS,
-/// 1942" / "CAPTION: TWO YEARS LATER", "Setting: a bare stage." / "Time: now."). Groups before
-/// that one ride along with it, plain lines that run a value on under its key included
-/// ("Authors: Written by" / "Jane Doe"), and so do groups of plain or indented lines between
-/// the page's groups ("Based on the novel" between the author and "Draft date: May 1", as
-/// CHARADE's title page sets its source); a group of custom keys after it is the script's own
-/// ("SUPER: LOS ANGELES"). A date alone names no page among the writer's own keys ("Lieu :
-/// Paris" / "Date : 1920" is a story's place and time), and a line of action among the plain
-/// lines ("BLACK SCREEN.", readsAsOpeningAction) opens the script there, whatever follows.
+/// The start of the last group of the title page opening at line `first`; -1 when the opening
+/// is no title page. Groups are parted by blank lines. The page is the opening groups that open
+/// with a key it names ("Titel: DIE TÜR" / "Autor: Max Mustermann"); every line of such a group
+/// is the page's, indented or not, whatever it ends in ("14 Elm Rd.", "From a story by Ana
+/// Lind."), up to a heading or a transition. Keys of other words open the script ("SUPER:
+/// PARIS, 1942" / "CAPTION: TWO YEARS LATER", "Setting: a bare stage." / "Time: now."), and a
+/// date alone names no page among the writer's own keys ("Lieu : Paris" / "Date : 1920").
+/// A group without such a key joins the page when all its lines are indented and a key the page
+/// names follows it (CHARADE's "Based on a story by" set off between the author and the date),
+/// or when a later group, before any line of the script, holds a key that only a title page uses
+/// ("STORY BY" / "ANA LIND AND" / "OMAR SY" over "Contact: ..."); a card's key ("Date:",
+/// "Notes:") pulls nothing else in above it, so an opening "OVER BLACK" over "Notes: shot on
+/// film" is the script's. At the
+/// opening, a group of the writer's own keys rides along with a key the page names below it
+/// ("seed:" over "TITLE: X"). The first group that does neither ends the page.
 [[nodiscard]] qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first);
+
+/// The line after the title page opening at line `first` (lastTitleGroup): the blank line under
+/// its last group, the heading or transition that ends that group, or the end; -1 when there is
+/// no title page.
+[[nodiscard]] qsizetype titlePageEnd(const TitleLines &lines, qsizetype first);
 
 /// True when line `index` opens a title-page entry: a key line (which may stand indented)
 /// with a value, or a key line without one whose next non-blank line is indented or is itself
@@ -65,10 +72,6 @@ using TitleLines = QList<QStringView>;
 /// under it are its value, indented or not.
 [[nodiscard]] bool opensValueBelow(QStringView line);
 
-/// Where the group of indented lines and title matter at `group` ends: the first line that is
-/// blank or neither.
-[[nodiscard]] qsizetype plainGroupEnd(const TitleLines &lines, qsizetype group);
-
 /// A line that opens with white space (a tab, a space, any Unicode separator): a line of the
 /// value of the key above it.
 [[nodiscard]] bool opensIndented(QStringView line);
@@ -76,15 +79,6 @@ using TitleLines = QList<QStringView>;
 /// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
 /// value may run on onto it, where it stands among the entries.
 [[nodiscard]] bool isPlainTitleLine(QStringView line);
-
-/// A plain line that opens the script rather than running a title page on: a sentence ended by a
-/// full stop ("BLACK SCREEN.", "A phone rings in the dark.", "暗転。") or a shot in capitals
-/// ("CLOSE ON THE PHONE"). A credit's lines are none ("Based on a story by", "Peter Stone and
-/// Marc Behm"), nor are names ending in an initial or an abbreviation ("Peter Stone Jr.").
-[[nodiscard]] bool readsAsOpeningAction(QStringView line);
-
-/// A plain line (isPlainTitleLine) that is no line of action: the matter of a title page.
-[[nodiscard]] bool isTitleMatter(QStringView line);
 
 /// The first line from `from` on that is not blank, or -1.
 [[nodiscard]] qsizetype nextNonBlankLine(const TitleLines &lines, qsizetype from);

@@ -16,21 +16,27 @@ TEST(ParagraphBreakShape, MarksSetOffBreakAndMarksGluedToAWordStay)
         bool breaks;
     };
     const Case cases[] = {
-        // A section or synopsis with its space keeps Fountain's reading wherever it stands.
+        // A section with its space keeps Fountain's reading wherever it stands.
         {u"# ACT TWO", true},
         {u"## Act Two", true},
-        {u"= She finds the letter.", true},
         // Centred text and a page break never print their marks.
         {u">(MORE)<", true},
         {u"> THE END <", true},
         {u"===", true},
+        // Two marks or more are never a hashtag: a section, glued or not.
+        {u"##Coda", true},
+        {u"##Notes", true},
+        {u"###Part Three", true},
         {u"  =====  ", true},
         // A hashtag or a formula the action quotes.
         {u"#JusticeForJenny", false},
-        {u"##Notes", false},
+        {u"#tbt", false},
         {u"#Book One", false},
         {u"=)", false},
         {u"=SUM(A1:A9)", false},
+        // An "=" line inside a paragraph is its text, set off by its space or not.
+        {u"= Z", false},
+        {u"= She finds the letter.", false},
         {u"==", false},
         // Text, and marks that open no element.
         {u"He waits.", false},

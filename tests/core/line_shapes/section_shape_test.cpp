@@ -49,6 +49,12 @@ TEST(SectionShape, ReadsMarkedTitlesAndLeavesHashtagsAlone)
         {u"#\u0413\u043B\u0430\u0432\u0430 4"_qs, reading(1, u"\u0413\u043B\u0430\u0432\u0430 4")},
         {u"#Acte1"_qs, reading(1, u"Acte1")},
         {u"#Top 10s"_qs, reading(1, u"Top 10s")},
+        {u"#Book of Shadows"_qs, reading(1, u"Book of Shadows")},
+        {u"#Halloween night"_qs, reading(1, u"Halloween night")},
+        {u"#Chronique de la ville"_qs, reading(1, u"Chronique de la ville")},
+        // Words run on in lower case as a sentence does, its full stop left off.
+        {u"#Halloween lights cover the porch"_qs, std::nullopt},
+        {u"#Rain drums on the roof"_qs, std::nullopt},
         {u"#hashtag 1"_qs, std::nullopt},
         {u"#MeToo is sprayed on the wall."_qs, std::nullopt},
         {u"#Where Are They Now?"_qs, std::nullopt},

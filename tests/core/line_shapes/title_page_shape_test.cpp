@@ -54,20 +54,61 @@ TEST(TitlePageShape, TellsATitlePageByItsKeysAndFindsItsLastGroup)
         {"a plain group after the page's last group", u"Title: A\n\nThe sea roars.\n\nINT. HALL"_qs, 0},
         {"a heading between the page's groups", u"Title: A\n\nINT. HALL\n\nAuthor: B"_qs, 0},
         {"two custom keys after the page", u"Title: A\n\nSUPER: LOS ANGELES\nCAPTION: 1999\n\nRain."_qs, 0},
-        // A line of action set off between the page's groups opens the script there: the cards
-        // and the key lines after it are the script's.
+        // A group without a key between the page's groups ends the page unless its lines are
+        // indented or a key only a page uses stands below it: a card keyed with a date or notes
+        // pulls nothing in, whatever the group ends in.
         {"a line of action between the page's groups",
          u"Title: THE LONGEST DAY\nAuthor: Jane Doe\n\nBLACK SCREEN.\n\nDate: June 6, 1944.\n\nEXT. BEACH - DAY"_qs, 0},
+        // No card of a script is keyed "Source": the lines above it are the page's, sentences or not.
         {"a cold open over a source card",
-         u"Title: THE CALL\nAuthor: Jane Doe\n\nA phone rings in the dark.\nNobody answers.\n\nSource: an anonymous caller.\n\nINT. HALL"_qs, 0},
+         u"Title: THE CALL\nAuthor: Jane Doe\n\nA phone rings in the dark.\nNobody answers.\n\nSource: an anonymous caller.\n\nINT. HALL"_qs, 6},
         {"a cold open in German", u"Titel: DER ANRUF\nAutor: Max Mustermann\n\nSCHWARZBILD.\nEin Telefon klingelt.\n\nDatum: 1. Mai 1990\n\nINT. FLUR"_qs, 0},
-        {"a cold open in French", u"Titre : L'APPEL\nAuteur : Jean Dupont\n\nÉCRAN NOIR.\n\nSource : un appel anonyme.\n\nINT. COULOIR"_qs, 0},
-        {"a line of action right under a group", u"Title: A\nAuthor: B\nBLACK SCREEN.\n\nDate: 1944\n\nINT. HALL"_qs, 0},
-        {"a shot in capitals between the page's groups", u"Title: A\n\nCLOSE ON THE PHONE\n\nAuthor: B\n\nINT. HALL"_qs, 0},
-        // A credit's lines between the groups are the page's, unindented as CHARADE's indented ones.
+        {"a cold open in French", u"Titre : L'APPEL\nAuteur : Jean Dupont\n\nÉCRAN NOIR.\n\nSource : un appel anonyme.\n\nINT. COULOIR"_qs, 5},
+        {"a cold open in French over notes", u"Titre : L'APPEL\nAuteur : Jean Dupont\n\nÉCRAN NOIR\n\nNotes : tourné en 16 mm\n\nINT. COULOIR"_qs, 0},
+        {"a cold open in Japanese over a date", u"タイトル：扉\n作者：山田太郎\n\n暗転\n\n日付：1990年5月1日\n\nINT。 病院-日"_qs, 0},
+        // Every line of a keyed group up to its blank line is the page's.
+        {"a line of action right under a group", u"Title: A\nAuthor: B\nBLACK SCREEN.\n\nDate: 1944\n\nINT. HALL"_qs, 4},
+        {"a shot in capitals between the page's groups", u"Title: A\n\nCLOSE ON THE PHONE\n\nAuthor: B\n\nINT. HALL"_qs, 4},
+        // A credit's lines set off unindented between the groups are the page's over a key only
+        // a page uses; over a date they open the script, as a cold open would.
         {"a credit set off unindented",
-         u"Title: CHARADE\nAuthor: Written by Peter Stone\n\nBased on a story by\n\nPeter Stone and Marc Behm\n\nDate: October 1st, 1962\n\nEXT. FIELD"_qs, 7},
-        {"a credit ending in an abbreviation", u"Title: A\n\nBased on a story by\nPeter Stone Jr.\n\nDate: 1962\n\nINT. HALL"_qs, 5},
+         u"Title: CHARADE\nAuthor: Written by Peter Stone\n\nBased on a story by\n\nPeter Stone and Marc Behm\n\nDate: October 1st, 1962\n\nEXT. FIELD"_qs, 0},
+        {"a credit set off unindented over the draft's date",
+         u"Title: CHARADE\nAuthor: Written by Peter Stone\n\nBased on a story by\n\nPeter Stone and Marc Behm\n\nDraft date: October 1st, 1962\n\nEXT. FIELD"_qs, 7},
+        {"a credit ending in an abbreviation", u"Title: A\n\nBased on a story by\nPeter Stone Jr.\n\nDate: 1962\n\nINT. HALL"_qs, 0},
+        {"a credit ending in an abbreviation over a source", u"Title: A\n\nBased on a story by\nPeter Stone Jr.\n\nSource: the novel\n\nINT. HALL"_qs, 5},
+        {"a credit in capitals over a contact",
+         u"Title: THE ORCHARD\n\nSTORY BY\nANA LIND AND\nOMAR SY\n\nContact: jane@example.org\n\nINT. HALL"_qs, 6},
+        {"a company over a contact", u"Title: THE ORCHARD\n\nNORTHWIND FILMS LTD.\n\nContact: jane@example.org\n\nINT. HALL"_qs, 4},
+        {"a source in a sentence over a contact",
+         u"Title: THE ORCHARD\n\nFrom a story by Ana Lind.\n\nContact:\n    Jane Doe\n    555-0100\n\nINT. HALL"_qs, 4},
+        {"a centred credit over a date", u"Title: THE ORCHARD\n\n      Story by Ana Lind.\n\nDate: May 1\n\nINT. HALL"_qs, 4},
+        // Indented lines under the page's last group with no key below are the script's, as a
+        // stage play indents its action under an indented page.
+        {"a centred line under the page", u"Title: THE ORCHARD\n\n      Story by Ana Lind.\n\nINT. HALL"_qs, 0},
+        {"two centred groups over a date",
+         u"Title: THE ORCHARD\n\n      Story by\n\n      Ana Lind\n\nDate: May 1\n\nINT. HALL"_qs, 6},
+        {"a centred credit and a plain line over a date",
+         u"Title: THE ORCHARD\n\n      Story by Ana Lind\n\nOVER BLACK\n\nDate: May 1\n\nINT. HALL"_qs, 0},
+        {"an address under its contact",
+         u"Title: THE ORCHARD\nAuthor: Jane Doe\n\nContact: Jane Doe\n14 Elm Rd.\nSpringfield\n555-0100\n\nDraft date: May 1\n\nINT. HALL"_qs, 8},
+        {"a source under the author",
+         u"Title: THE DIARIES\nAuthor: Jo Park\nInspired by the diaries of A. B. Carr.\n\nINT. HALL"_qs, 0},
+        // An opening under the page over a card keyed as a page's entry would be stays the script's.
+        {"an opening over notes", u"Title: A\nAuthor: B\n\nOVER BLACK\n\nNotes: Shot on film.\n\nINT. HALL"_qs, 0},
+        {"an opening over a date", u"Title: A\nAuthor: B\n\nOVER BLACK\n\nDate: June 6, 1944\n\nINT. HALL"_qs, 0},
+        {"a transition over a date", u"Title: A\nAuthor: B\n\nFADE IN:\n\nDate: June 6, 1944\n\nINT. HALL"_qs, 0},
+        {"a question over notes", u"Title: A\nAuthor: B\n\nWhere is she?\n\nNotes: Shot on film.\n\nINT. HALL"_qs, 0},
+        {"a shout over a date", u"Title: A\nAuthor: B\n\nNot again!\n\nDate: 1944\n\nINT. HALL"_qs, 0},
+        {"a trailing sentence over a date", u"Title: A\nAuthor: B\n\nAnd then...\n\nDate: 1944\n\nINT. HALL"_qs, 0},
+        {"an opening over notes under a note",
+         u"[[Draft two.]]\n\nTitle: A\nAuthor: B\n\nOVER BLACK\n\nNotes: Shot on film.\n\nINT. HALL"_qs, 2},
+        {"a transition over a date, no page", u"FADE IN:\n\nDate: June 6, 1944\n\nINT. HALL"_qs, -1},
+        {"a transition over notes, no page", u"FADE IN:\nNotes: Shot on film.\n\nINT. HALL"_qs, -1},
+        {"a direction over notes, no page", u"SUPER: PARIS, 1942\n\nNotes: Shot on film.\n\nINT. HALL"_qs, -1},
+        {"a direction over a date, no page", u"SUPER: PARIS, 1942\n\nDate: June 6, 1944\n\nINT. HALL"_qs, -1},
+        {"an opening over a custom key, then a contact",
+         u"Title: A\n\nOVER BLACK\n\nLogline: A man walks.\nHe stops.\n\nContact: jo@example.org\n\nINT. HALL"_qs, 7},
         // A date alone makes a page only among keys the page names.
         {"a date alone", u"Date: May 1\n\nINT. HALL"_qs, 0},
         {"a date beside a key the page names", u"Date: May 1\nContact: jo@example.org\n\nINT. HALL"_qs, 0},
@@ -176,37 +217,4 @@ TEST(TitlePageShape, KeepsTheLinesOfAValueWithItsEntry)
             EXPECT_EQ(line_shapes::continuesTitleValue(lines, k), c.lines[k] == 'c') << c.name << ", line " << k;
         }
     }
-}
-
-TEST(TitlePageShape, TellsTheScriptsOpeningFromTheMatterOfAPage)
-{
-    struct Case
-    {
-        const char *line;
-        bool action;
-    };
-    const Case cases[] = {
-        {"BLACK SCREEN.", true},
-        {"A phone rings in the dark.", true},
-        {"SCHWARZBILD.", true},
-        {"ÉCRAN NOIR.", true},
-        {"暗転。", true},
-        {"CLOSE ON THE PHONE", true},
-        {"ANGLE ON THE DOOR", true},
-        {"  Nobody answers.", true},
-        // A title page's own lines.
-        {"Based on a story by", false},
-        {"Peter Stone and Marc Behm", false},
-        {"Based on the novel", false},
-        {"Peter Stone Jr.", false},
-        {"Jane Doe, Ph.D.", false},
-        {"Written by Jane Q.", false},
-        {"and others...", false},
-        {"JANE DOE,", false},
-        {"PART TWO", false},
-        {"A SCREENPLAY BY", false},
-        {"", false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(line_shapes::readsAsOpeningAction(QString::fromUtf8(c.line)), c.action) << c.line;
 }
