@@ -129,6 +129,25 @@ const bench::Registration keystrokeLargest = measured(QStringLiteral("keystroke-
     return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
 });
 
+/// A key typed at the end of the last scene heading of the largest script a document may hold,
+/// and taken out again: a key that may move the scenes' records, under which lies the longest
+/// scene of the script (the long paragraphs after the script's own scenes).
+const bench::Registration headingKeyLargest = measured(QStringLiteral("heading-key-8mb"), 204, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(largestLegalScript(script));
+    const std::vector<int> &headings = open->window->derived().sceneBoundaries;
+    if (headings.empty())
+        qFatal("the script has no scene heading");
+    QTextEdit *editor = open->editor();
+    QTextCursor caret(editor->document());
+    caret.setPosition(headings.back());
+    caret.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(caret);
+    editor->ensureCursorVisible();
+    settle();
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
+});
+
 /// A plain QTextEdit holding the script as the editor shows it: the editor's font, its lines
 /// as wide as the editor's, at the document window's size, the caret at the same place. What Qt's
 /// own text editing costs on this machine, for the editor's keystroke to be read against.

@@ -140,10 +140,27 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && oldData[m_text.size() - 1 - suffix] == newData[text.size() - 1 - suffix])
         ++suffix;
+    reparse(text, prefix, suffix, nullptr);
+    return m_parsed;
+}
+
+const ParsedFountain &FountainReparser::parse(const QString &text, const Edit &edit)
+{
+    const bool fits = m_valid && edit.from >= 0 && edit.removed >= 0 && edit.inserted >= 0
+                      && edit.from + edit.removed <= m_text.size()
+                      && m_text.size() - edit.removed + edit.inserted == text.size();
+    if (!fits || m_runs.empty() || text.isEmpty())
+        return parse(text);
+    reparse(text, edit.from, m_text.size() - edit.from - edit.removed, &edit);
+    return m_parsed;
+}
+
+void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit)
+{
     // The first run holds the title block's end and the lines that decide where it stops.
     if (prefix < m_runs.front().end) {
         parseWhole(text);
-        return m_parsed;
+        return;
     }
     const auto runAt = [this](qsizetype offset) {
         const auto found = std::upper_bound(m_runs.begin(), m_runs.end(), offset,
@@ -172,7 +189,7 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
     speakers.add(speakersOf(text, from, to));
     if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence) || !speakers.readsAlike(m_speakers)) {
         parseWhole(text);
-        return m_parsed;
+        return;
     }
     m_evidence = std::move(evidence);
     m_speakers = std::move(speakers);
@@ -184,7 +201,7 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
                     std::make_move_iterator(m_parsed.elements.begin() + std::ptrdiff_t(m_runs[first].firstElement)));
     if (!parseRange(text, from, to, runs, elements)) {
         parseWhole(text);
-        return m_parsed;
+        return;
     }
     for (size_t r = last + 1; r < m_runs.size(); ++r) {
         Run run = m_runs[r];
@@ -201,11 +218,13 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
         }
         runs.push_back(run);
     }
-    keepText(text);
+    if (edit)
+        m_text.replace(edit->from, edit->removed, text.constData() + edit->from, edit->inserted);
+    else
+        keepText(text);
     m_runs = std::move(runs);
     m_parsed.elements = std::move(elements);
     m_lastWasIncremental = true;
-    return m_parsed;
 }
 
 } // namespace tolvex

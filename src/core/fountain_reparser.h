@@ -32,6 +32,19 @@ public:
     }
 
     [[nodiscard]] const ParsedFountain &parse(const QString &text);
+
+    /// One change of the text parsed last: `removed` characters at `from` gave way to `inserted`.
+    struct Edit
+    {
+        qsizetype from = 0;
+        qsizetype removed = 0;
+        qsizetype inserted = 0;
+    };
+    /// parse(text) for `text` known to be the text parsed last with `edit` made: the two texts
+    /// are not compared to find where they differ, and the text kept for the next call is made
+    /// by the same edit of the copy held, so that a keystroke costs what the runs around it do
+    /// however long the script.
+    [[nodiscard]] const ParsedFountain &parse(const QString &text, const Edit &edit);
     [[nodiscard]] const ParsedFountain &parsed() const { return m_parsed; }
     /// How the last call went: false when it parsed the whole text.
     [[nodiscard]] bool lastWasIncremental() const { return m_lastWasIncremental; }
@@ -47,6 +60,9 @@ private:
     };
 
     void parseWhole(const QString &text);
+    /// Parses again the runs around [prefix, size - suffix) of the text parsed last, the rest
+    /// of which `text` shares; `edit` makes `text` of it when known.
+    void reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit);
     /// Keeps `text` as the script parsed last.
     void keepText(const QString &text);
     /// Parses [from, to) of `text` into runs appended to `runs` and elements to `elements`;

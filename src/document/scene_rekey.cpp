@@ -199,6 +199,31 @@ Span spanBetween(QStringView before, QStringView after)
     return Span{prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
 }
 
+Span spanBetween(QStringView before, QStringView after, const Span &within)
+{
+    // Outside `within` the texts are the same: the search for the first and the last difference
+    // starts at its ends rather than at the ends of the texts.
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = std::clamp<qsizetype>(within.from, 0, shorter);
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    const qsizetype room = shorter - prefix;
+    qsizetype suffix = std::clamp<qsizetype>(before.size() - within.from - within.removed, 0, room);
+    while (suffix < room && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return Span{prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
+}
+
+Span widened(const Span &span, const Span &edit)
+{
+    // `span` stands in the text as its `inserted` characters; whatever lies after it there lies
+    // after it in the text it came from, shifted by what it added.
+    const qsizetype from = std::min(span.from, edit.from);
+    const qsizetype end = std::max(span.from + span.inserted, edit.from + edit.removed);
+    const qsizetype endBefore = end - (span.inserted - span.removed);
+    return Span{from, endBefore - from, end + edit.inserted - edit.removed - from};
+}
+
 namespace {
 
 /// Marks that can change how lines far from the edit read: boneyards and notes.

@@ -100,6 +100,12 @@ struct Span
 
 /// The one span outside of which `before` and `after` are the same.
 [[nodiscard]] Span spanBetween(QStringView before, QStringView after);
+/// The same, for texts known to be the same outside `within` (its `removed` characters of
+/// `before`, its `inserted` ones of `after`): the comparison starts at its ends rather than at
+/// the texts' ends.
+[[nodiscard]] Span spanBetween(QStringView before, QStringView after, const Span &within);
+/// `span`, outside of which a text is the same as another, grown to hold `edit` of the text too.
+[[nodiscard]] Span widened(const Span &span, const Span &edit);
 
 /// True when `edit` certainly leaves every scene heading of the script as it was, so that no
 /// record can move: it stays within one line that is not blank before or after it, that line and

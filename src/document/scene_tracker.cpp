@@ -4,11 +4,13 @@ namespace tolvex {
 
 const std::vector<SceneRekey::SceneIdentity> &SceneTracker::scenesOf(const QString &text)
 {
-    if (m_valid && text == m_text)
-        return m_scenes;
     m_scenes = SceneRekey::scenesOf(m_reparser.parse(text), text.size());
-    m_text = text;
-    m_valid = true;
+    return m_scenes;
+}
+
+const std::vector<SceneRekey::SceneIdentity> &SceneTracker::scenesOf(const QString &text, const SceneRekey::Span &edit)
+{
+    m_scenes = SceneRekey::scenesOf(m_reparser.parse(text, {edit.from, edit.removed, edit.inserted}), text.size());
     return m_scenes;
 }
 

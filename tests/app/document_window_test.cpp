@@ -657,6 +657,29 @@ TEST_F(DocumentWindowTest, NoEnabledMenuItemIsWithoutAHandler)
     EXPECT_TRUE(orphans.isEmpty()) << orphans.join(QLatin1Char(' ')).toStdString();
 }
 
+// Regression: Edit › Undo and Redo were drawn enabled in a document with nothing to take back or
+// put in again. Each is enabled while its document has a step for it.
+TEST_F(DocumentWindowTest, UndoAndRedoAreEnabledOnlyWithAStepToTake)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    activate(window);
+    QAction *undo = ActionRegistry::instance().action(QLatin1String(StandardCommands::undo));
+    QAction *redo = ActionRegistry::instance().action(QLatin1String(StandardCommands::redo));
+    const auto enabled = [&] { return std::pair(undo->isEnabled(), redo->isEnabled()); };
+    EXPECT_EQ(enabled(), std::pair(false, false)) << "just opened";
+    window->editor()->setFocus();
+    window->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->editor(), QStringLiteral("Rain."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enabled(), std::pair(true, false)) << "typed";
+    CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enabled(), std::pair(false, true)) << "taken back";
+    CommandBus::instance().post(QLatin1String(StandardCommands::redo));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enabled(), std::pair(true, false)) << "put in again";
+}
+
 // Regression: the editor took any paste or drop, and a script pasted past what an open takes was
 // saved and then refused whole. Such a paste is kept out with a message; one that fits goes in.
 TEST_F(DocumentWindowTest, APasteThatWouldTakeTheScriptPastItsLimitsIsRefused)
@@ -1059,6 +1082,10 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
     const QString headingText = QStringLiteral("Rain\nINT. HOUSE - DAY\n")
         + QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 4) + u'a';
     const qsizetype headingEnd = headingText.indexOf(u"DAY") + 3;
+    // A line short of the limit with a heading as its last line: Return after it has room for
+    // the blank line, but not for the line the caret would land on after it.
+    const QString headingLastText = QStringLiteral("Rain\n") + QStringLiteral("a\n").repeated(FileLimits::maximumDocumentLines - 3)
+        + QStringLiteral("INT. END - DAY");
     // Past the size limit by six bytes, however it came to stand there.
     const QString pastText = sizeText + QStringLiteral("wwwwww");
     // A byte within the size limit as it stands on disk, where its title page's values are
@@ -1174,6 +1201,15 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
              {"Return after a heading", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); }, QString(),
               [&](QString before) { return before.insert(headingEnd, u'\n'); }},
              {"Return after it again", [&](DocumentWindow &w, Document &) { keyAt(w, headingEnd, Qt::Key_Return); }, inserted},
+         }},
+        // Regression: the two line breaks went in and every letter typed after them was refused.
+        // Return puts in what the writer can type on.
+        {"lines, a line short, a heading ending the script", documentOf(headingLastText), " lines.",
+         {
+             {"Return after the heading", [&](DocumentWindow &w, Document &d) { keyAt(w, d.value().text.size(), Qt::Key_Return); },
+              QString(), [](QString before) { return before + u'\n'; }},
+             {"a letter on the line it opened", [&](DocumentWindow &w, Document &) { QTest::keyClicks(w.editor(), QStringLiteral("S")); },
+              QString(), [](QString before) { return before + u'S'; }},
          }},
         // A script that stands past the limit is edited: a change that takes it no further past
         // the limit goes in, and once it is back within the limit it saves.

@@ -55,21 +55,30 @@ TEST_P(FountainReparserTest, RandomEditsGiveTheWholeParse)
     std::mt19937 random(20261212);
     FountainReparser reparser;
     FountainReparser bodyReparser(FountainReparser::Reading::body);
+    // Told each edit rather than finding it: what a keystroke the document knows the edit of reads.
+    FountainReparser told;
     int incremental = 0;
     constexpr int edits = 160;
     for (int edit = 0; edit < edits; ++edit) {
         const auto at = qsizetype(std::uniform_int_distribution<qsizetype>(0, text.size())(random));
+        FountainReparser::Edit change{at, 0, 0};
         if (std::uniform_int_distribution<int>(0, 3)(random) == 0 && at < text.size()) {
             const auto length = std::uniform_int_distribution<qsizetype>(1, 40)(random);
-            text.remove(at, std::min(length, text.size() - at));
+            change.removed = std::min(length, text.size() - at);
+            text.remove(at, change.removed);
         } else {
-            text.insert(at, snippets[std::uniform_int_distribution<qsizetype>(0, snippets.size() - 1)(random)]);
+            const QString &snippet = snippets[std::uniform_int_distribution<qsizetype>(0, snippets.size() - 1)(random)];
+            change.inserted = snippet.size();
+            text.insert(at, snippet);
         }
         const ParsedFountain &mine = reparser.parse(text);
         const ParsedFountain whole = FountainParser::parse(text);
         ASSERT_EQ(mine.titlePage, whole.titlePage) << "edit " << edit;
         ASSERT_EQ(withoutIds(mine.elements), withoutIds(whole.elements)) << "edit " << edit << " at " << at;
         incremental += reparser.lastWasIncremental() ? 1 : 0;
+        const ParsedFountain &toldParse = told.parse(text, change);
+        ASSERT_EQ(toldParse.titlePage, whole.titlePage) << "told, edit " << edit;
+        ASSERT_EQ(withoutIds(toldParse.elements), withoutIds(whole.elements)) << "told, edit " << edit << " at " << at;
         ASSERT_EQ(withoutIds(bodyReparser.parse(text).elements), withoutIds(FountainParser::parseBody(text).elements))
             << "body, edit " << edit;
     }

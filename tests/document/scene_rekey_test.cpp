@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace tolvex {
@@ -353,6 +355,53 @@ TEST(SceneRekey, AHeadingLineKeepsItsSceneAcrossSteps)
         }
         EXPECT_EQ(document.breakdownOverrides, (BreakdownOverrides{{c.finalKey, hot}})) << c.what;
         EXPECT_EQ(keysOf(moves.added), c.addedAtLast) << c.what;
+    }
+}
+
+} // namespace
+} // namespace tolvex
+
+namespace tolvex {
+namespace {
+
+// The keystrokes of a typing step, each told as the edit it made: the stretch they cover, grown
+// key by key, gives the span the whole texts give, however the keys undo each other or repeat
+// the letters around them.
+TEST(SceneRekeyTest, TheSpanOfAStepsKeystrokesIsTheOneTheWholeTextsGive)
+{
+    const QString base = u"INT. KITCHEN - DAY\n\nAnna waits.\n\nEXT. YARD - NIGHT\n\nRain.\n"_qs;
+    const qsizetype kitchen = base.indexOf(u"DAY");
+    const qsizetype yard = base.indexOf(u"NIGHT");
+    struct Key
+    {
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Key> keys;   ///< offsets of the text as the keys before left it
+    };
+    const Case cases[] = {
+        {"a letter typed on a heading", {{kitchen + 3, 0, u"S"_qs}}},
+        {"a letter typed and taken out again", {{kitchen + 3, 0, u"x"_qs}, {kitchen + 3, 1, {}}}},
+        {"a letter typed beside the same letter", {{kitchen + 1, 0, u"A"_qs}}},
+        {"a word typed over the same word", {{kitchen, 3, u"DAY"_qs}}},
+        {"a letter typed on each heading", {{kitchen, 0, u"X"_qs}, {yard + 1, 0, u"Y"_qs}}},
+        {"a heading's end taken out and typed back", {{kitchen + 1, 2, {}}, {kitchen + 1, 0, u"A"_qs}, {kitchen + 2, 0, u"Y"_qs}}},
+        {"a line break typed and taken out", {{kitchen + 3, 0, u"\n"_qs}, {kitchen + 3, 1, {}}, {0, 0, u"."_qs}}},
+        {"the first letter and the last", {{0, 1, {}}, {base.size() - 2, 0, u"!"_qs}}},
+    };
+    for (const Case &c : cases) {
+        QString text = base;
+        std::optional<SceneRekey::Span> step;
+        for (const Key &key : c.keys) {
+            text.replace(key.from, key.removed, key.inserted);
+            const SceneRekey::Span edit{key.from, key.removed, key.inserted.size()};
+            step = step ? SceneRekey::widened(*step, edit) : edit;
+            EXPECT_EQ(SceneRekey::spanBetween(base, text, *step), SceneRekey::spanBetween(base, text)) << c.what;
+        }
     }
 }
 

@@ -265,9 +265,10 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     spans.reserve(edits.size());
     for (const TextEdit &edit : edits)
         spans.push_back({edit.from, edit.removed, edit.inserted.size()});
-    const std::vector<SceneRekey::SceneIdentity> before = m_sceneTracker->scenesOf(m_value.text);
+    const std::vector<SceneRekey::SceneIdentity> before = standingScenes();
     const SceneRekey::Moves moves =
         SceneRekey::acrossEdit(before, m_value.text, m_sceneTracker->scenesOf(value.text), value.text, spans, currentLines());
+    m_scenesFor.reset();
     TolvexDocument next = SceneRekey::moved(value, moves);
     // Records written along with the script (a whole document put in place) are where their
     // writer put them; those left as they stood follow their scenes.
@@ -357,12 +358,14 @@ void Document::type(const QString &text, DocumentChange textChange)
     const SceneRekey::Span span{typedStretch.from, typedStretch.removed.size(), typedStretch.inserted.size()};
     if (!joins)
         m_typingBase.reset();
+    else if (m_typingBase)
+        m_typingBase->typed = SceneRekey::widened(m_typingBase->typed, span);
     unsigned parts = Text;
     TolvexDocument next;
     // A keystroke inside a line of dialogue or action moves no scene: only the text changes,
     // and the scenes' heading lines move along with it.
     if ((m_typingBase && m_typingBase->recordsMoved) || !SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
-        next = typed(text, parts);
+        next = typed(text, span, parts);
     else
         setLines(SceneRekey::linesAfter(currentLines(), m_value.text, span));
     DocumentEdit *edit = nullptr;
@@ -389,14 +392,31 @@ void Document::type(const QString &text, DocumentChange textChange)
         endTypingStep();
 }
 
-TolvexDocument Document::typed(const QString &text, unsigned &parts)
+const std::vector<SceneRekey::SceneIdentity> &Document::standingScenes()
+{
+    if (m_scenesFor == m_scriptWrites)
+        return m_sceneTracker->scenes();
+    m_scenesFor = m_scriptWrites;
+    return m_sceneTracker->scenesOf(m_value.text);
+}
+
+const std::vector<SceneRekey::SceneIdentity> &Document::scenesAfter(const QString &text, const SceneRekey::Span &edit)
+{
+    // The keystroke about to be written: its edit alone is read again when the scenes are known
+    // of the script it edits, as they are along keystrokes on heading lines.
+    const bool known = m_scenesFor == m_scriptWrites;
+    m_scenesFor = m_scriptWrites + 1;
+    return known ? m_sceneTracker->scenesOf(text, edit) : m_sceneTracker->scenesOf(text);
+}
+
+TolvexDocument Document::typed(const QString &text, const SceneRekey::Span &edit, unsigned &parts)
 {
     if (!m_typingBase)
-        m_typingBase = TypingBase{m_value, m_sceneTracker->scenesOf(m_value.text), currentLines(), false};
+        m_typingBase = TypingBase{m_value, standingScenes(), currentLines(), false, edit};
     const TolvexDocument &base = m_typingBase->value;
     const SceneRekey::Moves moves =
-        SceneRekey::acrossEdit(m_typingBase->scenes, base.text, m_sceneTracker->scenesOf(text), text,
-                               SceneRekey::spanBetween(base.text, text), m_typingBase->lines);
+        SceneRekey::acrossEdit(m_typingBase->scenes, base.text, scenesAfter(text, edit), text,
+                               SceneRekey::spanBetween(base.text, text, m_typingBase->typed), m_typingBase->lines);
     setLines(moves.lines);
     TolvexDocument next = m_value;
     next.text = text;

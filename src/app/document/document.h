@@ -172,8 +172,12 @@ private:
     /// Keeps `problem`, when there is one, with the name of the step refused for takeRefusal and
     /// says so; true when there was.
     bool refuse(std::optional<QString> problem, const QString &actionName = {});
-    /// The value typing `text` makes of the current one, records following their scenes.
-    [[nodiscard]] TolvexDocument typed(const QString &text, unsigned &parts);
+    /// The value typing `text` makes of the current one by `edit`, records following their scenes.
+    [[nodiscard]] TolvexDocument typed(const QString &text, const SceneRekey::Span &edit, unsigned &parts);
+    /// The scenes of the script as it stands, and then of `text`, which `edit` makes of it.
+    [[nodiscard]] const std::vector<SceneRekey::SceneIdentity> &standingScenes();
+    [[nodiscard]] const std::vector<SceneRekey::SceneIdentity> &scenesAfter(const QString &text,
+                                                                           const SceneRekey::Span &edit);
     /// setTyping's work once the change `textChange` that makes `text` of the script is known.
     void type(const QString &text, DocumentChange textChange);
     /// The heading lines of the script as it stands.
@@ -193,6 +197,8 @@ private:
         std::vector<SceneRekey::SceneIdentity> scenes;
         SceneRekey::Lines lines;
         bool recordsMoved = false;   ///< a keystroke of the step moved records
+        /// The stretch outside of which the script is still the value's: the step's keystrokes.
+        SceneRekey::Span typed;
     };
 
     TolvexDocument m_value;
@@ -209,6 +215,9 @@ private:
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
     bool m_saving = false;
     std::unique_ptr<SceneTracker> m_sceneTracker;
+    /// The write of the script the tracker last found the scenes of, when known: a keystroke on
+    /// the script it holds is read as that edit alone.
+    std::optional<quint64> m_scenesFor;
     std::optional<TypingBase> m_typingBase;
     /// What holds the scenes to their heading lines, and the write of the script it was made
     /// for: the value's script, until an Undo or Redo writes another. Counted rather than held,

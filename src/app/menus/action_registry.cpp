@@ -234,11 +234,14 @@ void ActionRegistry::refresh()
     for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it)
         m_actions.value(it.key())->setEnabled(isEnabled(it.key(), it.value(), values, deepRead));
 
-    // Edit › Undo names what it takes back ("Undo Replace All"), as the document's history does.
-    m_actions.value(QLatin1String(StandardCommands::undo))
-        ->setText(values.undoStep.isEmpty() ? tr("Undo") : tr("Undo %1").arg(values.undoStep));
-    m_actions.value(QLatin1String(StandardCommands::redo))
-        ->setText(values.redoStep.isEmpty() ? tr("Redo") : tr("Redo %1").arg(values.redoStep));
+    // Edit › Undo names what it takes back ("Undo Replace All"), as the document's history does,
+    // and is grey when there is nothing to take back.
+    QAction *undo = m_actions.value(QLatin1String(StandardCommands::undo));
+    undo->setText(values.undoStep.isEmpty() ? tr("Undo") : tr("Undo %1").arg(values.undoStep));
+    undo->setEnabled(undo->isEnabled() && values.canUndo);
+    QAction *redo = m_actions.value(QLatin1String(StandardCommands::redo));
+    redo->setText(values.redoStep.isEmpty() ? tr("Redo") : tr("Redo %1").arg(values.redoStep));
+    redo->setEnabled(redo->isEnabled() && values.canRedo);
     m_actions.value(QLatin1String(Commands::toggleSidebar))
         ->setText(values.sidebarVisible.value_or(false) ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
 

@@ -36,6 +36,9 @@ struct FocusedValues
     /// All"); empty when there is none or it has no name.
     QString undoStep;
     QString redoStep;
+    /// Whether its document has a step to take back or put in again.
+    bool canUndo = false;
+    bool canRedo = false;
     friend bool operator==(const FocusedValues &, const FocusedValues &) = default;
 };
 

@@ -99,9 +99,12 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *refused) {
+                // A cut is asked before it acts, so that a refused one leaves the clipboard alone.
+                const bool cut = m_writeView->editor()->textView()->changeInProgress() == RefusedChange::Kind::cut;
                 *refused = refusedPastLimits(m_document->typingProblem(from, removed, inserted),
-                                             inserted.isEmpty() ? RefusedChange::Kind::deletion
-                                                                : RefusedChange::Kind::insertion);
+                                             cut                  ? RefusedChange::Kind::cut
+                                             : inserted.isEmpty() ? RefusedChange::Kind::deletion
+                                                                  : RefusedChange::Kind::insertion);
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingFitAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *fits) {
@@ -448,6 +451,8 @@ FocusedValues DocumentWindow::focusedValues() const
         const QUndoStack *history = m_document->undoStack();
         values.undoStep = history->canUndo() ? history->undoText() : QString();
         values.redoStep = history->canRedo() ? history->redoText() : QString();
+        values.canUndo = history->canUndo();
+        values.canRedo = history->canRedo();
     }
     for (const WindowActionGroup *group : m_actionGroups)
         values.windowCommands << group->commands();

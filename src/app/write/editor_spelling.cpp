@@ -265,6 +265,7 @@ QMenu *EditorSpelling::contextMenu(const QPoint &position)
     QTextEdit *view = m_editor->textView();
     QMenu *menu = view->createStandardContextMenu(position);
     m_editor->putDocumentUndoIn(menu);
+    m_editor->textView()->putAskedCutIn(menu);
     const std::optional<TextRange> word = misspeltWordAt(view->cursorForPosition(position).position());
     if (!word)
         return menu;

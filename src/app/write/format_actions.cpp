@@ -247,8 +247,12 @@ void FormatRouter::apply(const FormatActions::Result &result, QTextEdit *textVie
     QTextCursor cursor = textView->textCursor();
     cursor.setPosition(int(result.replacementRange.location));
     cursor.setPosition(int(result.replacementRange.end()), QTextCursor::KeepAnchor);
-    if (result.replacementRange.length > 0 || !result.replacement.isEmpty())
-        cursor.insertText(result.replacement);
+    if (result.replacementRange.length > 0 || !result.replacement.isEmpty()) {
+        if (auto *editor = qobject_cast<FountainTextView *>(textView))
+            editor->insertScriptText(cursor, result.replacement);
+        else
+            cursor.insertText(result.replacement);
+    }
     cursor.setPosition(int(result.selection.location));
     cursor.setPosition(int(result.selection.end()), QTextCursor::KeepAnchor);
     textView->setTextCursor(cursor);

@@ -7,6 +7,7 @@
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
 #include "app/write/page_container_view.h"
+#include "app/write/shown_text.h"
 #include "app/write/text_search.h"
 #include "core/fountain_parser.h"
 #include "core/regex.h"
@@ -61,23 +62,6 @@ bool containsLatinCapital(const QString &text)
     return capital.contains(text);
 }
 
-/// The view splits blocks at these besides "\n"; each is shown as one character that does not,
-/// so that every offset of the script is the same offset in the view.
-QChar shownAs(QChar character)
-{
-    switch (character.unicode()) {
-    case u'\r':
-        return QChar(0x200B);   // zero width: a Windows line end keeps its place unseen
-    case 0x2029:
-        return QChar::LineSeparator;
-    case 0xFDD0:
-    case 0xFDD1:
-        return QChar::ReplacementCharacter;
-    default:
-        return character;
-    }
-}
-
 /// Whether `text` holds a character written right to left (Hebrew, Arabic and the like): what
 /// the layout looks for to set a line right to left.
 bool holdsRightToLeft(QStringView text)
@@ -93,16 +77,6 @@ bool holdsRightToLeft(QStringView text)
             return true;
     }
     return false;
-}
-
-QString shownText(QStringView text)
-{
-    QString shown = text.toString();
-    for (QChar &character : shown) {
-        if (character != u'\n')
-            character = shownAs(character);
-    }
-    return shown;
 }
 
 } // namespace
@@ -263,7 +237,7 @@ void FountainTextEditor::loadText(const QString &text)
     followTextDirection(text);
     m_text = text;
     m_ignoreContentChanges = true;
-    m_textView->setPlainText(shownText(text));
+    m_textView->setPlainText(ShownText::of(text));
     m_ignoreContentChanges = false;
 }
 
@@ -293,7 +267,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
             QTextCursor change(m_textView->document());
             change.setPosition(int(edit->from));
             change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-            change.insertText(shownText(edit->inserted));
+            change.insertText(ShownText::of(edit->inserted));
         }
         // Each edited line is styled where it now stands, and the lines whose type or zone the
         // edits changed with them: restyled in a pass of its own, they would lay out again
@@ -522,12 +496,14 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     QString inserted = span.selectedText();
     inserted.replace(QChar::ParagraphSeparator, u'\n');
     followTextDirection(inserted);
-    if (gone == come && shownText(QStringView(m_text).mid(from, gone)) == inserted)
+    if (gone == come && ShownText::of(QStringView(m_text).mid(from, gone)) == inserted)
         return;   // formats only
-    TextEdit edit{from, gone, inserted};
+    // What the view shows in place of a character goes into the script as that character.
+    const QString &incoming = m_textView->incomingText();
+    TextEdit edit{from, gone, ShownText::scriptOf(inserted, QStringView(m_text).mid(from, gone), incoming)};
     if (m_text.size() - gone + come == shownLength) {
         // In place: the script is the editor's own, shared with no one while it is typed into.
-        m_text.replace(from, gone, inserted);
+        m_text.replace(from, gone, edit.inserted);
     } else {
         // A report that does not add up: take the view's text, keeping the script's own
         // characters where the view shows them unchanged.
@@ -535,13 +511,16 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         shown.replace(QChar::ParagraphSeparator, u'\n');
         const qsizetype shorter = std::min(m_text.size(), shown.size());
         qsizetype prefix = 0;
-        while (prefix < shorter && shownAs(m_text.at(prefix)) == shown.at(prefix))
+        while (prefix < shorter && ShownText::of(m_text.at(prefix)) == shown.at(prefix))
             ++prefix;
         qsizetype suffix = 0;
         while (suffix < shorter - prefix
-               && shownAs(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
+               && ShownText::of(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
             ++suffix;
-        edit = {prefix, m_text.size() - suffix - prefix, shown.mid(prefix, shown.size() - suffix - prefix)};
+        const qsizetype removedHere = m_text.size() - suffix - prefix;
+        edit = {prefix, removedHere,
+                ShownText::scriptOf(QStringView(shown).mid(prefix, shown.size() - suffix - prefix),
+                                    QStringView(m_text).mid(prefix, removedHere), incoming)};
         m_text.replace(edit.from, edit.removed, edit.inserted);
         followTextDirection(QStringView(shown).mid(prefix, shown.size() - suffix - prefix));
     }
@@ -624,7 +603,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 QTextCursor change(m_textView->document());
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-                change.insertText(shownText(edit->inserted));
+                change.insertText(ShownText::of(edit->inserted));
             }
             m_text = std::move(replaced);
             qsizetype shift = 0;
@@ -681,7 +660,7 @@ bool FountainTextEditor::insertTab()
         m_ignoreContentChanges = true;
         QTextCursor line(block);
         line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        line.insertText(shownText(*rewritten));
+        line.insertText(ShownText::of(*rewritten));
         m_ignoreContentChanges = false;
         m_textView->setTextCursor(line);
         m_highlighter->setSelection(currentSelection());
@@ -702,12 +681,14 @@ bool FountainTextEditor::handleReturn()
     QTextCursor cursor = m_textView->textCursor();
     const qsizetype from = cursor.selectionStart();
     const qsizetype removed = cursor.selectionEnd() - from;
-    // At the last line a script may hold, Return after a heading breaks the line without the
-    // blank line it adds, rather than not at all.
+    // At the last lines a script may hold, Return after a heading breaks the line without the
+    // blank line it adds, rather than not at all; and so it does where the blank line would fit
+    // but leave the caret on a line that takes no letter (after a heading ending the script, the
+    // line the caret lands on opens only with the first letter typed there).
     QString breaks = u"\n"_qs;
     if (returnAddsBlankLine(m_text, currentSelection())) {
         bool fits = true;
-        emit typingFitAsked(from, removed, u"\n\n"_qs, &fits);
+        emit typingFitAsked(from, removed, u"\n\nx"_qs, &fits);
         if (fits)
             breaks = u"\n\n"_qs;
     }

@@ -2,10 +2,13 @@
 // passed on to the menu, Tab and Return offered to the editor first.
 #include "app/write/fountain_text_view.h"
 
+#include "app/write/shown_text.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -91,6 +94,11 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        event->accept();
+        return;
     }
     if (!isReadOnly() && typingRefused(*event)) {
         event->accept();
@@ -188,6 +196,49 @@ void FountainTextView::dropEvent(QDropEvent *event)
     m_dropping = true;
     QTextEdit::dropEvent(event);
     m_dropping = false;
+    m_incoming.clear();
+}
+
+void FountainTextView::cut()
+{
+    const QTextCursor cursor = textCursor();
+    if (isReadOnly() || !cursor.hasSelection())
+        return;
+    const QScopedValueRollback change(m_changeInProgress, std::optional(RefusedChange::Kind::cut));
+    bool refused = false;
+    emit typingAsked(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), QString(), &refused);
+    if (!refused)
+        QTextEdit::cut();
+}
+
+void FountainTextView::insertScriptText(QTextCursor &cursor, const QString &text)
+{
+    m_incoming = text;
+    cursor.insertText(ShownText::of(text));
+    m_incoming.clear();
+}
+
+void FountainTextView::putAskedCutIn(QMenu *menu)
+{
+    for (QAction *item : menu->actions()) {
+        if (item->objectName() != u"edit-cut")
+            continue;
+        disconnect(item, &QAction::triggered, nullptr, nullptr);
+        connect(item, &QAction::triggered, this, &FountainTextView::cut);
+    }
+}
+
+QMimeData *FountainTextView::createMimeDataFromSelection() const
+{
+    // The view shows some of the script's characters by stand-ins (a Windows line end as a zero
+    // width space): what leaves it is the script's own text, which no other program misreads.
+    const QTextCursor cursor = textCursor();
+    const QString script = scriptText();
+    const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, script.size());
+    const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, script.size());
+    auto *data = new QMimeData;
+    data->setText(script.mid(start, end - start));
+    return data;
 }
 
 void FountainTextView::insertFromMimeData(const QMimeData *source)
@@ -201,9 +252,12 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
         return;   // nothing to paste, or nothing the script can hold
     // A word processor's soft line break, pasted in, breaks the line as the page breaks it, so it
     // starts a line of its own here too rather than one drawn inside another.
-    for (QChar &c : text) {
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u'\n';
+    // An old Mac line end ("\r" alone) breaks the line too; a Windows one stays as it came.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+            || (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')))
+            text[i] = u'\n';
     }
     if (!m_dropping) {
         // The script as the paste would leave it, the selection replaced by the text.
@@ -217,9 +271,14 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
         if (refused)
             return;
     }
+    // The view shows the text with its stand-ins; the script takes it as it came (the editor
+    // reads it here while the view reports the change, which a drop does once it is done).
+    m_incoming = text;
     QMimeData plain;
-    plain.setText(text);
+    plain.setText(ShownText::of(text));
     QTextEdit::insertFromMimeData(&plain);
+    if (!m_dropping)
+        m_incoming.clear();
 }
 
 } // namespace tolvex

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QMenu;
+
 namespace tolvex {
 
 /// The page itself. It knows which of its selection changes a person caused, and hands Tab and
@@ -30,6 +32,19 @@ public:
     /// What the writer's key or drop being handled does to the text, for a refusal of it to
     /// name; nothing outside one.
     [[nodiscard]] std::optional<RefusedChange::Kind> changeInProgress() const { return m_changeInProgress; }
+    /// The writer's text a paste or a drop is putting in, as it came (the view shows it with its
+    /// stand-ins); empty outside one.
+    [[nodiscard]] const QString &incomingText() const { return m_incoming; }
+    /// Puts `text`, the script's characters, in place of `cursor`'s selection: the view shows it
+    /// with its stand-ins and the script takes it as it is.
+    void insertScriptText(QTextCursor &cursor, const QString &text);
+    /// Puts the document's Cut, asked first, in place of the text control's own in `menu`, which
+    /// the view's standard context menu made.
+    void putAskedCutIn(QMenu *menu);
+
+public slots:
+    /// Cut, asked first as a deletion: a refused cut leaves the clipboard as it was.
+    void cut();
 
 signals:
     /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
@@ -51,6 +66,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    /// The script's own text of the selection, as plain text: what is copied, cut or dragged.
+    [[nodiscard]] QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
@@ -62,6 +79,7 @@ private:
     int m_userEventDepth = 0;
     std::optional<RefusedChange::Kind> m_changeInProgress;
     bool m_dropping = false;
+    QString m_incoming;
     const QString *m_scriptText = nullptr;
     /// What the document is laid out for, in place of the view's own viewport.
     WindowMetrics m_layoutMetrics{this};

@@ -1,0 +1,309 @@
+// Text that leaves the editor (a copy, a cut, a drag) is the script's own, and text that comes
+// into it (a paste, a drop, a Format command) is the writer's: a script with Windows line ends
+// keeps every character through each, in the document, on the clipboard and on disk. A cut the
+// document refuses leaves the clipboard as it was.
+#include "app/document/document.h"
+#include "app/document/document_controller.h"
+#include "app/kit/menu_commands.h"
+#include "app/menus/action_registry.h"
+#include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
+#include "app/write/editor_spelling.h"
+#include "app/write/format_actions.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
+#include "core/fountain_parser.h"
+#include "document/file_limits.h"
+#include "document/file_node.h"
+#include "document/package_format.h"
+#include "document/tolvex_document.h"
+
+#include "app_test_support.h"
+#include "open_document_windows.h"
+#include "wait_for.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <functional>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+const QString windowsScript = u"INT. HOUSE - DAY\r\n\r\nRain on the roof.\r\n\r\nHANK\r\nWho is there?\r\n\r\nCUT TO:\r\n"
+                              u"\r\nEXT. GARDEN - NIGHT\r\n\r\nQuiet.\r\n"_qs;
+/// From the cue to the end of the transition below it.
+const QString cueToTransition = u"HANK\r\nWho is there?\r\n\r\nCUT TO:"_qs;
+const QChar zeroWidthSpace(0x200B);
+
+/// Writes at `path` a package whose script's file another program wrote: `script`, as it is.
+void writePackage(const QString &path, const QString &script)
+{
+    FileNode package = TolvexDocument::fromText(QString()).fileNode(std::nullopt);
+    FileNode *bundle = package.mutableEntry(package::bundleName);
+    bundle->mutableEntry(package::resourcesFolderName)->removeEntry(package::titlePageFile);
+    bundle->setEntry(package::textFileName, FileNode::file(script.toUtf8()));
+    package.writeTo(path);
+}
+
+QByteArray scriptFileOf(const QString &path)
+{
+    QFile file(path + u'/' + package::bundleName + u'/' + package::textFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void post(const char *command)
+{
+    CommandBus::instance().post(QLatin1String(command));
+    QCoreApplication::processEvents();
+}
+
+class ScriptClipboardTest : public AppTest
+{
+protected:
+    void TearDown() override { testing::deleteOpenDocumentWindows(); }
+
+    DocumentWindow *openWindow(Document *document)
+    {
+        auto *window = new DocumentWindow(document, &controller);
+        window->resize(700, 500);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        window->editor()->setFocus();
+        return window;
+    }
+
+    static void select(DocumentWindow &window, qsizetype from, qsizetype to)
+    {
+        QTextCursor cursor = window.editor()->textCursor();
+        cursor.setPosition(int(from));
+        cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+        window.editor()->setTextCursor(cursor);
+    }
+
+    static void selectCueToTransition(DocumentWindow &window, const Document &document)
+    {
+        const qsizetype cue = document.value().text.indexOf(u"HANK");
+        select(window, cue, cue + cueToTransition.size());
+    }
+
+    /// The right-click menu of the page, its item named `name` chosen.
+    static void chooseFromPageMenu(DocumentWindow &window, const QString &name)
+    {
+        const QPoint inside = window.editor()->cursorRect().center();
+        std::unique_ptr<QMenu> menu(window.writeView()->editor()->spelling()->contextMenu(inside));
+        for (QAction *item : menu->actions()) {
+            if (item->objectName() == name) {
+                item->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no " << name.toStdString() << " in the page's menu";
+    }
+
+    DocumentController controller{prompts};
+};
+
+// Regression: the page shows a Windows line end by a zero-width space, and that stand-in left
+// the page with the text: cut and pasted back, the saved script carried U+200B before each line
+// end, its cue and transition read as action, and the clipboard carried the stand-ins to other
+// programs. Cut, pasted, saved and opened again, the script is the writer's to the character.
+TEST_F(ScriptClipboardTest, ACueAndTransitionCutAndPastedInAScriptWithWindowsLineEndsStayACueAndATransition)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Rain.qndl"));
+    writePackage(path, windowsScript);
+    Document *document = controller.openDocument(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->value().text, windowsScript);
+    DocumentWindow *window = openWindow(document);
+    QTextEdit *editor = window->editor();
+
+    selectCueToTransition(*window, *document);
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), cueToTransition);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    const qsizetype cue = windowsScript.indexOf(u"HANK");
+    const QString moved = QString(windowsScript).remove(cue, cueToTransition.size()) + u'\n' + cueToTransition;
+    EXPECT_EQ(document->value().text, moved);
+
+    post(StandardCommands::save);
+    WAIT_FOR_TRUE(!document->isModified(), 5000);
+    const QByteArray saved = scriptFileOf(path);
+    EXPECT_FALSE(saved.contains("\xE2\x80\x8B")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith(cueToTransition.toUtf8())) << saved.toStdString();
+    delete window;
+
+    // Opened again: the cue speaks and the transition cuts, in the parse and in the window's counts.
+    controller.closeDocument(document);
+    Document *reopened = controller.openDocument(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->value().text, moved);
+    QStringList read;
+    for (const FountainElement &element : FountainParser::parseBody(reopened->value().text).elements) {
+        if (element.type == FountainElementType::character || element.type == FountainElementType::transition)
+            read << element.text;
+    }
+    EXPECT_EQ(read, (QStringList{u"HANK"_qs, u"CUT TO:"_qs}));
+    DocumentWindow *again = openWindow(reopened);
+    again->ensureDerivedCurrent();
+    ASSERT_EQ(again->derived().characters.size(), 1u);
+    EXPECT_EQ(again->derived().characters.front(), NameCount(u"HANK"_qs, 1));
+}
+
+// Every way text leaves the page and comes into it, on a script with Windows line ends: the
+// script is what the writer made of it, character for character, and the clipboard holds the
+// script's own text.
+TEST_F(ScriptClipboardTest, EveryWayTextLeavesAndEntersThePageKeepsTheScriptsOwnCharacters)
+{
+    const qsizetype cue = windowsScript.indexOf(u"HANK");
+    const QString cut = QString(windowsScript).remove(cue, cueToTransition.size());
+    struct Way
+    {
+        const char *name;
+        std::function<void(DocumentWindow &window, Document &document)> act;
+        QString script;      ///< what the script is after it
+        QString clipboard;   ///< what the clipboard holds after it, when it is the way's to fill
+    };
+    const auto atTheEnd = [](DocumentWindow &window) {
+        QTest::keyClick(window.editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window.editor(), Qt::Key_Return);
+    };
+    const Way ways[] = {
+        {"copied with Ctrl+C and pasted with Ctrl+V",
+         [&](DocumentWindow &w, Document &d) {
+             selectCueToTransition(w, d);
+             QTest::keyClick(w.editor(), Qt::Key_C, Qt::ControlModifier);
+             atTheEnd(w);
+             QTest::keyClick(w.editor(), Qt::Key_V, Qt::ControlModifier);
+         },
+         windowsScript + u'\n' + cueToTransition, cueToTransition},
+        {"cut and pasted from the Edit menu",
+         [&](DocumentWindow &w, Document &d) {
+             selectCueToTransition(w, d);
+             post(StandardCommands::cut);
+             atTheEnd(w);
+             post(StandardCommands::paste);
+         },
+         cut + u'\n' + cueToTransition, cueToTransition},
+        {"cut and pasted from the page's own menu",
+         [&](DocumentWindow &w, Document &d) {
+             selectCueToTransition(w, d);
+             chooseFromPageMenu(w, u"edit-cut"_qs);
+             atTheEnd(w);
+             chooseFromPageMenu(w, u"edit-paste"_qs);
+         },
+         cut + u'\n' + cueToTransition, cueToTransition},
+        {"copied and pasted over a selection of its own",
+         [&](DocumentWindow &w, Document &d) {
+             selectCueToTransition(w, d);
+             QTest::keyClick(w.editor(), Qt::Key_C, Qt::ControlModifier);
+             QTest::keyClick(w.editor(), Qt::Key_V, Qt::ControlModifier);
+         },
+         windowsScript, cueToTransition},
+        {"dropped from another program",
+         [&](DocumentWindow &w, Document &) {
+             QMimeData data;
+             data.setText(cueToTransition + u"\r\n\r\n"_qs);
+             QWidget *page = w.editor()->viewport();
+             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(page, &enter);
+             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(page, &drop);
+         },
+         cueToTransition + u"\r\n\r\n"_qs + windowsScript, QString()},
+        // What the page does when the writer drags a selection below: takes it out of its place
+        // and puts it in at the drop, in one change of its text.
+        {"moved within the page",
+         [&](DocumentWindow &w, Document &) {
+             QTextCursor move(w.editor()->document());
+             move.beginEditBlock();
+             move.setPosition(int(cue));
+             move.setPosition(int(cue + cueToTransition.size()), QTextCursor::KeepAnchor);
+             const QString dragged = move.selectedText();
+             move.removeSelectedText();
+             move.movePosition(QTextCursor::End);
+             move.insertText(u"\n"_qs + dragged);
+             move.endEditBlock();
+         },
+         cut + u'\n' + cueToTransition, QString()},
+        {"made bold across its lines",
+         [&](DocumentWindow &w, Document &d) {
+             selectCueToTransition(w, d);
+             w.handleCommand(QString::fromLatin1(Commands::formatBold));
+         },
+         QString(windowsScript).replace(cueToTransition, u"**"_qs + cueToTransition + u"**"_qs), QString()},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        QGuiApplication::clipboard()->setText(u"kept"_qs);
+        auto *document = new Document(TolvexDocument::fromText(windowsScript), &controller);
+        ASSERT_EQ(document->value().text, windowsScript);
+        DocumentWindow *window = openWindow(document);
+        way.act(*window, *document);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document->value().text, way.script);
+        EXPECT_FALSE(document->value().text.contains(zeroWidthSpace));
+        EXPECT_EQ(window->writeView()->editor()->text(), document->value().text);
+        if (!way.clipboard.isEmpty()) {
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), way.clipboard);
+        }
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+        delete window;
+    }
+}
+
+// Regression: a cut the document refused (one that would bring back more scenes than a document
+// may hold) still put the refused text on the clipboard, over what the writer had copied there.
+// Asked first, a refused cut leaves the clipboard and the script as they were, by each way of
+// cutting.
+TEST_F(ScriptClipboardTest, ARefusedCutLeavesTheClipboardAsItWas)
+{
+    const QString boneyard = u"/*\nINT. A - DAY\n\nINT. B - DAY\n*/\n\n"_qs;
+    const QString script = u"Rain.\n\n"_qs + boneyard
+        + u"INT. S - DAY\n\n"_qs.repeated(FileLimits::maximumDocumentCounts.scenes);
+    const qsizetype opener = script.indexOf(u"/*");
+    const QString refusal = u"The text wasn\u2019t cut: without it, the script would be past a limit."_qs;
+    const std::pair<const char *, std::function<void(DocumentWindow &)>> ways[] = {
+        {"Ctrl+X", [](DocumentWindow &w) { QTest::keyClick(w.editor(), Qt::Key_X, Qt::ControlModifier); }},
+        {"the Edit menu", [](DocumentWindow &) { post(StandardCommands::cut); }},
+        {"the page's own menu", [](DocumentWindow &w) { chooseFromPageMenu(w, u"edit-cut"_qs); }},
+    };
+    auto *document = new Document(TolvexDocument::fromText(script), &controller);
+    DocumentWindow *window = openWindow(document);
+    for (const auto &[name, cutting] : ways) {
+        SCOPED_TRACE(name);
+        prompts.errors.clear();
+        QGuiApplication::clipboard()->setText(u"copied before"_qs);
+        select(*window, opener, opener + 2);
+        cutting(*window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), u"copied before"_qs);
+        EXPECT_EQ(document->value().text, script);
+        EXPECT_EQ(window->writeView()->editor()->text(), script);
+        EXPECT_EQ(prompts.errors, QStringList{refusal});
+    }
+    // A cut that fits goes in, and onto the clipboard.
+    prompts.errors.clear();
+    select(*window, 0, 5);
+    QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"Rain."_qs);
+    EXPECT_EQ(document->value().text, script.mid(5));
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+} // namespace
+} // namespace tolvex
