@@ -5,6 +5,7 @@
 
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view_model.h"
+#include "app/kit/background_call.h"
 #include "app/kit/field_commit.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
@@ -48,6 +49,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace tolvex {
@@ -172,7 +174,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
 
     m_rebuildTimer.setSingleShot(true);
     m_rebuildTimer.setInterval(RebuildWait::shortWaitMs);
-    connect(&m_rebuildTimer, &QTimer::timeout, this, &DocumentWindow::rebuildDerivedData);
+    connect(&m_rebuildTimer, &QTimer::timeout, this, &DocumentWindow::rebuildAfterPause);
 }
 
 DocumentController *DocumentWindow::controller() const
@@ -219,7 +221,8 @@ const DerivedData &DocumentWindow::derived() const
 
 void DocumentWindow::ensureDerivedCurrent()
 {
-    if (m_rebuildTimer.isActive())
+    // A rebuild running elsewhere is not waited for: the one made here drops it.
+    if (hasPendingRebuild())
         rebuildDerivedData();
 }
 
@@ -471,10 +474,79 @@ void DocumentWindow::rebuildDerivedData()
     m_waitingSince.invalidate();
     if (!m_document)
         return;
+    ++m_derivedChange;
     QElapsedTimer took;
     took.start();
     m_derived.rebuild(m_document->value());
-    m_lastRebuildMs = took.elapsed();
+    m_stale = false;
+    showRebuiltCaches(took.elapsed());
+}
+
+void DocumentWindow::rebuildAfterPause()
+{
+    // Once a rebuild costs more than the window may be held (a script of megabytes), the one
+    // after a pause runs on another thread from a copy of what it reads; the window takes its
+    // result only if nothing changed meanwhile. The first one, at the open, sets the baseline
+    // the checks compare against and stays here.
+    if (!m_built || !m_document || m_lastRebuildMs < RebuildWait::costlyRebuildMs) {
+        rebuildDerivedData();
+        return;
+    }
+    m_waitingSince.invalidate();
+    if (m_rebuildingFrom) {
+        m_rebuildAgain = true;
+        return;
+    }
+    startRebuildElsewhere();
+}
+
+namespace {
+
+struct RebuiltElsewhere
+{
+    std::shared_ptr<DerivedData> derived;   // shared, so that handing it back copies nothing
+    qint64 tookMs = 0;
+};
+
+} // namespace
+
+void DocumentWindow::startRebuildElsewhere()
+{
+    const quint64 from = m_derivedChange;
+    m_rebuildingFrom = from;
+    // Only what the rebuild reads: the rest of the document (notes, materials) stays here.
+    const TolvexDocument &value = m_document->value();
+    TolvexDocument input;
+    input.text = value.text;
+    input.titlePage = value.titlePage;
+    input.breakdownOverrides = value.breakdownOverrides;
+    auto next = std::make_shared<DerivedData>(m_derived.carriedForward());
+    runInBackground<RebuiltElsewhere>(
+        this,
+        [next, input] {
+            QElapsedTimer took;
+            took.start();
+            next->rebuild(input);
+            return RebuiltElsewhere{next, took.elapsed()};
+        },
+        [this, from](const Outcome<RebuiltElsewhere> &outcome) {
+            m_rebuildingFrom.reset();
+            if (outcome.ok() && m_document && from == m_derivedChange) {
+                // The caches it replaces are freed on the pool as well.
+                auto old = std::make_shared<DerivedData>(std::exchange(m_derived, std::move(*outcome.value->derived)));
+                requestPool().start([old = std::move(old)] {});
+                m_stale = false;
+                showRebuiltCaches(outcome.value->tookMs);
+            } else if (m_stale && std::exchange(m_rebuildAgain, false) && !m_rebuildTimer.isActive()) {
+                startRebuildElsewhere();
+            }
+            m_rebuildAgain = false;
+        });
+}
+
+void DocumentWindow::showRebuiltCaches(qint64 tookMs)
+{
+    m_lastRebuildMs = tookMs;
     // Counted here, in the pause, rather than by the next key.
     m_derivedCounts.reset();
     m_document->setScriptCounts(derivedCounts());
@@ -513,6 +585,8 @@ void DocumentWindow::documentChanged(unsigned parts)
         m_rebuildTimer.stop();
     }
     if (parts & Document::Text) {
+        ++m_derivedChange;
+        m_stale = true;
         // Typing may have more keys behind it; any other change (a command, Replace All, Undo,
         // a draft restored) comes alone, and the caches follow it as soon as the window has
         // shown it.
@@ -535,8 +609,14 @@ void DocumentWindow::documentChanged(unsigned parts)
                 m_rebuildTimer.start(*wait);
             }
         }
-    } else if (m_rebuildTimer.isActive()) {
-        // The pending full rebuild reads the title page and the overrides as well.
+    } else if (hasPendingRebuild()) {
+        // The pending full rebuild reads the title page and the overrides as well; one running
+        // elsewhere read them before this change and is dropped, and another follows it.
+        if (parts & (Document::TitlePage | Document::BreakdownOverrides)) {
+            ++m_derivedChange;
+            if (!m_rebuildTimer.isActive())
+                m_rebuildTimer.start(0);
+        }
     } else {
         if (parts & Document::TitlePage)
             m_derived.titlePageChanged(m_document->value().titlePage);

@@ -63,7 +63,7 @@ public:
     /// keystroke, so a burst of typing costs one rebuild; anything that reads the caches
     /// brings them current first.
     void ensureDerivedCurrent() override;
-    [[nodiscard]] bool hasPendingRebuild() const override { return m_rebuildTimer.isActive(); }
+    [[nodiscard]] bool hasPendingRebuild() const override { return m_rebuildTimer.isActive() || m_stale; }
     QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) override;
     /// The Write tab's text view.
     [[nodiscard]] QTextEdit *editor() const override;
@@ -156,8 +156,10 @@ public:
     /// What this window publishes to the menu bar while it is key.
     [[nodiscard]] FocusedValues focusedValues() const;
 
-    /// Re-derives every cache from the document (the full rebuild).
+    /// Re-derives every cache from the document (the full rebuild), here and now.
     void rebuildDerivedData();
+    /// Whether a rebuild of the caches is running on another thread.
+    [[nodiscard]] bool isRebuildingElsewhere() const { return m_rebuildingFrom.has_value(); }
 
     /// Acts on a menu command when this is the key window; returns whether it acted.
     bool handleCommand(const QString &name);
@@ -180,6 +182,11 @@ protected:
 private:
     /// The counts of the caches' parse that the limits of a keystroke are asked with.
     const ScriptCounts &derivedCounts();
+    /// The rebuild due after a pause in the changes: here when it costs little, else elsewhere.
+    void rebuildAfterPause();
+    void startRebuildElsewhere();
+    /// Shows caches just derived, which took `tookMs`, in the window.
+    void showRebuiltCaches(qint64 tookMs);
     void documentChanged(unsigned parts);
     void editorTextChanged(const QString &text, const TextEdit &edit);
     void applyEditorAppearance();
@@ -238,6 +245,15 @@ private:
     /// asks at every key.
     std::optional<ScriptCounts> m_derivedCounts;
     QTimer m_rebuildTimer;
+    /// The document changed since the caches were derived (a rebuild waits or runs elsewhere).
+    bool m_stale = false;
+    /// Counts the changes the caches derive from and the rebuilds run here: a rebuild made
+    /// elsewhere is taken only when nothing was counted since it started.
+    quint64 m_derivedChange = 0;
+    /// The count a rebuild running elsewhere started at, and whether the caches went stale
+    /// again while it ran: another follows it then.
+    std::optional<quint64> m_rebuildingFrom;
+    bool m_rebuildAgain = false;
     /// What the last rebuild of the caches took, and since when they wait for the keys typed
     /// since: how long the next burst of typing lets them wait (RebuildWait).
     qint64 m_lastRebuildMs = 0;

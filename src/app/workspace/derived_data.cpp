@@ -27,6 +27,8 @@ std::vector<PaginatedPage> paginate(const ParsedFountain &parsed)
     return PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
 }
 
+thread_local quint64 rebuildsHere = 0;
+
 } // namespace
 
 std::vector<SceneBreakdown> SceneBreakdownCache::build(const ParsedFountain &parsed)
@@ -65,6 +67,7 @@ std::vector<SceneBreakdown> SceneBreakdownCache::build(const ParsedFountain &par
 
 void DerivedData::rebuild(const TolvexDocument &document)
 {
+    ++rebuildsHere;
     parsed = reparser.parse(document.text);
     parsed.titlePage = document.titlePage;
     paginatedPages = paginate(parsed);
@@ -110,6 +113,22 @@ void DerivedData::rebuild(const TolvexDocument &document)
             : SceneLikeness::WordPairs();
     };
     scriptCIReport = ScriptCI::build(report, scriptBaseline, std::nullopt, texts);
+}
+
+DerivedData DerivedData::carriedForward() const
+{
+    DerivedData next;
+    next.reparser = reparser;
+    next.breakdownCache = breakdownCache;
+    next.scriptBaseline = scriptBaseline;
+    next.sessionStartText = sessionStartText;
+    next.sessionStartScenes = sessionStartScenes;
+    return next;
+}
+
+quint64 DerivedData::rebuildsOnThisThread()
+{
+    return rebuildsHere;
 }
 
 void DerivedData::titlePageChanged(const TitlePageInfo &titlePage)

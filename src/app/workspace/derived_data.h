@@ -83,6 +83,12 @@ struct DerivedData
     /// Re-derives every cache from the document's text, title page and overrides. The first
     /// call also takes the baseline the script checks compare against.
     void rebuild(const TolvexDocument &document);
+    /// What a rebuild made elsewhere starts from: the state the next rebuild reuses (the last
+    /// parse, the breakdowns by scene, the checks' baseline) without the caches it derives again.
+    [[nodiscard]] DerivedData carriedForward() const;
+    /// How many rebuilds the calling thread has run: which thread the window's caches are
+    /// derived on.
+    [[nodiscard]] static quint64 rebuildsOnThisThread();
     /// Only the title page changed: it replaces the one in `parsed` and the pages are cut again;
     /// the runtime band, checks and navigator wait for the next text change.
     void titlePageChanged(const TitlePageInfo &titlePage);
