@@ -1,7 +1,10 @@
 #include "core/body_runs.h"
 
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/heading_case_evidence.h"
+#include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/speaker_evidence.h"
+#include "core/text.h"
 #include "core/parallel_pieces.h"
 
 #include <algorithm>
@@ -24,7 +27,9 @@ bool opensWithDualCue(const std::vector<FountainElement> &elements)
 
 bool startsRun(const FountainLines &lines, qsizetype k)
 {
-    return lines[k - 1].isEmpty() && FountainParser::isSceneHeadingLine(lines[k]);
+    // A line whose reading as a heading the script's heading case decides is no safe cut.
+    return lines[k - 1].isEmpty() && FountainParser::isSceneHeadingLine(lines[k])
+        && !line_shapes::opensProseAfterHeadingWord(text::trimmedView(lines[k]));
 }
 
 std::vector<qsizetype> possibleStarts(const FountainLines &lines, qsizetype from, qsizetype to)
@@ -82,9 +87,10 @@ namespace {
 /// The walk of body lines [from, to) and whether a boneyard is left open after them.
 FountainParser::BodyRange walkedRange(const FountainLines &lines, const LineOffsets &offsets,
                                       qsizetype totalLength, qsizetype from, qsizetype to, qsizetype bodyStart,
-                                      const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers)
+                                      const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers,
+                                      const HeadingCaseEvidence &headings)
 {
-    return FountainParser::parseBodyRange(lines, offsets, totalLength, from, to, evidence, speakers, bodyStart);
+    return FountainParser::parseBodyRange(lines, offsets, totalLength, from, to, evidence, speakers, headings, bodyStart);
 }
 
 } // namespace
@@ -92,12 +98,12 @@ FountainParser::BodyRange walkedRange(const FountainLines &lines, const LineOffs
 std::vector<FountainElement> walkInPieces(const FountainLines &lines, const LineOffsets &offsets,
                                           qsizetype totalLength, qsizetype bodyStart,
                                           const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers,
-                                          const ParallelSplit &split, qsizetype lineBound)
+                                          const HeadingCaseEvidence &headings, const ParallelSplit &split, qsizetype lineBound)
 {
     const qsizetype end = lines.size();
     const size_t pieceCount = bodyStart < end ? parallelPieceCount(size_t(end - bodyStart), split) : 1;
     if (pieceCount < 2)
-        return walkedRange(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence, speakers).elements;
+        return walkedRange(lines, offsets, totalLength, bodyStart, end, bodyStart, evidence, speakers, headings).elements;
     const qsizetype wanted = std::max<qsizetype>(1, (end - bodyStart) / qsizetype(pieceCount));
     // Each piece ends at the first possible run start after its share of the lines.
     std::vector<qsizetype> pieceEnds;
@@ -119,7 +125,7 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const Line
     PiecesAhead ahead(walkCount - 1, [&](size_t k) {
         const size_t piece = k + 1;
         claims.workIfFree(piece, [&] {
-            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence, speakers);
+            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence, speakers, headings);
         });
     });
     // The pieces are joined in order as they come, while the helpers walk the later ones: a
@@ -143,7 +149,7 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const Line
             const size_t piece = --lastUntaken;
             if (!claims.claim(piece))
                 continue;
-            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence, speakers);
+            pieces[piece] = walkedRange(lines, offsets, totalLength, startOf(piece), pieceEnds[piece], bodyStart, evidence, speakers, headings);
             claims.done(piece);
             return true;
         }
@@ -159,10 +165,10 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const Line
                 while (claims.isBeingWorked(k) && walkLastUntaken(k)) {
                 }
                 if (claims.takeOrClaim(k))
-                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence, speakers);
+                    return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence, speakers, headings);
                 return std::move(pieces[k]);
             }
-            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence, speakers);
+            return walkedRange(lines, offsets, totalLength, from, to, bodyStart, evidence, speakers, headings);
         },
         runs, elements);
     ahead.finish();

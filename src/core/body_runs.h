@@ -50,7 +50,8 @@ using Walk = std::function<FountainParser::BodyRange(qsizetype from, qsizetype t
 [[nodiscard]] std::vector<FountainElement> walkInPieces(const FountainLines &lines, const LineOffsets &offsets,
                                                         qsizetype totalLength, qsizetype bodyStart,
                                                         const CaselessCueEvidence &evidence,
-                                                        const SpeakerEvidence &speakers, const ParallelSplit &split,
+                                                        const SpeakerEvidence &speakers,
+                                                        const HeadingCaseEvidence &headings, const ParallelSplit &split,
                                                         qsizetype lineBound = -1);
 
 } // namespace tolvex::BodyRuns

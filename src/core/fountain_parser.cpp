@@ -11,6 +11,7 @@
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/cue_shape.h"
+#include "core/line_shapes/heading_case_evidence.h"
 #include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/paragraph_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
@@ -53,13 +54,15 @@ public:
     /// Walks lines [from, to) of `lines`; `to` is the end or a line just after a blank one.
     /// The body starts at line `bodyStart` (no later than `from`): nothing stands before it.
     /// `evidence` tells which caseless names the whole script backs as cues, `speakers` which
-    /// names in capitals it backs where a line's shape leaves it open. When `classes` is given,
-    /// it gets the class of each line walked, at the line's index.
+    /// names in capitals it backs where a line's shape leaves it open, `headings` the case it
+    /// writes its headings in. When `classes` is given, it gets the class of each line walked,
+    /// at the line's index.
     BodyWalk(const FountainLines &lines, const LineOffsets &offsets, qsizetype totalLength,
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
-             const SpeakerEvidence &speakers, std::vector<LineType> *classes = nullptr)
+             const SpeakerEvidence &speakers, const HeadingCaseEvidence &headings,
+             std::vector<LineType> *classes = nullptr)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
-          m_bodyStart(bodyStart), m_evidence(evidence), m_speakers(speakers), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
+          m_bodyStart(bodyStart), m_evidence(evidence), m_speakers(speakers), m_headings(headings), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
           m_marks(span(lines, from, to), u'/', u'*'), m_text(span(lines, from, to)),
           // The elements' texts are the lines' own, trimmed and parted by line feeds, each
           // ended by a null: the lines' text and one more unit per line hold them.
@@ -213,9 +216,7 @@ private:
             mark(i, i + 1, LineType::pagebreak);
             return i + 1;
         }
-        if (const auto heading = line_shapes::mayOpenSceneHeading(t) ? line_shapes::readSceneHeading(t)
-                                                                        : line_shapes::HeadingReading::none;
-            heading != line_shapes::HeadingReading::none) {
+        if (const auto heading = line_shapes::readSceneHeading(t, m_headings); heading != line_shapes::HeadingReading::none) {
             // A note opened on the heading's line belongs to the heading, however many lines
             // it runs on.
             const qsizetype noteEnd = noteClosingLine(i);
@@ -533,10 +534,10 @@ private:
         return m_texts.take(length);
     }
 
-    static bool endsParagraph(QStringView line)
+    bool endsParagraph(QStringView line) const
     {
         const QStringView t = text::trimmedView(line);
-        return t.isEmpty() || line_shapes::readsAsSceneHeading(t)
+        return t.isEmpty() || line_shapes::readSceneHeading(t, m_headings) != line_shapes::HeadingReading::none
             || t.startsWith(u'@') || line_shapes::readsAsTransition(line) || line_shapes::breaksActionParagraph(line)
             || line_shapes::opensWithBoneyardMark(t);
     }
@@ -642,6 +643,7 @@ private:
     const qsizetype m_bodyStart;
     const CaselessCueEvidence &m_evidence;
     const SpeakerEvidence &m_speakers;
+    const HeadingCaseEvidence &m_headings;
     std::vector<LineType> *m_classes;
     MarkScan m_openings;   ///< "[[", where notes open
     MarkScan m_marks;      ///< "/*", where boneyards open
@@ -699,8 +701,9 @@ ParsedFountain FountainParser::parse(const QString &text, const ParallelSplit &p
         CaselessCueEvidence::of(split.lines, consumed, split.lines.size(), QStringView(text).utf16(), split.caselessBlocks,
                                 FountainLineSplit::kCaselessBlockUnits);
     const SpeakerEvidence speakers = SpeakerEvidence::of(split.lines, consumed, split.lines.size());
+    const HeadingCaseEvidence headings = HeadingCaseEvidence::of(split.lines, consumed, split.lines.size());
     parsed.elements = BodyRuns::walkInPieces(split.lines, split.offsets, split.totalLength, consumed, evidence, speakers,
-                                             parallel, split.lines.size() - split.emptyLines);
+                                             headings, parallel, split.lines.size() - split.emptyLines);
     return parsed;
 }
 
@@ -778,7 +781,8 @@ std::vector<FountainElement> FountainParser::parseBody(const FountainLines &line
 {
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, 0, lines.size());
     const SpeakerEvidence speakers = SpeakerEvidence::of(lines, 0, lines.size());
-    return BodyRuns::walkInPieces(lines, lineOffsets, totalLength, 0, evidence, speakers, defaultBodySplit);
+    const HeadingCaseEvidence headings = HeadingCaseEvidence::of(lines, 0, lines.size());
+    return BodyRuns::walkInPieces(lines, lineOffsets, totalLength, 0, evidence, speakers, headings, defaultBodySplit);
 }
 
 std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split, bool readsTitlePage)
@@ -793,7 +797,10 @@ std::vector<LineType> FountainParser::lineClasses(const FountainLineSplit &split
     }
     const CaselessCueEvidence evidence = CaselessCueEvidence::of(lines, consumed, lines.size());
     const SpeakerEvidence speakers = SpeakerEvidence::of(lines, consumed, lines.size());
-    BodyWalk(lines, split.offsets, split.totalLength, consumed, lines.size(), consumed, evidence, speakers, &classes).run();
+    const HeadingCaseEvidence headings = HeadingCaseEvidence::of(lines, consumed, lines.size());
+    BodyWalk(lines, split.offsets, split.totalLength, consumed, lines.size(), consumed, evidence, speakers, headings,
+             &classes)
+        .run();
     return classes;
 }
 
@@ -803,16 +810,18 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
                                                          const CaselessCueEvidence &evidence, qsizetype bodyStart)
 {
     return parseBodyRange(lines, lineOffsets, totalLength, from, to, evidence,
-                          SpeakerEvidence::of(lines, bodyStart, lines.size()), bodyStart);
+                          SpeakerEvidence::of(lines, bodyStart, lines.size()),
+                          HeadingCaseEvidence::of(lines, bodyStart, lines.size()), bodyStart);
 }
 
 FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &lines,
                                                          const LineOffsets &lineOffsets,
                                                          qsizetype totalLength, qsizetype from, qsizetype to,
                                                          const CaselessCueEvidence &evidence,
-                                                         const SpeakerEvidence &speakers, qsizetype bodyStart)
+                                                         const SpeakerEvidence &speakers,
+                                                         const HeadingCaseEvidence &headings, qsizetype bodyStart)
 {
-    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence, speakers);
+    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence, speakers, headings);
     BodyRange range;
     range.elements = walk.runPacked();
     range.endsInBoneyard = walk.endsInBoneyard();

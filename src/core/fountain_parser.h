@@ -20,6 +20,7 @@ namespace tolvex {
 
 class CaselessCueEvidence;
 class SpeakerEvidence;
+class HeadingCaseEvidence;
 enum class LineType;
 
 /// Lines of a text as views into it; the text must outlive them.
@@ -124,12 +125,12 @@ public:
     [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const LineOffsets &lineOffsets,
                                                   qsizetype totalLength, qsizetype from, qsizetype to,
                                                   const CaselessCueEvidence &evidence, qsizetype bodyStart = 0);
-    /// The same with what the whole script tells of its speakers in capitals (the other takes it
-    /// from the lines from `bodyStart` on).
+    /// The same with what the whole script tells of its speakers in capitals and of the case it
+    /// writes its headings in (the other takes them from the lines from `bodyStart` on).
     [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const LineOffsets &lineOffsets,
                                                   qsizetype totalLength, qsizetype from, qsizetype to,
                                                   const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers,
-                                                  qsizetype bodyStart = 0);
+                                                  const HeadingCaseEvidence &headings, qsizetype bodyStart = 0);
     /// The class of each line as the page reads it, for the editor to draw: the title block's
     /// lines (when `readsTitlePage`), then the element each body line belongs to.
     [[nodiscard]] static std::vector<LineType> lineClasses(const FountainLineSplit &split, bool readsTitlePage);

@@ -49,13 +49,14 @@ CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to
     return CaselessCueEvidence::of(lines, 0, lines.size(), capitals);
 }
 
-/// The same for the speakers in capitals.
-SpeakerEvidence speakersOf(const QString &text, qsizetype from, qsizetype to)
+/// The same for the speakers in capitals, or for the case of the headings.
+template<typename Evidence>
+Evidence evidenceOf(const QString &text, qsizetype from, qsizetype to)
 {
     FountainLines lines;
     LineOffsets offsets;
     splitRange(text, from, to, lines, offsets);
-    return SpeakerEvidence::of(lines, 0, lines.size());
+    return Evidence::of(lines, 0, lines.size());
 }
 
 } // namespace
@@ -71,7 +72,7 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     const bool clean = BodyRuns::walk(
         0, BodyRuns::possibleStarts(lines, 0, count), from == m_bodyStart, to == text.size(),
         [&](qsizetype first, qsizetype end) {
-            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers);
+            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers, m_headings);
         },
         walked, elements);
     if (!clean)
@@ -104,6 +105,7 @@ void FountainReparser::parseWhole(const QString &text)
     m_runs.clear();
     m_evidence = CaselessCueEvidence();
     m_speakers = SpeakerEvidence();
+    m_headings = HeadingCaseEvidence();
     m_valid = true;
     m_bodyStart = text.size();
     if (text.isEmpty())
@@ -120,6 +122,7 @@ void FountainReparser::parseWhole(const QString &text)
     m_bodyStart = split.offsets[size_t(consumed)];
     m_evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
     m_speakers = SpeakerEvidence::of(split.lines, consumed, split.lines.size());
+    m_headings = HeadingCaseEvidence::of(split.lines, consumed, split.lines.size());
     parseRange(text, m_bodyStart, text.size(), m_runs, m_parsed.elements);
 }
 
@@ -185,14 +188,21 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     // So do the names in capitals that speak elsewhere: typing "PRIYA" over a speech makes every
     // "PRIYA -" of the script a cue.
     SpeakerEvidence speakers = m_speakers;
-    speakers.remove(speakersOf(m_text, from, m_runs[last].end));
-    speakers.add(speakersOf(text, from, to));
-    if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence) || !speakers.readsAlike(m_speakers)) {
+    speakers.remove(evidenceOf<SpeakerEvidence>(m_text, from, m_runs[last].end));
+    speakers.add(evidenceOf<SpeakerEvidence>(text, from, to));
+    // And the case the script writes its headings in: typing "Int. kitchen - day" makes every
+    // "Est. cost: forty dollars a head." of a script in capitals a heading.
+    HeadingCaseEvidence headings = m_headings;
+    headings.remove(evidenceOf<HeadingCaseEvidence>(m_text, from, m_runs[last].end));
+    headings.add(evidenceOf<HeadingCaseEvidence>(text, from, to));
+    if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence) || !speakers.readsAlike(m_speakers)
+        || !headings.readsAlike(m_headings)) {
         parseWhole(text);
         return;
     }
     m_evidence = std::move(evidence);
     m_speakers = std::move(speakers);
+    m_headings = headings;
 
     std::vector<Run> runs(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(first));
     std::vector<FountainElement> elements;

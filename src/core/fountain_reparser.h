@@ -4,6 +4,7 @@
 
 #include "core/fountain_element.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/heading_case_evidence.h"
 #include "core/line_shapes/speaker_evidence.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ namespace tolvex {
 /// boneyard, no cue waiting for its dual partner); an edit re-parses the runs around it, and
 /// anything it cannot prove local (the title block, a boneyard left open, a dual cue at a run's
 /// start, a caseless name the edit makes a cue or takes that standing from, a name whose speaking
-/// elsewhere decides a borderline line and that the edit makes speak or silences) is parsed whole.
+/// elsewhere decides a borderline line and that the edit makes speak or silences, a heading that
+/// changes whether the script writes its headings in capitals) is parsed whole.
 class FountainReparser
 {
 public:
@@ -76,6 +78,8 @@ private:
     CaselessCueEvidence m_evidence;
     /// What the body tells of its speakers in capitals, kept up to date the same way.
     SpeakerEvidence m_speakers;
+    /// The case the body writes its headings in, kept up to date the same way.
+    HeadingCaseEvidence m_headings;
     ParsedFountain m_parsed;
     std::vector<Run> m_runs;
     qsizetype m_bodyStart = 0;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace tolvex {
@@ -220,6 +221,36 @@ TEST(FountainReparserTest, ANameTypedOverASpeechElsewhereDecidesItsBorderlineLin
     text.insert(text.indexOf(u"Five."), u"BOB\nHi.\n\n"_qs);
     (void)reparser.parse(text);
     EXPECT_TRUE(reparser.lastWasIncremental());
+}
+
+// A heading word before prose reads by the case the script writes its headings in: typing a
+// heading in mixed case in another scene makes the line a heading, and taking it away makes it
+// action again, as the whole parse reads it; another heading in capitals stays run by run.
+TEST(FountainReparserTest, AHeadingInMixedCaseTypedElsewhereDecidesTheProseAfterAHeadingWord)
+{
+    const QString scenes = u"INT. A - DAY\n\nEst. cost: forty dollars a head.\n\nINT. B - DAY\n\nTwo.\n\n"
+                           u"INT. C - DAY\n\nThree.\n\nINT. D - DAY\n\nFour.\n\nINT. E - DAY\n\nFive.\n"_qs;
+    const auto headings = [](const ParsedFountain &parsed) {
+        return std::count_if(parsed.elements.begin(), parsed.elements.end(), [](const FountainElement &e) {
+            return e.type == FountainElementType::sceneHeading;
+        });
+    };
+    FountainReparser reparser(FountainReparser::Reading::body);
+    EXPECT_EQ(headings(reparser.parse(scenes)), 5);
+    QString text = scenes;
+    text.insert(text.indexOf(u"Five."), u"Int. f - night\n\n"_qs);
+    const ParsedFountain &typed = reparser.parse(text);
+    EXPECT_EQ(withoutIds(typed.elements), withoutIds(FountainParser::parseBody(text).elements));
+    EXPECT_EQ(headings(typed), 7);
+    const ParsedFountain &undone = reparser.parse(scenes);
+    EXPECT_EQ(withoutIds(undone.elements), withoutIds(FountainParser::parseBody(scenes).elements));
+    EXPECT_EQ(headings(undone), 5);
+
+    text = scenes;
+    text.insert(text.indexOf(u"Five."), u"EXT. F - NIGHT\n\n"_qs);
+    const ParsedFountain &more = reparser.parse(text);
+    EXPECT_TRUE(reparser.lastWasIncremental());
+    EXPECT_EQ(headings(more), 6);
 }
 
 } // namespace

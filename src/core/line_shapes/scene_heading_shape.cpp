@@ -83,4 +83,16 @@ HeadingReading readSceneHeading(QStringView trimmed)
     return holdsLowerCase(trimmed.first(prefix)) ? HeadingReading::none : HeadingReading::setOff;
 }
 
+bool opensProseAfterHeadingWord(QStringView trimmed)
+{
+    if (!mayOpenSceneHeading(trimmed) || detail::isForcedSceneHeading(trimmed)
+        || !detail::matchesSceneHeadingPattern(trimmed))
+        return false;
+    const qsizetype prefix = detail::headingPrefixLength(trimmed);
+    if (!detail::isFullStop(trimmed[prefix]))
+        return false;
+    const QStringView rest = trimmed.mid(prefix + 1).trimmed();
+    return !rest.isEmpty() && rest.front().isLower() && !endsInSceneNumber(rest) && !endsInPlaceAndTime(rest);
+}
+
 } // namespace tolvex::line_shapes

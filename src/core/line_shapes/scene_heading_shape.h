@@ -39,6 +39,11 @@ enum class HeadingReading {
     return mayOpenSceneHeading(trimmed) && readSceneHeading(trimmed) != HeadingReading::none;
 }
 
+/// A heading word with its full stop before lower-case prose, firm by nothing else: "Est. cost:
+/// forty dollars a head.", "Int. affairs called twice.", "int. teenager's room, computer screen".
+/// Whether it opens a scene is the script's to say, by the case it writes its headings in.
+[[nodiscard]] bool opensProseAfterHeadingWord(QStringView trimmed);
+
 /// A letter in lower case stands in the text outside its notes to self.
 [[nodiscard]] bool holdsLowerCase(QStringView text);
 
