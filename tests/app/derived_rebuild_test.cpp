@@ -142,8 +142,9 @@ TEST_F(DerivedRebuildTest, TheRebuildAfterAPauseRunsOffTheWindowsThreadAndEveryV
         // makes is never shown, and the caches end current all the same.
         c.meanwhile();
         ASSERT_TRUE(settles());
-        if (c.derivedHere)
+        if (c.derivedHere) {
             EXPECT_EQ(DerivedData::rebuildsOnThisThread() != before, *c.derivedHere);
+        }
         EXPECT_EQ(window->derived().scenes.back().heading, c.heading);
         EXPECT_TRUE(lists(window->derived().characters, c.character));
         EXPECT_EQ(window->derived().parsed.titlePage.title, c.title);
