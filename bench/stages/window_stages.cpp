@@ -8,6 +8,7 @@
 #include "bench_stage.h"
 #include "largest_documents.h"
 #include "settled.h"
+#include "shown_window.h"
 #include "window_keys.h"
 
 #include "app/document/autosaver.h"
@@ -68,17 +69,7 @@ struct OpenWindow
         : document(std::make_unique<Document>(TolvexDocument::fromText(script)))
         , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
     {
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->resize(1280, 860);
-        window->show();
-        window->activateWindow();
-        // A blinking caret would keep the window from ever falling idle.
-        QApplication::setCursorFlashTime(0);
-        settle();
-        // The caches come just after the first paint and the script is laid out in steps after
-        // it; no stage times that first rebuild or those steps.
-        window->ensureDerivedCurrent();
-        (void)window->editor()->document()->size();
+        bench::showSettled(*window);
         settle();
         QTextEdit *editor = window->editor();
         editor->setFocus();

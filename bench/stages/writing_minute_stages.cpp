@@ -9,6 +9,7 @@
 #include "bench_stage.h"
 #include "largest_documents.h"
 #include "settled.h"
+#include "shown_window.h"
 #include "stall_timing.h"
 #include "window_keys.h"
 #include "import_fixture.h"
@@ -77,14 +78,7 @@ struct WritingWindow
             qFatal("writing minute: the package does not open");
         DiskFile::waitForFingerprints();
         window = std::make_unique<DocumentWindow>(document, &files.controller);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->resize(1280, 860);
-        window->show();
-        window->activateWindow();
-        QApplication::setCursorFlashTime(0);
-        settle();
-        window->ensureDerivedCurrent();
-        (void)window->editor()->document()->size();
+        bench::showSettled(*window);
         for (WindowActionGroup *group : window->actionGroups()) {
             if (auto *drafts = qobject_cast<DraftActions *>(group))
                 drafts->setSnapshotDelay(snapshotDelayMs);
