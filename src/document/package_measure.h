@@ -1,6 +1,7 @@
 // What a document's package would take on disk, measured without keeping it, and carried from one
-// step to the next: the review notes, which can run to a hundred thousand, are measured by the
-// note a step adds, changes or removes rather than encoded whole for every step.
+// step to the next: the script, the review notes (which can run to a hundred thousand), the
+// drafts (each a copy of the script), the materials, the shots and the profiles are measured by
+// what a step changes in them rather than encoded whole for every step.
 #pragma once
 
 #include "document/tolvex_document.h"
@@ -26,10 +27,12 @@ public:
     /// The package `document` would be saved as, measured whole.
     explicit PackageMeasure(const TolvexDocument &document);
 
-    /// The package of `next`. Its notes are measured from this measure's when they are the very
-    /// notes measured here (the same list, not an equal one) or, given `step`, differ from them
-    /// by that step alone; otherwise anew. Everything else is measured anew: it does not grow
-    /// with the notes.
+    /// The package of `next`, whatever it is. Its notes are measured from this measure's when
+    /// they are the very notes measured here (the same list, not an equal one) or, given `step`,
+    /// differ from them by that step alone; otherwise by the notes that differ. The script is
+    /// measured anew only when it is not the very text measured here; the drafts, materials,
+    /// shots and profiles by the records that differ from those measured here. The other side
+    /// files are measured anew: they stay small.
     [[nodiscard]] PackageMeasure after(const TolvexDocument &next, const std::optional<NotesStep> &step = {}) const;
 
     /// Every file of the package together.
@@ -55,17 +58,28 @@ public:
 
 private:
     PackageMeasure() = default;
-    /// Measures everything of `document` but its notes.
-    void measureAllButNotes(const TolvexDocument &document);
-    void addNotes(qint64 notesBytes);
+    /// Adds up the package of `document` from the parts measured here, writing only the side
+    /// files measured anew at every step.
+    void total(const TolvexDocument &document);
 
     qint64 m_bytes = 0;
     qint64 m_entries = 0;
     qint64 m_scriptBytes = 0;
     std::map<QString, qint64> m_sideFiles;
-    /// The notes measured, shared with the document they came from, and their file's bytes.
+    /// The parts measured, shared with the document they came from, and the bytes each takes:
+    /// the script's body in UTF-8, the other parts their files.
+    QString m_body;
+    qint64 m_bodyBytes = 0;
     ReviewComments m_notes;
     qint64 m_notesBytes = 0;
+    DraftHistory m_drafts;
+    qint64 m_draftsBytes = 0;
+    Attachments m_materials;
+    qint64 m_materialsBytes = 0;
+    ShotList m_shots;
+    qint64 m_shotsBytes = 0;
+    CastProfiles m_cast;
+    qint64 m_castBytes = 0;
 };
 
 } // namespace tolvex

@@ -6,6 +6,8 @@
 #include "document/file_limits.h"
 #include "document/package_format.h"
 
+#include "core/draft_history.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -107,6 +109,90 @@ TEST(PackageMeasure, EachStepMeasuresWhatTheWholePackageWould)
     other.comments.items = {note(QStringLiteral("A")), note(QStringLiteral("B"))};
     EXPECT_EQ(measured(measure.after(other, NotesStep{NotesStep::Kind::changed, 0})), written(other));
     EXPECT_EQ(measured(measure.after(other)), written(other));
+}
+
+// Seeded random steps on every part measured by what changed in it (drafts named, starred, added
+// and dropped; shots, profiles and materials added, changed and removed; notes changed with no
+// step named; the script typed), with jumps back to a value of many steps before, as an undo
+// makes: each measure, moved on from the one before, is what writing the whole package measures.
+TEST(PackageMeasure, EveryPartIsMeasuredByWhatChangedInIt)
+{
+    std::mt19937 random(20261215);
+    const auto below = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    const auto draft = [](int n) {
+        DraftEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.timestamp = QDateTime::fromSecsSinceEpoch(1700000000 + n * 60, Qt::UTC);
+        entry.compressed = DraftStore::compress(QStringLiteral("INT. HOUSE - DAY\n\nRain %1.\n").arg(n));
+        return entry;
+    };
+    TolvexDocument document = TolvexDocument::fromText(QStringLiteral("Title: Rain\n\nINT. HOUSE - DAY\n\nRain.\n"));
+    std::vector<TolvexDocument> earlier{document};
+    PackageMeasure measure(document);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        TolvexDocument next = document;
+        std::vector<DraftEntry> &drafts = next.draftHistory.entries;
+        const int choice = int(below(13));
+        if (choice == 0 || (choice == 1 && drafts.empty())) {
+            drafts.push_back(draft(step));
+        } else if (choice == 1) {
+            DraftEntry &named = drafts[size_t(below(qsizetype(drafts.size())))];
+            named.name = below(3) == 0 ? std::nullopt : std::optional(QStringLiteral("Dr\u00e4ft %1").arg(step));
+            named.starred = !named.starred;
+        } else if (choice == 2 && !drafts.empty()) {
+            drafts.erase(drafts.begin() + below(qsizetype(drafts.size())));
+        } else if (choice == 3) {
+            const SceneKey scene{QStringLiteral("INT. ROOM %1 - DAY").arg(below(6)), std::nullopt, 0};
+            QList<Shot> shots = next.shotList.shotsForScene(scene);
+            Shot shot;
+            shot.number = QString::number(step);
+            shot.description = QStringLiteral("Shot \"%1\"").arg(step).repeated(int(below(3)));
+            if (below(4) == 0 && !shots.isEmpty())
+                shots.removeLast();
+            else
+                shots << shot;
+            next.shotList = next.shotList.setShots(scene, shots);
+        } else if (choice == 4) {
+            const QString name = QStringLiteral("PERSON %1").arg(below(6));
+            if (below(4) == 0) {
+                next.castProfiles.remove(name);
+            } else {
+                CastProfile profile = next.castProfiles.value(name);
+                profile.physical += QStringLiteral(" tall \u00e9");
+                next.castProfiles.insert(name, profile);
+            }
+        } else if (choice == 5) {
+            Attachment material;
+            material.id = QUuid::createUuid();
+            material.filename = QStringLiteral("m%1.png").arg(step);
+            material.addedAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+            next.assetFiles[material.filename] = FileNode::file(QByteArray(int(below(900)), 'm'));
+            next.attachments.items.push_back(material);
+        } else if (choice == 6 && !next.attachments.items.empty()) {
+            next.attachments.items[size_t(below(qsizetype(next.attachments.items.size())))].caption +=
+                QStringLiteral("Seen.");
+        } else if (choice == 7 || (choice == 8 && next.comments.items.isEmpty())) {
+            ReviewComment note;
+            note.id = QUuid::createUuid();
+            note.body = QStringLiteral("N\u00f6te %1").arg(step);
+            next.comments.items.insert(below(next.comments.items.size() + 1), note);
+        } else if (choice == 8) {
+            next.comments.items[below(next.comments.items.size())].body += QStringLiteral(" more");
+        } else if (choice == 9) {
+            next.text += QStringLiteral("More rain, step %1 \u2014 still.\n").arg(step);
+        } else if (choice == 10) {
+            next = earlier[size_t(below(qsizetype(earlier.size())))];
+        } else if (choice == 11) {
+            next.titlePage = {};
+        } else {
+            next.text.clear();
+        }
+        measure = measure.after(next);
+        document = next;
+        earlier.push_back(document);
+        ASSERT_EQ(measured(measure), written(document));
+    }
 }
 
 // A step measured by what it changes is refused with the message the whole document would get:

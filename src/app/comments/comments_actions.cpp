@@ -53,10 +53,10 @@ void CommentsActions::buildPanel()
                 // A note too many, or notes too long, would have the next open set every note
                 // aside: the step is refused, and the panel shows the notes as they stand while
                 // the refusal is read, its count among them.
-                (void)DocumentGrowth::applyMeasured(*w->document(), value, actionName, w->prompts(),
-                                                    adds ? QStringLiteral("The note wasn\u2019t added")
-                                                         : QStringLiteral("The note wasn\u2019t changed"),
-                                                    step, grows, [this] { feedComments(); });
+                (void)DocumentGrowth::apply(*w->document(), value, actionName, w->prompts(),
+                                            adds ? QStringLiteral("The note wasn\u2019t added")
+                                                 : QStringLiteral("The note wasn\u2019t changed"),
+                                            step, grows, [this] { feedComments(); });
             });
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
     connect(m_panel, &CommentsPanel::closeRequested, host->widget(),

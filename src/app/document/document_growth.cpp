@@ -6,48 +6,49 @@
 
 namespace tolvex {
 
-std::optional<QString> DocumentGrowth::problem(const Document &document, const TolvexDocument &value)
+std::optional<QString> DocumentGrowth::problem(Document &document, const TolvexDocument &value,
+                                               const std::optional<NotesStep> &notes)
 {
-    return DocumentLimits::problem(value, document.displayName());
+    std::optional<PackageMeasure> &kept = document.packageMeasure();
+    // A step on the notes is named from the notes the document holds; any other step since
+    // (typing, an undo) is followed first, by what it changed.
+    if (notes && kept && !kept->measuresNotesOf(document.value()))
+        kept = kept->after(document.value());
+    if (notes && !kept)
+        kept.emplace(document.value());
+    // The step goes through: the next one goes on from it.
+    return problem(kept, value, document.displayName(), kept, notes);
+}
+
+std::optional<QString> DocumentGrowth::problem(const std::optional<PackageMeasure> &from, const TolvexDocument &value,
+                                               const QString &documentName, std::optional<PackageMeasure> &moved,
+                                               const std::optional<NotesStep> &notes)
+{
+    PackageMeasure next = from ? from->after(value, notes) : PackageMeasure(value);
+    if (auto reason = DocumentLimits::problem(next, documentName))
+        return reason;
+    moved = std::move(next);
+    return std::nullopt;
 }
 
 bool DocumentGrowth::apply(Document &document, const TolvexDocument &value, const QString &actionName,
-                           UserPrompts &prompts, const QString &refusal)
+                           UserPrompts &prompts, const QString &refusal, const std::optional<NotesStep> &notes,
+                           bool grows, const std::function<void()> &takeBack)
 {
-    if (const auto reason = problem(document, value)) {
-        prompts.showError(refusal + QStringLiteral(": with it, the document would be past a limit."), *reason);
-        return false;
-    }
-    document.setValue(value, actionName);
-    return true;
-}
-
-bool DocumentGrowth::applyMeasured(Document &document, const TolvexDocument &value, const QString &actionName,
-                                   UserPrompts &prompts, const QString &refusal, const std::optional<NotesStep> &notes,
-                                   bool grows, const std::function<void()> &takeBack)
-{
-    // A step goes on from the measure of the notes the document holds; any other step since
-    // (typing, an undo) left the notes as they were or has them measured once, whole.
-    std::optional<PackageMeasure> &kept = document.packageMeasure();
-    const bool measured = kept && kept->measuresNotesOf(document.value());
-    if (!measured && !grows) {
-        // Nothing to ask: the notes are measured whole when a step next has to be.
-        document.setValue(value, actionName);
-        return true;
-    }
-    if (!measured)
-        kept.emplace(document.value());
-    PackageMeasure next = kept->after(value, notes);
     if (grows) {
-        if (const auto reason = DocumentLimits::problem(next, document.displayName())) {
+        if (const auto reason = problem(document, value, notes)) {
             if (takeBack)
                 takeBack();
             prompts.showError(refusal + QStringLiteral(": with it, the document would be past a limit."), *reason);
             return false;
         }
+    } else if (std::optional<PackageMeasure> &kept = document.packageMeasure();
+               kept && (!notes || kept->measuresNotesOf(document.value()))) {
+        // Nothing to ask, but the measure goes on with the step while the step names what it
+        // changed: a step after it would otherwise measure the notes it removed.
+        kept = kept->after(value, notes);
     }
     document.setValue(value, actionName);
-    kept = std::move(next);
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "app/kit/background_call.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
-#include "document/document_limits.h"
 
 #include <QToolButton>
 #include <QUndoStack>
@@ -81,7 +80,8 @@ void DraftActions::takeSnapshot()
                           now(),
                           derived.bodyPageCount(),
                           qint64(derived.scenes.size()),
-                          derived.runtimeBandText()};
+                          derived.runtimeBandText(),
+                          document->packageMeasure()};
     // Compressing the script and measuring the package it would be saved as held the window for
     // seconds at the largest documents: they are done on a pool thread, from values it shares.
     m_making = true;
@@ -108,7 +108,7 @@ DraftActions::MadeSnapshot DraftActions::makeSnapshot(const SnapshotInputs &inpu
         return made;
     TolvexDocument value = inputs.value;
     value.draftHistory = made.history;
-    made.problem = DocumentLimits::problem(value, inputs.documentName);
+    made.problem = DocumentGrowth::problem(inputs.measure, value, inputs.documentName, made.measure);
     return made;
 }
 
@@ -133,9 +133,13 @@ void DraftActions::keepSnapshot(const DraftHistory &madeFrom, const MadeSnapshot
     }
     m_toldHistoryFull = false;
     document->recordDraftSnapshot(made.history);
+    // The next step goes on from the snapshot's measure: it holds the new draft's copy of the
+    // script measured already.
+    if (made.measure)
+        document->packageMeasure() = made.measure;
 }
 
-std::optional<QString> DraftActions::historyProblem(const Document &document, const DraftHistory &history)
+std::optional<QString> DraftActions::historyProblem(Document &document, const DraftHistory &history)
 {
     TolvexDocument value = document.value();
     if (history == value.draftHistory)

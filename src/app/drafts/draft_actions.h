@@ -6,6 +6,7 @@
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/workspace/window_action_group.h"
+#include "document/package_measure.h"
 #include "document/tolvex_document.h"
 
 #include <QDateTime>
@@ -75,12 +76,16 @@ private:
         qint64 pageCount = 0;
         qint64 sceneCount = 0;
         QString runtimeBand;
+        /// What the document measured at its last step that grew it (DocumentGrowth).
+        std::optional<PackageMeasure> measure;
     };
-    /// The history with the snapshot, and why the document with it would not open whole again.
+    /// The history with the snapshot, and why the document with it would not open whole again
+    /// or, when it would, what it measures.
     struct MadeSnapshot
     {
         DraftHistory history;
         std::optional<QString> problem;
+        std::optional<PackageMeasure> measure;
     };
     /// Makes the snapshot: runs on a pool thread and touches nothing but `inputs`.
     [[nodiscard]] static MadeSnapshot makeSnapshot(const SnapshotInputs &inputs);
@@ -88,7 +93,7 @@ private:
     void keepSnapshot(const DraftHistory &madeFrom, const MadeSnapshot &made);
     /// Why the document with `history` as its drafts would not open whole again; nothing when
     /// it would.
-    [[nodiscard]] static std::optional<QString> historyProblem(const Document &document, const DraftHistory &history);
+    [[nodiscard]] static std::optional<QString> historyProblem(Document &document, const DraftHistory &history);
     void updateButton();
     void updateTimeline();
     [[nodiscard]] QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }

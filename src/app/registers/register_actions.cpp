@@ -72,8 +72,8 @@ void RegisterActions::store(const TolvexDocument &value, const QString &action)
 {
     // Each register is one file of the document: past its size the next open would set the
     // whole register aside. The sheets are given the registers back as they stand.
-    if (!DocumentGrowth::applyMeasured(*window()->document(), value, action, window()->prompts(),
-                                       QStringLiteral("The change wasn\u2019t made")))
+    if (!DocumentGrowth::apply(*window()->document(), value, action, window()->prompts(),
+                               QStringLiteral("The change wasn\u2019t made")))
         refreshSheets();
 }
 

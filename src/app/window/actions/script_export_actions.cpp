@@ -4,6 +4,7 @@
 #include "document/scene_rekey.h"
 
 #include "app/document/document.h"
+#include "app/document/document_growth.h"
 #include "app/document/user_prompts.h"
 #include "app/kit/menu_commands.h"
 #include "app/window/actions/export_file.h"
@@ -14,7 +15,6 @@
 #include "core/highland_exporter.h"
 #include "core/page_geometry.h"
 #include "core/title_page_hidden_text.h"
-#include "document/document_limits.h"
 #include "document/fountain_export_text.h"
 #include "output/fdx_exporter.h"
 #include "output/pdf_backend.h"
@@ -239,7 +239,7 @@ void ScriptExportActions::mergeReviewNotes(const ReviewPDFImporter::Review &revi
     value.comments.mergeImported(comments);
     // Refused here, before anything is saved: a document past a limit on its notes would open
     // next time with every note set aside.
-    if (const auto problem = DocumentLimits::problem(value, w->document()->displayName())) {
+    if (const auto problem = DocumentGrowth::problem(*w->document(), value)) {
         w->prompts().showError(QStringLiteral("The review notes weren\u2019t imported: with them, the document would be "
                                               "past a limit."),
                                *problem);
