@@ -37,9 +37,10 @@ enum class Reach {
 [[nodiscard]] ScriptMeasure writtenMeasure(QStringView body, const TitlePageInfo &titlePage,
                                            const std::optional<TitleBlockAsRead> &asRead = std::nullopt);
 
-/// As problem() for a step that leaves the script as it was (a review note or a register row
-/// edited): the package `measure`d, its side files and its notes, asked in the same order, the
-/// script only for its size. Costs the same however many notes the document holds.
+/// As problem() for a step that grows what is kept beside the script (a note, a register row, a
+/// draft, a shot, a profile, a material): the package `measure`d, its side files and its notes,
+/// asked in the same order, the script only for its size (the editor holds it to its lines and
+/// counts at every edit). Costs the same however large the document is.
 [[nodiscard]] std::optional<QString> problem(const PackageMeasure &measure, const QString &documentName);
 
 /// Why a script file measured `after` would be refused by an open for its size or its lines: the
