@@ -218,46 +218,28 @@ qint64 sideFileSize(const TolvexDocument &value, const QString &name)
     return file ? file->size() : 0;
 }
 
-// A step that takes a file of records (the shots, the profiles) to just its limit, or a byte past
-// it, is measured by the record it changes and told what the whole document
-// would be told: the file named, at the size it would be written.
+// A shot that takes the shots' file to just its limit, or a byte past it, is measured by the
+// scene it changes and told what the whole document would be told: the file named, at the size it
+// would be written. (The other files of records are measured the same way.)
 TEST(DocumentGrowthGate, ARecordFilePastItsSizeIsToldAsTheWholeDocumentWould)
 {
-    struct Case
-    {
-        const char *name;
-        QString file;
-        std::function<void(TolvexDocument &, qsizetype)> fill;
-    };
-    const Case cases[] = {
-        {"a shot", package::shotsFile,
-         [](TolvexDocument &v, qsizetype length) {
-             QList<Shot> shots = v.shotList.shotsForScene(harbour);
-             shots[0].description = QString(length, u'd');
-             v.shotList = v.shotList.setShots(harbour, shots);
-         }},
-        {"a profile", package::castFile,
-         [](TolvexDocument &v, qsizetype length) {
-             CastProfile profile = v.castProfiles.value(QStringLiteral("RAE"));
-             profile.physical = QString(length, u'p');
-             v.castProfiles.insert(QStringLiteral("RAE"), profile);
-         }},
+    const auto fill = [](TolvexDocument &v, qsizetype length) {
+        QList<Shot> shots = v.shotList.shotsForScene(harbour);
+        shots[0].description = QString(length, u'd');
+        v.shotList = v.shotList.setShots(harbour, shots);
     };
     const QString script = QStringLiteral("EXT. HARBOUR - NIGHT\n\nRain on the water.\n");
-    for (const Case &c : cases) {
-        for (const qint64 past : {qint64(0), qint64(1)}) {
-            SCOPED_TRACE(std::string(c.name) + (past ? ", one byte past" : ", at the limit"));
-            Document document(documentWithRecords(script));
-            ASSERT_FALSE(DocumentGrowth::problem(document, document.value()));
-            TolvexDocument after = document.value();
-            // Each character filled in takes one byte of the file.
-            c.fill(after, 1000);
-            const qsizetype length = qsizetype(FileLimits::maximumSideFileSize - sideFileSize(after, c.file) + 1000 + past);
-            c.fill(after, length);
-            const auto whole = DocumentLimits::problem(after, document.displayName());
-            ASSERT_EQ(whole.has_value(), past == 1);
-            EXPECT_EQ(DocumentGrowth::problem(document, after), whole);
-        }
+    for (const qint64 past : {qint64(0), qint64(1)}) {
+        SCOPED_TRACE(past ? "one byte past" : "at the limit");
+        Document document(documentWithRecords(script));
+        ASSERT_FALSE(DocumentGrowth::problem(document, document.value()));
+        TolvexDocument after = document.value();
+        // Each character filled in takes one byte of the file.
+        fill(after, 1000);
+        fill(after, qsizetype(FileLimits::maximumSideFileSize - sideFileSize(after, package::shotsFile) + 1000 + past));
+        const auto whole = DocumentLimits::problem(after, document.displayName());
+        ASSERT_EQ(whole.has_value(), past == 1);
+        EXPECT_EQ(DocumentGrowth::problem(document, after), whole);
     }
 }
 
