@@ -124,7 +124,8 @@ private:
     }
 
     /// The text line i holds after the "*/" that ends a boneyard: a scene heading where it reads
-    /// as one (the shape that commenting out a scene leaves, "*/INT. PARK - NIGHT"), else action.
+    /// as one in this script (the shape that commenting out a scene leaves, "*/INT. PARK -
+    /// NIGHT"), else action.
     void appendAfterBoneyard(qsizetype i, QStringView rest)
     {
         rest = text::trimmedView(rest);
@@ -132,7 +133,7 @@ private:
             mark(i, i + 1, LineType::boneyard);
             return;
         }
-        if (line_shapes::readsAsSceneHeading(rest)) {
+        if (line_shapes::readSceneHeading(rest, m_headings) != line_shapes::HeadingReading::none) {
             appendSceneHeading(i, rest, i);
             m_elements.back().sourceRange->start = m_offsets[size_t(i)] + (rest.data() - m_lines[i].data());
             mark(i, i + 1, LineType::scene);
@@ -259,7 +260,7 @@ private:
         const bool isLast = i + 1 >= m_to;
         // A transition stands alone: before a blank line, or right above the heading it leads to.
         if (line_shapes::readsAsTransition(line)
-            && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1]))) {
+            && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1], m_headings))) {
             append(FountainElementType::transition, text::uppercased(t.toString()));
             mark(i, i + 1, LineType::transition);
             return i + 1;
@@ -879,8 +880,12 @@ bool FountainParser::isParentheticalLine(QStringView line)
 
 bool FountainParser::isSceneHeadingLine(QStringView line)
 {
-    const QStringView t = text::trimmedView(line);
-    return !t.isEmpty() && line_shapes::readsAsSceneHeading(t);
+    return isSceneHeadingLine(line, HeadingCaseEvidence());
+}
+
+bool FountainParser::isSceneHeadingLine(QStringView line, const HeadingCaseEvidence &headings)
+{
+    return line_shapes::readSceneHeading(text::trimmedView(line), headings) != line_shapes::HeadingReading::none;
 }
 
 bool FountainParser::isCentered(QStringView line)

@@ -164,6 +164,12 @@ public:
                                               bool previousIsBlank);
     /// The first character that is not a space or tab is "(".
     [[nodiscard]] static bool isParentheticalLine(QStringView line);
+    /// Whether `line` reads as a scene heading in a script whose heading case `headings` holds:
+    /// the reading the parse gives it, which whatever else reads the script's headings shares
+    /// (the scenes' keys, the export's forced lines, the editor's Return).
+    [[nodiscard]] static bool isSceneHeadingLine(QStringView line, const HeadingCaseEvidence &headings);
+    /// The same in a script whose headings tell no case: every line that reads as a heading in
+    /// some script, a heading word before prose ("Int. affairs called twice.") among them.
     [[nodiscard]] static bool isSceneHeadingLine(QStringView line);
     [[nodiscard]] static bool isCentered(QStringView line);
     [[nodiscard]] static bool isSection(QStringView line);

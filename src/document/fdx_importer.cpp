@@ -423,6 +423,11 @@ bool readsAsTransition(QStringView t)
 /// another element: a scene heading, transition, cue, section, synopsis, page break, note,
 /// boneyard, lyric, centred text, or an already forced line whose marker the reader would eat.
 /// At the start of the body a "Key: value" line would be taken for the title page.
+///
+/// A line is a heading here when it reads as one in some script, whatever case its headings
+/// are in: the importer writes every heading forced, which tells nothing of their case, so the
+/// script it writes reads a heading word before prose ("Int. affairs called twice.") as a
+/// heading, and such a line is forced as the action it is.
 bool readsAsAnotherElement(QStringView line, std::optional<QStringView> next, bool startsBody)
 {
     if (startsBody) {

@@ -4,6 +4,8 @@
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/heading_case_evidence.h"
+#include "core/line_shapes/speaker_evidence.h"
 #include "core/line_shapes/title_page_shape.h"
 #include "core/text.h"
 #include "core/title_page_writer.h"
@@ -57,13 +59,17 @@ QString protectedOpening(const QString &body, bool keepIndentation, const QStrin
     qsizetype end = first + 1;
     while (end < lines.size() && !detail::isBlankLine(lines[end]))
         ++end;
+    // The line reads as the whole body has it: "Int. affairs called twice." is action in a
+    // script that writes its headings in capitals, and is forced as action there.
+    const HeadingCaseEvidence headings = HeadingCaseEvidence::of(lines, 0, lines.size());
     const auto opening = FountainParser::parseBodyRange(lines, split.offsets, split.totalLength, first,
                                                         end < lines.size() ? end + 1 : end,
-                                                        CaselessCueEvidence::of(lines, 0, lines.size()));
+                                                        CaselessCueEvidence::of(lines, 0, lines.size()),
+                                                        SpeakerEvidence::of(lines, 0, lines.size()), headings);
     if (opening.elements.empty())
         return body;
     const FountainElementType type = opening.elements.front().type;
-    const bool heading = FountainParser::isSceneHeadingLine(line);
+    const bool heading = FountainParser::isSceneHeadingLine(line, headings);
 
     QString forced;
     if (heading) {

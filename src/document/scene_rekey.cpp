@@ -246,6 +246,10 @@ std::pair<qsizetype, qsizetype> lineAround(QStringView text, qsizetype from, qsi
     return {start, end};
 }
 
+/// A heading here is a line that reads as one in some script, whatever case the script writes
+/// its headings in: that takes in every heading the parse reads before the edit and after it,
+/// and an edit changes that case only through such a line. A heading word before prose ("Int.
+/// affairs called twice.") in a script in capitals costs no more than a look at the scenes.
 bool isHeadingOrBlank(QStringView line)
 {
     return line.trimmed().isEmpty() || FountainParser::isSceneHeadingLine(line);

@@ -59,6 +59,31 @@ TEST(DocumentTest, TypingBurstIsOneUndoStepAndActionsAreTheirOwn)
     EXPECT_EQ(changes.count(), 6);   // three keystrokes, the title page, two undos
 }
 
+// The case the script writes its headings in is carried along keystrokes by the lines they
+// touch, and read whole again after Undo: after each, it is the whole script's.
+TEST(DocumentTest, TheHeadingCaseFollowsEveryWriteOfTheScript)
+{
+    const QString script = QStringLiteral("INT. A - DAY\n\nInt. affairs called twice.\n\nEXT. B\n");
+    Document document(TolvexDocument::fromText(script));
+    EXPECT_EQ(document.headingCase(), HeadingCaseEvidence::ofText(script));
+    const TextEdit keystrokes[] = {
+        {script.size(), 0, QStringLiteral("\nInt. c - night")},   // a heading in mixed case typed
+        {0, 13, QString()},                                          // the heading in capitals cut
+        {12, 0, QStringLiteral("\n")},                               // a line broken in two
+        {0, 0, QStringLiteral("EXT. D - DAY\n\n")},                   // a heading in capitals pasted
+    };
+    for (const TextEdit &edit : keystrokes) {
+        QString text = document.value().text;
+        text.replace(edit.from, edit.removed, edit.inserted);
+        document.setTyping(text, edit);
+        ASSERT_EQ(document.value().text, text);
+        EXPECT_EQ(document.headingCase(), HeadingCaseEvidence::ofText(text)) << text.toStdString();
+    }
+    while (document.undoStack()->canUndo())
+        document.undoStack()->undo();
+    EXPECT_EQ(document.headingCase(), HeadingCaseEvidence::ofText(script));
+}
+
 // Steady typing used to be a single undo step however long it went on: the pause that ends a
 // step restarted with every keystroke, so one undo took back half a minute of work.
 TEST(DocumentTest, TypingStepsEndAtAPauseAfterFiveSecondsAndAtANewLine)

@@ -142,6 +142,39 @@ TEST_F(DocumentWindowTest, TypingWritesTheWholeTextAndRebuildsTheCaches)
     EXPECT_TRUE(window->isWindowModified());
 }
 
+// Return gives a line a heading's blank line as the script reads the line: a heading word
+// before prose is action in a script that writes its headings in capitals, a heading once a
+// heading in mixed case is typed in it, and action again when Undo takes that heading back.
+TEST_F(DocumentWindowTest, ReturnReadsAHeadingWordBeforeProseByTheScriptsHeadings)
+{
+    const QString script = QStringLiteral("INT. DINER - DAY\n\nInt. affairs called twice.\nLoud.\n");
+    const qsizetype lineEnd = script.indexOf(u"\nLoud.");
+    Document *document = openDocument(script);
+    DocumentWindow *window = openWindow(document);
+    // The line breaks Return puts in at the end of the line.
+    const auto returnAtTheLine = [&] {
+        QTextCursor cursor = window->editor()->textCursor();
+        cursor.setPosition(int(lineEnd));
+        window->editor()->setTextCursor(cursor);
+        const qsizetype before = document->value().text.size();
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        return document->value().text.mid(lineEnd, document->value().text.size() - before);
+    };
+    EXPECT_EQ(returnAtTheLine(), QStringLiteral("\n"));
+    // Taken out again, and the heading typed, key by key: the script's case follows the keys.
+    QTest::keyClick(window->editor(), Qt::Key_Backspace);
+    ASSERT_EQ(document->value().text, script);
+    window->editor()->moveCursor(QTextCursor::End);
+    type(window->editor(), QStringLiteral("\nInt. kitchen - day"));
+    EXPECT_EQ(returnAtTheLine(), QStringLiteral("\n\n"));
+
+    while (document->value().text != script && document->undoStack()->canUndo())
+        document->undoStack()->undo();
+    ASSERT_EQ(document->value().text, script);
+    EXPECT_EQ(returnAtTheLine(), QStringLiteral("\n"));
+    delete window;
+}
+
 // A Format command joined the typing around it into one undo step.
 TEST_F(DocumentWindowTest, AFormatCommandIsAnUndoStepOfItsOwn)
 {

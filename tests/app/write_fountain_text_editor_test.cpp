@@ -63,6 +63,8 @@ TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedB
         QString text;
         TextRange selection;
         bool expected;
+        /// The script's headings, when they are in capitals: what decides a heading word before prose.
+        bool headingsInCapitals = false;
     };
     const QString script = u"INT. HOUSE - DAY\nShe waits."_qs;
     const std::vector<Case> cases{
@@ -78,9 +80,22 @@ TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedB
         {"a word opening with a prefix's letters", u"Interior shots\nShe waits."_qs, {14, 0}, false},
         {"prose opening with a prefix's word", u"int the back, a cook sings.\nLoud."_qs, {27, 0}, false},
         {"a year after the abbreviation of established", u"Est. 1887\nThe sign."_qs, {9, 0}, false},
+        // A heading word before prose is a heading as the script reads it: in a script in mixed
+        // case, not in one that writes its headings in capitals.
+        {"prose after a heading word, headings in mixed case", u"Int. affairs called twice.\nLoud."_qs, {26, 0}, true},
+        {"prose after a heading word, headings in capitals", u"Int. affairs called twice.\nLoud."_qs, {26, 0}, false,
+         true},
+        {"a cost, headings in capitals", u"Est. cost: forty dollars a head.\nLoud."_qs, {32, 0}, false, true},
+        {"a heading, headings in capitals", script, {16, 0}, true, true},
+        // An indented heading is one on the page.
+        {"an indented heading", u"  INT. HOUSE - DAY\nShe waits."_qs, {18, 0}, true},
     };
+    const HeadingCaseEvidence capitals = HeadingCaseEvidence::ofText(u"INT. HALL - DAY\n"_qs);
     for (const Case &c : cases)
-        EXPECT_EQ(FountainTextEditor::returnAddsBlankLine(c.text, c.selection), c.expected) << c.name;
+        EXPECT_EQ(FountainTextEditor::returnAddsBlankLine(c.text, c.selection,
+                                                          c.headingsInCapitals ? capitals : HeadingCaseEvidence()),
+                  c.expected)
+            << c.name;
 }
 
 class FountainTextEditorTest : public ::testing::Test

@@ -356,6 +356,11 @@ void Document::type(const QString &text, DocumentChange textChange)
         && refuse(m_gate.typedProblem(m_value.text, m_value.titlePage, typedStretch, text, displayName())))
         return;
     const SceneRekey::Span span{typedStretch.from, typedStretch.removed.size(), typedStretch.inserted.size()};
+    // The keystroke's own lines carry the headings' case over to the script it writes.
+    if (m_headingCaseFor == m_scriptWrites) {
+        m_headingCase.followEdit(m_value.text, text, span.from, span.removed, span.inserted);
+        m_headingCaseFor = m_scriptWrites + 1;
+    }
     if (!joins)
         m_typingBase.reset();
     else if (m_typingBase)
@@ -390,6 +395,15 @@ void Document::type(const QString &text, DocumentChange textChange)
     m_lastTyping = now;
     if (endsStep)
         endTypingStep();
+}
+
+const HeadingCaseEvidence &Document::headingCase()
+{
+    if (m_headingCaseFor != m_scriptWrites) {
+        m_headingCase = HeadingCaseEvidence::ofText(m_value.text);
+        m_headingCaseFor = m_scriptWrites;
+    }
+    return m_headingCase;
 }
 
 const std::vector<SceneRekey::SceneIdentity> &Document::standingScenes()

@@ -4,6 +4,7 @@
 
 #include "app/document/script_gate.h"
 #include "app/document/text_edits.h"
+#include "core/line_shapes/heading_case_evidence.h"
 #include "document/package_measure.h"
 #include "document/package_place.h"
 #include "document/scene_rekey.h"
@@ -117,6 +118,11 @@ public:
     /// About the memory the undo history holds: each step keeps what it changed, not the value.
     [[nodiscard]] qsizetype undoHistoryBytes() const;
 
+    /// The case the script writes its headings in, by which a line such as "Int. affairs called
+    /// twice." reads as the page reads it: carried along keystrokes by the lines they touch, and
+    /// read from the whole script again only after another write of it.
+    [[nodiscard]] const HeadingCaseEvidence &headingCase();
+
     /// The file the document was opened from or last saved to; empty while untitled.
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
     void setFilePath(const QString &path);
@@ -224,6 +230,9 @@ private:
     /// so that no second reference keeps a keystroke from changing the script in place.
     SceneRekey::Lines m_lines;
     quint64 m_linesFor = 0;
+    /// The script's heading case, and the write of the script it was read for.
+    HeadingCaseEvidence m_headingCase;
+    std::optional<quint64> m_headingCaseFor;
     /// How many times the script was written.
     quint64 m_scriptWrites = 0;
     ScriptGate m_gate;

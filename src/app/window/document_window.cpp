@@ -108,6 +108,8 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
                                              : inserted.isEmpty() ? RefusedChange::Kind::deletion
                                                                   : RefusedChange::Kind::insertion);
             });
+    connect(m_writeView->editor(), &FountainTextEditor::headingCaseAsked, this,
+            [this](HeadingCaseEvidence *headings) { *headings = m_document->headingCase(); });
     connect(m_writeView->editor(), &FountainTextEditor::typingFitAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *fits) {
                 *fits = !m_document->typingProblem(from, removed, inserted);

@@ -106,7 +106,8 @@ std::optional<QString> FountainTextEditor::tabRewrite(const QString &lineText)
     return u"("_qs + t.toLower() + u")"_qs;
 }
 
-bool FountainTextEditor::returnAddsBlankLine(const QString &text, const TextRange &selection)
+bool FountainTextEditor::returnAddsBlankLine(const QString &text, const TextRange &selection,
+                                             const HeadingCaseEvidence &headings)
 {
     if (selection.length != 0)
         return false;
@@ -119,7 +120,7 @@ bool FountainTextEditor::returnAddsBlankLine(const QString &text, const TextRang
     if (!atTextEnd && (caret + 1 >= text.size() || text.at(caret + 1) == u'\n'))
         return false;
     const qsizetype start = caret == 0 ? 0 : text.lastIndexOf(u'\n', caret - 1) + 1;
-    return FountainParser::isSceneHeading(QStringView(text).mid(start, caret - start));
+    return FountainParser::isSceneHeadingLine(QStringView(text).mid(start, caret - start), headings);
 }
 
 FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, bool isDarkMode, QWidget *parent)
@@ -686,7 +687,9 @@ bool FountainTextEditor::handleReturn()
     // but leave the caret on a line that takes no letter (after a heading ending the script, the
     // line the caret lands on opens only with the first letter typed there).
     QString breaks = u"\n"_qs;
-    if (returnAddsBlankLine(m_text, currentSelection())) {
+    HeadingCaseEvidence headings;
+    emit headingCaseAsked(&headings);
+    if (returnAddsBlankLine(m_text, currentSelection(), headings)) {
         bool fits = true;
         emit typingFitAsked(from, removed, u"\n\nx"_qs, &fits);
         if (fits)

@@ -7,6 +7,7 @@
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_view.h"
 #include "app/write/inline_markup.h"
+#include "core/line_shapes/heading_case_evidence.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -37,8 +38,10 @@ public:
     /// What Tab makes of a line's text (without its line break); nothing for a blank line.
     /// Repeated Tabs cycle a name: NAME, (name), (NAME), NAME …
     [[nodiscard]] static std::optional<QString> tabRewrite(const QString &lineText);
-    /// Whether Return at `selection` gives a scene heading its blank line ("\n\n" instead of "\n").
-    [[nodiscard]] static bool returnAddsBlankLine(const QString &text, const TextRange &selection);
+    /// Whether Return at `selection` gives a scene heading its blank line ("\n\n" instead of "\n"):
+    /// the line reads as a heading in the script, whose heading case `headings` holds.
+    [[nodiscard]] static bool returnAddsBlankLine(const QString &text, const TextRange &selection,
+                                                  const HeadingCaseEvidence &headings);
 
     FountainTextEditor(const QString &text, double fontSize, bool isDarkMode, QWidget *parent = nullptr);
     ~FountainTextEditor() override;
@@ -135,6 +138,10 @@ signals:
     /// The same, asked quietly for a key that can do less when it would not fit: `fits` set
     /// false says the edit would be refused, and nothing is shown to the writer.
     void typingFitAsked(qsizetype from, qsizetype removed, const QString &inserted, bool *fits);
+    /// Asked when a key reads a line as the page does (Return after a heading): `headings` set
+    /// to the case the script writes its headings in. Left unanswered, a line that may open a
+    /// scene in some script is taken for a heading.
+    void headingCaseAsked(HeadingCaseEvidence *headings);
     /// Asked before a command replaces parts of the script (Replace, Replace All, a spelling
     /// correction), with the script as it would then be; `refused` set true keeps it as it is.
     void replacementAsked(const QString &scriptAfter, bool *refused);

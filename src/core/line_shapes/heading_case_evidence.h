@@ -18,13 +18,23 @@ class HeadingCaseEvidence
 public:
     /// The evidence of lines [from, to) of `lines`.
     [[nodiscard]] static HeadingCaseEvidence of(const QList<QStringView> &lines, qsizetype from, qsizetype to);
+    /// The evidence of the whole lines of `text` that [from, to] reaches into, its lines cut as
+    /// `FountainParser::splitLines` cuts them: a keystroke's own lines, without the script's.
+    [[nodiscard]] static HeadingCaseEvidence ofLinesAround(QStringView text, qsizetype from, qsizetype to);
+    /// The evidence of every line of `text`.
+    [[nodiscard]] static HeadingCaseEvidence ofText(QStringView text) { return ofLinesAround(text, 0, text.size()); }
 
     /// Counts what `other` holds in with this evidence, or takes it out again.
     void add(const HeadingCaseEvidence &other);
     void remove(const HeadingCaseEvidence &other);
+    /// This evidence of `before` carried to `after`, which `removed` characters of it at `from`
+    /// giving way to `inserted` made: only the lines the edit reaches are read.
+    void followEdit(QStringView before, QStringView after, qsizetype from, qsizetype removed, qsizetype inserted);
 
     /// Whether the script writes its headings in capitals: at least one, and none in mixed case.
     [[nodiscard]] bool writesHeadingsInCapitals() const { return m_capitals > 0 && m_mixedCase == 0; }
+    friend bool operator==(const HeadingCaseEvidence &, const HeadingCaseEvidence &) = default;
+
     /// Whether this evidence and `other` read every line at a heading's edge alike.
     [[nodiscard]] bool readsAlike(const HeadingCaseEvidence &other) const
     {
@@ -32,6 +42,8 @@ public:
     }
 
 private:
+    void count(QStringView line);
+
     int m_capitals = 0;
     int m_mixedCase = 0;
 };

@@ -108,3 +108,78 @@ TEST(HeadingCaseEvidence, PartsAddUpToTheWholeAndTellWhenAReadingChanges)
     more.add(evidenceOf(u"EXT. C\n"_qs));
     EXPECT_TRUE(more.readsAlike(before));
 }
+
+// The walk reads a heading by the script's case wherever it meets one: after the "*/" that
+// closes a boneyard on the line, and under a transition, which stands only above a blank line or
+// a heading.
+TEST(HeadingCaseEvidence, EveryPlaceTheWalkMeetsAHeadingReadsItByTheScriptsCase)
+{
+    struct Case
+    {
+        const char *name;
+        const char *lines;
+        std::vector<FountainElementType> inCapitals;
+        std::vector<FountainElementType> inMixedCase;
+    };
+    using T = FountainElementType;
+    const Case cases[] = {
+        {"after a boneyard closed on its line", "/* old\nscene */Int. affairs called twice.",
+         {T::boneyard, T::action}, {T::boneyard, T::sceneHeading}},
+        {"after a closing mark alone", "*/Est. cost: forty dollars a head.", {T::boneyard, T::action},
+         {T::boneyard, T::sceneHeading}},
+        {"a heading after a boneyard in any script", "/* old */INT. PARK - NIGHT", {T::boneyard, T::sceneHeading},
+         {T::boneyard, T::sceneHeading}},
+        {"under a transition", "CUT TO:\nInt. affairs called twice.", {T::action},
+         {T::transition, T::sceneHeading}},
+        {"a heading under a transition in any script", "CUT TO:\nINT. PARK - NIGHT", {T::transition, T::sceneHeading},
+         {T::transition, T::sceneHeading}},
+    };
+    const QString capitals = u"INT. DINER - DAY\n\nShe pours.\n\n%1\n\nEXT. ROAD - NIGHT\n\nRain.\n"_qs;
+    const QString mixedCase = u"Int. diner - day\n\nShe pours.\n\n%1\n\nExt. road - night\n\nRain.\n"_qs;
+    for (const Case &c : cases) {
+        for (const auto &[script, expected] : {std::pair{capitals, c.inCapitals}, std::pair{mixedCase, c.inMixedCase}}) {
+            const QString text = script.arg(QString::fromUtf8(c.lines));
+            SCOPED_TRACE(text.toStdString());
+            const ParsedFountain parsed = FountainParser::parse(text);
+            // A heading and "She pours." above the lines, a heading and "Rain." below them.
+            ASSERT_EQ(parsed.elements.size(), expected.size() + 4) << c.name;
+            std::vector<FountainElementType> types;
+            for (size_t i = 2; i < parsed.elements.size() - 2; ++i)
+                types.push_back(parsed.elements[i].type);
+            EXPECT_EQ(types, expected) << c.name;
+        }
+    }
+}
+
+// The evidence carried through an edit by the lines it touches is the evidence of the text the
+// edit makes: a heading typed, taken away, split or joined across lines, a CR LF pair cut apart.
+TEST(HeadingCaseEvidence, AnEditCarriesTheEvidenceByTheLinesItTouches)
+{
+    struct Case
+    {
+        const char *name;
+        QString before;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+    };
+    const QString script = u"INT. A - DAY\n\nInt. affairs called twice.\n\nEXT. B\n"_qs;
+    const Case cases[] = {
+        {"a heading in mixed case typed", script, script.size(), 0, u"\nInt. c - night\n"_qs},
+        {"a letter typed in a heading", script, 5, 0, u"x"_qs},
+        {"a heading's line joined to the prose below it", script, 12, 2, QString()},
+        {"a heading split off a line", u"He reads INT. C - DAY\n"_qs, 9, 0, u"\n"_qs},
+        {"the prose made a heading in mixed case", script, 14, 26, u"Int. kitchen - day"_qs},
+        {"the one heading in capitals taken away", u"INT. A - DAY\n\nInt. affairs.\n"_qs, 0, 14, QString()},
+        {"a line put between a CR LF pair", u"EXT. B\r\nInt. c - day\r\n"_qs, 7, 0, u"INT. D"_qs},
+        {"at the end of a byte order mark", u"\uFEFFINT. A - DAY\n"_qs, 1, 0, u"Int. b - day\n"_qs},
+    };
+    for (const Case &c : cases) {
+        QString after = c.before;
+        after.replace(c.from, c.removed, c.inserted);
+        HeadingCaseEvidence evidence = HeadingCaseEvidence::ofText(c.before);
+        evidence.followEdit(c.before, after, c.from, c.removed, c.inserted.size());
+        EXPECT_EQ(evidence, HeadingCaseEvidence::ofText(after)) << c.name;
+        EXPECT_EQ(evidence, evidenceOf(after)) << c.name;
+    }
+}
