@@ -120,23 +120,38 @@ const bench::Registration keystrokeLargest = measured(QStringLiteral("keystroke-
     return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
 });
 
-/// A key typed at the end of the last scene heading of the largest script a document may hold,
-/// and taken out again: a key that may move the scenes' records, under which lies the longest
-/// scene of the script (the long paragraphs after the script's own scenes).
-const bench::Registration headingKeyLargest = measured(QStringLiteral("heading-key-8mb"), 204, [](const QString &script) {
-    auto open = std::make_shared<OpenWindow>(largestLegalScript(script));
+/// The caret put at the end of the scene heading `pick` chooses of the window's, and the stage's
+/// runs: a key typed there and taken out again by turns.
+std::function<double()> typingOnHeading(std::shared_ptr<OpenWindow> open,
+                                        const std::function<int(const std::vector<int> &)> &pick)
+{
     const std::vector<int> &headings = open->window->derived().sceneBoundaries;
     if (headings.empty())
         qFatal("the script has no scene heading");
     QTextEdit *editor = open->editor();
     QTextCursor caret(editor->document());
-    caret.setPosition(headings.back());
+    caret.setPosition(pick(headings));
     caret.movePosition(QTextCursor::EndOfBlock);
     editor->setTextCursor(caret);
     editor->ensureCursorVisible();
     settle();
     auto typed = std::make_shared<bool>(false);
-    return std::function<double()>([open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); });
+    return [open, typed] { return timeSettled([&] { typeOrErase(open->editor(), *typed); }); };
+}
+
+/// A key typed at the end of a scene heading in the middle of the script, and taken out again:
+/// a key that may move the scenes' records.
+const bench::Registration headingKey = measured(QStringLiteral("heading-key"), 205, [](const QString &script) {
+    return typingOnHeading(std::make_shared<OpenWindow>(script),
+                           [](const std::vector<int> &headings) { return headings[headings.size() / 2]; });
+});
+
+/// A key typed at the end of the last scene heading of the largest script a document may hold,
+/// and taken out again: a key that may move the scenes' records, under which lies the longest
+/// scene of the script (the long paragraphs after the script's own scenes).
+const bench::Registration headingKeyLargest = measured(QStringLiteral("heading-key-8mb"), 204, [](const QString &script) {
+    return typingOnHeading(std::make_shared<OpenWindow>(largestLegalScript(script)),
+                           [](const std::vector<int> &headings) { return headings.back(); });
 });
 
 /// A plain QTextEdit holding the script as the editor shows it: the editor's font, its lines

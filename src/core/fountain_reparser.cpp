@@ -8,6 +8,10 @@
 #include "core/body_runs.h"
 #include "core/fountain_parser.h"
 #include "core/line_break.h"
+#include "core/fountain_patterns.h"
+#include "core/line_shapes/scene_heading_shape.h"
+#include "core/line_shapes/title_page_shape.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -59,6 +63,25 @@ Evidence evidenceOf(const QString &text, qsizetype from, qsizetype to)
     return Evidence::of(lines, 0, lines.size());
 }
 
+/// How many of the lines from the start of a script's body decide whether a title block opens
+/// there or where the one above ends: up to the second line that is neither empty nor hidden
+/// (a note, a boneyard), the first being where a block would open.
+qsizetype titleDecidingLines(const FountainLines &lines)
+{
+    int seen = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (detail::isBlankLine(lines[i]))
+            continue;
+        if (const qsizetype hidden = line_shapes::hiddenLinesEnd(lines, i); hidden >= 0) {
+            i = hidden - 1;
+            continue;
+        }
+        if (++seen == 2)
+            return i + 1;
+    }
+    return lines.size();
+}
+
 } // namespace
 
 bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
@@ -68,9 +91,13 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     LineOffsets offsets;
     splitRange(text, from, to, lines, offsets);
     const qsizetype count = lines.size();
+    // The first run of a script, which an edit reads again whole with the title block, holds
+    // the lines that decide whether a block opens there or where the one above ends.
+    const qsizetype uncut = m_reading == Reading::script && from == m_bodyStart ? titleDecidingLines(lines) : 0;
+    std::vector<qsizetype> starts = BodyRuns::possibleStarts(lines, std::max<qsizetype>(0, uncut - 1), count);
     std::vector<BodyRuns::Run> walked;
     const bool clean = BodyRuns::walk(
-        0, BodyRuns::possibleStarts(lines, 0, count), from == m_bodyStart, to == text.size(),
+        0, starts, from == m_bodyStart, to == text.size(),
         [&](qsizetype first, qsizetype end) {
             return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers, m_headings);
         },
@@ -84,6 +111,8 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
         run.firstElement = lineRun.firstElement;
         run.elementCount = lineRun.elementCount;
         run.opensWithDualCue = lineRun.opensWithDualCue;
+        for (qsizetype k = lineRun.from; k < lineRun.to && !run.holdsProseEdge; ++k)
+            run.holdsProseEdge = line_shapes::opensProseAfterHeadingWord(text::trimmedView(lines[k]));
         runs.push_back(run);
     }
     return true;
@@ -195,38 +224,49 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     HeadingCaseEvidence headings = m_headings;
     headings.remove(evidenceOf<HeadingCaseEvidence>(m_text, from, m_runs[last].end));
     headings.add(evidenceOf<HeadingCaseEvidence>(text, from, to));
-    if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence) || !speakers.readsAlike(m_speakers)
-        || !headings.readsAlike(m_headings)) {
+    if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence) || !speakers.readsAlike(m_speakers)) {
         parseWhole(text);
         return;
     }
+    // That case decides only the lines of a heading word before prose, at which no run starts:
+    // when it turns, the runs holding one are read again where they lie, and no other.
+    const bool headingCaseTurned = !headings.readsAlike(m_headings);
     m_evidence = std::move(evidence);
     m_speakers = std::move(speakers);
     m_headings = headings;
 
-    std::vector<Run> runs(m_runs.begin(), m_runs.begin() + std::ptrdiff_t(first));
+    std::vector<Run> runs;
+    runs.reserve(m_runs.size() + 4);
     std::vector<FountainElement> elements;
     elements.reserve(m_parsed.elements.size() + 16);
-    elements.insert(elements.end(), std::make_move_iterator(m_parsed.elements.begin()),
-                    std::make_move_iterator(m_parsed.elements.begin() + std::ptrdiff_t(m_runs[first].firstElement)));
-    if (!parseRange(text, from, to, runs, elements)) {
-        parseWhole(text);
-        return;
-    }
-    for (size_t r = last + 1; r < m_runs.size(); ++r) {
+    // Run `r` of the last parse, `shift` characters further on in `text`.
+    const auto keep = [&](size_t r, qsizetype shift) {
         Run run = m_runs[r];
+        if (headingCaseTurned && run.holdsProseEdge)
+            return parseRange(text, run.start + shift, run.end + shift, runs, elements);
         const auto begin = m_parsed.elements.begin() + std::ptrdiff_t(run.firstElement);
         run.firstElement = elements.size();
-        run.start += delta;
-        run.end += delta;
+        run.start += shift;
+        run.end += shift;
         for (auto it = begin; it != begin + std::ptrdiff_t(run.elementCount); ++it) {
             FountainElement &element = elements.emplace_back(std::move(*it));
-            if (element.sourceRange) {
-                element.sourceRange->start += delta;
-                element.sourceRange->end += delta;
+            if (shift != 0 && element.sourceRange) {
+                element.sourceRange->start += shift;
+                element.sourceRange->end += shift;
             }
         }
         runs.push_back(run);
+        return true;
+    };
+    bool clean = true;
+    for (size_t r = 0; r < first && clean; ++r)
+        clean = keep(r, 0);
+    clean = clean && parseRange(text, from, to, runs, elements);
+    for (size_t r = last + 1; r < m_runs.size() && clean; ++r)
+        clean = keep(r, delta);
+    if (!clean) {
+        parseWhole(text);
+        return;
     }
     if (edit)
         m_text.replace(edit->from, edit->removed, text.constData() + edit->from, edit->inserted);

@@ -19,8 +19,9 @@ namespace tolvex {
 /// boneyard, no cue waiting for its dual partner); an edit re-parses the runs around it, and
 /// anything it cannot prove local (the title block, a boneyard left open, a dual cue at a run's
 /// start, a caseless name the edit makes a cue or takes that standing from, a name whose speaking
-/// elsewhere decides a borderline line and that the edit makes speak or silences, a heading that
-/// changes whether the script writes its headings in capitals) is parsed whole.
+/// elsewhere decides a borderline line and that the edit makes speak or silences) is parsed
+/// whole. A heading that changes whether the script writes its headings in capitals re-reads the
+/// runs holding a line that case decides, and those alone.
 class FountainReparser
 {
 public:
@@ -59,6 +60,8 @@ private:
         size_t firstElement = 0;
         size_t elementCount = 0;
         bool opensWithDualCue = false;   ///< its first cue asks for a partner above it
+        /// It holds a heading word before prose, which reads by the case of the script's headings.
+        bool holdsProseEdge = false;
     };
 
     void parseWhole(const QString &text);

@@ -253,5 +253,78 @@ TEST(FountainReparserTest, AHeadingInMixedCaseTypedElsewhereDecidesTheProseAfter
     EXPECT_EQ(headings(more), 6);
 }
 
+// Keys typed on a heading line, one at a time as the editor hands them over, read as the whole
+// parse does and stay run by run: a key that turns the case the script writes its headings in
+// re-reads only the scenes holding a heading word before prose, wherever they are.
+TEST(FountainReparserTest, KeysOnAHeadingReadAsTheWholeParseRunByRun)
+{
+    const QString scenes = u"Title: T\n\nINT. A - DAY\n\nEst. cost: forty dollars a head.\n\nINT. B - DAY\n\nTwo.\n\n"
+                           u"INT. C - DAY\n\nThree.\n\nINT. D - DAY\n\nFour.\n\nINT. E - DAY\n\nFive.\n"_qs;
+    const qsizetype heading = scenes.indexOf(u"INT. D - DAY");
+    const qsizetype lineEnd = heading + 12;
+    const struct
+    {
+        const char *what;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+    } keys[] = {
+        {"a capital at the heading's end", lineEnd, 0, u"S"_qs},
+        {"a lower-case letter, the first heading in mixed case", lineEnd, 0, u"x"_qs},
+        {"a scene number", lineEnd, 0, u" #12#"_qs},
+        {"its first letter taken away, the heading turned to action", heading, 1, QString()},
+        {"a lower-case heading word before prose", heading, 12, u"Int. kitchen - day"_qs},
+    };
+    for (const auto &key : keys) {
+        SCOPED_TRACE(key.what);
+        FountainReparser reparser;
+        (void)reparser.parse(scenes);
+        QString text = scenes;
+        // Typed a key at a time and taken out again the same way, as the editor reports them.
+        std::vector<FountainReparser::Edit> steps;
+        if (key.removed > 0)
+            steps.push_back({key.from, key.removed, 0});
+        for (qsizetype i = 0; i < key.inserted.size(); ++i)
+            steps.push_back({key.from + i, 0, 1});
+        for (const FountainReparser::Edit &step : steps) {
+            if (step.removed > 0)
+                text.remove(step.from, step.removed);
+            else
+                text.insert(step.from, key.inserted[step.from - key.from]);
+            const ParsedFountain &typed = reparser.parse(text, step);
+            EXPECT_EQ(withoutIds(typed.elements), withoutIds(FountainParser::parse(text).elements));
+            EXPECT_TRUE(reparser.lastWasIncremental());
+        }
+        for (qsizetype i = key.inserted.size(); i-- > 0;) {
+            text.remove(key.from + i, 1);
+            (void)reparser.parse(text, {key.from + i, 1, 0});
+        }
+        if (key.removed > 0) {
+            text.insert(key.from, scenes.mid(key.from, key.removed));
+            (void)reparser.parse(text, {key.from, 0, key.removed});
+        }
+        ASSERT_EQ(text, scenes);
+        EXPECT_EQ(withoutIds(reparser.parsed().elements), withoutIds(FountainParser::parse(scenes).elements));
+        EXPECT_TRUE(reparser.lastWasIncremental());
+    }
+}
+
+// The first line of a script may open a title block whose keys run on past empty lines: an edit
+// that turns that line into a key reads the block as the whole parse does.
+TEST(FountainReparserTest, AFirstLineTurnedIntoATitleKeyOpensTheBlock)
+{
+    const QString scenes = u"\nINT. A - DAY\n\nAuthor: Jo\n\nINT. B - DAY\n\nTwo.\n\nINT. C - DAY\n\nThree.\n"_qs;
+    FountainReparser reparser;
+    (void)reparser.parse(scenes);
+    QString text = scenes;
+    const qsizetype stop = text.indexOf(u'.');
+    text.replace(stop, 1, u":"_qs);
+    const ParsedFountain &typed = reparser.parse(text, {stop, 1, 1});
+    const ParsedFountain whole = FountainParser::parse(text);
+    EXPECT_EQ(whole.titlePage.author, u"Jo"_qs);
+    EXPECT_EQ(typed.titlePage, whole.titlePage);
+    EXPECT_EQ(withoutIds(typed.elements), withoutIds(whole.elements));
+}
+
 } // namespace
 } // namespace tolvex
