@@ -3,20 +3,27 @@
 // is one recovery copy written after a change, `save-largest` one save of the package over itself,
 // each in milliseconds of the window thread's own CPU time; the `-stall` stages give the longest
 // that thread went without turning to its events meanwhile (what a keystroke or a repaint waits
-// for at worst).
+// for at worst). `close-largest-writing` is the close of that document while its recovery copy
+// is being written, in milliseconds of the window thread's wall time (the close, then the
+// document's deletion at the next turn of the events).
 #include "bench_stage.h"
+#include "import_fixture.h"
 #include "largest_documents.h"
 #include "stall_timing.h"
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
+#include "app/document/document_controller.h"
 #include "app/document/recovery_store.h"
 #include "document/disk_file.h"
 #include "document/tolvex_document.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -109,6 +116,45 @@ bench::Registration copying(const QString &name, int order, bool stall)
         });
     }}};
 }
+
+/// Waits on the events until `done` holds.
+void runEventsUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+}
+
+/// The largest document opened in a controller, changed, and closed (its changes discarded)
+/// as soon as its recovery copy is being written.
+const bench::Registration closeWriting{{QStringLiteral("close-largest-writing"), 219, nullptr, [](const QString &script) {
+    const auto files = std::make_shared<bench::ImportFixture>(QStringLiteral("Largest.qndl"));
+    bench::saveLargestDocument(script, files->path);
+    files->controller.setAutosaveDelays(0, 0);
+    return std::function<double()>([files] {
+        DocumentController &controller = files->controller;
+        const QPointer<Document> document = controller.openDocument(files->path);
+        if (!document)
+            qFatal("close-largest-writing: the package does not open");
+        DiskFile::waitForFingerprints();
+        TolvexDocument value = document->value();
+        value.projectBrief = QStringLiteral("Closing");
+        document->setValue(value);
+        const Autosaver *autosaver = DocumentController::autosaverOf(document);
+        runEventsUntil([autosaver] { return autosaver->isWriting(); });
+
+        const auto start = std::chrono::steady_clock::now();
+        if (!controller.closeDocument(document))
+            qFatal("close-largest-writing: the document did not close");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (document)
+            qFatal("close-largest-writing: the document is still there");
+        // The next run starts with no copy being written.
+        runEventsUntil([&controller] { return !controller.recoveryStore().isWriting(); });
+        return milliseconds;
+    });
+}}};
 
 const bench::Registration copyTime = copying(QStringLiteral("autosave-largest"), 212, false);
 const bench::Registration copyStall = copying(QStringLiteral("autosave-largest-stall"), 213, true);

@@ -1,4 +1,4 @@
-// Following a package by its open folder, and listing what is in it.
+// Following a package wherever it goes, and listing what is in it.
 #include "document/package_place.h"
 
 #include "document/file_limits.h"
@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,9 +72,8 @@ FileNode readEntry(const QString &absolute, const QString &inPackage, const stru
 } // namespace
 
 PackagePlace::PackagePlace(const QString &path, QSet<QString> own, QStringList others)
-    : m_path(path), m_own(std::move(own)), m_others(std::move(others))
+    : m_path(path), m_folder(path), m_own(std::move(own)), m_others(std::move(others))
 {
-    m_descriptor = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 PackagePlace PackagePlace::listed(const QString &path)
@@ -99,48 +97,9 @@ PackagePlace PackagePlace::written(const QString &path, const FileNode &written,
     return PackagePlace(QFileInfo(path).absoluteFilePath(), std::move(own), others);
 }
 
-PackagePlace::PackagePlace(PackagePlace &&other) noexcept
-    : m_path(std::move(other.m_path)), m_descriptor(std::exchange(other.m_descriptor, -1)),
-      m_own(std::move(other.m_own)), m_others(std::move(other.m_others))
-{
-}
-
-PackagePlace &PackagePlace::operator=(PackagePlace &&other) noexcept
-{
-    if (this == &other)
-        return *this;
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-    m_path = std::move(other.m_path);
-    m_descriptor = std::exchange(other.m_descriptor, -1);
-    m_own = std::move(other.m_own);
-    m_others = std::move(other.m_others);
-    return *this;
-}
-
-PackagePlace::~PackagePlace()
-{
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-}
-
 std::optional<QString> PackagePlace::whereNow() const
 {
-    struct stat held {};
-    if (m_descriptor < 0 || ::fstat(m_descriptor, &held) != 0 || held.st_nlink == 0)
-        return std::nullopt;
-    const auto isHeldFolder = [&held](const QString &path) {
-        struct stat info {};
-        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_dev == held.st_dev
-            && info.st_ino == held.st_ino;
-    };
-    if (isHeldFolder(m_path))
-        return m_path;
-    // The kernel names the folder an open descriptor stands for wherever it was moved since.
-    const QString named = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_descriptor));
-    if (named.isEmpty() || !isHeldFolder(named))
-        return std::nullopt;
-    return named;
+    return m_folder.whereNow();
 }
 
 std::vector<PackagePlace::Entry> PackagePlace::othersEntries(const QString &where, QStringList &unreadable) const

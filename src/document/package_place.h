@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/file_node.h"
+#include "document/followed_folder.h"
 
 #include <QSet>
 #include <QString>
@@ -27,19 +28,14 @@ public:
     /// carried along.
     [[nodiscard]] static PackagePlace written(const QString &path, const FileNode &written, const QStringList &others);
 
-    PackagePlace(PackagePlace &&other) noexcept;
-    PackagePlace &operator=(PackagePlace &&other) noexcept;
-    PackagePlace(const PackagePlace &) = delete;
-    PackagePlace &operator=(const PackagePlace &) = delete;
-    ~PackagePlace();
-
     /// True when a package is followed.
-    [[nodiscard]] bool isHeld() const { return m_descriptor >= 0; }
+    [[nodiscard]] bool isHeld() const { return m_folder.isFollowed(); }
     /// Where the package was when listed or written.
     [[nodiscard]] const QString &path() const { return m_path; }
 
     /// Where the package is now: path() while it stands there, else the place it was renamed or
-    /// moved to, found from the folder itself; nothing when it was removed.
+    /// moved to on its disk; nothing when it was removed or its disk unmounted. It may walk the
+    /// disk for it: called off the interface thread.
     [[nodiscard]] std::optional<QString> whereNow() const;
 
     /// An entry another program put in the package.
@@ -67,7 +63,7 @@ private:
     PackagePlace(const QString &path, QSet<QString> own, QStringList others);
 
     QString m_path;
-    int m_descriptor = -1;          ///< the package's folder, held open to find it wherever it goes
+    FollowedFolder m_folder;        ///< the package's folder, wherever it goes
     QSet<QString> m_own;            ///< paths in the package of the document's own entries
     QStringList m_others;
 };

@@ -396,15 +396,21 @@ QStringList RecoveryCopy::reattachFilesOnDisk(const QString &packagePath, QStrin
     return notes;
 }
 
-void RecoveryCopy::writeTo(const QString &path) const
+bool RecoveryCopy::writeTo(const QString &path, const std::atomic<bool> *stop) const
 {
+    /// Thrown out of the encoding when `stop` is set: the file is dropped unfinished.
+    struct Stopped
+    {
+    };
     QSaveFile file(path);
     // Unbuffered, so that a short write (a full disk) shows at once as a failed write rather than
     // being committed as a cut copy.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Could not write the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
     bool failed = false;
-    const auto put = [&file, &failed](QByteArrayView bytes) {
+    const auto put = [&file, &failed, stop](QByteArrayView bytes) {
+        if (stop && stop->load())
+            throw Stopped{};
         // A short write (the disk filled up part way) is followed by another for the rest, which
         // fails with the system's reason ("No space left on device") for the message.
         qsizetype done = 0;
@@ -434,10 +440,21 @@ void RecoveryCopy::writeTo(const QString &path) const
         if (pending.size() >= chunk)
             flush();
     });
-    encodeInto(*this, encoder);
-    flush();
+    try {
+        encodeInto(*this, encoder);
+        flush();
+    } catch (const Stopped &) {
+        file.cancelWriting();   // the unfinished file goes with `file`; whatever was at `path` stays
+        return false;
+    }
+    // Told to stop after the last piece: nothing is put in place of the copy before.
+    if (stop && stop->load()) {
+        file.cancelWriting();
+        return false;
+    }
     if (failed || !file.commit())
         throw FileError(QStringLiteral("Could not write the recovery copy \u201c%1\u201d: %2").arg(path, file.errorString()));
+    return true;
 }
 
 RecoveryCopy RecoveryCopy::readFrom(const QString &path)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace tolvex {
@@ -57,8 +58,9 @@ struct RecoveryCopy
     [[nodiscard]] QStringList reattachFilesOnDisk(const QString &packagePath, QStringList *droppedMaterials = nullptr);
 
     /// Writes the copy to `path` through QSaveFile, so a failed or interrupted write leaves the
-    /// previous copy whole. Throws FileError.
-    void writeTo(const QString &path) const;
+    /// previous copy whole. Once `stop` (when given) is set, the write ends as soon as it can,
+    /// leaving no file of its own behind, and gives false. Throws FileError.
+    bool writeTo(const QString &path, const std::atomic<bool> *stop = nullptr) const;
     /// Reads and decodes the file at `path`. Throws FileError or RecoveryCopyError.
     [[nodiscard]] static RecoveryCopy readFrom(const QString &path);
 

@@ -16,13 +16,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 
 namespace tolvex {
 namespace {
@@ -411,6 +414,83 @@ TEST_F(AutosaveTest, ASaveDoesNotWaitForTheCopyBeingWrittenWhichGoesOnceDone)
     EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).text,
               QStringLiteral("INT. BOOTH - DAY\n\nOne. Two. Three."));
     EXPECT_EQ(index(), QStringList{autosaver->copyPath()});
+}
+
+TEST_F(AutosaveTest, ADocumentGoingWhileItsCopyIsWrittenDoesNotWaitAndLeavesTheStoreWhole)
+{
+    // Regression: closing a window waited for the recovery copy being written (seconds at the
+    // largest documents, the window thread held). Closing must return while the copy's writer is
+    // still at work; once it is done, a closed document leaves no copy (whole or half written)
+    // and nothing in the index, and one that goes still edited (as the documents do when the
+    // application ends) leaves its copy listed, for the next launch to offer.
+    struct Case
+    {
+        const char *name;
+        bool untitled;
+        bool closed;   ///< closed by the writer, its edits discarded; else it goes still edited
+    };
+    const Case cases[] = {
+        {"saved, closed", false, true},
+        {"untitled, closed", true, true},
+        {"saved, still edited", false, false},
+        {"untitled, still edited", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().remove(QLatin1String(RecoveryStore::indexKey));
+        QDir(recoveryFolder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(recoveryFolder));
+        const QString package = savedPackage(QStringLiteral("Reel.qndl"), QStringLiteral("INT. BOOTH - DAY\n"));
+        const QStringList filesBefore = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        auto controller = launch();
+        QPointer<Document> document = c.untitled ? controller->newDocument() : controller->openDocument(package);
+        ASSERT_NE(document, nullptr);
+        Autosaver *autosaver = DocumentController::autosaverOf(document);
+
+        // A copy is there already; the next one is held until released.
+        document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nOne."));
+        ASSERT_TRUE(waitForCopy(document));
+        const QString older = copyOf(document);
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        const auto writerHeld = std::make_shared<std::atomic<bool>>(true);
+        autosaver->setBeforeWriting([released, writerHeld] {
+            released.wait_for(std::chrono::seconds(10));
+            *writerHeld = false;
+        });
+        document->setTyping(QStringLiteral("INT. BOOTH - DAY\n\nOne. Two."));
+        ASSERT_TRUE(QTest::qWaitFor([autosaver] { return autosaver->isWriting(); }, 3000));
+
+        if (c.closed) {
+            prompts.saveChoices.push_back(UserPrompts::SaveChoice::discard);
+            ASSERT_TRUE(controller->closeDocument(document));
+            ASSERT_TRUE(QTest::qWaitFor([&document] { return document.isNull(); }, 3000));
+        } else {
+            delete document.data();   // as the controller does with the documents open when it goes
+        }
+        EXPECT_TRUE(*writerHeld) << "the document waited for its copy's writer";
+        EXPECT_TRUE(controller->recoveryStore().isWriting());
+
+        release.set_value();
+        ASSERT_TRUE(QTest::qWaitFor([&controller] { return !controller->recoveryStore().isWriting(); }, 5000));
+        EXPECT_FALSE(controller->recoveryStore().isLive(older));
+        if (c.closed) {
+            EXPECT_TRUE(index().isEmpty());
+            EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      filesBefore);
+            EXPECT_TRUE(QDir(recoveryFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            EXPECT_TRUE(launch()->recoverableDocuments().isEmpty());
+        } else {
+            EXPECT_EQ(index(), QStringList{older});
+            const RecoveryCopy copy = RecoveryCopy::readFrom(older);
+            EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).text,
+                      QStringLiteral("INT. BOOTH - DAY\n\nOne. Two."));
+            const QList<RecoverableDocument> offered = launch()->recoverableDocuments();
+            ASSERT_EQ(offered.size(), 1);
+            EXPECT_EQ(offered.front().copyPath, older);
+            controller->recoveryStore().remove(older);
+        }
+    }
 }
 
 TEST_F(AutosaveTest, TheCopyDueAfterAPauseIsMadeOffTheInterfaceThread)

@@ -14,6 +14,11 @@
 
 #include <algorithm>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tolvex;
 
 namespace {
@@ -47,6 +52,7 @@ TEST(PackagePlace, FollowsThePackageWhereverItIsMovedAndKnowsWhenItIsGone)
         {"left where it was", nullptr},
         {"renamed", "Film 2.qndl"},
         {"moved to another folder", "elsewhere/deeper/Film.qndl"},
+        {"moved into a folder beside it", "Drafts/Film.qndl"},
         {"removed", ""},
     };
     for (const auto &c : cases) {
@@ -69,6 +75,61 @@ TEST(PackagePlace, FollowsThePackageWhereverItIsMovedAndKnowsWhenItIsGone)
         }
         EXPECT_EQ(place.whereNow(), expected);
     }
+}
+
+TEST(PackagePlace, AFollowedPackageKeepsNothingOpenOnItsDisk)
+{
+    // Regression: the package's folder was held open to follow it, which kept its disk busy: a
+    // USB drive holding an open document could not be unmounted. It is still followed through
+    // two moves, and its disk unmounts while it is.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n")).save(path);
+    const PackagePlace place = PackagePlace::listed(path);
+    const auto openBelow = [&folder] {
+        QStringList open;
+        for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + name);
+            if (target.startsWith(folder.path()))
+                open << target;
+        }
+        return open;
+    };
+    EXPECT_TRUE(openBelow().isEmpty()) << openBelow().join(u' ').toStdString();
+    const QString renamed = folder.filePath(QStringLiteral("Film 2.qndl"));
+    ASSERT_TRUE(QDir().rename(path, renamed));
+    EXPECT_EQ(place.whereNow(), renamed);
+    const QString moved = folder.filePath(QStringLiteral("Old/Film 2.qndl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+    ASSERT_TRUE(QDir().rename(renamed, moved));
+    EXPECT_EQ(place.whereNow(), moved);
+    EXPECT_TRUE(openBelow().isEmpty()) << openBelow().join(u' ').toStdString();
+
+    // The unmount itself, in a child with a mount namespace of its own where one can be had.
+    const QByteArray mountPoint = QFile::encodeName(folder.filePath(QStringLiteral("disk")));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(mountPoint)));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            ::_exit(2);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", mountPoint.constData(), "tmpfs", 0, nullptr) != 0)
+            ::_exit(2);
+        const QString onDisk = QFile::decodeName(mountPoint) + QStringLiteral("/Film.qndl");
+        if (!QDir().mkpath(onDisk + QStringLiteral("/Document.textbundle")))
+            ::_exit(2);
+        const PackagePlace followed = PackagePlace::listed(onDisk);
+        if (!followed.isHeld() || followed.whereNow() != onDisk)
+            ::_exit(3);
+        ::_exit(::umount2(mountPoint.constData(), 0) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "no mount namespace to be had here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the disk stayed busy (1) or the package was not followed (3)";
 }
 
 TEST(PackagePlace, WhatAnotherProgramPutInThePackageIsTakenAsAnOpenReadsIt)

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace tolvex {
@@ -25,10 +24,12 @@ Autosaver::Autosaver(Document *document, RecoveryStore &store)
 
 Autosaver::~Autosaver()
 {
-    // Quitting or closing waits for a copy being written: a copy cut off by the exit would be
-    // the previous one, but the index must know of a new one.
-    finishWriting();
-    if (!m_copyPath.isEmpty())
+    // A window closing on the largest documents waited seconds here for the copy being written.
+    // The store takes it over: a discarded one (every close discards first) has been told to
+    // stop and goes; any other still takes the place of the copy before in the index.
+    if (m_running)
+        m_store.finishLater(std::move(m_running), m_copyPath);
+    else if (!m_copyPath.isEmpty())
         m_store.unmarkLive(m_copyPath);
 }
 
@@ -85,18 +86,20 @@ Autosaver::Taken Autosaver::takeCopy() const
     return taken;
 }
 
-Autosaver::Written Autosaver::writeCopies(Taken taken)
+Autosaver::Written Autosaver::writeCopies(Taken taken, const std::atomic<bool> &stop)
 {
     Written written;
+    if (stop)
+        return written;
     try {
         taken.copy.package = taken.value.fileNode(std::nullopt);
     } catch (const std::exception &) {
         written.reason = tr("the document could not be copied");
         return written;
     }
-    if (writeCopy(taken.copy, taken.destination, &written.reason))
+    if (writeCopy(taken.copy, taken.destination, stop, &written.reason))
         written.path = taken.destination;
-    else if (writeCopy(taken.copy, taken.fallback, &written.reason))
+    else if (!stop && writeCopy(taken.copy, taken.fallback, stop, &written.reason))
         written.path = taken.fallback;
     return written;
 }
@@ -117,7 +120,8 @@ bool Autosaver::saveNow()
     if (!copyIsDue())
         return true;
 
-    const Written written = writeCopies(takeCopy());
+    const std::atomic<bool> never = false;
+    const Written written = writeCopies(takeCopy(), never);
     m_pending = false;
     return noteWritten(written);
 }
@@ -133,38 +137,28 @@ void Autosaver::saveInBackground()
     // them undisturbed. The package is made from it there: encoding a hundred thousand notes
     // held the window for seconds after every pause in the typing.
     m_pending = false;
-    std::promise<Written> promise;
-    m_running = promise.get_future();
-    m_writer = std::thread([this, promise = std::move(promise), taken = takeCopy(), before = m_beforeWriting]() mutable {
-        Written written;
-        try {
-            if (before)
-                before();
-            written = writeCopies(std::move(taken));
-        } catch (...) {
-            written.reason = tr("it could not be written");   // never past this thread's end
-        }
-        promise.set_value(std::move(written));
-        // Delivered on the interface thread; dropped when this autosaver is gone by then (it
-        // waits for this thread before it goes).
-        QMetaObject::invokeMethod(this, &Autosaver::finishWrittenCopy, Qt::QueuedConnection);
-    });
+    auto work = [taken = takeCopy(), before = m_beforeWriting](const std::atomic<bool> &stop) mutable {
+        if (before)
+            before();
+        return writeCopies(std::move(taken), stop);
+    };
+    m_running = std::make_shared<CopyWriting>(std::move(work), this, [this] { finishWrittenCopy(); });
 }
 
 void Autosaver::finishWrittenCopy()
 {
     // A later write may be running by the time an earlier one's notice arrives: it is not waited for.
-    if (m_running.valid() && m_running.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    if (m_running && m_running->isDone())
         finishWriting();
 }
 
 void Autosaver::finishWriting()
 {
-    if (!m_running.valid())
+    if (!m_running)
         return;
-    const Written written = m_running.get();
-    m_writer.join();
-    if (std::exchange(m_discardWritten, false)) {
+    const std::shared_ptr<CopyWriting> running = std::exchange(m_running, nullptr);
+    const Written written = running->result();
+    if (running->isStopped()) {
         // Taken before the document was saved or discarded: it holds nothing to recover.
         if (!written.path.isEmpty())
             m_store.remove(written.path);
@@ -209,15 +203,15 @@ bool Autosaver::noteWritten(const Written &written)
     return true;
 }
 
-bool Autosaver::writeCopy(const RecoveryCopy &copy, const QString &path, QString *reason)
+bool Autosaver::writeCopy(const RecoveryCopy &copy, const QString &path, const std::atomic<bool> &stop,
+                          QString *reason)
 {
     try {
         if (!QDir().mkpath(QFileInfo(path).path())) {
             *reason = tr("its folder could not be made");
             return false;
         }
-        copy.writeTo(path);
-        return true;
+        return copy.writeTo(path, &stop);
     } catch (const FileError &error) {
         *reason = error.message();
     } catch (const std::exception &) {
@@ -230,10 +224,10 @@ void Autosaver::discard()
 {
     m_timer.stop();
     m_pending = false;
-    // The copy under way is left to finish on its own thread: waiting for it here held the
-    // window for seconds at a save. It is removed once written (finishWriting).
-    if (isWriting())
-        m_discardWritten = true;
+    // The copy under way is told to stop rather than waited for: waiting here held the window
+    // for seconds at a save. Should it be written all the same, it goes once done (finishWriting).
+    if (m_running)
+        m_running->stop();
     if (m_copyPath.isEmpty())
         return;
     m_store.unmarkLive(m_copyPath);

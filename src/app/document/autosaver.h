@@ -3,6 +3,7 @@
 // back to its saved state, or closed.
 #pragma once
 
+#include "app/document/copy_writing.h"
 #include "document/recovery_copy.h"
 #include "document/tolvex_document.h"
 
@@ -11,9 +12,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
-#include <future>
-#include <thread>
+#include <memory>
 
 namespace tolvex {
 
@@ -30,6 +31,8 @@ public:
 
     /// Watches `document` (and is owned by it); `store` must outlive it.
     Autosaver(Document *document, RecoveryStore &store);
+    /// Never waits for a copy being written (at the largest documents that takes seconds): the
+    /// store finishes it once done, removing it when it was discarded.
     ~Autosaver() override;
 
     /// The pause after the last change before a copy is written, and the longest an unsaved
@@ -43,11 +46,11 @@ public:
     /// background: a document's materials, held in memory, may run to hundreds of megabytes.)
     bool saveNow();
     /// Removes the copy, if any: the document was saved, closed or discarded. A copy being
-    /// written is not waited for (at the largest documents it takes seconds): it is removed as
-    /// soon as it is done, so none is left behind.
+    /// written is not waited for (at the largest documents it takes seconds): it is told to stop,
+    /// and removed should it be done all the same, so none is left behind.
     void discard();
     /// A copy is being written in the background.
-    [[nodiscard]] bool isWriting() const { return m_running.valid(); }
+    [[nodiscard]] bool isWriting() const { return m_running != nullptr; }
     /// Goes on writing into an existing copy (a restored document's), which counts as current.
     void adopt(const QString &copyPath);
     /// Writes a copy of its own at once and only then removes `oldCopyPath`.
@@ -73,12 +76,7 @@ signals:
     void copyRestored();
 
 private:
-    /// Where a write put the copy (empty when nowhere), and why not.
-    struct Written
-    {
-        QString path;
-        QString reason;
-    };
+    using Written = CopyWriting::Written;
 
     void documentChanged();
     void modifiedChanged(bool modified);
@@ -97,17 +95,18 @@ private:
         QString fallback;       ///< where it goes when `destination` fails
     };
     [[nodiscard]] Taken takeCopy() const;
-    /// Makes the package of the copy and puts the copy at its destination, else at its fallback.
-    /// Touches nothing of this object: it runs on the writing thread.
-    [[nodiscard]] static Written writeCopies(Taken taken);
+    /// Makes the package of the copy and puts the copy at its destination, else at its fallback;
+    /// nowhere once `stop` is set. Touches nothing of this object: it runs on the writing thread.
+    [[nodiscard]] static Written writeCopies(Taken taken, const std::atomic<bool> &stop);
     /// Waits for the copy being written, if any, and takes note of where it went.
     void finishWriting();
     /// As finishWriting, once the copy being written is done; nothing before.
     void finishWrittenCopy();
     /// Takes note of where the copy went; false when it was written nowhere.
     bool noteWritten(const Written &written);
-    /// Puts the copy at `path`; false, with the reason, when it could not.
-    static bool writeCopy(const RecoveryCopy &copy, const QString &path, QString *reason);
+    /// Puts the copy at `path`; false, with the reason, when it could not (none when stopped).
+    static bool writeCopy(const RecoveryCopy &copy, const QString &path, const std::atomic<bool> &stop,
+                          QString *reason);
 
     Document *m_document;
     RecoveryStore &m_store;
@@ -118,10 +117,9 @@ private:
     QString m_copyPath;
     bool m_pending = false;
     bool m_failing = false;
-    std::future<Written> m_running;   ///< the copy being written in the background, one at a time
-    std::thread m_writer;              ///< the thread writing it, joined once it is done
-    /// The copy being written was discarded meanwhile: it goes as soon as it is done.
-    bool m_discardWritten = false;
+    /// The copy being written in the background, one at a time; stopped when it was discarded
+    /// meanwhile. Shared with the store, which finishes it when this autosaver goes first.
+    std::shared_ptr<CopyWriting> m_running;
     std::function<void()> m_beforeWriting;
 };
 

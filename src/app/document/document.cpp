@@ -575,7 +575,9 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     if (!m_place.isHeld())
         return requestedPath;
     const QString was = m_place.path();
-    const std::optional<QString> now = m_place.whereNow();
+    // A package moved far from where it was is looked for over its disk: off this thread.
+    std::optional<QString> now;
+    offThisThread([&] { now = m_place.whereNow(); });
     // A package replaced under its name by another program's copy is taken as it stands there.
     const QString standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
     QString path = requestedPath;

@@ -1,5 +1,8 @@
 #include "app/document/recovery_store.h"
 
+#include "app/document/copy_writing.h"
+#include "app/kit/freed_memory.h"
+
 #include "core/script_opening.h"
 #include "document/file_node.h"
 #include "document/package_format.h"
@@ -13,6 +16,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvex {
 
@@ -30,6 +34,59 @@ QString openingOf(const FileNode &package)
 }
 
 } // namespace
+
+RecoveryStore::RecoveryStore() : m_notices(std::make_unique<QObject>())
+{
+}
+
+RecoveryStore::~RecoveryStore()
+{
+    // Quitting: the windows are gone by now. A copy that was stopped ends within moments; one
+    // that was not holds unsaved edits, and the index must know of it before the process ends.
+    for (const Unfinished &unfinished : std::exchange(m_unfinished, {})) {
+        (void)unfinished.writing->result();
+        finish(unfinished);
+    }
+}
+
+void RecoveryStore::finishLater(std::shared_ptr<CopyWriting> writing, const QString &older)
+{
+    const bool running = writing->redirect(m_notices.get(), [this] { finishDone(); });
+    m_unfinished.push_back({std::move(writing), older});
+    if (!running)
+        finishDone();
+}
+
+void RecoveryStore::finishDone()
+{
+    std::vector<Unfinished> done;
+    std::erase_if(m_unfinished, [&done](const Unfinished &unfinished) {
+        if (!unfinished.writing->isDone())
+            return false;
+        done.push_back(unfinished);
+        return true;
+    });
+    for (const Unfinished &unfinished : done)
+        finish(unfinished);
+    if (!done.empty())
+        FreedMemory::giveBack();   // the package written on the copy's thread, and its document
+}
+
+void RecoveryStore::finish(const Unfinished &unfinished)
+{
+    // The older copy was this session's until now; from here on it is what a launch offers.
+    unmarkLive(unfinished.older);
+    const QString written = unfinished.writing->result().path;
+    if (written.isEmpty())
+        return;   // written nowhere: the older copy, if any, is still whole and listed
+    if (unfinished.writing->isStopped()) {
+        remove(written);
+        return;
+    }
+    if (!unfinished.older.isEmpty() && unfinished.older != written)
+        remove(unfinished.older);
+    remember(written);
+}
 
 QString RecoveryStore::dataFolder()
 {

@@ -5,7 +5,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QSet>
+#include <QObject>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace tolvex {
 
@@ -23,9 +27,17 @@ struct RecoverableDocument
     friend bool operator==(const RecoverableDocument &, const RecoverableDocument &) = default;
 };
 
+class CopyWriting;
+
 class RecoveryStore
 {
 public:
+    RecoveryStore();
+    /// Waits for the copies of closed documents still being written, and finishes them.
+    ~RecoveryStore();
+    RecoveryStore(const RecoveryStore &) = delete;
+    RecoveryStore &operator=(const RecoveryStore &) = delete;
+
     static constexpr const char *indexKey = "recoveryCopies";
     static constexpr const char *copySuffix = ".tolvex-recovery";
     static constexpr const char *damagedSuffix = ".damaged";
@@ -53,6 +65,14 @@ public:
     void unmarkLive(const QString &copyPath) { m_live.remove(copyPath); }
     [[nodiscard]] bool isLive(const QString &copyPath) const { return m_live.contains(copyPath); }
 
+    /// Takes over the copy still being written for a document whose window closed, so that the
+    /// window never waits for it. Once it is done, a copy told to stop (its document was
+    /// discarded or saved) is removed should it have been written all the same; any other is
+    /// listed in place of `older`, the document's previous copy (kept live until then).
+    void finishLater(std::shared_ptr<CopyWriting> writing, const QString &older);
+    /// Copies of closed documents are still being written.
+    [[nodiscard]] bool isWriting() const { return !m_unfinished.empty(); }
+
     /// The copies to offer, newest first. Reads each copy: a damaged one is set aside, and one
     /// that is not newer than its saved document (it was saved after the copy was taken) is
     /// removed; neither is listed.
@@ -62,8 +82,20 @@ private:
     [[nodiscard]] static QStringList index();
     static void writeIndex(const QStringList &paths);
 
+    /// A copy being written for a closed document, and the copy it replaces.
+    struct Unfinished
+    {
+        std::shared_ptr<CopyWriting> writing;
+        QString older;
+    };
+    /// Finishes those of m_unfinished that are done.
+    void finishDone();
+    void finish(const Unfinished &unfinished);
+
     QString m_folder = dataFolder();
     QSet<QString> m_live;
+    std::vector<Unfinished> m_unfinished;
+    std::unique_ptr<QObject> m_notices;   ///< told, on this thread, when one of them is done
 };
 
 } // namespace tolvex

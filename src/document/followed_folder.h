@@ -1,0 +1,45 @@
+// A folder followed wherever another program renames or moves it on its disk, with nothing held
+// open there: a descriptor on the folder kept its disk busy, so that a USB drive holding an open
+// document could not be unmounted ("target is busy").
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+namespace tolvex {
+
+class FollowedFolder
+{
+public:
+    /// Follows nothing.
+    FollowedFolder() = default;
+    /// The folder at the absolute `path` as it stands now; follows nothing when there is none.
+    explicit FollowedFolder(const QString &path);
+    FollowedFolder(FollowedFolder &&other) noexcept;
+    FollowedFolder &operator=(FollowedFolder &&other) noexcept;
+    FollowedFolder(const FollowedFolder &) = delete;
+    FollowedFolder &operator=(const FollowedFolder &) = delete;
+    ~FollowedFolder();
+
+    [[nodiscard]] bool isFollowed() const { return m_inode != 0; }
+
+    /// The path the folder had while it stands there; else where it was renamed or moved to on
+    /// its disk, looked for beside where it was, in the desktop's trash, below where it was and
+    /// then over the rest of its disk. Nothing when it was removed, its disk was unmounted, or
+    /// it is not found. Reads folders: called off the interface thread.
+    [[nodiscard]] std::optional<QString> whereNow() const;
+
+private:
+    /// The folder is known by its device and inode. The inotify watch on it (which, unlike any
+    /// open descriptor, never keeps a disk busy) holds that inode so that no other folder takes
+    /// its number, and tells when the folder was removed or its disk unmounted.
+    QString m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    int m_watch = -1;               ///< none when inotify is not to be had: the inode alone tells
+    mutable QString m_lastFound;    ///< where it was last found away from `m_path`
+};
+
+} // namespace tolvex
