@@ -1,16 +1,24 @@
 // The caches of a long script follow the typing without holding the window: the rebuild after a
 // pause runs on another thread once it costs more than a key may wait, and every view still reads
 // caches current with the document.
+#include "app/cast/cast_view.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/drafts/draft_actions.h"
 #include "app/kit/background_call.h"
+#include "app/kit/counted.h"
+#include "app/preview/preview_view.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/stripboard_view.h"
 #include "app/window/document_window.h"
+#include "app/window/tab_host.h"
 #include "app/workspace/derived_data.h"
 
 #include "app_test_support.h"
 #include "open_document_windows.h"
 #include "settled_window.h"
 
+#include <QListWidget>
 #include <QPointer>
 #include <QTest>
 #include <QUndoStack>
@@ -160,6 +168,115 @@ TEST_F(DerivedRebuildTest, AWindowClosedWhileItsCachesAreRebuiltElsewhereIsNotCa
     ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isNull());
+}
+
+// Regression: a switch of tab right after keys built the tab from the caches, which rebuilt them on
+// the window's thread first: the window was gone for as long as a rebuild takes.
+TEST_F(DerivedRebuildTest, ATabShownAfterKeysWaitsForTheRebuildElsewhereAndNeverShowsStaleCaches)
+{
+    const quint64 here = DerivedData::rebuildsOnThisThread();
+    const auto scenes = [this] { return counted(qsizetype(window->derived().scenes.size()), QStringLiteral("scene")); };
+    struct Case
+    {
+        AppTab tab;
+        /// Whether the tab's view shows the caches as they are, the character `name` typed last.
+        std::function<bool(QWidget *view, const QString &name)> showsCurrent;
+    };
+    const Case cases[] = {
+        {AppTab::breakdown,
+         [&](QWidget *view, const QString &) {
+             auto *breakdown = qobject_cast<BreakdownView *>(view);
+             return breakdown && breakdown->subtitleText().startsWith(scenes());
+         }},
+        {AppTab::stripboard,
+         [&](QWidget *view, const QString &) {
+             auto *strips = qobject_cast<StripboardView *>(view);
+             return strips && strips->subtitleText().startsWith(scenes());
+         }},
+        {AppTab::cast,
+         [](QWidget *view, const QString &name) {
+             auto *cast = qobject_cast<CastView *>(view);
+             for (int row = 0; cast && row < cast->list()->count(); ++row) {
+                 if (cast->list()->item(row)->data(Qt::AccessibleTextRole).toString() == name)
+                     return true;
+             }
+             return false;
+         }},
+        {AppTab::preview,
+         [this](QWidget *view, const QString &) {
+             auto *preview = qobject_cast<preview::PreviewView *>(view);
+             return preview && preview->displayedPages().size() == window->derived().paginatedPages.size();
+         }},
+    };
+    TabHost *tabs = window->tabHost();
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.tab));
+        const QString name = QStringLiteral("EVE%1").arg(++round);
+        type(QStringLiteral("\nEXT. ROOF %1 - DAY\n\n%2\nUp here.\n").arg(round).arg(name));
+        window->setActiveTab(c.tab);
+        EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived for the tab on the window's thread";
+        // Until they land the tab says that it updates, and takes no click.
+        EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("updatingTab"));
+        EXPECT_FALSE(tabs->currentWidget()->isEnabled());
+        ASSERT_TRUE(settles());
+        QWidget *view = tabs->currentWidget();
+        EXPECT_NE(view->objectName(), QStringLiteral("updatingTab"));
+        EXPECT_TRUE(view->isEnabled());
+        EXPECT_TRUE(c.showsCurrent(view, name));
+        window->setActiveTab(AppTab::write);
+    }
+
+    // A change while the tab is shown (Undo) takes its view out of reach, the writer's place in it
+    // kept: a row that no longer matches its scene takes no click until the caches follow.
+    window->setActiveTab(AppTab::breakdown);
+    ASSERT_TRUE(settles());
+    QWidget *shown = tabs->currentWidget();
+    ASSERT_TRUE(cases[0].showsCurrent(shown, QString()));
+    document->undoStack()->undo();
+    EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("updatingTab"));
+    EXPECT_FALSE(shown->isVisible());
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(tabs->currentWidget(), shown);
+    EXPECT_TRUE(cases[0].showsCurrent(shown, QString()));
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
+}
+
+// Regression: the snapshot after a pause read the caches first, rebuilding them on the window's
+// thread when keys had come since.
+TEST_F(DerivedRebuildTest, TheDraftSnapshotFollowsTheRebuildElsewhereWithItsCounts)
+{
+    auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
+    ASSERT_NE(drafts, nullptr);
+    const quint64 here = DerivedData::rebuildsOnThisThread();
+    type(QStringLiteral("\nINT. ATTIC - DAY\n\nHAL\nDust.\n"));
+    drafts->takeSnapshot();
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document->value().draftHistory.entries.empty(); }, 20000));
+    const DraftEntry &kept = document->value().draftHistory.entries.back();
+    EXPECT_EQ(kept.text(), document->value().text);
+    EXPECT_EQ(kept.sceneCount, qint64(window->derived().scenes.size()));
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
+}
+
+// Regression: a window's first derive of its caches ran on its thread just after it painted: at
+// the largest documents the writer's first keys waited a second.
+TEST_F(DerivedRebuildTest, AWindowOpeningALongScriptDerivesItElsewhereFromTheScriptAsOpened)
+{
+    const QString opened = document->value().text;
+    const quint64 here = DerivedData::rebuildsOnThisThread();
+    QPointer<DocumentWindow> second = new DocumentWindow(document, &controller);
+    second->resize(900, 600);
+    second->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isRebuildingElsewhere(); }, 20000));
+    // Keys typed before it lands follow it; the checks still compare with the script as opened.
+    type(QStringLiteral("\nINT. CELLAR - NIGHT\n\nGUS\nDown here.\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second->hasPendingRebuild() && !second->isRebuildingElsewhere(); },
+                                20000));
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
+    EXPECT_EQ(second->derived().sessionStartText, opened);
+    EXPECT_EQ(second->derived().scenes.back().heading, QStringLiteral("INT. CELLAR - NIGHT"));
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
 }
 
 } // namespace

@@ -25,7 +25,10 @@ DraftActions::DraftActions(WindowContext *window) : WindowActionGroup(window)
     connect(&m_timer, &QTimer::timeout, this, &DraftActions::takeSnapshot);
     // A full rebuild follows every change of the text and the window's first showing.
     window->whenDerivedDataRebuilt(this, [this] {
-        scheduleSnapshot();
+        if (std::exchange(m_snapshotAfterRebuild, false))
+            takeSnapshot();
+        else
+            scheduleSnapshot();
         updateTimeline();
     });
     connect(window->document(), &Document::changed, this, [this] {
@@ -74,6 +77,12 @@ void DraftActions::takeSnapshot()
     // A new, empty script has nothing to keep.
     if (value.text.isEmpty() && value.draftHistory.entries.empty())
         return;
+    // The counts come from the caches: a rebuild still due would be run here, on the window's
+    // thread (a second at the largest documents), so the snapshot follows it instead.
+    if (w->hasPendingRebuild()) {
+        m_snapshotAfterRebuild = true;
+        return;
+    }
     const DerivedData &derived = w->derived();
     SnapshotInputs inputs{value,
                           document->displayName(),

@@ -107,6 +107,7 @@ private:
     bool m_toldHistoryFull = false;   ///< a snapshot was refused, and the writer told so
     bool m_making = false;            ///< a snapshot is being made on another thread
     bool m_takeAgain = false;         ///< another came due meanwhile
+    bool m_snapshotAfterRebuild = false;   ///< one came due while the caches waited for a rebuild
 };
 
 } // namespace tolvex

@@ -286,12 +286,47 @@ bool DocumentWindow::isSidebarVisible() const
 void DocumentWindow::activeTabDidChange(AppTab tab)
 {
     m_tabBar->setActiveTab(tab);
-    m_tabHost->setActiveTab(tab);
+    m_tabAwaitingCaches = true;
+    // A tab that waits for the caches waits for no pause in the keys: its rebuild starts now.
+    if (tabAwaitsCaches(tab) && m_rebuildTimer.isActive()) {
+        m_rebuildTimer.stop();
+        rebuildAfterPause();
+    }
+    showActiveTab();
     updateSidebarVisibility();
     if (tab == AppTab::write && isVisible())
         editor()->setFocus();
     publishFocusedValues();
-    emit activeTabChanged(tab);
+}
+
+namespace {
+
+/// The tabs whose views show what the caches derive from the script.
+bool readsCaches(AppTab tab)
+{
+    return tab != AppTab::write && tab != AppTab::notes;
+}
+
+} // namespace
+
+bool DocumentWindow::tabAwaitsCaches(AppTab tab) const
+{
+    return readsCaches(tab) && hasPendingRebuild() && (isRebuildingElsewhere() || rebuildGoesElsewhere());
+}
+
+void DocumentWindow::showActiveTab()
+{
+    const AppTab tab = activeTab();
+    if (tabAwaitsCaches(tab)) {
+        // Built from the caches now, the tab would derive them here first and hold the window
+        // for as long as a rebuild elsewhere takes (a second at the largest documents): it shows
+        // that it is updating, out of the writer's reach, until they land.
+        m_tabHost->showUpdating(tab);
+        return;
+    }
+    m_tabHost->setActiveTab(tab);
+    if (std::exchange(m_tabAwaitingCaches, false))
+        emit activeTabChanged(tab);
 }
 
 void DocumentWindow::setTabView(AppTab tab, QWidget *view)
@@ -484,13 +519,24 @@ void DocumentWindow::rebuildDerivedData()
     showRebuiltCaches(took.elapsed());
 }
 
+bool DocumentWindow::rebuildGoesElsewhere() const
+{
+    if (!m_document)
+        return false;
+    if (m_built)
+        return m_lastRebuildMs >= RebuildWait::costlyRebuildMs;
+    // Nothing has said yet what a rebuild costs but the length of the script the window shows;
+    // a window not shown has no writer waiting on it.
+    return m_openedText && m_openedText->size() >= RebuildWait::costlyScriptChars;
+}
+
 void DocumentWindow::rebuildAfterPause()
 {
     // Once a rebuild costs more than the window may be held (a script of megabytes), the one
     // after a pause runs on another thread from a copy of what it reads; the window takes its
-    // result only if nothing changed meanwhile. The first one, at the open, sets the baseline
-    // the checks compare against and stays here.
-    if (!m_built || !m_document || m_lastRebuildMs < RebuildWait::costlyRebuildMs) {
+    // result only if nothing changed meanwhile. The first one, at the open, derives the script
+    // as opened, the baseline the checks compare against.
+    if (!rebuildGoesElsewhere()) {
         rebuildDerivedData();
         return;
     }
@@ -519,7 +565,11 @@ void DocumentWindow::startRebuildElsewhere()
     // Only what the rebuild reads: the rest of the document (notes, materials) stays here.
     const TolvexDocument &value = m_document->value();
     TolvexDocument input;
-    input.text = value.text;
+    input.text = !m_built && m_openedText ? *m_openedText : value.text;
+    // The caches hold nothing until the first rebuild lands: anything reading them meanwhile
+    // derives them here.
+    if (!m_built)
+        m_stale = true;
     input.titlePage = value.titlePage;
     input.breakdownOverrides = value.breakdownOverrides;
     auto next = std::make_shared<DerivedData>(m_derived.carriedForward());
@@ -533,14 +583,27 @@ void DocumentWindow::startRebuildElsewhere()
         },
         [this, from](const Outcome<RebuiltElsewhere> &outcome) {
             m_rebuildingFrom.reset();
-            if (outcome.ok() && m_document && from == m_derivedChange) {
+            const bool current = from == m_derivedChange;
+            // The first rebuild is kept even when the script changed meanwhile: it derived the
+            // script as opened, the baseline the checks compare against; another follows it.
+            const bool taken = outcome.ok() && m_document && (current || !m_built);
+            if (taken) {
                 // The caches it replaces are freed on the pool as well.
                 auto old = std::make_shared<DerivedData>(std::exchange(m_derived, std::move(*outcome.value->derived)));
                 requestPool().start([old = std::move(old)] {});
+            }
+            if (taken && current) {
                 m_stale = false;
                 showRebuiltCaches(outcome.value->tookMs);
-            } else if (m_stale && std::exchange(m_rebuildAgain, false) && !m_rebuildTimer.isActive()) {
-                startRebuildElsewhere();
+            } else {
+                if (taken) {
+                    m_built = true;
+                    m_lastRebuildMs = outcome.value->tookMs;
+                    m_derivedCounts.reset();
+                    m_openedText.reset();
+                }
+                if (m_stale && std::exchange(m_rebuildAgain, false) && !m_rebuildTimer.isActive())
+                    startRebuildElsewhere();
             }
             m_rebuildAgain = false;
         });
@@ -553,12 +616,15 @@ void DocumentWindow::showRebuiltCaches(qint64 tookMs)
     m_derivedCounts.reset();
     m_document->setScriptCounts(derivedCounts());
     m_built = true;
-    m_openedText = QString();
+    m_openedText.reset();
     m_writeView->setParsed(m_derived.parsed);
     m_writeView->setSceneBoundaries({m_derived.sceneBoundaries.begin(), m_derived.sceneBoundaries.end()});
     updateStatus();
     publishFocusedValues();
     emit derivedDataRebuilt();
+    // A tab waiting for the caches shows now that they are current.
+    if (m_tabAwaitingCaches || m_tabHost->isUpdating())
+        showActiveTab();
 }
 
 const ScriptCounts &DocumentWindow::derivedCounts()
@@ -574,17 +640,21 @@ const ScriptCounts &DocumentWindow::derivedCounts()
 
 void DocumentWindow::documentChanged(unsigned parts)
 {
-    if ((parts & Document::Text) && !m_built && m_rebuildTimer.isActive()) {
+    if ((parts & Document::Text) && !m_built && m_rebuildTimer.isActive() && !isRebuildingElsewhere()) {
         // The text changed before the window first derived its caches (keys typed while it
         // opened): the caches start from the script as the window opened it, which the checks'
         // baseline and "since you opened" compare against; the change is rebuilt as usual.
-        TolvexDocument opened = m_document->value();
-        opened.text = m_openedText;
-        m_derived.rebuild(opened);
-        m_derivedCounts.reset();
-        m_built = true;
-        m_openedText = QString();
         m_rebuildTimer.stop();
+        if (rebuildGoesElsewhere()) {
+            startRebuildElsewhere();
+        } else {
+            TolvexDocument opened = m_document->value();
+            opened.text = m_openedText.value_or(QString());
+            m_derived.rebuild(opened);
+            m_derivedCounts.reset();
+            m_built = true;
+            m_openedText.reset();
+        }
     }
     if (parts & Document::Text) {
         ++m_derivedChange;
@@ -611,6 +681,10 @@ void DocumentWindow::documentChanged(unsigned parts)
                 m_rebuildTimer.start(*wait);
             }
         }
+        // A tab showing what the caches derive (an Undo in the Breakdown, keys in another window)
+        // is out of reach until they follow.
+        if (tabAwaitsCaches(activeTab()))
+            showActiveTab();
     } else if (hasPendingRebuild()) {
         // The pending full rebuild reads the title page and the overrides as well; one running
         // elsewhere read them before this change and is dropped, and another follows it.
@@ -990,8 +1064,14 @@ void DocumentWindow::showEvent(QShowEvent *event)
 void DocumentWindow::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    if (!m_built && m_rebuildTimer.isActive())
-        QTimer::singleShot(0, this, &DocumentWindow::ensureDerivedCurrent);
+    if (!m_built && m_rebuildTimer.isActive()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_built && m_rebuildTimer.isActive()) {
+                m_rebuildTimer.stop();
+                rebuildAfterPause();
+            }
+        });
+    }
 }
 
 void DocumentWindow::closeEvent(QCloseEvent *event)

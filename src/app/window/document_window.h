@@ -184,7 +184,14 @@ private:
     const ScriptCounts &derivedCounts();
     /// The rebuild due after a pause in the changes: here when it costs little, else elsewhere.
     void rebuildAfterPause();
+    /// Whether the next rebuild runs elsewhere: one costs more than the window may be held.
+    [[nodiscard]] bool rebuildGoesElsewhere() const;
     void startRebuildElsewhere();
+    /// Whether `tab` shows only once a rebuild running (or due) elsewhere has brought the
+    /// caches it reads current.
+    [[nodiscard]] bool tabAwaitsCaches(AppTab tab) const;
+    /// Shows the active tab, waiting for the caches while `tabAwaitsCaches`.
+    void showActiveTab();
     /// Shows caches just derived, which took `tookMs`, in the window.
     void showRebuiltCaches(qint64 tookMs);
     void documentChanged(unsigned parts);
@@ -259,7 +266,9 @@ private:
     qint64 m_lastRebuildMs = 0;
     QElapsedTimer m_waitingSince;
     /// The script as the window was first shown, until its caches are first derived.
-    QString m_openedText;
+    std::optional<QString> m_openedText;
+    /// The active tab waits for the caches: the tab host shows it updating.
+    bool m_tabAwaitingCaches = false;
     bool m_syncingEditor = false;
     /// Set while the document takes in what this window's editor typed: the editor holds that
     /// text already, and is not handed it back to compare.

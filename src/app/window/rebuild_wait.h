@@ -3,7 +3,8 @@
 // that costs more than a key may wait (a script of several megabytes) would land between the
 // writer's keys and hold the next one: it waits for a pause in the typing instead, and never
 // falls more than a few seconds behind. A view that reads the caches rebuilds them first either
-// way, so nothing ever reads them stale.
+// way, so nothing ever reads them stale; the window's tabs wait for a rebuild running elsewhere
+// instead, showing that they are updating.
 #pragma once
 
 #include <QtGlobal>
@@ -20,6 +21,9 @@ inline constexpr int costlyRebuildMs = 60;
 inline constexpr int pauseMs = 400;
 /// The most a costly rebuild waits behind the first key it follows.
 inline constexpr int mostBehindMs = 3000;
+/// Before the first rebuild only the script's length tells what one costs: from about this many
+/// characters on it holds the window longer than costlyRebuildMs.
+inline constexpr qsizetype costlyScriptChars = 1'000'000;
 
 /// The wait to start after a key, given what the last rebuild took and how long the caches have
 /// waited for this burst (nothing when they were current); nothing when the wait under way stands.

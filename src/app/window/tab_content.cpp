@@ -212,6 +212,9 @@ void TabContent::refresh()
     if (!tabs->hasViewFactory(shown))
         return;
     QWidget *current = tabs->view(shown);
+    // A tab waiting for the caches has no view yet: it is built from them once they land.
+    if (!current)
+        return;
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();
     if (auto *view = qobject_cast<TitleTab *>(current)) {

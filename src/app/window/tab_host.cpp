@@ -129,6 +129,35 @@ QWidget *TabHost::placeholder(AppTab tab)
     return label;
 }
 
+QWidget *TabHost::updatingPage(AppTab tab)
+{
+    if (!m_updatingPage) {
+        m_updatingPage = new QLabel(m_stack);
+        m_updatingPage->setObjectName(QStringLiteral("updatingTab"));
+        m_updatingPage->setAlignment(Qt::AlignCenter);
+        m_updatingPage->setEnabled(false);
+        m_stack->addWidget(m_updatingPage);
+    }
+    m_updatingPage->setText(QStringLiteral("Updating %1\u2026").arg(TabBar::title(tab)));
+    return m_updatingPage;
+}
+
+void TabHost::showUpdating(AppTab tab)
+{
+    m_updating = true;
+    const AppTab previous = m_active;
+    m_active = tab;
+    // The view shown stays as it is, out of sight, so that the writer finds their place again; a
+    // view of another tab built from what it reads is built once that is current.
+    if (previous != tab) {
+        if (m_factories.contains(tab))
+            removeView(tab);
+        if (m_factories.contains(previous))
+            removeView(previous);
+    }
+    m_stack->setCurrentWidget(updatingPage(tab));
+}
+
 void TabHost::removeView(AppTab tab)
 {
     if (QWidget *old = m_views.take(tab)) {
@@ -151,7 +180,7 @@ void TabHost::setView(AppTab tab, QWidget *view)
         m_views.insert(tab, view);
         m_stack->addWidget(view);
     }
-    if (tab == m_active)
+    if (tab == m_active && !m_updating)
         setActiveTab(tab);
 }
 
@@ -179,6 +208,7 @@ void TabHost::setActiveTab(AppTab tab)
 {
     const AppTab previous = m_active;
     m_active = tab;
+    m_updating = false;
     // Taken before it runs: the view it hosts comes back through setView.
     if (const std::function<void()> build = m_builders.take(tab))
         build();
@@ -204,6 +234,11 @@ void TabHost::rebuildActiveView()
     if (!m_factories.contains(m_active))
         return;
     removeView(m_active);
+    if (m_updating) {
+        // Built once what it reads is current.
+        m_stack->setCurrentWidget(updatingPage(m_active));
+        return;
+    }
     setActiveTab(m_active);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QLabel;
 class QStackedWidget;
 class QToolButton;
 
@@ -64,6 +65,11 @@ public:
 
     void setActiveTab(AppTab tab);
     [[nodiscard]] AppTab activeTab() const { return m_active; }
+    /// Shows `tab` as waiting for what it reads to be brought up to date, out of the writer's
+    /// reach: a page says it is updating until `setActiveTab(tab)` shows its view again (the
+    /// one it had, or one its factory builds then).
+    void showUpdating(AppTab tab);
+    [[nodiscard]] bool isUpdating() const { return m_updating; }
     [[nodiscard]] QWidget *currentWidget() const;
 
 signals:
@@ -72,6 +78,7 @@ signals:
 
 private:
     QWidget *placeholder(AppTab tab);
+    QWidget *updatingPage(AppTab tab);
     void removeView(AppTab tab);
 
     QStackedWidget *m_stack = nullptr;
@@ -80,6 +87,8 @@ private:
     QHash<AppTab, std::function<QWidget *()>> m_factories;
     QHash<AppTab, std::function<void()>> m_builders;
     AppTab m_active = AppTab::write;
+    QLabel *m_updatingPage = nullptr;
+    bool m_updating = false;
 };
 
 } // namespace tolvex
