@@ -137,6 +137,7 @@ void FountainReparser::parseWhole(const QString &text)
     m_headings = HeadingCaseEvidence();
     m_valid = true;
     m_bodyStart = text.size();
+    m_titleReach = 0;
     if (text.isEmpty())
         return;
     const FountainLineSplit split = FountainParser::splitLines(text);
@@ -145,6 +146,17 @@ void FountainReparser::parseWhole(const QString &text)
         const TitlePageExtraction extraction = FountainParser::extractTitlePage(split.lines);
         m_parsed.titlePage = TitlePageInfo::fromEntries(extraction.entries);
         consumed = extraction.consumedLines;
+    }
+    // A note or boneyard opened in the title block is read down to where it closes, however far
+    // below: whether it hides its lines decides where the block ends, and the runs below, read
+    // as script, do not see it as the block did.
+    for (qsizetype i = 0; i < consumed; ++i) {
+        const qsizetype last = line_shapes::hiddenLinesReach(split.lines, i);
+        if (last + 1 >= split.lines.size()) {
+            m_titleReach = text.size() + 1;
+            break;
+        }
+        m_titleReach = std::max(m_titleReach, split.offsets[size_t(last + 1)]);
     }
     if (consumed >= split.lines.size())
         return;
@@ -189,8 +201,9 @@ const ParsedFountain &FountainReparser::parse(const QString &text, const Edit &e
 
 void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit)
 {
-    // The first run holds the title block's end and the lines that decide where it stops.
-    if (prefix < m_runs.front().end) {
+    // The first run holds the title block's end and the lines that decide where it stops; the
+    // title reach, what its notes and boneyards read below it.
+    if (prefix < m_runs.front().end || prefix < m_titleReach) {
         parseWhole(text);
         return;
     }

@@ -86,6 +86,9 @@ private:
     ParsedFountain m_parsed;
     std::vector<Run> m_runs;
     qsizetype m_bodyStart = 0;
+    /// The offset past the last line the title block's reading looked at; past the text's end
+    /// when that reading ran to it. An edit before it is read again from the start.
+    qsizetype m_titleReach = 0;
     bool m_valid = false;
     bool m_lastWasIncremental = false;
 };

@@ -450,13 +450,29 @@ Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeTex
     }
 
     if (!touchedBefore.empty()) {
-        // A touched scene whose whole text is still there, wherever the edit put it.
+        // A touched scene whose whole text is still there, wherever the edit put it. Only
+        // texts as long as one on the other side can be it: a keystroke in the longest scene of
+        // a script changes its length, and its text is not read through for a fingerprint twice.
+        const auto trimmedLength = [](const SceneIdentity &scene, QStringView text) {
+            return text.mid(scene.start, scene.end - scene.start).trimmed().size();
+        };
+        QSet<qsizetype> touchedLengths;
+        for (const size_t i : touchedBefore)
+            touchedLengths.insert(trimmedLength(before[i], beforeText));
+        QSet<qsizetype> untakenLengths;
         QMultiHash<quint64, size_t> untakenByDigest;
         for (size_t j = after.size(); j-- > 0;) {
-            if (!taken[j])
-                untakenByDigest.insert(digestOf(after[j], afterText), j);
+            if (taken[j])
+                continue;
+            const qsizetype length = trimmedLength(after[j], afterText);
+            if (!touchedLengths.contains(length))
+                continue;
+            untakenLengths.insert(length);
+            untakenByDigest.insert(digestOf(after[j], afterText), j);
         }
         for (const size_t i : touchedBefore) {
+            if (!untakenLengths.contains(trimmedLength(before[i], beforeText)))
+                continue;
             const quint64 digest = digestOf(before[i], beforeText);
             const auto [first, last] = untakenByDigest.equal_range(digest);
             for (auto it = first; it != last; ++it) {

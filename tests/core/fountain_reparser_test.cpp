@@ -92,7 +92,7 @@ TEST_P(FountainReparserTest, RandomEditsGiveTheWholeParse)
 INSTANTIATE_TEST_SUITE_P(Corpus, FountainReparserTest,
                          ::testing::Values("long-120.fountain", "fountain/aw-samples-my_living_memory.fountain",
                                            "fountain/aw-test-test.fountain", "fountain/aw-test-cyrillic.fountain",
-                                           "fountain/aw-test-jp.fountain"));
+                                           "fountain/aw-test-jp.fountain", "fdx/rsdoiel-sample-02.fountain"));
 
 TEST(FountainReparserTest, TypingInASceneReusesTheOthersAndShiftsTheirOffsets)
 {
@@ -324,6 +324,36 @@ TEST(FountainReparserTest, AFirstLineTurnedIntoATitleKeyOpensTheBlock)
     EXPECT_EQ(whole.titlePage.author, u"Jo"_qs);
     EXPECT_EQ(typed.titlePage, whole.titlePage);
     EXPECT_EQ(withoutIds(typed.elements), withoutIds(whole.elements));
+}
+
+
+// A boneyard opened in the title block is read down to where it closes, however far below:
+// an edit there that closes it hides the lines it spans, and the block ends above them.
+TEST(FountainReparserTest, AnEditClosingABoneyardOpenedInTheTitleBlockReadsTheBlockAgain)
+{
+    const QString scenes = u"\nINT. A - DAY\n\nOne.\n\nINT. B - DAY\n\nTwo.\n\nINT. C - DAY\n\nThree.\n"_qs;
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"a boneyard left open under the title", u"Title: T\n/* old draft\n"_qs + scenes},
+        {"a boneyard still open past one nested in it", u"Title: T\n/* cut\n/* inner\n*/\n"_qs + scenes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FountainReparser reparser;
+        (void)reparser.parse(c.text);
+        QString text = c.text;
+        const qsizetype closing = text.indexOf(u"Three.") + 6;
+        text.insert(closing, u"\n*/"_qs);
+        const ParsedFountain &typed = reparser.parse(text, {closing, 0, 3});
+        const ParsedFountain whole = FountainParser::parse(text);
+        ASSERT_EQ(whole.elements.size(), 1U);
+        EXPECT_EQ(whole.elements.front().type, FountainElementType::boneyard);
+        EXPECT_EQ(typed.titlePage, whole.titlePage);
+        EXPECT_EQ(withoutIds(typed.elements), withoutIds(whole.elements));
+    }
 }
 
 } // namespace

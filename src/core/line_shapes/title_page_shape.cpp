@@ -235,31 +235,62 @@ qsizetype firstTitleLine(const TitleLines &lines)
     return -1;
 }
 
-qsizetype hiddenLinesEnd(const TitleLines &lines, qsizetype index)
+namespace {
+
+/// What reading the note or boneyard that line `index` opens finds: where it ends (as
+/// hiddenLinesEnd), and the last line the reading looked at, lines.size() when it ran out.
+struct HiddenScan
+{
+    qsizetype end = -1;
+    qsizetype lastRead = 0;
+};
+
+HiddenScan scanHidden(const TitleLines &lines, qsizetype index)
 {
     const QStringView t = text::trimmedView(lines[index]);
     if (FountainNotes::isWholeNote(t))
-        return index + 1;
+        return {index + 1, index};
     if (t.startsWith(u"[[")) {
         // A note run on over lines, with nothing after its closing brackets.
-        const qsizetype last = FountainNotes::closingLine(lines, index, lines.size());
-        return last >= 0 && text::trimmedView(lines[last]).endsWith(u"]]")
-                ? last + 1
-                : -1;
+        if (!FountainNotes::leavesOpen(lines[index]))
+            return {-1, index};
+        for (qsizetype k = index + 1; k < lines.size(); ++k) {
+            switch (FountainNotes::continuation(lines[k])) {
+            case FountainNotes::Continuation::closes:
+                return {text::trimmedView(lines[k]).endsWith(u"]]") ? k + 1 : -1, k};
+            case FountainNotes::Continuation::breaks:
+                return {-1, k};
+            case FountainNotes::Continuation::continues:
+                break;
+            }
+        }
+        return {-1, lines.size()};
     }
     if (!t.startsWith(u"/*"))
-        return -1;
+        return {-1, index};
     // A boneyard, on its line or over several, with nothing after its closing mark.
     int depth = 1;
     QStringView rest = t.mid(2);
     for (qsizetype k = index;;) {
         const qsizetype end = boneyardEnd(rest, 0, depth);
         if (end >= 0)
-            return text::trimmedView(rest.mid(end)).isEmpty() ? k + 1 : -1;
+            return {text::trimmedView(rest.mid(end)).isEmpty() ? k + 1 : -1, k};
         if (++k >= lines.size())
-            return -1;
+            return {-1, lines.size()};
         rest = lines[k];
     }
+}
+
+} // namespace
+
+qsizetype hiddenLinesEnd(const TitleLines &lines, qsizetype index)
+{
+    return scanHidden(lines, index).end;
+}
+
+qsizetype hiddenLinesReach(const TitleLines &lines, qsizetype index)
+{
+    return scanHidden(lines, index).lastRead;
 }
 
 qsizetype lastTitleGroup(const TitleLines &lines, qsizetype first)

@@ -27,6 +27,10 @@ using TitleLines = QList<QStringView>;
 /// the line after it. -1 when the line opens none, when text stands beside its marks, or when it
 /// never closes (an open boneyard hides everything after it, a page too).
 [[nodiscard]] qsizetype hiddenLinesEnd(const TitleLines &lines, qsizetype index);
+/// The last line that reading what line `index` opens (hiddenLinesEnd) looks at: `index` itself
+/// when it opens nothing, lines.size() when the note or boneyard runs on to the end unclosed.
+/// What a title block decides by reaches that far below it.
+[[nodiscard]] qsizetype hiddenLinesReach(const TitleLines &lines, qsizetype index);
 
 /// The start of the last group of the title page opening at line `first`; -1 when the opening
 /// is no title page. Groups are parted by blank lines. The page is the opening groups that open
