@@ -4,8 +4,9 @@
 // `growth-draft-star`, `growth-shot`, `growth-profile`, `growth-material` and
 // `growth-notes-import` time the gate every such step goes through, with the script typed since
 // the gate last measured the document; the `-whole` stages time the check of the whole document
-// those steps made before, for comparison; `growth-first-step` the gate at the first such step
-// after the document opened, with nothing measured yet.
+// those steps made before, for comparison; `growth-first-step` what the window's thread pays for
+// the first such step after the document opened, the document measured on a pool thread
+// meanwhile.
 #include "bench_stage.h"
 #include "largest_documents.h"
 
@@ -14,7 +15,9 @@
 #include "document/disk_file.h"
 #include "document/document_limits.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -149,13 +152,28 @@ const Change importNotes = [](TolvexDocument &v) {
         v.comments.items[n * 997].body = QStringLiteral("Revised %1: the turn comes just right now.").arg(n);
 };
 
-/// The first step after the document opened: nothing measured yet, the gate measures it whole.
+/// The first step after the document opened. The document is measured whole on a pool thread from
+/// the open on, and a writer's first such step comes seconds after it: timed is what the window's
+/// thread pays from the open (the value handed to the pool), for the measure when it comes back,
+/// and for the step; not the pool thread's measure, nor the wait for it.
 std::function<double()> first(const QString &script)
 {
-    const std::shared_ptr<GrowthFixture> made = fixture(script, renameDraft);
-    return [made] {
-        made->document->packageMeasure().reset();
-        return timed([&made] { return DocumentGrowth::problem(*made->document, made->after); });
+    const auto opened = std::make_shared<const TolvexDocument>(largestWithRecords(script));
+    auto after = std::make_shared<TolvexDocument>(*opened);
+    after->text.insert(after->text.size() / 2, QStringLiteral("A word typed. "));
+    renameDraft(*after);
+    return [opened, after] {
+        QElapsedTimer timer;
+        timer.start();
+        Document document(*opened);
+        double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        while (!document.packageMeasure()) {
+            QThread::msleep(5);
+            timer.restart();
+            QCoreApplication::processEvents();
+            elapsed += double(timer.nsecsElapsed()) / 1e6;
+        }
+        return elapsed + timed([&document, &after] { return DocumentGrowth::problem(document, *after); });
     };
 }
 

@@ -125,6 +125,8 @@ qint64 castJoint()
     return joint;
 }
 
+thread_local quint64 wholeMeasuresHere = 0;
+
 void addTree(const FileNode &node, qint64 &bytes, qint64 &entries)
 {
     ++entries;
@@ -138,6 +140,7 @@ void addTree(const FileNode &node, qint64 &bytes, qint64 &entries)
 
 PackageMeasure::PackageMeasure(const TolvexDocument &document)
 {
+    ++wholeMeasuresHere;
     m_body = document.text;
     m_bodyBytes = ScriptMeasure::utf8Bytes(document.text);
     m_notes = document.comments;
@@ -151,6 +154,11 @@ PackageMeasure::PackageMeasure(const TolvexDocument &document)
     m_cast = document.castProfiles;
     m_castBytes = castBytes(m_cast);
     total(document);
+}
+
+quint64 PackageMeasure::wholeMeasuresOnThisThread()
+{
+    return wholeMeasuresHere;
 }
 
 qint64 PackageMeasure::notesFileBytes(const ReviewComments &notes)

@@ -27,6 +27,10 @@ public:
     /// The package `document` would be saved as, measured whole.
     explicit PackageMeasure(const TolvexDocument &document);
 
+    /// How many times this thread measured a package whole (the constructor): what the window's
+    /// thread is spared, counted for the tests that hold it to that.
+    [[nodiscard]] static quint64 wholeMeasuresOnThisThread();
+
     /// The package of `next`, whatever it is. Its notes are measured from this measure's when
     /// they are the very notes measured here (the same list, not an equal one) or, given `step`,
     /// differ from them by that step alone; otherwise by the notes that differ. The script is

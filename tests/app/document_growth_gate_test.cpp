@@ -11,6 +11,7 @@
 
 #include "app_test_support.h"
 
+#include <QTest>
 #include <QUndoStack>
 
 #include <functional>
@@ -205,6 +206,60 @@ TEST(DocumentGrowthGate, EveryStepIsToldWhatTheWholeDocumentWouldBe)
                 EXPECT_TRUE(document.value() == after);
                 ASSERT_TRUE(document.packageMeasure());
                 EXPECT_EQ(shapeOf(*document.packageMeasure()), shapeOf(PackageMeasure(after)));
+            }
+        }
+    }
+}
+
+// Regression: the first step that grew a document after it opened measured the whole document on
+// the window's thread, some 1.8 s at the largest documents. The document is measured on a pool
+// thread from the open, and the measure kept when it comes back, brought on to typing done
+// meanwhile. A step that races that measure waits for it (or makes it, when no pool thread took it
+// up yet): either way every step is told what the whole document would be told, at the limit and
+// a byte past it, and the measure kept is the document's.
+TEST(DocumentGrowthGate, TheFirstStepAfterTheOpenIsMeasuredOffTheWindowsThread)
+{
+    const QString script = QStringLiteral("EXT. HARBOUR - NIGHT\n\nRain on the water.\n");
+    const QString typing = QStringLiteral("Thunder.\n");
+    enum class Before { measureBack, typedThenMeasureBack, nothing };
+    for (const Before before : {Before::measureBack, Before::typedThenMeasureBack, Before::nothing}) {
+        for (const Step &step : steps) {
+            for (const qint64 past : {qint64(0), qint64(1)}) {
+                SCOPED_TRACE(std::string(step.name) + (past ? ", one byte past" : ", at the limit")
+                             + (before == Before::nothing               ? ", racing the measure"
+                                    : before == Before::measureBack ? ", the measure back"
+                                                                    : ", typed, the measure back"));
+                // The reel sized so that the step takes the package to its limit, or a byte past.
+                TolvexDocument after = documentWithRecords(script);
+                if (before == Before::typedThenMeasureBack)
+                    after.text += typing;
+                step.change(after);
+                const qint64 reel = FileLimits::maximumDocumentSize - packageBytes(withReel(after, 0)) + past;
+                const auto whole = DocumentLimits::problem(withReel(after, reel), QStringLiteral("Untitled"));
+                ASSERT_EQ(whole.has_value(), past == 1);
+
+                const quint64 measuredHere = PackageMeasure::wholeMeasuresOnThisThread();
+                Document document(withReel(documentWithRecords(script), reel));
+                if (before == Before::typedThenMeasureBack) {
+                    TolvexDocument typed = document.value();
+                    typed.text += typing;
+                    document.setValue(typed, QStringLiteral("Typing"));
+                }
+                if (before != Before::nothing)
+                    ASSERT_TRUE(QTest::qWaitFor([&document] { return document.packageMeasure().has_value(); }));
+                after = document.value();
+                step.change(after);
+                testing::ScriptedPrompts prompts;
+                const bool applied = DocumentGrowth::apply(document, after, QStringLiteral("Grow"), prompts,
+                                                           QStringLiteral("The step wasn\u2019t taken"), step.notes);
+                // A step racing the measure may make it here, when the pool had not begun it.
+                if (before != Before::nothing)
+                    EXPECT_EQ(PackageMeasure::wholeMeasuresOnThisThread(), measuredHere);
+                EXPECT_EQ(applied, !whole.has_value());
+                EXPECT_EQ(prompts.errorDetails, whole ? QStringList{*whole} : QStringList{});
+                ASSERT_TRUE(document.packageMeasure());
+                if (applied)
+                    EXPECT_EQ(shapeOf(*document.packageMeasure()), shapeOf(PackageMeasure(after)));
             }
         }
     }

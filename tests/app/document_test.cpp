@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <QUndoStack>
@@ -339,6 +340,9 @@ TEST(DocumentTest, ASaveMakesThePackageOnceAndOffTheWindowsThread)
     Document document(TolvexDocument::open(path));
     ASSERT_TRUE(document.value().assetFiles.at(take).isOnDisk());
     DiskFile::waitForFingerprints();
+    // The open measures the package the document would be saved as on a pool thread, which
+    // makes its small side files: that comes back first, so that the save's writes are counted.
+    ASSERT_TRUE(QTest::qWaitFor([&document] { return document.packageMeasure().has_value(); }));
     document.setTyping(document.value().text + QStringLiteral("\nRain."));
 
     const quint64 here = TextBundlePackage::writesOnThisThread();

@@ -198,6 +198,10 @@ Document::Document(TolvexDocument value, QObject *parent)
     });
     connect(m_undoStack, &QUndoStack::cleanChanged, this,
             [this](bool clean) { emit modifiedChanged(!clean || m_draftsUnsaved); });
+    // Measured whole, the largest documents hold a thread for seconds: not the window's, at the
+    // first step that grows the document.
+    connect(&m_measuring, &BackgroundMeasure::landed, this, &Document::keepMeasured);
+    m_measuring.start(m_value);
 }
 
 Document::~Document() = default;

@@ -2,6 +2,7 @@
 // history every change of it goes through.
 #pragma once
 
+#include "app/document/background_measure.h"
 #include "app/document/script_gate.h"
 #include "app/document/text_edits.h"
 #include "core/line_shapes/heading_case_evidence.h"
@@ -45,7 +46,12 @@ public:
     [[nodiscard]] const TolvexDocument &value() const { return m_value; }
     /// What the package of a value of this document measured at the last step measured by what
     /// it changes (DocumentGrowth): a note step goes on from it instead of encoding every note.
+    /// Nothing until the measure of the whole document, made off the window's thread when the
+    /// document opens, has come back.
     [[nodiscard]] std::optional<PackageMeasure> &packageMeasure() { return m_packageMeasure; }
+    /// The same for a step that needs it: the measure made since the open is waited for when it
+    /// has not come back yet (the step comes in the first seconds after the open).
+    [[nodiscard]] std::optional<PackageMeasure> &settledPackageMeasure();
     /// Replaces the whole value as one undo step named `actionName`. Nothing happens when the
     /// new value equals the current one, nor when its script or title page would take the
     /// document past a limit an open holds it to: then changeRefused() tells why. A new script is an edit of the one that stands: the
@@ -175,6 +181,9 @@ private:
     void apply(TolvexDocument value, unsigned parts);
     void step(const DocumentChange &change, bool forward, unsigned parts);
     void announce(unsigned parts);
+    /// Keeps the measure made off the window's thread, unless a step measured the document
+    /// meanwhile.
+    void keepMeasured();
     /// Keeps `problem`, when there is one, with the name of the step refused for takeRefusal and
     /// says so; true when there was.
     bool refuse(std::optional<QString> problem, const QString &actionName = {});
@@ -209,6 +218,7 @@ private:
 
     TolvexDocument m_value;
     std::optional<PackageMeasure> m_packageMeasure;
+    BackgroundMeasure m_measuring;
     QUndoStack *m_undoStack = nullptr;
     QString m_filePath;
     QString m_displayName;

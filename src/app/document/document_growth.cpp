@@ -9,7 +9,9 @@ namespace tolvex {
 std::optional<QString> DocumentGrowth::problem(Document &document, const TolvexDocument &value,
                                                const std::optional<NotesStep> &notes)
 {
-    std::optional<PackageMeasure> &kept = document.packageMeasure();
+    // The measure made off the window's thread since the open, waited for when the step comes
+    // before it.
+    std::optional<PackageMeasure> &kept = document.settledPackageMeasure();
     // A step on the notes is named from the notes the document holds; any other step since
     // (typing, an undo) is followed first, by what it changed.
     if (notes && kept && !kept->measuresNotesOf(document.value()))
