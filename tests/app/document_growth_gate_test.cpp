@@ -245,21 +245,24 @@ TEST(DocumentGrowthGate, TheFirstStepAfterTheOpenIsMeasuredOffTheWindowsThread)
                     typed.text += typing;
                     document.setValue(typed, QStringLiteral("Typing"));
                 }
-                if (before != Before::nothing)
+                if (before != Before::nothing) {
                     ASSERT_TRUE(QTest::qWaitFor([&document] { return document.packageMeasure().has_value(); }));
+                }
                 after = document.value();
                 step.change(after);
                 testing::ScriptedPrompts prompts;
                 const bool applied = DocumentGrowth::apply(document, after, QStringLiteral("Grow"), prompts,
                                                            QStringLiteral("The step wasn\u2019t taken"), step.notes);
                 // A step racing the measure may make it here, when the pool had not begun it.
-                if (before != Before::nothing)
+                if (before != Before::nothing) {
                     EXPECT_EQ(PackageMeasure::wholeMeasuresOnThisThread(), measuredHere);
+                }
                 EXPECT_EQ(applied, !whole.has_value());
                 EXPECT_EQ(prompts.errorDetails, whole ? QStringList{*whole} : QStringList{});
                 ASSERT_TRUE(document.packageMeasure());
-                if (applied)
+                if (applied) {
                     EXPECT_EQ(shapeOf(*document.packageMeasure()), shapeOf(PackageMeasure(after)));
+                }
             }
         }
     }
