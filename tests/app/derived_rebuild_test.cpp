@@ -11,6 +11,7 @@
 #include "app/production/breakdown_view.h"
 #include "app/production/stripboard_view.h"
 #include "app/window/document_window.h"
+#include "app/window/rebuild_wait.h"
 #include "app/window/tab_host.h"
 #include "app/workspace/derived_data.h"
 
@@ -32,11 +33,12 @@ namespace {
 
 using testing::AppTest;
 
-/// A script long enough that deriving its caches takes longer than a key may wait.
-QString longScript()
+/// A script long enough that deriving its caches takes longer than a key may wait, at `scenes`
+/// scenes; a shorter one is made to count as costly.
+QString longScript(int scenes = 9000)
 {
     QString text;
-    for (int n = 0; n < 9000; ++n) {
+    for (int n = 0; n < scenes; ++n) {
         text += QStringLiteral("INT. ROOM %1 - DAY\n\nCARA walks in and looks at the rain on the window.\n\n"
                                "CARA\nWhere were you on the night of the %1th?\n\nBEN\n(quietly)\nOut.\n\n")
                     .arg(n);
@@ -55,9 +57,12 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        // How long a rebuild takes depends on the machine: each counts as costly, so that the
+        // window takes the path of a script of megabytes on any machine.
+        RebuildWait::setLeastCostForTests(RebuildWait::costlyRebuildMs);
         document = controller.newDocument();
         TolvexDocument value = document->value();
-        value.text = script;
+        value.text = scriptText();
         document->setValue(value);
         document->undoStack()->clear();
         window = new DocumentWindow(document, &controller);
@@ -75,7 +80,9 @@ protected:
         // A rebuild still running ends before the next test.
         ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
         QCoreApplication::processEvents();
+        RebuildWait::setLeastCostForTests(0);
     }
+    [[nodiscard]] virtual const QString &scriptText() const { return script; }
 
     /// Keys typed at the end of the script.
     void type(const QString &more) { document->setTyping(document->value().text + more); }
@@ -170,9 +177,17 @@ TEST_F(DerivedRebuildTest, AWindowClosedWhileItsCachesAreRebuiltElsewhereIsNotCa
     EXPECT_TRUE(window.isNull());
 }
 
+/// The same with a script whose tab views build in moments.
+class DerivedRebuildTabTest : public DerivedRebuildTest
+{
+protected:
+    [[nodiscard]] const QString &scriptText() const override { return shortScript; }
+    static inline const QString shortScript = longScript(300);
+};
+
 // Regression: a switch of tab right after keys built the tab from the caches, which rebuilt them on
 // the window's thread first: the window was gone for as long as a rebuild takes.
-TEST_F(DerivedRebuildTest, ATabShownAfterKeysWaitsForTheRebuildElsewhereAndNeverShowsStaleCaches)
+TEST_F(DerivedRebuildTabTest, ATabShownAfterKeysWaitsForTheRebuildElsewhereAndNeverShowsStaleCaches)
 {
     const quint64 here = DerivedData::rebuildsOnThisThread();
     const auto scenes = [this] { return counted(qsizetype(window->derived().scenes.size()), QStringLiteral("scene")); };

@@ -598,7 +598,7 @@ void DocumentWindow::startRebuildElsewhere()
             } else {
                 if (taken) {
                     m_built = true;
-                    m_lastRebuildMs = outcome.value->tookMs;
+                    m_lastRebuildMs = RebuildWait::feltCost(outcome.value->tookMs);
                     m_derivedCounts.reset();
                     m_openedText.reset();
                 }
@@ -611,7 +611,7 @@ void DocumentWindow::startRebuildElsewhere()
 
 void DocumentWindow::showRebuiltCaches(qint64 tookMs)
 {
-    m_lastRebuildMs = tookMs;
+    m_lastRebuildMs = RebuildWait::feltCost(tookMs);
     // Counted here, in the pause, rather than by the next key.
     m_derivedCounts.reset();
     m_document->setScriptCounts(derivedCounts());

@@ -1,8 +1,25 @@
 #include "app/window/rebuild_wait.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tolvex::RebuildWait {
+
+namespace {
+
+std::atomic<qint64> leastCost{0};
+
+} // namespace
+
+qint64 feltCost(qint64 tookMs)
+{
+    return std::max(tookMs, leastCost.load());
+}
+
+void setLeastCostForTests(qint64 ms)
+{
+    leastCost = ms;
+}
 
 std::optional<int> afterKey(qint64 lastRebuildMs, std::optional<qint64> waitingForMs)
 {

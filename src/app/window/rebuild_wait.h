@@ -25,6 +25,11 @@ inline constexpr int mostBehindMs = 3000;
 /// characters on it holds the window longer than costlyRebuildMs.
 inline constexpr qsizetype costlyScriptChars = 1'000'000;
 
+/// What a rebuild that took `tookMs` counts as costing: at least the least cost set for tests,
+/// which take the path of a script of megabytes with a short one on any machine.
+[[nodiscard]] qint64 feltCost(qint64 tookMs);
+void setLeastCostForTests(qint64 ms);
+
 /// The wait to start after a key, given what the last rebuild took and how long the caches have
 /// waited for this burst (nothing when they were current); nothing when the wait under way stands.
 [[nodiscard]] std::optional<int> afterKey(qint64 lastRebuildMs, std::optional<qint64> waitingForMs);
