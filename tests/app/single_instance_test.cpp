@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -215,6 +216,78 @@ TEST_F(SingleInstanceTest, SilentConnectionsAreClosedAndALaunchIsStillHeard)
     ASSERT_TRUE(quiet.waitForConnected(1000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return quiet.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return patient.connectionCount() == 0; }, 5000));
+}
+
+// A launch whose message had arrived could be closed unanswered, its files never opened. The event
+// loop reads a connection only in the connections' part of a turn; the message came in after it
+// last looked, and the turn's timers (due for another timer: the window always has one) fired
+// every timer due by then, the connection's time-out among them, which closed it unread. Here the
+// launch runs on this thread, so its message reaches the system only in the turn after the
+// instance took the connection, as the later launch's may at any moment. A message that arrived
+// is served; one still cut short at the time-out is closed.
+TEST_F(SingleInstanceTest, AMessageThatArrivedIsServedEvenWhenItsTimeRunsOutInTheSameTurn)
+{
+    const QStringList files{QStringLiteral("/scripts/Night Ferry.fountain")};
+    const QByteArray message = QByteArrayLiteral(R"({"files":["/scripts/Night Ferry.fountain"]})");
+    const struct
+    {
+        const char *name;
+        int idleMilliseconds;
+        /// How long this thread is held once the message is sent, as a long open holds it.
+        int heldMilliseconds;
+        bool whole;
+    } cases[] = {
+        {"no time to send it", 0, 0, true},
+        {"held past the time-out as it arrives", 100, 150, true},
+        {"only part of it by the time-out", 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleInstance::Limits limits;
+        limits.idleTimeoutMilliseconds = c.idleMilliseconds;
+        SingleInstance running(socketPath(), limits);
+        ASSERT_TRUE(running.listen());
+        QList<QStringList> opened;
+        QObject::connect(&running, &SingleInstance::launched, [&](const QStringList &paths) { opened << paths; });
+        // Due in every turn, so that every turn runs its timers: without one, the time-out waits
+        // for the next turn, which reads the message first.
+        QTimer another;
+        another.start(0);
+
+        QLocalSocket launch;
+        QByteArray reply;
+        QObject::connect(&launch, &QLocalSocket::connected, [&] { launch.write(c.whole ? message + '\n' : message); });
+        QObject::connect(&launch, &QLocalSocket::bytesWritten, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMilliseconds));
+        });
+        QObject::connect(&launch, &QLocalSocket::readyRead, [&] { reply += launch.readAll(); });
+        launch.connectToServer(socketPath());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launch.state() == QLocalSocket::UnconnectedState; }, 5000));
+        EXPECT_EQ(reply, c.whole ? QByteArray("ok\n") : QByteArray());
+        EXPECT_EQ(opened, c.whole ? QList<QStringList>{files} : QList<QStringList>{});
+    }
+
+    // At the connection limit the oldest connection makes room for a newer one. Its message came
+    // in with the newer connection, before the instance looked at either: it is served, not dropped.
+    SingleInstance::Limits one;
+    one.maximumConnections = 1;
+    SingleInstance running(socketPath(), one);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy launched(&running, &SingleInstance::launched);
+    QLocalSocket oldest;
+    QByteArray answer;
+    QObject::connect(&oldest, &QLocalSocket::readyRead, [&] { answer += oldest.readAll(); });
+    oldest.connectToServer(socketPath());
+    ASSERT_TRUE(oldest.waitForConnected(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running.connectionCount() == 1; }, 5000));
+    oldest.write(message + '\n');
+    ASSERT_TRUE(oldest.waitForBytesWritten(1000));
+    QLocalSocket newer;
+    newer.connectToServer(socketPath());
+    ASSERT_TRUE(newer.waitForConnected(1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return oldest.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(answer, "ok\n");
+    EXPECT_EQ(launched.size(), 1);
 }
 
 TEST_F(SingleInstanceTest, ListeningComesBackAfterFileHandlesRanOut)

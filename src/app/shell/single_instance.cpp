@@ -236,11 +236,12 @@ void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         // At the limit, the oldest connection still waiting for its message makes room: a launch
-        // is always heard, however many connections sit silent.
+        // is always heard, however many connections sit silent. One whose message has come in
+        // unread is not silent, and is served.
         while (int(m_connections.size()) >= std::max(1, m_limits.maximumConnections)) {
             const QPointer<QLocalSocket> oldest = m_connections.front();
             m_connections.pop_front();
-            if (oldest && !oldest->property("answered").toBool())
+            if (oldest && !serveWhatArrived(oldest))
                 closeConnection(oldest);
         }
         m_connections.push_back(socket);
@@ -257,7 +258,7 @@ void SingleInstance::acceptConnections()
         auto *idle = new QTimer(socket);
         idle->setSingleShot(true);
         connect(idle, &QTimer::timeout, this, [this, socket] {
-            if (!socket->property("answered").toBool())
+            if (!serveWhatArrived(socket))
                 closeConnection(socket);
         });
         idle->start(m_limits.idleTimeoutMilliseconds);
@@ -265,6 +266,19 @@ void SingleInstance::acceptConnections()
         if (socket->bytesAvailable() > 0)
             serve(socket);
     }
+}
+
+bool SingleInstance::serveWhatArrived(QLocalSocket *socket)
+{
+    // The event loop reads a connection only in its own turn. A message can reach the system after
+    // the loop last looked, and the time-out fall due in that same turn (its timers run after the
+    // connections, and fire every timer due by then, not only those due when it looked): closing
+    // then would drop a launch whose message is already here. So what has arrived is read first,
+    // without waiting for more.
+    if (!socket->property("answered").toBool() && socket->state() == QLocalSocket::ConnectedState
+        && socket->waitForReadyRead(0))
+        serve(socket);
+    return socket->property("answered").toBool();
 }
 
 void SingleInstance::closeConnection(QLocalSocket *socket)

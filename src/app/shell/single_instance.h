@@ -91,6 +91,8 @@ private:
     [[nodiscard]] Delivery deliver(const QStringList &paths, int answerMilliseconds) const;
     void acceptConnections();
     void serve(QLocalSocket *socket);
+    /// Serves a message that has arrived on `socket` but was not read yet; true once answered.
+    [[nodiscard]] bool serveWhatArrived(QLocalSocket *socket);
     void closeConnection(QLocalSocket *socket);
     void keepListening();
     [[nodiscard]] bool isAnswering() const;
