@@ -6,7 +6,7 @@
 // the gate last measured the document; the `-whole` stages time the check of the whole document
 // those steps made before, for comparison; `growth-first-step` what the window's thread pays for
 // the first such step after the document opened, the document measured on a pool thread
-// meanwhile.
+// meanwhile, and `growth-first-step-at-once` the same step taken the moment the document is open.
 #include "bench_stage.h"
 #include "largest_documents.h"
 
@@ -177,6 +177,22 @@ std::function<double()> first(const QString &script)
     };
 }
 
+/// The same step taken the moment the document is open, before its measure could come back from
+/// the pool thread: timed is all the window's thread pays, the open and the step together.
+std::function<double()> firstAtOnce(const QString &script)
+{
+    const auto opened = std::make_shared<const TolvexDocument>(largestWithRecords(script));
+    auto after = std::make_shared<TolvexDocument>(*opened);
+    after->text.insert(after->text.size() / 2, QStringLiteral("A word typed. "));
+    renameDraft(*after);
+    return [opened, after] {
+        QElapsedTimer timer;
+        timer.start();
+        Document document(*opened);
+        return double(timer.nsecsElapsed()) / 1e6 + timed([&document, &after] { return DocumentGrowth::problem(document, *after); });
+    };
+}
+
 bench::Stage stage(const char *name, int order, const Change &change, bool gate)
 {
     bench::Stage made{QString::fromLatin1(name) + (gate ? QString() : QStringLiteral("-whole")), order, {}};
@@ -198,6 +214,7 @@ const bench::Registration stages[] = {
     bench::Registration{stage("growth-notes-import", 430, importNotes, true)},
     bench::Registration{stage("growth-notes-import", 431, importNotes, false)},
     bench::Registration{{QStringLiteral("growth-first-step"), 432, {}, first}},
+    bench::Registration{{QStringLiteral("growth-first-step-at-once"), 433, {}, firstAtOnce}},
 };
 
 } // namespace
