@@ -18,6 +18,32 @@ QByteArray encode(const QJsonArray &array)
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
+qint64 encodedStringBytes(QStringView text)
+{
+    qint64 bytes = 0;
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    while (at != end) {
+        const char16_t unit = *at++;
+        if (unit >= 0x20 && unit < 0x80) {
+            bytes += (unit == u'"' || unit == u'\\') ? 2 : 1;
+        } else if (unit < 0x20) {
+            const bool named = unit == u'\b' || unit == u'\f' || unit == u'\n' || unit == u'\r' || unit == u'\t';
+            bytes += named ? 2 : 6;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (!QChar::isSurrogate(unit)) {
+            bytes += 3;
+        } else if (QChar::isHighSurrogate(unit) && at != end && QChar::isLowSurrogate(*at)) {
+            ++at;
+            bytes += 4;
+        } else {
+            bytes += 6;
+        }
+    }
+    return bytes;
+}
+
 QJsonValue parse(const QByteArray &bytes)
 {
     QJsonParseError error;

@@ -23,6 +23,13 @@ namespace tolvex::json {
 [[nodiscard]] QByteArray encode(const QJsonObject &object);
 [[nodiscard]] QByteArray encode(const QJsonArray &array);
 
+/// The bytes `text` takes between its quotes in what encode() writes, counted without writing
+/// it: UTF-8, with the quote, the backslash and the control characters escaped, and a lone
+/// surrogate written as a six-byte escape of its code.
+[[nodiscard]] qint64 encodedStringBytes(QStringView text);
+/// The bytes base64Text(data) takes there: Base64 needs no escape.
+[[nodiscard]] constexpr qint64 encodedBase64Bytes(qint64 dataBytes) { return (dataBytes + 2) / 3 * 4; }
+
 /// Parses a whole document; malformed or over-deep JSON throws DecodingError.
 [[nodiscard]] QJsonValue parse(const QByteArray &bytes);
 [[nodiscard]] QJsonObject parseObject(const QByteArray &bytes);
