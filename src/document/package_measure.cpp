@@ -2,52 +2,13 @@
 
 #include "core/json_coding.h"
 #include "document/package_format.h"
+#include "document/record_bytes.h"
 #include "document/record_file_measure.h"
 #include "document/script_measure.h"
 
 namespace tolvex {
 
 namespace {
-
-/// How the notes file lays its notes out: each note's bytes do not depend on its neighbours, so
-/// the file is a fixed frame, the notes, and a fixed separator between two notes.
-struct NotesLayout
-{
-    qint64 frame = 0;
-    qint64 separator = 0;
-};
-
-const NotesLayout &notesLayout()
-{
-    static const NotesLayout layout = [] {
-        ReviewComment sample;
-        sample.body = QStringLiteral("A note.");
-        const auto bytesOf = [&sample](qsizetype count) {
-            ReviewComments notes;
-            notes.items = QList<ReviewComment>(count, sample);
-            return PackageMeasure::notesFileBytes(notes);
-        };
-        const qint64 one = bytesOf(1);
-        const qint64 two = bytesOf(2);
-        const qint64 three = bytesOf(3);
-        NotesLayout measured;
-        measured.separator = three - 2 * two + one;
-        measured.frame = one - (two - one - measured.separator);
-        return measured;
-    }();
-    return layout;
-}
-
-/// The bytes `note` takes in the notes file, its separator left out.
-qint64 noteBytes(const ReviewComment &note)
-{
-    return PackageMeasure::notesFileBytes(ReviewComments{{note}}) - notesLayout().frame;
-}
-
-qint64 draftsBytes(const std::vector<DraftEntry> &drafts)
-{
-    return drafts.empty() ? 0 : json::encode(DraftHistory{drafts}.toJson()).size();
-}
 
 qint64 materialsBytes(const std::vector<Attachment> &materials)
 {
@@ -82,7 +43,7 @@ qint64 draftsJoint()
         draft.id = QUuid(QStringLiteral("{6f1d2a3b-0000-4000-8000-000000000001}"));
         draft.timestamp = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
         draft.compressed = QByteArrayLiteral("text");
-        return RecordFile::joint(std::vector{draft, draft}, std::vector{draft}, std::vector{draft}, draftsBytes);
+        return RecordFile::joint(std::vector{draft, draft}, std::vector{draft}, std::vector{draft}, RecordBytes::draftsFile);
     }();
     return joint;
 }
@@ -144,9 +105,9 @@ PackageMeasure::PackageMeasure(const TolvexDocument &document)
     m_body = document.text;
     m_bodyBytes = ScriptMeasure::utf8Bytes(document.text);
     m_notes = document.comments;
-    m_notesBytes = notesFileBytes(document.comments);
+    m_notesBytes = RecordBytes::notesFile(document.comments.items);
     m_drafts = document.draftHistory;
-    m_draftsBytes = draftsBytes(m_drafts.entries);
+    m_draftsBytes = RecordBytes::draftsFile(m_drafts.entries);
     m_materials = document.attachments;
     m_materialsBytes = materialsBytes(m_materials.items);
     m_shots = document.shotList;
@@ -161,11 +122,6 @@ quint64 PackageMeasure::wholeMeasuresOnThisThread()
     return wholeMeasuresHere;
 }
 
-qint64 PackageMeasure::notesFileBytes(const ReviewComments &notes)
-{
-    return notes.items.isEmpty() ? 0 : json::encode(notes.toJson()).size();
-}
-
 PackageMeasure PackageMeasure::after(const TolvexDocument &next, const std::optional<NotesStep> &step) const
 {
     PackageMeasure measure;
@@ -177,28 +133,28 @@ PackageMeasure PackageMeasure::after(const TolvexDocument &next, const std::opti
     const QList<ReviewComment> &now = next.comments.items;
     const qsizetype at = step ? step->position : -1;
     const NotesStep::Kind kind = step ? step->kind : NotesStep::Kind::changed;
-    const NotesLayout &layout = notesLayout();
+    const RecordBytes::NotesLayout &layout = RecordBytes::notesLayout();
     if (now.isSharedWith(was) || (now.isEmpty() && was.isEmpty())) {
         measure.m_notesBytes = m_notesBytes;
     } else if (step && kind == NotesStep::Kind::changed && now.size() == was.size() && at >= 0 && at < now.size()) {
-        measure.m_notesBytes = m_notesBytes - noteBytes(was[at]) + noteBytes(now[at]);
+        measure.m_notesBytes = m_notesBytes - RecordBytes::note(was[at]) + RecordBytes::note(now[at]);
     } else if (step && kind == NotesStep::Kind::added && now.size() == was.size() + 1 && !was.isEmpty() && at >= 0
                && at < now.size()) {
-        measure.m_notesBytes = m_notesBytes + noteBytes(now[at]) + layout.separator;
+        measure.m_notesBytes = m_notesBytes + RecordBytes::note(now[at]) + layout.separator;
     } else if (step && kind == NotesStep::Kind::removed && now.size() + 1 == was.size() && !now.isEmpty() && at >= 0
                && at < was.size()) {
-        measure.m_notesBytes = m_notesBytes - noteBytes(was[at]) - layout.separator;
+        measure.m_notesBytes = m_notesBytes - RecordBytes::note(was[at]) - layout.separator;
     } else {
         // Notes that went another way since (an undo, notes merged in): those that differ.
         measure.m_notesBytes = RecordFile::movedList(
             was, m_notesBytes, now, layout.separator - layout.frame,
             [](const ReviewComment &a, const ReviewComment &b) { return a == b; },
-            [](const QList<ReviewComment> &notes) { return notesFileBytes(ReviewComments{notes}); });
+            RecordBytes::notesFile);
     }
 
     measure.m_drafts = next.draftHistory;
     measure.m_draftsBytes = RecordFile::movedList(m_drafts.entries, m_draftsBytes, next.draftHistory.entries,
-                                                  draftsJoint(), sameDraft, draftsBytes);
+                                                  draftsJoint(), sameDraft, RecordBytes::draftsFile);
     measure.m_materials = next.attachments;
     measure.m_materialsBytes = RecordFile::movedList(
         m_materials.items, m_materialsBytes, next.attachments.items, materialsJoint(),

@@ -56,10 +56,6 @@ public:
             || (document.comments.items.isEmpty() && m_notes.items.isEmpty());
     }
 
-    /// The bytes of the notes file ("comments.json") of `notes`, encoded whole; 0 for no notes,
-    /// which write no file.
-    [[nodiscard]] static qint64 notesFileBytes(const ReviewComments &notes);
-
 private:
     PackageMeasure() = default;
     /// Adds up the package of `document` from the parts measured here, writing only the side

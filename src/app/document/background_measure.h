@@ -1,6 +1,6 @@
-// The whole measure of a document's package (PackageMeasure), made on a pool thread: at the
-// largest documents it takes seconds, which the window's thread paid at the first step that
-// grew a document after it opened.
+// The whole measure of a document's package (PackageMeasure), made on a pool thread from the
+// open: at the largest documents it takes some tens of milliseconds, which the window's thread
+// would otherwise pay at the first step that grows a document after it opened.
 #pragma once
 
 #include "document/package_measure.h"
