@@ -1,12 +1,14 @@
 #include "app/document/autosaver.h"
 
 #include "app/document/document.h"
+#include "app/document/events_running.h"
 #include "app/document/recovery_store.h"
 #include "app/kit/freed_memory.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -116,14 +118,32 @@ bool Autosaver::copyIsDue()
 bool Autosaver::saveNow()
 {
     m_timer.stop();
-    finishWriting();
+    // Written here, the copy held the window for seconds at the largest documents, at every quit
+    // among them: it is written on its own thread as any other, and waited for with the window's
+    // events running. What the writer types meanwhile waits until after, so the copy holds all
+    // that was typed before.
+    const QPointer<Autosaver> alive = this;
+    waitForWriting();
+    if (!alive)
+        return false;   // its document closed meanwhile, the copy handed to the store
     if (!copyIsDue())
         return true;
+    m_timer.stop();   // started again for changes the copy just done did not hold
+    saveInBackground();
+    waitForWriting();
+    return alive && !m_failing;
+}
 
-    const std::atomic<bool> never = false;
-    const Written written = writeCopies(takeCopy(), never);
-    m_pending = false;
-    return noteWritten(written);
+void Autosaver::waitForWriting()
+{
+    if (!m_running)
+        return;
+    const QPointer<Autosaver> alive = this;
+    waitWithEventsRunning(m_running->finished());
+    // Its notice, when it came first, finished it already; an exit asked for meanwhile ended the
+    // wait early, and then the copy is waited for here: the process ends next.
+    if (alive)
+        finishWriting();
 }
 
 void Autosaver::saveInBackground()

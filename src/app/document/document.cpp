@@ -1,6 +1,7 @@
 #include "app/document/document.h"
 
 #include "app/document/document_change.h"
+#include "app/document/events_running.h"
 #include "app/document/text_edits.h"
 #include "document/disk_file.h"
 #include "document/document_save.h"
@@ -16,9 +17,7 @@
 #include <utility>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QUndoCommand>
@@ -41,19 +40,6 @@ void keepWritten(TolvexDocument &next, const TolvexDocument &written, const Tolv
             next.*member = written.*member;
     };
     (keep(Members), ...);
-}
-
-/// Returns once `answered` has come, the thread's events running meanwhile: the window keeps
-/// drawing and its timers keep firing. What the writer types or clicks waits until after, so
-/// nothing changes a document while it is saved.
-void waitWithEventsRunning(const QFuture<void> &answered)
-{
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(answered);
-    // A watcher set to a future already finished says so through the loop too.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 /// Runs `work` on a thread of its own, and throws what it threw, once it is done; this thread's
