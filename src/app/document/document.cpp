@@ -559,7 +559,7 @@ bool Document::isLinkedReadOnly() const
         || m_value.importedResources.count(QStringLiteral("fdx")) > 0;
 }
 
-QString Document::followPackage(const QString &requestedPath, QStringList &notes)
+QString Document::followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway)
 {
     m_othersCarried.clear();
     if (!m_place.isHeld())
@@ -571,6 +571,16 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     // A package replaced under its name by another program's copy is taken as it stands there.
     const QString standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
     QString path = requestedPath;
+    if (standing.isEmpty() && m_place.standsOnItsDisk()) {
+        // Moved beyond where the search reaches: not removed, whatever its absence looks like. The
+        // writer's edits are saved where it was; what it left on disk stays in the moved package.
+        movedAway = was;
+        notes << tr("\u201c%1\u201d was moved by another program after it was opened, to a place on its disk "
+                    "Tolvex could not follow it to. The document is saved as \u201c%2\u201d; the moved package "
+                    "is left as it stands.")
+                     .arg(QFileInfo(was).fileName(), QFileInfo(requestedPath).absoluteFilePath());
+        return path;
+    }
     if (now && *now != was) {
         // Its files are looked for where the package went, each as the file it was.
         for (const std::shared_ptr<DiskFile> &file : DiskFile::below(was))
@@ -610,8 +620,9 @@ QStringList Document::saveTo(const QString &requestedPath)
     m_saving = true;
     const auto saved = qScopeGuard([this] { m_saving = false; });
     QStringList placeNotes;
-    const QString path = followPackage(requestedPath, placeNotes);
-    FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning);
+    QString movedAway;
+    const QString path = followPackage(requestedPath, placeNotes, movedAway);
+    FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning, movedAway);
     files.notes = placeNotes + files.notes;
     // The package is made once, and written, on a thread of its own: a hundred thousand notes take
     // seconds to encode. That thread is handed a copy of the value (its script, notes and files
