@@ -139,11 +139,16 @@ void Autosaver::waitForWriting()
     if (!m_running)
         return;
     const QPointer<Autosaver> alive = this;
+    ++m_waiting;
     waitWithEventsRunning(m_running->finished());
-    // Its notice, when it came first, finished it already; an exit asked for meanwhile ended the
-    // wait early, and then the copy is waited for here: the process ends next.
-    if (alive)
-        finishWriting();
+    if (!alive)
+        return;
+    --m_waiting;
+    // An exit asked for meanwhile ended the wait early: the copy is then waited for here, the
+    // process ending next. The memory the copy freed is not handed back now: that walk of the
+    // allocator's free memory alone held the window some 50 ms at the largest documents, and
+    // the next pause in the typing, if any comes, hands it back.
+    finishWriting(false);
 }
 
 void Autosaver::saveInBackground()
@@ -167,12 +172,13 @@ void Autosaver::saveInBackground()
 
 void Autosaver::finishWrittenCopy()
 {
-    // A later write may be running by the time an earlier one's notice arrives: it is not waited for.
-    if (m_running && m_running->isDone())
-        finishWriting();
+    // A later write may be running by the time an earlier one's notice arrives: it is not waited
+    // for. One that saveNow waits for is finished there.
+    if (m_waiting == 0 && m_running && m_running->isDone())
+        finishWriting(true);
 }
 
-void Autosaver::finishWriting()
+void Autosaver::finishWriting(bool giveMemoryBack)
 {
     if (!m_running)
         return;
@@ -189,7 +195,8 @@ void Autosaver::finishWriting()
     // they and the copy itself freed (the old parse, the package written on the copy's thread)
     // goes back to the system instead of staying with the allocator, which kept megabytes more
     // after every pause.
-    FreedMemory::giveBack();
+    if (giveMemoryBack)
+        FreedMemory::giveBack();
     // Changes made while it was written get a copy of their own after the usual pause.
     if (m_pending && !m_timer.isActive())
         m_timer.start(m_quiet);

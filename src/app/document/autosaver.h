@@ -104,8 +104,8 @@ private:
     /// autosaver may be gone after), and takes note of where it went.
     void waitForWriting();
     /// Waits for the copy being written, if any, holding the thread, and takes note of where it
-    /// went.
-    void finishWriting();
+    /// went; then, when `giveMemoryBack`, hands what it freed back to the system.
+    void finishWriting(bool giveMemoryBack);
     /// As finishWriting, once the copy being written is done; nothing before.
     void finishWrittenCopy();
     /// Takes note of where the copy went; false when it was written nowhere.
@@ -126,6 +126,9 @@ private:
     /// The copy being written in the background, one at a time; stopped when it was discarded
     /// meanwhile. Shared with the store, which finishes it when this autosaver goes first.
     std::shared_ptr<CopyWriting> m_running;
+    /// saveNow is waiting for m_running (more than once when a quit came during another's wait):
+    /// the copy is finished there, not by its notice.
+    int m_waiting = 0;
     std::function<void()> m_beforeWriting;
 };
 
