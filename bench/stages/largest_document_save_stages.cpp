@@ -5,7 +5,9 @@
 // that thread went without turning to its events meanwhile (what a keystroke or a repaint waits
 // for at worst). `close-largest-writing` is the close of that document while its recovery copy
 // is being written, in milliseconds of the window thread's wall time (the close, then the
-// document's deletion at the next turn of the events).
+// document's deletion at the next turn of the events). `quit-largest-stall` is a quit right after
+// typing in that document: the longest the window's thread goes without turning to its events
+// while the quit puts the typing in the recovery copy and closes the document.
 #include "bench_stage.h"
 #include "import_fixture.h"
 #include "largest_documents.h"
@@ -153,6 +155,37 @@ const bench::Registration closeWriting{{QStringLiteral("close-largest-writing"),
         // The next run starts with no copy being written.
         runEventsUntil([&controller] { return !controller.recoveryStore().isWriting(); });
         return milliseconds;
+    });
+}}};
+
+/// The largest document opened in a controller and typed in, then the quit's work on it: its
+/// recovery copy written in full, then its close (the writer's edits discarded, as the question
+/// quitting asks answers here).
+const bench::Registration quitStall{{QStringLiteral("quit-largest-stall"), 211, nullptr, [](const QString &script) {
+    const auto files = std::make_shared<bench::ImportFixture>(QStringLiteral("Largest.qndl"));
+    bench::saveLargestDocument(script, files->path);
+    // Typed just before the quit: no copy is due before it.
+    files->controller.setAutosaveDelays(60'000, 60'000);
+    return std::function<double()>([files] {
+        DocumentController &controller = files->controller;
+        const QPointer<Document> document = controller.openDocument(files->path);
+        if (!document)
+            qFatal("quit-largest-stall: the package does not open");
+        DiskFile::waitForFingerprints();
+        document->setTyping(document->value().text + QStringLiteral("\n\nTyped before quitting."));
+        const Autosaver *autosaver = DocumentController::autosaverOf(document);
+        QString copy;
+        const double stall = bench::timeStalls([&] {
+            controller.flushAutosaves();
+            copy = autosaver->copyPath();
+            if (!controller.closeDocument(document))
+                qFatal("quit-largest-stall: the document did not close");
+        }).longestStall;
+        if (copy.isEmpty())
+            qFatal("quit-largest-stall: the quit wrote no recovery copy");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runEventsUntil([&controller] { return !controller.recoveryStore().isWriting(); });
+        return stall;
     });
 }}};
 

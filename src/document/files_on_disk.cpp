@@ -57,7 +57,8 @@ struct Asked
 class Look
 {
 public:
-    explicit Look(Outcome &outcome) : m_outcome(outcome) {}
+    /// `movedAway`: see takeAsTheyStand.
+    Look(Outcome &outcome, const QString &movedAway) : m_outcome(outcome), m_movedAway(movedAway) {}
 
     /// Asks what became of the file of `node` and of every node below it, each file once.
     void ask(const FileNode &node)
@@ -119,9 +120,15 @@ public:
         case DiskFile::Freshness::gone:
             break;
         }
-        m_outcome.notes << QStringLiteral("\u201c%1\u201d was removed by another program after the document was "
-                                          "opened; the document is saved without it.")
-                               .arg(path);
+        if (!m_movedAway.isEmpty() && path.startsWith(m_movedAway + u'/')) {
+            m_outcome.notes << QStringLiteral("\u201c%1\u201d could not be carried into this save: it remains in the "
+                                              "moved package, as %2 inside it.")
+                                   .arg(QFileInfo(path).fileName(), path.mid(m_movedAway.size() + 1));
+        } else {
+            m_outcome.notes << QStringLiteral("\u201c%1\u201d was removed by another program after the document was "
+                                              "opened; the document is saved without it.")
+                                   .arg(path);
+        }
         m_outcome.removedAny = true;
         return false;
     }
@@ -160,6 +167,7 @@ public:
 
 private:
     Outcome &m_outcome;
+    QString m_movedAway;
     std::map<const DiskFile *, Asked> m_asked;
 };
 
@@ -301,10 +309,10 @@ void leaveSavedFilesOnDisk(TolvexDocument &document, const TolvexDocument &saved
                 package::bundleName + u'/' + imported);
 }
 
-Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait)
+Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait, const QString &movedAway)
 {
     Outcome outcome;
-    Look look(outcome);
+    Look look(outcome, movedAway);
     // Every file is asked about before any is read through, so the reads run side by side, and
     // nothing of the document is held while they run.
     for (const auto *nodes : {&document.assetFiles, &document.importedResources, &document.corruptResources}) {

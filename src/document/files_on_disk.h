@@ -38,8 +38,12 @@ struct Outcome
 /// rest is then waited for): a window's thread runs its events meanwhile. Without it the thread
 /// blocks. The document is looked at again once they have come, so a change made to it meanwhile
 /// is taken as it stands.
+///
+/// `movedAway` is where the package stood when another program moved it somewhere it could not be
+/// followed to: its files are gone from there but not removed. Each is taken out of the document
+/// all the same (its bytes cannot be had), and said to remain in the moved package.
 using Wait = std::function<void(const QFuture<void> &answered)>;
-[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait = {});
+[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait = {}, const QString &movedAway = {});
 
 /// Given `packageBytes`, what the package of `document` takes (FileLimits::packageBytes of the
 /// package it is saved as), sets aside the files it left on disk that take that package, saved as

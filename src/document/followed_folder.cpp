@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -106,20 +107,21 @@ dev_t deviceOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(-1);
 }
 
+/// Folders a search reads before it gives up: a disk of millions of folders is not walked whole.
+constexpr int defaultMostFolders = 200'000;
+std::atomic<int> mostFoldersSearched = defaultMostFolders;
+
 /// Walks folders on one disk, breadth first, each at most once, for the folder of one inode.
 class Search
 {
 public:
-    /// Folders read before the search gives up: a disk of millions of folders is not walked whole.
-    static constexpr int mostFolders = 200'000;
-
     Search(dev_t device, ino_t inode) : m_device(device), m_inode(inode) {}
 
     /// Looks in `folder` and, when `deep`, below it.
     std::optional<QString> below(const QString &folder, bool deep)
     {
         std::deque<QString> queue{folder};
-        while (!queue.empty() && m_read < mostFolders) {
+        while (!queue.empty() && m_read < m_mostFolders) {
             const QString current = queue.front();
             queue.pop_front();
             // A folder only looked into is walked again when the search goes below it.
@@ -159,6 +161,7 @@ private:
     ino_t m_inode;
     QSet<QString> m_walked;
     int m_read = 0;
+    int m_mostFolders = mostFoldersSearched;
 };
 
 } // namespace
@@ -240,6 +243,16 @@ std::optional<QString> FollowedFolder::whereNow() const
     if (found)
         m_lastFound = *found;
     return found;
+}
+
+bool FollowedFolder::standsOnItsDisk() const
+{
+    return isFollowed() && m_watch >= 0 && !Watches::instance().hasEnded(m_watch);
+}
+
+void FollowedFolder::setMostFoldersSearched(int folders)
+{
+    mostFoldersSearched = folders > 0 ? folders : defaultMostFolders;
 }
 
 } // namespace tolvex

@@ -30,6 +30,14 @@ public:
     /// then over the rest of its disk. Nothing when it was removed, its disk was unmounted, or
     /// it is not found. Reads folders: called off the interface thread.
     [[nodiscard]] std::optional<QString> whereNow() const;
+    /// The folder still stands somewhere on its disk: neither removed nor unmounted. When
+    /// whereNow() gave nothing, it was then moved beyond where the search reaches. False when
+    /// that cannot be told (no inotify to be had).
+    [[nodiscard]] bool standsOnItsDisk() const;
+
+    /// For tests: the folders a search reads before it gives up; 0 puts back the default, which
+    /// spares a disk of millions of folders being walked whole.
+    static void setMostFoldersSearched(int folders);
 
 private:
     /// The folder is known by its device and inode. The inotify watch on it (which, unlike any

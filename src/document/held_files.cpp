@@ -3,6 +3,7 @@
 
 #include "document/disk_file.h"
 #include "document/file_node.h"
+#include "document/holder_mark.h"
 #include "document/save_scratch_folder.h"
 
 #include <QDir>
@@ -18,11 +19,12 @@ namespace tolvex::HeldFiles {
 
 namespace {
 
-/// The held folder, locked while any file in it is held; removed with the last of them.
+/// The held folder, marked with its holder (this process) while any file in it is held; removed
+/// with the last of them. Nothing in it is kept open: its disk can be unmounted meanwhile.
 class Folder
 {
 public:
-    Folder(QString path, SaveScratchFolder::Lock lock) : m_path(std::move(path)), m_lock(std::move(lock)) {}
+    explicit Folder(QString path) : m_path(std::move(path)) {}
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;
     ~Folder() { QDir(m_path).removeRecursively(); }
@@ -31,8 +33,38 @@ public:
 
 private:
     QString m_path;
-    SaveScratchFolder::Lock m_lock;
 };
+
+/// Makes the held folder at `path`, marked with this process as its holder before it is marked as
+/// Tolvex's own: only a folder that carries both is ever tidied, so no other Tolvex takes it for
+/// a left over one meanwhile. False, with nothing left, when it cannot be made.
+bool makeHeldFolder(const QString &path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        return false;
+    if (HolderMark::put(path) && SaveScratchFolder::mark(path))
+        return true;
+    QDir(path).removeRecursively();
+    return false;
+}
+
+/// Whether the held folder at `path` is left over by a Tolvex that ended.
+bool isAbandoned(const QString &path)
+{
+    if (!SaveScratchFolder::isMarked(path))
+        return false;
+    switch (HolderMark::of(path)) {
+    case HolderMark::Liveness::gone:
+        return true;
+    case HolderMark::Liveness::unmarked:
+        // An earlier build held its folders locked instead.
+        return !SaveScratchFolder::Lock::isHeld(path);
+    case HolderMark::Liveness::live:
+    case HolderMark::Liveness::unknown:
+        break;
+    }
+    return false;
+}
 
 std::optional<DiskFileIdentity> identityAt(const QString &path)
 {
@@ -61,16 +93,9 @@ void keepStillHeld(const QString &packagePath, const QString &replaced)
             continue;   // changed or removed by another program: nothing of it to keep
         if (!folder) {
             const QString path = package.absolutePath() + u'/' + SaveScratchFolder::newHeldName(package.fileName());
-            try {
-                SaveScratchFolder::Lock lock = SaveScratchFolder::Lock::made(path);
-                if (!SaveScratchFolder::mark(path)) {
-                    QDir(path).removeRecursively();
-                    return;
-                }
-                folder = std::make_shared<Folder>(path, std::move(lock));
-            } catch (const FileError &) {
+            if (!makeHeldFolder(path))
                 return;
-            }
+            folder = std::make_shared<Folder>(path);
         }
         // Numbered, as two held files may share a name from different folders of the package.
         const QString held = folder->path() + u'/' + QString::number(++count) + u'-' + QFileInfo(inPackage).fileName();
@@ -87,7 +112,7 @@ void removeAbandoned(const QString &folder, const QString &packageName)
         if (!SaveScratchFolder::isHeldFolderOf(entry, packageName))
             continue;
         const QString path = folder + u'/' + entry;
-        if (SaveScratchFolder::isMarked(path) && !SaveScratchFolder::Lock::isHeld(path))
+        if (isAbandoned(path))
             QDir(path).removeRecursively();
     }
 }

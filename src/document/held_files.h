@@ -11,12 +11,14 @@ namespace tolvex::HeldFiles {
 /// `replaced` until it is removed: every file of the previous package that a node still holds and
 /// the new package does not hold is moved into a hidden folder beside the package
 /// (".NAME.held-ID") and looked for there from then on. The folder stays for as long as a node
-/// holds a file in it, locked meanwhile, and goes with the last of them. A file that cannot be
-/// moved there goes with the package, as before.
+/// holds a file in it, marked with its holder meanwhile (nothing is held open there: its disk can
+/// still be unmounted), and goes with the last of them. A file that cannot be moved there goes
+/// with the package, as before.
 void keepStillHeld(const QString &packagePath, const QString &replaced);
 
 /// Removes the held folders of the package `packageName` in `folder` that nothing holds any
-/// longer: left by a session that ended without removing them. Only marked folders are touched.
+/// longer: left by a session that ended without removing them. Only marked folders are touched,
+/// and never one whose holder still runs or one held from another machine.
 void removeAbandoned(const QString &folder, const QString &packageName);
 
 } // namespace tolvex::HeldFiles

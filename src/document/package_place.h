@@ -37,6 +37,9 @@ public:
     /// moved to on its disk; nothing when it was removed or its disk unmounted. It may walk the
     /// disk for it: called off the interface thread.
     [[nodiscard]] std::optional<QString> whereNow() const;
+    /// The package still stands somewhere on its disk: when whereNow() gave nothing, another
+    /// program moved it where the search for it did not reach. False when that cannot be told.
+    [[nodiscard]] bool standsOnItsDisk() const { return m_folder.standsOnItsDisk(); }
 
     /// An entry another program put in the package.
     struct Entry

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -414,6 +415,48 @@ TEST_F(AutosaveTest, ASaveDoesNotWaitForTheCopyBeingWrittenWhichGoesOnceDone)
     EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).text,
               QStringLiteral("INT. BOOTH - DAY\n\nOne. Two. Three."));
     EXPECT_EQ(index(), QStringList{autosaver->copyPath()});
+}
+
+TEST_F(AutosaveTest, AQuitWritesTheCopyWithTheWindowsEventsTurningAndLosesNothingTyped)
+{
+    // Regression: a quit wrote the recovery copy on the window's thread, which stood still for
+    // seconds at the largest documents, not even repainting. The copy is written elsewhere while
+    // the window's events turn, and is whole on disk, with everything typed, once the quit goes
+    // on: what the next launch offers.
+    const QString package = savedPackage(QStringLiteral("Quit.qndl"), QStringLiteral("INT. BOOTH - DAY\n"));
+    const QString typed = QStringLiteral("INT. BOOTH - DAY\n\nTyped just before quitting.");
+    {
+        auto quitting = launch();
+        quitting->setAutosaveDelays(60000, 60000);   // typed just before the quit: no copy due yet
+        Document *document = quitting->openDocument(package);
+        ASSERT_NE(document, nullptr);
+        Autosaver *autosaver = DocumentController::autosaverOf(document);
+        // The writer goes on once the window's events have turned, or after ten seconds.
+        std::promise<void> turn;
+        const std::shared_future<void> turned = turn.get_future().share();
+        autosaver->setBeforeWriting([turned] { turned.wait_for(std::chrono::seconds(10)); });
+        bool turnedWhileQuitting = false;
+        QTimer tick;
+        tick.setSingleShot(true);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            turnedWhileQuitting = true;
+            turn.set_value();
+        });
+        tick.start(0);
+
+        document->setTyping(typed);
+        quitting->flushAutosaves();
+        EXPECT_TRUE(turnedWhileQuitting) << "the window's events stood still while the copy was written";
+        EXPECT_FALSE(autosaver->isWriting());
+        ASSERT_FALSE(copyOf(document).isEmpty());
+        EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), RecoveryCopy::readFrom(copyOf(document)).package).text,
+                  typed);
+        // The process ends here, with the question to save left unanswered.
+    }
+    auto next = launch();
+    const QList<RecoverableDocument> offered = next->recoverableDocuments();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(next->restoreRecoveredDocument(offered[0])->value().text, typed);
 }
 
 TEST_F(AutosaveTest, ADocumentGoingWhileItsCopyIsWrittenDoesNotWaitAndLeavesTheStoreWhole)

@@ -13,6 +13,7 @@
 #include "app/window/document_window.h"
 #include "document/disk_file.h"
 #include "document/file_limits.h"
+#include "document/followed_folder.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
@@ -27,6 +28,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -291,6 +293,48 @@ TEST_F(PackageFilesTest, APackageRenamedOrMovedWhileOpenIsSavedWithEverythingItH
         EXPECT_EQ(reopenedMaterial(saved, QStringLiteral("clip.mov")), clip);
         delete window;
     }
+}
+
+// Regression: a package moved farther than the search for it reaches counted as removed: the save
+// wrote a new package where it was and said another program had removed its materials, which
+// stood whole in the moved package. The save still writes the writer's edits where the package
+// was, and says plainly that the package was moved where Tolvex could not follow it, naming each
+// material it could not carry and where that remains.
+TEST_F(PackageFilesTest, APackageMovedBeyondTheSearchIsNotTakenForRemoved)
+{
+    const QByteArray clip(qint64(1400) * 1024, 'c');
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+    TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+    value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
+    value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
+    value.save(path);
+    DocumentWindow *window = openWindow(path);
+    ASSERT_NE(window, nullptr);
+    Document *document = window->document();
+    DiskFile::waitForFingerprints();
+
+    // The search reads the package's own folder and no more: a move into a folder beside it is
+    // past its reach, as a move across a large disk is past the reach of a whole search.
+    FollowedFolder::setMostFoldersSearched(1);
+    const auto searchAsBefore = qScopeGuard([] { FollowedFolder::setMostFoldersSearched(0); });
+    const QString moved = folder.filePath(QStringLiteral("Archive/Film.qndl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+    ASSERT_TRUE(QDir().rename(path, moved));
+    typeAtTheEnd(window, QStringLiteral("Rain."));
+    save();
+
+    EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
+    EXPECT_TRUE(said().contains(QStringLiteral("moved by another program"))) << said().toStdString();
+    EXPECT_TRUE(said().contains(QStringLiteral("\u201cclip.mov\u201d could not be carried"))) << said().toStdString();
+    EXPECT_TRUE(said().contains(QStringLiteral("Document.textbundle/assets/clip.mov"))) << said().toStdString();
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(document->filePath(), path);
+    EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain.")));
+    // The moved package is left whole, its material with it.
+    EXPECT_FALSE(TolvexDocument::open(moved).text.contains(QStringLiteral("Rain.")));
+    EXPECT_EQ(reopenedMaterial(moved, QStringLiteral("clip.mov")), clip);
+    delete window;
 }
 
 // Regression: a file another program put inside the package while the document was open (notes

@@ -1,12 +1,14 @@
 #include "app/document/autosaver.h"
 
 #include "app/document/document.h"
+#include "app/document/events_running.h"
 #include "app/document/recovery_store.h"
 #include "app/kit/freed_memory.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -116,14 +118,37 @@ bool Autosaver::copyIsDue()
 bool Autosaver::saveNow()
 {
     m_timer.stop();
-    finishWriting();
+    // Written here, the copy held the window for seconds at the largest documents, at every quit
+    // among them: it is written on its own thread as any other, and waited for with the window's
+    // events running. What the writer types meanwhile waits until after, so the copy holds all
+    // that was typed before.
+    const QPointer<Autosaver> alive = this;
+    waitForWriting();
+    if (!alive)
+        return false;   // its document closed meanwhile, the copy handed to the store
     if (!copyIsDue())
         return true;
+    m_timer.stop();   // started again for changes the copy just done did not hold
+    saveInBackground();
+    waitForWriting();
+    return alive && !m_failing;
+}
 
-    const std::atomic<bool> never = false;
-    const Written written = writeCopies(takeCopy(), never);
-    m_pending = false;
-    return noteWritten(written);
+void Autosaver::waitForWriting()
+{
+    if (!m_running)
+        return;
+    const QPointer<Autosaver> alive = this;
+    ++m_waiting;
+    waitWithEventsRunning(m_running->finished());
+    if (!alive)
+        return;
+    --m_waiting;
+    // An exit asked for meanwhile ended the wait early: the copy is then waited for here, the
+    // process ending next. The memory the copy freed is not handed back now: that walk of the
+    // allocator's free memory alone held the window some 50 ms at the largest documents, and
+    // the next pause in the typing, if any comes, hands it back.
+    finishWriting(false);
 }
 
 void Autosaver::saveInBackground()
@@ -147,12 +172,13 @@ void Autosaver::saveInBackground()
 
 void Autosaver::finishWrittenCopy()
 {
-    // A later write may be running by the time an earlier one's notice arrives: it is not waited for.
-    if (m_running && m_running->isDone())
-        finishWriting();
+    // A later write may be running by the time an earlier one's notice arrives: it is not waited
+    // for. One that saveNow waits for is finished there.
+    if (m_waiting == 0 && m_running && m_running->isDone())
+        finishWriting(true);
 }
 
-void Autosaver::finishWriting()
+void Autosaver::finishWriting(bool giveMemoryBack)
 {
     if (!m_running)
         return;
@@ -169,7 +195,8 @@ void Autosaver::finishWriting()
     // they and the copy itself freed (the old parse, the package written on the copy's thread)
     // goes back to the system instead of staying with the allocator, which kept megabytes more
     // after every pause.
-    FreedMemory::giveBack();
+    if (giveMemoryBack)
+        FreedMemory::giveBack();
     // Changes made while it was written get a copy of their own after the usual pause.
     if (m_pending && !m_timer.isActive())
         m_timer.start(m_quiet);

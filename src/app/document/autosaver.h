@@ -40,10 +40,12 @@ public:
     void setDelays(int quietMilliseconds, int longestWaitMilliseconds);
 
     /// Writes the copy now when there are changes it does not hold yet: where it belongs, else in
-    /// the data folder. False when both writes failed (the copy written before, if any, is still
-    /// whole); it is then tried again after the longer wait, changes or not. A copy being written
-    /// in the background is finished first. (The copies due after a pause are written in the
-    /// background: a document's materials, held in memory, may run to hundreds of megabytes.)
+    /// the data folder; returns once it is on disk. False when both writes failed (the copy
+    /// written before, if any, is still whole; it is then tried again after the longer wait,
+    /// changes or not) or the document closed meanwhile. A copy being written in the background
+    /// is finished first. Every copy is written on a thread of its own (a document's materials,
+    /// held in memory, may run to hundreds of megabytes), and waited for here with the thread's
+    /// events running but the writer's input held until after: the window keeps drawing.
     bool saveNow();
     /// Removes the copy, if any: the document was saved, closed or discarded. A copy being
     /// written is not waited for (at the largest documents it takes seconds): it is told to stop,
@@ -98,8 +100,12 @@ private:
     /// Makes the package of the copy and puts the copy at its destination, else at its fallback;
     /// nowhere once `stop` is set. Touches nothing of this object: it runs on the writing thread.
     [[nodiscard]] static Written writeCopies(Taken taken, const std::atomic<bool> &stop);
-    /// Waits for the copy being written, if any, and takes note of where it went.
-    void finishWriting();
+    /// Waits for the copy being written, if any, with the thread's events running (this
+    /// autosaver may be gone after), and takes note of where it went.
+    void waitForWriting();
+    /// Waits for the copy being written, if any, holding the thread, and takes note of where it
+    /// went; then, when `giveMemoryBack`, hands what it freed back to the system.
+    void finishWriting(bool giveMemoryBack);
     /// As finishWriting, once the copy being written is done; nothing before.
     void finishWrittenCopy();
     /// Takes note of where the copy went; false when it was written nowhere.
@@ -120,6 +126,9 @@ private:
     /// The copy being written in the background, one at a time; stopped when it was discarded
     /// meanwhile. Shared with the store, which finishes it when this autosaver goes first.
     std::shared_ptr<CopyWriting> m_running;
+    /// saveNow is waiting for m_running (more than once when a quit came during another's wait):
+    /// the copy is finished there, not by its notice.
+    int m_waiting = 0;
     std::function<void()> m_beforeWriting;
 };
 

@@ -7,6 +7,7 @@ namespace tolvex {
 CopyWriting::CopyWriting(Work work, QObject *receiver, std::function<void()> done)
     : m_receiver(receiver), m_notify(std::move(done))
 {
+    m_finished.start();
     m_thread = std::thread([this, work = std::move(work)] {
         Written written;
         try {
@@ -19,6 +20,7 @@ CopyWriting::CopyWriting(Work work, QObject *receiver, std::function<void()> don
         const std::lock_guard lock(m_mutex);
         m_written = std::move(written);
         m_done = true;
+        m_finished.finish();
         if (m_receiver)
             QMetaObject::invokeMethod(m_receiver, m_notify, Qt::QueuedConnection);
     });

@@ -3,7 +3,9 @@
 // window that closes while its copy is written never waits for it.
 #pragma once
 
+#include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 
 #include <atomic>
@@ -38,6 +40,8 @@ public:
     void stop() { m_stop = true; }
     [[nodiscard]] bool isStopped() const { return m_stop; }
     [[nodiscard]] bool isDone() const;
+    /// Finished once the work is done: to wait for it with the window's events running.
+    [[nodiscard]] QFuture<void> finished() const { return m_finished.future(); }
     /// From now on `done` goes to `receiver` instead. False, and nobody is told, when the work
     /// is done already (a notice sent before is the old receiver's).
     bool redirect(QObject *receiver, std::function<void()> done);
@@ -51,6 +55,7 @@ private:
     Written m_written;
     QObject *m_receiver;   ///< redirects (or waits for the end) before it goes
     std::function<void()> m_notify;
+    QPromise<void> m_finished;
     std::thread m_thread;   ///< last: started once all above are set
 };
 

@@ -1,6 +1,7 @@
 #include "app/document/document.h"
 
 #include "app/document/document_change.h"
+#include "app/document/events_running.h"
 #include "app/document/text_edits.h"
 #include "document/disk_file.h"
 #include "document/document_save.h"
@@ -16,9 +17,7 @@
 #include <utility>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QUndoCommand>
@@ -41,19 +40,6 @@ void keepWritten(TolvexDocument &next, const TolvexDocument &written, const Tolv
             next.*member = written.*member;
     };
     (keep(Members), ...);
-}
-
-/// Returns once `answered` has come, the thread's events running meanwhile: the window keeps
-/// drawing and its timers keep firing. What the writer types or clicks waits until after, so
-/// nothing changes a document while it is saved.
-void waitWithEventsRunning(const QFuture<void> &answered)
-{
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(answered);
-    // A watcher set to a future already finished says so through the loop too.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 /// Runs `work` on a thread of its own, and throws what it threw, once it is done; this thread's
@@ -573,7 +559,7 @@ bool Document::isLinkedReadOnly() const
         || m_value.importedResources.count(QStringLiteral("fdx")) > 0;
 }
 
-QString Document::followPackage(const QString &requestedPath, QStringList &notes)
+QString Document::followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway)
 {
     m_othersCarried.clear();
     if (!m_place.isHeld())
@@ -585,6 +571,16 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     // A package replaced under its name by another program's copy is taken as it stands there.
     const QString standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
     QString path = requestedPath;
+    if (standing.isEmpty() && m_place.standsOnItsDisk()) {
+        // Moved beyond where the search reaches: not removed, whatever its absence looks like. The
+        // writer's edits are saved where it was; what it left on disk stays in the moved package.
+        movedAway = was;
+        notes << tr("\u201c%1\u201d was moved by another program after it was opened, to a place on its disk "
+                    "Tolvex could not follow it to. The document is saved as \u201c%2\u201d; the moved package "
+                    "is left as it stands.")
+                     .arg(QFileInfo(was).fileName(), QFileInfo(requestedPath).absoluteFilePath());
+        return path;
+    }
     if (now && *now != was) {
         // Its files are looked for where the package went, each as the file it was.
         for (const std::shared_ptr<DiskFile> &file : DiskFile::below(was))
@@ -624,8 +620,9 @@ QStringList Document::saveTo(const QString &requestedPath)
     m_saving = true;
     const auto saved = qScopeGuard([this] { m_saving = false; });
     QStringList placeNotes;
-    const QString path = followPackage(requestedPath, placeNotes);
-    FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning);
+    QString movedAway;
+    const QString path = followPackage(requestedPath, placeNotes, movedAway);
+    FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning, movedAway);
     files.notes = placeNotes + files.notes;
     // The package is made once, and written, on a thread of its own: a hundred thousand notes take
     // seconds to encode. That thread is handed a copy of the value (its script, notes and files

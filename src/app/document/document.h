@@ -200,8 +200,9 @@ private:
     /// Holds `lines` for the script the coming write of it puts in.
     void setLines(SceneRekey::Lines lines);
     /// Where a save asked to write at `requestedPath` writes, the package followed where another
-    /// program moved it; takes in what another program put in it. `notes` gets what to tell.
-    QString followPackage(const QString &requestedPath, QStringList &notes);
+    /// program moved it; takes in what another program put in it. `notes` gets what to tell;
+    /// `movedAway` gets where the package was when it was moved where it could not be followed.
+    QString followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway);
 
     /// The value and scenes at the start of the typing step in progress: the records are
     /// re-keyed from there on every keystroke, so a heading typed over within one step keeps
