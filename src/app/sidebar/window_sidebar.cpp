@@ -39,7 +39,9 @@ public:
 private:
     void refreshIfShown()
     {
-        if (!m_stale || !m_view->isVisible() || !m_window)
+        // Caches still following the keys are not rebuilt here for it: their rebuild, when it
+        // lands, refreshes it.
+        if (!m_stale || !m_view->isVisible() || !m_window || m_window->hasPendingRebuild())
             return;
         m_stale = false;
         m_view->setContent(m_window->derived());

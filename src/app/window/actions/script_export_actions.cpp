@@ -94,6 +94,11 @@ bool ScriptExportActions::handleCommand(const QString &name)
     return true;
 }
 
+bool ScriptExportActions::readsCaches(const QString &name) const
+{
+    return name != QLatin1String(Commands::importReviewNotes);
+}
+
 void ScriptExportActions::exportFountain()
 {
     WindowContext *w = window();
