@@ -2,6 +2,7 @@
 // elsewhere, waits for that rebuild rather than deriving the caches on the window's thread, runs
 // once on caches current with what was typed, and goes with the window when it closes first.
 #include "app/drafts/draft_actions.h"
+#include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
@@ -11,9 +12,12 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <functional>
+#include <utility>
+#include <optional>
 
 namespace tolvex {
 namespace {
@@ -141,6 +145,70 @@ TEST_F(DerivedCommandsTest, ANewTitlePageIsPaginatedElsewhere)
     EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
     EXPECT_EQ(window->derived().parsed.titlePage.title, QStringLiteral("Rain"));
     EXPECT_EQ(window->derived().paginatedPages.size(), window->derived().bodyPageCount() + 1u);
+}
+
+// Regression: a draft restored from the timeline fed the timeline the caches at once, rebuilding
+// them on the window's thread.
+TEST_F(DerivedCommandsTest, ARestoreFromTheTimelineLeavesTheRebuildElsewhere)
+{
+    auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
+    ASSERT_NE(drafts, nullptr);
+    drafts->openTimeline();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drafts->timeline() != nullptr; }, 20000));
+    const QString restored = document->value().text + QStringLiteral("\nEXT. PIER - DUSK\n\nIVY\nLow tide.\n");
+    const quint64 here = DerivedData::rebuildsOnThisThread();
+    drafts->restoreText(restored);
+    EXPECT_EQ(document->value().text, restored);
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
+    EXPECT_EQ(drafts->timeline()->inputs().currentText, restored) << "the timeline follows the rebuild";
+    EXPECT_EQ(drafts->timeline()->inputs().currentSceneCount, int(window->derived().scenes.size()));
+}
+
+using DerivedCommandsLongTest = testing::DerivedRebuildTest;
+
+// Regression: the Fountain copy of a script of megabytes was made and written on the window's
+// thread, holding it for half a second once the caches had followed the key.
+TEST_F(DerivedCommandsLongTest, AFountainExportOfAScriptOfMegabytesIsWrittenOffTheWindowsThread)
+{
+    ASSERT_GE(document->value().text.size(), RebuildWait::costlyScriptChars);
+    type(QStringLiteral("\nINT. HALL - NIGHT\n\nDANA\nLate again.\n"));
+    const QString target = scratch.filePath(QStringLiteral("long.fountain"));
+    prompts.exportLocations.push_back(target);
+    // The pool is held from the moment the caches land until the export has returned to the
+    // window: a copy made elsewhere cannot be written before then.
+    QSemaphore held;
+    const int threads = requestPool().maxThreadCount();
+    bool holding = false;
+    const auto release = [&] {
+        if (std::exchange(holding, false))
+            held.release(threads);
+    };
+    QObject::connect(window, &DocumentWindow::derivedDataRebuilt, window, [&] {
+        if (std::exchange(holding, true))
+            return;
+        for (int n = 0; n < threads; ++n)
+            requestPool().start([&held] { held.acquire(); });
+    });
+    std::optional<bool> writtenOnReturn;
+    QObject::connect(window, &DocumentWindow::awaitingCachesChanged, window, [&](bool awaiting) {
+        if (awaiting)
+            return;
+        writtenOnReturn = QFile::exists(target);
+        release();
+    });
+    window->handleCommand(QLatin1String(Commands::exportFountain));
+    const bool returned = QTest::qWaitFor([&] { return writtenOnReturn.has_value(); }, 20000);
+    release();
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(prompts.exportPanels.size(), 1u);
+    EXPECT_FALSE(*writtenOnReturn) << "the copy was made on the window's thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }, 20000));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), document->value().text);
+    EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
 } // namespace

@@ -202,8 +202,8 @@ void DraftActions::updateTimeline()
 {
     WindowContext *w = window();
     // A restore (or any change) while the timeline shows is followed by a rebuild of the caches,
-    // which updates it when it lands: it is not rebuilt here for it.
-    if (!m_timeline || !w || !w->document() || w->hasPendingRebuild())
+    // which updates it when it lands: a costly one is not made here for it.
+    if (!m_timeline || !w || !w->document() || w->readingCachesWouldHold())
         return;
     const DerivedData &derived = w->derived();
     DraftsView::Inputs inputs;

@@ -164,9 +164,8 @@ public:
     void rebuildDerivedData();
     /// Whether a rebuild of the caches is running on another thread.
     [[nodiscard]] bool isRebuildingElsewhere() const { return m_rebuildingFrom.has_value(); }
-    /// Whether reading the caches now would rebuild them here at a cost the window may not be
-    /// held for: a rebuild is due that runs, or is running, elsewhere.
-    [[nodiscard]] bool readingCachesWouldHold() const;
+    /// A rebuild is due that runs, or is running, elsewhere.
+    [[nodiscard]] bool readingCachesWouldHold() const override;
 
     /// Acts on a menu command when this is the key window; returns whether it acted.
     bool handleCommand(const QString &name);

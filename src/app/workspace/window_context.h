@@ -53,6 +53,9 @@ public:
     virtual void ensureDerivedCurrent() = 0;
     /// A text change has happened whose rebuild is still to run.
     [[nodiscard]] virtual bool hasPendingRebuild() const = 0;
+    /// Reading the caches now would rebuild them here at a cost the window may not be held for:
+    /// what reads them then waits for `whenDerivedDataRebuilt` or `whenDerivedCurrent`.
+    [[nodiscard]] virtual bool readingCachesWouldHold() const = 0;
     /// Calls `slot` after each full rebuild of the caches, while `guard` lives.
     virtual QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) = 0;
     /// Runs `command`, something the writer chose that reads the caches, once they are current
