@@ -61,7 +61,11 @@ void CastListExportActions::openSheet()
             [this, sheet](const ExportSelection &selection, CastListFormat format, const CastReportSpec &spec,
                           CastReportLayout layout) {
                 m_choice = sheet->choice();
-                exportCastList(selection, format, spec, layout);
+                // Keys typed in another window on the script meanwhile are followed elsewhere.
+                if (WindowContext *w = window())
+                    w->whenDerivedCurrent(this, QStringLiteral("exportCastList"), [=, this] {
+                        exportCastList(selection, format, spec, layout);
+                    });
             });
     w->present(sheet);
 }

@@ -118,6 +118,12 @@ void CommentsActions::feedScenes()
 
 void CommentsActions::jumpToScene(const SceneKey &key)
 {
+    if (WindowContext *w = window())
+        w->whenDerivedCurrent(this, QStringLiteral("comments.jumpToScene"), [this, key] { jumpToSceneNow(key); });
+}
+
+void CommentsActions::jumpToSceneNow(const SceneKey &key)
+{
     WindowContext *w = window();
     if (!w)
         return;

@@ -27,7 +27,8 @@ public:
     /// Every scene in script order with its key and review label, as the review copy names them.
     [[nodiscard]] static QList<ReviewScene> reviewScenes(const DerivedData &derived);
     /// Makes the scene of `key` the editor's active scene and shows it; nothing when the scene
-    /// is not in the script.
+    /// is not in the script. Once the caches are current: a jump chosen while they follow the
+    /// keys waits for them.
     void jumpToScene(const SceneKey &key);
     /// Whether `after` holds more notes than `before`, or longer ones: a change that can take
     /// the document past the limits on its notes. For a `step` that changed one note, only that
@@ -36,6 +37,7 @@ public:
                                          const NotesStep &step = {NotesStep::Kind::changed, -1});
 
 private:
+    void jumpToSceneNow(const SceneKey &key);
     void buildPanel();
     void feedComments();
     void feedScenes();

@@ -159,6 +159,14 @@ std::optional<QString> DraftActions::historyProblem(Document &document, const Dr
 
 void DraftActions::openTimeline()
 {
+    // The timeline shows the script's counts beside each draft: opened while the caches follow
+    // the keys, it waits for them.
+    if (WindowContext *w = window())
+        w->whenDerivedCurrent(this, QStringLiteral("drafts.openTimeline"), [this] { openTimelineNow(); });
+}
+
+void DraftActions::openTimelineNow()
+{
     WindowContext *w = window();
     if (!w || !w->document())
         return;
@@ -193,7 +201,9 @@ void DraftActions::openTimeline()
 void DraftActions::updateTimeline()
 {
     WindowContext *w = window();
-    if (!m_timeline || !w || !w->document())
+    // A restore (or any change) while the timeline shows is followed by a rebuild of the caches,
+    // which updates it when it lands: a costly one is not made here for it.
+    if (!m_timeline || !w || !w->document() || w->readingCachesWouldHold())
         return;
     const DerivedData &derived = w->derived();
     DraftsView::Inputs inputs;
@@ -249,6 +259,12 @@ void DraftActions::undoRestore(const QString &textBefore)
 }
 
 void DraftActions::viewChanges()
+{
+    if (WindowContext *w = window())
+        w->whenDerivedCurrent(this, QStringLiteral("drafts.viewChanges"), [this] { viewChangesNow(); });
+}
+
+void DraftActions::viewChangesNow()
 {
     WindowContext *w = window();
     if (!w || !w->document())

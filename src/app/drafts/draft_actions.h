@@ -44,10 +44,10 @@ public:
     /// A snapshot taken is still being made.
     [[nodiscard]] bool isMakingSnapshot() const { return m_making; }
 
-    /// Opens the drafts timeline over the window.
+    /// Opens the drafts timeline over the window, once the caches are current.
     void openTimeline();
     [[nodiscard]] DraftsView *timeline() const { return m_timeline; }
-    /// Opens the changes since the window first read the document.
+    /// Opens the changes since the window first read the document, once the caches are current.
     void viewChanges();
     [[nodiscard]] ScriptDiffView *changesView() const { return m_changes; }
 
@@ -94,6 +94,8 @@ private:
     /// Why the document with `history` as its drafts would not open whole again; nothing when
     /// it would.
     [[nodiscard]] static std::optional<QString> historyProblem(Document &document, const DraftHistory &history);
+    void openTimelineNow();
+    void viewChangesNow();
     void updateButton();
     void updateTimeline();
     [[nodiscard]] QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }

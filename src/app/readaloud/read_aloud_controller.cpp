@@ -88,10 +88,14 @@ ReadAloudController::ReadAloudController(WindowContext *window)
     if (!window->setBottomBanner(m_banner))
         m_banner->hide();
 
-    connect(m_toolbar, &ReadAloudToolbar::playSmartRequested, this, &ReadAloudController::playSmart);
+    // What is read comes from the caches: the buttons that start reading wait for them to follow
+    // the keys, rather than rebuild them here.
+    connect(m_toolbar, &ReadAloudToolbar::playSmartRequested, this,
+            [this] { onCurrentCaches(QStringLiteral("readAloud.playSmart"), [this] { playSmart(); }); });
     connect(m_toolbar, &ReadAloudToolbar::pauseResumeRequested, this, &ReadAloudController::pauseResume);
     connect(m_toolbar, &ReadAloudToolbar::stopRequested, this, &ReadAloudController::stopReadAloud);
-    connect(m_toolbar, &ReadAloudToolbar::optionsRequested, this, &ReadAloudController::presentSheet);
+    connect(m_toolbar, &ReadAloudToolbar::optionsRequested, this,
+            [this] { onCurrentCaches(QStringLiteral("readAloud.options"), [this] { presentSheet(); }); });
     setSpeechQueue(systemSpeechQueue());
     attachLivePlayer(LivePlayerHost::of(window->widget()));
     // The models load and the phonemizer starts before the writer asks for a reading.
@@ -183,6 +187,11 @@ bool ReadAloudController::handleCommand(const QString &name)
     return true;
 }
 
+bool ReadAloudController::readsCaches(const QString &name) const
+{
+    return name != QLatin1String(C::readAloudPauseResume) && name != QLatin1String(C::readAloudStop);
+}
+
 std::pair<std::vector<SpeechUnit>, QSet<QString>> ReadAloudController::speechUnits(const ExportSelection &selection) const
 {
     const DerivedData &derived = window()->derived();
@@ -268,6 +277,12 @@ void ReadAloudController::readFromCurrentScene()
     startReadAloud(TTSMapper::utterancesInScenes(derived.parsed, *scene, characters, false), characters);
 }
 
+void ReadAloudController::onCurrentCaches(const QString &key, std::function<void()> run)
+{
+    if (WindowContext *w = window())
+        w->whenDerivedCurrent(this, key, std::move(run));
+}
+
 void ReadAloudController::playSmart()
 {
     if (window()->cursorSceneIndex())
@@ -325,11 +340,11 @@ void ReadAloudController::presentSheet()
     connect(sheet, &ReadAloudSheet::cancelRequested, sheet, &QDialog::accept);
     connect(sheet, &ReadAloudSheet::playRequested, this, [this, sheet](const ReadAloudRequest &request) {
         sheet->accept();
-        playReadAloud(request);
+        onCurrentCaches(QStringLiteral("readAloud.play"), [this, request] { playReadAloud(request); });
     });
     connect(sheet, &ReadAloudSheet::exportRequested, this, [this, sheet](const ReadAloudRequest &request) {
         sheet->accept();
-        exportReadAloudAudio(request);
+        onCurrentCaches(QStringLiteral("readAloud.export"), [this, request] { exportReadAloudAudio(request); });
     });
     window()->present(sheet);
 }

@@ -38,6 +38,8 @@ public:
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
+    /// All but pausing and stopping what is being read.
+    [[nodiscard]] bool readsCaches(const QString &name) const override;
 
     /// The units of a scope and the speaking characters of the whole script.
     [[nodiscard]] std::pair<std::vector<SpeechUnit>, QSet<QString>> speechUnits(const ExportSelection &selection) const;
@@ -50,6 +52,8 @@ public:
     void readWholeScript();
     /// Nothing without a cursor scene.
     void readFromCurrentScene();
+    /// Runs `run` once the window's caches are current (`WindowContext::whenDerivedCurrent`).
+    void onCurrentCaches(const QString &key, std::function<void()> run);
     void playSmart();
     void pauseResume();
     void stopReadAloud();

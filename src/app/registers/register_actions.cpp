@@ -68,6 +68,14 @@ bool RegisterActions::handleCommand(const QString &name)
     return true;
 }
 
+void RegisterActions::onCurrentCaches(const QString &key, std::function<void()> run)
+{
+    // The exports read the script's parse: keys typed in another window on it meanwhile are
+    // followed elsewhere first.
+    if (WindowContext *w = window())
+        w->whenDerivedCurrent(this, key, std::move(run));
+}
+
 void RegisterActions::store(const TolvexDocument &value, const QString &action)
 {
     // Each register is one file of the document: past its size the next open would set the
@@ -92,7 +100,9 @@ void RegisterActions::openBackground()
     connect(sheet, &BackgroundEntrySheet::exportRequested, this, [this, sheet](bool groupByDay) {
         sheet->accept();
         // The export starts once the sheet has gone, so a question it asks stands on its own.
-        QTimer::singleShot(0, this, [this, groupByDay] { exportBackground(groupByDay); });
+        QTimer::singleShot(0, this, [this, groupByDay] {
+            onCurrentCaches(QStringLiteral("exportBackground"), [this, groupByDay] { exportBackground(groupByDay); });
+        });
     });
     refreshSheets();
     window()->present(sheet);
@@ -112,7 +122,9 @@ void RegisterActions::openMusicCues()
     connect(sheet, &RegisterEntrySheet::doneRequested, sheet, &QDialog::accept);
     connect(sheet, &MusicCuesEntrySheet::exportRequested, this, [this, sheet](MusicCueExportFormat format) {
         sheet->accept();
-        QTimer::singleShot(0, this, [this, format] { exportMusicCues(format); });
+        QTimer::singleShot(0, this, [this, format] {
+            onCurrentCaches(QStringLiteral("exportMusicCues"), [this, format] { exportMusicCues(format); });
+        });
     });
     refreshSheets();
     window()->present(sheet);
@@ -132,7 +144,9 @@ void RegisterActions::openFlags()
     connect(sheet, &RegisterEntrySheet::doneRequested, sheet, &QDialog::accept);
     connect(sheet, &ProductionFlagsEntrySheet::exportRequested, this, [this, sheet](ProductionFlagExportTarget target) {
         sheet->accept();
-        QTimer::singleShot(0, this, [this, target] { exportFlags(target); });
+        QTimer::singleShot(0, this, [this, target] {
+            onCurrentCaches(QStringLiteral("exportFlags"), [this, target] { exportFlags(target); });
+        });
     });
     refreshSheets();
     window()->present(sheet);

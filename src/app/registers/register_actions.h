@@ -34,6 +34,7 @@ public:
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
+    [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
 
     /// The open sheets, if any.
     [[nodiscard]] BackgroundEntrySheet *backgroundSheet() const;
@@ -50,6 +51,8 @@ private:
     void openFlags();
     void refreshSheets();
     /// Writes a register's edit into the document, unless it would take it past a limit.
+    /// Runs `run` once the window's caches are current (`WindowContext::whenDerivedCurrent`).
+    void onCurrentCaches(const QString &key, std::function<void()> run);
     void store(const TolvexDocument &value, const QString &action);
 
     BackendFactory m_backends;

@@ -39,7 +39,9 @@ public:
 private:
     void refreshIfShown()
     {
-        if (!m_stale || !m_view->isVisible() || !m_window)
+        // Caches whose rebuild runs elsewhere are not rebuilt here for it: that rebuild, when it
+        // lands, refreshes it.
+        if (!m_stale || !m_view->isVisible() || !m_window || m_window->readingCachesWouldHold())
             return;
         m_stale = false;
         m_view->setContent(m_window->derived());

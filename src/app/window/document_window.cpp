@@ -228,6 +228,38 @@ void DocumentWindow::ensureDerivedCurrent()
         rebuildDerivedData();
 }
 
+void DocumentWindow::whenDerivedCurrent(QObject *guard, const QString &key, std::function<void()> command)
+{
+    if (!m_document)
+        return;
+    // Caches that are current, or cheap to bring current, are read here and now.
+    if (!isRebuildingElsewhere() && (!hasPendingRebuild() || !rebuildGoesElsewhere())) {
+        ensureDerivedCurrent();
+        command();
+        return;
+    }
+    const bool first = m_awaitingCaches.empty();
+    m_awaitingCaches.add(guard, key, std::move(command));
+    // The writer waits on the command: its rebuild waits for no pause in the keys.
+    m_rebuildTimer.stop();
+    rebuildAfterPause();
+    if (first && !m_awaitingCaches.empty())
+        emit awaitingCachesChanged(true);
+}
+
+void DocumentWindow::runCommandsAwaitingCaches()
+{
+    if (m_awaitingCaches.empty())
+        return;
+    m_awaitingCaches.runWhile([this] { return m_document && !hasPendingRebuild(); });
+    if (m_awaitingCaches.empty()) {
+        emit awaitingCachesChanged(false);
+    } else if (!m_rebuildTimer.isActive()) {
+        // A command changed the script: the ones after it wait for the caches to follow it.
+        m_rebuildTimer.start(0);
+    }
+}
+
 DocumentWindow::~DocumentWindow()
 {
     FocusedState::instance().withdraw(this);
@@ -311,7 +343,12 @@ bool readsCaches(AppTab tab)
 
 bool DocumentWindow::tabAwaitsCaches(AppTab tab) const
 {
-    return readsCaches(tab) && hasPendingRebuild() && (isRebuildingElsewhere() || rebuildGoesElsewhere());
+    return readsCaches(tab) && readingCachesWouldHold();
+}
+
+bool DocumentWindow::readingCachesWouldHold() const
+{
+    return hasPendingRebuild() && (isRebuildingElsewhere() || rebuildGoesElsewhere());
 }
 
 void DocumentWindow::showActiveTab()
@@ -625,6 +662,10 @@ void DocumentWindow::showRebuiltCaches(qint64 tookMs)
     // A tab waiting for the caches shows now that they are current.
     if (m_tabAwaitingCaches || m_tabHost->isUpdating())
         showActiveTab();
+    // On a turn of its own: these caches may have been made for whoever read them just now, and
+    // a command (a file panel, a change of the script) is not run inside that read.
+    if (!m_awaitingCaches.empty())
+        QMetaObject::invokeMethod(this, &DocumentWindow::runCommandsAwaitingCaches, Qt::QueuedConnection);
 }
 
 const ScriptCounts &DocumentWindow::derivedCounts()
@@ -670,7 +711,7 @@ void DocumentWindow::documentChanged(unsigned parts)
         // Within a burst of typing the first change starts the wait and the others join it, so
         // the caches are never more than one wait plus a rebuild behind the last key; a rebuild
         // that would hold a key waits for a pause in the typing instead (RebuildWait).
-        if (!typed) {
+        if (!typed || !m_awaitingCaches.empty()) {
             m_rebuildTimer.start(0);
         } else if (!m_rebuildTimer.isActive() || m_waitingSince.isValid()) {
             const std::optional<qint64> waitingFor =
@@ -693,6 +734,15 @@ void DocumentWindow::documentChanged(unsigned parts)
             if (!m_rebuildTimer.isActive())
                 m_rebuildTimer.start(0);
         }
+    } else if ((parts & Document::TitlePage) && rebuildGoesElsewhere()) {
+        // A new title page paginates the script again, which at a script of megabytes holds the
+        // window as long as a rebuild: the rebuild elsewhere brings the pages current instead, and
+        // the views showing them are out of reach until it lands.
+        ++m_derivedChange;
+        m_stale = true;
+        m_rebuildTimer.start(0);
+        if (tabAwaitsCaches(activeTab()))
+            showActiveTab();
     } else {
         if (parts & Document::TitlePage)
             m_derived.titlePageChanged(m_document->value().titlePage);
@@ -814,8 +864,13 @@ bool DocumentWindow::handleCommand(const QString &name)
         return handled;
     }
     for (WindowActionGroup *group : std::as_const(m_actionGroups)) {
-        if (group->commands().contains(name))
-            return group->handleCommand(name);
+        if (!group->commands().contains(name))
+            continue;
+        if (group->readsCaches(name)) {
+            whenDerivedCurrent(group, name, [group, name] { group->handleCommand(name); });
+            return true;
+        }
+        return group->handleCommand(name);
     }
     return handleStandardCommand(name);
 }
@@ -1084,6 +1139,12 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     }
     // Typing that waits for its pause is part of the document the close asks about.
     FieldCommit::flushWithin(this);
+    // A command waiting for the caches goes with the window: it would otherwise run behind the
+    // questions the close asks, or into a window on its way out.
+    if (!m_awaitingCaches.empty()) {
+        m_awaitingCaches.clear();
+        emit awaitingCachesChanged(false);
+    }
     // A deep read runs over the window it was started from and goes with it. Once the document
     // is closed (a quit that already asked, or the controller closing it) nothing is asked again.
     const bool documentOpen = m_controller && m_controller->documents().contains(m_document);

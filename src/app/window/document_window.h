@@ -6,6 +6,7 @@
 #include "app/document/text_edits.h"
 #include "app/kit/menu_commands.h"
 #include "app/menus/focused_state.h"
+#include "app/window/commands_awaiting_caches.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
 #include "document/script_counts.h"
@@ -65,6 +66,9 @@ public:
     void ensureDerivedCurrent() override;
     [[nodiscard]] bool hasPendingRebuild() const override { return m_rebuildTimer.isActive() || m_stale; }
     QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) override;
+    void whenDerivedCurrent(QObject *guard, const QString &key, std::function<void()> command) override;
+    /// Whether a command waits for the caches (`whenDerivedCurrent`).
+    [[nodiscard]] bool hasCommandsAwaitingCaches() const { return !m_awaitingCaches.empty(); }
     /// The Write tab's text view.
     [[nodiscard]] QTextEdit *editor() const override;
     [[nodiscard]] WriteView *writeView() const { return m_writeView; }
@@ -160,6 +164,8 @@ public:
     void rebuildDerivedData();
     /// Whether a rebuild of the caches is running on another thread.
     [[nodiscard]] bool isRebuildingElsewhere() const { return m_rebuildingFrom.has_value(); }
+    /// A rebuild is due that runs, or is running, elsewhere.
+    [[nodiscard]] bool readingCachesWouldHold() const override;
 
     /// Acts on a menu command when this is the key window; returns whether it acted.
     bool handleCommand(const QString &name);
@@ -170,6 +176,8 @@ public:
 
 signals:
     void derivedDataRebuilt();
+    /// Commands began or ended waiting for the caches.
+    void awaitingCachesChanged(bool awaiting);
     void activeTabChanged(tolvex::AppTab tab);
     void sidePanelsChanged();
 
@@ -194,6 +202,8 @@ private:
     void showActiveTab();
     /// Shows caches just derived, which took `tookMs`, in the window.
     void showRebuiltCaches(qint64 tookMs);
+    /// Runs the commands that waited for the caches, now current.
+    void runCommandsAwaitingCaches();
     void documentChanged(unsigned parts);
     void editorTextChanged(const QString &text, const TextEdit &edit);
     void applyEditorAppearance();
@@ -267,6 +277,8 @@ private:
     QElapsedTimer m_waitingSince;
     /// The script as the window was first shown, until its caches are first derived.
     std::optional<QString> m_openedText;
+    /// The commands chosen while the caches were being rebuilt elsewhere.
+    CommandsAwaitingCaches m_awaitingCaches;
     /// The active tab waits for the caches: the tab host shows it updating.
     bool m_tabAwaitingCaches = false;
     bool m_syncingEditor = false;

@@ -212,8 +212,9 @@ void TabContent::refresh()
     if (!tabs->hasViewFactory(shown))
         return;
     QWidget *current = tabs->view(shown);
-    // A tab waiting for the caches has no view yet: it is built from them once they land.
-    if (!current)
+    // A tab waiting for the caches has no view yet: it is built from them once they land. A
+    // change that comes while they are rebuilt elsewhere (a new title page) shows when they land.
+    if (!current || m_window->readingCachesWouldHold())
         return;
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();

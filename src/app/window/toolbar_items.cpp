@@ -189,6 +189,9 @@ WindowToolbar::WindowToolbar(DocumentWindow &window)
         updateToggles();
     });
     connect(&window, &DocumentWindow::derivedDataRebuilt, this, &WindowToolbar::updateVitals);
+    // A command waiting for the caches (an export chosen just after a key) is said under the
+    // title, out of the writer's way, until it runs.
+    connect(&window, &DocumentWindow::awaitingCachesChanged, this, &WindowToolbar::showHeading);
     // The shown panels' switches wear the accent, which each theme has its own of.
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &WindowToolbar::updateToggles);
     window.installEventFilter(this);
@@ -334,11 +337,20 @@ void WindowToolbar::fitToWidth()
 void WindowToolbar::updateVitals()
 {
     const DerivedData &derived = m_window.derived();
-    const QString title = WindowHeading::title(derived);
-    static_cast<WindowHeadingLabel *>(m_heading)->setHeading(title, WindowHeading::subtitle(derived));
-    m_heading->setToolTip(title);
+    m_headingTitle = WindowHeading::title(derived);
+    m_headingSubtitle = WindowHeading::subtitle(derived);
+    showHeading();
     m_vitals->setValues(Vitals::pageCount(derived), derived.runtimeEstimate, int(derived.scenes.size()),
                         derived.scriptCIReport);
+}
+
+void WindowToolbar::showHeading()
+{
+    const QString subtitle = m_window.hasCommandsAwaitingCaches() ? QStringLiteral("Updating\u2026") : m_headingSubtitle;
+    static_cast<WindowHeadingLabel *>(m_heading)->setHeading(m_headingTitle, subtitle);
+    m_heading->setToolTip(m_headingTitle);
+    // Read whole where the toolbar's room cuts it short.
+    m_heading->setAccessibleDescription(subtitle);
 }
 
 void WindowToolbar::setDraftsHandler(std::function<void()> handler)

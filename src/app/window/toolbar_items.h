@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -49,6 +50,8 @@ private:
     void addPanelToggle(SidePanel panel, const QString &title, const QString &help);
     void updateToggles();
     void updateVitals();
+    /// The title over the counts, or over "Updating…" while a command waits for the caches.
+    void showHeading();
     /// Shows the switches and Drafts with or without their titles, as the toolbar's width allows.
     void fitToWidth();
     [[nodiscard]] static Symbol toggleSymbol(SidePanel panel);
@@ -61,6 +64,8 @@ private:
     QToolButton *m_drafts = nullptr;
     QToolButton *m_toggles[3] = {nullptr, nullptr, nullptr};
     std::function<void()> m_draftsHandler;
+    QString m_headingTitle;
+    QString m_headingSubtitle;
     bool m_referenceWasShown = false;
     bool m_referenceUsed = false;   ///< the hosted panel has been on screen
     bool m_quickstartChecked = false;

@@ -133,6 +133,7 @@ quint64 DerivedData::rebuildsOnThisThread()
 
 void DerivedData::titlePageChanged(const TitlePageInfo &titlePage)
 {
+    ++rebuildsHere;
     parsed.titlePage = titlePage;
     paginatedPages = paginate(parsed);
 }

@@ -86,8 +86,8 @@ struct DerivedData
     /// What a rebuild made elsewhere starts from: the state the next rebuild reuses (the last
     /// parse, the breakdowns by scene, the checks' baseline) without the caches it derives again.
     [[nodiscard]] DerivedData carriedForward() const;
-    /// How many rebuilds the calling thread has run: which thread the window's caches are
-    /// derived on.
+    /// How many rebuilds the calling thread has run, counting the pages cut again for a new title
+    /// page: which thread the window's caches are derived on.
     [[nodiscard]] static quint64 rebuildsOnThisThread();
     /// Only the title page changed: it replaces the one in `parsed` and the pages are cut again;
     /// the runtime band, checks and navigator wait for the next text change.

@@ -22,6 +22,13 @@ public:
     [[nodiscard]] virtual QStringList commands() const = 0;
     /// Carries out `name`, one of `commands()`, for the window; returns whether it acted.
     virtual bool handleCommand(const QString &name) = 0;
+    /// Whether `name` reads the window's caches: the window runs it once they are current
+    /// (`WindowContext::whenDerivedCurrent`), rather than rebuilding them on its thread first.
+    [[nodiscard]] virtual bool readsCaches(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return false;
+    }
 
 protected:
     /// The window, or null once it is gone.

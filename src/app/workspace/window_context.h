@@ -53,8 +53,19 @@ public:
     virtual void ensureDerivedCurrent() = 0;
     /// A text change has happened whose rebuild is still to run.
     [[nodiscard]] virtual bool hasPendingRebuild() const = 0;
+    /// Reading the caches now would rebuild them here at a cost the window may not be held for:
+    /// what reads them then waits for `whenDerivedDataRebuilt` or `whenDerivedCurrent`.
+    [[nodiscard]] virtual bool readingCachesWouldHold() const = 0;
     /// Calls `slot` after each full rebuild of the caches, while `guard` lives.
     virtual QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) = 0;
+    /// Runs `command`, something the writer chose that reads the caches, once they are current
+    /// with the script: at once when they are, or when the rebuild due is cheap enough to run
+    /// here; else when the rebuild elsewhere lands, started now rather than after a pause in the
+    /// keys, while the window shows that it is updating. The command always reads the caches of
+    /// the script as it stands when it runs: the script as the writer chose it, or newer. The
+    /// same `key` chosen again while it waits runs once, as chosen last; nothing waiting runs
+    /// once the window closes or `guard` is gone.
+    virtual void whenDerivedCurrent(QObject *guard, const QString &key, std::function<void()> command) = 0;
 
     // View state: tab, chosen scene, caret and the Write tab's text view.
     [[nodiscard]] virtual EditorViewModel *editorViewModel() const = 0;

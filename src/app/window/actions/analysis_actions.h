@@ -23,6 +23,7 @@ public:
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
+    [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
 
     /// The pack of the window's document as its caches stand now.
     [[nodiscard]] GroundingPack groundingPack() const;

@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class QObject;
+
 namespace tolvex {
 
 class UserPrompts;
@@ -12,6 +17,13 @@ class UserPrompts;
 /// Writes `bytes` to `path` through a temporary file that replaces the target only once complete.
 /// On failure shows "Could not save “<name>”." with the system's reason and returns false.
 bool writeExportFile(UserPrompts &prompts, const QString &path, const QByteArray &bytes);
+
+/// Makes the file's bytes with `make` (nothing writes an empty file) and writes them as
+/// `writeExportFile` does: on a pool thread when `elsewhere`, for a script of megabytes takes a good
+/// part of a second to turn into its file, the alert for a failed write then shown once it is
+/// done, unless `guard` has gone. `make` then runs on that thread and reads only what it holds.
+void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, bool elsewhere,
+                     std::function<std::optional<QByteArray>()> make);
 
 /// The alert for an export that could not be written, naming the file.
 void showExportFailure(UserPrompts &prompts, const QString &path, const QString &reason = {});

@@ -15,6 +15,7 @@ public:
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
+    [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
 };
 
 } // namespace tolvex

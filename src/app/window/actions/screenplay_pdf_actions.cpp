@@ -78,7 +78,9 @@ void ScreenplayPdfActions::openSheet()
     connect(sheet, &PdfExportSheet::exportRequested, this, [this, sheet](const ExportSelection &selection) {
         m_options = sheet->options();
         sheet->accept();
-        exportPDF(selection);
+        // Keys typed in another window on the script meanwhile are followed elsewhere.
+        if (WindowContext *w = window())
+            w->whenDerivedCurrent(this, QStringLiteral("exportPDF"), [this, selection] { exportPDF(selection); });
     });
     w->present(sheet);
 }

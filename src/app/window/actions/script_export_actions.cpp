@@ -10,6 +10,7 @@
 #include "app/window/actions/export_file.h"
 #include "app/window/actions/review_notes_import.h"
 #include "app/window/actions/undrawable_text_prompt.h"
+#include "app/window/rebuild_wait.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
 #include "core/highland_exporter.h"
@@ -54,6 +55,13 @@ std::vector<const FountainElement *> headings(const std::vector<FountainElement>
     return result;
 }
 
+/// Whether the export of `document` is made on a pool thread: from the script's length on that
+/// makes its caches costly, turning it into a file's bytes takes about as long.
+bool madeElsewhere(const TolvexDocument &document)
+{
+    return document.text.size() >= RebuildWait::costlyScriptChars;
+}
+
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
     const qsizetype feed = text.indexOf(u'\n', from);
@@ -94,6 +102,11 @@ bool ScriptExportActions::handleCommand(const QString &name)
     return true;
 }
 
+bool ScriptExportActions::readsCaches(const QString &name) const
+{
+    return name != QLatin1String(Commands::importReviewNotes);
+}
+
 void ScriptExportActions::exportFountain()
 {
     WindowContext *w = window();
@@ -107,8 +120,10 @@ void ScriptExportActions::exportFountain()
     if (!choice)
         return;
     settings.setValue(QLatin1String(includeNotesKey), choice->optionChecked);
-    writeExportFile(w->prompts(), choice->path,
-                    fountainExportData(w->document()->value(), choice->optionChecked).value_or(QByteArray()));
+    // The document's value shares its script with the document: the copy costs nothing here.
+    const TolvexDocument value = w->document()->value();
+    writeExportFile(this, w->prompts(), choice->path, madeElsewhere(value),
+                    [value, notes = choice->optionChecked] { return fountainExportData(value, notes); });
 }
 
 void ScriptExportActions::exportFDX()

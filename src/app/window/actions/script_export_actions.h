@@ -23,6 +23,8 @@ public:
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
+    /// All but the import, which reads a file the writer picks.
+    [[nodiscard]] bool readsCaches(const QString &name) const override;
 
     void exportFountain();
     void exportFDX();
