@@ -1,0 +1,91 @@
+// Switching tabs in a window on the script of the most lines a document holds (some 9,000 scenes):
+// each stage gives the longest the window's thread went without turning to its events, from the
+// click on a tab until its view is shown and the window has fallen idle, and again on the way
+// back to Write. `tab-switch-largest-stall` goes through every tab in turn; each
+// `tab-<tab>-largest-stall` through one.
+#include "bench_stage.h"
+#include "largest_documents.h"
+#include "settled.h"
+#include "shown_window.h"
+#include "stall_timing.h"
+
+#include "app/document/document.h"
+#include "app/kit/menu_commands.h"
+#include "app/window/document_window.h"
+#include "app/window/tab_host.h"
+#include "document/tolvex_document.h"
+
+#include <memory>
+
+namespace {
+
+using namespace tolvex;
+
+/// Longer than any timer a shown view starts.
+constexpr int afterShownMs = 400;
+
+struct LargestWindow
+{
+    std::unique_ptr<Document> document;
+    std::unique_ptr<DocumentWindow> window;
+
+    explicit LargestWindow(const QString &script)
+        : document(std::make_unique<Document>(TolvexDocument::fromText(bench::largestScript(script))))
+        , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
+    {
+        bench::showSettled(*window);
+        bench::settle();
+    }
+    ~LargestWindow() { window.reset(); }
+
+    /// Shows `tab` and waits until its view is up (no longer updating), then for what the view
+    /// leaves to timers (cards built as they come into view, a deferred scroll).
+    void show(AppTab tab)
+    {
+        window->setActiveTab(tab);
+        while (window->tabHost()->isUpdating())
+            bench::pauseFor(5);
+        bench::pauseFor(afterShownMs);
+    }
+
+    /// The longest stall of a switch to each of `tabs` and back to Write.
+    double switchStall(const QList<AppTab> &tabs)
+    {
+        return bench::timeStalls([&] {
+                   for (AppTab tab : tabs) {
+                       show(tab);
+                       show(AppTab::write);
+                   }
+               })
+            .longestStall;
+    }
+};
+
+bench::Registration switchStage(const QString &name, int order, QList<AppTab> tabs)
+{
+    return bench::Registration{{name, order, nullptr, [tabs](const QString &script) {
+        auto open = std::make_shared<LargestWindow>(script);
+        return std::function<double()>([open, tabs] { return open->switchStall(tabs); });
+    }}};
+}
+
+QList<AppTab> allButWrite()
+{
+    QList<AppTab> tabs = allAppTabs();
+    tabs.removeAll(AppTab::write);
+    return tabs;
+}
+
+const bench::Registration every = switchStage(QStringLiteral("tab-switch-largest-stall"), 290, allButWrite());
+
+const std::vector<bench::Registration> each = [] {
+    std::vector<bench::Registration> stages;
+    int order = 291;
+    for (AppTab tab : allButWrite()) {
+        const QString name = QStringLiteral("tab-%1-largest-stall").arg(notificationName(tab).mid(11).chopped(3).toLower());
+        stages.push_back(switchStage(name, order++, {tab}));
+    }
+    return stages;
+}();
+
+} // namespace
