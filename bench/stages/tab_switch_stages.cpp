@@ -1,8 +1,9 @@
-// Switching tabs in a window on the script of the most lines a document holds (some 9,000 scenes):
-// each stage gives the longest the window's thread went without turning to its events, from the
-// click on a tab until its view is shown and the window has fallen idle, and again on the way
-// back to Write. `tab-switch-largest-stall` goes through every tab in turn; each
-// `tab-<tab>-largest-stall` through one.
+// Switching tabs in a window on the script of the most lines a document holds (some thousands of
+// scenes): each stage gives the longest the window's thread went without turning to its events,
+// from the click on a tab until its view is shown and the window has fallen idle.
+// `tab-switch-largest-stall` goes through every tab in turn and back to Write after each, the
+// way back timed as well; each `tab-<tab>-largest-stall` times the way to one tab alone, and
+// `tab-write-largest-stall` the way back to Write from the Notes tab, which builds next to nothing.
 #include "bench_stage.h"
 #include "largest_documents.h"
 #include "settled.h"
@@ -15,6 +16,7 @@
 #include "app/window/tab_host.h"
 #include "document/tolvex_document.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,24 +50,34 @@ struct LargestWindow
         bench::pauseFor(afterShownMs);
     }
 
-    /// The longest stall of a switch to each of `tabs` and back to Write.
-    double switchStall(const QList<AppTab> &tabs)
+    /// The longest stall of a switch to each of `tabs` and back to Write, the way back timed
+    /// when `timeBack`.
+    double switchStall(const QList<AppTab> &tabs, bool timeBack)
     {
-        return bench::timeStalls([&] {
-                   for (AppTab tab : tabs) {
-                       show(tab);
-                       show(AppTab::write);
-                   }
-               })
-            .longestStall;
+        double longest = 0;
+        for (AppTab tab : tabs) {
+            longest = std::max(longest, bench::timeStalls([&] { show(tab); }).longestStall);
+            if (timeBack)
+                longest = std::max(longest, bench::timeStalls([&] { show(AppTab::write); }).longestStall);
+            else
+                show(AppTab::write);
+        }
+        return longest;
+    }
+
+    /// The longest stall of the way back to Write from `tab`, shown untimed.
+    double backStall(AppTab tab)
+    {
+        show(tab);
+        return bench::timeStalls([&] { show(AppTab::write); }).longestStall;
     }
 };
 
-bench::Registration switchStage(const QString &name, int order, QList<AppTab> tabs)
+bench::Registration stage(const QString &name, int order, std::function<double(LargestWindow &)> run)
 {
-    return bench::Registration{{name, order, nullptr, [tabs](const QString &script) {
+    return bench::Registration{{name, order, nullptr, [run](const QString &script) {
         auto open = std::make_shared<LargestWindow>(script);
-        return std::function<double()>([open, tabs] { return open->switchStall(tabs); });
+        return std::function<double()>([open, run] { return run(*open); });
     }}};
 }
 
@@ -76,16 +88,20 @@ QList<AppTab> allButWrite()
     return tabs;
 }
 
-const bench::Registration every = switchStage(QStringLiteral("tab-switch-largest-stall"), 290, allButWrite());
+const bench::Registration every = stage(QStringLiteral("tab-switch-largest-stall"), 290,
+                                       [](LargestWindow &open) { return open.switchStall(allButWrite(), true); });
 
 const std::vector<bench::Registration> each = [] {
     std::vector<bench::Registration> stages;
     int order = 291;
     for (AppTab tab : allButWrite()) {
         const QString name = QStringLiteral("tab-%1-largest-stall").arg(notificationName(tab).mid(11).chopped(3).toLower());
-        stages.push_back(switchStage(name, order++, {tab}));
+        stages.push_back(stage(name, order++, [tab](LargestWindow &open) { return open.switchStall({tab}, false); }));
     }
     return stages;
 }();
+
+const bench::Registration back = stage(QStringLiteral("tab-write-largest-stall"), 300,
+                                       [](LargestWindow &open) { return open.backStall(AppTab::notes); });
 
 } // namespace

@@ -6,19 +6,19 @@
 namespace tolvex {
 namespace {
 
-QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal, bool monospaced = false)
+/// The strip's inset in the list, and the cells' inset in the strip.
+constexpr int listInset = 12;
+constexpr QMargins cellMargins(12, 6, 12, 7);
+
+} // namespace
+
+QFont stripboardFont(const QWidget *widget, qreal scale, QFont::Weight weight, bool monospaced)
 {
     QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : widget->font();
     font.setPointSizeF(widget->font().pointSizeF() * scale);
     font.setWeight(weight);
     return font;
 }
-
-/// The strip's inset in the list, and the cells' inset in the strip.
-constexpr int listInset = 12;
-constexpr QMargins cellMargins(12, 6, 12, 7);
-
-} // namespace
 
 void StripListModel::setStrips(std::vector<StripItem> strips)
 {
@@ -44,10 +44,10 @@ QVariant StripListModel::data(const QModelIndex &index, int role) const
 StripDelegate::StripDelegate(const StripListModel *model, QWidget *list)
     : QStyledItemDelegate(list)
     , m_model(model)
-    , m_number(scaledFont(list, 0.85, QFont::Normal, true))
-    , m_heading(scaledFont(list, 0.85, QFont::Medium))
-    , m_caption(scaledFont(list, 0.75))
-    , m_count(scaledFont(list, 0.75, QFont::Normal, true))
+    , m_number(stripboardFont(list, 0.85, QFont::Normal, true))
+    , m_heading(stripboardFont(list, 0.85, QFont::Medium))
+    , m_caption(stripboardFont(list, 0.75))
+    , m_count(stripboardFont(list, 0.75, QFont::Normal, true))
 {
 }
 

@@ -12,6 +12,10 @@
 
 namespace tolvex {
 
+/// The widget's font scaled, as the stripboard's texts take it.
+[[nodiscard]] QFont stripboardFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal,
+                                   bool monospaced = false);
+
 class StripListModel : public QAbstractListModel
 {
     Q_OBJECT

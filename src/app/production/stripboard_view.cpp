@@ -9,7 +9,6 @@
 #include "production/repeated_headings.h"
 #include "production/scene_key.h"
 
-#include <QFontDatabase>
 #include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,14 +25,6 @@ namespace {
 QColor rgb(double red, double green, double blue)
 {
     return QColor::fromRgbF(float(red), float(green), float(blue));
-}
-
-QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal, bool monospaced = false)
-{
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : widget->font();
-    font.setPointSizeF(widget->font().pointSizeF() * scale);
-    font.setWeight(weight);
-    return font;
 }
 
 class ColouredSurface : public QWidget
@@ -122,7 +113,7 @@ StripLegendView::StripLegendView(QWidget *parent)
         pair->setSpacing(6);
         pair->addWidget(new Swatch(type, this));
         auto *text = new QLabel(label(type), this);
-        text->setFont(scaledFont(this, 0.75));
+        text->setFont(stripboardFont(this, 0.75));
         text->setForegroundRole(QPalette::PlaceholderText);
         pair->addWidget(text);
         row->addLayout(pair);
@@ -146,10 +137,10 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto *title = new QLabel(u"Stripboard"_qs, this);
-    title->setFont(scaledFont(this, 1.3, QFont::DemiBold));
+    title->setFont(stripboardFont(this, 1.3, QFont::DemiBold));
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(u"subtitle"_qs);
-    m_subtitle->setFont(scaledFont(this, 0.85));
+    m_subtitle->setFont(stripboardFont(this, 0.85));
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
@@ -157,12 +148,12 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     header->addStretch(1);
     m_filterField = new QLineEdit(this);
     m_filterField->setPlaceholderText(u"Filter..."_qs);
-    m_filterField->setFont(scaledFont(this, 0.85));
+    m_filterField->setFont(stripboardFont(this, 0.85));
     m_filterField->setFixedWidth(180);
     connect(m_filterField, &QLineEdit::textChanged, this, &StripboardView::refreshRows);
     header->addWidget(m_filterField);
     m_legendButton = new QPushButton(u"Hide Legend"_qs, this);
-    m_legendButton->setFont(scaledFont(this, 0.85));
+    m_legendButton->setFont(stripboardFont(this, 0.85));
     header->addWidget(m_legendButton);
     column->addLayout(header);
 
@@ -187,7 +178,7 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     titlesRow->setSpacing(8);
     auto columnTitle = [&](const QString &text, int width, Qt::Alignment alignment) {
         auto *label = new QLabel(text.toUpper(), columnHeader);
-        label->setFont(scaledFont(this, 0.75, QFont::DemiBold));
+        label->setFont(stripboardFont(this, 0.75, QFont::DemiBold));
         label->setForegroundRole(QPalette::PlaceholderText);
         label->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
