@@ -124,8 +124,8 @@ StripLegendView::StripLegendView(QWidget *parent)
 StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed, AppTheme theme,
                                QWidget *parent)
     : PendingView(parent)
-    , m_breakdowns(std::move(breakdowns))
-    , m_parsed(parsed)
+    , m_breakdowns(std::make_shared<const std::vector<SceneBreakdown>>(std::move(breakdowns)))
+    , m_parsed(std::make_shared<const ParsedFountain>(parsed))
     , m_theme(theme)
 {
     auto *column = new QVBoxLayout(this);
@@ -212,10 +212,10 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
 
 void StripboardView::setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed)
 {
-    if (breakdowns == m_breakdowns && parsed == m_parsed)
+    if (breakdowns == *m_breakdowns && parsed == *m_parsed)
         return;
-    m_breakdowns = std::move(breakdowns);
-    m_parsed = parsed;
+    m_breakdowns = std::make_shared<const std::vector<SceneBreakdown>>(std::move(breakdowns));
+    m_parsed = std::make_shared<const ParsedFountain>(parsed);
     remeasure();
 }
 
@@ -256,13 +256,15 @@ QStringList StripboardView::cellTexts(const StripItem &strip)
 void StripboardView::remeasure()
 {
     const quint64 measure = ++m_measureCount;
-    if (!MeasuredElsewhere::goesElsewhere(m_breakdowns.size())) {
-        takeMeasured(StripboardView::measure(m_breakdowns, m_parsed));
+    if (!MeasuredElsewhere::goesElsewhere(m_breakdowns->size())) {
+        takeMeasured(StripboardView::measure(*m_breakdowns, *m_parsed));
         return;
     }
     runInBackground<std::vector<StripItem>>(
         this,
-        [breakdowns = m_breakdowns, parsed = m_parsed] { return StripboardView::measure(breakdowns, parsed); },
+        // The inputs are shared with the measure, not copied for it: a long script's parse takes
+        // tens of milliseconds to copy.
+        [breakdowns = m_breakdowns, parsed = m_parsed] { return StripboardView::measure(*breakdowns, *parsed); },
         [this, measure](const Outcome<std::vector<StripItem>> &outcome) {
             // Inputs that came meanwhile are measured afresh: their strips replace these.
             if (measure == m_measureCount && outcome.ok())

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -91,8 +92,8 @@ private:
     /// Shows the strips the filter keeps; typing in the filter measures nothing.
     void refreshRows();
 
-    std::vector<SceneBreakdown> m_breakdowns;
-    ParsedFountain m_parsed;
+    std::shared_ptr<const std::vector<SceneBreakdown>> m_breakdowns;
+    std::shared_ptr<const ParsedFountain> m_parsed;
     AppTheme m_theme;
     std::vector<StripItem> m_measured;
     /// Counts the measures started: a measure's strips are taken only while it is the last.
